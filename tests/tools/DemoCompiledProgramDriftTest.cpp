@@ -10,12 +10,15 @@
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/RenderResources.h"
+#include "screenlayout/LayoutShader.h"
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/FurShaders.h"
 #include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/GBufferEditShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/NoiseShader.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
@@ -27,6 +30,7 @@
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/shader/ToneMapParameter.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/water/RiverShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
 
@@ -245,6 +249,13 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         vxgl::chainParamSetDesc(nullptr, vxgl::kRefractionPrePassParameterRows);
     const vxgl::S_PARAM_SET_DESC refraction =
         vxgl::chainParamSetDesc(&refractionPrePass, vxgl::kRefractionParameterRows);
+    // The layout shader's declarations: a row code's low byte is its stage mask, the next its type.
+    const vxgl::S_SHADER_EXTRA_DECL& layoutTable = vxgl::scl::CLayoutShader::getParameterTable();
+    std::vector<vxgl::S_PARAM_ROW_DESC> layoutRows;
+    for (uint32_t i = 0; i < layoutTable.firstCount; ++i)
+        layoutRows.push_back({layoutTable.first[i].name, uint8_t(layoutTable.first[i].code & 0xFF),
+                              int8_t(layoutTable.first[i].code >> 8 & 0xFF), 0, 0});
+    const vxgl::S_PARAM_SET_DESC layout = {nullptr, 0, uint32_t(layoutRows.size()), layoutRows.data()};
     const MaterialCase cases[] = {
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
@@ -303,6 +314,14 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_chara_toon_hl.g1s", &demodata::kDemoToonShader, nullptr, {}, {}},
         {"demo_chara_toon_gb.g1s", &demodata::kDemoToonGBufferShader, nullptr, {}, {}},
         {"demo_rrahp.g1s", &demodata::kDemoToonRefractionShader, nullptr, {}, {}, {&refraction}},
+        {"demo_river_gb.g1s", &demodata::kDemoRiverSurfaceShader, vxgl::CDX11RiverShader::getParameterDescription(),
+         {}, {}},
+        // The layout shader binds its parameters from its class's declaration table.
+        {"demo_layout.g1s", &demodata::kDemoLayoutShader, nullptr, {}, {}, {&layout}},
+        {"demo_multi_brdf.g1s", &demodata::kDemoMultiBrdfShader, vxgl::CMultiBRDFShader::getParameterDescription(), {},
+         {}},
+        {"demo_material_scene.bin (fur)", &demodata::kDemoFurUtilShader, vxgl::CFurUtilShader::getParameterDescription(),
+         {}, {}},
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };

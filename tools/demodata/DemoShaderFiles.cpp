@@ -80,11 +80,6 @@ demoShaderDesc(const std::string& name, std::vector<std::string> textures,
     return desc;
 }
 
-std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::string> textures,
-                                    const std::vector<std::string>& constants) {
-    return shaderfile::writeShaderFile(demoShaderDesc(name, std::move(textures), constants));
-}
-
 // The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
 // tested one samples the diffuse texture against the "atest" threshold.
 std::vector<uint8_t> writeDepthShaderFile() {
@@ -95,19 +90,10 @@ std::vector<uint8_t> writeDepthShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
-// The layout shader's parameters, in the order of their indices.
-const std::vector<std::string> kLayoutShaderParameters = {
-    "BlendTexture1BlendModeOfColor", "BlendTexture1BlendModeOfAlpha", "BlendTexture2BlendModeOfColor",
-    "BlendTexture2BlendModeOfAlpha", "WhiteColorInterpolationRGBA",   "BlackColorInterpolationRGBA",
-    "ScaleForCalcOfIndirectTexture",
-};
-
 // Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices); the
 // same pass for each of the four.
 std::vector<uint8_t> layoutShaderFile() {
-    std::vector<std::string> constants = {"cDiff"};
-    constants.insert(constants.end(), kLayoutShaderParameters.begin(), kLayoutShaderParameters.end());
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("Layout", {"sStage0"}, constants);
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("Layout", kDemoLayoutShader);
     desc.parameterSetSize = 8;
     for (int32_t instanced = 0; instanced < 2; ++instanced) {
         for (int32_t parameters = 0; parameters < 2; ++parameters)
@@ -288,8 +274,7 @@ std::vector<uint8_t> propagationShaderFile() {
 // 64 x 16 texture (cloth, metal, skin, lacquer), sampled at usage code 130 beside the stage
 // texture; sets of three words (BRDF count, then the two variant words).
 std::vector<uint8_t> multiBrdfShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("MultiBRDF-demo", {"sStage0"}, {"cDiff", "MBOff", "MBSiz"});
-    desc.blocks.front().entries.push_back({130, 0, 1, 8, "sBrdfAtlas"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("MultiBRDF-demo", kDemoMultiBrdfShader);
     shaderfile::BrdfAtlasDesc atlas;
     const char* names[] = {"cloth", "metal", "skin", "lacquer"};
     for (int i = 0; i < 4; ++i) {
@@ -330,9 +315,7 @@ std::vector<uint8_t> materialSceneFile() {
     shaderfile::SceneFileDesc scene;
     scene.entries.push_back({1, "BRDF-demo", multiBrdfShaderFile()});
     scene.entries.push_back({2, "FURUT-demo",
-                             demoShaderFile("FurUtil-demo", {"sStage0"},
-                                            {"vTF", "vOmega", "vASp", "FurUV", "EndDif", "EndAmb", "lLen", "nLayer",
-                                             "RoC", "Offset", "vOfSc", "curDif", "curSpc", "curAmb"})});
+                             shaderfile::writeShaderFile(compiledShaderDesc("FurUtil-demo", kDemoFurUtilShader))});
     return shaderfile::writeSceneFile(scene);
 }
 
@@ -442,10 +425,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                     shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     // The rivers' G-buffer shader: the wave normal map, the scene and depth copies, the surface.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s",
-                demoShaderFile("RiverPBS-Gb", {"sWaveNormal", "sReflection", "sRefraction", "sSurface"},
-                               {"vCameraPos", "clOceanColorV", "clOceanColorH", "vNormalParam", "mRrW2T",
-                                "vRrParam", "vD2Z", "vCameraDirXZ", "vSurfaceNormalUVScale", "vWaveParam",
-                                "vTileSizeXZ"}));
+                shaderfile::writeShaderFile(compiledShaderDesc("RiverPBS-Gb", kDemoRiverSurfaceShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_material_scene.bin", materialSceneFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());

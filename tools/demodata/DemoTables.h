@@ -337,6 +337,18 @@ inline const DemoShaderPrograms kDemoToonGBufferShader = {"demo_toon_vertex", "d
 inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex", "demo_toon_refraction_pixel",
                                                              nullptr, DemoVertexInputs::Position,
                                                              {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoRiverSurfaceShader = {
+    "demo_river_surface_vertex", "demo_river_surface_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sWaveNormal"}, {2, 0, 1, 1, "sReflection"}, {3, 0, 2, 2, "sRefraction"}, {4, 0, 3, 3, "sSurface"}}};
+inline const DemoShaderPrograms kDemoLayoutShader = {"demo_layout_vertex", "demo_layout_pixel", nullptr,
+                                                     DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+// demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
+inline const DemoShaderPrograms kDemoMultiBrdfShader = {"demo_multi_brdf_vertex", "demo_multi_brdf_pixel", nullptr,
+                                                        DemoVertexInputs::Position,
+                                                        {{1, 0, 0, 0, "sStage0"}, {130, 0, 1, 8, "sBrdfAtlas"}}};
+// The material scene's fur shell entry.
+inline const DemoShaderPrograms kDemoFurUtilShader = {"demo_fur_util_vertex", "demo_fur_util_pixel", nullptr,
+                                                      DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
