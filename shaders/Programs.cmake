@@ -133,3 +133,5 @@ nerith_shader_program(demo_multi_brdf_vertex material/MultiBRDF.hlsl vertex vert
 nerith_shader_program(demo_multi_brdf_pixel material/MultiBRDF.hlsl fragment pixelMain)
 nerith_shader_program(demo_fur_util_vertex material/FurUtil.hlsl vertex vertexMain)
 nerith_shader_program(demo_fur_util_pixel material/FurUtil.hlsl fragment pixelMain)
+nerith_shader_program(demo_pb_standard_vertex material/PhysicallyBasedStandard.hlsl vertex vertexMain)
+nerith_shader_program(demo_pb_standard_pixel material/PhysicallyBasedStandard.hlsl fragment pixelMain)

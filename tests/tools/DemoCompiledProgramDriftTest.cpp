@@ -284,6 +284,9 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
         {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
          {}, {}},
+        // Only the class's rows: the accessories' rows of these files are not held to the program.
+        {"demo_pbb.g1s", &demodata::kDemoPhysicallyBasedStandardShader,
+         vxgl::AXPhysicallyBasedStandardShader::getParameterDescription(), {}, {}},
         {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
          vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,

@@ -178,18 +178,7 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
                                                const std::vector<shaderfile::Accessory>& accessories, bool deferred) {
     // The deferred lighting passes are full-screen: their vertex program reads no vertex data.
     shaderfile::ShaderFileDesc desc =
-        demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"},
-                       deferred ? shaderfile::VertexInputs::None : shaderfile::VertexInputs::Position);
-    std::vector<shaderfile::TextureSlotEntry>& slots = desc.blocks.front().entries;
-    slots.push_back({26, 0, 1, 8, "AmbientSpecularMap"});
-    slots.push_back({27, 0, 2, 8, "MultiAmbientSpecularMap"});
-    if (deferred) {
-        slots.push_back({8, 0, 4, 8, "sDepth"});
-        slots.push_back({128, 0, 5, 8, "sGBuffer0"});
-        slots.push_back({129, 0, 6, 8, "sGBuffer1"});
-    }
-    if (deferred)
-        useCompiledPrograms(desc, kDemoDeferredShadingShader);
+        compiledShaderDesc(name, deferred ? kDemoDeferredShadingShader : kDemoPhysicallyBasedStandardShader);
     desc.accessories = accessories;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});

@@ -253,6 +253,10 @@ inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle
 // demo_grass.g1s and demo_grass_gb.g1s.
 inline const DemoShaderPrograms kDemoGrassShader = {"demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position,
                                                     {{1, 0, 0, 0, "sStage0"}}};
+// The physically based material files (the character's, the skin's and the map's).
+inline const DemoShaderPrograms kDemoPhysicallyBasedStandardShader = {
+    "demo_pb_standard_vertex", "demo_pb_standard_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
 // The four deferred lighting files.
 inline const DemoShaderPrograms kDemoDeferredShadingShader = {
     "demo_deferred_shading_vertex", "demo_deferred_shading_pixel", nullptr, DemoVertexInputs::VertexId,
