@@ -1,7 +1,8 @@
 // The shader files the demo set's shader table names ("Shader/" + its File attribute, and
 // Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one pass with a
-// vertex and a pixel program as program containers, and a texture-slot block naming the stage
-// textures. The layout shader's file also holds its seven parameters and four parameter sets, one
+// vertex and a pixel program compiled from data/shaders/material (DemoTables.h names each file's
+// programs), and a texture-slot block naming the stage textures; a general shader's file also
+// declares the parameters its users write. The layout shader's file also holds four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
 // start values and its stage texture as a texture item. The character shader names the tone-map
 // accessory (type 2, exposure mode 0) and the light-propagation accessory; the other material
