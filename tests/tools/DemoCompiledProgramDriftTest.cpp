@@ -15,8 +15,8 @@
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/FurShaders.h"
-#include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/NoiseShader.h"
@@ -193,8 +193,8 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
 // of the stage's program: a single value with room for the row's element, an array row an array of
 // at most the row's elements (the engine writes no more than the program holds), each element a
 // register apart with room for the row's element.
-void expectRowsOf(const std::string& program, const ProgramImage& image, const vxgl::S_PARAM_SET_DESC* description,
-                  uint8_t stageBit) {
+void expectRowsOf(const std::string& program, const ProgramImage& image,
+                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit) {
     for (const vxgl::S_PARAM_SET_DESC* d = description; d != nullptr; d = d->parent) {
         for (uint32_t k = 0; k < d->rowCount; ++k) {
             const vxgl::S_PARAM_ROW_DESC& row = d->rows[k];
@@ -210,7 +210,8 @@ void expectRowsOf(const std::string& program, const ProgramImage& image, const v
             } else {
                 ASSERT_GT(variable->elements, 0u) << program << ": " << row.name << " is an array";
                 EXPECT_LE(variable->elements, row.elementCount) << program << ": " << row.name;
-                EXPECT_GE(variable->size, stride * (variable->elements - 1) + element) << program << ": " << row.name;
+                EXPECT_GE(variable->size, stride * (variable->elements - 1) + element)
+                    << program << ": " << row.name;
             }
         }
     }
@@ -227,13 +228,15 @@ void expectSlotsOf(const std::string& program, const ProgramImage& image, const 
         if (resource.type == kInputCBuffer)
             continue;
         if (isUav(resource.type)) {
-            EXPECT_TRUE(in(c.uavs, resource.bindPoint)) << program << ": " << resource.name << " at u" << resource.bindPoint;
+            EXPECT_TRUE(in(c.uavs, resource.bindPoint))
+                << program << ": " << resource.name << " at u" << resource.bindPoint;
             continue;
         }
         if (resource.type != kInputSampler && in(c.buffers, resource.bindPoint))
             continue;
-        const auto entry = std::find_if(programs.slots.begin(), programs.slots.end(),
-                                        [&](const demodata::DemoTextureSlot& s) { return uint32_t(s.slot) == resource.bindPoint; });
+        const auto entry = std::find_if(
+            programs.slots.begin(), programs.slots.end(),
+            [&](const demodata::DemoTextureSlot& s) { return uint32_t(s.slot) == resource.bindPoint; });
         ASSERT_NE(entry, programs.slots.end()) << program << ": " << resource.name << " at register "
                                                << resource.bindPoint << ", which the block names nothing at";
         if (resource.type != kInputSampler) {
@@ -256,6 +259,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         layoutRows.push_back({layoutTable.first[i].name, uint8_t(layoutTable.first[i].code & 0xFF),
                               int8_t(layoutTable.first[i].code >> 8 & 0xFF), 0, 0});
     const vxgl::S_PARAM_SET_DESC layout = {nullptr, 0, uint32_t(layoutRows.size()), layoutRows.data()};
+    // clang-format off
     const MaterialCase cases[] = {
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
@@ -328,13 +332,15 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };
+    // clang-format on
     for (const MaterialCase& c : cases) {
         SCOPED_TRACE(c.file);
         // A general shader's own rows are the parameters of its file's defaults section.
         std::vector<vxgl::S_PARAM_ROW_DESC> fileRows;
         for (const demodata::DemoParameterRow& row : c.programs->parameters)
             fileRows.push_back({row.name, row.stages, row.type, row.elementCount, 0});
-        const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()), fileRows.data()};
+        const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()),
+                                                        fileRows.data()};
         const struct {
             const char* program;
             uint32_t stage;

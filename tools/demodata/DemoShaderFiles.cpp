@@ -1,6 +1,6 @@
 // The shader files the demo set's shader table names ("Shader/" + its File attribute, and
-// Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one pass with a
-// vertex and a pixel program compiled from data/shaders/material (DemoTables.h names each file's
+// Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one
+// pass with a vertex and a pixel program compiled from data/shaders/material (DemoTables.h names each file's
 // programs), and a texture-slot block naming the stage textures; a general shader's file also
 // declares the parameters its users write. The layout shader's file also holds four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
@@ -232,7 +232,8 @@ shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::st
 std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
                                     const DemoShaderPrograms& programs, uint32_t setBytes,
                                     std::vector<int32_t> words, uint32_t passes = 1) {
-    return shaderfile::writeShaderFile(passShaderDesc(name, version, programs, setBytes, std::move(words), passes));
+    return shaderfile::writeShaderFile(
+        passShaderDesc(name, version, programs, setBytes, std::move(words), passes));
 }
 
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
@@ -240,8 +241,8 @@ std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& 
 // input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
 // passes (rows, then columns), which run a compute program.
 std::vector<uint8_t> occlusionShaderFile() {
-    shaderfile::ShaderFileDesc desc =
-        passShaderDesc("HBAO", "3000", kDemoOcclusionShader, 64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
+    shaderfile::ShaderFileDesc desc = passShaderDesc("HBAO", "3000", kDemoOcclusionShader, 64,
+                                                     {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
     for (size_t pass : {5u, 6u})
         desc.techniques[pass] = {-1, -1, -1, -1, -1, 0, 0};
     return shaderfile::writeShaderFile(desc);
@@ -304,8 +305,9 @@ std::vector<uint8_t> animatedEffectShaderFile() {
 std::vector<uint8_t> materialSceneFile() {
     shaderfile::SceneFileDesc scene;
     scene.entries.push_back({1, "BRDF-demo", multiBrdfShaderFile()});
-    scene.entries.push_back({2, "FURUT-demo",
-                             shaderfile::writeShaderFile(compiledShaderDesc("FurUtil-demo", kDemoFurUtilShader))});
+    scene.entries.push_back(
+        {2, "FURUT-demo",
+         shaderfile::writeShaderFile(compiledShaderDesc("FurUtil-demo", kDemoFurUtilShader))});
     return shaderfile::writeSceneFile(scene);
 }
 
@@ -347,7 +349,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
                 passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
-                                       {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
+                               {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
                 passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
@@ -359,10 +361,12 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
                 passShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
-    for (const auto& [file, name, programs] : {std::tuple{"demo_stream_water.g1s", "StreamWater", &kDemoStreamWaterShader},
-                                                std::tuple{"demo_calm_water.g1s", "CalmWater", &kDemoCalmWaterShader},
-                                                std::tuple{"demo_calm_water2.g1s", "CalmWater2", &kDemoCalmWater2Shader}})
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s",
+                passShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
+    for (const auto& [file, name, programs] :
+         {std::tuple{"demo_stream_water.g1s", "StreamWater", &kDemoStreamWaterShader},
+          std::tuple{"demo_calm_water.g1s", "CalmWater", &kDemoCalmWaterShader},
+          std::tuple{"demo_calm_water2.g1s", "CalmWater2", &kDemoCalmWater2Shader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
                     shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_noise.g1s", noiseShaderFile());
@@ -397,8 +401,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                     shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s",
                 shaderfile::writeShaderFile(compiledShaderDesc("CharaToonGb", kDemoToonGBufferShader)));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
-                accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
+    set.addFile(
+        kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
+        accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
                 physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
     // The field's grass (forward and G-buffer) and sky shaders.

@@ -1,4 +1,5 @@
-// The second calm water: its texture coordinates moved by its transform row (the base water programs of Water.hlsli).
+// The second calm water: its texture coordinates moved by its transform row (the base water
+// programs of Water.hlsli).
 #include "Water.hlsli"
 
 cbuffer CalmWater2 : register(b3) {

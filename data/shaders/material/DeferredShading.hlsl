@@ -25,7 +25,8 @@ MaterialPixel vertexMain(uint id : SV_VertexID) {
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float depth = sDepth.Sample(sDepthSampler, input.uv).r;
     const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
-    const float4 albedo = sGBuffer0.Sample(sGBuffer0Sampler, input.uv) * sStage0.Sample(sStage0Sampler, world.xz / world.w);
+    const float4 albedo =
+        sGBuffer0.Sample(sGBuffer0Sampler, input.uv) * sStage0.Sample(sStage0Sampler, world.xz / world.w);
     const float3 viewNormal = sGBuffer1.Sample(sGBuffer1Sampler, input.uv).xyz * 2.0 - 1.0;
     const float3 normal = normalize(mul(float4(viewNormal, 0.0), mV2W).xyz);
     return float4(physicallyBasedAmbient(albedo.rgb, normal), albedo.a);

@@ -48,7 +48,8 @@ EffectOutput vertexMain(EffectInput input) {
     position.z += zbias * position.w;
     if (bZReverse)
         position.z = position.w - position.z;
-    position.xy = (position.xy - vSPort.xy * position.w) * vDPort.zw / max(abs(vSPort.zw), 1e-6) + vDPort.xy * position.w;
+    position.xy = (position.xy - vSPort.xy * position.w) * vDPort.zw / max(abs(vSPort.zw), 1e-6) +
+                  vDPort.xy * position.w;
     output.position = position;
     output.colour = bShadingCorrection ? saturate(input.colour) : input.colour;
     output.offset = input.offset;
@@ -59,7 +60,8 @@ EffectOutput vertexMain(EffectInput input) {
 float4 pixelMain(EffectOutput input) : SV_Target0 {
     float4 colour = sStage0.Sample(sStage0Sampler, input.uv + vFxTimer.xy) * input.colour + input.offset;
     if (bShadingCorrection)
-        colour.rgb = physicallyBasedDiffuseAmbient(colour.rgb) * envscale + mul(float4(vDDot.xyz, 0.0), mV2W).xyz;
+        colour.rgb =
+            physicallyBasedDiffuseAmbient(colour.rgb) * envscale + mul(float4(vDDot.xyz, 0.0), mV2W).xyz;
     const float depth = input.position.z * vSPort.z + vSPort.w;
     colour.a *= saturate((depth - fxdof.x) * fxdof.y);
     return colour * vColorScale * HdrRangeInv;

@@ -38,7 +38,8 @@ MaterialPixel vertexMain(MaterialVertex input) {
     float3 position = input.position.xyz * float3(g_fWidthScale, g_fHeightScale, g_fWidthScale) * g_vModelSize;
     const float distance = length(position - g_vEyePosition.xyz);
     const float near = saturate((distance - g_fNearClip) / max(g_fGrassNearThinOut, 1e-3));
-    const float far = 1.0 - saturate((distance - g_fFarScaleBegin) / max(g_fFarScaleEnd - g_fFarScaleBegin, 1e-3));
+    const float far =
+        1.0 - saturate((distance - g_fFarScaleBegin) / max(g_fFarScaleEnd - g_fFarScaleBegin, 1e-3));
     const float visible = distance < g_fFarClipEnd ? near * far : 0.0;
     const float sway = sin(g_fPhase + g_fOscPhase * position.x * g_vAttribute.x) * g_fWindCurrentPower;
     position += g_vWindCurrentDir.xyz * sway * input.position.y * g_vAttCache0.x * g_fAttCache1;

@@ -44,14 +44,16 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 normal = sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0;
     const float2 jitter = sNoise.Sample(sNoiseSampler, input.uv * vResolutionParam.xy * 0.25).xy;
     const uint layer = uint(sExtra.Sample(sExtraSampler, input.uv).r * 7.0);
-    const float radius = (nSwitchRef[layer] != 0 ? vRadiusParam2[layer].x : vRadiusParam[layer].x) / max(centre, 1e-3);
+    const float reach = nSwitchRef[layer] != 0 ? vRadiusParam2[layer].x : vRadiusParam[layer].x;
+    const float radius = reach / max(centre, 1e-3);
     float occlusion = 0.0;
     for (int direction = 0; direction < 4; ++direction) {
         const float angle = (float(direction) + jitter.x) * 1.5707964;
         const float2 step = float2(cos(angle), sin(angle)) * radius * vResolutionParam.zw * vViewParam.xy;
         for (int s = 1; s <= 4; ++s) {
             const float2 uv = input.uv + step * (float(s) + jitter.y) * vRayParam[layer].x;
-            const float3 offset = float3(uv - input.uv, linearDepth(sDepth.SampleLevel(sDepthSampler, uv, 0).r) - centre);
+            const float depth = linearDepth(sDepth.SampleLevel(sDepthSampler, uv, 0).r);
+            const float3 offset = float3(uv - input.uv, depth - centre);
             occlusion += saturate(dot(normal, normalize(offset)) - vOccParam[layer].x) * vOccParam[layer].y;
         }
     }
@@ -68,7 +70,8 @@ void blurMain(uint3 id : SV_DispatchThreadID) {
     for (int k = -4; k <= 4; ++k) {
         const int2 at = pixel + int2(vBlurParam.zw) * k;
         const float depth = linearDepth(sDepthCs.Load(int3(at, 0)).r);
-        const float weight = exp(-float(k * k) * vBlurParam.x - abs(depth - centre) * vBlurParam.y * vResolutionParam.x);
+        const float weight =
+            exp(-float(k * k) * vBlurParam.x - abs(depth - centre) * vBlurParam.y * vResolutionParam.x);
         sum += sBlur.Load(int3(at, 0)).r * weight;
         weights += weight;
     }

@@ -28,8 +28,10 @@ float blend(int mode, float texel, float material) {
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float4 texel = sStage0.Sample(sStage0Sampler, input.uv + ScaleForCalcOfIndirectTexture * 0.5);
     const float4 tinted = lerp(BlackColorInterpolationRGBA, WhiteColorInterpolationRGBA, texel);
-    const int colourMode = BlendTexture2BlendModeOfColor != 0 ? BlendTexture2BlendModeOfColor : BlendTexture1BlendModeOfColor;
-    const int alphaMode = BlendTexture2BlendModeOfAlpha != 0 ? BlendTexture2BlendModeOfAlpha : BlendTexture1BlendModeOfAlpha;
+    const int colourMode =
+        BlendTexture2BlendModeOfColor != 0 ? BlendTexture2BlendModeOfColor : BlendTexture1BlendModeOfColor;
+    const int alphaMode =
+        BlendTexture2BlendModeOfAlpha != 0 ? BlendTexture2BlendModeOfAlpha : BlendTexture1BlendModeOfAlpha;
     return float4(blend(colourMode, tinted.r, cDiff.r), blend(colourMode, tinted.g, cDiff.g),
                   blend(colourMode, tinted.b, cDiff.b), blend(alphaMode, tinted.a, cDiff.a));
 }

@@ -46,8 +46,8 @@ void main(uint3 id : SV_DispatchThreadID) {
     }
     // The cells near the volume's edge fade out; the voxels (when present) occlude.
     const float fade = int(id.z) >= periFadeStart ? periFadeFactor : 1.0;
-    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * mul(float4(cell, 1.0), mLPV2VOXEL).w)
-                                          : 1.0;
+    const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
     OutputR[cell] = red * fade * occlusion;
     OutputG[cell] = green * fade * occlusion;
     OutputB[cell] = blue * fade * occlusion;

@@ -26,5 +26,6 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 direction = normalize(mul(float4(far.xyz / far.w, 0.0), mV2W).xyz);
     const float3 environment = sEnvironment.Sample(sEnvironmentSampler, direction).rgb;
     const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
-    return float4(lerp(physicallyBasedDiffuseAmbient(environment), reflection.rgb, weight), weight * vMerge.z + vMerge.w);
+    const float3 merged = lerp(physicallyBasedDiffuseAmbient(environment), reflection.rgb, weight);
+    return float4(merged, weight * vMerge.z + vMerge.w);
 }

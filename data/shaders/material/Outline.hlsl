@@ -26,8 +26,10 @@ cbuffer OutlinePixel : register(b2) {
 MaterialPixel vertexMain(MaterialVertex input) {
     MaterialPixel output = placeMaterialVertex(input);
     const float decay = saturate(1.0 - output.position.w * fOLZDecayRatio);
-    const float thickness = lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);
-    output.position.xy += float2(thickness * fAdjByAspect, thickness) * vScreenSizeInverse * vOLAParams.x * output.position.w;
+    const float thickness =
+        lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);
+    output.position.xy +=
+        float2(thickness * fAdjByAspect, thickness) * vScreenSizeInverse * vOLAParams.x * output.position.w;
     output.uv *= fOLSSTexScaler;
     return output;
 }

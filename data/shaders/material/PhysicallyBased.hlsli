@@ -29,10 +29,12 @@ float3 physicallyBasedDiffuseAmbient(float3 albedo) {
 // The ambient light of a surface of the given albedo and normal: the diffuse ambient, and the
 // specular maps weighted (the second only when the count asks for it), occluded by the rate.
 float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
-    float3 specular = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, vAmbParam.w).rgb * vAmbSpcWgt[0].x;
+    float3 specular =
+        AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, vAmbParam.w).rgb * vAmbSpcWgt[0].x;
     if (nAmbSpcNum > 1)
-        specular += MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.w).rgb *
-                    vAmbSpcWgt[1].x;
+        specular +=
+            MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.w).rgb *
+            vAmbSpcWgt[1].x;
     const float3 diffuse = albedo * vAmbParam.rgb * vAmbDifScl.rgb;
     return (diffuse + specular * vAmbSpcScl.rgb) * lerp(1.0, vAmbOccRat.x, vAmbOccRat.y);
 }

@@ -59,7 +59,8 @@ RiverPixel vertexMain(MaterialVertex input) {
     RiverPixel output;
     output.position = mul(float4(world, 1.0), mW2P);
     const float2 tile = world.xz / max(vTileSizeXZ, 1e-3);
-    output.uv = float4(tile * vSurfaceUVScale.xy + vSurfaceUVOffset, tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
+    output.uv = float4(tile * vSurfaceUVScale.xy + vSurfaceUVOffset,
+                       tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
     output.world = world;
     output.effect = float2(dot(mEffectW2T[0], float4(world, 1.0)), dot(mEffectW2T[1], float4(world, 1.0))) *
                     vNormalParam.xy * vCameraDirXZ.xy;
@@ -73,7 +74,8 @@ float4 pixelMain(RiverPixel input) : SV_Target0 {
     const float facing = saturate(dot(normal, toEye));
     const float4 world = float4(input.world + normal * vNormalParam.z, 1.0);
     const float2 reflectUv = float2(dot(mRlW2T[0], world), dot(mRlW2T[1], world)) + normal.xz * vRlParam.x;
-    const float2 refractUv = float2(dot(mRrW2T[0], world), dot(mRrW2T[1], world)) + normal.xz * vRrParam.x * vD2Z.x +
+    const float2 refractUv = float2(dot(mRrW2T[0], world), dot(mRrW2T[1], world)) +
+                             normal.xz * vRrParam.x * vD2Z.x +
                              (vRrCameraPos.xz + vRrCameraDir.xz) * vHeightMaskUV.xy * vCameraDirXZ.zw;
     const float3 reflection = sReflection.Sample(sReflectionSampler, reflectUv).rgb * vReflectance.rgb;
     const float3 refraction = sRefraction.Sample(sRefractionSampler, refractUv).rgb *

@@ -35,7 +35,8 @@ SkyPixel vertexMain(MaterialVertex input) {
 
 float4 pixelMain(SkyPixel input) : SV_Target0 {
     const float3 direction = normalize(input.direction);
-    const float2 uv = float2(atan2(direction.x, direction.z) * 0.15915494 + 0.5, 0.5 - direction.y * 0.5) + gbOff.xy;
+    const float2 uv =
+        float2(atan2(direction.x, direction.z) * 0.15915494 + 0.5, 0.5 - direction.y * 0.5) + gbOff.xy;
     const float4 sky = lerp(sSky0.Sample(sSky0Sampler, uv), sSky1.Sample(sSky1Sampler, uv), skyPos.w);
     const float back = saturate(-direction.y) * bkSc.x + bkSc.y;
     const float glow = pow(saturate(dot(direction, normalize(vGlowDir))), hGlowParam.x) * hGlowParam.y;

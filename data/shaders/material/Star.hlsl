@@ -22,8 +22,8 @@ struct StarPixel {
 
 StarPixel vertexMain(MaterialVertex input) {
     StarPixel output;
-    const float3 direction = float3(dot(mLC[0], float4(input.position.xyz, 1.0)), dot(mLC[1], float4(input.position.xyz, 1.0)),
-                                    dot(mLC[2], float4(input.position.xyz, 1.0)));
+    const float4 star = float4(input.position.xyz, 1.0);
+    const float3 direction = float3(dot(mLC[0], star), dot(mLC[1], star), dot(mLC[2], star));
     output.position = mul(float4(direction * vConst.x + skyPos.xyz, 1.0), mW2P);
     const uint step = uint(frac(input.position.w + vPhaze.x) * 16.0) & 15;
     output.colour = vTable[step] * saturate(direction.y * vConst.y + vConst.z);

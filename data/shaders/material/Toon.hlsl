@@ -92,8 +92,10 @@ float4 pixelMain(ToonPixel input) : SV_Target0 {
     const float3 toSurface = normalize(input.world - vCameraPos);
     const float3 bent = refract(toSurface, vCameraDir, 1.0 / max(fRrRefractiveIndex, 1e-3));
     const float2 screen = float2(dot(bent, vCameraViewX), dot(bent, vCameraViewY)) * vD2Z.x + vD2Z.y;
-    const float2 uv = float2(dot(mRrW2T[0], float4(input.world, 1.0)), dot(mRrW2T[1], float4(input.world, 1.0)));
-    colour.rgb = lerp(colour.rgb, sStage0.Sample(sStage0Sampler, uv + screen * mRrW2T[2].xy).rgb, fRrTransparency);
+    const float4 world = float4(input.world, 1.0);
+    const float2 uv = float2(dot(mRrW2T[0], world), dot(mRrW2T[1], world));
+    const float3 behind = sStage0.Sample(sStage0Sampler, uv + screen * mRrW2T[2].xy).rgb;
+    colour.rgb = lerp(colour.rgb, behind, fRrTransparency);
 #endif
     return colour;
 }

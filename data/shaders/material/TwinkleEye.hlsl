@@ -34,5 +34,6 @@ EyePixel vertexMain(MaterialVertex input) {
 float4 pixelMain(EyePixel input) : SV_Target0 {
     const float4 diffuse = sDiffuse.Sample(sDiffuseSampler, input.uv) * cvColor;
     const float highlight = pow(saturate(-normalize(input.view).z), 16.0) * prvSpMax;
-    return float4(diffuse.rgb + highlight * mTwinkleRGBScale, diffuse.a * (1.0 + highlight * mTwinkleAlphaScale));
+    return float4(diffuse.rgb + highlight * mTwinkleRGBScale,
+                  diffuse.a * (1.0 + highlight * mTwinkleAlphaScale));
 }

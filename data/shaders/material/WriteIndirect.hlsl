@@ -23,7 +23,8 @@ MaterialPixel vertexMain(uint id : SV_VertexID) {
 }
 
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
-    const float3 normal = normalize(mul(float4(sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0, 0.0), mV2W).xyz);
+    const float3 viewNormal = sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0;
+    const float3 normal = normalize(mul(float4(viewNormal, 0.0), mV2W).xyz);
     const float4 indirect = sIndirect.Sample(sIndirectSampler, input.uv);
     const float4 colour = sColor.Sample(sColorSampler, input.uv);
     const float reflectance = sGBuffer2.Sample(sGBuffer2Sampler, input.uv).a;

@@ -22,7 +22,8 @@ class CDX11SynergisticGraphicsContext;
 // The rows the refraction pre-pass and refraction accessories chain behind their shader's rows:
 // the pre-pass threshold (read on the processor side only) and the refraction's camera frame,
 // depth decoding, world-to-texture rows, refractive index and transparency (pixel programs).
-inline constexpr S_PARAM_ROW_DESC kRefractionPrePassParameterRows[1] = {{"fRpAlphaThres", 0, PARAM_TYPE_FLOAT, 0, 0}};
+inline constexpr S_PARAM_ROW_DESC kRefractionPrePassParameterRows[1] = {
+    {"fRpAlphaThres", 0, PARAM_TYPE_FLOAT, 0, 0}};
 inline constexpr S_PARAM_ROW_DESC kRefractionParameterRows[8] = {
     {"vCameraPos", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
     {"vCameraDir", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
