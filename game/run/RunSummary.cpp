@@ -676,6 +676,8 @@ void printRun(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(graphics.validationErrors),
                 static_cast<unsigned long long>(graphics.displayListFaults),
                 static_cast<unsigned long long>(dropped), reasons.c_str());
+    std::printf("nerith: graphics: %llu constant look-ups found nothing\n",
+                static_cast<unsigned long long>(graphics.missedConstants));
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

@@ -8,7 +8,29 @@
 
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
+#include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/RenderResources.h"
+#include "screenlayout/LayoutShader.h"
+#include "vxgl/accessory/RefractionAccessories.h"
+#include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/FurShaders.h"
+#include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/material/GrassShaders.h"
+#include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/NoiseShader.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/material/WaterShaders.h"
+#include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/posteffect/HeightFogShader.h"
+#include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
+#include "vxgl/shader/LPVParameter.h"
+#include "vxgl/shader/ShaderParameterDescriptions.h"
+#include "vxgl/shader/ToneMapParameter.h"
+#include "vxgl/sky/SkyShaders.h"
+#include "vxgl/water/RiverShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
 
@@ -137,6 +159,223 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsReadOnlyThePosition) {
     ASSERT_TRUE(readCompiled(demodata::kDemoTerrainPixelProgram, pixel));
     EXPECT_EQ(pixel.stage, 4u);
     EXPECT_TRUE(pixel.resources.empty());
+}
+
+// A converted demo shader file with the parameter table of the shader class the engine makes for
+// it, and the buffers its dispatch binds itself (read at t, written at u).
+struct MaterialCase {
+    const char* file;
+    const demodata::DemoShaderPrograms* programs;
+    const vxgl::S_PARAM_SET_DESC* description;
+    std::initializer_list<uint32_t> buffers;
+    std::initializer_list<uint32_t> uavs;
+    // Tables the shader also binds: the scene's shared tables its accessories collect, the rows its
+    // accessories chain behind its own.
+    std::vector<const vxgl::S_PARAM_SET_DESC*> shared = {};
+};
+
+// The inputs the draws of each kind feed {semantic, index}.
+std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInputs inputs) {
+    switch (inputs) {
+    case demodata::DemoVertexInputs::Position:
+        return {{"POSITION", 0}};
+    case demodata::DemoVertexInputs::VertexId:
+        return {};
+    case demodata::DemoVertexInputs::EffectVertex:
+        return {{"POSITION", 0}, {"COLOR", 0}, {"COLOR", 1}, {"TEXCOORD", 0}};
+    case demodata::DemoVertexInputs::PositionColourTexture:
+        return {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    }
+    return {};
+}
+
+// Every row of the class's table (its own rows and its bases') that the stage reads is a constant
+// of the stage's program: a single value with room for the row's element, an array row an array of
+// at most the row's elements (the engine writes no more than the program holds), each element a
+// register apart with room for the row's element.
+void expectRowsOf(const std::string& program, const ProgramImage& image,
+                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit) {
+    for (const vxgl::S_PARAM_SET_DESC* d = description; d != nullptr; d = d->parent) {
+        for (uint32_t k = 0; k < d->rowCount; ++k) {
+            const vxgl::S_PARAM_ROW_DESC& row = d->rows[k];
+            if ((row.stageMask & stageBit) == 0)
+                continue;
+            const ProgramVariable* variable = findConstant(image, row.name);
+            ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << row.name;
+            const uint32_t element = vxgl::kParamTypeBytes[row.type];
+            const uint32_t stride = row.type == vxgl::PARAM_TYPE_FLOAT4X4 ? 64 : 16;
+            if (row.elementCount == 0) {
+                EXPECT_EQ(variable->elements, 0u) << program << ": " << row.name << " is a single value";
+                EXPECT_GE(variable->size, element) << program << ": " << row.name;
+            } else {
+                ASSERT_GT(variable->elements, 0u) << program << ": " << row.name << " is an array";
+                EXPECT_LE(variable->elements, row.elementCount) << program << ": " << row.name;
+                EXPECT_GE(variable->size, stride * (variable->elements - 1) + element)
+                    << program << ": " << row.name;
+            }
+        }
+    }
+}
+
+// Every texture and sampler of the program sits at a register of the file's texture-slot block,
+// each texture named as the block's entry there; buffers sit where the dispatch binds them.
+void expectSlotsOf(const std::string& program, const ProgramImage& image, const MaterialCase& c) {
+    const demodata::DemoShaderPrograms& programs = *c.programs;
+    auto in = [](std::initializer_list<uint32_t> slots, uint32_t slot) {
+        return std::find(slots.begin(), slots.end(), slot) != slots.end();
+    };
+    for (const ProgramResource& resource : image.resources) {
+        if (resource.type == kInputCBuffer)
+            continue;
+        if (isUav(resource.type)) {
+            EXPECT_TRUE(in(c.uavs, resource.bindPoint))
+                << program << ": " << resource.name << " at u" << resource.bindPoint;
+            continue;
+        }
+        if (resource.type != kInputSampler && in(c.buffers, resource.bindPoint))
+            continue;
+        const auto entry = std::find_if(
+            programs.slots.begin(), programs.slots.end(),
+            [&](const demodata::DemoTextureSlot& s) { return uint32_t(s.slot) == resource.bindPoint; });
+        ASSERT_NE(entry, programs.slots.end()) << program << ": " << resource.name << " at register "
+                                               << resource.bindPoint << ", which the block names nothing at";
+        if (resource.type != kInputSampler) {
+            EXPECT_EQ(resource.name, entry->name) << program << ": the texture at t" << resource.bindPoint;
+        }
+    }
+}
+
+TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderClassesBind) {
+    const vxgl::S_PARAM_SET_DESC toneMap = vxgl::chainParamSetDesc(nullptr, vxgl::kToneMapParameterRows);
+    const vxgl::S_PARAM_SET_DESC lightPropagation = vxgl::chainParamSetDesc(nullptr, vxgl::kLPVParameterRows);
+    const vxgl::S_PARAM_SET_DESC refractionPrePass =
+        vxgl::chainParamSetDesc(nullptr, vxgl::kRefractionPrePassParameterRows);
+    const vxgl::S_PARAM_SET_DESC refraction =
+        vxgl::chainParamSetDesc(&refractionPrePass, vxgl::kRefractionParameterRows);
+    // The layout shader's declarations: a row code's low byte is its stage mask, the next its type.
+    const vxgl::S_SHADER_EXTRA_DECL& layoutTable = vxgl::scl::CLayoutShader::getParameterTable();
+    std::vector<vxgl::S_PARAM_ROW_DESC> layoutRows;
+    for (uint32_t i = 0; i < layoutTable.firstCount; ++i)
+        layoutRows.push_back({layoutTable.first[i].name, uint8_t(layoutTable.first[i].code & 0xFF),
+                              int8_t(layoutTable.first[i].code >> 8 & 0xFF), 0, 0});
+    const vxgl::S_PARAM_SET_DESC layout = {nullptr, 0, uint32_t(layoutRows.size()), layoutRows.data()};
+    // clang-format off
+    const MaterialCase cases[] = {
+        {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
+        {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
+        // The culling's light buffers at t0-t2, its cluster list (or the light pre-pass) at u0 and
+        // the pool counter at u1.
+        {"demo_clc.g1s", &demodata::kDemoClusterLightCullingShader,
+         vxgl::CClusterLightCullingShader::getParameterDescription(), {0, 1, 2}, {0, 1}},
+        {"demo_lpv_inject.g1s", &demodata::kDemoLightInjectionShader,
+         vxgl::CLPVInjectionShader::getParameterDescription(), {}, {}},
+        // The three propagated volumes at u0-u2 and the accumulation at u3.
+        {"demo_lpv_propagate.g1s", &demodata::kDemoLightPropagationShader,
+         vxgl::CLPVPropagationShader::getParameterDescription(), {}, {0, 1, 2, 3}},
+        {"Outline.g1s", &demodata::kDemoOutlineShader, ambrix::AXOutlineShader::getParameterDescription(), {}, {}},
+        {"demo_gb_edit.g1s", &demodata::kDemoGBufferEditShader,
+         vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
+        {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
+         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {}, {}},
+        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {}, {}},
+        {"demo_sky_plane.g1s", &demodata::kDemoSkyPlaneShader, vxgl::CSkyPlane::getParameterDescription(), {}, {}},
+        {"demo_star.g1s", &demodata::kDemoStarShader, vxgl::CStarShader::getParameterDescription(), {}, {}},
+        {"demo_cloud_plane.g1s", &demodata::kDemoCloudPlaneShader, vxgl::CCloudPlaneShader::getParameterDescription(),
+         {}, {}},
+        {"demo_cloud_height.g1s", &demodata::kDemoCloudHeightShader,
+         vxgl::CCloudHeightShader::getParameterDescription(), {}, {}},
+        {"demo_cloud_particle.g1s", &demodata::kDemoCloudParticleShader,
+         vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
+        {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
+         {}, {}},
+        // Only the class's rows: the accessories' rows of these files are not held to the program.
+        {"demo_pbb.g1s", &demodata::kDemoPhysicallyBasedStandardShader,
+         vxgl::AXPhysicallyBasedStandardShader::getParameterDescription(), {}, {}},
+        {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
+        {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
+         vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
+        {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),
+         {}, {}},
+        // The water files also read the depth range of the scene's shared water table.
+        {"demo_stream_water.g1s", &demodata::kDemoStreamWaterShader, vxgl::CStreamWaterShader::getParameterDescription(),
+         {}, {}, {vxgl::getWaterSharedParameterDescription()}},
+        {"demo_calm_water.g1s", &demodata::kDemoCalmWaterShader, vxgl::CCalmWaterShader::getParameterDescription(), {},
+         {}, {vxgl::getWaterSharedParameterDescription()}},
+        {"demo_calm_water2.g1s", &demodata::kDemoCalmWater2Shader, vxgl::CCalmWaterShader2::getParameterDescription(),
+         {}, {}, {vxgl::getWaterSharedParameterDescription()}},
+        {"demo_s4.g1s", &demodata::kDemoS4SkinShader, ambrix::AXS4SkinShader::getParameterDescription(), {}, {}},
+        {"demo_eye.g1s", &demodata::kDemoTwinkleEyeShader, ambrix::AXEyeTShader::getParameterDescription(), {}, {}},
+        {"demo_effect.g1s", &demodata::kDemoEffectShader, ambrix::AXEffectShader::getParameterDescription(), {}, {}},
+        {"HeightFog.g1s", &demodata::kDemoHeightFogShader, vxgl::CHeightFogShader::getParameterDescription(), {}, {}},
+        // The blur writes its pass's output at u0.
+        {"HBAO.g1s", &demodata::kDemoOcclusionShader,
+         vxgl::CHorizonBasedAmbientOcclusionShader::getParameterDescription(), {}, {0}},
+        // General shaders (the pictures and the layouts' 2D primitives): their rows come from the file.
+        {"demo_picture.g1s", &demodata::kDemoPictureShader, nullptr, {}, {}},
+        {"demo_picture_rate.g1s", &demodata::kDemoPictureRateShader, nullptr, {}, {}},
+        {"demo_2d_tex.g1s", &demodata::kDemoLayout2DTextureShader, nullptr, {}, {}},
+        {"demo_2d_color.g1s", &demodata::kDemoLayout2DColourShader, nullptr, {}, {}},
+        // The toon files are general shaders: their rows are their accessories'.
+        {"demo_chara_toon.g1s", &demodata::kDemoCharaToonShader, nullptr, {}, {}, {&toneMap, &lightPropagation}},
+        {"demo_chara_toon_hl.g1s", &demodata::kDemoToonShader, nullptr, {}, {}},
+        {"demo_chara_toon_gb.g1s", &demodata::kDemoToonGBufferShader, nullptr, {}, {}},
+        {"demo_rrahp.g1s", &demodata::kDemoToonRefractionShader, nullptr, {}, {}, {&refraction}},
+        {"demo_river_gb.g1s", &demodata::kDemoRiverSurfaceShader, vxgl::CDX11RiverShader::getParameterDescription(),
+         {}, {}},
+        // The layout shader binds its parameters from its class's declaration table.
+        {"demo_layout.g1s", &demodata::kDemoLayoutShader, nullptr, {}, {}, {&layout}},
+        {"demo_multi_brdf.g1s", &demodata::kDemoMultiBrdfShader, vxgl::CMultiBRDFShader::getParameterDescription(), {},
+         {}},
+        {"demo_material_scene.bin (fur)", &demodata::kDemoFurUtilShader, vxgl::CFurUtilShader::getParameterDescription(),
+         {}, {}},
+        {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
+         vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
+    };
+    // clang-format on
+    for (const MaterialCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        // A general shader's own rows are the parameters of its file's defaults section.
+        std::vector<vxgl::S_PARAM_ROW_DESC> fileRows;
+        for (const demodata::DemoParameterRow& row : c.programs->parameters)
+            fileRows.push_back({row.name, row.stages, row.type, row.elementCount, 0});
+        const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()),
+                                                        fileRows.data()};
+        const struct {
+            const char* program;
+            uint32_t stage;
+            uint8_t stageBit;
+        } stages[] = {{c.programs->vertex, 0, vxgl::PARAM_STAGE_MASK_VERTEX},
+                      {c.programs->pixel, 4, vxgl::PARAM_STAGE_MASK_PIXEL},
+                      {c.programs->compute, 5, uint8_t(1u << vxgl::SHADER_STAGE_COMPUTE)}};
+        for (const auto& stage : stages) {
+            if (stage.program == nullptr)
+                continue;
+            ProgramImage image;
+            ASSERT_TRUE(readCompiled(stage.program, image)) << stage.program;
+            EXPECT_EQ(image.stage, stage.stage) << stage.program;
+            expectRowsOf(stage.program, image, c.description, stage.stageBit);
+            expectRowsOf(stage.program, image, &fileDescription, stage.stageBit);
+            for (const vxgl::S_PARAM_SET_DESC* table : c.shared)
+                expectRowsOf(stage.program, image, table, stage.stageBit);
+            expectSlotsOf(stage.program, image, c);
+            if (stage.stage != 0)
+                continue;
+            // The vertex program reads only what the draws feed (system values aside), and a program
+            // over vertex data reads its position.
+            const auto fed = fedInputs(c.programs->inputs);
+            bool readsPosition = false;
+            for (const ProgramInput& input : image.inputs) {
+                if (input.systemValue != 0)
+                    continue;
+                const std::pair<std::string, uint32_t> read{input.semanticName, input.semanticIndex};
+                EXPECT_NE(std::find(fed.begin(), fed.end(), read), fed.end())
+                    << stage.program << " reads " << input.semanticName << input.semanticIndex;
+                readsPosition = readsPosition || read.first == "POSITION";
+            }
+            EXPECT_EQ(readsPosition, !fed.empty()) << stage.program;
+        }
+    }
 }
 
 TEST(CompiledProgramDrift, AProgramNameTheBuildNeverCompiledIsRefused) {

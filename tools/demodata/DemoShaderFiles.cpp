@@ -1,13 +1,15 @@
 // The shader files the demo set's shader table names ("Shader/" + its File attribute, and
-// Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one pass with a
-// vertex and a pixel program as program containers, and a texture-slot block naming the stage
-// textures. The layout shader's file also holds its seven parameters and four parameter sets, one
+// Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one
+// pass with a vertex and a pixel program compiled from data/shaders/material (DemoTables.h names each file's
+// programs), and a texture-slot block naming the stage textures; a general shader's file also
+// declares the parameters its users write. The layout shader's file also holds four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
 // start values and its stage texture as a texture item. The character shader names the tone-map
 // accessory (type 2, exposure mode 0) and the light-propagation accessory; the other material
 // files name the optional accessories their rows are about.
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,47 @@ namespace demodata {
 namespace {
 
 constexpr const char* kShaderArchive = "PACK00_01.PAK";
+
+// Puts the file's compiled programs in place of its programs and its texture-slot block in place
+// of the first block (the file's passes share the one vertex and pixel program, or compute program).
+void useCompiledPrograms(shaderfile::ShaderFileDesc& desc, const DemoShaderPrograms& programs) {
+    for (auto& stage : desc.programs)
+        stage.clear();
+    if (programs.vertex != nullptr)
+        desc.programs[0].push_back(shaderfile::compiledProgram(programs.vertex));
+    if (programs.pixel != nullptr)
+        desc.programs[1].push_back(shaderfile::compiledProgram(programs.pixel));
+    if (programs.compute != nullptr)
+        desc.programs[5].push_back(shaderfile::compiledProgram(programs.compute));
+    shaderfile::TextureSlotBlock block;
+    for (const DemoTextureSlot& slot : programs.slots)
+        block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
+    if (desc.blocks.empty())
+        desc.blocks.push_back(block);
+    else
+        desc.blocks.front() = block;
+    // A defaults entry names the stages that do not read it: vertex, pixel, hull, domain, geometry
+    // and compute at these bits.
+    static constexpr uint32_t kAbsentFrom[6] = {0x01, 0x02, 0x10, 0x20, 0x40, 0x80};
+    for (const DemoParameterRow& row : programs.parameters) {
+        uint32_t flags = 0;
+        for (int stage = 0; stage < 6; ++stage)
+            if ((row.stages & (1u << stage)) == 0)
+                flags |= kAbsentFrom[stage];
+        desc.defaults.push_back({row.name, flags, uint32_t(row.type), row.elementCount, row.value});
+        desc.hasDefaults = true;
+    }
+}
+
+// A one-pass file of the newest layout over compiled programs.
+shaderfile::ShaderFileDesc compiledShaderDesc(const std::string& name, const DemoShaderPrograms& programs) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = name;
+    desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
+    useCompiledPrograms(desc, programs);
+    desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+    return desc;
+}
 
 shaderfile::ShaderFileDesc
 demoShaderDesc(const std::string& name, std::vector<std::string> textures,
@@ -38,34 +81,20 @@ demoShaderDesc(const std::string& name, std::vector<std::string> textures,
     return desc;
 }
 
-std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::string> textures,
-                                    const std::vector<std::string>& constants) {
-    return shaderfile::writeShaderFile(demoShaderDesc(name, std::move(textures), constants));
-}
-
 // The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
 // tested one samples the diffuse texture against the "atest" threshold.
 std::vector<uint8_t> writeDepthShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("WriteDepth", {"sDiffuse"}, {"atest"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("WriteDepth", kDemoWriteDepthShader);
     desc.parameterSetSize = 4;
     desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
     desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
     return shaderfile::writeShaderFile(desc);
 }
 
-// The layout shader's parameters, in the order of their indices.
-const std::vector<std::string> kLayoutShaderParameters = {
-    "BlendTexture1BlendModeOfColor", "BlendTexture1BlendModeOfAlpha", "BlendTexture2BlendModeOfColor",
-    "BlendTexture2BlendModeOfAlpha", "WhiteColorInterpolationRGBA",   "BlackColorInterpolationRGBA",
-    "ScaleForCalcOfIndirectTexture",
-};
-
 // Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices); the
 // same pass for each of the four.
 std::vector<uint8_t> layoutShaderFile() {
-    std::vector<std::string> constants = {"cDiff"};
-    constants.insert(constants.end(), kLayoutShaderParameters.begin(), kLayoutShaderParameters.end());
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("Layout", {"sStage0"}, constants);
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("Layout", kDemoLayoutShader);
     desc.parameterSetSize = 8;
     for (int32_t instanced = 0; instanced < 2; ++instanced) {
         for (int32_t parameters = 0; parameters < 2; ++parameters)
@@ -88,16 +117,16 @@ int32_t demoOptionHash(const char* name) {
 }
 
 std::vector<uint8_t> charaToonShaderFile() {
-    shaderfile::ShaderFileDesc desc =
-        demoShaderDesc("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToon", kDemoCharaToonShader);
     desc.accessories = {{"ToneMap", 0, {{demoOptionHash("Type"), 2}, {demoOptionHash("Exposure"), 0}}},
                         {"LPV", 0, {}}};
     return shaderfile::writeShaderFile(desc);
 }
 
 // A one-pass file naming optional accessories without options.
-std::vector<uint8_t> accessoryShaderFile(const std::string& name, const std::vector<std::string>& accessories) {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff"});
+std::vector<uint8_t> accessoryShaderFile(const std::string& name, const DemoShaderPrograms& programs,
+                                         const std::vector<std::string>& accessories) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     for (const std::string& accessory : accessories)
         desc.accessories.push_back({accessory, 0, {}});
     return shaderfile::writeShaderFile(desc);
@@ -126,7 +155,7 @@ std::vector<shaderfile::Accessory> skinMaterialBlocks() {
 
 // The characters' G-buffer shader: hair highlight rows with their diffuse control.
 std::vector<uint8_t> charaToonGBufferShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("CharaToonGb", {}, {"cDiff"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToonGb", kDemoToonGBufferShader);
     desc.accessories = {{"HairHighlight", 0, {{demoOptionHash("DiffuseControl"), 1}}}};
     return shaderfile::writeShaderFile(desc);
 }
@@ -159,16 +188,7 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
                                                const std::vector<shaderfile::Accessory>& accessories, bool deferred) {
     // The deferred lighting passes are full-screen: their vertex program reads no vertex data.
     shaderfile::ShaderFileDesc desc =
-        demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"},
-                       deferred ? shaderfile::VertexInputs::None : shaderfile::VertexInputs::Position);
-    std::vector<shaderfile::TextureSlotEntry>& slots = desc.blocks.front().entries;
-    slots.push_back({26, 0, 1, 8, "AmbientSpecularMap"});
-    slots.push_back({27, 0, 2, 8, "MultiAmbientSpecularMap"});
-    if (deferred) {
-        slots.push_back({8, 0, 4, 8, "sDepth"});
-        slots.push_back({128, 0, 5, 8, "sGBuffer0"});
-        slots.push_back({129, 0, 6, 8, "sGBuffer1"});
-    }
+        compiledShaderDesc(name, deferred ? kDemoDeferredShadingShader : kDemoPhysicallyBasedStandardShader);
     desc.accessories = accessories;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
@@ -186,7 +206,8 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     desc.name = "CLC";
     desc.targetCode = 44;
     desc.passCount = 2;
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"vScrnSize"}));
+    useCompiledPrograms(desc, kDemoClusterLightCullingShader);
+    desc.blocks.clear();
     desc.parameterSetSize = 48;
     for (int32_t orthographic : {0, 1})
         desc.parameterSets.push_back(shaderfile::wordRecord({3, 64, 16, 0, 0, 1, 0, 0, 0, 0, orthographic, 0}));
@@ -194,22 +215,18 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
-// A full-screen or scene pass file of the deferred frame: one pass reading the given texture
-// slots, parameter sets of the given words (none when empty). A full-screen pass draws without a
-// vertex declaration, so its vertex program reads no vertex data (nothing, or the vertex id).
+// A full-screen or scene pass file of the deferred frame over its compiled programs and their
+// texture-slot block: the given passes, parameter sets of the given words (none when empty). A
+// full-screen pass draws without a vertex declaration, so its vertex program reads no vertex data
+// (nothing, or the vertex id).
 shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::string& version,
-                                          std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                          std::vector<int32_t> words, uint32_t passes = 1,
-                                          shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+                                          const DemoShaderPrograms& programs, uint32_t setBytes,
+                                          std::vector<int32_t> words, uint32_t passes = 1) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.version = version;
     desc.passCount = passes;
-    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, inputs));
-    desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
-    shaderfile::TextureSlotBlock block;
-    block.entries = std::move(slots);
-    desc.blocks.push_back(block);
+    useCompiledPrograms(desc, programs);
     desc.parameterSetSize = setBytes;
     if (setBytes != 0) {
         words.resize(setBytes / 4);
@@ -222,11 +239,10 @@ shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::st
 }
 
 std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
-                                    std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                    std::vector<int32_t> words, uint32_t passes = 1,
-                                    shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+                                    const DemoShaderPrograms& programs, uint32_t setBytes,
+                                    std::vector<int32_t> words, uint32_t passes = 1) {
     return shaderfile::writeShaderFile(
-        passShaderDesc(name, version, std::move(slots), setBytes, std::move(words), passes, inputs));
+        passShaderDesc(name, version, programs, setBytes, std::move(words), passes));
 }
 
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
@@ -234,12 +250,8 @@ std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& 
 // input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
 // passes (rows, then columns), which run a compute program.
 std::vector<uint8_t> occlusionShaderFile() {
-    shaderfile::ShaderFileDesc desc =
-        passShaderDesc("HBAO", "3000",
-                       {{8, 0, 0, 8, "sDepth"}, {3, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sNoise"},
-                        {130, 0, 3, 8, "sExtra"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}},
-                       64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"cDiff"}));
+    shaderfile::ShaderFileDesc desc = passShaderDesc("HBAO", "3000", kDemoOcclusionShader, 64,
+                                                     {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
     for (size_t pass : {5u, 6u})
         desc.techniques[pass] = {-1, -1, -1, -1, -1, 0, 0};
     return shaderfile::writeShaderFile(desc);
@@ -251,11 +263,7 @@ std::vector<uint8_t> propagationShaderFile() {
     shaderfile::ShaderFileDesc desc;
     desc.name = "LPVPropagate";
     desc.targetCode = 44;
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"fFluxAmplifier"}));
-    shaderfile::TextureSlotBlock block;
-    block.entries = {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"},
-                     {131, 0, 3, 8, "sAccum"}};
-    desc.blocks.push_back(block);
+    useCompiledPrograms(desc, kDemoLightPropagationShader);
     desc.parameterSetSize = 32;
     desc.parameterSets.push_back(shaderfile::wordRecord({0, 0, 8, 8, 4, 0, 0, 0}));
     desc.techniques.assign(1, {-1, -1, -1, -1, -1, 0, 0});
@@ -266,8 +274,7 @@ std::vector<uint8_t> propagationShaderFile() {
 // 64 x 16 texture (cloth, metal, skin, lacquer), sampled at usage code 130 beside the stage
 // texture; sets of three words (BRDF count, then the two variant words).
 std::vector<uint8_t> multiBrdfShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("MultiBRDF-demo", {"sStage0"}, {"cDiff", "MBOff", "MBSiz"});
-    desc.blocks.front().entries.push_back({130, 0, 1, 8, "sBrdfAtlas"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("MultiBRDF-demo", kDemoMultiBrdfShader);
     shaderfile::BrdfAtlasDesc atlas;
     const char* names[] = {"cloth", "metal", "skin", "lacquer"};
     for (int i = 0; i < 4; ++i) {
@@ -307,10 +314,9 @@ std::vector<uint8_t> animatedEffectShaderFile() {
 std::vector<uint8_t> materialSceneFile() {
     shaderfile::SceneFileDesc scene;
     scene.entries.push_back({1, "BRDF-demo", multiBrdfShaderFile()});
-    scene.entries.push_back({2, "FURUT-demo",
-                             demoShaderFile("FurUtil-demo", {"sStage0"},
-                                            {"vTF", "vOmega", "vASp", "FurUV", "EndDif", "EndAmb", "lLen", "nLayer",
-                                             "RoC", "Offset", "vOfSc", "curDif", "curSpc", "curAmb"})});
+    scene.entries.push_back(
+        {2, "FURUT-demo",
+         shaderfile::writeShaderFile(compiledShaderDesc("FurUtil-demo", kDemoFurUtilShader))});
     return shaderfile::writeSceneFile(scene);
 }
 
@@ -318,8 +324,7 @@ std::vector<uint8_t> materialSceneFile() {
 
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
 std::vector<uint8_t> noiseShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("Noise", {}, {"vSamplingRangeU", "nOctave", "vNoiseScale"});
-    desc.blocks.front().entries.push_back({128, 0, 0, 8, "sPermutation"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("Noise", kDemoNoiseShader);
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -335,8 +340,9 @@ const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAlon
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/OutlineC.g1s", demoShaderFile("OutlineC", {}, {"cDiff"}));
+    for (const char* name : {"Outline", "OutlineC"})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name + ".g1s",
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoOutlineShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
                 physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), false));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
@@ -351,104 +357,78 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 physicallyBasedShaderFile("DSCharaS4-Cll", {}, true));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
-                passShaderFile("RLR", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"},
-                                               {130, 0, 2, 8, "sGBuffer2"}},
-                               60, {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
+                passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
+                               {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
-                passShaderFile("MRLR", "2000", {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}, 4,
-                               {0}));
+                passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
-                passShaderFile("WID", "3000",
-                               {{8, 0, 0, 8, "sIndirect"},
-                                {128, 0, 1, 8, "sNormal"},
-                                {129, 0, 2, 8, "sColor"},
-                                {130, 0, 3, 8, "sGBuffer2"}},
-                               8, {1, 0}, 1, shaderfile::VertexInputs::None));
+                passShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
-                passShaderFile("DDecal", "3000", {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"},
-                                                  {135, 0, 8, 8, "sDecalNormal"}},
-                               28, {0}));
+                passShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
-                passShaderFile("GbEdit", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}, 8, {0, 0}));
+                passShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
-                passShaderFile(
-                    "LPVInject", "3000",
-                    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}},
-                    4, {0}, 1, shaderfile::VertexInputs::VertexId));
+                passShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
-    for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},
-                                      std::pair{"demo_calm_water.g1s", "CalmWater"},
-                                      std::pair{"demo_calm_water2.g1s", "CalmWater2"}})
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s",
+                passShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
+    for (const auto& [file, name, programs] :
+         {std::tuple{"demo_stream_water.g1s", "StreamWater", &kDemoStreamWaterShader},
+          std::tuple{"demo_calm_water.g1s", "CalmWater", &kDemoCalmWaterShader},
+          std::tuple{"demo_calm_water2.g1s", "CalmWater2", &kDemoCalmWater2Shader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
-                    demoShaderFile(name, {"sReflection", "sSecond"}, {"wtCol0", "wtF0", "wtRGBS", "wtDRange"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_noise.g1s", noiseShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s", demoShaderFile("EyeT", {"sDiffuse"}, {"mTwinkleW2V", "prvSpMax"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s",
+                shaderfile::writeShaderFile(compiledShaderDesc("EyeT", kDemoTwinkleEyeShader)));
     // The height fog: depth and colour inputs, layer 0 of kind 1 over the scene colour (32-byte sets).
     set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
-                passShaderFile("HeightFog", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}, 32,
-                               {1, 0, 0, 0, 0, 0, 1, 0}));
+                passShaderFile("HeightFog", "3000", kDemoHeightFogShader, 32, {1, 0, 0, 0, 0, 0, 1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s", occlusionShaderFile());
     // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
-                passShaderFile("S4", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"},
-                                              {130, 0, 2, 8, "sSecond"}},
-                               12, {1, 1, 0}, 2));
+                passShaderFile("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2));
     // The stand-alone compiled programs: the occlusion composite, the decals' compute programs (the
     // counter clear and the cluster culling) and the utility pixel programs of the render resources.
     for (const auto& [file, program] : kDemoStandAlonePrograms)
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + file,
                     shaderfile::compiledProgram(program));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
-                accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
+                accessoryShaderFile("CharaToonHighLight", kDemoToonShader, {"cvHighLight"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("G1E", {"sStage0"}, {"HdrRangeInv"},
-                                                           shaderfile::VertexInputs::EffectVertex)));
+                shaderfile::writeShaderFile(compiledShaderDesc("G1E", kDemoEffectShader)));
     // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
     // screen rates.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("Picture", {"sStage0"}, {"fAlphaRate"},
-                                                           shaderfile::VertexInputs::PositionColourTexture)));
+                shaderfile::writeShaderFile(compiledShaderDesc("Picture", kDemoPictureShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("PictureRate", {"sStage0"},
-                                                           {"fAlphaRate", "rate", "widthRate", "heightRate"},
-                                                           shaderfile::VertexInputs::PositionColourTexture)));
-    for (const char* name : {"demo_2d_tex.g1s", "demo_2d_tex_hdr_off.g1s", "demo_2d_color.g1s"})
+                shaderfile::writeShaderFile(compiledShaderDesc("PictureRate", kDemoPictureRateShader)));
+    for (const auto& [name, programs] : {std::pair{"demo_2d_tex.g1s", &kDemoLayout2DTextureShader},
+                                         std::pair{"demo_2d_tex_hdr_off.g1s", &kDemoLayout2DTextureShader},
+                                         std::pair{"demo_2d_color.g1s", &kDemoLayout2DColourShader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
-                    demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", charaToonGBufferShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
-                accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));
+    set.addFile(
+        kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
+        accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
                 physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
     // The field's grass (forward and G-buffer) and sky shaders.
     for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
-                    demoShaderFile(name, {"sStage0"},
-                                   {"g_vWindCurrentDir", "g_vEyePosition", "g_fFarClipBegin", "g_fFarClipEnd",
-                                    "g_fNearClip", "cvColor"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_sky_plane.g1s",
-                demoShaderFile("SKYPLANE", {"sSky0", "sSky1"},
-                               {"mC2W", "gbOff", "fProjFarZ", "skyPos", "bkSc", "bkEms", "sdSc", "vGlowDir",
-                                "cGlow", "hGlowParam"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_plane.g1s",
-                demoShaderFile("CLOUDPLANE", {"sCloudHeight", "sCloudNoise"},
-                               {"vPosOf", "vTexOf", "vRange", "cDif", "fNoiseScale", "fAttScale", "vTraceParams",
-                                "vTraceDeltaScale"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_height.g1s",
-                demoShaderFile("CLOUDHEIGHT", {"sNoise"},
-                               {"vTexOffset01", "vTexOffset23", "vThreshold", "vSharpness", "vThinness",
-                                "vHeightScale"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_particle.g1s",
-                demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"litCol"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
-                demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoGrassShader)));
+    for (const auto& [file, name, programs] :
+         {std::tuple{"demo_sky_plane.g1s", "SKYPLANE", &kDemoSkyPlaneShader},
+          std::tuple{"demo_cloud_plane.g1s", "CLOUDPLANE", &kDemoCloudPlaneShader},
+          std::tuple{"demo_cloud_height.g1s", "CLOUDHEIGHT", &kDemoCloudHeightShader},
+          std::tuple{"demo_cloud_particle.g1s", "CLOUDPARTICLE", &kDemoCloudParticleShader},
+          std::tuple{"demo_star.g1s", "STAR", &kDemoStarShader}})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     // The rivers' G-buffer shader: the wave normal map, the scene and depth copies, the surface.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s",
-                demoShaderFile("RiverPBS-Gb", {"sWaveNormal", "sReflection", "sRefraction", "sSurface"},
-                               {"vCameraPos", "clOceanColorV", "clOceanColorH", "vNormalParam", "mRrW2T",
-                                "vRrParam", "vD2Z", "vCameraDirXZ", "vSurfaceNormalUVScale", "vWaveParam",
-                                "vTileSizeXZ"}));
+                shaderfile::writeShaderFile(compiledShaderDesc("RiverPBS-Gb", kDemoRiverSurfaceShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_material_scene.bin", materialSceneFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());

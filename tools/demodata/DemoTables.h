@@ -181,6 +181,267 @@ void writeDemoShaderFiles(DemoDataSet& set);
 // {file name, program name}.
 inline constexpr size_t kDemoStandAloneProgramCount = 6;
 extern const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAloneProgramCount];
+// A texture-slot entry of a demo shader file: its two usage codes, register, value slot and name.
+struct DemoTextureSlot {
+    int16_t firstCode;
+    int16_t secondCode;
+    int16_t slot;
+    int16_t valueSlot;
+    const char* name;
+};
+// What the draws of a demo shader file feed its vertex program: the position, nothing (the vertex
+// id alone), the effect vertex (position, two colours, texture coordinates) or the picture vertex
+// (position, colour, texture coordinates).
+enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture };
+// A parameter of a general shader's file (its defaults section, which a general shader makes its
+// own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
+// geometry, compute), type code, elements (0 for a single value) and start value (empty: none).
+struct DemoParameterRow {
+    const char* name;
+    uint8_t stages;
+    int8_t type;
+    uint16_t elementCount;
+    std::vector<float> value;
+};
+// A demo shader file that carries compiled programs: the vertex and pixel programs of its passes
+// or its compute program (null for a stage it has none of), what its vertex program reads, its
+// texture-slot block and, for a general shader's file, the parameters of its defaults section.
+struct DemoShaderPrograms {
+    const char* vertex;
+    const char* pixel;
+    const char* compute;
+    DemoVertexInputs inputs;
+    std::vector<DemoTextureSlot> slots;
+    std::vector<DemoParameterRow> parameters = {};
+};
+inline const DemoShaderPrograms kDemoWriteDepthShader = {"demo_write_depth_vertex",
+                                                         "demo_write_depth_pixel",
+                                                         nullptr,
+                                                         DemoVertexInputs::Position,
+                                                         {{1, 0, 0, 0, "sDiffuse"}}};
+inline const DemoShaderPrograms kDemoNoiseShader = {"demo_noise_vertex",
+                                                    "demo_noise_pixel",
+                                                    nullptr,
+                                                    DemoVertexInputs::Position,
+                                                    {{128, 0, 0, 8, "sPermutation"}}};
+inline const DemoShaderPrograms kDemoClusterLightCullingShader = {
+    nullptr, nullptr, "demo_cluster_light_culling", DemoVertexInputs::Position, {}};
+inline const DemoShaderPrograms kDemoLightInjectionShader = {
+    "demo_lpv_inject_vertex",
+    "demo_lpv_inject_pixel",
+    nullptr,
+    DemoVertexInputs::VertexId,
+    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}}};
+inline const DemoShaderPrograms kDemoLightPropagationShader = {
+    nullptr,
+    nullptr,
+    "demo_lpv_propagate",
+    DemoVertexInputs::Position,
+    {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
+// Outline.g1s and OutlineC.g1s.
+inline const DemoShaderPrograms kDemoOutlineShader = {
+    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::Position, {}};
+inline const DemoShaderPrograms kDemoGBufferEditShader = {
+    "demo_gbuffer_edit_vertex",
+    "demo_gbuffer_edit_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}};
+inline const DemoShaderPrograms kDemoDeferredDecalShader = {
+    "demo_gbuffer_edit_vertex",
+    "demo_deferred_decal_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"}, {135, 0, 8, 8, "sDecalNormal"}}};
+inline const DemoShaderPrograms kDemoVoxelizeShader = {
+    "demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, DemoVertexInputs::Position, {}};
+inline const DemoShaderPrograms kDemoLocalReflectionShader = {
+    "demo_local_reflection_vertex",
+    "demo_local_reflection_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}}};
+inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
+                                                       "demo_sky_plane_pixel",
+                                                       nullptr,
+                                                       DemoVertexInputs::Position,
+                                                       {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
+inline const DemoShaderPrograms kDemoStarShader = {
+    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStar"}}};
+inline const DemoShaderPrograms kDemoCloudPlaneShader = {
+    "demo_cloud_plane_vertex",
+    "demo_cloud_plane_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sCloudHeight"}, {2, 0, 1, 1, "sCloudNoise"}}};
+inline const DemoShaderPrograms kDemoCloudHeightShader = {"demo_cloud_height_vertex",
+                                                          "demo_cloud_height_pixel",
+                                                          nullptr,
+                                                          DemoVertexInputs::Position,
+                                                          {{1, 0, 0, 0, "sNoise"}}};
+inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle_vertex",
+                                                            "demo_cloud_particle_pixel",
+                                                            nullptr,
+                                                            DemoVertexInputs::Position,
+                                                            {{1, 0, 0, 0, "sPiece"}}};
+// demo_grass.g1s and demo_grass_gb.g1s.
+inline const DemoShaderPrograms kDemoGrassShader = {
+    "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+// The physically based material files (the character's, the skin's and the map's).
+inline const DemoShaderPrograms kDemoPhysicallyBasedStandardShader = {
+    "demo_pb_standard_vertex",
+    "demo_pb_standard_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
+// The four deferred lighting files.
+inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_shading_vertex",
+                                                              "demo_deferred_shading_pixel",
+                                                              nullptr,
+                                                              DemoVertexInputs::VertexId,
+                                                              {{1, 0, 0, 0, "sStage0"},
+                                                               {26, 0, 1, 8, "AmbientSpecularMap"},
+                                                               {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+                                                               {8, 0, 4, 8, "sDepth"},
+                                                               {128, 0, 5, 8, "sGBuffer0"},
+                                                               {129, 0, 6, 8, "sGBuffer1"}}};
+inline const DemoShaderPrograms kDemoMergeReflectionShader = {
+    "demo_merge_reflection_vertex",
+    "demo_merge_reflection_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}};
+inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect_vertex",
+                                                            "demo_write_indirect_pixel",
+                                                            nullptr,
+                                                            DemoVertexInputs::VertexId,
+                                                            {{8, 0, 0, 8, "sIndirect"},
+                                                             {128, 0, 1, 8, "sNormal"},
+                                                             {129, 0, 2, 8, "sColor"},
+                                                             {130, 0, 3, 8, "sGBuffer2"}}};
+inline const DemoShaderPrograms kDemoStreamWaterShader = {
+    "demo_stream_water_vertex",
+    "demo_stream_water_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoCalmWaterShader = {
+    "demo_calm_water_vertex",
+    "demo_calm_water_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoCalmWater2Shader = {
+    "demo_calm_water2_vertex",
+    "demo_calm_water2_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoS4SkinShader = {
+    "demo_s4_skin_vertex",
+    "demo_s4_skin_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"}, {130, 0, 2, 8, "sSecond"}}};
+inline const DemoShaderPrograms kDemoTwinkleEyeShader = {"demo_twinkle_eye_vertex",
+                                                         "demo_twinkle_eye_pixel",
+                                                         nullptr,
+                                                         DemoVertexInputs::Position,
+                                                         {{1, 0, 0, 0, "sDiffuse"}}};
+inline const DemoShaderPrograms kDemoEffectShader = {"demo_effect_vertex",
+                                                     "demo_effect_pixel",
+                                                     nullptr,
+                                                     DemoVertexInputs::EffectVertex,
+                                                     {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoHeightFogShader = {"demo_height_fog_vertex",
+                                                        "demo_height_fog_pixel",
+                                                        nullptr,
+                                                        DemoVertexInputs::Position,
+                                                        {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}};
+// The occlusion passes and the blur's compute passes.
+inline const DemoShaderPrograms kDemoOcclusionShader = {"demo_occlusion_vertex",
+                                                        "demo_occlusion_pixel",
+                                                        "demo_occlusion_blur",
+                                                        DemoVertexInputs::Position,
+                                                        {{8, 0, 0, 8, "sDepth"},
+                                                         {3, 0, 1, 8, "sNormal"},
+                                                         {129, 0, 2, 8, "sNoise"},
+                                                         {130, 0, 3, 8, "sExtra"},
+                                                         {131, 0, 4, 8, "sBlur"},
+                                                         {128, 0, 5, 8, "sDepthCs"}}};
+// The full-screen pictures: the plain one fades by "fAlphaRate", the other also takes the screen
+// rates (the picture writes the four, floats read by the pixel and the vertex program).
+inline const DemoShaderPrograms kDemoPictureShader = {"demo_picture_vertex",
+                                                      "demo_picture_pixel",
+                                                      nullptr,
+                                                      DemoVertexInputs::PositionColourTexture,
+                                                      {{1, 0, 0, 0, "sStage0"}},
+                                                      {{"fAlphaRate", 0x02, 1, 0, {1}}}};
+inline const DemoShaderPrograms kDemoPictureRateShader = {"demo_picture_rate_vertex",
+                                                          "demo_picture_rate_pixel",
+                                                          nullptr,
+                                                          DemoVertexInputs::PositionColourTexture,
+                                                          {{1, 0, 0, 0, "sStage0"}},
+                                                          {{"fAlphaRate", 0x02, 1, 0, {1}},
+                                                           {"rate", 0x01, 1, 0, {1}},
+                                                           {"widthRate", 0x01, 1, 0, {0}},
+                                                           {"heightRate", 0x01, 1, 0, {0}}}};
+// The layouts' 2D primitive shaders: the material colour (float4), the mask and the vertex-colour
+// flags (ints) the primitives write, all read by the pixel program.
+inline const std::vector<DemoParameterRow> kDemoLayout2DParameters = {
+    {"materialColor", 0x02, 4, 0, {1, 1, 1, 1}},
+    {"maskFlag", 0x02, 5, 0, {}},
+    {"ignoreVtxColorFlag", 0x02, 5, 0, {}}};
+inline const DemoShaderPrograms kDemoLayout2DTextureShader = {
+    "demo_layout_2d_vertex",    "demo_layout_2d_texture_pixel", nullptr,
+    DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}},      kDemoLayout2DParameters};
+inline const DemoShaderPrograms kDemoLayout2DColourShader = {
+    "demo_layout_2d_vertex",    "demo_layout_2d_colour_pixel", nullptr,
+    DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}},     kDemoLayout2DParameters};
+// The characters' toon files: the character's (its ramp and rim textures beside the stage texture,
+// and the shared tone-map and light-propagation tables of its accessories), the plain one of the
+// highlight file, the G-buffer file's without textures and the refracting one.
+inline const DemoShaderPrograms kDemoCharaToonShader = {
+    "demo_chara_toon_vertex",
+    "demo_chara_toon_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {2, 0, 1, 1, "g_ToonRampTex"}, {3, 0, 2, 2, "g_RimTex"}}};
+inline const DemoShaderPrograms kDemoToonShader = {
+    "demo_toon_vertex", "demo_toon_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoToonGBufferShader = {
+    "demo_toon_vertex", "demo_toon_gbuffer_pixel", nullptr, DemoVertexInputs::Position, {}};
+inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex",
+                                                             "demo_toon_refraction_pixel",
+                                                             nullptr,
+                                                             DemoVertexInputs::Position,
+                                                             {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_vertex",
+                                                           "demo_river_surface_pixel",
+                                                           nullptr,
+                                                           DemoVertexInputs::Position,
+                                                           {{1, 0, 0, 0, "sWaveNormal"},
+                                                            {2, 0, 1, 1, "sReflection"},
+                                                            {3, 0, 2, 2, "sRefraction"},
+                                                            {4, 0, 3, 3, "sSurface"}}};
+inline const DemoShaderPrograms kDemoLayoutShader = {"demo_layout_vertex",
+                                                     "demo_layout_pixel",
+                                                     nullptr,
+                                                     DemoVertexInputs::Position,
+                                                     {{1, 0, 0, 0, "sStage0"}}};
+// demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
+inline const DemoShaderPrograms kDemoMultiBrdfShader = {
+    "demo_multi_brdf_vertex",
+    "demo_multi_brdf_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {130, 0, 1, 8, "sBrdfAtlas"}}};
+// The material scene's fur shell entry.
+inline const DemoShaderPrograms kDemoFurUtilShader = {"demo_fur_util_vertex",
+                                                      "demo_fur_util_pixel",
+                                                      nullptr,
+                                                      DemoVertexInputs::Position,
+                                                      {{1, 0, 0, 0, "sStage0"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";

@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         desc.name = argv[3];
-        desc.programs[0].push_back(shaderfile::programContainer(0, {"vColor"}));
-        desc.programs[1].push_back(shaderfile::programContainer(1, {"vColor"}));
+        // The plain toon programs: the position placed, the stage texture at slot 0 in the
+        // material colour.
+        desc.programs[0].push_back(shaderfile::compiledProgram("demo_toon_vertex"));
+        desc.programs[1].push_back(shaderfile::compiledProgram("demo_toon_pixel"));
         desc.blocks.push_back({0, {{1, 0, 0, 0, "sStage0"}}});
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
         std::string error;

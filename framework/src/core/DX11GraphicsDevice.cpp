@@ -101,6 +101,7 @@ void AXDX11GraphicsDevice::release() {
         g_lastSummary.displayListFaults = m_device->getReplayFaultCount();
         for (int reason = 0; reason < vxgl::kDroppedDrawReasons; ++reason)
             g_lastSummary.droppedDraws[reason] = m_device->getDroppedDrawTotal(vxgl::DroppedDraw(reason));
+        g_lastSummary.missedConstants = m_device->getMissedConstantTotal();
         if (platform::gpu::Device* gpu = m_device->getGpuDevice())
             g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrorCount();
     }

@@ -92,6 +92,8 @@ vxgl::CDX11HLComputeShader* loadComputeShader(vxgl::CDX11GraphicsDevice* device,
         return nullptr;
     vxgl::CDX11HLComputeShader* shader = vxgl::createComputeShader(device, file.getData(), size_t(file.getSize()));
     file.close();
+    if (shader != nullptr)
+        shader->setDebugName(path);
     return shader;
 }
 
@@ -172,11 +174,11 @@ void AXDecalSystem::loadComputeShaders() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     m_clearShader = loadComputeShader(device, kClearShaderPath);
     if (m_clearShader != nullptr)
-        m_clearParam = m_clearShader->getConstantHandle(kClearParameterName);
+        m_clearParam = m_clearShader->requireConstantHandle(kClearParameterName);
     m_cullShader = loadComputeShader(device, kCullShaderPath);
     if (m_cullShader != nullptr)
         for (uint32_t i = 0; i < 5; ++i)
-            m_cullParams[i] = m_cullShader->getConstantHandle(kCullParameterNames[i]);
+            m_cullParams[i] = m_cullShader->requireConstantHandle(kCullParameterNames[i]);
 }
 
 bool AXDecalSystem::initialize(const AXResourceDecal* resource, vxgl::CDX11TexContext* textures) {

@@ -79,6 +79,39 @@ TEST_F(ShaderObjectTest, ConstantHandlesPackSlotCountAndOffset) {
     shader->release();
 }
 
+// Only required look-ups that find nothing are counted: plain look-ups, the context's own
+// constants looked up at creation and required look-ups that find their name are not; a name the
+// stage refuses counts as a miss when it is required.
+TEST_F(ShaderObjectTest, RequiredLookUpsThatFindNothingAreCountedOnTheServices) {
+    const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(4)
+                                           .constantBuffer("First", 32, 0)
+                                           .variable("vOne", 0, 16)
+                                           .variable("vATest", 16, 4)
+                                           .resource("sIn", platform::gpu::kInputTexture, 1)
+                                           .resource("sIn", platform::gpu::kInputSampler, 2)
+                                           .build();
+    vxgl::CDX11HLPixelShader* shader = vxgl::createPixelShader(m_services.get(), bytes.data(), bytes.size());
+    ASSERT_NE(shader, nullptr);
+    shader->setDebugName("test_pixel");
+    EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
+    EXPECT_EQ(shader->getConstantHandle("missing"), 0u);
+    uint32_t slot = 99;
+    EXPECT_FALSE(shader->findSamplerSlot("tIn", &slot));
+    EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
+
+    EXPECT_EQ(shader->requireConstantHandle("vOne"), vxgl::makeConstantHandle(0, 0, 1));
+    EXPECT_TRUE(shader->requireSamplerSlot("sIn", &slot));
+    EXPECT_EQ(slot, 2u);
+    EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
+
+    EXPECT_EQ(shader->requireConstantHandle("missing"), 0u);
+    EXPECT_EQ(shader->requireConstantHandle("vATest"), 0u);
+    EXPECT_FALSE(shader->requireSamplerSlot("tIn", &slot));
+    EXPECT_EQ(shader->requireConstantHandle(nullptr), 0u);
+    EXPECT_EQ(m_services->getMissedConstantTotal(), 4u);
+    shader->release();
+}
+
 TEST_F(ShaderObjectTest, GeometryProgramsRefuseTheirPointConstantsByName) {
     const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(3)
                                            .constantBuffer("Points", 64, 1)

@@ -16,19 +16,6 @@ namespace vxgl {
 
 namespace {
 
-const S_PARAM_ROW_DESC kPrePassRows[] = {{"fRpAlphaThres", 0, PARAM_TYPE_FLOAT, 0, 0}};
-
-const S_PARAM_ROW_DESC kRefractionRows[] = {
-    {"vCameraPos", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
-    {"vCameraDir", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
-    {"vCameraViewX", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
-    {"vCameraViewY", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
-    {"vD2Z", kRowPixel, PARAM_TYPE_FLOAT2, 0, 0},
-    {"mRrW2T", kRowPixel, PARAM_TYPE_FLOAT4, 3, 0},
-    {"fRrRefractiveIndex", kRowPixel, PARAM_TYPE_FLOAT, 0, 0},
-    {"fRrTransparency", kRowPixel, PARAM_TYPE_FLOAT, 0, 0},
-};
-
 // Read by render workers while the render manager's thread raises and lowers it.
 std::atomic<bool> g_prePassActive{false};
 
@@ -45,7 +32,7 @@ uint32_t CRefractionPrePassAccessory::thresholdReference(float value) {
 }
 
 const S_PARAM_SET_DESC* CRefractionPrePassAccessory::chainParameterDescription(const S_PARAM_SET_DESC* chain) {
-    return chainRows(m_declaration, chain, 1, kPrePassRows);
+    return chainRows(m_declaration, chain, 1, kRefractionPrePassParameterRows);
 }
 
 bool CRefractionPrePassAccessory::onAttach(CShader* shader) {
@@ -136,7 +123,7 @@ CRefractionAccessory::~CRefractionAccessory() {
 }
 
 const S_PARAM_SET_DESC* CRefractionAccessory::chainParameterDescription(const S_PARAM_SET_DESC* chain) {
-    return chainRows(m_declaration, chain, 8, kRefractionRows);
+    return chainRows(m_declaration, chain, 8, kRefractionParameterRows);
 }
 
 bool CRefractionAccessory::onAttach(CShader* shader) {

@@ -1,12 +1,13 @@
 // The device services the contexts and shader objects use, over a GPU device.
 #include "vxgl/dx11/DeviceServices.h"
 
-#include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/DX11Support.h"
+#include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/system/Log.h"
 
 #include <algorithm>
 
@@ -16,6 +17,14 @@ CDX11DeviceServices::CDX11DeviceServices(IMemoryAllocator* allocator, platform::
     : m_allocator(allocator), m_device(device) {}
 
 CDX11DeviceServices::~CDX11DeviceServices() { releaseBuiltIns(); }
+
+void CDX11DeviceServices::countMissedConstant(const char* program, const char* name) {
+    const uint64_t before = m_missedConstants.fetch_add(1, std::memory_order_relaxed);
+    if (before < kNamedConstantMisses)
+        debugPrintf("dx11: constant look-up found nothing: program %s, constant %s\n",
+                    program != nullptr && program[0] != '\0' ? program : "unnamed",
+                    name != nullptr ? name : "(null)");
+}
 
 const char* getDroppedDrawName(DroppedDraw reason) {
     static constexpr const char* kNames[kDroppedDrawReasons] = {

@@ -52,7 +52,7 @@ bool CDX11GraphicsContext::fetchPrimitivePrograms() {
     }
     m_vertexProgram2D = vertex;
     m_declaration2D = declaration;
-    m_viewportLocation2D = vertex->getConstantHandle(kPrimitiveViewportName);
+    m_viewportLocation2D = vertex->requireConstantHandle(kPrimitiveViewportName);
     return true;
 }
 

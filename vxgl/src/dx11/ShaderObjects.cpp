@@ -205,6 +205,20 @@ bool CDX11ShaderConstTable::findSamplerSlot(const char* name, uint32_t* slot) {
     return false;
 }
 
+uint32_t CDX11ShaderConstTable::requireConstantHandle(const char* name) {
+    const uint32_t handle = getConstantHandle(name);
+    if (handle == 0 && m_services != nullptr)
+        m_services->countMissedConstant(m_debugName, name);
+    return handle;
+}
+
+bool CDX11ShaderConstTable::requireSamplerSlot(const char* name, uint32_t* slot) {
+    const bool found = findSamplerSlot(name, slot);
+    if (!found && m_services != nullptr)
+        m_services->countMissedConstant(m_debugName, name);
+    return found;
+}
+
 uint32_t CDX11HLVertexShader::getConstantHandle(const char* name) {
     return getConstantHandleExcept(name, kVertexRefused, 1);
 }

@@ -627,6 +627,14 @@ bool CPostEffectShader::bindPassResources() {
             entry.typeCode = record->typeCode;
             entry.pixelLocation = pixel != nullptr && name != nullptr ? pixel->getConstantHandle(name) : 0;
             entry.vertexLocation = vertex != nullptr && name != nullptr ? vertex->getConstantHandle(name) : 0;
+            // A pass lists the parameters its programs read: one that neither program declares is
+            // counted (the pixel program answers the count, the vertex one without it).
+            if (entry.pixelLocation == 0 && entry.vertexLocation == 0 && name != nullptr) {
+                if (pixel != nullptr)
+                    pixel->requireConstantHandle(name);
+                else if (vertex != nullptr)
+                    vertex->requireConstantHandle(name);
+            }
             if (entry.pixelLocation != 0 || entry.vertexLocation != 0) {
                 const uint32_t from = entry.pixelLocation != 0 ? entry.pixelLocation : entry.vertexLocation;
                 entry.registerWord = uint16_t(getConstantHandleCount(from));
@@ -636,7 +644,7 @@ bool CPostEffectShader::bindPassResources() {
             S_PE_SAMPLER_BINDING& entry = binding.samplers[i];
             const char* name = getString(getSampler(entry.sampler)->name);
             uint32_t slot = 0;
-            const bool found = pixel != nullptr && name != nullptr && pixel->findSamplerSlot(name, &slot);
+            const bool found = pixel != nullptr && name != nullptr && pixel->requireSamplerSlot(name, &slot);
             entry.found = found ? 1 : 0;
             entry.pixelSlot = found ? slot : 0;
         }

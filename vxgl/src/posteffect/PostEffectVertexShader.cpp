@@ -159,7 +159,7 @@ bool CPostEffectVertexShader::create(CDX11GraphicsDevice* device, const void* by
 
 bool CPostEffectVertexShader::resolveHandles(uint32_t count, const char* const* names, uint32_t* handles) {
     for (uint32_t i = 0; i < count; ++i)
-        handles[i] = m_shader != nullptr ? m_shader->getConstantHandle(names[i]) : 0;
+        handles[i] = m_shader != nullptr ? m_shader->requireConstantHandle(names[i]) : 0;
     return true;
 }
 

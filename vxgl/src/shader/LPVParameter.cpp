@@ -15,21 +15,7 @@ namespace vxgl {
 
 namespace {
 
-const S_PARAM_ROW_DESC kLPVRows[] = {
-    {"mTrsW2LPV", 0x23, PARAM_TYPE_FLOAT4X4, 4, 0},
-    {"mTrsW2LPVSR", 0x23, PARAM_TYPE_FLOAT4X4, 4, 0},
-    {"nLPV3DWidth", 0x23, PARAM_TYPE_INT, 0, 0},
-    {"nLPV3DHeight", 0x23, PARAM_TYPE_INT, 0, 0},
-    {"nLPV3DDepth", 0x23, PARAM_TYPE_INT, 0, 0},
-    {"fDiffuseScale", 0x23, PARAM_TYPE_FLOAT, 0, 0},
-    {"bUseDiffuseInterreflection", 0x23, PARAM_TYPE_BOOL, 0, 0},
-    {"nNumCascadeLevels", 0x23, PARAM_TYPE_INT, 0, 0},
-    {"fSHBlendRegion", 0x23, PARAM_TYPE_FLOAT4, 0, 0},
-    {"vAmdLerpParam", 0x23, PARAM_TYPE_FLOAT3, 0, 0},
-    {"bViewGIOnly", 0x23, PARAM_TYPE_BOOL, 0, 0},
-    {"fNormalDir", 0x23, PARAM_TYPE_FLOAT, 0, 0},
-};
-const S_PARAM_SET_DESC kLPVDescription = {nullptr, 0, 12, kLPVRows};
+const S_PARAM_SET_DESC kLPVDescription = {nullptr, 0, 12, kLPVParameterRows};
 constexpr float kLPVOneOverPi = 0.31830987f;
 constexpr float kLPVEpsilon = 1.1920929e-5f;
 

@@ -13,12 +13,7 @@ namespace vxgl {
 
 namespace {
 
-const S_PARAM_ROW_DESC kToneMapRows[] = {
-    {"vToneMapParams", 0x02, PARAM_TYPE_FLOAT2, 0, 0},
-    {"vExposureParams", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-    {"vExposureRange", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-};
-const S_PARAM_SET_DESC kToneMapDescription = {nullptr, 0, 3, kToneMapRows};
+const S_PARAM_SET_DESC kToneMapDescription = {nullptr, 0, 3, kToneMapParameterRows};
 
 CShaderParamBlock* g_toneMapTable = nullptr;
 int32_t g_toneMapLiveCount = 0;

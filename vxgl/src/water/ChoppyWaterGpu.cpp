@@ -112,11 +112,13 @@ bool CDX11ChoppyWaterTile::CreateStreamOutPrograms(CDX11GraphicsDevice* device) 
                                                               withUV ? 3 : 2, &stride, 1);
     if (m_streamOutGeometryShader == nullptr)
         return false;
+    m_streamOutGeometryShader->setDebugName(withUV ? kChoppyWaterStreamOutUVProgramName
+                                                   : kChoppyWaterStreamOutProgramName);
     if (withUV) {
         m_geometryConstants[0] =
-            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[0].name);
+            m_streamOutGeometryShader->requireConstantHandle(kChoppyWaterStreamOutConstants[0].name);
         m_geometryConstants[1] =
-            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[1].name);
+            m_streamOutGeometryShader->requireConstantHandle(kChoppyWaterStreamOutConstants[1].name);
         if (m_geometryConstants[0] == 0 || m_geometryConstants[1] == 0)
             return false;
     }
@@ -131,9 +133,10 @@ bool CDX11ChoppyWaterTile::CreateComputeResources(CDX11GraphicsDevice* device) {
         m_computeShaders[pass] = createComputeShader(device, program.data(), program.size());
         if (m_computeShaders[pass] == nullptr)
             return false;
+        m_computeShaders[pass]->setDebugName(kChoppyWaterComputeProgramNames[pass]);
         for (uint32_t c = 0; c < kChoppyWaterGlobalCount; ++c) {
             m_computeConstants[pass][c] =
-                m_computeShaders[pass]->getConstantHandle(kChoppyWaterGlobals[c].name);
+                m_computeShaders[pass]->requireConstantHandle(kChoppyWaterGlobals[c].name);
             if (m_computeConstants[pass][c] == 0)
                 return false;
         }

@@ -407,10 +407,13 @@ bool CRiver::createCausticsResources() {
         createStreamOutGeometryShader(m_device, geometry.data(), geometry.size(), entries, 4, &stride, 1);
     if (m_causticsVertexShader == nullptr || m_causticsPixelShader == nullptr || m_causticsGeometryShader == nullptr)
         return false;
-    m_causticsSizeX = m_causticsVertexShader->getConstantHandle(kRiverCausticsVertexConstants[0].name);
-    m_causticsSizeZ = m_causticsVertexShader->getConstantHandle(kRiverCausticsVertexConstants[1].name);
-    m_causticsCompress = m_causticsPixelShader->getConstantHandle(kRiverCausticsPixelConstants[0].name);
-    m_causticsInvSize = m_causticsPixelShader->getConstantHandle(kRiverCausticsPixelConstants[1].name);
+    m_causticsVertexShader->setDebugName(kRiverCausticsVertexProgramName);
+    m_causticsPixelShader->setDebugName(kRiverCausticsPixelProgramName);
+    m_causticsGeometryShader->setDebugName(kRiverCausticsGeometryProgramName);
+    m_causticsSizeX = m_causticsVertexShader->requireConstantHandle(kRiverCausticsVertexConstants[0].name);
+    m_causticsSizeZ = m_causticsVertexShader->requireConstantHandle(kRiverCausticsVertexConstants[1].name);
+    m_causticsCompress = m_causticsPixelShader->requireConstantHandle(kRiverCausticsPixelConstants[0].name);
+    m_causticsInvSize = m_causticsPixelShader->requireConstantHandle(kRiverCausticsPixelConstants[1].name);
     return m_causticsSizeX != 0 && m_causticsSizeZ != 0 && m_causticsInvSize != 0 && m_causticsCompress != 0;
 }
 

@@ -29,6 +29,9 @@ struct AXGraphicsRunSummary {
     // Draws and dispatches the device's contexts left out, by reason (each reason's first also a
     // "dx11: draw dropped" line on standard error).
     uint64_t droppedDraws[vxgl::kDroppedDrawReasons] = {};
+    // Required constant and sampler look-ups that found nothing in their program (the first ones
+    // also "dx11: constant look-up found nothing" lines on standard error).
+    uint64_t missedConstants = 0;
 };
 
 class AXDX11GraphicsDevice final : public AXGraphicsDevice {

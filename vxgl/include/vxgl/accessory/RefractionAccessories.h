@@ -19,6 +19,22 @@ namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
 
+// The rows the refraction pre-pass and refraction accessories chain behind their shader's rows:
+// the pre-pass threshold (read on the processor side only) and the refraction's camera frame,
+// depth decoding, world-to-texture rows, refractive index and transparency (pixel programs).
+inline constexpr S_PARAM_ROW_DESC kRefractionPrePassParameterRows[1] = {
+    {"fRpAlphaThres", 0, PARAM_TYPE_FLOAT, 0, 0}};
+inline constexpr S_PARAM_ROW_DESC kRefractionParameterRows[8] = {
+    {"vCameraPos", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
+    {"vCameraDir", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
+    {"vCameraViewX", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
+    {"vCameraViewY", kRowPixel, PARAM_TYPE_FLOAT3, 0, 0},
+    {"vD2Z", kRowPixel, PARAM_TYPE_FLOAT2, 0, 0},
+    {"mRrW2T", kRowPixel, PARAM_TYPE_FLOAT4, 3, 0},
+    {"fRrRefractiveIndex", kRowPixel, PARAM_TYPE_FLOAT, 0, 0},
+    {"fRrTransparency", kRowPixel, PARAM_TYPE_FLOAT, 0, 0},
+};
+
 // The pre-pass flag the render manager raises around the refraction pre-pass.
 void setRefractionPrePassActive(bool active);
 bool isRefractionPrePassActive();

@@ -113,6 +113,11 @@ public:
     uint64_t getDroppedDrawTotal(DroppedDraw reason) const {
         return m_droppedDraws[int(reason)].load(std::memory_order_relaxed);
     }
+    // Required constant and sampler look-ups that found nothing in their program (any thread);
+    // the first kNamedConstantMisses are named on standard error with the program's name.
+    void countMissedConstant(const char* program, const char* name);
+    uint64_t getMissedConstantTotal() const { return m_missedConstants.load(std::memory_order_relaxed); }
+    static constexpr uint64_t kNamedConstantMisses = 16;
 
 protected:
     // The GPU device once it exists (the services do not reference it).
@@ -141,6 +146,7 @@ private:
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
     CDX11VertexDeclaration* m_declaration2D = nullptr;
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
+    std::atomic<uint64_t> m_missedConstants = 0;
 };
 
 } // namespace vxgl

@@ -53,6 +53,12 @@ public:
     uint32_t getConstantHandleExcept(const char* name, const char* const* names, uint32_t count);
     // The bind point of a sampler the program names.
     bool findSamplerSlot(const char* name, uint32_t* slot);
+    // getConstantHandle and findSamplerSlot for a name the caller cannot do without: a miss is
+    // counted on the device services and named on standard error. Look-ups a program may
+    // legitimately leave unanswered (a table's rows, the context's own constants) use the plain
+    // forms and are never counted.
+    uint32_t requireConstantHandle(const char* name);
+    bool requireSamplerSlot(const char* name, uint32_t* slot);
 
     int getStage() const { return m_stage; }
     platform::gpu::Shader* getShader() const { return m_shader; }

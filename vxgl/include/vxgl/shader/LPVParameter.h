@@ -5,9 +5,27 @@
 
 #include <cstdint>
 
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
+
+// The rows of the shared light-propagation table, read by the vertex, pixel and compute programs
+// of shaders with the light-propagation accessory.
+inline constexpr S_PARAM_ROW_DESC kLPVParameterRows[12] = {
+    {"mTrsW2LPV", 0x23, PARAM_TYPE_FLOAT4X4, 4, 0},
+    {"mTrsW2LPVSR", 0x23, PARAM_TYPE_FLOAT4X4, 4, 0},
+    {"nLPV3DWidth", 0x23, PARAM_TYPE_INT, 0, 0},
+    {"nLPV3DHeight", 0x23, PARAM_TYPE_INT, 0, 0},
+    {"nLPV3DDepth", 0x23, PARAM_TYPE_INT, 0, 0},
+    {"fDiffuseScale", 0x23, PARAM_TYPE_FLOAT, 0, 0},
+    {"bUseDiffuseInterreflection", 0x23, PARAM_TYPE_BOOL, 0, 0},
+    {"nNumCascadeLevels", 0x23, PARAM_TYPE_INT, 0, 0},
+    {"fSHBlendRegion", 0x23, PARAM_TYPE_FLOAT4, 0, 0},
+    {"vAmdLerpParam", 0x23, PARAM_TYPE_FLOAT3, 0, 0},
+    {"bViewGIOnly", 0x23, PARAM_TYPE_BOOL, 0, 0},
+    {"fNormalDir", 0x23, PARAM_TYPE_FLOAT, 0, 0},
+};
 
 class CShaderParamBlock;
 class IMemoryAllocator;

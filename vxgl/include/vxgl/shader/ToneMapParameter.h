@@ -6,9 +6,18 @@
 
 #include <cstdint>
 
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
+
+// The rows of the shared tone-map table, which the pixel programs of shaders with the tone-map
+// accessory read.
+inline constexpr S_PARAM_ROW_DESC kToneMapParameterRows[3] = {
+    {"vToneMapParams", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT2, 0, 0},
+    {"vExposureParams", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
+    {"vExposureRange", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
+};
 
 class CShaderParamBlock;
 class IMemoryAllocator;

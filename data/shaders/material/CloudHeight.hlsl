@@ -1,0 +1,31 @@
+// The cloud height map: four octaves of the noise texture at their offsets (two pairs), each
+// thresholded and sharpened, thinned and scaled into the height the cloud plane traces.
+#include "Material.hlsli"
+
+cbuffer CloudHeight : register(b1) {
+    float4 vTexOffset01;
+    float4 vTexOffset23;
+    float4 vThreshold;
+    float4 vSharpness;
+    float4 vThinness;
+    float4 vHeightScale;
+};
+
+Texture2D sNoise : register(t0);
+SamplerState sNoiseSampler : register(s0);
+
+MaterialPixel vertexMain(MaterialVertex input) {
+    MaterialPixel output;
+    output.position = float4(input.position.xy * 2.0 - 1.0, 0.0, 1.0);
+    output.uv = input.position.xy;
+    return output;
+}
+
+float4 pixelMain(MaterialPixel input) : SV_Target0 {
+    const float4 octaves = float4(sNoise.Sample(sNoiseSampler, input.uv + vTexOffset01.xy).r,
+                                  sNoise.Sample(sNoiseSampler, input.uv * 2.0 + vTexOffset01.zw).r,
+                                  sNoise.Sample(sNoiseSampler, input.uv * 4.0 + vTexOffset23.xy).r,
+                                  sNoise.Sample(sNoiseSampler, input.uv * 8.0 + vTexOffset23.zw).r);
+    const float4 shaped = saturate((octaves - vThreshold) * vSharpness) * (1.0 - vThinness);
+    return dot(shaped, vHeightScale).xxxx;
+}

@@ -1,0 +1,48 @@
+// The height fog: the vertex program places the plane at the fog's start depth and carries the
+// view ray (vP2V scales the screen position into view space); the pixel program rebuilds the view
+// position from the scene depth at t0, turns it to world space (mV2W) and fades the scene colour
+// at t1 into the fog colours of up to four layers by their height parameters.
+#include "Material.hlsli"
+
+cbuffer HeightFog : register(b1) {
+    float hfogStart;
+    float4 vP2V;
+    float4x4 mV2W;
+    float2 hfogFadeIn;
+    float2 hfogParams[4];
+    float4 hfogColors[4];
+    float2 uvOffset;
+};
+
+Texture2D sDepth : register(t0);
+SamplerState sDepthSampler : register(s0);
+Texture2D sColor : register(t1);
+SamplerState sColorSampler : register(s1);
+
+struct FogPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    float3 ray : TEXCOORD1;
+};
+
+FogPixel vertexMain(MaterialVertex input) {
+    FogPixel output;
+    output.position = float4(input.position.xy, hfogStart, 1.0);
+    output.uv = input.position.xy * float2(0.5, -0.5) + 0.5 + uvOffset;
+    output.ray = float3(input.position.xy * vP2V.xy, 1.0);
+    return output;
+}
+
+float4 pixelMain(FogPixel input) : SV_Target0 {
+    const float depth = sDepth.Sample(sDepthSampler, input.uv + uvOffset).r;
+    const float viewZ = vP2V.w / max(depth - vP2V.z, 1e-6);
+    const float3 world = mul(float4(input.ray * viewZ, 1.0), mV2W).xyz;
+    const float4 scene = sColor.Sample(sColorSampler, input.uv);
+    float3 colour = scene.rgb;
+    const float fade = saturate((viewZ - hfogFadeIn.x) * hfogFadeIn.y);
+    for (int layer = 0; layer < 4; ++layer) {
+        const float density = saturate((hfogParams[layer].x - world.y) * hfogParams[layer].y) * fade;
+        colour = lerp(colour, hfogColors[layer].rgb, density * hfogColors[layer].a);
+    }
+    return float4(colour, scene.a);
+}

@@ -1,0 +1,59 @@
+// The light propagation volume's propagation step: each cell gathers its six neighbours from the
+// red, green and blue volumes (t0-t2, the cascades stacked along z) weighted by their solid angles
+// into the three outputs (u0-u2), and adds the gathered light to the accumulation (t3 in, u3 out).
+cbuffer LightPropagation : register(b1) {
+    float fFluxAmplifier;
+    float fOcclusionAmplifier;
+    float fReflectAmplifier;
+    int nLPV3DDepth;
+    int nCasLevel;
+    float fInterpolate;
+    float4x4 mTrsNew2Old;
+    int nIterateCount;
+    int nIterateMax;
+    int nPrevUpdateLevel;
+    float4x4 mLPV2VOXEL;
+    bool bUseVoxelInfo;
+    int periFadeStart;
+    float periFadeFactor;
+    // Six neighbours: three offset components each, and the solid angle of each face.
+    float vPvNeighborOffsets[36];
+    float vPvXyzSolidAngle[36];
+};
+
+Texture3D sSrcR : register(t0);
+Texture3D sSrcG : register(t1);
+Texture3D sSrcB : register(t2);
+Texture3D sAccum : register(t3);
+RWTexture3D<float4> OutputR : register(u0);
+RWTexture3D<float4> OutputG : register(u1);
+RWTexture3D<float4> OutputB : register(u2);
+RWTexture3D<float4> Accumulation : register(u3);
+
+[numthreads(8, 8, 4)]
+void main(uint3 id : SV_DispatchThreadID) {
+    const int3 cell = int3(id.xy, int(id.z) + nCasLevel * nLPV3DDepth);
+    float4 red = 0.0;
+    float4 green = 0.0;
+    float4 blue = 0.0;
+    for (uint n = 0; n < 6; ++n) {
+        const int3 from = cell + int3(vPvNeighborOffsets[n * 3], vPvNeighborOffsets[n * 3 + 1],
+                                      vPvNeighborOffsets[n * 3 + 2]);
+        const float weight = vPvXyzSolidAngle[n] * fFluxAmplifier;
+        red += sSrcR.Load(int4(from, 0)) * weight;
+        green += sSrcG.Load(int4(from, 0)) * weight;
+        blue += sSrcB.Load(int4(from, 0)) * weight;
+    }
+    // The cells near the volume's edge fade out; the voxels (when present) occlude.
+    const float fade = int(id.z) >= periFadeStart ? periFadeFactor : 1.0;
+    const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+    OutputR[cell] = red * fade * occlusion;
+    OutputG[cell] = green * fade * occlusion;
+    OutputB[cell] = blue * fade * occlusion;
+    // The first iteration after the volume moved takes the accumulation from the old cell.
+    const bool moved = nIterateCount == 0 && nPrevUpdateLevel != nCasLevel;
+    const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
+    const float keep = nIterateCount < nIterateMax ? fInterpolate : 1.0;
+    Accumulation[cell] = sAccum.Load(int4(old, 0)) * keep + (red + green + blue) * fReflectAmplifier;
+}

@@ -1,0 +1,101 @@
+// The characters' toon shader (a general shader): the vertex program places the position; the
+// pixel program shades the stage texture in the material colour. The character file (CHARA) also
+// ramps the light through the toon ramp at t1 with the rim texture at t2, adds the light
+// propagation volume's ambient (the shared light-propagation table) and tone-maps the result (the
+// shared tone-map table); the refracting file (REFRACTION) looks the scene up through the
+// refraction accessory's camera frame and world-to-texture rows; the G-buffer file (UNTEXTURED)
+// names no texture and writes the material colour.
+#include "Material.hlsli"
+
+#ifndef UNTEXTURED
+Texture2D sStage0 : register(t0);
+SamplerState sStage0Sampler : register(s0);
+#endif
+
+#ifdef CHARA
+cbuffer ToneMap : register(b2) {
+    float2 vToneMapParams;
+    float4 vExposureParams;
+    float4 vExposureRange;
+};
+
+cbuffer LightPropagation : register(b3) {
+    float4x4 mTrsW2LPV[4];
+    float4x4 mTrsW2LPVSR[4];
+    int nLPV3DWidth;
+    int nLPV3DHeight;
+    int nLPV3DDepth;
+    float fDiffuseScale;
+    bool bUseDiffuseInterreflection;
+    int nNumCascadeLevels;
+    float4 fSHBlendRegion;
+    float3 vAmdLerpParam;
+    bool bViewGIOnly;
+    float fNormalDir;
+};
+
+Texture2D g_ToonRampTex : register(t1);
+SamplerState g_ToonRampTexSampler : register(s1);
+Texture2D g_RimTex : register(t2);
+SamplerState g_RimTexSampler : register(s2);
+#endif
+
+#ifdef REFRACTION
+cbuffer Refraction : register(b2) {
+    float3 vCameraPos;
+    float3 vCameraDir;
+    float3 vCameraViewX;
+    float3 vCameraViewY;
+    float2 vD2Z;
+    float4 mRrW2T[3];
+    float fRrRefractiveIndex;
+    float fRrTransparency;
+};
+#endif
+
+struct ToonPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    float3 world : TEXCOORD1;
+#ifdef CHARA
+    float3 volume : TEXCOORD2;
+#endif
+};
+
+ToonPixel vertexMain(MaterialVertex input) {
+    ToonPixel output;
+    output.position = mul(float4(input.position.xyz, 1.0), mW2P);
+    output.uv = input.position.xy;
+    output.world = input.position.xyz;
+#ifdef CHARA
+    output.volume = mul(float4(input.position.xyz, 1.0), mTrsW2LPV[0]).xyz * fNormalDir;
+#endif
+    return output;
+}
+
+float4 pixelMain(ToonPixel input) : SV_Target0 {
+#ifdef UNTEXTURED
+    float4 colour = cDiff;
+#else
+    float4 colour = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
+#endif
+#ifdef CHARA
+    const float light = saturate(dot(normalize(ddy(input.world)), float3(0.0, 1.0, 0.0)) * 0.5 + 0.5);
+    colour.rgb *= g_ToonRampTex.Sample(g_ToonRampTexSampler, float2(light, 0.5)).rgb;
+    colour.rgb += g_RimTex.Sample(g_RimTexSampler, float2(1.0 - light, 0.5)).rgb * fSHBlendRegion.x;
+    const float3 ambient = bUseDiffuseInterreflection ? vAmdLerpParam * fDiffuseScale : 0.0;
+    colour.rgb = bViewGIOnly ? ambient : colour.rgb + ambient * saturate(input.volume.z);
+    const float exposure = clamp(vExposureParams.x, vExposureRange.x, vExposureRange.y);
+    colour.rgb = colour.rgb * exposure / (1.0 + colour.rgb * exposure * vToneMapParams.x) * vToneMapParams.y;
+#endif
+#ifdef REFRACTION
+    const float3 toSurface = normalize(input.world - vCameraPos);
+    const float3 bent = refract(toSurface, vCameraDir, 1.0 / max(fRrRefractiveIndex, 1e-3));
+    const float2 screen = float2(dot(bent, vCameraViewX), dot(bent, vCameraViewY)) * vD2Z.x + vD2Z.y;
+    const float4 world = float4(input.world, 1.0);
+    const float2 uv = float2(dot(mRrW2T[0], world), dot(mRrW2T[1], world));
+    const float3 behind = sStage0.Sample(sStage0Sampler, uv + screen * mRrW2T[2].xy).rgb;
+    colour.rgb = lerp(colour.rgb, behind, fRrTransparency);
+#endif
+    return colour;
+}
