@@ -59,6 +59,10 @@ struct ProgramInterface {
 bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why);
 // Moves every Binding decoration up by offset (set 0 stays). False for malformed words.
 bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset);
+// Drops what the HLSL front end adds for reflection alone (the semantic and user-type strings,
+// counter-buffer links and the extensions declaring them), so a module needs no device extension
+// for them. False for malformed words.
+bool stripReflectionDecorations(std::vector<uint32_t>& code);
 
 // A shader module of one seam program, with what its words declare.
 struct ShaderModule {

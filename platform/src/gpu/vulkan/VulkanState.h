@@ -14,6 +14,14 @@
 
 namespace platform::gpu::vulkan {
 
+// A Vulkan structure zeroed but for its type.
+template <typename T>
+T vkStruct(VkStructureType type) {
+    T value{};
+    value.sType = type;
+    return value;
+}
+
 // What the device offers that changes a translation.
 struct StateFeatures {
     // VK_EXT_custom_border_color enabled with customBorderColors (and customBorderColorWithoutFormat).
@@ -27,13 +35,16 @@ struct StateFeatures {
     bool depthBiasClamp = false;
     bool fillModeNonSolid = false;
     bool dualSrcBlend = false;
+    // samplerFilterMinmax (minimum and maximum filters) and samplerMirrorClampToEdge (mirror once).
+    bool samplerFilterMinmax = false;
+    bool samplerMirrorClampToEdge = false;
+    // maxSamplerLodBias from the limits (2 is the least a device offers).
+    float maxSamplerLodBias = 2;
 };
 
 // Direct3D blend factor (D3D11_BLEND, 1..19) to Vulkan; an unknown value answers ONE for a source
 // factor and ZERO for a destination one, as the default description has.
 VkBlendFactor blendFactor(uint32_t blend, bool destination = false);
-// The alpha factors: the colour factors of Direct3D (SRC_COLOR, ...) read as their alpha ones.
-VkBlendFactor blendFactorAlpha(uint32_t blend, bool destination = false);
 // D3D11_BLEND_OP (1..5); unknown answers ADD.
 VkBlendOp blendOp(uint32_t op);
 // D3D11_COLOR_WRITE_ENABLE bits (red 1, green 2, blue 4, alpha 8) match Vulkan's.
@@ -76,16 +87,18 @@ VkIndexType indexType(uint32_t format, bool* valid = nullptr);
 struct SamplerCreateInfo {
     VkSamplerCreateInfo info{};
     VkSamplerCustomBorderColorCreateInfoEXT border{};
+    VkSamplerReductionModeCreateInfo reduction{};
     SamplerCreateInfo() = default;
     SamplerCreateInfo(const SamplerCreateInfo&) = delete;
     SamplerCreateInfo& operator=(const SamplerCreateInfo&) = delete;
 };
-// The filter bits (D3D11_FILTER: mip bit 0x1, mag 0x4, min 0x10, anisotropic 0x40/0x55,
-// comparison 0x80), address modes (wrap, mirror, clamp, border, mirror once), LOD bias and range,
+// The filter bits (D3D11_FILTER: mip bit 0x1, mag 0x4, min 0x10, anisotropic 0x40, reduction in
+// bits 7-8: comparison 0x80, minimum 0x100, maximum 0x180), address modes (wrap, mirror, clamp, border, mirror once), LOD bias and range,
 // and the border colour: one of Vulkan's three standard colours when it is one, otherwise the
 // custom colour where the extension is on, else the nearest standard colour.
 void samplerCreateInfo(const SamplerDesc& desc, const StateFeatures& features, SamplerCreateInfo& out);
-VkSamplerAddressMode addressMode(uint32_t mode);
+// D3D11_TEXTURE_ADDRESS_MODE (1..5); mirror once needs samplerMirrorClampToEdge, else it clamps.
+VkSamplerAddressMode addressMode(uint32_t mode, bool mirrorClampToEdge = true);
 
 // Direct3D's viewport on a y-down target: a negative height from the bottom edge (Vulkan 1.1
 // core), depths clamped to 0..1.
