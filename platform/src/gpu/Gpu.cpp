@@ -2,6 +2,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
+#include "vulkan/VulkanExecutor.h"
 #include "platform/system/Environment.h"
 #include "platform/gpu/GpuProgram.h"
 
@@ -59,6 +60,14 @@ const GpuFormatInfo* findGpuFormat(uint32_t format) {
         if (info.format == format)
             return &info;
     return nullptr;
+}
+
+// Which subresources a creation's initial data filled.
+std::vector<bool> filledSubresources(uint32_t count, const SubresourceData* initial) {
+    std::vector<bool> filled(count, false);
+    for (uint32_t i = 0; initial != nullptr && i < count; ++i)
+        filled[i] = initial[i].pSysMem != nullptr;
+    return filled;
 }
 
 bool gpuValueInRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
@@ -194,6 +203,9 @@ static void fillDeviceTexels(DeviceBytes& bytes, const void* texel, size_t size)
 void Resource::setFill(uint32_t subresource, const void* texel, uint32_t size) {
     if (subresource >= m_subresources.size() || size == 0 || size > sizeof(Fill::texel))
         return;
+    // A clear on the CPU side replaces what the device holds.
+    if (m_mirror)
+        m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Replace);
     if (m_fills.empty())
         m_fills.resize(m_subresources.size());
     Fill& fill = m_fills[subresource];
@@ -277,13 +289,14 @@ Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>
 
 Device::~Device() {
     m_internals->pending.clear();
+    // Messages of a Vulkan device still alive in resources no longer reach this device.
+    if (m_internals->vulkan)
+        m_internals->vulkan->detachSink();
     if (m_immediate != nullptr)
         m_immediate->Release();
 }
 
-Result CreateDevice(Device** device) {
-    if (device == nullptr)
-        return kErrorInvalidArg;
+Result createRecordingDevice(Device** device) {
     // NERITH_FAIL_DEVICE=1: the machine has no usable GPU.
     if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::strcmp(fail, "1") == 0)
         return kErrorFail;
@@ -329,6 +342,8 @@ Result Device::CreateBuffer(const BufferDesc* desc, const SubresourceData* initi
     auto* made = new Buffer(*desc);
     if (initial != nullptr && initial->pSysMem != nullptr)
         std::memcpy(made->m_subresources[0].data(), initial->pSysMem, desc->ByteWidth);
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, {initial != nullptr && initial->pSysMem != nullptr});
     *buffer = made;
     return kOk;
 }
@@ -364,6 +379,8 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
                 std::memcpy(made->m_subresources[i].data() + size_t(row) * pitch,
                             source + size_t(row) * initial[i].SysMemPitch, pitch);
         }
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }
@@ -401,6 +418,8 @@ Result Device::CreateTexture3D(const Texture3DDesc* desc, const SubresourceData*
                                     size_t(row) * initial[mip].SysMemPitch,
                                 pitch);
         }
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }

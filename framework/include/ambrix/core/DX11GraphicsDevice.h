@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/core/GraphicsDevice.h"
+#include "platform/gpu/GpuExecutor.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
@@ -32,6 +33,9 @@ struct AXGraphicsRunSummary {
     // Required constant and sampler look-ups that found nothing in their program (the first ones
     // also "dx11: constant look-up found nothing" lines on standard error).
     uint64_t missedConstants = 0;
+    // A device on the Vulkan executor (NERITH_GPU=vulkan), and what that executor ran.
+    bool vulkan = false;
+    platform::gpu::ExecutorCounters executor;
 };
 
 class AXDX11GraphicsDevice final : public AXGraphicsDevice {
