@@ -2,6 +2,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
+#include "vulkan/VulkanExecutor.h"
 #include "platform/system/Environment.h"
 #include "platform/gpu/GpuProgram.h"
 
@@ -277,13 +278,14 @@ Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>
 
 Device::~Device() {
     m_internals->pending.clear();
+    // Messages of a Vulkan device still alive in resources no longer reach this device.
+    if (m_internals->vulkan)
+        m_internals->vulkan->detachSink();
     if (m_immediate != nullptr)
         m_immediate->Release();
 }
 
-Result CreateDevice(Device** device) {
-    if (device == nullptr)
-        return kErrorInvalidArg;
+Result createRecordingDevice(Device** device) {
     // NERITH_FAIL_DEVICE=1: the machine has no usable GPU.
     if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::strcmp(fail, "1") == 0)
         return kErrorFail;

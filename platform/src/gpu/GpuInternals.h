@@ -3,15 +3,21 @@
 #pragma once
 
 #include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace platform::gpu {
+
+namespace vulkan {
+class VulkanExecutor;
+}
 
 // Whether devices made now keep the records below (setDeviceRecords).
 bool deviceRecordsByDefault();
@@ -50,6 +56,9 @@ struct Device::Internals {
     // Multithread protection of the immediate context: its calls hold this lock while it is on.
     std::atomic<bool> multithreadProtected{false};
     std::recursive_mutex immediateLock;
+    // The executor the device runs on; a Vulkan device's executor mirrors its work on Vulkan.
+    Executor executor = Executor::Record;
+    std::shared_ptr<vulkan::VulkanExecutor> vulkan;
 
     void log(Call call, const DeviceContext* context, int stage, int64_t a, int64_t b) {
         if (!logging)
@@ -80,6 +89,10 @@ struct Device::Internals {
             ++validationDropped;
     }
 };
+
+// A recording device (the recorder alone) with its immediate context; fails as the machine
+// without a usable GPU does when NERITH_FAIL_DEVICE=1.
+Result createRecordingDevice(Device** device);
 
 // Failures of calls that have no device (program reflection, debug names), and of the multithread
 // query, which a device makes while it is being set up.

@@ -742,7 +742,7 @@ private:
     friend class Device;
     friend class ContextCallScope;
     friend class GpuTest;
-    friend Result CreateDevice(Device** device);
+    friend Result createRecordingDevice(Device** device);
     DeviceContext(Device* device, bool deferred);
     ~DeviceContext() override;
     int32_t BeginEvent(const char16_t* name) override;
@@ -804,14 +804,14 @@ public:
     Internals& internals() { return *m_internals; }
 
 private:
-    friend Result CreateDevice(Device** device);
+    friend Result createRecordingDevice(Device** device);
     Device();
     ~Device() override;
     std::unique_ptr<Internals> m_internals;
     DeviceContext* m_immediate = nullptr;
 };
 
-// A new device with its immediate context.
+// A new device with its immediate context, of the executor NERITH_GPU names (GpuExecutor.h).
 Result CreateDevice(Device** device);
 
 // Devices made from now on keep (true, the default) or leave out the records the test aids read:

@@ -1,0 +1,53 @@
+// Which back end executes a device's work. The recorder (Record) keeps bytes, validates and records
+// every call and rasterizes nothing; the Vulkan executor (Vulkan) runs the recorder too and mirrors
+// every resource on a Vulkan device, where clears, copies, draws and dispatches execute, and keeps
+// the recorder's bytes coherent with the device's (what the GPU wrote is read back when the CPU side
+// reads it: Map(READ), texel peeks, the swap chain's dumps).
+#pragma once
+
+#include "platform/gpu/Gpu.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform::gpu {
+
+enum class Executor { Record, Vulkan };
+
+// NERITH_GPU: "record" (the default) or "vulkan"; any other value is reported and replaced by
+// "record".
+Executor executorFromEnvironment();
+
+// Whether a device of this executor can be made here. The recorder always can; the Vulkan
+// executor can when a Vulkan instance and a device with the features it needs can be made. When it
+// cannot, `why` (when given) says what failed.
+bool executorAvailable(Executor executor, std::string* why = nullptr);
+
+// A new device of the given executor with its immediate context. A Vulkan device that cannot be
+// made fails the way the device-failure path does (kErrorFail), after a message on standard error
+// naming NERITH_GPU=record as the way out. CreateDevice(Device**) uses executorFromEnvironment().
+Result CreateDevice(Device** device, Executor executor);
+
+// The executor a device was made with.
+Executor deviceExecutor(const Device& device);
+
+// What the Vulkan executor did with a device's work (all zero for the recorder): tests and the
+// graphics summary read these.
+struct ExecutorCounters {
+    // Draws and dispatches recorded into a Vulkan command buffer.
+    uint64_t drawsExecuted = 0;
+    // Draws and dispatches skipped because a program of theirs carries no SPIR-V.
+    uint64_t drawsWithoutCode = 0;
+    // Draws and dispatches skipped for another reason (a state the executor cannot build, or a
+    // frame outside NERITH_GPU_RENDER_FRAMES).
+    uint64_t drawsSkipped = 0;
+    // Clears and copies executed on the device.
+    uint64_t transfersExecuted = 0;
+    // Command buffers submitted to the queue.
+    uint64_t submissions = 0;
+    // Subresources read back from the device into the CPU bytes.
+    uint64_t readBacks = 0;
+};
+ExecutorCounters executorCounters(const Device& device);
+
+} // namespace platform::gpu

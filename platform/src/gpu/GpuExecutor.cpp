@@ -1,0 +1,95 @@
+// Which executor a device runs on: the choice from NERITH_GPU, whether a Vulkan device can be made,
+// and device creation for either executor.
+#include "platform/gpu/GpuExecutor.h"
+
+#include "GpuInternals.h"
+#include "platform/system/Environment.h"
+#include "vulkan/VulkanExecutor.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::gpu {
+
+namespace {
+
+std::atomic<bool> g_unavailableReported{false};
+
+bool validationFromEnvironment() {
+    const char* text = std::getenv("NERITH_GPU_VALIDATION");
+    if (text == nullptr || *text == '\0' || std::strcmp(text, "0") == 0)
+        return false;
+    if (std::strcmp(text, "1") == 0)
+        return true;
+    reportReplacedSetting("NERITH_GPU_VALIDATION", text, "0 or 1", "0 (no validation layer)");
+    return false;
+}
+
+} // namespace
+
+Executor executorFromEnvironment() {
+    const char* text = std::getenv("NERITH_GPU");
+    if (text == nullptr || *text == '\0' || std::strcmp(text, "record") == 0)
+        return Executor::Record;
+    if (std::strcmp(text, "vulkan") == 0)
+        return Executor::Vulkan;
+    reportReplacedSetting("NERITH_GPU", text, "record or vulkan", "record");
+    return Executor::Record;
+}
+
+bool executorAvailable(Executor executor, std::string* why) {
+    if (executor == Executor::Record)
+        return true;
+    std::string reason;
+    const bool made = vulkan::VulkanExecutor::create(validationFromEnvironment(), nullptr, &reason) != nullptr;
+    if (!made && why != nullptr)
+        *why = reason;
+    return made;
+}
+
+Result CreateDevice(Device** device) { return CreateDevice(device, executorFromEnvironment()); }
+
+Result CreateDevice(Device** device, Executor executor) {
+    if (device == nullptr)
+        return kErrorInvalidArg;
+    *device = nullptr;
+    Device* made = nullptr;
+    if (Result result = createRecordingDevice(&made); !succeeded(result))
+        return result;
+    if (executor == Executor::Vulkan) {
+        // Freed memory kept by the allocator rather than handed back to the system: the software
+        // rasterizer frees and takes large blocks every draw, and each return to the system costs
+        // page faults when the memory is taken again.
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        Device::Internals* internals = &made->internals();
+        std::string why;
+        auto vulkanExecutor = vulkan::VulkanExecutor::create(
+            validationFromEnvironment(), [internals](const std::string& text) { internals->invalid(text); }, &why);
+        if (!vulkanExecutor) {
+            made->Release();
+            if (!g_unavailableReported.exchange(true))
+                std::fprintf(stderr,
+                             "nerith: NERITH_GPU=vulkan, but no Vulkan device can be made here: %s. "
+                             "NERITH_GPU=record runs on the recording device instead.\n",
+                             why.c_str());
+            return kErrorFail;
+        }
+        internals->executor = Executor::Vulkan;
+        internals->vulkan = std::move(vulkanExecutor);
+    }
+    *device = made;
+    return kOk;
+}
+
+Executor deviceExecutor(const Device& device) { return const_cast<Device&>(device).internals().executor; }
+
+ExecutorCounters executorCounters(const Device& device) {
+    Device::Internals& internals = const_cast<Device&>(device).internals();
+    return internals.vulkan ? internals.vulkan->counters() : ExecutorCounters{};
+}
+
+} // namespace platform::gpu

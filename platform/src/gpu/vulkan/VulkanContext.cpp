@@ -1,0 +1,346 @@
+// The Vulkan instance and device of the Vulkan executor.
+#include "VulkanContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform::gpu::vulkan {
+
+namespace {
+
+bool vkHasLayer(const char* name) {
+    uint32_t count = 0;
+    vkEnumerateInstanceLayerProperties(&count, nullptr);
+    std::vector<VkLayerProperties> layers(count);
+    vkEnumerateInstanceLayerProperties(&count, layers.data());
+    for (const VkLayerProperties& layer : layers)
+        if (std::strcmp(layer.layerName, name) == 0)
+            return true;
+    return false;
+}
+
+bool vkHasInstanceExtension(const char* name) {
+    uint32_t count = 0;
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+    for (const VkExtensionProperties& extension : extensions)
+        if (std::strcmp(extension.extensionName, name) == 0)
+            return true;
+    return false;
+}
+
+std::vector<std::string> vkDeviceExtensions(VkPhysicalDevice physical) {
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data());
+    std::vector<std::string> names;
+    for (const VkExtensionProperties& extension : extensions)
+        names.emplace_back(extension.extensionName);
+    return names;
+}
+
+// A graphics queue family (graphics queues also run compute and transfers).
+int vkGraphicsFamily(VkPhysicalDevice physical) {
+    uint32_t count = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, nullptr);
+    std::vector<VkQueueFamilyProperties> families(count);
+    vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, families.data());
+    for (uint32_t i = 0; i < count; ++i)
+        if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && (families[i].queueFlags & VK_QUEUE_COMPUTE_BIT))
+            return int(i);
+    return -1;
+}
+
+int vkDeviceRank(VkPhysicalDeviceType type) {
+    switch (type) {
+    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+        return 4;
+    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+        return 3;
+    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+        return 2;
+    case VK_PHYSICAL_DEVICE_TYPE_CPU:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+VkBool32 VulkanContext::onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
+                                  const VkDebugUtilsMessengerCallbackDataEXT* data, void* self) {
+    auto* context = static_cast<VulkanContext*>(self);
+    if ((severity & (VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT)) &&
+        context->m_sink && data != nullptr)
+        context->m_sink(std::string("vulkan: ") + (data->pMessage ? data->pMessage : ""));
+    return VK_FALSE;
+}
+
+std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSink sink, std::string* why) {
+    auto fail = [why](const std::string& text) -> std::unique_ptr<VulkanContext> {
+        if (why != nullptr)
+            *why = text;
+        return nullptr;
+    };
+    uint32_t loaderVersion = 0;
+    if (vkEnumerateInstanceVersion(&loaderVersion) != VK_SUCCESS || loaderVersion < VK_API_VERSION_1_3)
+        return fail("the Vulkan loader offers no Vulkan 1.3 instance");
+    std::unique_ptr<VulkanContext> context(new VulkanContext());
+    context->m_sink = std::move(sink);
+    std::vector<const char*> layers;
+    std::vector<const char*> extensions;
+    const bool debugUtils = vkHasInstanceExtension(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+    if (validation) {
+        if (!vkHasLayer("VK_LAYER_KHRONOS_validation"))
+            return fail("NERITH_GPU_VALIDATION=1 asks for the validation layer VK_LAYER_KHRONOS_validation, which is "
+                        "not installed");
+        if (!debugUtils)
+            return fail("the validation layer needs VK_EXT_debug_utils, which the loader does not offer");
+        layers.push_back("VK_LAYER_KHRONOS_validation");
+    }
+    if (debugUtils)
+        extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+    VkApplicationInfo application{};
+    application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+    application.pApplicationName = "nerith";
+    application.pEngineName = "nerith";
+    application.apiVersion = VK_API_VERSION_1_3;
+    VkDebugUtilsMessengerCreateInfoEXT messenger{};
+    messenger.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
+    messenger.messageSeverity =
+        VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT;
+    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
+    messenger.pfnUserCallback = &VulkanContext::onMessage;
+    messenger.pUserData = context.get();
+    VkInstanceCreateInfo instanceInfo{};
+    instanceInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    instanceInfo.pApplicationInfo = &application;
+    instanceInfo.enabledLayerCount = uint32_t(layers.size());
+    instanceInfo.ppEnabledLayerNames = layers.data();
+    instanceInfo.enabledExtensionCount = uint32_t(extensions.size());
+    instanceInfo.ppEnabledExtensionNames = extensions.data();
+    if (validation)
+        instanceInfo.pNext = &messenger;
+    if (VkResult result = vkCreateInstance(&instanceInfo, nullptr, &context->m_instance); result != VK_SUCCESS)
+        return fail("vkCreateInstance failed (VkResult " + std::to_string(int(result)) + ")");
+    context->m_validation = validation;
+    if (validation) {
+        auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(context->m_instance, "vkCreateDebugUtilsMessengerEXT"));
+        if (create == nullptr || create(context->m_instance, &messenger, nullptr, &context->m_messenger) != VK_SUCCESS)
+            return fail("the debug-utils messenger for the validation layer could not be made");
+    }
+
+    uint32_t count = 0;
+    vkEnumeratePhysicalDevices(context->m_instance, &count, nullptr);
+    std::vector<VkPhysicalDevice> physicals(count);
+    vkEnumeratePhysicalDevices(context->m_instance, &count, physicals.data());
+    if (count == 0)
+        return fail("no Vulkan device is present (not even a software one)");
+    std::string rejected;
+    int bestRank = -1;
+    for (VkPhysicalDevice physical : physicals) {
+        VkPhysicalDeviceProperties properties;
+        vkGetPhysicalDeviceProperties(physical, &properties);
+        VkPhysicalDeviceVulkan13Features features13{};
+        features13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
+        VkPhysicalDeviceFeatures2 features{};
+        features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+        features.pNext = &features13;
+        vkGetPhysicalDeviceFeatures2(physical, &features);
+        std::string problem;
+        if (properties.apiVersion < VK_API_VERSION_1_3)
+            problem = "offers no Vulkan 1.3";
+        else if (!features13.dynamicRendering)
+            problem = "has no dynamic rendering";
+        else if (vkGraphicsFamily(physical) < 0)
+            problem = "has no graphics-and-compute queue";
+        if (!problem.empty()) {
+            rejected += std::string(rejected.empty() ? "" : "; ") + properties.deviceName + " " + problem;
+            continue;
+        }
+        const int rank = vkDeviceRank(properties.deviceType);
+        if (rank > bestRank) {
+            bestRank = rank;
+            context->m_physical = physical;
+            context->m_properties = properties;
+        }
+    }
+    if (context->m_physical == VK_NULL_HANDLE)
+        return fail("no Vulkan device can be used: " + rejected);
+    VkPhysicalDevice physical = context->m_physical;
+    vkGetPhysicalDeviceMemoryProperties(physical, &context->m_memory);
+    context->m_queueFamily = uint32_t(vkGraphicsFamily(physical));
+    {
+        uint32_t familyCount = 0;
+        vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, nullptr);
+        std::vector<VkQueueFamilyProperties> families(familyCount);
+        vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, families.data());
+        context->m_timestampBits = families[context->m_queueFamily].timestampValidBits;
+    }
+
+    // Extensions: what the device offers among those the executor can use.
+    const std::vector<std::string> offered = vkDeviceExtensions(physical);
+    auto offers = [&offered](const char* name) { return std::find(offered.begin(), offered.end(), name) != offered.end(); };
+    std::vector<const char*> deviceExtensions;
+    VulkanFeatures& f = context->m_features;
+    auto take = [&](const char* name, bool& flag) {
+        flag = offers(name);
+        if (flag)
+            deviceExtensions.push_back(name);
+    };
+    take(VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, f.pushDescriptor);
+    take(VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME, f.transformFeedback);
+    take(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME, f.customBorderColor);
+    take(VK_EXT_DEPTH_CLIP_CONTROL_EXTENSION_NAME, f.depthClipControl);
+    take(VK_EXT_DEPTH_CLIP_ENABLE_EXTENSION_NAME, f.depthClipEnable);
+    take(VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME, f.extendedDynamicState);
+    take(VK_EXT_EXTENDED_DYNAMIC_STATE_2_EXTENSION_NAME, f.extendedDynamicState2);
+    take(VK_EXT_EXTENDED_DYNAMIC_STATE_3_EXTENSION_NAME, f.extendedDynamicState3);
+    take(VK_EXT_VERTEX_INPUT_DYNAMIC_STATE_EXTENSION_NAME, f.vertexInputDynamicState);
+    if (!f.pushDescriptor)
+        return fail(std::string(context->m_properties.deviceName) + " has no VK_KHR_push_descriptor");
+
+    // Features: query what the extensions offer and enable exactly that.
+    VkPhysicalDeviceTransformFeedbackFeaturesEXT feedback{};
+    feedback.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT;
+    VkPhysicalDeviceCustomBorderColorFeaturesEXT border{};
+    border.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_CUSTOM_BORDER_COLOR_FEATURES_EXT;
+    VkPhysicalDeviceDepthClipControlFeaturesEXT clipControl{};
+    clipControl.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DEPTH_CLIP_CONTROL_FEATURES_EXT;
+    VkPhysicalDeviceDepthClipEnableFeaturesEXT clipEnable{};
+    clipEnable.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DEPTH_CLIP_ENABLE_FEATURES_EXT;
+    VkPhysicalDeviceExtendedDynamicStateFeaturesEXT dynamic1{};
+    dynamic1.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT;
+    VkPhysicalDeviceExtendedDynamicState2FeaturesEXT dynamic2{};
+    dynamic2.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_2_FEATURES_EXT;
+    VkPhysicalDeviceExtendedDynamicState3FeaturesEXT dynamic3{};
+    dynamic3.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_3_FEATURES_EXT;
+    VkPhysicalDeviceVertexInputDynamicStateFeaturesEXT vertexInput{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VERTEX_INPUT_DYNAMIC_STATE_FEATURES_EXT};
+    VkPhysicalDeviceVulkan13Features features13{};
+    features13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
+    VkPhysicalDeviceVulkan12Features features12{};
+    features12.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES;
+    VkPhysicalDeviceVulkan11Features features11{};
+    features11.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES;
+    VkPhysicalDeviceFeatures2 features{};
+    features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+    void* chain = nullptr;
+    auto link = [&chain](auto& structure, bool on) {
+        if (!on)
+            return;
+        structure.pNext = chain;
+        chain = &structure;
+    };
+    link(feedback, f.transformFeedback);
+    link(border, f.customBorderColor);
+    link(clipControl, f.depthClipControl);
+    link(clipEnable, f.depthClipEnable);
+    link(dynamic1, f.extendedDynamicState);
+    link(dynamic2, f.extendedDynamicState2);
+    link(dynamic3, f.extendedDynamicState3);
+    link(vertexInput, f.vertexInputDynamicState);
+    link(features11, true);
+    link(features12, true);
+    link(features13, true);
+    features.pNext = chain;
+    vkGetPhysicalDeviceFeatures2(physical, &features);
+    // Features the executor does not use stay off (robustness ones slow a software device down).
+    features.features.robustBufferAccess = VK_FALSE;
+    features13.robustImageAccess = VK_FALSE;
+    features12.bufferDeviceAddressCaptureReplay = VK_FALSE;
+    features12.bufferDeviceAddressMultiDevice = VK_FALSE;
+    f.transformFeedback = f.transformFeedback && feedback.transformFeedback;
+    f.customBorderColor = f.customBorderColor && border.customBorderColors;
+    f.depthClipControl = f.depthClipControl && clipControl.depthClipControl;
+    f.depthClipEnable = f.depthClipEnable && clipEnable.depthClipEnable;
+    f.extendedDynamicState = f.extendedDynamicState && dynamic1.extendedDynamicState;
+    f.extendedDynamicState2 = f.extendedDynamicState2 && dynamic2.extendedDynamicState2;
+    f.vertexInputDynamicState = f.vertexInputDynamicState && vertexInput.vertexInputDynamicState;
+    const VkPhysicalDeviceFeatures& core = features.features;
+    f.geometryShader = core.geometryShader;
+    f.tessellationShader = core.tessellationShader;
+    f.samplerAnisotropy = core.samplerAnisotropy;
+    f.independentBlend = core.independentBlend;
+    f.fillModeNonSolid = core.fillModeNonSolid;
+    f.textureCompressionBC = core.textureCompressionBC;
+    f.multiViewport = core.multiViewport;
+    f.depthClamp = core.depthClamp;
+    f.depthBiasClamp = core.depthBiasClamp;
+    f.fragmentStoresAndAtomics = core.fragmentStoresAndAtomics;
+    f.vertexPipelineStoresAndAtomics = core.vertexPipelineStoresAndAtomics;
+
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo queueInfo{};
+    queueInfo.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
+    queueInfo.queueFamilyIndex = context->m_queueFamily;
+    queueInfo.queueCount = 1;
+    queueInfo.pQueuePriorities = &priority;
+    VkDeviceCreateInfo deviceInfo{};
+    deviceInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+    deviceInfo.pNext = &features;
+    deviceInfo.queueCreateInfoCount = 1;
+    deviceInfo.pQueueCreateInfos = &queueInfo;
+    deviceInfo.enabledExtensionCount = uint32_t(deviceExtensions.size());
+    deviceInfo.ppEnabledExtensionNames = deviceExtensions.data();
+    if (VkResult result = vkCreateDevice(physical, &deviceInfo, nullptr, &context->m_device); result != VK_SUCCESS)
+        return fail(std::string("vkCreateDevice failed on ") + context->m_properties.deviceName + " (VkResult " +
+                    std::to_string(int(result)) + ")");
+    vkGetDeviceQueue(context->m_device, context->m_queueFamily, 0, &context->m_queue);
+    VkDevice device = context->m_device;
+    context->cmdPushDescriptorSet =
+        reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device, "vkCmdPushDescriptorSetKHR"));
+    if (f.transformFeedback) {
+        context->cmdBindTransformFeedbackBuffers = reinterpret_cast<PFN_vkCmdBindTransformFeedbackBuffersEXT>(
+            vkGetDeviceProcAddr(device, "vkCmdBindTransformFeedbackBuffersEXT"));
+        context->cmdBeginTransformFeedback = reinterpret_cast<PFN_vkCmdBeginTransformFeedbackEXT>(
+            vkGetDeviceProcAddr(device, "vkCmdBeginTransformFeedbackEXT"));
+        context->cmdEndTransformFeedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
+            vkGetDeviceProcAddr(device, "vkCmdEndTransformFeedbackEXT"));
+        context->cmdDrawIndirectByteCount = reinterpret_cast<PFN_vkCmdDrawIndirectByteCountEXT>(
+            vkGetDeviceProcAddr(device, "vkCmdDrawIndirectByteCountEXT"));
+    }
+    if (debugUtils)
+        context->setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+            vkGetInstanceProcAddr(context->m_instance, "vkSetDebugUtilsObjectNameEXT"));
+    return context;
+}
+
+VulkanContext::~VulkanContext() {
+    if (m_device != VK_NULL_HANDLE) {
+        vkDeviceWaitIdle(m_device);
+        vkDestroyDevice(m_device, nullptr);
+    }
+    if (m_messenger != VK_NULL_HANDLE) {
+        auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(m_instance, "vkDestroyDebugUtilsMessengerEXT"));
+        if (destroy != nullptr)
+            destroy(m_instance, m_messenger, nullptr);
+    }
+    if (m_instance != VK_NULL_HANDLE)
+        vkDestroyInstance(m_instance, nullptr);
+}
+
+uint32_t VulkanContext::memoryType(uint32_t typeBits, VkMemoryPropertyFlags required,
+                                   VkMemoryPropertyFlags preferred) const {
+    uint32_t fallback = UINT32_MAX;
+    for (uint32_t i = 0; i < m_memory.memoryTypeCount; ++i) {
+        if ((typeBits & (1u << i)) == 0)
+            continue;
+        const VkMemoryPropertyFlags flags = m_memory.memoryTypes[i].propertyFlags;
+        if ((flags & required) != required)
+            continue;
+        if ((flags & preferred) == preferred)
+            return i;
+        if (fallback == UINT32_MAX)
+            fallback = i;
+    }
+    return fallback;
+}
+
+} // namespace platform::gpu::vulkan

@@ -1,0 +1,94 @@
+// The Vulkan instance, physical device, logical device and queue the Vulkan executor runs on, with
+// the debug-utils messenger that hands the validation layer's messages to a callback.
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::gpu::vulkan {
+
+// Optional device features the executor turns on when the device has them.
+struct VulkanFeatures {
+    bool pushDescriptor = false;
+    bool transformFeedback = false;
+    bool customBorderColor = false;
+    bool depthClipControl = false;
+    bool depthClipEnable = false;
+    bool extendedDynamicState = false;
+    bool extendedDynamicState2 = false;
+    bool extendedDynamicState3 = false;
+    bool vertexInputDynamicState = false;
+    bool geometryShader = false;
+    bool tessellationShader = false;
+    bool samplerAnisotropy = false;
+    bool independentBlend = false;
+    bool fillModeNonSolid = false;
+    bool textureCompressionBC = false;
+    bool multiViewport = false;
+    bool depthClamp = false;
+    bool depthBiasClamp = false;
+    bool fragmentStoresAndAtomics = false;
+    bool vertexPipelineStoresAndAtomics = false;
+};
+
+class VulkanContext {
+public:
+    using MessageSink = std::function<void(const std::string&)>;
+
+    // An instance (with the Khronos validation layer when `validation`, its messages passed to
+    // `sink`) and a device of Vulkan 1.3 with dynamic rendering and one graphics-and-compute queue.
+    // A real GPU is preferred to a software one. Null with `why` saying what failed.
+    static std::unique_ptr<VulkanContext> create(bool validation, MessageSink sink, std::string* why);
+    ~VulkanContext();
+    VulkanContext(const VulkanContext&) = delete;
+    VulkanContext& operator=(const VulkanContext&) = delete;
+
+    VkInstance instance() const { return m_instance; }
+    VkPhysicalDevice physicalDevice() const { return m_physical; }
+    VkDevice device() const { return m_device; }
+    VkQueue queue() const { return m_queue; }
+    uint32_t queueFamily() const { return m_queueFamily; }
+    const VkPhysicalDeviceProperties& properties() const { return m_properties; }
+    const VkPhysicalDeviceMemoryProperties& memory() const { return m_memory; }
+    const VulkanFeatures& features() const { return m_features; }
+    bool validation() const { return m_validation; }
+    // Bits of the queue's timestamps (0: no timestamps).
+    uint32_t timestampBits() const { return m_timestampBits; }
+
+    // A memory type among `typeBits` with all of `required` (and all of `preferred` when some such
+    // type exists); UINT32_MAX when none has `required`.
+    uint32_t memoryType(uint32_t typeBits, VkMemoryPropertyFlags required, VkMemoryPropertyFlags preferred) const;
+
+    // Entry points of extensions (null when the extension is off).
+    PFN_vkCmdPushDescriptorSetKHR cmdPushDescriptorSet = nullptr;
+    PFN_vkCmdBindTransformFeedbackBuffersEXT cmdBindTransformFeedbackBuffers = nullptr;
+    PFN_vkCmdBeginTransformFeedbackEXT cmdBeginTransformFeedback = nullptr;
+    PFN_vkCmdEndTransformFeedbackEXT cmdEndTransformFeedback = nullptr;
+    PFN_vkCmdDrawIndirectByteCountEXT cmdDrawIndirectByteCount = nullptr;
+    PFN_vkSetDebugUtilsObjectNameEXT setObjectName = nullptr;
+
+private:
+    VulkanContext() = default;
+    static VkBool32 VKAPI_PTR onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                        VkDebugUtilsMessageTypeFlagsEXT types,
+                                        const VkDebugUtilsMessengerCallbackDataEXT* data, void* self);
+
+    VkInstance m_instance = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT m_messenger = VK_NULL_HANDLE;
+    VkPhysicalDevice m_physical = VK_NULL_HANDLE;
+    VkDevice m_device = VK_NULL_HANDLE;
+    VkQueue m_queue = VK_NULL_HANDLE;
+    uint32_t m_queueFamily = 0;
+    uint32_t m_timestampBits = 0;
+    VkPhysicalDeviceProperties m_properties{};
+    VkPhysicalDeviceMemoryProperties m_memory{};
+    VulkanFeatures m_features;
+    bool m_validation = false;
+    MessageSink m_sink;
+};
+
+} // namespace platform::gpu::vulkan

@@ -1,0 +1,100 @@
+// Devices of the Vulkan executor: made on the machine's Vulkan device (Mesa's software one here),
+// the way they fail where none can be made, and the choice of executor from NERITH_GPU.
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace platform::gpu;
+
+// Sets an environment variable for one scope and puts back what it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(VulkanDeviceTest, VulkanDeviceIsMadeWhereTheExecutorIsAvailable) {
+    std::string why;
+    ASSERT_TRUE(executorAvailable(Executor::Vulkan, &why)) << why;
+    Device* device = nullptr;
+    ASSERT_EQ(CreateDevice(&device, Executor::Vulkan), kOk);
+    EXPECT_EQ(deviceExecutor(*device), Executor::Vulkan);
+    EXPECT_TRUE(GpuTest(device).validationErrors().empty());
+    device->Release();
+
+    ASSERT_EQ(CreateDevice(&device, Executor::Record), kOk);
+    EXPECT_EQ(deviceExecutor(*device), Executor::Record);
+    device->Release();
+}
+
+TEST(VulkanDeviceTest, NoVulkanDriverMakesTheExecutorUnavailableAndTheDeviceFail) {
+    // The loader finds no driver through a manifest list that names none that exists.
+    ScopedVariable files("VK_DRIVER_FILES", "/nonexistent/no-driver.json");
+    ScopedVariable icds("VK_ICD_FILENAMES", "/nonexistent/no-driver.json");
+    std::string why;
+    EXPECT_FALSE(executorAvailable(Executor::Vulkan, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(executorAvailable(Executor::Record));
+
+    testing::internal::CaptureStderr();
+    Device* device = nullptr;
+    EXPECT_EQ(CreateDevice(&device, Executor::Vulkan), kErrorFail);
+    EXPECT_EQ(device, nullptr);
+    {
+        ScopedVariable choice("NERITH_GPU", "vulkan");
+        EXPECT_EQ(CreateDevice(&device), kErrorFail);
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    // Reported once per process, naming the way out.
+    EXPECT_NE(printed.find("NERITH_GPU=record"), std::string::npos) << printed;
+    ASSERT_EQ(CreateDevice(&device), kOk);
+    EXPECT_EQ(deviceExecutor(*device), Executor::Record);
+    device->Release();
+}
+
+TEST(VulkanDeviceTest, ExecutorFollowsNerithGpu) {
+    {
+        ScopedVariable choice("NERITH_GPU", nullptr);
+        EXPECT_EQ(executorFromEnvironment(), Executor::Record);
+    }
+    {
+        ScopedVariable choice("NERITH_GPU", "vulkan");
+        EXPECT_EQ(executorFromEnvironment(), Executor::Vulkan);
+        Device* device = nullptr;
+        ASSERT_EQ(CreateDevice(&device), kOk);
+        EXPECT_EQ(deviceExecutor(*device), Executor::Vulkan);
+        device->Release();
+    }
+    {
+        ScopedVariable choice("NERITH_GPU", "metal");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(executorFromEnvironment(), Executor::Record);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("NERITH_GPU=metal"), std::string::npos) << printed;
+    }
+}
+
+} // namespace
