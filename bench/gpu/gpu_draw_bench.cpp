@@ -14,10 +14,7 @@
 
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuProgram.h"
-#if __has_include("platform/gpu/GpuExecutor.h")
 #include "platform/gpu/GpuExecutor.h"
-#define NERITH_BENCH_HAS_EXECUTOR 1
-#endif
 
 #include "shaderprograms/ShaderPrograms.h"
 
@@ -88,8 +85,6 @@ bool loadProgram(const char* name, platform::gpu::ProgramImage& image) {
     const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
     return !bytes.empty() && platform::gpu::readProgram(bytes.data(), bytes.size(), image) && !image.code.empty();
 }
-
-#ifdef NERITH_BENCH_HAS_EXECUTOR
 
 void BM_ExecutorTexturedDraws(benchmark::State& state) {
     using namespace platform::gpu;
@@ -248,8 +243,6 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
     device->Release();
 }
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-#endif
 
 // A Vulkan description of its structure type, every other member zero.
 template <typename T>

@@ -5,22 +5,7 @@
 // draws and dispatches write are checked where something rasterizes (not on the recorder, which
 // leaves its targets as they were).
 #include "platform/gpu/Gpu.h"
-#if __has_include("platform/gpu/GpuExecutor.h")
 #include "platform/gpu/GpuExecutor.h"
-#else
-namespace platform::gpu {
-enum class Executor { Record, Vulkan };
-inline bool executorAvailable(Executor executor, std::string* why) {
-    if (executor == Executor::Record)
-        return true;
-    if (why)
-        *why = "executor not built yet";
-    return false;
-}
-inline Result CreateDevice(Device** device, Executor) { return CreateDevice(device); }
-inline Executor deviceExecutor(const Device&) { return Executor::Record; }
-} // namespace platform::gpu
-#endif
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 
@@ -85,6 +70,9 @@ protected:
         // Whatever the calls or the device's own validation reported fails the case.
         for (const std::string& message : m_test->validationErrors())
             ADD_FAILURE() << "validation: " << message;
+        // Every conformance program carries code and every state here can be built.
+        EXPECT_EQ(executorCounters(*m_device).drawsWithoutCode, 0u);
+        EXPECT_EQ(executorCounters(*m_device).drawsSkipped, 0u);
         m_immediate->ClearState();
         m_kept.clear();
         m_test.reset();
@@ -94,6 +82,19 @@ protected:
     }
 
     bool rasterizes() const { return GetParam() != Executor::Record; }
+
+    // On a device that executes, the case's `draws` draws and dispatches ran there.
+    void expectDrawsOnDevice(uint64_t draws) {
+        if (rasterizes())
+            EXPECT_EQ(executorCounters(*m_device).drawsExecuted, draws);
+    }
+    // On a device that executes, clears or copies ran there and the bytes read came back from it.
+    void expectTransfersOnDevice() {
+        if (!rasterizes())
+            return;
+        EXPECT_GT(executorCounters(*m_device).transfersExecuted, 0u);
+        EXPECT_GT(executorCounters(*m_device).readBacks, 0u);
+    }
 
     // Keeps an object made for the case until the case ends; answers it.
     template <typename T>
@@ -329,6 +330,7 @@ TEST_P(GpuConformanceTest, ClearsOfEveryClearableFormatReadBackAsDirect3DPacksTh
         for (size_t i = 0; i < bytes.size(); ++i)
             ASSERT_LE(std::abs(int(bytes[i]) - int(expected[i])), 1) << "byte " << i;
     }
+    expectTransfersOnDevice();
 }
 
 TEST_P(GpuConformanceTest, AClearOfOneMipLeavesTheOthers) {
@@ -342,6 +344,7 @@ TEST_P(GpuConformanceTest, AClearOfOneMipLeavesTheOthers) {
     m_immediate->ClearRenderTargetView(renderTarget(target, &mip1), second);
     EXPECT_EQ(readBack(target, 0), repeated({51, 102, 153, 204}, 64));
     EXPECT_EQ(readBack(target, 1), repeated({255, 0, 255, 0}, 16));
+    expectTransfersOnDevice();
 }
 
 TEST_P(GpuConformanceTest, DepthStencilClearsWriteTheirPartsAndKeepTheOther) {
@@ -375,6 +378,7 @@ TEST_P(GpuConformanceTest, DepthStencilClearsWriteTheirPartsAndKeepTheOther) {
         m_immediate->ClearDepthStencilView(view, kClearDepth, 0.25f, 0x33);
         EXPECT_EQ(readBack(target), repeated(c.depthAfter, 32));
     }
+    expectTransfersOnDevice();
 }
 
 TEST_P(GpuConformanceTest, CopiesAndUpdatesReadBackByteForByte) {
@@ -422,6 +426,7 @@ TEST_P(GpuConformanceTest, CopiesAndUpdatesReadBackByteForByte) {
         replaced[i] = uint8_t(255 - i);
     m_immediate->UpdateSubresource(to, 0, nullptr, replaced.data(), 0, 0);
     EXPECT_EQ(readBack(to), replaced);
+    expectTransfersOnDevice();
 }
 
 TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
@@ -470,6 +475,7 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
             covered += pixel ? 1 : 0;
         EXPECT_EQ(covered, c.covered);
     }
+    expectDrawsOnDevice(2);
 }
 
 TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
@@ -520,6 +526,7 @@ TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
             }
         EXPECT_EQ(wrong, 0);
     }
+    expectDrawsOnDevice(3);
 }
 
 TEST_P(GpuConformanceTest, DepthTestsAgainstTheClearedDepthAndWritesWhatPasses) {
@@ -569,6 +576,7 @@ TEST_P(GpuConformanceTest, DepthTestsAgainstTheClearedDepthAndWritesWhatPasses) 
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") depth " << value;
         }
     EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(2);
 }
 
 TEST_P(GpuConformanceTest, StencilIncrementsWhereDrawnAndTestsTheCount) {
@@ -632,6 +640,7 @@ TEST_P(GpuConformanceTest, StencilIncrementsWhereDrawnAndTestsTheCount) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") stencil " << int(texel[3]);
         }
     EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(2);
 }
 
 TEST_P(GpuConformanceTest, APixelProgramWritesSeveralTargetsAtOnce) {
@@ -657,6 +666,7 @@ TEST_P(GpuConformanceTest, APixelProgramWritesSeveralTargetsAtOnce) {
         EXPECT_EQ(readBack(targets[i]), repeated(rasterizes() ? expected[i] : std::vector<uint8_t>{0, 0, 0, 0},
                                                  kSize * kSize))
             << "target " << i;
+    expectDrawsOnDevice(1);
 }
 
 TEST_P(GpuConformanceTest, ScissorRectsCutDrawsOnlyWhenTheRasterizerEnablesThem) {
@@ -692,6 +702,7 @@ TEST_P(GpuConformanceTest, ScissorRectsCutDrawsOnlyWhenTheRasterizerEnablesThem)
             [enabled](uint32_t x, uint32_t y) { return !enabled || (x >= 4 && x < 20 && y >= 6 && y < 14); },
             enabled ? "scissor on" : "scissor off");
     }
+    expectDrawsOnDevice(2);
 }
 
 TEST_P(GpuConformanceTest, AComputePassWritesItsUnorderedAccessViews) {
@@ -748,6 +759,7 @@ TEST_P(GpuConformanceTest, AComputePassWritesItsUnorderedAccessViews) {
                           << texel[3];
     }
     EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(1);
 }
 
 TEST_P(GpuConformanceTest, ADeferredListReplaysItsClearAndDrawOnTheImmediateContext) {
@@ -807,6 +819,7 @@ TEST_P(GpuConformanceTest, ADeferredListReplaysItsClearAndDrawOnTheImmediateCont
             ADD_FAILURE() << "pixel (" << i % kSize << ", " << i / kSize << ")";
     }
     EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(1);
 }
 
 TEST_P(GpuConformanceTest, TimestampsOfADisjointQueryAdvanceAtAKnownFrequency) {
@@ -844,6 +857,7 @@ TEST_P(GpuConformanceTest, TimestampsOfADisjointQueryAdvanceAtAKnownFrequency) {
     EXPECT_GE(ticks[1], ticks[0]);
     // Under a second of GPU time for a clear and a draw of a small target.
     EXPECT_LT(double(ticks[1] - ticks[0]) / double(frequency.Frequency), 1.0);
+    expectDrawsOnDevice(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executors, GpuConformanceTest, ::testing::Values(Executor::Record, Executor::Vulkan),
