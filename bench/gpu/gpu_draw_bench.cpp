@@ -35,8 +35,8 @@ constexpr uint32_t kHeight = 720;
 constexpr uint32_t kTextures = 4;
 constexpr uint32_t kTextureSize = 64;
 constexpr float kQuadSize = 48;
-// The trim threshold both sides run with.
-constexpr int kTrimThreshold = 256 << 20;
+// The trim threshold both sides run with (the executor sets the same at start-up).
+constexpr int kTrimThreshold = 512 << 20;
 
 struct Vertex {
     float position[3];
