@@ -463,12 +463,13 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
         ASSERT_EQ(m_test->draws().size(), 1u);
         EXPECT_EQ(m_test->draws()[0].counts[0], c.vertices.size());
         EXPECT_EQ(m_test->draws()[0].renderTargets[0], view->id());
-        const std::vector<bool> mask = texelsEqual(readBack(target), drawn);
+        const std::vector<uint8_t> bytes = readBack(target);
         if (!rasterizes()) {
             // The recorder draws nothing: the target keeps its clear.
-            EXPECT_EQ(readBack(target), repeated({0, 0, 0, 0}, kSize * kSize));
+            EXPECT_EQ(bytes, repeated({0, 0, 0, 0}, kSize * kSize));
             continue;
         }
+        const std::vector<bool> mask = texelsEqual(bytes, drawn);
         expectCoverage(mask, c.inside, c.name);
         int covered = 0;
         for (bool pixel : mask)
