@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuTest.h"
 
 #include "../gpu/GpuInternals.h"
+#include "../gpu/vulkan/VulkanExecutor.h"
 
 #include <png.h>
 
@@ -314,7 +315,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     if ((flags & kPresentTest) != 0)
         return kOk;
     ++m_presents;
-    // The frame reaches the screen only after the GPU has done its work.
+    // The frame reaches the screen only after the GPU has done its work. A Vulkan device submits
+    // the frame; its back buffer is read back only when it is dumped.
+    if (m_device->internals().vulkan)
+        m_device->internals().vulkan->present();
     GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
     if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {

@@ -62,6 +62,14 @@ const GpuFormatInfo* findGpuFormat(uint32_t format) {
     return nullptr;
 }
 
+// Which subresources a creation's initial data filled.
+std::vector<bool> filledSubresources(uint32_t count, const SubresourceData* initial) {
+    std::vector<bool> filled(count, false);
+    for (uint32_t i = 0; initial != nullptr && i < count; ++i)
+        filled[i] = initial[i].pSysMem != nullptr;
+    return filled;
+}
+
 bool gpuValueInRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
 
 bool gpuBlendDefined(uint32_t blend) { return gpuValueInRange(blend, 1, 19) && blend != 12 && blend != 13; }
@@ -331,6 +339,8 @@ Result Device::CreateBuffer(const BufferDesc* desc, const SubresourceData* initi
     auto* made = new Buffer(*desc);
     if (initial != nullptr && initial->pSysMem != nullptr)
         std::memcpy(made->m_subresources[0].data(), initial->pSysMem, desc->ByteWidth);
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, {initial != nullptr && initial->pSysMem != nullptr});
     *buffer = made;
     return kOk;
 }
@@ -366,6 +376,8 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
                 std::memcpy(made->m_subresources[i].data() + size_t(row) * pitch,
                             source + size_t(row) * initial[i].SysMemPitch, pitch);
         }
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }
@@ -403,6 +415,8 @@ Result Device::CreateTexture3D(const Texture3DDesc* desc, const SubresourceData*
                                     size_t(row) * initial[mip].SysMemPitch,
                                 pitch);
         }
+    if (m_internals->vulkan)
+        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }

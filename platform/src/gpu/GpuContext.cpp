@@ -4,6 +4,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
+#include "vulkan/VulkanExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "platform/threads/Threads.h"
@@ -262,9 +263,10 @@ void clearTexelBytes(Resource& resource, uint32_t index, uint32_t size, const ui
 }
 
 // Copies a box of one volume mip into another at (x, y, z); a null box is the whole mip.
-template <typename Bad>
+// `onDevice` runs the validated copy on the device and answers whether it did.
+template <typename Bad, typename OnDevice>
 void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t x, uint32_t y, uint32_t z,
-                      Texture3D& source, uint32_t sourceMip, const Box* box, Bad bad) {
+                      Texture3D& source, uint32_t sourceMip, const Box* box, Bad bad, OnDevice onDevice) {
     const uint32_t format = source.GetDesc().Format;
     if (formatBytes(format) != formatBytes(destination.GetDesc().Format) ||
         isBlockCompressed(format) != isBlockCompressed(destination.GetDesc().Format)) {
@@ -283,11 +285,13 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
         bad("box outside a volume or not on block boundaries");
         return;
     }
+    if (onDevice())
+        return;
     const uint32_t bytes = formatBytes(format);
     const size_t rowBytes = size_t(region.right - region.left + unit - 1) / unit * bytes;
     const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
     DeviceBytes& to = destination.bytes(destinationMip);
-    const DeviceBytes& from = source.bytes(sourceMip);
+    const DeviceBytes& from = &source == &destination ? to : source.readBytes(sourceMip);
     for (uint32_t slice = 0; slice < region.back - region.front; ++slice)
         for (uint32_t row = 0; row < rows; ++row)
             std::memmove(to.data() + size_t(z + slice) * destination.depthPitch(destinationMip) +
@@ -704,14 +708,22 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t typ
             m_discardedInList.push_back(resource->id());
         DeviceBytes& shadow = m_listShadows[{resource->id(), subresource}];
         if (type == kMapWriteDiscard || shadow.empty())
-            shadow.assign(resource->bytes(subresource).size(), uint8_t(0));
+            shadow.assign(resource->byteSize(subresource), uint8_t(0));
         mapped->pData = shadow.data();
         mapped->RowPitch = resource->rowPitch(subresource);
         mapped->DepthPitch = resource->depthPitch(subresource);
         return kOk;
     }
-    DeviceBytes& bytes = resource->bytes(subresource);
-    mapped->pData = bytes.data();
+    // With an executor, a read map brings back what the device wrote and a discard leaves the
+    // device's copy alone (the CPU writes anew what the next use uploads).
+    uint8_t* data = nullptr;
+    if (resource->mirror() != nullptr && type == kMapRead)
+        data = const_cast<uint8_t*>(resource->readBytes(subresource).data());
+    else if (resource->mirror() != nullptr && type == kMapWriteDiscard)
+        data = resource->overwrite(subresource).data();
+    else
+        data = resource->bytes(subresource).data();
+    mapped->pData = data;
     mapped->RowPitch = resource->rowPitch(subresource);
     mapped->DepthPitch = resource->depthPitch(subresource);
     return kOk;
@@ -755,9 +767,11 @@ void DeviceContext::CopyResource(Resource* destination, Resource* source) {
         });
         return;
     }
+    if (internals.vulkan && internals.vulkan->copyResource(*destination, *source))
+        return;
     for (uint32_t i = 0; i < source->subresourceCount(); ++i)
         if (!copyWaitingFill(*destination, i, *source, i))
-            destination->overwrite(i) = source->bytes(i);
+            destination->overwrite(i) = source->readBytes(i);
 }
 
 void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destinationSubresource, uint32_t x,
@@ -790,20 +804,33 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         return;
     }
     if (source->isBuffer()) {
-        DeviceBytes& to = destination->bytes(destinationSubresource);
-        const DeviceBytes& from = source->bytes(sourceSubresource);
         const uint64_t left = box ? box->left : 0;
-        const uint64_t right = box ? box->right : from.size();
-        if (left >= right || right > from.size() || x + (right - left) > to.size()) {
+        const uint64_t right = box ? box->right : source->byteSize(sourceSubresource);
+        if (left >= right || right > source->byteSize(sourceSubresource) ||
+            x + (right - left) > destination->byteSize(destinationSubresource)) {
             bad("box outside a buffer");
             return;
         }
+        if (internals.vulkan && internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z, *source,
+                                                             sourceSubresource, box))
+            return;
+        if (destination == source) {
+            DeviceBytes& bytes = destination->bytes(0);
+            std::memmove(bytes.data() + x, bytes.data() + left, size_t(right - left));
+            return;
+        }
+        DeviceBytes& to = destination->bytes(destinationSubresource);
+        const DeviceBytes& from = source->readBytes(sourceSubresource);
         std::memmove(to.data() + x, from.data() + left, size_t(right - left));
         return;
     }
     if (source->kind() == Kind::Texture3D) {
         copyVolumeRegion(*static_cast<Texture3D*>(destination), destinationSubresource, x, y, z,
-                         *static_cast<Texture3D*>(source), sourceSubresource, box, bad);
+                         *static_cast<Texture3D*>(source), sourceSubresource, box, bad, [&] {
+                             return internals.vulkan &&
+                                    internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z,
+                                                                 *source, sourceSubresource, box);
+                         });
         return;
     }
     auto* sourceTexture = static_cast<Texture2D*>(source);
@@ -832,6 +859,9 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
     const uint32_t sourcePitch = source->rowPitch(sourceSubresource);
     const uint32_t destinationPitch = destination->rowPitch(destinationSubresource);
     const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
+    if (internals.vulkan && internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z, *source,
+                                                         sourceSubresource, box))
+        return;
     // The whole of one subresource onto the whole of another, rows without padding: a clear
     // the source still waits for becomes the destination's.
     if (x == 0 && y == 0 && region.left == 0 && region.top == 0 && rowBytes == sourcePitch &&
@@ -840,7 +870,7 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         copyWaitingFill(*destination, destinationSubresource, *source, sourceSubresource))
         return;
     DeviceBytes& to = destination->bytes(destinationSubresource);
-    const DeviceBytes& from = source->bytes(sourceSubresource);
+    const DeviceBytes& from = source == destination ? to : source->readBytes(sourceSubresource);
     for (uint32_t row = 0; row < rows; ++row)
         std::memmove(to.data() + size_t(y / unit + row) * destinationPitch + size_t(x / unit) * bytes,
                      from.data() + size_t(region.top / unit + row) * sourcePitch + size_t(region.left / unit) * bytes,
@@ -894,6 +924,8 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         });
         return;
     }
+    if (m_device->internals().vulkan && m_device->internals().vulkan->clearColor(*view, color))
+        return;
     Resource* resource = view->resource();
     for (uint32_t index : gpuViewSubresources(view))
         resource->setFill(index, texel.data(), uint32_t(texel.size()));
@@ -913,6 +945,8 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
         });
         return;
     }
+    if (m_device->internals().vulkan && m_device->internals().vulkan->clearDepthStencil(*view, flags, depth, stencil))
+        return;
     const uint32_t format = view->desc().Format;
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     Resource* resource = view->resource();
@@ -986,7 +1020,7 @@ bool DeviceContext::validateDraw(const char* call) {
     return ok;
 }
 
-void DeviceContext::recordDraw(int call, const uint32_t* counts) {
+void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments) {
     const PipelineState& state = *m_state;
     DrawRecord draw{};
     draw.call = Call(call);
@@ -1014,7 +1048,7 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
     Buffer* slot0 = state.vertexBuffers[0].get();
     if ((call == int(Call::Draw) || call == int(Call::DrawInstanced)) && slot0 != nullptr &&
         slot0->usage() == kUsageDynamic) {
-        const DeviceBytes& bytes = slot0->bytes(0);
+        const DeviceBytes& bytes = slot0->readBytes(0);
         const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
         const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
         const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];
@@ -1027,13 +1061,17 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
             draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
         }
     }
-    std::lock_guard guard(m_device->internals().lock);
-    ++m_device->internals().drawsByEvent[m_eventPath];
-    if (m_device->internals().records)
-        m_device->internals().draws.push_back(std::move(draw));
+    {
+        std::lock_guard guard(m_device->internals().lock);
+        ++m_device->internals().drawsByEvent[m_eventPath];
+        if (m_device->internals().records)
+            m_device->internals().draws.push_back(std::move(draw));
+    }
+    if (m_device->internals().vulkan)
+        m_device->internals().vulkan->draw(state, call, counts, baseVertex, arguments);
 }
 
-#define PLATFORM_GPU_DRAW(callKind, name, params, args, countsInit, extraCheck)                               \
+#define PLATFORM_GPU_DRAW(callKind, name, params, args, countsInit, extraCheck, extras)                       \
     void DeviceContext::name params {                                                                        \
         ContextCallScope scope(*this);                                                                       \
         const uint32_t counts[4] = countsInit;                                                               \
@@ -1045,34 +1083,40 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
             record([=](DeviceContext& target) { target.name args; });                                        \
             return;                                                                                          \
         }                                                                                                    \
-        recordDraw(int(Call::callKind), counts);                                                             \
+        recordDraw(int(Call::callKind), counts, extras);                                                     \
     }
 
 #define PLATFORM_GPU_LIST(...) {__VA_ARGS__}
+#define PLATFORM_GPU_ARGS(...) __VA_ARGS__
 PLATFORM_GPU_DRAW(Draw, Draw, (uint32_t vertexCount, uint32_t startVertex), (vertexCount, startVertex),
-                  PLATFORM_GPU_LIST(vertexCount, 1, startVertex, 0), true)
+                  PLATFORM_GPU_LIST(vertexCount, 1, startVertex, 0), true, PLATFORM_GPU_ARGS(0, nullptr))
 PLATFORM_GPU_DRAW(DrawIndexed, DrawIndexed, (uint32_t indexCount, uint32_t startIndex, int32_t baseVertex),
                   (indexCount, startIndex, baseVertex), PLATFORM_GPU_LIST(indexCount, 1, startIndex, 0),
-                  m_state->indexBuffer || (m_device->internals().invalid("DrawIndexed: no index buffer"), false))
+                  m_state->indexBuffer || (m_device->internals().invalid("DrawIndexed: no index buffer"), false),
+                  PLATFORM_GPU_ARGS(baseVertex, nullptr))
 PLATFORM_GPU_DRAW(DrawIndexedInstanced, DrawIndexedInstanced,
                   (uint32_t indexCount, uint32_t instanceCount, uint32_t startIndex, int32_t baseVertex,
                    uint32_t startInstance),
                   (indexCount, instanceCount, startIndex, baseVertex, startInstance),
                   PLATFORM_GPU_LIST(indexCount, instanceCount, startIndex, startInstance),
                   m_state->indexBuffer ||
-                      (m_device->internals().invalid("DrawIndexedInstanced: no index buffer"), false))
+                      (m_device->internals().invalid("DrawIndexedInstanced: no index buffer"), false),
+                  PLATFORM_GPU_ARGS(baseVertex, nullptr))
 PLATFORM_GPU_DRAW(DrawInstanced, DrawInstanced,
                   (uint32_t vertexCount, uint32_t instanceCount, uint32_t startVertex, uint32_t startInstance),
                   (vertexCount, instanceCount, startVertex, startInstance),
-                  PLATFORM_GPU_LIST(vertexCount, instanceCount, startVertex, startInstance), true)
+                  PLATFORM_GPU_LIST(vertexCount, instanceCount, startVertex, startInstance), true,
+                  PLATFORM_GPU_ARGS(0, nullptr))
 PLATFORM_GPU_DRAW(DrawInstancedIndirect, DrawInstancedIndirect, (Buffer * arguments, uint32_t offset),
                   (arguments, offset), PLATFORM_GPU_LIST(offset, 0, 0, 0),
-                  (arguments != nullptr && uint64_t(offset) + 16 <= arguments->bytes(0).size()) ||
+                  (arguments != nullptr && uint64_t(offset) + 16 <= arguments->byteSize(0)) ||
                       (m_device->internals().invalid("DrawInstancedIndirect: no argument buffer or offset past it"),
-                       false))
-PLATFORM_GPU_DRAW(DrawAuto, DrawAuto, (), (), PLATFORM_GPU_LIST(0, 0, 0, 0), true)
+                       false),
+                  PLATFORM_GPU_ARGS(0, arguments))
+PLATFORM_GPU_DRAW(DrawAuto, DrawAuto, (), (), PLATFORM_GPU_LIST(0, 0, 0, 0), true, PLATFORM_GPU_ARGS(0, nullptr))
 #undef PLATFORM_GPU_DRAW
 #undef PLATFORM_GPU_LIST
+#undef PLATFORM_GPU_ARGS
 
 void DeviceContext::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
     ContextCallScope scope(*this);
@@ -1119,12 +1163,15 @@ void DeviceContext::End(Query* query) {
         record([held = Ref<Query>(query)](DeviceContext& target) { target.End(held.get()); });
         return;
     }
+    const uint32_t type = query->GetDesc().Query;
+    if (internals.vulkan && (type == kQueryEvent || type == kQueryTimestamp))
+        internals.vulkan->endQuery(type, query->m_deviceSerial, query->m_deviceSlot);
     std::lock_guard guard(internals.lock);
     query->m_sequence = ++internals.issued;
     internals.pending.emplace_back(query);
 }
 
-Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t) {
+Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t flags) {
     ContextCallScope scope(*this);
     Device::Internals& internals = m_device->internals();
     if (!m_replaying)
@@ -1132,6 +1179,23 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t)
     if (m_deferred || query == nullptr) {
         internals.invalid("GetData: needs the immediate context and a query");
         return kErrorInvalidArg;
+    }
+    // On a Vulkan device events and timestamps complete when the device reaches them (a call
+    // without the do-not-flush flag, 0x1, submits the recorded work first).
+    const uint32_t type = query->GetDesc().Query;
+    if (internals.vulkan && query->m_sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp)) {
+        uint64_t ticks = 0;
+        const Result reached = internals.vulkan->queryData(type, query->m_deviceSerial, query->m_deviceSlot, &ticks,
+                                                           (flags & 0x1) == 0);
+        if (reached != kOk)
+            return reached;
+        if (type == kQueryTimestamp && data && size >= 8)
+            std::memcpy(data, &ticks, 8);
+        else if (type == kQueryEvent && data && size >= 4) {
+            const int32_t done = 1;
+            std::memcpy(data, &done, 4);
+        }
+        return kOk;
     }
     std::lock_guard guard(internals.lock);
     if (query->m_sequence == 0 || query->m_sequence > internals.completed)
@@ -1206,6 +1270,8 @@ void DeviceContext::ClearState() {
 
 void DeviceContext::Flush() {
     m_device->internals().log(Call::Flush, this, -1, 0, 0);
+    if (!m_deferred && m_device->internals().vulkan)
+        m_device->internals().vulkan->flush();
     if (!m_deferred && m_device->internals().completeOnFlush)
         GpuTest(m_device).completeGpuWork();
 }

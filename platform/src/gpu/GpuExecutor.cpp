@@ -79,6 +79,8 @@ Result CreateDevice(Device** device, Executor executor) {
             return kErrorFail;
         }
         internals->executor = Executor::Vulkan;
+        // Timestamps count the device's ticks.
+        internals->frequency = vulkanExecutor->timestampFrequency();
         internals->vulkan = std::move(vulkanExecutor);
     }
     *device = made;

@@ -162,7 +162,7 @@ std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, ui
     const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
     const uint32_t bytes = formatBytes(format);
     const size_t at = size_t(y / unit) * texture->rowPitch(subresource) + size_t(x / unit) * bytes;
-    const DeviceBytes& data = texture->bytes(subresource);
+    const DeviceBytes& data = texture->readBytes(subresource);
     if (at + bytes > data.size())
         return {};
     return {data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + bytes)};
@@ -171,7 +171,7 @@ std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, ui
 std::vector<uint8_t> GpuTest::subresourceBytes(Resource* resource, uint32_t subresource) const {
     if (resource == nullptr || subresource >= resource->subresourceCount())
         return {};
-    const DeviceBytes& bytes = resource->bytes(subresource);
+    const DeviceBytes& bytes = resource->readBytes(subresource);
     return {bytes.begin(), bytes.end()};
 }
 

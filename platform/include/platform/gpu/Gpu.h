@@ -334,6 +334,22 @@ private:
     size_t m_size = 0;
 };
 
+class Resource;
+
+// The side of a resource an executor keeps on a device (GpuExecutor.h). It hears of every CPU
+// access to the bytes, so that what the device wrote is read back before the CPU reads it and
+// what the CPU wrote reaches the device before the device uses it.
+class ResourceMirror {
+public:
+    enum class Access {
+        Read,    // the CPU reads the bytes
+        Write,   // the CPU reads and may change them
+        Replace, // the CPU replaces every byte (or leaves the ones it does not write undefined)
+    };
+    virtual ~ResourceMirror() = default;
+    virtual void cpuAccess(Resource& resource, uint32_t subresource, Access access) = 0;
+};
+
 // A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips), kept as
 // bytes per subresource.
 class Resource : public Object {
@@ -345,18 +361,37 @@ public:
     uint32_t subresourceCount() const { return uint32_t(m_subresources.size()); }
     // Bytes of subresource i (a buffer has one); its rows are rowPitch(i) bytes apart. A clear
     // still waiting (setFill) is written into them first.
+    // On a device with an executor the bytes are first brought up to date with what the device
+    // wrote, and the executor takes them as changed by the CPU.
     DeviceBytes& bytes(uint32_t subresource) {
-        if (subresource < m_fills.size() && m_fills[subresource].size != 0)
-            writeFill(subresource);
-        return m_subresources[subresource];
+        if (m_mirror)
+            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Write);
+        return storedBytes(subresource);
+    }
+    // The bytes of subresource i for a caller that only reads them.
+    const DeviceBytes& readBytes(uint32_t subresource) {
+        if (m_mirror)
+            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Read);
+        return storedBytes(subresource);
     }
     // The bytes of subresource i for a caller that replaces every one of them: a waiting clear is
     // dropped rather than written.
     DeviceBytes& overwrite(uint32_t subresource) {
+        if (m_mirror)
+            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Replace);
         if (subresource < m_fills.size())
             m_fills[subresource].size = 0;
         return m_subresources[subresource];
     }
+    // The bytes as the CPU side holds them, a waiting clear written, without telling an executor:
+    // for the executor itself.
+    DeviceBytes& storedBytes(uint32_t subresource) {
+        if (subresource < m_fills.size() && m_fills[subresource].size != 0)
+            writeFill(subresource);
+        return m_subresources[subresource];
+    }
+    ResourceMirror* mirror() const { return m_mirror.get(); }
+    void setMirror(std::unique_ptr<ResourceMirror> mirror) { m_mirror = std::move(mirror); }
     // The byte size of subresource i, without writing a waiting clear.
     size_t byteSize(uint32_t subresource) const { return m_subresources[subresource].size(); }
     // Clears subresource i to one texel of size bytes (1 to 16) repeated over every whole texel
@@ -388,6 +423,7 @@ protected:
     std::vector<uint8_t> m_mapped;
 
 private:
+    std::unique_ptr<ResourceMirror> m_mirror;
     struct Fill {
         uint32_t size = 0;
         uint8_t texel[16] = {};
@@ -589,6 +625,10 @@ private:
     uint64_t m_beginTicks = 0;
     uint64_t m_endTicks = 0;
     bool m_disjoint = false;
+    // On a Vulkan device: the submission the query's end went into (0: none yet) and the slot of
+    // its timestamp in the executor's query pool.
+    uint64_t m_deviceSerial = 0;
+    uint32_t m_deviceSlot = UINT32_MAX;
 };
 
 class DeviceContext;
@@ -750,7 +790,8 @@ private:
     int32_t SetMultithreadProtected(int32_t protect) override;
     int32_t GetMultithreadProtected() override;
     void record(std::function<void(DeviceContext&)> command);
-    void recordDraw(int call, const uint32_t* counts);
+    // baseVertex of an indexed draw, the argument buffer of an indirect one.
+    void recordDraw(int call, const uint32_t* counts, int32_t baseVertex = 0, Buffer* arguments = nullptr);
     bool validateDraw(const char* call);
     void checkTargetHazard(const View* view, int stage, uint32_t slot);
 

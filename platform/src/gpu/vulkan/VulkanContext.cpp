@@ -202,6 +202,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     take(VK_EXT_EXTENDED_DYNAMIC_STATE_2_EXTENSION_NAME, f.extendedDynamicState2);
     take(VK_EXT_EXTENDED_DYNAMIC_STATE_3_EXTENSION_NAME, f.extendedDynamicState3);
     take(VK_EXT_VERTEX_INPUT_DYNAMIC_STATE_EXTENSION_NAME, f.vertexInputDynamicState);
+    take(VK_EXT_ROBUSTNESS_2_EXTENSION_NAME, f.nullDescriptor);
     if (!f.pushDescriptor)
         return fail(std::string(context->m_properties.deviceName) + " has no VK_KHR_push_descriptor");
 
@@ -220,8 +221,10 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     dynamic2.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_2_FEATURES_EXT;
     VkPhysicalDeviceExtendedDynamicState3FeaturesEXT dynamic3{};
     dynamic3.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_3_FEATURES_EXT;
-    VkPhysicalDeviceVertexInputDynamicStateFeaturesEXT vertexInput{
-        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VERTEX_INPUT_DYNAMIC_STATE_FEATURES_EXT};
+    VkPhysicalDeviceVertexInputDynamicStateFeaturesEXT vertexInput{};
+    vertexInput.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VERTEX_INPUT_DYNAMIC_STATE_FEATURES_EXT;
+    VkPhysicalDeviceRobustness2FeaturesEXT robustness{};
+    robustness.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT;
     VkPhysicalDeviceVulkan13Features features13{};
     features13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
     VkPhysicalDeviceVulkan12Features features12{};
@@ -245,6 +248,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     link(dynamic2, f.extendedDynamicState2);
     link(dynamic3, f.extendedDynamicState3);
     link(vertexInput, f.vertexInputDynamicState);
+    link(robustness, f.nullDescriptor);
     link(features11, true);
     link(features12, true);
     link(features13, true);
@@ -255,6 +259,8 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     features13.robustImageAccess = VK_FALSE;
     features12.bufferDeviceAddressCaptureReplay = VK_FALSE;
     features12.bufferDeviceAddressMultiDevice = VK_FALSE;
+    robustness.robustBufferAccess2 = VK_FALSE;
+    robustness.robustImageAccess2 = VK_FALSE;
     f.transformFeedback = f.transformFeedback && feedback.transformFeedback;
     f.customBorderColor = f.customBorderColor && border.customBorderColors;
     f.depthClipControl = f.depthClipControl && clipControl.depthClipControl;
@@ -262,6 +268,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     f.extendedDynamicState = f.extendedDynamicState && dynamic1.extendedDynamicState;
     f.extendedDynamicState2 = f.extendedDynamicState2 && dynamic2.extendedDynamicState2;
     f.vertexInputDynamicState = f.vertexInputDynamicState && vertexInput.vertexInputDynamicState;
+    f.nullDescriptor = f.nullDescriptor && robustness.nullDescriptor;
     const VkPhysicalDeviceFeatures& core = features.features;
     f.geometryShader = core.geometryShader;
     f.tessellationShader = core.tessellationShader;

@@ -22,6 +22,8 @@ struct VulkanFeatures {
     bool extendedDynamicState2 = false;
     bool extendedDynamicState3 = false;
     bool vertexInputDynamicState = false;
+    // VK_EXT_robustness2's null descriptors: a slot with nothing bound reads zeros.
+    bool nullDescriptor = false;
     bool geometryShader = false;
     bool tessellationShader = false;
     bool samplerAnisotropy = false;

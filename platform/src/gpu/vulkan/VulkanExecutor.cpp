@@ -1,7 +1,136 @@
-// The Vulkan executor of the GPU seam.
+// The Vulkan executor of the GPU seam (see VulkanExecutor.h).
 #include "VulkanExecutor.h"
 
+#include "VulkanPipelines.h"
+#include "VulkanState.h"
+
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "platform/system/Environment.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace platform::gpu::vulkan {
+
+namespace {
+
+// NERITH_GPU_RENDER_FRAMES runs the work of each listed present and of this many presents before
+// it on the device: enough for targets that carry over from frame to frame (history, streamed
+// buffers, feedback effects) to hold what they would when every frame runs.
+constexpr uint64_t kLeadFrames = 3;
+// Upload memory comes in chunks of at least this size.
+constexpr VkDeviceSize kChunkBytes = 8u << 20;
+// Streamed constant, vertex and index data is placed at this alignment (every device's
+// uniform-buffer offset alignment is at most 256).
+constexpr VkDeviceSize kPlaceAlignment = 256;
+
+std::vector<uint64_t> renderFramesFromEnvironment() {
+    const std::string text = GetEnvironmentVariableA("NERITH_GPU_RENDER_FRAMES");
+    std::vector<uint64_t> frames;
+    const char* at = text.c_str();
+    while (*at != 0) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(at, &end, 10);
+        if (end == at || *at == '-' || value == 0 || (*end != ',' && *end != 0)) {
+            reportReplacedSetting("NERITH_GPU_RENDER_FRAMES", text, "present numbers from 1, separated by commas",
+                                  "every frame");
+            return {};
+        }
+        frames.push_back(value);
+        at = *end == ',' ? end + 1 : end;
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+bool integerFormat(uint32_t format, bool* isSigned) {
+    static constexpr uint32_t kUnsigned[] = {3, 12, 17, 25, 30, 36, 42, 50, 57, 62};
+    static constexpr uint32_t kSigned[] = {4, 14, 18, 32, 38, 43, 52, 59, 64};
+    *isSigned = std::find(std::begin(kSigned), std::end(kSigned), format) != std::end(kSigned);
+    return *isSigned || std::find(std::begin(kUnsigned), std::end(kUnsigned), format) != std::end(kUnsigned);
+}
+
+uint32_t seamFormatOf(const Resource& resource) {
+    if (resource.kind() == Kind::Texture2D)
+        return static_cast<const Texture2D&>(resource).GetDesc().Format;
+    if (resource.kind() == Kind::Texture3D)
+        return static_cast<const Texture3D&>(resource).GetDesc().Format;
+    return kFormatUnknown;
+}
+
+} // namespace
+
+// The executor's answers for what a draw binds (VulkanPipelines.h).
+class ExecutorResolver final : public DescriptorResolver {
+public:
+    explicit ExecutorResolver(VulkanExecutor& executor) : m_executor(executor) {}
+    bool constantBuffer(Buffer* buffer, DescriptorInfo& out) override {
+        out = {};
+        if (buffer == nullptr) {
+            out.buffer = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+            return m_executor.m_context->features().nullDescriptor;
+        }
+        VulkanResource* mirror = m_executor.mirrorOf(buffer);
+        VulkanExecutor::BufferPlace place;
+        if (mirror == nullptr || !m_executor.bufferPlace(*mirror, place))
+            return false;
+        out.buffer = {place.buffer, place.offset, buffer->GetDesc().ByteWidth};
+        return true;
+    }
+    bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out) override {
+        out = {};
+        if (view == nullptr) {
+            out.buffer = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+            out.image.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+            return m_executor.m_context->features().nullDescriptor;
+        }
+        VulkanResource* mirror = m_executor.mirrorOf(view->resource());
+        if (mirror == nullptr)
+            return false;
+        const ViewDesc& desc = view->desc();
+        if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE) {
+            if (view->resource()->isBuffer())
+                return false;
+            out.image.imageView = m_executor.imageView(*mirror, desc, unorderedAccess ? 2 : 0, false);
+            out.image.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+            return out.image.imageView != VK_NULL_HANDLE;
+        }
+        if (!view->resource()->isBuffer())
+            return false;
+        const BufferDesc& buffer = static_cast<Buffer*>(view->resource())->GetDesc();
+        VulkanExecutor::BufferPlace place;
+        if (!m_executor.bufferPlace(*mirror, place))
+            return false;
+        if (type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER) {
+            const uint64_t stride = (buffer.MiscFlags & kMiscBufferStructured) ? buffer.StructureByteStride : 4;
+            const uint64_t offset = uint64_t(desc.FirstElement) * stride;
+            const uint64_t range = desc.NumElements != 0 ? uint64_t(desc.NumElements) * stride : buffer.ByteWidth - offset;
+            if (offset >= buffer.ByteWidth || (place.offset + offset) %
+                                                   m_executor.m_context->properties().limits.minStorageBufferOffsetAlignment !=
+                                               0)
+                return false;
+            out.buffer = {place.buffer, place.offset + offset, std::min<uint64_t>(range, buffer.ByteWidth - offset)};
+            return true;
+        }
+        const VkFormat format = vulkanFormat(desc.Format);
+        const uint32_t bytes = formatBytes(desc.Format);
+        if (format == VK_FORMAT_UNDEFINED || bytes == 0)
+            return false;
+        const uint64_t offset = uint64_t(desc.FirstElement) * bytes;
+        const uint64_t range = desc.NumElements != 0 ? uint64_t(desc.NumElements) * bytes : buffer.ByteWidth - offset;
+        if (offset >= buffer.ByteWidth)
+            return false;
+        out.texelView = m_executor.bufferView(*mirror, format, place.offset + offset,
+                                              std::min<uint64_t>(range, buffer.ByteWidth - offset) / bytes * bytes);
+        return out.texelView != VK_NULL_HANDLE;
+    }
+
+private:
+    VulkanExecutor& m_executor;
+};
 
 std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanContext::MessageSink sink,
                                                        std::string* why) {
@@ -10,12 +139,100 @@ std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanCo
     // The context's messages pass through the executor, which can outlive the device's sink.
     VulkanExecutor* self = executor.get();
     executor->m_context = VulkanContext::create(validation, [self](const std::string& text) { self->message(text); }, why);
-    if (!executor->m_context)
+    if (!executor->m_context || !executor->start()) {
+        if (why != nullptr && why->empty())
+            *why = "the executor's command pools, fences or query pool could not be made";
         return nullptr;
+    }
     return executor;
 }
 
-VulkanExecutor::~VulkanExecutor() = default;
+bool VulkanExecutor::start() {
+    VulkanContext& context = *m_context;
+    VkDevice device = context.device();
+    for (Slot& slot : m_slots) {
+        VkCommandPoolCreateInfo pool{};
+        pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+        pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+        pool.queueFamilyIndex = context.queueFamily();
+        if (vkCreateCommandPool(device, &pool, nullptr, &slot.pool) != VK_SUCCESS)
+            return false;
+        VkCommandBufferAllocateInfo allocate{};
+        allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+        allocate.commandPool = slot.pool;
+        allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        allocate.commandBufferCount = 1;
+        if (vkAllocateCommandBuffers(device, &allocate, &slot.commands) != VK_SUCCESS)
+            return false;
+        VkFenceCreateInfo fence{};
+        fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+        if (vkCreateFence(device, &fence, nullptr, &slot.fence) != VK_SUCCESS)
+            return false;
+    }
+    if (context.timestampBits() != 0) {
+        VkQueryPoolCreateInfo pool{};
+        pool.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
+        pool.queryType = VK_QUERY_TYPE_TIMESTAMP;
+        pool.queryCount = kTimestampSlots;
+        if (vkCreateQueryPool(device, &pool, nullptr, &m_timestamps) != VK_SUCCESS)
+            return false;
+        vkResetQueryPool(device, m_timestamps, 0, kTimestampSlots);
+    }
+    PipelineDevice pipelineDevice;
+    pipelineDevice.physicalDevice = context.physicalDevice();
+    pipelineDevice.device = device;
+    const VulkanFeatures& f = context.features();
+    pipelineDevice.state.customBorderColor = f.customBorderColor;
+    pipelineDevice.state.samplerAnisotropy = f.samplerAnisotropy;
+    pipelineDevice.state.maxSamplerAnisotropy = context.properties().limits.maxSamplerAnisotropy;
+    pipelineDevice.state.depthClipEnable = f.depthClipEnable;
+    pipelineDevice.state.depthClamp = f.depthClamp;
+    pipelineDevice.state.depthBiasClamp = f.depthBiasClamp;
+    pipelineDevice.state.fillModeNonSolid = f.fillModeNonSolid;
+    pipelineDevice.pushDescriptor = f.pushDescriptor;
+    VkPhysicalDevicePushDescriptorPropertiesKHR push{};
+    push.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PUSH_DESCRIPTOR_PROPERTIES_KHR;
+    VkPhysicalDeviceProperties2 properties{};
+    properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+    properties.pNext = &push;
+    vkGetPhysicalDeviceProperties2(context.physicalDevice(), &properties);
+    pipelineDevice.maxPushDescriptors = push.maxPushDescriptors;
+    pipelineDevice.transformFeedback = f.transformFeedback;
+    pipelineDevice.multiViewport = f.multiViewport;
+    pipelineDevice.maxViewports = context.properties().limits.maxViewports;
+    pipelineDevice.geometryShader = f.geometryShader;
+    pipelineDevice.tessellationShader = f.tessellationShader;
+    m_pipelines = std::make_unique<PipelineCache>(pipelineDevice);
+    m_renderFrames = renderFramesFromEnvironment();
+    m_active = m_renderFrames.empty() || m_renderFrames.front() <= kLeadFrames + 1;
+    return true;
+}
+
+VulkanExecutor::~VulkanExecutor() {
+    if (!m_context)
+        return;
+    VkDevice device = m_context->device();
+    if (m_recording)
+        submit(true);
+    vkDeviceWaitIdle(device);
+    m_completed = m_nextSerial;
+    collect();
+    m_pipelines.reset();
+    for (Slot& slot : m_slots) {
+        for (VkBufferView view : slot.bufferViews)
+            vkDestroyBufferView(device, view, nullptr);
+        for (Chunk& chunk : slot.chunks) {
+            vkDestroyBuffer(device, chunk.buffer, nullptr);
+            vkFreeMemory(device, chunk.memory, nullptr);
+        }
+        if (slot.fence != VK_NULL_HANDLE)
+            vkDestroyFence(device, slot.fence, nullptr);
+        if (slot.pool != VK_NULL_HANDLE)
+            vkDestroyCommandPool(device, slot.pool, nullptr);
+    }
+    if (m_timestamps != VK_NULL_HANDLE)
+        vkDestroyQueryPool(device, m_timestamps, nullptr);
+}
 
 void VulkanExecutor::message(const std::string& text) {
     std::lock_guard guard(m_sinkLock);
@@ -28,9 +245,1281 @@ void VulkanExecutor::detachSink() {
     m_sink = nullptr;
 }
 
+// Tells standard error the first few times a kind of work cannot run on the device.
+void VulkanExecutor::note(const std::string& text) {
+    const uint64_t seen = ++m_notes[text];
+    if (seen <= 3)
+        std::fprintf(stderr, "gpu: vulkan: %s\n", text.c_str());
+}
+
 ExecutorCounters VulkanExecutor::counters() {
     std::lock_guard guard(m_lock);
     return m_counters;
+}
+
+bool VulkanExecutor::active() {
+    std::lock_guard guard(m_lock);
+    return m_active;
+}
+
+// ---- Submission -------------------------------------------------------------------------------
+
+void VulkanExecutor::waitSlot(Slot& slot) {
+    if (slot.serial == 0 || slot.serial <= m_completed) {
+        return;
+    }
+    vkWaitForFences(m_context->device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    m_completed = std::max(m_completed, slot.serial);
+}
+
+// Destroys what retired resources held once the device is past every submission that used them.
+void VulkanExecutor::collect() {
+    VkDevice device = m_context->device();
+    for (Slot& slot : m_slots)
+        if (slot.serial > m_completed && vkGetFenceStatus(device, slot.fence) == VK_SUCCESS)
+            m_completed = std::max(m_completed, slot.serial);
+    auto done = std::partition(m_retired.begin(), m_retired.end(),
+                               [this](const Retired& retired) { return retired.serial > m_completed; });
+    for (auto it = done; it != m_retired.end(); ++it) {
+        for (VkImageView view : it->imageViews)
+            vkDestroyImageView(device, view, nullptr);
+        for (VkBufferView view : it->bufferViews)
+            vkDestroyBufferView(device, view, nullptr);
+        if (it->image != VK_NULL_HANDLE)
+            vkDestroyImage(device, it->image, nullptr);
+        if (it->buffer != VK_NULL_HANDLE)
+            vkDestroyBuffer(device, it->buffer, nullptr);
+        if (it->memory != VK_NULL_HANDLE)
+            vkFreeMemory(device, it->memory, nullptr);
+    }
+    m_retired.erase(done, m_retired.end());
+}
+
+VkCommandBuffer VulkanExecutor::commands() {
+    Slot& slot = m_slots[m_current];
+    if (m_recording)
+        return slot.commands;
+    waitSlot(slot);
+    collect();
+    VkDevice device = m_context->device();
+    for (VkBufferView view : slot.bufferViews)
+        vkDestroyBufferView(device, view, nullptr);
+    slot.bufferViews.clear();
+    for (Chunk& chunk : slot.chunks)
+        chunk.used = 0;
+    slot.chunkAt = 0;
+    vkResetCommandPool(device, slot.pool, 0);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(slot.commands, &begin);
+    m_recording = true;
+    m_needBarrier = false;
+    return slot.commands;
+}
+
+void VulkanExecutor::endRendering() {
+    if (!m_rendering)
+        return;
+    vkCmdEndRendering(m_slots[m_current].commands);
+    m_rendering = false;
+    m_renderViews.clear();
+    m_needBarrier = true;
+}
+
+// Every earlier command's memory accesses complete and become visible before any later command.
+void VulkanExecutor::barrier() {
+    if (!m_needBarrier)
+        return;
+    VkMemoryBarrier memory{};
+    memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    memory.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    memory.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    vkCmdPipelineBarrier(m_slots[m_current].commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                         VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &memory, 0, nullptr, 0, nullptr);
+    m_needBarrier = false;
+}
+
+// The command buffer for a transfer or dispatch: outside any render-pass instance, after a barrier.
+VkCommandBuffer VulkanExecutor::transfer() {
+    VkCommandBuffer buffer = commands();
+    endRendering();
+    barrier();
+    m_needBarrier = true;
+    return buffer;
+}
+
+void VulkanExecutor::submit(bool wait) {
+    if (!m_recording) {
+        if (wait)
+            finish();
+        return;
+    }
+    Slot& slot = m_slots[m_current];
+    endRendering();
+    // Device writes become visible to the host reads that follow the fence.
+    VkMemoryBarrier memory{};
+    memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    memory.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    memory.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(slot.commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &memory,
+                         0, nullptr, 0, nullptr);
+    vkEndCommandBuffer(slot.commands);
+    vkResetFences(m_context->device(), 1, &slot.fence);
+    VkSubmitInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    info.commandBufferCount = 1;
+    info.pCommandBuffers = &slot.commands;
+    const VkResult result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+    slot.serial = m_nextSerial++;
+    m_recording = false;
+    ++m_counters.submissions;
+    if (result != VK_SUCCESS) {
+        note("a submission failed (VkResult " + std::to_string(int(result)) + "); the device is lost");
+        vkDeviceWaitIdle(m_context->device());
+        m_completed = slot.serial;
+    }
+    m_current = (m_current + 1) % kSlots;
+    if (wait)
+        waitSlot(slot);
+}
+
+void VulkanExecutor::flush() {
+    std::lock_guard guard(m_lock);
+    submit(false);
+}
+
+void VulkanExecutor::finish() {
+    std::lock_guard guard(m_lock);
+    if (m_recording)
+        submit(false);
+    for (Slot& slot : m_slots)
+        waitSlot(slot);
+    collect();
+}
+
+void VulkanExecutor::present() {
+    std::lock_guard guard(m_lock);
+    submit(false);
+    ++m_presents;
+    if (!m_renderFrames.empty()) {
+        // The frame built next is present m_presents + 1.
+        const uint64_t next = m_presents + 1;
+        m_active = false;
+        for (uint64_t frame : m_renderFrames)
+            if (next <= frame && frame - next <= kLeadFrames)
+                m_active = true;
+    }
+}
+
+// ---- Memory -----------------------------------------------------------------------------------
+
+bool VulkanExecutor::makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags required,
+                                VkMemoryPropertyFlags preferred, VkBuffer& buffer, VkDeviceMemory& memory,
+                                uint8_t** mapped) {
+    VkDevice device = m_context->device();
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = size;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateBuffer(device, &info, nullptr, &buffer) != VK_SUCCESS)
+        return false;
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(device, buffer, &requirements);
+    VkMemoryAllocateInfo allocate{};
+    allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocate.allocationSize = requirements.size;
+    allocate.memoryTypeIndex = m_context->memoryType(requirements.memoryTypeBits, required, preferred);
+    if (allocate.memoryTypeIndex == UINT32_MAX || vkAllocateMemory(device, &allocate, nullptr, &memory) != VK_SUCCESS) {
+        vkDestroyBuffer(device, buffer, nullptr);
+        buffer = VK_NULL_HANDLE;
+        return false;
+    }
+    vkBindBufferMemory(device, buffer, memory, 0);
+    if (mapped != nullptr && vkMapMemory(device, memory, 0, VK_WHOLE_SIZE, 0, reinterpret_cast<void**>(mapped)) != VK_SUCCESS) {
+        vkDestroyBuffer(device, buffer, nullptr);
+        vkFreeMemory(device, memory, nullptr);
+        buffer = VK_NULL_HANDLE;
+        memory = VK_NULL_HANDLE;
+        return false;
+    }
+    return true;
+}
+
+// Upload memory of the command buffer being recorded, reused once the device is past it.
+bool VulkanExecutor::allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*& chunk, VkDeviceSize& offset) {
+    commands();
+    Slot& slot = m_slots[m_current];
+    for (; slot.chunkAt < slot.chunks.size(); ++slot.chunkAt) {
+        Chunk& candidate = slot.chunks[slot.chunkAt];
+        const VkDeviceSize at = (candidate.used + alignment - 1) / alignment * alignment;
+        if (at + size <= candidate.size) {
+            candidate.used = at + size;
+            chunk = &candidate;
+            offset = at;
+            return true;
+        }
+    }
+    Chunk made;
+    made.size = std::max(kChunkBytes, (size + 0xFFFF) & ~VkDeviceSize(0xFFFF));
+    const VkBufferUsageFlags usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT |
+                                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                                     VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
+                                     VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT |
+                                     VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT;
+    if (!makeBuffer(made.size, usage, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, 0,
+                    made.buffer, made.memory, &made.mapped)) {
+        note("upload memory of " + std::to_string(made.size) + " bytes could not be had");
+        return false;
+    }
+    made.used = size;
+    // The new chunk goes where the search ended, so later allocations try it first.
+    slot.chunks.insert(slot.chunks.begin() + std::ptrdiff_t(slot.chunkAt), made);
+    chunk = &slot.chunks[slot.chunkAt];
+    offset = 0;
+    return true;
+}
+
+// ---- Resources --------------------------------------------------------------------------------
+
+void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) {
+    std::vector<Side> sides(resource.subresourceCount(), Side::Zero);
+    for (size_t i = 0; i < sides.size() && i < filled.size(); ++i)
+        if (filled[i])
+            sides[i] = Side::Cpu;
+    resource.setMirror(std::make_unique<VulkanResource>(shared_from_this(), resource, std::move(sides)));
+}
+
+void VulkanExecutor::retire(VulkanResource& mirror) {
+    std::lock_guard guard(m_lock);
+    Retired retired{};
+    // Past the submission being recorded (or the last one made).
+    retired.serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    retired.buffer = mirror.buffer;
+    retired.image = mirror.image;
+    retired.memory = mirror.memory;
+    for (auto& [key, view] : mirror.imageViews)
+        retired.imageViews.push_back(view);
+    for (auto& [key, view] : mirror.bufferViews)
+        retired.bufferViews.push_back(view);
+    if (retired.buffer != VK_NULL_HANDLE || retired.image != VK_NULL_HANDLE)
+        m_retired.push_back(std::move(retired));
+}
+
+VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    auto* mirror = static_cast<VulkanResource*>(resource->mirror());
+    if (mirror == nullptr || !make(*mirror))
+        return nullptr;
+    return mirror;
+}
+
+void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access) {
+    std::lock_guard guard(m_lock);
+    if (subresource >= mirror.sides.size())
+        return;
+    Side& side = mirror.sides[subresource];
+    if (side == Side::Device && access != ResourceMirror::Access::Replace)
+        readBack(mirror, subresource);
+    if (access != ResourceMirror::Access::Read)
+        side = Side::Cpu;
+}
+
+// Makes the device objects of a resource at its first use on the device.
+bool VulkanExecutor::make(VulkanResource& mirror) {
+    if (mirror.made)
+        return !mirror.unusable;
+    mirror.made = true;
+    Resource& resource = mirror.resource;
+    VkDevice device = m_context->device();
+    if (resource.isBuffer()) {
+        const BufferDesc& desc = static_cast<Buffer&>(resource).GetDesc();
+        if (desc.Usage == kUsageDynamic) {
+            mirror.streamed = true;
+            return true;
+        }
+        VkBufferUsageFlags usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT |
+                                   VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                                   VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
+                                   VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT |
+                                   VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT;
+        if (m_context->features().transformFeedback)
+            usage |= VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT;
+        if (!makeBuffer((desc.ByteWidth + 3) & ~3u, usage, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, mirror.buffer,
+                        mirror.memory, nullptr)) {
+            note("a buffer of " + std::to_string(desc.ByteWidth) + " bytes could not be made");
+            mirror.unusable = true;
+            return false;
+        }
+        return true;
+    }
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    uint32_t format = kFormatUnknown;
+    if (resource.kind() == Kind::Texture2D) {
+        const Texture2DDesc& desc = static_cast<Texture2D&>(resource).GetDesc();
+        format = desc.Format;
+        info.imageType = VK_IMAGE_TYPE_2D;
+        info.extent = {desc.Width, desc.Height, 1};
+        info.mipLevels = desc.MipLevels;
+        info.arrayLayers = desc.ArraySize;
+        info.samples = VkSampleCountFlagBits(desc.SampleCount);
+        if ((desc.MiscFlags & kMiscTextureCube) && desc.ArraySize % 6 == 0 && desc.Width == desc.Height)
+            info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+    } else {
+        const Texture3DDesc& desc = static_cast<Texture3D&>(resource).GetDesc();
+        format = desc.Format;
+        info.imageType = VK_IMAGE_TYPE_3D;
+        info.extent = {desc.Width, desc.Height, desc.Depth};
+        info.mipLevels = desc.MipLevels;
+        info.arrayLayers = 1;
+        info.samples = VK_SAMPLE_COUNT_1_BIT;
+    }
+    const uint32_t bind = resource.bindFlags();
+    info.format = vulkanImageFormat(format, bind);
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    const bool depth = isDepthFormat(info.format);
+    if (!depth)
+        info.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+    if ((bind & kBindRenderTarget) && !depth)
+        info.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (depth)
+        info.usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    if (bind & kBindUnorderedAccess)
+        info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+    // Storage use of a format that has none as its own (sRGB, for one) is asked through the
+    // views that use it: the image itself is made only with what its format supports.
+    VkImageFormatProperties supported{};
+    VkResult support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format,
+                                                                 info.imageType, info.tiling, info.usage, info.flags,
+                                                                 &supported);
+    if (support != VK_SUCCESS && (info.usage & VK_IMAGE_USAGE_STORAGE_BIT)) {
+        info.flags |= VK_IMAGE_CREATE_EXTENDED_USAGE_BIT;
+        support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format, info.imageType,
+                                                            info.tiling, info.usage, info.flags, &supported);
+    }
+    if (info.format == VK_FORMAT_UNDEFINED || support != VK_SUCCESS || (supported.sampleCounts & info.samples) == 0 ||
+        vkCreateImage(device, &info, nullptr, &mirror.image) != VK_SUCCESS) {
+        note("format " + std::to_string(format) + " (VkFormat " + std::to_string(int(info.format)) +
+             ") cannot make an image of this kind here; its work stays on the CPU side");
+        mirror.image = VK_NULL_HANDLE;
+        mirror.unusable = true;
+        return false;
+    }
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(device, mirror.image, &requirements);
+    VkMemoryAllocateInfo allocate{};
+    allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocate.allocationSize = requirements.size;
+    allocate.memoryTypeIndex =
+        m_context->memoryType(requirements.memoryTypeBits, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (allocate.memoryTypeIndex == UINT32_MAX ||
+        vkAllocateMemory(device, &allocate, nullptr, &mirror.memory) != VK_SUCCESS) {
+        note("memory for an image of " + std::to_string(requirements.size) + " bytes could not be had");
+        vkDestroyImage(device, mirror.image, nullptr);
+        mirror.image = VK_NULL_HANDLE;
+        mirror.unusable = true;
+        return false;
+    }
+    vkBindImageMemory(device, mirror.image, mirror.memory, 0);
+    mirror.format = info.format;
+    mirror.imageType = info.imageType;
+    mirror.extent = info.extent;
+    mirror.mips = info.mipLevels;
+    mirror.layers = info.arrayLayers;
+    mirror.samples = info.samples;
+    // Every image lives in the GENERAL layout from here on.
+    VkImageMemoryBarrier layout{};
+    layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    layout.srcAccessMask = 0;
+    layout.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    layout.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    layout.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    layout.image = mirror.image;
+    layout.subresourceRange = {imageAspects(info.format), 0, info.mipLevels, 0, info.arrayLayers};
+    VkCommandBuffer commandBuffer = commands();
+    const bool wasRendering = m_rendering;
+    // A layout change of an image no attachment uses is allowed inside the render-pass instance
+    // only with local-read; end it (the draw that asked begins it again).
+    if (wasRendering)
+        endRendering();
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &layout);
+    return true;
+}
+
+VkImageSubresourceRange VulkanExecutor::range(const VulkanResource& mirror, uint32_t subresource) const {
+    const uint32_t mip = subresource % mirror.mips;
+    const uint32_t layer = subresource / mirror.mips;
+    return {imageAspects(mirror.format), mip, 1, layer, 1};
+}
+
+bool VulkanExecutor::uploadAll(VulkanResource& mirror) {
+    bool ok = true;
+    for (uint32_t i = 0; i < mirror.sides.size(); ++i)
+        ok = upload(mirror, i) && ok;
+    return ok;
+}
+
+bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
+    if (!make(mirror))
+        return false;
+    Side& side = mirror.sides[subresource];
+    if (side != Side::Cpu && side != Side::Zero)
+        return true;
+    if (mirror.streamed)
+        return true; // placed at use (bufferPlace)
+    Resource& resource = mirror.resource;
+    if (resource.isBuffer()) {
+        VkCommandBuffer commandBuffer = transfer();
+        if (side == Side::Zero) {
+            vkCmdFillBuffer(commandBuffer, mirror.buffer, 0, VK_WHOLE_SIZE, 0);
+        } else {
+            const DeviceBytes& bytes = resource.storedBytes(0);
+            Chunk* chunk = nullptr;
+            VkDeviceSize offset = 0;
+            if (!allocate(bytes.size(), 16, chunk, offset))
+                return false;
+            std::memcpy(chunk->mapped + offset, bytes.data(), bytes.size());
+            const VkBufferCopy copy{offset, 0, bytes.size()};
+            vkCmdCopyBuffer(commandBuffer, chunk->buffer, mirror.buffer, 1, &copy);
+        }
+        side = Side::Same;
+        return true;
+    }
+    const VkImageSubresourceRange subrange = range(mirror, subresource);
+    const uint32_t seamFormat = seamFormatOf(resource);
+    const bool blocks = isBlockCompressed(seamFormat);
+    if (side == Side::Zero && !blocks) {
+        VkCommandBuffer commandBuffer = transfer();
+        if (isDepthFormat(mirror.format)) {
+            const VkClearDepthStencilValue zero{0.0f, 0};
+            vkCmdClearDepthStencilImage(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &subrange);
+        } else {
+            const VkClearColorValue zero{};
+            vkCmdClearColorImage(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &subrange);
+        }
+        side = Side::Same;
+        return true;
+    }
+    if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
+        note("a multisampled texture's CPU bytes cannot be copied to the device; it keeps what the device holds");
+        side = Side::Same;
+        return true;
+    }
+    const DeviceBytes& bytes = resource.storedBytes(subresource);
+    const uint32_t pitch = resource.rowPitch(subresource);
+    const uint32_t rows = resource.rowCount(subresource);
+    const uint32_t depthCount = resource.depthCount(subresource);
+    const uint32_t texelBytes = formatBytes(seamFormat);
+    const uint32_t unit = blocks ? 4 : 1;
+    const uint32_t mip = subrange.baseMipLevel;
+    const VkExtent3D extent{std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
+                            std::max(1u, mirror.extent.depth >> mip)};
+    VkBufferImageCopy copy{};
+    copy.bufferRowLength = pitch / texelBytes * unit;
+    copy.bufferImageHeight = rows * unit;
+    copy.imageSubresource = {0, mip, subrange.baseArrayLayer, 1};
+    copy.imageExtent = extent;
+    // Depth-stencil texels are split into the device's depth and stencil planes.
+    const size_t texels = size_t(pitch / texelBytes) * rows * depthCount;
+    std::vector<VkBufferImageCopy> copies;
+    Chunk* chunk = nullptr;
+    VkDeviceSize offset = 0;
+    if (mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT) {
+        if (!allocate(texels * 5, 16, chunk, offset))
+            return false;
+        uint8_t* depthPlane = chunk->mapped + offset;
+        uint8_t* stencilPlane = depthPlane + texels * 4;
+        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+        for (size_t i = 0; i < texels; ++i) {
+            const uint8_t* texel = bytes.data() + i * texelBytes;
+            uint32_t word = 0;
+            std::memcpy(&word, texel, 4);
+            if (!wide)
+                word &= 0xFFFFFFu;
+            std::memcpy(depthPlane + i * 4, &word, 4);
+            stencilPlane[i] = texel[wide ? 4 : 3];
+        }
+        copy.bufferOffset = offset;
+        copy.bufferRowLength = pitch / texelBytes;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        copies.push_back(copy);
+        copy.bufferOffset = offset + texels * 4;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_STENCIL_BIT;
+        copies.push_back(copy);
+    } else {
+        if (!allocate(bytes.size(), 16, chunk, offset))
+            return false;
+        std::memcpy(chunk->mapped + offset, bytes.data(), bytes.size());
+        copy.bufferOffset = offset;
+        copy.imageSubresource.aspectMask = imageAspects(mirror.format);
+        copies.push_back(copy);
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    vkCmdCopyBufferToImage(commandBuffer, chunk->buffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, uint32_t(copies.size()),
+                           copies.data());
+    side = Side::Same;
+    return true;
+}
+
+// Copies what the device holds of a subresource into the CPU bytes (a submission and a wait).
+void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
+    Side& side = mirror.sides[subresource];
+    side = Side::Same;
+    if (!mirror.made || mirror.unusable || mirror.streamed)
+        return;
+    Resource& resource = mirror.resource;
+    DeviceBytes& bytes = resource.storedBytes(subresource);
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    uint8_t* mapped = nullptr;
+    const bool split = mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+    const uint32_t seamFormat = seamFormatOf(resource);
+    const uint32_t texelBytes = resource.isBuffer() ? 1 : formatBytes(seamFormat);
+    const size_t texels = bytes.size() / std::max(1u, texelBytes);
+    const VkDeviceSize size = split ? texels * 5 : bytes.size();
+    if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
+        note("a multisampled texture cannot be read back; the CPU bytes keep what they held");
+        return;
+    }
+    if (!makeBuffer(std::max<VkDeviceSize>(size, 4), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                    VK_MEMORY_PROPERTY_HOST_CACHED_BIT, buffer, memory, &mapped)) {
+        note("memory to read back " + std::to_string(size) + " bytes could not be had");
+        return;
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    if (resource.isBuffer()) {
+        const VkBufferCopy copy{0, 0, bytes.size()};
+        vkCmdCopyBuffer(commandBuffer, mirror.buffer, buffer, 1, &copy);
+    } else {
+        const VkImageSubresourceRange subrange = range(mirror, subresource);
+        const uint32_t mip = subrange.baseMipLevel;
+        const uint32_t unit = isBlockCompressed(seamFormat) ? 4 : 1;
+        VkBufferImageCopy copy{};
+        copy.bufferRowLength = resource.rowPitch(subresource) / texelBytes * unit;
+        copy.bufferImageHeight = resource.rowCount(subresource) * unit;
+        copy.imageSubresource = {imageAspects(mirror.format), mip, subrange.baseArrayLayer, 1};
+        copy.imageExtent = {std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
+                            std::max(1u, mirror.extent.depth >> mip)};
+        std::vector<VkBufferImageCopy> copies;
+        if (split) {
+            copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+            copies.push_back(copy);
+            copy.bufferOffset = texels * 4;
+            copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_STENCIL_BIT;
+            copies.push_back(copy);
+        } else {
+            copies.push_back(copy);
+        }
+        vkCmdCopyImageToBuffer(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, buffer, uint32_t(copies.size()),
+                               copies.data());
+    }
+    submit(true);
+    if (split) {
+        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+        for (size_t i = 0; i < texels; ++i) {
+            uint8_t* texel = bytes.data() + i * texelBytes;
+            uint32_t word = 0;
+            std::memcpy(&word, mapped + i * 4, 4);
+            if (wide) {
+                std::memcpy(texel, &word, 4);
+                texel[4] = mapped[texels * 4 + i];
+            } else {
+                word = (word & 0xFFFFFFu) | uint32_t(mapped[texels * 4 + i]) << 24;
+                std::memcpy(texel, &word, 4);
+            }
+        }
+    } else {
+        std::memcpy(bytes.data(), mapped, bytes.size());
+    }
+    ++m_counters.readBacks;
+    vkDestroyBuffer(m_context->device(), buffer, nullptr);
+    vkFreeMemory(m_context->device(), memory, nullptr);
+}
+
+// Where the device reads a buffer's bytes now: a streamed buffer's are copied into the upload
+// memory of this submission the first time it is used after the CPU wrote it.
+bool VulkanExecutor::bufferPlace(VulkanResource& mirror, BufferPlace& place) {
+    if (!make(mirror))
+        return false;
+    if (!mirror.streamed) {
+        if (!upload(mirror, 0))
+            return false;
+        place = {mirror.buffer, 0};
+        return true;
+    }
+    commands();
+    if (mirror.sides[0] != Side::Same || mirror.placeSerial != m_nextSerial) {
+        const DeviceBytes& bytes = mirror.resource.storedBytes(0);
+        Chunk* chunk = nullptr;
+        VkDeviceSize offset = 0;
+        if (!allocate(bytes.size(), kPlaceAlignment, chunk, offset))
+            return false;
+        std::memcpy(chunk->mapped + offset, bytes.data(), bytes.size());
+        mirror.placeBuffer = chunk->buffer;
+        mirror.placeOffset = offset;
+        mirror.placeSerial = m_nextSerial;
+        mirror.sides[0] = Side::Same;
+    }
+    place = {mirror.placeBuffer, mirror.placeOffset};
+    return true;
+}
+
+void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
+    if (subresource < mirror.sides.size() && !mirror.streamed)
+        mirror.sides[subresource] = Side::Device;
+}
+
+VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment) {
+    // kind: 0 shader resource, 1 target, 2 unordered access.
+    VkImageViewType type = VK_IMAGE_VIEW_TYPE_2D;
+    uint32_t baseMip = desc.MostDetailedMip;
+    uint32_t mipCount = 1;
+    uint32_t baseLayer = desc.FirstArraySlice;
+    uint32_t layerCount = std::max(1u, desc.ArraySize);
+    if (mirror.imageType == VK_IMAGE_TYPE_3D) {
+        type = VK_IMAGE_VIEW_TYPE_3D;
+        baseLayer = 0;
+        layerCount = 1;
+        if (kind == 0)
+            mipCount = desc.MipLevels;
+    } else if (kind == 0) {
+        mipCount = desc.MipLevels;
+        switch (desc.Dimension) {
+        case kViewTexture2DArray:
+        case kViewTexture2DMSArray:
+            type = VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+            break;
+        case kViewTextureCube:
+            type = VK_IMAGE_VIEW_TYPE_CUBE;
+            layerCount = 6;
+            break;
+        case kViewTextureCubeArray:
+            type = VK_IMAGE_VIEW_TYPE_CUBE_ARRAY;
+            layerCount = std::max(6u, desc.ArraySize / 6 * 6);
+            break;
+        default:
+            layerCount = 1;
+            break;
+        }
+    } else {
+        type = desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray ||
+                       (kind == 1 && desc.Dimension == kDsvTexture2DArray)
+                   ? VK_IMAGE_VIEW_TYPE_2D_ARRAY
+                   : VK_IMAGE_VIEW_TYPE_2D;
+        if (type == VK_IMAGE_VIEW_TYPE_2D)
+            layerCount = 1;
+    }
+    if (mipCount == 0 || mipCount == UINT32_MAX || uint64_t(baseMip) + mipCount > mirror.mips)
+        mipCount = mirror.mips > baseMip ? mirror.mips - baseMip : 1;
+    if (uint64_t(baseLayer) + layerCount > mirror.layers)
+        layerCount = mirror.layers > baseLayer ? mirror.layers - baseLayer : 1;
+    VulkanFormat format = vulkanViewFormat(desc.Format, mirror.format);
+    if (format.format == VK_FORMAT_UNDEFINED)
+        return VK_NULL_HANDLE;
+    if (attachment || kind == 2)
+        format.swizzle = {};
+    if (attachment && isDepthFormat(mirror.format))
+        format.aspect = imageAspects(mirror.format);
+    else if (!attachment && format.aspect == (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT))
+        format.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    const auto key = std::make_tuple(desc.Format, uint32_t(type) | kind << 8 | (attachment ? 1u << 16 : 0u), baseMip,
+                                     mipCount, baseLayer, layerCount, uint32_t(format.aspect));
+    if (auto found = mirror.imageViews.find(key); found != mirror.imageViews.end())
+        return found->second;
+    VkImageViewCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    info.image = mirror.image;
+    info.viewType = type;
+    info.format = format.format;
+    info.components = format.swizzle;
+    info.subresourceRange = {format.aspect, baseMip, mipCount, baseLayer, layerCount};
+    // A view's usage: what its format supports among the image's (sRGB views take no storage).
+    VkImageViewUsageCreateInfo usage{};
+    usage.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_USAGE_CREATE_INFO;
+    usage.usage = kind == 2 ? VK_IMAGE_USAGE_STORAGE_BIT
+                            : (kind == 1 ? (isDepthFormat(mirror.format) ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
+                                                                         : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT)
+                                         : VK_IMAGE_USAGE_SAMPLED_BIT);
+    info.pNext = &usage;
+    VkImageView view = VK_NULL_HANDLE;
+    if (vkCreateImageView(m_context->device(), &info, nullptr, &view) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    mirror.imageViews.emplace(key, view);
+    return view;
+}
+
+VkBufferView VulkanExecutor::bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset,
+                                        VkDeviceSize size) {
+    const VkDeviceSize alignment = m_context->properties().limits.minTexelBufferOffsetAlignment;
+    if (size == 0 || (alignment != 0 && offset % alignment != 0))
+        return VK_NULL_HANDLE;
+    const auto key = std::make_tuple(uint32_t(format), uint64_t(offset), uint64_t(size));
+    if (!mirror.streamed)
+        if (auto found = mirror.bufferViews.find(key); found != mirror.bufferViews.end())
+            return found->second;
+    VkBufferViewCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
+    info.buffer = mirror.streamed ? mirror.placeBuffer : mirror.buffer;
+    info.format = format;
+    info.offset = offset;
+    info.range = size;
+    VkBufferView view = VK_NULL_HANDLE;
+    if (vkCreateBufferView(m_context->device(), &info, nullptr, &view) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    // A streamed buffer's place changes with every submission: its views go with the submission.
+    if (mirror.streamed)
+        m_slots[m_current].bufferViews.push_back(view);
+    else
+        mirror.bufferViews.emplace(key, view);
+    return view;
+}
+
+// The subresources a target view writes.
+bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subresources) {
+    Resource* resource = view.resource();
+    subresources.clear();
+    if (resource->isBuffer())
+        return false;
+    const ViewDesc& desc = view.desc();
+    if (resource->kind() == Kind::Texture3D) {
+        subresources.push_back(desc.MostDetailedMip);
+        return true;
+    }
+    const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
+    const bool array = desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray ||
+                       desc.Dimension == kViewTextureCube || desc.Dimension == kViewTextureCubeArray;
+    const uint32_t slices = array ? std::max(1u, desc.ArraySize) : 1;
+    for (uint32_t slice = desc.FirstArraySlice; slice < desc.FirstArraySlice + slices && slice < texture.ArraySize; ++slice)
+        subresources.push_back(desc.MostDetailedMip + slice * texture.MipLevels);
+    return true;
+}
+
+// ---- Clears and copies ------------------------------------------------------------------------
+
+bool VulkanExecutor::clearColor(View& view, const float color[4]) {
+    std::lock_guard guard(m_lock);
+    if (!m_active)
+        return false;
+    VulkanResource* mirror = mirrorOf(view.resource());
+    std::vector<uint32_t> subresources;
+    if (mirror == nullptr || !viewSubresources(view, subresources) || isDepthFormat(mirror->format))
+        return false;
+    // A volume's target view of part of its slices: the clear of the whole mip would be wrong.
+    if (mirror->imageType == VK_IMAGE_TYPE_3D) {
+        const uint32_t depth = std::max(1u, mirror->extent.depth >> view.desc().MostDetailedMip);
+        if (view.desc().FirstArraySlice != 0 || (view.desc().ArraySize != 0 && view.desc().ArraySize < depth))
+            return false;
+    }
+    VkClearColorValue value{};
+    bool isSigned = false;
+    if (integerFormat(view.desc().Format, &isSigned)) {
+        for (int i = 0; i < 4; ++i) {
+            if (isSigned)
+                value.int32[i] = int32_t(color[i]);
+            else
+                value.uint32[i] = uint32_t(std::max(0.0f, color[i]));
+        }
+    } else {
+        std::memcpy(value.float32, color, sizeof value.float32);
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    for (uint32_t subresource : subresources) {
+        const VkImageSubresourceRange subrange = range(*mirror, subresource);
+        vkCmdClearColorImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
+        written(*mirror, subresource);
+    }
+    ++m_counters.transfersExecuted;
+    return true;
+}
+
+bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
+    std::lock_guard guard(m_lock);
+    if (!m_active)
+        return false;
+    VulkanResource* mirror = mirrorOf(view.resource());
+    std::vector<uint32_t> subresources;
+    if (mirror == nullptr || !viewSubresources(view, subresources) || !isDepthFormat(mirror->format))
+        return false;
+    VkImageAspectFlags aspects = 0;
+    if (flags & kClearDepth)
+        aspects |= VK_IMAGE_ASPECT_DEPTH_BIT;
+    if ((flags & kClearStencil) && hasStencil(mirror->format))
+        aspects |= VK_IMAGE_ASPECT_STENCIL_BIT;
+    if (aspects == 0)
+        return true;
+    // A clear of one aspect keeps the other: it must be on the device first.
+    const bool partial = aspects != imageAspects(mirror->format);
+    for (uint32_t subresource : subresources)
+        if (partial && !upload(*mirror, subresource))
+            return false;
+    VkCommandBuffer commandBuffer = transfer();
+    const VkClearDepthStencilValue value{std::clamp(depth, 0.0f, 1.0f), stencil};
+    for (uint32_t subresource : subresources) {
+        VkImageSubresourceRange subrange = range(*mirror, subresource);
+        subrange.aspectMask = aspects;
+        vkCmdClearDepthStencilImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
+        written(*mirror, subresource);
+    }
+    ++m_counters.transfersExecuted;
+    return true;
+}
+
+bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
+    std::lock_guard guard(m_lock);
+    if (!m_active)
+        return false;
+    VulkanResource* to = mirrorOf(&destination);
+    VulkanResource* from = mirrorOf(&source);
+    if (to == nullptr || from == nullptr || to->streamed)
+        return false;
+    if (destination.isBuffer()) {
+        BufferPlace place;
+        if (!bufferPlace(*from, place))
+            return false;
+        VkCommandBuffer commandBuffer = transfer();
+        const VkBufferCopy copy{place.offset, 0, source.byteSize(0)};
+        vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
+        written(*to, 0);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
+    if (to->samples != from->samples || to->mips != from->mips || to->layers != from->layers ||
+        ((isDepthFormat(to->format) || isDepthFormat(from->format)) && to->format != from->format) ||
+        isBlockCompressed(seamFormatOf(destination)) != isBlockCompressed(seamFormatOf(source)) ||
+        to->extent.width != from->extent.width || to->extent.height != from->extent.height ||
+        to->extent.depth != from->extent.depth)
+        return false;
+    if (!uploadAll(*from))
+        return false;
+    VkCommandBuffer commandBuffer = transfer();
+    std::vector<VkImageCopy> copies;
+    for (uint32_t mip = 0; mip < to->mips; ++mip) {
+        VkImageCopy copy{};
+        copy.srcSubresource = {imageAspects(from->format), mip, 0, from->layers};
+        copy.dstSubresource = {imageAspects(to->format), mip, 0, to->layers};
+        copy.extent = {std::max(1u, to->extent.width >> mip), std::max(1u, to->extent.height >> mip),
+                       std::max(1u, to->extent.depth >> mip)};
+        copies.push_back(copy);
+    }
+    vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL,
+                   uint32_t(copies.size()), copies.data());
+    for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
+        written(*to, i);
+    ++m_counters.transfersExecuted;
+    return true;
+}
+
+bool VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                                uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+    std::lock_guard guard(m_lock);
+    if (!m_active)
+        return false;
+    VulkanResource* to = mirrorOf(&destination);
+    VulkanResource* from = mirrorOf(&source);
+    if (to == nullptr || from == nullptr || to->streamed)
+        return false;
+    if (destination.isBuffer()) {
+        const uint64_t left = box ? box->left : 0;
+        const uint64_t right = box ? box->right : source.byteSize(0);
+        BufferPlace place;
+        if (!bufferPlace(*from, place))
+            return false;
+        // Bytes of the destination the copy leaves alone must be on the device first.
+        if (!(x == 0 && right - left == destination.byteSize(0)) && !upload(*to, 0))
+            return false;
+        VkCommandBuffer commandBuffer = transfer();
+        const VkBufferCopy copy{place.offset + left, x, right - left};
+        vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
+        written(*to, 0);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
+    if (to->samples != from->samples ||
+        ((isDepthFormat(to->format) || isDepthFormat(from->format)) && to->format != from->format))
+        return false;
+    const VkImageSubresourceRange fromRange = range(*from, sourceSubresource);
+    const VkImageSubresourceRange toRange = range(*to, destinationSubresource);
+    const uint32_t sourceMip = fromRange.baseMipLevel;
+    const uint32_t destinationMip = toRange.baseMipLevel;
+    const VkExtent3D sourceExtent{std::max(1u, from->extent.width >> sourceMip),
+                                  std::max(1u, from->extent.height >> sourceMip),
+                                  std::max(1u, from->extent.depth >> sourceMip)};
+    const VkExtent3D destinationExtent{std::max(1u, to->extent.width >> destinationMip),
+                                       std::max(1u, to->extent.height >> destinationMip),
+                                       std::max(1u, to->extent.depth >> destinationMip)};
+    const Box region = box ? *box : Box{0, 0, 0, sourceExtent.width, sourceExtent.height, sourceExtent.depth};
+    VkImageCopy copy{};
+    copy.srcSubresource = {fromRange.aspectMask, sourceMip, fromRange.baseArrayLayer, 1};
+    copy.dstSubresource = {toRange.aspectMask, destinationMip, toRange.baseArrayLayer, 1};
+    copy.srcOffset = {int32_t(region.left), int32_t(region.top), int32_t(from->imageType == VK_IMAGE_TYPE_3D ? region.front : 0)};
+    copy.dstOffset = {int32_t(x), int32_t(y), int32_t(z)};
+    copy.extent = {region.right - region.left, region.bottom - region.top,
+                   from->imageType == VK_IMAGE_TYPE_3D ? region.back - region.front : 1};
+    // A block-compressed copy ending inside a block at the mip's edge covers that block.
+    if (isBlockCompressed(seamFormatOf(source))) {
+        copy.extent.width = std::min(copy.extent.width, sourceExtent.width - uint32_t(copy.srcOffset.x));
+        copy.extent.height = std::min(copy.extent.height, sourceExtent.height - uint32_t(copy.srcOffset.y));
+    }
+    const bool whole = x == 0 && y == 0 && z == 0 && copy.extent.width == destinationExtent.width &&
+                       copy.extent.height == destinationExtent.height && copy.extent.depth == destinationExtent.depth;
+    if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
+        return false;
+    VkCommandBuffer commandBuffer = transfer();
+    vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    written(*to, destinationSubresource);
+    ++m_counters.transfersExecuted;
+    return true;
+}
+
+// ---- Draws and dispatches ---------------------------------------------------------------------
+
+bool VulkanExecutor::programsHaveCode(const PipelineState& state, bool compute) {
+    for (int stage = compute ? kComputeStage : 0; stage < (compute ? kComputeStage + 1 : kComputeStage); ++stage)
+        if (state.shaders[stage] && state.shaders[stage]->image().code.empty())
+            return false;
+    return true;
+}
+
+// Everything the draw or dispatch reads is on the device before it runs.
+bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
+    auto prepareView = [this](View* view) {
+        if (view == nullptr)
+            return true;
+        VulkanResource* mirror = mirrorOf(view->resource());
+        if (mirror == nullptr)
+            return false;
+        if (mirror->streamed)
+            return true;
+        return uploadAll(*mirror);
+    };
+    auto prepareBuffer = [this](Buffer* buffer) {
+        if (buffer == nullptr)
+            return true;
+        VulkanResource* mirror = mirrorOf(buffer);
+        return mirror != nullptr && (mirror->streamed || upload(*mirror, 0));
+    };
+    const int first = compute ? kComputeStage : 0;
+    const int last = compute ? kComputeStage + 1 : kComputeStage;
+    for (int stage = first; stage < last; ++stage) {
+        if (!state.shaders[stage])
+            continue;
+        for (int slot = 0; slot < kConstantBufferSlots; ++slot)
+            if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
+                return false;
+        for (int slot = 0; slot < kResourceSlots; ++slot)
+            if (!prepareView(state.resources[stage][slot].get()))
+                return false;
+    }
+    for (int slot = 0; slot < kUavSlots; ++slot)
+        if (!prepareView(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get()))
+            return false;
+    if (compute)
+        return true;
+    for (int slot = 0; slot < kVertexBufferSlots; ++slot)
+        if (!prepareBuffer(state.vertexBuffers[slot].get()))
+            return false;
+    if (!prepareBuffer(state.indexBuffer.get()))
+        return false;
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot)
+        if (!prepareView(state.renderTargets[slot].get()))
+            return false;
+    return prepareView(state.depthTarget.get());
+}
+
+void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
+    std::vector<uint32_t> subresources;
+    auto mark = [&](View* view) {
+        if (view == nullptr)
+            return;
+        VulkanResource* mirror = static_cast<VulkanResource*>(view->resource()->mirror());
+        if (mirror == nullptr)
+            return;
+        if (view->resource()->isBuffer()) {
+            written(*mirror, 0);
+            return;
+        }
+        if (viewSubresources(*view, subresources))
+            for (uint32_t subresource : subresources)
+                written(*mirror, subresource);
+    };
+    for (int slot = 0; slot < kUavSlots; ++slot)
+        mark(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get());
+    if (compute)
+        return;
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot)
+        mark(state.renderTargets[slot].get());
+    mark(state.depthTarget.get());
+}
+
+void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+                          Buffer* arguments) {
+    std::lock_guard guard(m_lock);
+    const bool compute = call == int(Call::Dispatch);
+    if (!m_active) {
+        ++m_counters.drawsSkipped;
+        return;
+    }
+    if (!programsHaveCode(state, compute)) {
+        ++m_counters.drawsWithoutCode;
+        return;
+    }
+    if (compute)
+        dispatch(state, counts);
+    else
+        drawGraphics(state, call, counts, baseVertex, arguments);
+}
+
+void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
+    BoundPipeline bound;
+    std::string why;
+    if (!prepareBindings(state, true) || !m_pipelines->computePipeline(state, bound, &why)) {
+        ++m_counters.drawsSkipped;
+        note("a dispatch was skipped: " + (why.empty() ? std::string("its resources are not on the device") : why));
+        return;
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    ExecutorResolver resolver(*this);
+    if (!bound.layout->push || !m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
+        ++m_counters.drawsSkipped;
+        note("a dispatch was skipped: " + (why.empty() ? std::string("its descriptors cannot be pushed") : why));
+        return;
+    }
+    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, bound.pipeline);
+    vkCmdDispatch(commandBuffer, counts[0], counts[1], counts[2]);
+    markBindingsWritten(state, true);
+    ++m_counters.drawsExecuted;
+}
+
+void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+                                  Buffer* arguments) {
+    auto skip = [this](const std::string& why) {
+        ++m_counters.drawsSkipped;
+        note("a draw was skipped: " + why);
+    };
+    if (call == int(Call::DrawAuto)) {
+        skip("DrawAuto needs stream output, which the pipelines do not declare yet");
+        return;
+    }
+    if (!prepareBindings(state, false)) {
+        skip("its resources are not on the device");
+        return;
+    }
+    BufferPlace argumentPlace;
+    if (arguments != nullptr) {
+        VulkanResource* mirror = mirrorOf(arguments);
+        if (mirror == nullptr || !bufferPlace(*mirror, argumentPlace)) {
+            skip("its argument buffer is not on the device");
+            return;
+        }
+    }
+    // The targets: views, formats and the area every one of them covers.
+    TargetFormats formats;
+    std::vector<VkImageView> views;
+    std::vector<VkRenderingAttachmentInfo> colors;
+    VkRenderingAttachmentInfo depth{};
+    VkRenderingAttachmentInfo stencil{};
+    VkExtent2D extent{UINT32_MAX, UINT32_MAX};
+    uint32_t layers = UINT32_MAX;
+    auto attach = [&](View* view, VkImageView& out, VkFormat& format) {
+        VulkanResource* mirror = mirrorOf(view->resource());
+        if (mirror == nullptr || view->resource()->isBuffer())
+            return false;
+        out = imageView(*mirror, view->desc(), 1, true);
+        if (out == VK_NULL_HANDLE)
+            return false;
+        format = isDepthFormat(mirror->format) ? mirror->format : vulkanViewFormat(view->desc().Format, mirror->format).format;
+        const uint32_t mip = view->desc().MostDetailedMip;
+        extent.width = std::min(extent.width, std::max(1u, mirror->extent.width >> mip));
+        extent.height = std::min(extent.height, std::max(1u, mirror->extent.height >> mip));
+        const bool array = view->desc().Dimension == kViewTexture2DArray || view->desc().Dimension == kViewTexture2DMSArray;
+        layers = std::min(layers, array ? std::max(1u, view->desc().ArraySize) : 1u);
+        formats.samples = mirror->samples;
+        return true;
+    };
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot) {
+        View* view = state.renderTargets[slot].get();
+        VkRenderingAttachmentInfo color{};
+        color.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
+        color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        color.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        if (view != nullptr) {
+            if (!attach(view, color.imageView, formats.color[slot])) {
+                skip("a render target cannot be attached");
+                return;
+            }
+            formats.colorCount = uint32_t(slot) + 1;
+        }
+        colors.push_back(color);
+        views.push_back(color.imageView);
+    }
+    colors.resize(formats.colorCount);
+    if (View* view = state.depthTarget.get()) {
+        VkImageView depthView = VK_NULL_HANDLE;
+        VkFormat format = VK_FORMAT_UNDEFINED;
+        if (!attach(view, depthView, format)) {
+            skip("the depth target cannot be attached");
+            return;
+        }
+        formats.depth = format;
+        formats.stencil = hasStencil(format) ? format : VK_FORMAT_UNDEFINED;
+        depth.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
+        depth.imageView = depthView;
+        depth.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        stencil = depth;
+        views.push_back(depthView);
+    } else {
+        views.push_back(VK_NULL_HANDLE);
+    }
+    if (extent.width == UINT32_MAX) {
+        // No target (output views or stream output only): the viewport's area.
+        extent = {1, 1};
+        if (state.viewportCount > 0)
+            extent = {uint32_t(std::max(1.0f, state.viewports[0].TopLeftX + state.viewports[0].Width)),
+                      uint32_t(std::max(1.0f, state.viewports[0].TopLeftY + state.viewports[0].Height))};
+        layers = 1;
+    }
+    BoundPipeline bound;
+    std::string why;
+    if (!m_pipelines->graphicsPipeline(state, formats, bound, &why)) {
+        skip(why.empty() ? "no pipeline for its state" : why);
+        return;
+    }
+    if (!bound.layout->push) {
+        skip("its descriptors do not fit a push-descriptor set");
+        return;
+    }
+    // Vertex and index data.
+    std::vector<std::pair<uint32_t, BufferPlace>> vertexPlaces;
+    for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
+        if ((bound.vertexSlots & (1u << slot)) == 0)
+            continue;
+        Buffer* buffer = state.vertexBuffers[slot].get();
+        VulkanResource* mirror = mirrorOf(buffer);
+        BufferPlace place;
+        if (mirror == nullptr || !bufferPlace(*mirror, place)) {
+            skip("vertex buffer " + std::to_string(slot) + " is not bound or not on the device");
+            return;
+        }
+        place.offset += state.offsets[slot];
+        vertexPlaces.emplace_back(slot, place);
+    }
+    const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
+    BufferPlace indexPlace;
+    VkIndexType indexType = VK_INDEX_TYPE_UINT16;
+    if (indexed) {
+        bool valid = false;
+        indexType = vulkan::indexType(state.indexFormat, &valid);
+        VulkanResource* mirror = mirrorOf(state.indexBuffer.get());
+        if (!valid || mirror == nullptr || !bufferPlace(*mirror, indexPlace)) {
+            skip("its index buffer is not on the device");
+            return;
+        }
+        indexPlace.offset += state.indexOffset;
+    }
+    // The render-pass instance: kept open while draws render to the same views.
+    VkCommandBuffer commandBuffer = commands();
+    if (!m_rendering || m_renderViews != views) {
+        endRendering();
+        barrier();
+        VkRenderingInfo rendering{};
+        rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+        rendering.renderArea = {{0, 0}, extent};
+        rendering.layerCount = std::max(1u, layers);
+        rendering.colorAttachmentCount = uint32_t(colors.size());
+        rendering.pColorAttachments = colors.data();
+        rendering.pDepthAttachment = formats.depth != VK_FORMAT_UNDEFINED ? &depth : nullptr;
+        rendering.pStencilAttachment = formats.stencil != VK_FORMAT_UNDEFINED ? &stencil : nullptr;
+        vkCmdBeginRendering(commandBuffer, &rendering);
+        m_rendering = true;
+        m_renderViews = views;
+    }
+    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
+    const float blendFactor[4] = {1, 1, 1, 1};
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, blendFactor, extent)) {
+        // Direct3D draws nothing through an empty viewport.
+        ++m_counters.drawsSkipped;
+        return;
+    }
+    ExecutorResolver resolver(*this);
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
+        skip(why.empty() ? "its descriptors cannot be pushed" : why);
+        return;
+    }
+    for (const auto& [slot, place] : vertexPlaces) {
+        const VkDeviceSize stride = state.strides[slot];
+        vkCmdBindVertexBuffers2(commandBuffer, slot, 1, &place.buffer, &place.offset, nullptr, &stride);
+    }
+    if (indexed)
+        vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
+    switch (Call(call)) {
+    case Call::Draw:
+        vkCmdDraw(commandBuffer, counts[0], 1, counts[2], 0);
+        break;
+    case Call::DrawInstanced:
+        vkCmdDraw(commandBuffer, counts[0], counts[1], counts[2], counts[3]);
+        break;
+    case Call::DrawIndexed:
+        vkCmdDrawIndexed(commandBuffer, counts[0], 1, counts[2], baseVertex, 0);
+        break;
+    case Call::DrawIndexedInstanced:
+        vkCmdDrawIndexed(commandBuffer, counts[0], counts[1], counts[2], baseVertex, counts[3]);
+        break;
+    case Call::DrawInstancedIndirect:
+        vkCmdDrawIndirect(commandBuffer, argumentPlace.buffer, argumentPlace.offset + counts[0], 1, 16);
+        break;
+    default:
+        break;
+    }
+    markBindingsWritten(state, false);
+    ++m_counters.drawsExecuted;
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
+    std::lock_guard guard(m_lock);
+    slot = UINT32_MAX;
+    if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
+        slot = m_nextTimestamp;
+        m_nextTimestamp = (m_nextTimestamp + 1) % kTimestampSlots;
+        vkResetQueryPool(m_context->device(), m_timestamps, slot, 1);
+        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps, slot);
+    }
+    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+}
+
+Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
+    std::lock_guard guard(m_lock);
+    if (flushFirst && m_recording && serial == m_nextSerial)
+        submit(false);
+    collect();
+    if (serial > m_completed)
+        return kFalse;
+    if (type == kQueryTimestamp && slot != UINT32_MAX && ticks != nullptr) {
+        uint64_t value = 0;
+        if (vkGetQueryPoolResults(m_context->device(), m_timestamps, slot, 1, sizeof value, &value, sizeof value,
+                                  VK_QUERY_RESULT_64_BIT) != VK_SUCCESS)
+            return kFalse;
+        *ticks = value;
+    }
+    return kOk;
+}
+
+uint64_t VulkanExecutor::timestampFrequency() {
+    const float period = m_context->properties().limits.timestampPeriod;
+    return period > 0 ? uint64_t(1e9 / double(period) + 0.5) : 1000000000ull;
 }
 
 } // namespace platform::gpu::vulkan

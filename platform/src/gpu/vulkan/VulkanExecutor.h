@@ -1,39 +1,168 @@
 // The Vulkan executor: the back end a device of Executor::Vulkan drives next to its recorder. It
 // mirrors the seam's resources on a Vulkan device, executes clears, copies, draws and dispatches
-// there, and keeps the recorder's CPU bytes and the device's copies coherent.
+// there, and keeps the recorder's CPU bytes and the device's copies coherent (VulkanResources.h).
+//
+// Work is recorded into one command buffer at a time and submitted at a flush, a present or when
+// the CPU reads what the device wrote. Every image stays in the GENERAL layout; a global memory
+// barrier separates each transfer, dispatch and render-pass instance from what came before, and
+// draws to the same targets share one dynamic-rendering instance.
 #pragma once
 
 #include "VulkanContext.h"
+#include "VulkanResources.h"
 
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform::gpu::vulkan {
+
+class PipelineCache;
+class ExecutorResolver;
 
 class VulkanExecutor : public std::enable_shared_from_this<VulkanExecutor> {
 public:
     // Validation messages go to `sink` while it is attached (detachSink stops them).
     static std::shared_ptr<VulkanExecutor> create(bool validation, VulkanContext::MessageSink sink, std::string* why);
     ~VulkanExecutor();
+    VulkanExecutor(const VulkanExecutor&) = delete;
+    VulkanExecutor& operator=(const VulkanExecutor&) = delete;
 
     VulkanContext& context() { return *m_context; }
     void detachSink();
     ExecutorCounters counters();
 
+    // A new seam resource: its mirror, with the subresources the creation filled from data taken
+    // as newer on the CPU and the rest as zero. Device objects are made at first use.
+    void adopt(Resource& resource, const std::vector<bool>& filled);
+    void retire(VulkanResource& mirror);
+    void cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access);
+
+    // Whether the device executes work now (NERITH_GPU_RENDER_FRAMES can leave frames out). The
+    // operations below answer false when they did not execute: the caller does the CPU side.
+    bool active();
+    bool clearColor(View& view, const float color[4]);
+    bool clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil);
+    bool copyResource(Resource& destination, Resource& source);
+    // A validated region copy (the seam checked the box): buffers take x and the box's left/right.
+    bool copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
+                    Resource& source, uint32_t sourceSubresource, const Box* box);
+    // A draw or dispatch with the state it ran with.
+    void draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments);
+    // Queries: an end is noted with the submission it goes into; a timestamp writes the GPU clock.
+    void endQuery(uint32_t type, uint64_t& serial, uint32_t& slot);
+    // kOk with the value (ticks of timestampFrequency for a timestamp), kFalse while the GPU has not
+    // reached the query. A flush of `flush` submits the recorded work first.
+    Result queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
+    uint64_t timestampFrequency();
+
+    // Submits what is recorded.
+    void flush();
+    // The end of a frame: submits it and counts the present (NERITH_GPU_RENDER_FRAMES).
+    void present();
+    // Waits until the device has done everything submitted.
+    void finish();
+
 private:
+    struct Chunk {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        uint8_t* mapped = nullptr;
+        VkDeviceSize size = 0;
+        VkDeviceSize used = 0;
+    };
+    // One command buffer in flight, with the upload memory its commands read.
+    struct Slot {
+        VkCommandPool pool = VK_NULL_HANDLE;
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        VkFence fence = VK_NULL_HANDLE;
+        uint64_t serial = 0;
+        std::vector<Chunk> chunks;
+        size_t chunkAt = 0;
+        std::vector<VkBufferView> bufferViews;
+    };
+    struct Retired {
+        uint64_t serial;
+        VkBuffer buffer;
+        VkImage image;
+        VkDeviceMemory memory;
+        std::vector<VkImageView> imageViews;
+        std::vector<VkBufferView> bufferViews;
+    };
+    // Where a buffer's bytes are on the device.
+    struct BufferPlace {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceSize offset = 0;
+    };
+
     VulkanExecutor() = default;
+    friend class ExecutorResolver;
     void message(const std::string& text);
+    void note(const std::string& text);
+    bool start();
+    VkCommandBuffer commands();
+    void endRendering();
+    void barrier();
+    VkCommandBuffer transfer();
+    void submit(bool wait);
+    void waitSlot(Slot& slot);
+    void collect();
+    bool allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*& chunk, VkDeviceSize& offset);
+    bool makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags required,
+                    VkMemoryPropertyFlags preferred, VkBuffer& buffer, VkDeviceMemory& memory, uint8_t** mapped);
+    bool make(VulkanResource& mirror);
+    VulkanResource* mirrorOf(Resource* resource);
+    // The device holds the newest bytes of the subresource (uploaded or cleared to zero when the CPU's were newer).
+    bool upload(VulkanResource& mirror, uint32_t subresource);
+    bool uploadAll(VulkanResource& mirror);
+    void readBack(VulkanResource& mirror, uint32_t subresource);
+    bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
+    void written(VulkanResource& mirror, uint32_t subresource);
+    VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
+    VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment);
+    VkBufferView bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset, VkDeviceSize range);
+    bool viewSubresources(View& view, std::vector<uint32_t>& subresources);
+    void drawGraphics(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+                      Buffer* arguments);
+    void dispatch(const PipelineState& state, const uint32_t* counts);
+    bool prepareBindings(const PipelineState& state, bool compute);
+    void markBindingsWritten(const PipelineState& state, bool compute);
+    bool programsHaveCode(const PipelineState& state, bool compute);
 
     std::unique_ptr<VulkanContext> m_context;
     std::mutex m_sinkLock;
     VulkanContext::MessageSink m_sink;
+    // The submission lock: every recording, submission and mirror change holds it.
     std::recursive_mutex m_lock;
     ExecutorCounters m_counters;
+    std::unique_ptr<PipelineCache> m_pipelines;
+    static constexpr uint32_t kSlots = 3;
+    std::array<Slot, kSlots> m_slots;
+    uint32_t m_current = 0;
+    bool m_recording = false;
+    bool m_needBarrier = false;
+    uint64_t m_nextSerial = 1;
+    uint64_t m_completed = 0;
+    std::vector<Retired> m_retired;
+    // The render-pass instance open now and what it renders to.
+    bool m_rendering = false;
+    std::vector<VkImageView> m_renderViews;
+    // Timestamps: a pool of slots used in turn.
+    VkQueryPool m_timestamps = VK_NULL_HANDLE;
+    static constexpr uint32_t kTimestampSlots = 1024;
+    uint32_t m_nextTimestamp = 0;
+    // NERITH_GPU_RENDER_FRAMES: the presents whose work runs on the device (empty: all).
+    std::vector<uint64_t> m_renderFrames;
+    uint64_t m_presents = 0;
+    bool m_active = true;
+    std::map<std::string, uint64_t> m_notes;
 };
 
 } // namespace platform::gpu::vulkan

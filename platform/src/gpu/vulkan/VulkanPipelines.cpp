@@ -1,0 +1,995 @@
+// Shader modules, layouts, descriptor writes and cached pipelines (see VulkanPipelines.h).
+#include "VulkanPipelines.h"
+
+#include "platform/gpu/GpuProgram.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform::gpu::vulkan {
+
+namespace {
+
+// SPIR-V opcodes, decorations, storage classes and dimensions the inspection reads.
+enum : uint32_t {
+    kOpExtension = 10,
+    kOpEntryPoint = 15,
+    kOpTypeInt = 21,
+    kOpTypeImage = 25,
+    kOpTypeSampler = 26,
+    kOpTypeSampledImage = 27,
+    kOpTypeArray = 28,
+    kOpTypeRuntimeArray = 29,
+    kOpTypeStruct = 30,
+    kOpTypePointer = 32,
+    kOpConstant = 43,
+    kOpVariable = 59,
+    kOpDecorate = 71,
+    kOpDecorateId = 332,
+    kOpDecorateString = 5632,
+    kOpMemberDecorateString = 5633,
+};
+enum : uint32_t {
+    kDecorationBlock = 2,
+    kDecorationBufferBlock = 3,
+    kDecorationBuiltIn = 11,
+    kDecorationLocation = 30,
+    kDecorationBinding = 33,
+    kDecorationDescriptorSet = 34,
+    kDecorationHlslCounterBuffer = 5634,
+    kDecorationUserSemantic = 5635,
+    kDecorationUserType = 5636,
+};
+// The extensions of the decorations above.
+constexpr const char* kReflectionExtensions[] = {"SPV_GOOGLE_hlsl_functionality1", "SPV_GOOGLE_decorate_string",
+                                                 "SPV_GOOGLE_user_type"};
+enum : uint32_t {
+    kStorageUniformConstant = 0,
+    kStorageInput = 1,
+    kStorageUniform = 2,
+    kStorageOutput = 3,
+    kStorageStorageBuffer = 12,
+};
+constexpr uint32_t kDimBuffer = 5;
+constexpr uint32_t kExecutionModelFragment = 4;
+constexpr uint32_t kSpirvHeaderWords = 5;
+// Arrays of descriptors larger than a register class holds are not the programs' doing.
+constexpr uint32_t kMaxDescriptorArray = 128;
+
+struct SpirvType {
+    uint32_t opcode = 0;
+    uint32_t operands[8] = {};
+    uint32_t operandCount = 0;
+};
+
+// Where a binding falls among the register classes: its class and register, or false.
+bool classify(uint32_t binding, uint32_t count, SlotClass& slotClass, uint32_t& slot) {
+    struct Range {
+        SlotClass slotClass;
+        uint32_t base, size;
+    };
+    static constexpr Range kRanges[] = {
+        {SlotClass::ConstantBuffer, kConstantBufferBindingBase, uint32_t(kConstantBufferSlots)},
+        {SlotClass::Resource, kResourceBindingBase, uint32_t(kResourceSlots)},
+        {SlotClass::Sampler, kSamplerBindingBase, uint32_t(kSamplerSlots)},
+        {SlotClass::Uav, kUavBindingBase, uint32_t(kUavSlots)},
+    };
+    for (const Range& range : kRanges) {
+        if (binding >= range.base && binding < range.base + range.size) {
+            if (count == 0 || binding - range.base + count > range.size)
+                return false;
+            slotClass = range.slotClass;
+            slot = binding - range.base;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool fail(std::string* why, std::string message) {
+    if (why)
+        *why = std::move(message);
+    return false;
+}
+
+uint64_t hashWords(const uint32_t* words, size_t count, uint64_t seed = 1469598103934665603ull) {
+    uint64_t h = seed;
+    for (size_t i = 0; i < count; ++i) {
+        h ^= words[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+struct WordsHash {
+    size_t operator()(const std::vector<uint32_t>& words) const { return size_t(hashWords(words.data(), words.size())); }
+};
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+uint32_t vkStageFlag(int stage) {
+    switch (stage) {
+    case 0: return VK_SHADER_STAGE_VERTEX_BIT;
+    case 1: return VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT;
+    case 2: return VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT;
+    case 3: return VK_SHADER_STAGE_GEOMETRY_BIT;
+    case 4: return VK_SHADER_STAGE_FRAGMENT_BIT;
+    default: return VK_SHADER_STAGE_COMPUTE_BIT;
+    }
+}
+
+} // namespace
+
+bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
+    out = ProgramInterface{};
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return fail(why, "not SPIR-V");
+    std::unordered_map<uint32_t, SpirvType> types;
+    std::unordered_map<uint32_t, uint32_t> constants;
+    struct Decorations {
+        bool block = false, bufferBlock = false, builtIn = false;
+        bool hasSet = false, hasBinding = false, hasLocation = false;
+        uint32_t set = 0, binding = 0, location = 0;
+    };
+    std::unordered_map<uint32_t, Decorations> decorations;
+    struct Variable {
+        uint32_t id, type, storage;
+    };
+    std::vector<Variable> variables;
+    uint32_t executionModel = ~0u;
+
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        const uint32_t opcode = code[at] & 0xFFFF;
+        if (count == 0 || at + count > code.size())
+            return fail(why, "SPIR-V instruction runs past the words");
+        const uint32_t* w = &code[at];
+        switch (opcode) {
+        case kOpEntryPoint:
+            if (count >= 2 && executionModel == ~0u)
+                executionModel = w[1];
+            break;
+        case kOpDecorate:
+            if (count >= 3) {
+                Decorations& d = decorations[w[1]];
+                const uint32_t value = count >= 4 ? w[3] : 0;
+                switch (w[2]) {
+                case kDecorationBlock: d.block = true; break;
+                case kDecorationBufferBlock: d.bufferBlock = true; break;
+                case kDecorationBuiltIn: d.builtIn = true; break;
+                case kDecorationLocation: d.hasLocation = true, d.location = value; break;
+                case kDecorationBinding: d.hasBinding = true, d.binding = value; break;
+                case kDecorationDescriptorSet: d.hasSet = true, d.set = value; break;
+                default: break;
+                }
+            }
+            break;
+        case kOpConstant:
+            if (count >= 4)
+                constants[w[2]] = w[3];
+            break;
+        case kOpVariable:
+            if (count >= 4)
+                variables.push_back({w[2], w[1], w[3]});
+            break;
+        case kOpTypeInt:
+        case kOpTypeImage:
+        case kOpTypeSampler:
+        case kOpTypeSampledImage:
+        case kOpTypeArray:
+        case kOpTypeRuntimeArray:
+        case kOpTypeStruct:
+        case kOpTypePointer:
+            if (count >= 2) {
+                SpirvType& t = types[w[1]];
+                t.opcode = opcode;
+                t.operandCount = std::min<uint32_t>(count - 2, 8);
+                std::copy(w + 2, w + 2 + t.operandCount, t.operands);
+            }
+            break;
+        default: break;
+        }
+        at += count;
+    }
+
+    for (const Variable& variable : variables) {
+        const auto dec = decorations.find(variable.id);
+        const Decorations d = dec == decorations.end() ? Decorations{} : dec->second;
+        if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment && d.hasLocation &&
+            !d.builtIn && d.location < 32) {
+            out.fragmentOutputs |= 1u << d.location;
+            continue;
+        }
+        if (variable.storage != kStorageUniformConstant && variable.storage != kStorageUniform &&
+            variable.storage != kStorageStorageBuffer)
+            continue;
+        if (!d.hasBinding)
+            continue;
+        if (d.set != 0)
+            return fail(why, "binding " + std::to_string(d.binding) + " is in descriptor set " + std::to_string(d.set));
+        const auto pointer = types.find(variable.type);
+        if (pointer == types.end() || pointer->second.opcode != kOpTypePointer || pointer->second.operandCount < 2)
+            return fail(why, "variable without a pointer type");
+        uint32_t typeId = pointer->second.operands[1];
+        uint32_t arraySize = 1;
+        auto type = types.find(typeId);
+        if (type != types.end() && type->second.opcode == kOpTypeRuntimeArray)
+            return fail(why, "binding " + std::to_string(d.binding) + " is an array of unknown size");
+        if (type != types.end() && type->second.opcode == kOpTypeArray) {
+            const auto length = constants.find(type->second.operands[1]);
+            if (length == constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
+                return fail(why, "binding " + std::to_string(d.binding) + " has an array length out of range");
+            arraySize = length->second;
+            typeId = type->second.operands[0];
+            type = types.find(typeId);
+        }
+        if (type == types.end())
+            return fail(why, "binding " + std::to_string(d.binding) + " has a type the words do not declare");
+        ProgramBinding binding;
+        binding.binding = d.binding;
+        binding.count = arraySize;
+        const SpirvType& t = type->second;
+        switch (t.opcode) {
+        case kOpTypeSampler: binding.type = VK_DESCRIPTOR_TYPE_SAMPLER; break;
+        case kOpTypeSampledImage: binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER; break;
+        case kOpTypeImage: {
+            // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
+            const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
+            const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
+            binding.type = buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
+                                             : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
+                                  : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
+            break;
+        }
+        case kOpTypeStruct: {
+            const auto structDec = decorations.find(typeId);
+            const bool bufferBlock = structDec != decorations.end() && structDec->second.bufferBlock;
+            binding.type = variable.storage == kStorageStorageBuffer || bufferBlock ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
+                                                                                     : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+            break;
+        }
+        default: return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
+        }
+        if (!classify(binding.binding, binding.count, binding.slotClass, binding.slot))
+            return fail(why, "binding " + std::to_string(d.binding) + " lies outside the register ranges");
+        out.bindings.push_back(binding);
+    }
+    std::sort(out.bindings.begin(), out.bindings.end(),
+              [](const ProgramBinding& a, const ProgramBinding& b) { return a.binding < b.binding; });
+    return true;
+}
+
+bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return false;
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        if (count == 0 || at + count > code.size())
+            return false;
+        if ((code[at] & 0xFFFF) == kOpDecorate && count >= 4 && code[at + 2] == kDecorationBinding)
+            code[at + 3] += offset;
+        at += count;
+    }
+    return true;
+}
+
+bool stripReflectionDecorations(std::vector<uint32_t>& code) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return false;
+    std::vector<uint32_t> kept(code.begin(), code.begin() + kSpirvHeaderWords);
+    kept.reserve(code.size());
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        const uint32_t opcode = code[at] & 0xFFFF;
+        if (count == 0 || at + count > code.size())
+            return false;
+        bool drop = false;
+        if (opcode == kOpExtension && count >= 2) {
+            // The name: a nul-terminated string in the words after the first.
+            const char* name = reinterpret_cast<const char*>(&code[at + 1]);
+            const size_t room = (count - 1) * sizeof(uint32_t);
+            for (const char* known : kReflectionExtensions)
+                drop = drop || (std::strlen(known) < room && std::strncmp(name, known, room) == 0);
+        } else if (opcode == kOpDecorateString && count >= 3) {
+            drop = code[at + 2] == kDecorationUserSemantic || code[at + 2] == kDecorationUserType;
+        } else if (opcode == kOpMemberDecorateString && count >= 4) {
+            drop = code[at + 3] == kDecorationUserSemantic || code[at + 3] == kDecorationUserType;
+        } else if (opcode == kOpDecorateId && count >= 3) {
+            drop = code[at + 2] == kDecorationHlslCounterBuffer;
+        }
+        if (!drop)
+            kept.insert(kept.end(), code.begin() + long(at), code.begin() + long(at + count));
+        at += count;
+    }
+    code = std::move(kept);
+    return true;
+}
+
+struct PipelineCache::Impl {
+    PipelineDevice device;
+    PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+    mutable std::mutex lock;
+    uint64_t nextSerial = 1;
+    Stats stats;
+
+    // Modules by the words they were made from (stage, entry point and code), and by seam shader.
+    std::unordered_map<std::vector<uint32_t>, std::unique_ptr<ShaderModule>, WordsHash> modulesByWords;
+    std::unordered_map<uint64_t, const ShaderModule*> modulesByShader;
+    std::map<std::vector<uint32_t>, VkSampler> samplersByDesc;
+    std::unordered_map<uint64_t, VkSampler> samplersByState;
+    std::unordered_map<std::vector<uint32_t>, std::unique_ptr<PipelineLayout>, WordsHash> layouts;
+    struct Pipeline {
+        VkPipeline pipeline = VK_NULL_HANDLE;
+        const PipelineLayout* layout = nullptr;
+        uint32_t vertexSlots = 0;
+    };
+    std::unordered_map<std::vector<uint32_t>, Pipeline, WordsHash> pipelines;
+    std::unordered_map<uint32_t, bool> vertexFormatSupport;
+    std::unordered_map<uint32_t, bool> blendSupport;
+
+    ~Impl() {
+        VkDevice d = device.device;
+        for (auto& [key, p] : pipelines)
+            vkDestroyPipeline(d, p.pipeline, nullptr);
+        for (auto& [key, layout] : layouts) {
+            vkDestroyPipelineLayout(d, layout->layout, nullptr);
+            vkDestroyDescriptorSetLayout(d, layout->setLayout, nullptr);
+        }
+        for (auto& [key, sampler] : samplersByDesc)
+            vkDestroySampler(d, sampler, nullptr);
+        for (auto& [key, module] : modulesByWords)
+            vkDestroyShaderModule(d, module->module, nullptr);
+    }
+
+    const ShaderModule* module(const Shader& shader, std::string* why);
+    VkSampler sampler(const SamplerState* state);
+    const PipelineLayout* layout(const ShaderModule* const* modules, std::string* why);
+    bool vertexFormatSupported(VkFormat format);
+    bool blendable(VkFormat format);
+};
+
+const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::string* why) {
+    const auto known = modulesByShader.find(shader.id());
+    if (known != modulesByShader.end())
+        return known->second;
+    const ProgramImage& image = shader.image();
+    if (image.code.empty() || image.entryPoint.empty()) {
+        fail(why, "program has no SPIR-V");
+        return nullptr;
+    }
+    // The key: stage, the entry point's bytes, then the words.
+    std::vector<uint32_t> key;
+    key.reserve(image.code.size() + 2 + image.entryPoint.size() / 4 + 1);
+    key.push_back(image.stage);
+    key.push_back(uint32_t(image.entryPoint.size()));
+    for (size_t i = 0; i < image.entryPoint.size(); i += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, image.entryPoint.data() + i, std::min<size_t>(4, image.entryPoint.size() - i));
+        key.push_back(word);
+    }
+    key.insert(key.end(), image.code.begin(), image.code.end());
+    const auto same = modulesByWords.find(key);
+    if (same != modulesByWords.end()) {
+        modulesByShader[shader.id()] = same->second.get();
+        return same->second.get();
+    }
+
+    auto made = std::make_unique<ShaderModule>();
+    made->stage = int(image.stage);
+    made->entryPoint = image.entryPoint;
+    if (!inspectProgram(image.code, made->interface, why))
+        return nullptr;
+    for (const ProgramInput& input : image.inputs)
+        if (input.systemValue == kSystemValueNone)
+            made->interface.vertexInputs.push_back({input.semanticName, input.semanticIndex, input.registerIndex});
+    std::vector<uint32_t> words = image.code;
+    if (!rebindProgram(words, uint32_t(made->stage) * kStageBindingStride) || !stripReflectionDecorations(words)) {
+        fail(why, "malformed SPIR-V");
+        return nullptr;
+    }
+    auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = words.size() * sizeof(uint32_t);
+    info.pCode = words.data();
+    const VkResult result = vkCreateShaderModule(device.device, &info, nullptr, &made->module);
+    if (result != VK_SUCCESS) {
+        fail(why, "vkCreateShaderModule failed (" + std::to_string(int(result)) + ")");
+        return nullptr;
+    }
+    made->serial = nextSerial++;
+    ++stats.modules;
+    const ShaderModule* answer = made.get();
+    modulesByWords.emplace(std::move(key), std::move(made));
+    modulesByShader[shader.id()] = answer;
+    return answer;
+}
+
+VkSampler PipelineCache::Impl::sampler(const SamplerState* state) {
+    if (state) {
+        const auto known = samplersByState.find(state->id());
+        if (known != samplersByState.end())
+            return known->second;
+    }
+    const SamplerDesc& desc = state ? state->GetDesc() : defaultSampler();
+    static_assert(sizeof(SamplerDesc) % sizeof(uint32_t) == 0);
+    std::vector<uint32_t> key(sizeof(SamplerDesc) / sizeof(uint32_t));
+    std::memcpy(key.data(), &desc, sizeof(SamplerDesc));
+    VkSampler sampler = VK_NULL_HANDLE;
+    const auto same = samplersByDesc.find(key);
+    if (same != samplersByDesc.end()) {
+        sampler = same->second;
+    } else {
+        SamplerCreateInfo info;
+        samplerCreateInfo(desc, device.state, info);
+        if (vkCreateSampler(device.device, &info.info, nullptr, &sampler) != VK_SUCCESS)
+            return VK_NULL_HANDLE;
+        ++stats.samplers;
+        samplersByDesc.emplace(std::move(key), sampler);
+    }
+    if (state)
+        samplersByState[state->id()] = sampler;
+    return sampler;
+}
+
+const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* modules, std::string* why) {
+    auto made = std::make_unique<PipelineLayout>();
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        if (modules[stage] == nullptr)
+            continue;
+        for (const ProgramBinding& b : modules[stage]->interface.bindings) {
+            LayoutBinding lb;
+            lb.binding = uint32_t(stage) * kStageBindingStride + b.binding;
+            lb.stage = stage;
+            lb.slotClass = b.slotClass;
+            lb.slot = b.slot;
+            lb.count = b.count;
+            lb.type = b.type;
+            made->bindings.push_back(lb);
+            made->descriptorCount += b.count;
+        }
+    }
+    std::vector<uint32_t> key;
+    for (const LayoutBinding& b : made->bindings) {
+        key.push_back(b.binding);
+        key.push_back(uint32_t(b.type));
+        key.push_back(b.count);
+    }
+    const auto same = layouts.find(key);
+    if (same != layouts.end())
+        return same->second.get();
+
+    made->push = device.pushDescriptor && made->descriptorCount <= device.maxPushDescriptors;
+    std::vector<VkDescriptorSetLayoutBinding> bindings;
+    for (const LayoutBinding& b : made->bindings)
+        bindings.push_back({b.binding, b.type, b.count, vkStageFlag(b.stage), nullptr});
+    auto setInfo = vkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    setInfo.flags = made->push ? VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR : 0;
+    setInfo.bindingCount = uint32_t(bindings.size());
+    setInfo.pBindings = bindings.data();
+    VkResult result = vkCreateDescriptorSetLayout(device.device, &setInfo, nullptr, &made->setLayout);
+    if (result != VK_SUCCESS) {
+        fail(why, "vkCreateDescriptorSetLayout failed (" + std::to_string(int(result)) + ")");
+        return nullptr;
+    }
+    auto info = vkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    info.setLayoutCount = 1;
+    info.pSetLayouts = &made->setLayout;
+    result = vkCreatePipelineLayout(device.device, &info, nullptr, &made->layout);
+    if (result != VK_SUCCESS) {
+        vkDestroyDescriptorSetLayout(device.device, made->setLayout, nullptr);
+        fail(why, "vkCreatePipelineLayout failed (" + std::to_string(int(result)) + ")");
+        return nullptr;
+    }
+    ++stats.layouts;
+    const PipelineLayout* answer = made.get();
+    layouts.emplace(std::move(key), std::move(made));
+    return answer;
+}
+
+bool PipelineCache::Impl::vertexFormatSupported(VkFormat format) {
+    const auto known = vertexFormatSupport.find(uint32_t(format));
+    if (known != vertexFormatSupport.end())
+        return known->second;
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(device.physicalDevice, format, &properties);
+    const bool supported = (properties.bufferFeatures & VK_FORMAT_FEATURE_VERTEX_BUFFER_BIT) != 0;
+    vertexFormatSupport[uint32_t(format)] = supported;
+    return supported;
+}
+
+bool PipelineCache::Impl::blendable(VkFormat format) {
+    const auto known = blendSupport.find(uint32_t(format));
+    if (known != blendSupport.end())
+        return known->second;
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(device.physicalDevice, format, &properties);
+    const bool supported = (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) != 0;
+    blendSupport[uint32_t(format)] = supported;
+    return supported;
+}
+
+PipelineCache::PipelineCache(const PipelineDevice& device) : m_impl(std::make_unique<Impl>()) {
+    m_impl->device = device;
+    if (device.pushDescriptor)
+        m_impl->pushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(
+            vkGetDeviceProcAddr(device.device, "vkCmdPushDescriptorSetKHR"));
+    if (m_impl->pushDescriptorSet == nullptr)
+        m_impl->device.pushDescriptor = false;
+}
+
+PipelineCache::~PipelineCache() = default;
+
+const ShaderModule* PipelineCache::shaderModule(const Shader& shader, std::string* why) {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->module(shader, why);
+}
+
+VkSampler PipelineCache::sampler(const SamplerState* state) {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->sampler(state);
+}
+
+PipelineCache::Stats PipelineCache::stats() const {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->stats;
+}
+
+bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFormats& targets, BoundPipeline& out,
+                                     std::string* why, const StreamOutDeclaration* streamOut) {
+    out = BoundPipeline{};
+    if (streamOut != nullptr)
+        return fail(why, "stream output is not made on Vulkan yet");
+    if (!state.shaders[0])
+        return fail(why, "no vertex program");
+    if (bool(state.shaders[1]) != bool(state.shaders[2]))
+        return fail(why, "a hull program needs a domain program and the other way round");
+    const TopologyClass topology = topologyClass(state.topology);
+    if (topology == TopologyClass::Invalid)
+        return fail(why, "no valid primitive topology");
+    const bool tessellated = bool(state.shaders[1]);
+    if (tessellated != (topology == TopologyClass::Patch))
+        return fail(why, tessellated ? "tessellation needs a patch-list topology"
+                                     : "a patch-list topology needs hull and domain programs");
+    if (targets.colorCount > uint32_t(kRenderTargetSlots))
+        return fail(why, "more targets than the seam binds");
+
+    std::lock_guard guard(m_impl->lock);
+    Impl& impl = *m_impl;
+    const ShaderModule* modules[kStageCount] = {};
+    for (int stage = 0; stage < kComputeStage; ++stage) {
+        if (!state.shaders[stage])
+            continue;
+        std::string reason;
+        modules[stage] = impl.module(*state.shaders[stage].get(), &reason);
+        if (modules[stage] == nullptr)
+            return fail(why, "stage " + std::to_string(stage) + ": " + reason);
+    }
+    const ShaderModule* pixel = modules[4];
+
+    // The key: everything the pipeline is made from.
+    std::vector<uint32_t> key;
+    key.reserve(96);
+    for (int stage = 0; stage < kComputeStage; ++stage)
+        key.push_back(modules[stage] ? uint32_t(modules[stage]->serial) : 0u);
+
+    // Vertex input: the layout's elements that feed the vertex program's inputs, at the inputs'
+    // locations. Strides are dynamic state.
+    std::vector<VkVertexInputAttributeDescription> attributes;
+    std::vector<VkVertexInputBindingDescription> bindings;
+    std::vector<VkVertexInputBindingDivisorDescriptionEXT> divisors;
+    {
+        uint32_t slotEnd[kVertexBufferSlots] = {};
+        int slotClass[kVertexBufferSlots];
+        uint32_t slotRate[kVertexBufferSlots] = {};
+        std::fill(std::begin(slotClass), std::end(slotClass), -1);
+        const std::vector<StoredInputElement>* elements = state.inputLayout ? &state.inputLayout->elements() : nullptr;
+        std::vector<bool> fed(modules[0]->interface.vertexInputs.size(), false);
+        if (elements) {
+            for (const StoredInputElement& element : *elements) {
+                const InputElementDesc& e = element.desc;
+                if (e.InputSlot >= uint32_t(kVertexBufferSlots))
+                    return fail(why, "input element slot out of range");
+                const uint32_t size = formatBytes(e.Format);
+                uint32_t offset = e.AlignedByteOffset == 0xFFFFFFFFu ? slotEnd[e.InputSlot] : e.AlignedByteOffset;
+                slotEnd[e.InputSlot] = offset + size;
+                const auto& inputs = modules[0]->interface.vertexInputs;
+                size_t match = inputs.size();
+                for (size_t i = 0; i < inputs.size() && match == inputs.size(); ++i)
+                    if (inputs[i].semanticIndex == e.SemanticIndex && equalsIgnoringCase(inputs[i].semantic, element.semanticName))
+                        match = i;
+                if (match == inputs.size())
+                    continue;
+                const VkFormat format = vertexFormat(e.Format);
+                if (format == VK_FORMAT_UNDEFINED || !impl.vertexFormatSupported(format))
+                    return fail(why, "vertex format " + std::to_string(e.Format) + " cannot feed a vertex program");
+                fed[match] = true;
+                attributes.push_back({inputs[match].location, e.InputSlot, format, offset});
+                if (slotClass[e.InputSlot] < 0) {
+                    slotClass[e.InputSlot] = int(e.InputSlotClass);
+                    slotRate[e.InputSlot] = e.InputSlotClass == kInputPerInstance ? e.InstanceDataStepRate : 0;
+                }
+            }
+        }
+        for (size_t i = 0; i < fed.size(); ++i)
+            if (!fed[i])
+                return fail(why, "the input layout does not feed vertex input " +
+                                     modules[0]->interface.vertexInputs[i].semantic +
+                                     std::to_string(modules[0]->interface.vertexInputs[i].semanticIndex));
+        for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
+            if (slotClass[slot] < 0)
+                continue;
+            const bool instance = slotClass[slot] == int(kInputPerInstance);
+            bindings.push_back({slot, 0, instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
+            out.vertexSlots |= 1u << slot;
+            if (instance && slotRate[slot] != 1) {
+                if (!impl.device.vertexAttributeDivisor || (slotRate[slot] == 0 && !impl.device.vertexAttributeZeroDivisor))
+                    return fail(why, "instance step rate " + std::to_string(slotRate[slot]) + " needs a vertex divisor");
+                divisors.push_back({slot, slotRate[slot]});
+            }
+        }
+        std::sort(attributes.begin(), attributes.end(),
+                  [](const auto& a, const auto& b) { return a.location < b.location; });
+        key.push_back(uint32_t(attributes.size()));
+        for (const auto& a : attributes) {
+            key.push_back(a.location);
+            key.push_back(a.binding);
+            key.push_back(uint32_t(a.format));
+            key.push_back(a.offset);
+        }
+        key.push_back(uint32_t(bindings.size()));
+        for (const auto& b : bindings) {
+            key.push_back(b.binding);
+            key.push_back(uint32_t(b.inputRate));
+        }
+        for (const auto& d : divisors) {
+            key.push_back(d.binding);
+            key.push_back(d.divisor);
+        }
+    }
+
+    key.push_back(uint32_t(topology));
+    key.push_back(patchControlPoints(state.topology));
+
+    const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
+    VkPipelineRasterizationDepthClipStateCreateInfoEXT clip{};
+    VkPipelineRasterizationStateCreateInfo rasterization = rasterizationState(raster, impl.device.state, &clip);
+    key.push_back(uint32_t(rasterization.polygonMode));
+    key.push_back(rasterization.depthClampEnable);
+    key.push_back(rasterization.pNext ? clip.depthClipEnable + 2u : 0u);
+
+    const BlendDesc& blend = state.blend ? state.blend->GetDesc() : defaultBlend();
+    VkPipelineColorBlendAttachmentState attachments[kRenderTargetSlots] = {};
+    for (uint32_t i = 0; i < targets.colorCount; ++i) {
+        VkPipelineColorBlendAttachmentState& a = attachments[i];
+        a = blendAttachment(blend, i);
+        // A target the pixel program does not write keeps what it holds, as in Direct3D; Vulkan
+        // would write undefined values there. Blending is off where the format cannot blend.
+        const bool written = pixel != nullptr && (pixel->interface.fragmentOutputs >> i & 1) != 0;
+        if (targets.color[i] == VK_FORMAT_UNDEFINED || !written)
+            a.colorWriteMask = 0;
+        if (targets.color[i] == VK_FORMAT_UNDEFINED || !impl.blendable(targets.color[i]))
+            a.blendEnable = VK_FALSE;
+        if (!a.blendEnable) {
+            a.srcColorBlendFactor = a.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+            a.dstColorBlendFactor = a.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+            a.colorBlendOp = a.alphaBlendOp = VK_BLEND_OP_ADD;
+        }
+        key.push_back(uint32_t(targets.color[i]));
+        key.push_back(a.blendEnable);
+        key.push_back(uint32_t(a.srcColorBlendFactor) | uint32_t(a.dstColorBlendFactor) << 8 |
+                      uint32_t(a.srcAlphaBlendFactor) << 16 | uint32_t(a.dstAlphaBlendFactor) << 24);
+        key.push_back(uint32_t(a.colorBlendOp) | uint32_t(a.alphaBlendOp) << 8 | a.colorWriteMask << 16);
+    }
+    key.push_back(targets.colorCount);
+    key.push_back(uint32_t(targets.depth));
+    key.push_back(uint32_t(targets.stencil));
+    key.push_back(uint32_t(targets.samples));
+    key.push_back(state.sampleMask);
+    key.push_back(blend.AlphaToCoverageEnable ? 1u : 0u);
+
+    const auto found = impl.pipelines.find(key);
+    if (found != impl.pipelines.end()) {
+        ++impl.stats.hits;
+        out.pipeline = found->second.pipeline;
+        out.layout = found->second.layout;
+        out.vertexSlots = found->second.vertexSlots;
+        out.depthAttachment = targets.depth != VK_FORMAT_UNDEFINED;
+        out.stencilAttachment = targets.stencil != VK_FORMAT_UNDEFINED;
+        return true;
+    }
+
+    const PipelineLayout* layout = impl.layout(modules, why);
+    if (layout == nullptr)
+        return false;
+
+    VkPipelineShaderStageCreateInfo stages[kComputeStage];
+    uint32_t stageCount = 0;
+    for (int stage = 0; stage < kComputeStage; ++stage) {
+        if (modules[stage] == nullptr)
+            continue;
+        VkPipelineShaderStageCreateInfo& s = stages[stageCount++];
+        s = vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+        s.stage = VkShaderStageFlagBits(vkStageFlag(stage));
+        s.module = modules[stage]->module;
+        s.pName = modules[stage]->entryPoint.c_str();
+    }
+
+    auto divisorInfo = vkStruct<VkPipelineVertexInputDivisorStateCreateInfoEXT>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_DIVISOR_STATE_CREATE_INFO_EXT);
+    divisorInfo.vertexBindingDivisorCount = uint32_t(divisors.size());
+    divisorInfo.pVertexBindingDivisors = divisors.data();
+    auto vertexInput = vkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    vertexInput.pNext = divisors.empty() ? nullptr : &divisorInfo;
+    vertexInput.vertexBindingDescriptionCount = uint32_t(bindings.size());
+    vertexInput.pVertexBindingDescriptions = bindings.data();
+    vertexInput.vertexAttributeDescriptionCount = uint32_t(attributes.size());
+    vertexInput.pVertexAttributeDescriptions = attributes.data();
+
+    auto inputAssembly = vkStruct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    switch (topology) {
+    case TopologyClass::Point: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST; break;
+    case TopologyClass::Line: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST; break;
+    case TopologyClass::Patch: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST; break;
+    default: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST; break;
+    }
+    auto tessellation = vkStruct<VkPipelineTessellationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO);
+    tessellation.patchControlPoints = patchControlPoints(state.topology);
+
+    auto viewportState = vkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+
+    auto multisample = vkStruct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = targets.samples;
+    const VkSampleMask sampleMask = state.sampleMask;
+    multisample.pSampleMask = &sampleMask;
+    multisample.alphaToCoverageEnable = blend.AlphaToCoverageEnable ? VK_TRUE : VK_FALSE;
+
+    auto depthStencil = vkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    depthStencil.depthCompareOp = VK_COMPARE_OP_LESS;
+    depthStencil.maxDepthBounds = 1;
+
+    auto colorBlend = vkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    colorBlend.attachmentCount = targets.colorCount;
+    colorBlend.pAttachments = attachments;
+
+    static constexpr VkDynamicState kDynamic[] = {
+        VK_DYNAMIC_STATE_VIEWPORT_WITH_COUNT,
+        VK_DYNAMIC_STATE_SCISSOR_WITH_COUNT,
+        VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY,
+        VK_DYNAMIC_STATE_PRIMITIVE_RESTART_ENABLE,
+        VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
+        VK_DYNAMIC_STATE_CULL_MODE,
+        VK_DYNAMIC_STATE_FRONT_FACE,
+        VK_DYNAMIC_STATE_DEPTH_BIAS,
+        VK_DYNAMIC_STATE_DEPTH_BIAS_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_TEST_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_COMPARE_OP,
+        VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE,
+        VK_DYNAMIC_STATE_STENCIL_OP,
+        VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
+        VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
+        VK_DYNAMIC_STATE_STENCIL_REFERENCE,
+        VK_DYNAMIC_STATE_BLEND_CONSTANTS,
+    };
+    auto dynamic = vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = uint32_t(std::size(kDynamic));
+    dynamic.pDynamicStates = kDynamic;
+
+    auto rendering = vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = targets.colorCount;
+    rendering.pColorAttachmentFormats = targets.color;
+    rendering.depthAttachmentFormat = targets.depth;
+    rendering.stencilAttachmentFormat = targets.stencil;
+
+    auto info = vkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = stageCount;
+    info.pStages = stages;
+    info.pVertexInputState = &vertexInput;
+    info.pInputAssemblyState = &inputAssembly;
+    info.pTessellationState = tessellated ? &tessellation : nullptr;
+    info.pViewportState = &viewportState;
+    info.pRasterizationState = &rasterization;
+    info.pMultisampleState = &multisample;
+    info.pDepthStencilState = &depthStencil;
+    info.pColorBlendState = &colorBlend;
+    info.pDynamicState = &dynamic;
+    info.layout = layout->layout;
+
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    const VkResult result =
+        vkCreateGraphicsPipelines(impl.device.device, impl.device.pipelineCache, 1, &info, nullptr, &pipeline);
+    if (result != VK_SUCCESS)
+        return fail(why, "vkCreateGraphicsPipelines failed (" + std::to_string(int(result)) + ")");
+    ++impl.stats.graphicsPipelines;
+    impl.pipelines.emplace(std::move(key), Impl::Pipeline{pipeline, layout, out.vertexSlots});
+    out.pipeline = pipeline;
+    out.layout = layout;
+    out.depthAttachment = targets.depth != VK_FORMAT_UNDEFINED;
+    out.stencilAttachment = targets.stencil != VK_FORMAT_UNDEFINED;
+    return true;
+}
+
+bool PipelineCache::computePipeline(const PipelineState& state, BoundPipeline& out, std::string* why) {
+    out = BoundPipeline{};
+    out.bindPoint = VK_PIPELINE_BIND_POINT_COMPUTE;
+    if (!state.shaders[kComputeStage])
+        return fail(why, "no compute program");
+    std::lock_guard guard(m_impl->lock);
+    Impl& impl = *m_impl;
+    std::string reason;
+    const ShaderModule* modules[kStageCount] = {};
+    modules[kComputeStage] = impl.module(*state.shaders[kComputeStage].get(), &reason);
+    if (modules[kComputeStage] == nullptr)
+        return fail(why, "compute: " + reason);
+    // Compute keys hold one word, graphics keys more than five: they never meet.
+    std::vector<uint32_t> key{uint32_t(modules[kComputeStage]->serial)};
+    const auto found = impl.pipelines.find(key);
+    if (found != impl.pipelines.end()) {
+        ++impl.stats.hits;
+        out.pipeline = found->second.pipeline;
+        out.layout = found->second.layout;
+        return true;
+    }
+    const PipelineLayout* layout = impl.layout(modules, why);
+    if (layout == nullptr)
+        return false;
+    auto info = vkStruct<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
+    info.stage = vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+    info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+    info.stage.module = modules[kComputeStage]->module;
+    info.stage.pName = modules[kComputeStage]->entryPoint.c_str();
+    info.layout = layout->layout;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    const VkResult result =
+        vkCreateComputePipelines(impl.device.device, impl.device.pipelineCache, 1, &info, nullptr, &pipeline);
+    if (result != VK_SUCCESS)
+        return fail(why, "vkCreateComputePipelines failed (" + std::to_string(int(result)) + ")");
+    ++impl.stats.computePipelines;
+    impl.pipelines.emplace(std::move(key), Impl::Pipeline{pipeline, layout, 0});
+    out.pipeline = pipeline;
+    out.layout = layout;
+    return true;
+}
+
+bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
+                                       const BoundPipeline& pipeline, const float blendFactor[4],
+                                       VkExtent2D target) const {
+    const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
+    const uint32_t maxViewports = m_impl->device.multiViewport ? std::max(m_impl->device.maxViewports, 1u) : 1u;
+    const uint32_t count = std::min({state.viewportCount, maxViewports, uint32_t(kViewportSlots)});
+    VkViewport viewports[kViewportSlots];
+    VkRect2D scissors[kViewportSlots];
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Viewport& v = state.viewports[i];
+        if (viewportEmpty(v)) {
+            // Vulkan needs a positive width: a unit viewport with an empty scissor draws nothing.
+            viewports[i] = VkViewport{0, 1, 1, -1, 0, 1};
+            scissors[i] = VkRect2D{{0, 0}, {0, 0}};
+            continue;
+        }
+        viewports[i] = viewport(v);
+        scissors[i] = scissor(i < state.scissorCount ? &state.scissors[i] : nullptr, raster.ScissorEnable != 0, target);
+        any = true;
+    }
+    if (!any)
+        return false;
+    vkCmdSetViewportWithCount(commands, count, viewports);
+    vkCmdSetScissorWithCount(commands, count, scissors);
+
+    vkCmdSetPrimitiveTopology(commands, primitiveTopology(state.topology));
+    vkCmdSetPrimitiveRestartEnable(commands, restartsPrimitives(state.topology) ? VK_TRUE : VK_FALSE);
+    vkCmdSetCullMode(commands, cullMode(raster.CullMode));
+    vkCmdSetFrontFace(commands, frontFace(raster.FrontCounterClockwise));
+    const DepthBias bias = depthBias(raster, m_impl->device.state);
+    vkCmdSetDepthBiasEnable(commands, bias.enable ? VK_TRUE : VK_FALSE);
+    vkCmdSetDepthBias(commands, bias.constant, bias.clamp, bias.slope);
+
+    // Without a depth (stencil) view Direct3D's tests pass and nothing is written.
+    const DepthStencilDesc& ds = state.depthStencil ? state.depthStencil->GetDesc() : defaultDepthStencil();
+    const bool depthTest = ds.DepthEnable != 0 && pipeline.depthAttachment;
+    vkCmdSetDepthTestEnable(commands, depthTest ? VK_TRUE : VK_FALSE);
+    vkCmdSetDepthWriteEnable(commands, depthTest && ds.DepthWriteMask == kDepthWriteAll ? VK_TRUE : VK_FALSE);
+    vkCmdSetDepthCompareOp(commands, compareOp(ds.DepthFunc));
+    vkCmdSetStencilTestEnable(commands, ds.StencilEnable && pipeline.stencilAttachment ? VK_TRUE : VK_FALSE);
+    const StencilOpDesc* faces[2] = {&ds.FrontFace, &ds.BackFace};
+    const VkStencilFaceFlags flags[2] = {VK_STENCIL_FACE_FRONT_BIT, VK_STENCIL_FACE_BACK_BIT};
+    for (int i = 0; i < 2; ++i)
+        vkCmdSetStencilOp(commands, flags[i], stencilOp(faces[i]->StencilFailOp), stencilOp(faces[i]->StencilPassOp),
+                          stencilOp(faces[i]->StencilDepthFailOp), compareOp(faces[i]->StencilFunc));
+    vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilReadMask);
+    vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilWriteMask);
+    vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, state.stencilRef & 0xFF);
+    // A null blend factor is Direct3D's { 1, 1, 1, 1 }.
+    static constexpr float kOnes[4] = {1, 1, 1, 1};
+    vkCmdSetBlendConstants(commands, blendFactor ? blendFactor : kOnes);
+    return true;
+}
+
+bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
+                                     DescriptorResolver& resolver, DescriptorWrites& out, std::string* why) {
+    out.writes.clear();
+    out.images.clear();
+    out.buffers.clear();
+    out.texelViews.clear();
+    if (pipeline.layout == nullptr)
+        return fail(why, "no pipeline layout");
+    const PipelineLayout& layout = *pipeline.layout;
+    // Reserved whole first: the writes point into these arrays.
+    out.images.reserve(layout.descriptorCount);
+    out.buffers.reserve(layout.descriptorCount);
+    out.texelViews.reserve(layout.descriptorCount);
+    out.writes.reserve(layout.bindings.size());
+    for (const LayoutBinding& b : layout.bindings) {
+        auto write = vkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = b.binding;
+        write.descriptorCount = b.count;
+        write.descriptorType = b.type;
+        const size_t firstImage = out.images.size(), firstBuffer = out.buffers.size(), firstTexel = out.texelViews.size();
+        for (uint32_t j = 0; j < b.count; ++j) {
+            const uint32_t slot = b.slot + j;
+            DescriptorInfo info;
+            bool ok = true;
+            switch (b.slotClass) {
+            case SlotClass::ConstantBuffer:
+                ok = resolver.constantBuffer(state.constantBuffers[b.stage][slot].get(), info);
+                break;
+            case SlotClass::Sampler: info.image.sampler = sampler(state.samplers[b.stage][slot].get()); break;
+            case SlotClass::Resource:
+                ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info);
+                break;
+            case SlotClass::Uav: {
+                View* uav = b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
+                ok = resolver.view(uav, b.type, true, info);
+                break;
+            }
+            }
+            if (!ok || (b.slotClass == SlotClass::Sampler && info.image.sampler == VK_NULL_HANDLE))
+                return fail(why, "no descriptor for stage " + std::to_string(b.stage) + " binding " +
+                                     std::to_string(b.binding - uint32_t(b.stage) * kStageBindingStride));
+            switch (b.type) {
+            case VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER:
+            case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER: out.buffers.push_back(info.buffer); break;
+            case VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER:
+            case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER: out.texelViews.push_back(info.texelView); break;
+            default: out.images.push_back(info.image); break;
+            }
+        }
+        if (out.buffers.size() > firstBuffer)
+            write.pBufferInfo = &out.buffers[firstBuffer];
+        if (out.texelViews.size() > firstTexel)
+            write.pTexelBufferView = &out.texelViews[firstTexel];
+        if (out.images.size() > firstImage)
+            write.pImageInfo = &out.images[firstImage];
+        out.writes.push_back(write);
+    }
+    return true;
+}
+
+bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineState& state,
+                                    const BoundPipeline& pipeline, DescriptorResolver& resolver, std::string* why) {
+    if (pipeline.layout == nullptr)
+        return fail(why, "no pipeline layout");
+    if (pipeline.layout->bindings.empty())
+        return true;
+    if (!pipeline.layout->push)
+        return fail(why, "the layout holds more descriptors than can be pushed");
+    DescriptorWrites writes;
+    if (!descriptorWrites(state, pipeline, resolver, writes, why))
+        return false;
+    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(writes.writes.size()),
+                              writes.writes.data());
+    return true;
+}
+
+} // namespace platform::gpu::vulkan

@@ -1,0 +1,234 @@
+// The pipeline half of the Vulkan executor: shader modules made from the programs' SPIR-V,
+// descriptor-set layouts and pipeline layouts from what the programs declare, the descriptor
+// writes for what a pipeline state binds, graphics pipelines (dynamic rendering) and compute
+// pipelines cached by their state, and the dynamic state a draw records. It takes a VkDevice and
+// the Vulkan handles of the seam's objects through DescriptorResolver; the device, the resource
+// mirrors and the command buffers belong to the executor that calls it.
+//
+// Bindings: every compiled program binds register bN at N, tN at 16 + N, sN at 160 + N and uN at
+// 192 + N, all in descriptor set 0, whatever its stage. A pipeline joins its stages into one
+// push-descriptor set, so each stage's module is made with its bindings moved up by
+// stage * kStageBindingStride (vertex 0, hull 256, ..., pixel 1024, compute 1280).
+#pragma once
+
+#include "VulkanState.h"
+#include "platform/gpu/Gpu.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::gpu::vulkan {
+
+inline constexpr uint32_t kStageBindingStride = 256;
+inline constexpr uint32_t kConstantBufferBindingBase = 0;
+inline constexpr uint32_t kResourceBindingBase = 16;
+inline constexpr uint32_t kSamplerBindingBase = 160;
+inline constexpr uint32_t kUavBindingBase = 192;
+inline constexpr int kComputeStage = 5;
+
+// The register class of a binding: b, t, s or u.
+enum class SlotClass : uint8_t { ConstantBuffer, Resource, Sampler, Uav };
+
+// One descriptor binding a program's words declare.
+struct ProgramBinding {
+    SlotClass slotClass = SlotClass::Resource;
+    uint32_t slot = 0;    // first register of its class
+    uint32_t count = 1;   // array size
+    uint32_t binding = 0; // as the words have it (set 0)
+    VkDescriptorType type = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+};
+// A vertex program's input fed by the vertex data.
+struct ProgramVertexInput {
+    std::string semantic; // upper case, without its index
+    uint32_t semanticIndex = 0;
+    uint32_t location = 0;
+};
+// What a program's SPIR-V declares for the pipeline.
+struct ProgramInterface {
+    std::vector<ProgramBinding> bindings;
+    std::vector<ProgramVertexInput> vertexInputs;
+    // Pixel programs: bit N for each target location N it writes.
+    uint32_t fragmentOutputs = 0;
+};
+// Reads the decorations, variables and types of SPIR-V words; false with a reason for words that
+// are no SPIR-V or declare a binding outside the register ranges.
+bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why);
+// Moves every Binding decoration up by offset (set 0 stays). False for malformed words.
+bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset);
+// Drops what the HLSL front end adds for reflection alone (the semantic and user-type strings,
+// counter-buffer links and the extensions declaring them), so a module needs no device extension
+// for them. False for malformed words.
+bool stripReflectionDecorations(std::vector<uint32_t>& code);
+
+// A shader module of one seam program, with what its words declare.
+struct ShaderModule {
+    VkShaderModule module = VK_NULL_HANDLE;
+    int stage = 0;
+    std::string entryPoint;
+    ProgramInterface interface;
+    uint64_t serial = 0; // unique per module, part of pipeline keys
+};
+
+// One descriptor of the joined push set.
+struct LayoutBinding {
+    uint32_t binding = 0; // in the set: stage * kStageBindingStride + program binding
+    int stage = 0;
+    SlotClass slotClass = SlotClass::Resource;
+    uint32_t slot = 0;
+    uint32_t count = 1;
+    VkDescriptorType type = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+};
+// A pipeline layout for one combination of programs: set 0 holds every stage's bindings, as push
+// descriptors when the device offers them and they fit maxPushDescriptors, as an ordinary set
+// otherwise (push false: the caller allocates a set of setLayout and writes descriptorWrites into it).
+struct PipelineLayout {
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    bool push = false;
+    uint32_t descriptorCount = 0;
+    std::vector<LayoutBinding> bindings;
+};
+
+// The formats of the targets a draw renders to (VK_FORMAT_UNDEFINED for an empty slot).
+struct TargetFormats {
+    VkFormat color[kRenderTargetSlots] = {};
+    uint32_t colorCount = 0; // one past the highest bound slot
+    // The depth-stencil view's format as depth and as stencil attachment (UNDEFINED where it has
+    // no such aspect or no view is bound).
+    VkFormat depth = VK_FORMAT_UNDEFINED;
+    VkFormat stencil = VK_FORMAT_UNDEFINED;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+};
+
+// What a draw or dispatch binds: the pipeline and its layout.
+struct BoundPipeline {
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    VkPipelineBindPoint bindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    const PipelineLayout* layout = nullptr;
+    // Vertex-buffer slots the pipeline's input layout reads (bit per slot); each needs a buffer
+    // bound (vkCmdBindVertexBuffers2 with the state's strides: the stride is dynamic state).
+    uint32_t vertexSlots = 0;
+    bool depthAttachment = false;
+    bool stencilAttachment = false;
+};
+
+// Stream-out of a geometry (or vertex) program's outputs into transform-feedback buffers: the
+// seam's Shader does not carry such a declaration yet, so nothing passes one today.
+struct StreamOutElement {
+    std::string semantic; // upper case, without its index
+    uint32_t semanticIndex = 0;
+    uint32_t startComponent = 0, componentCount = 4;
+    uint32_t outputSlot = 0;
+};
+struct StreamOutDeclaration {
+    std::vector<StreamOutElement> elements;
+    uint32_t strides[kStreamOutSlots] = {};
+    bool rasterized = true; // stream 0 goes on to the rasterizer
+};
+
+// The descriptor of one seam object, as the executor mirrors it.
+struct DescriptorInfo {
+    VkDescriptorImageInfo image{};   // sampled and storage images (sampler left null)
+    VkDescriptorBufferInfo buffer{}; // uniform and storage buffers
+    VkBufferView texelView = VK_NULL_HANDLE; // uniform and storage texel buffers
+};
+// The executor's answer for the seam objects a pipeline state binds. A null object is a slot with
+// nothing bound: Direct3D reads zeros there, so the resolver gives a descriptor that does (a
+// null descriptor where robustness2's nullDescriptor is on, or a small zeroed resource).
+// False: no descriptor can be had, the draw is skipped.
+class DescriptorResolver {
+public:
+    virtual ~DescriptorResolver() = default;
+    // A constant buffer at a b register: the whole buffer, as Direct3D 11 binds it.
+    virtual bool constantBuffer(Buffer* buffer, DescriptorInfo& out) = 0;
+    // A shader-resource view (unorderedAccess false) or an unordered-access view, as the given
+    // descriptor type: SAMPLED_IMAGE, STORAGE_IMAGE, UNIFORM_TEXEL_BUFFER, STORAGE_TEXEL_BUFFER or
+    // STORAGE_BUFFER (structured and raw buffers: the view's elements as offset and range).
+    virtual bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out) = 0;
+};
+
+// The descriptor writes of one draw; the write structures point into the info arrays.
+struct DescriptorWrites {
+    std::vector<VkWriteDescriptorSet> writes;
+    std::vector<VkDescriptorImageInfo> images;
+    std::vector<VkDescriptorBufferInfo> buffers;
+    std::vector<VkBufferView> texelViews;
+};
+
+// The device the cache makes its objects on, and what it offers.
+struct PipelineDevice {
+    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
+    VkDevice device = VK_NULL_HANDLE;
+    StateFeatures state;
+    // VK_KHR_push_descriptor enabled, and its limit.
+    bool pushDescriptor = false;
+    uint32_t maxPushDescriptors = 0;
+    // VK_EXT_vertex_attribute_divisor enabled (instance step rates other than 1), with
+    // vertexAttributeInstanceRateZeroDivisor for a rate of 0.
+    bool vertexAttributeDivisor = false;
+    bool vertexAttributeZeroDivisor = false;
+    // VK_EXT_transform_feedback enabled.
+    bool transformFeedback = false;
+    // multiViewport enabled, and maxViewports.
+    bool multiViewport = false;
+    uint32_t maxViewports = 1;
+    bool geometryShader = false;
+    bool tessellationShader = false;
+    // Optional: a VkPipelineCache the pipelines are made through.
+    VkPipelineCache pipelineCache = VK_NULL_HANDLE;
+};
+
+// Shader modules, samplers, layouts and pipelines, made once and kept until the cache goes (the
+// device must be idle then). Safe to call from several threads.
+class PipelineCache {
+public:
+    explicit PipelineCache(const PipelineDevice& device);
+    ~PipelineCache();
+    PipelineCache(const PipelineCache&) = delete;
+    PipelineCache& operator=(const PipelineCache&) = delete;
+
+    // The module of a seam program; null with a reason for a program without SPIR-V (a version-1
+    // container) or words Vulkan refuses. A program made again from the same words finds the same
+    // module.
+    const ShaderModule* shaderModule(const Shader& shader, std::string* why = nullptr);
+    // The sampler of a sampler state (null: the default description).
+    VkSampler sampler(const SamplerState* state);
+    // The pipeline of the state's graphics programs, input layout, topology class, blend,
+    // rasterizer and sample mask for the given targets. False with a reason (no vertex program,
+    // a program without code, an invalid topology, a layout beyond the device's limits, ...): the
+    // draw is to be skipped.
+    bool graphicsPipeline(const PipelineState& state, const TargetFormats& targets, BoundPipeline& out,
+                          std::string* why = nullptr, const StreamOutDeclaration* streamOut = nullptr);
+    bool computePipeline(const PipelineState& state, BoundPipeline& out, std::string* why = nullptr);
+
+    // Records the state the graphics pipelines leave dynamic: viewports and scissors, topology and
+    // primitive restart, cull mode and front face, depth bias, depth and stencil tests, stencil
+    // masks and reference, blend constants. False when the viewports cover nothing (no viewport
+    // set, or an empty first one): Direct3D draws nothing then, and the draw is to be skipped.
+    bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
+                            const float blendFactor[4], VkExtent2D target) const;
+    // The descriptor writes for what the state binds to the pipeline's programs (dstSet null:
+    // for a push layout; the caller sets dstSet for an ordinary one).
+    bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline, DescriptorResolver& resolver,
+                          DescriptorWrites& out, std::string* why = nullptr);
+    // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only).
+    bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
+                         DescriptorResolver& resolver, std::string* why = nullptr);
+
+    struct Stats {
+        uint64_t modules = 0, samplers = 0, layouts = 0;
+        uint64_t graphicsPipelines = 0, computePipelines = 0;
+        uint64_t hits = 0; // pipeline requests answered from the cache
+    };
+    Stats stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform::gpu::vulkan

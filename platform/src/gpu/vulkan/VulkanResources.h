@@ -1,0 +1,85 @@
+// The seam's formats as Vulkan formats, and the device side of one seam resource: its buffer or
+// image, memory, views, and which side (CPU bytes or device) holds the newest contents of each
+// subresource.
+#pragma once
+
+#include "platform/gpu/Gpu.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace platform::gpu::vulkan {
+
+class VulkanExecutor;
+
+// A seam format as Vulkan stores it. `image` is the format of an image made with it (a typeless
+// or depth-readable format of a depth-stencil texture is its depth format); `aspect` what a view
+// of this format reads; `swizzle` the component mapping that makes the view read as the seam does
+// (B8G8R8X8's alpha is one, A8's red, green and blue zero).
+struct VulkanFormat {
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
+    VkComponentMapping swizzle{};
+};
+// The format of a resource's image: depth-stencil textures get the depth format of their typeless
+// or depth format; UNDEFINED for a format the seam does not store.
+VkFormat vulkanImageFormat(uint32_t format, uint32_t bindFlags);
+// The format and aspect a view of the seam format reads from an image of `imageFormat`.
+VulkanFormat vulkanViewFormat(uint32_t format, VkFormat imageFormat);
+// The Vulkan format with the same bytes as a seam format (vertex data, texel buffers, copies);
+// UNDEFINED for none.
+VkFormat vulkanFormat(uint32_t format);
+bool isDepthFormat(VkFormat format);
+bool hasStencil(VkFormat format);
+VkImageAspectFlags imageAspects(VkFormat format);
+
+// Which side holds the newest contents of a subresource.
+enum class Side : uint8_t {
+    Same,   // both hold the same bytes
+    Cpu,    // the CPU bytes are newer: uploaded before the device uses them
+    Device, // the device's are newer: read back before the CPU reads them
+    Zero,   // the CPU bytes are zero and the device's not yet made: cleared to zero at first use
+};
+
+class VulkanResource final : public ResourceMirror {
+public:
+    VulkanResource(std::shared_ptr<VulkanExecutor> executor, Resource& resource, std::vector<Side> sides);
+    ~VulkanResource() override;
+    void cpuAccess(Resource& resource, uint32_t subresource, Access access) override;
+
+    Resource& resource;
+    std::shared_ptr<VulkanExecutor> executor;
+    std::vector<Side> sides;
+    bool made = false;
+    // A dynamic buffer has no buffer of its own: each use after the CPU wrote it copies its bytes
+    // into fresh upload memory (so data an earlier draw still reads is never overwritten), and the
+    // device reads them there.
+    bool streamed = false;
+    // A made resource the device cannot hold (a format or size it refuses): the CPU side does
+    // its work.
+    bool unusable = false;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    // A streamed buffer's bytes: where they were last copied, for the submission of placeSerial.
+    VkBuffer placeBuffer = VK_NULL_HANDLE;
+    VkDeviceSize placeOffset = 0;
+    uint64_t placeSerial = 0;
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkImageType imageType = VK_IMAGE_TYPE_2D;
+    VkExtent3D extent{};
+    uint32_t mips = 1;
+    uint32_t layers = 1;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    // Image views by (format, view type, first mip, mips, first layer, layers, aspect) and buffer
+    // views by (format, offset, range); made on demand, destroyed with the resource.
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>, VkImageView> imageViews;
+    std::map<std::tuple<uint32_t, uint64_t, uint64_t>, VkBufferView> bufferViews;
+};
+
+} // namespace platform::gpu::vulkan

@@ -1,0 +1,420 @@
+// The Vulkan executor's own workings: its format table, clears and copies executed on the device
+// and read back into the CPU bytes (compared with what the recorder computes for the same calls),
+// streamed dynamic buffers that a later discard does not change under an earlier draw, programs
+// without code skipped and counted, and validation-layer messages reaching the device's list.
+#include "gpu/GpuInternals.h"
+#include "gpu/vulkan/VulkanExecutor.h"
+#include "gpu/vulkan/VulkanResources.h"
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+using platform::gpu::vulkan::vulkanFormat;
+using platform::gpu::vulkan::vulkanImageFormat;
+using platform::gpu::vulkan::vulkanViewFormat;
+
+// One device of each executor, released at the end.
+struct TestDevice {
+    explicit TestDevice(Executor executor) {
+        EXPECT_EQ(CreateDevice(&device, executor), kOk);
+        if (device != nullptr)
+            device->GetImmediateContext(&context);
+    }
+    ~TestDevice() {
+        if (context != nullptr)
+            context->Release();
+        if (device != nullptr)
+            device->Release();
+    }
+    TestDevice(const TestDevice&) = delete;
+    TestDevice& operator=(const TestDevice&) = delete;
+
+    Texture2D* texture(uint32_t width, uint32_t height, uint32_t format, uint32_t bind, uint32_t usage = kUsageDefault,
+                       uint32_t mips = 1, const SubresourceData* data = nullptr) {
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = format;
+        desc.BindFlags = bind;
+        desc.Usage = usage;
+        desc.MipLevels = mips;
+        desc.CPUAccessFlags = usage == kUsageStaging ? kCpuAccessRead | kCpuAccessWrite : 0;
+        Texture2D* made = nullptr;
+        EXPECT_EQ(device->CreateTexture2D(&desc, data, &made), kOk);
+        return made;
+    }
+    Buffer* buffer(uint32_t bytes, uint32_t usage, uint32_t bind, const void* data = nullptr) {
+        BufferDesc desc;
+        desc.ByteWidth = bytes;
+        desc.Usage = usage;
+        desc.BindFlags = bind;
+        desc.CPUAccessFlags = usage == kUsageDynamic ? kCpuAccessWrite
+                              : usage == kUsageStaging ? kCpuAccessRead | kCpuAccessWrite
+                                                       : 0;
+        SubresourceData initial;
+        initial.pSysMem = data;
+        Buffer* made = nullptr;
+        EXPECT_EQ(device->CreateBuffer(&desc, data ? &initial : nullptr, &made), kOk);
+        return made;
+    }
+    std::vector<uint8_t> mapRead(Resource* resource, uint32_t subresource) {
+        MappedSubresource mapped;
+        EXPECT_EQ(context->Map(resource, subresource, kMapRead, 0, &mapped), kOk);
+        std::vector<uint8_t> bytes;
+        if (mapped.pData != nullptr) {
+            const auto* at = static_cast<const uint8_t*>(mapped.pData);
+            bytes.assign(at, at + resource->byteSize(subresource));
+        }
+        context->Unmap(resource, subresource);
+        return bytes;
+    }
+    ExecutorCounters counters() const { return executorCounters(*device); }
+
+    Device* device = nullptr;
+    DeviceContext* context = nullptr;
+};
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class VulkanExecutorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(executorAvailable(Executor::Vulkan, &why)) << why;
+    }
+};
+
+TEST(VulkanFormatTest, SeamFormatsMapToVulkanFormatsOfTheirBytes) {
+    struct Case {
+        uint32_t format;
+        uint32_t bind;
+        VkFormat image;
+    };
+    const Case cases[] = {
+        {kFormatR8G8B8A8Unorm, kBindRenderTarget, VK_FORMAT_R8G8B8A8_UNORM},
+        {kFormatR8G8B8A8UnormSrgb, 0, VK_FORMAT_R8G8B8A8_SRGB},
+        {kFormatB8G8R8A8Unorm, kBindRenderTarget, VK_FORMAT_B8G8R8A8_UNORM},
+        {kFormatB5G6R5Unorm, 0, VK_FORMAT_R5G6B5_UNORM_PACK16},
+        {kFormatB5G5R5A1Unorm, 0, VK_FORMAT_A1R5G5B5_UNORM_PACK16},
+        {kFormatR11G11B10Float, 0, VK_FORMAT_B10G11R11_UFLOAT_PACK32},
+        {kFormatR10G10B10A2Unorm, 0, VK_FORMAT_A2B10G10R10_UNORM_PACK32},
+        {kFormatR16G16B16A16Float, 0, VK_FORMAT_R16G16B16A16_SFLOAT},
+        {kFormatBC1Unorm, 0, VK_FORMAT_BC1_RGBA_UNORM_BLOCK},
+        {kFormatBC7Unorm, 0, VK_FORMAT_BC7_UNORM_BLOCK},
+        {kFormatD24UnormS8Uint, kBindDepthStencil, VK_FORMAT_D24_UNORM_S8_UINT},
+        {kFormatD32FloatS8X24Uint, kBindDepthStencil, VK_FORMAT_D32_SFLOAT_S8_UINT},
+        {kFormatD16Unorm, kBindDepthStencil, VK_FORMAT_D16_UNORM},
+        // Typeless formats of depth targets make depth images; without the depth bind, colour ones.
+        {44, kBindDepthStencil | kBindShaderResource, VK_FORMAT_D24_UNORM_S8_UINT},
+        {39, kBindDepthStencil | kBindShaderResource, VK_FORMAT_D32_SFLOAT},
+        {39, kBindShaderResource, VK_FORMAT_R32_SFLOAT},
+        {53, kBindDepthStencil, VK_FORMAT_D16_UNORM},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vulkanImageFormat(c.format, c.bind), c.image) << "format " << c.format;
+    // Views read the depth or the stencil of a depth image, and X8 formats read alpha as one.
+    EXPECT_EQ(vulkanViewFormat(46, VK_FORMAT_D24_UNORM_S8_UINT).aspect, VkImageAspectFlags(VK_IMAGE_ASPECT_DEPTH_BIT));
+    EXPECT_EQ(vulkanViewFormat(47, VK_FORMAT_D24_UNORM_S8_UINT).aspect, VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT));
+    EXPECT_EQ(vulkanViewFormat(kFormatR32Float, VK_FORMAT_D32_SFLOAT).format, VK_FORMAT_D32_SFLOAT);
+    EXPECT_EQ(vulkanViewFormat(88, VK_FORMAT_B8G8R8A8_UNORM).swizzle.a, VK_COMPONENT_SWIZZLE_ONE);
+    // Every format the seam stores has a Vulkan format.
+    for (uint32_t format = 1; format < 128; ++format) {
+        if (formatBytes(format) != 0) {
+            EXPECT_NE(vulkanFormat(format), VK_FORMAT_UNDEFINED) << "format " << format;
+        }
+    }
+    EXPECT_EQ(vulkanFormat(kFormatUnknown), VK_FORMAT_UNDEFINED);
+}
+
+// What a sequence of calls leaves in a texture's first subresource, on each executor.
+std::vector<uint8_t> clearedTexel(Executor executor, uint32_t format, const float color[4], uint64_t* transfers) {
+    TestDevice gpu(executor);
+    Texture2D* target = gpu.texture(8, 8, format, kBindRenderTarget);
+    if (target == nullptr)
+        return {};
+    View* view = nullptr;
+    EXPECT_EQ(gpu.device->CreateRenderTargetView(target, nullptr, &view), kOk);
+    gpu.context->ClearRenderTargetView(view, color);
+    std::vector<uint8_t> texel = GpuTest(gpu.device).texel(target, 0, 5, 6);
+    if (transfers != nullptr)
+        *transfers = gpu.counters().transfersExecuted;
+    view->Release();
+    target->Release();
+    return texel;
+}
+
+TEST_F(VulkanExecutorTest, ColourClearsOnTheDeviceReadBackAsTheRecorderPacksThem) {
+    // Values every format holds exactly or rounds one way; sRGB may differ by one step.
+    const float unorm[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    const float exact[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    struct Case {
+        uint32_t format;
+        const float* color;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {kFormatR8G8B8A8Unorm, unorm, 0},     {kFormatB8G8R8A8Unorm, unorm, 0},
+        {kFormatR8G8B8A8UnormSrgb, unorm, 1}, {kFormatB8G8R8A8UnormSrgb, unorm, 1},
+        {kFormatR8Unorm, unorm, 0},           {kFormatR10G10B10A2Unorm, unorm, 0},
+        {kFormatB5G6R5Unorm, unorm, 0},       {kFormatR32G32B32A32Float, exact, 0},
+        {kFormatR16G16B16A16Float, exact, 0}, {kFormatR32G32Float, exact, 0},
+        {kFormatR16G16Float, exact, 0},       {kFormatR32Float, exact, 0},
+        {kFormatR16Float, exact, 0},          {kFormatR11G11B10Float, exact, 0},
+    };
+    for (const Case& c : cases) {
+        uint64_t transfers = 0;
+        const std::vector<uint8_t> recorded = clearedTexel(Executor::Record, c.format, c.color, nullptr);
+        const std::vector<uint8_t> device = clearedTexel(Executor::Vulkan, c.format, c.color, &transfers);
+        EXPECT_EQ(transfers, 1u) << "format " << c.format << " was not cleared on the device";
+        ASSERT_EQ(device.size(), recorded.size()) << "format " << c.format;
+        for (size_t i = 0; i < device.size(); ++i) {
+            EXPECT_LE(std::abs(int(device[i]) - int(recorded[i])), c.tolerance) << "format " << c.format << " byte " << i;
+        }
+    }
+}
+
+TEST_F(VulkanExecutorTest, DepthStencilClearsOnTheDeviceKeepTheAspectTheyLeaveOut) {
+    for (uint32_t format : {kFormatD24UnormS8Uint, kFormatD32FloatS8X24Uint, kFormatD32Float, kFormatD16Unorm}) {
+        std::vector<uint8_t> results[2];
+        uint64_t transfers = 0;
+        for (Executor executor : {Executor::Record, Executor::Vulkan}) {
+            TestDevice gpu(executor);
+            Texture2D* target = gpu.texture(4, 4, format, kBindDepthStencil);
+            View* view = nullptr;
+            ViewDesc desc;
+            desc.Dimension = kDsvTexture2D;
+            ASSERT_EQ(gpu.device->CreateDepthStencilView(target, &desc, &view), kOk);
+            gpu.context->ClearDepthStencilView(view, kClearDepth | kClearStencil, 0.25f, 7);
+            gpu.context->ClearDepthStencilView(view, kClearDepth, 1.0f, 0);
+            results[executor == Executor::Vulkan] = GpuTest(gpu.device).texel(target, 0, 1, 2);
+            if (executor == Executor::Vulkan)
+                transfers = gpu.counters().transfersExecuted;
+            view->Release();
+            target->Release();
+        }
+        EXPECT_EQ(results[1], results[0]) << "format " << format;
+        EXPECT_EQ(transfers, 2u) << "format " << format;
+    }
+}
+
+// Copies of texture subresources, whole and in part, and of buffer ranges into staging resources,
+// read with Map(READ).
+std::vector<std::vector<uint8_t>> copiedBytes(Executor executor, uint64_t* transfers) {
+    TestDevice gpu(executor);
+    std::vector<uint8_t> mip0(8 * 8 * 4), mip1(4 * 4 * 4);
+    for (size_t i = 0; i < mip0.size(); ++i)
+        mip0[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < mip1.size(); ++i)
+        mip1[i] = uint8_t(200 - i);
+    const SubresourceData data[2] = {{mip0.data(), 32, 0}, {mip1.data(), 16, 0}};
+    Texture2D* source = gpu.texture(8, 8, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 2, data);
+    Texture2D* whole = gpu.texture(8, 8, kFormatR8G8B8A8Unorm, 0, kUsageStaging, 2);
+    Texture2D* part = gpu.texture(8, 8, kFormatR8G8B8A8Unorm, 0, kUsageStaging, 1);
+    gpu.context->CopyResource(whole, source);
+    const Box box{2, 1, 0, 6, 4, 1};
+    gpu.context->CopySubresourceRegion(part, 0, 3, 4, 0, source, 0, &box);
+
+    std::vector<uint8_t> words(64);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint8_t(i ^ 0x5A);
+    Buffer* buffer = gpu.buffer(64, kUsageDefault, kBindVertexBuffer, words.data());
+    Buffer* staging = gpu.buffer(64, kUsageStaging, 0);
+    const Box range{8, 0, 0, 40, 1, 1};
+    gpu.context->CopySubresourceRegion(staging, 0, 16, 0, 0, buffer, 0, &range);
+
+    std::vector<std::vector<uint8_t>> out = {gpu.mapRead(whole, 0), gpu.mapRead(whole, 1), gpu.mapRead(part, 0),
+                                             gpu.mapRead(staging, 0)};
+    *transfers = gpu.counters().transfersExecuted;
+    for (Resource* resource : std::initializer_list<Resource*>{source, whole, part, buffer, staging})
+        resource->Release();
+    return out;
+}
+
+TEST_F(VulkanExecutorTest, CopiesRunOnTheDeviceAndStagingMapsReadWhatTheyWrote) {
+    uint64_t recorderTransfers = 0, deviceTransfers = 0;
+    const auto recorded = copiedBytes(Executor::Record, &recorderTransfers);
+    const auto device = copiedBytes(Executor::Vulkan, &deviceTransfers);
+    EXPECT_EQ(recorderTransfers, 0u);
+    EXPECT_EQ(deviceTransfers, 3u);
+    ASSERT_EQ(device.size(), recorded.size());
+    for (size_t i = 0; i < device.size(); ++i)
+        EXPECT_EQ(device[i], recorded[i]) << "read " << i;
+    // The part copy put the box's first texel at (3, 4).
+    EXPECT_EQ(device[2][(4 * 8 + 3) * 4], uint8_t((1 * 32 + 2 * 4) * 7 + 1));
+}
+
+// A triangle list of the 2D primitive vertex: position, colour, texture coordinate.
+struct Vertex2D {
+    float x, y, z;
+    float r, g, b, a;
+    float u, v;
+};
+
+std::vector<Vertex2D> quad(float left, float right, float height, const float color[4]) {
+    auto at = [&](float x, float y) { return Vertex2D{x, y, 0.5f, color[0], color[1], color[2], color[3], 0, 0}; };
+    return {at(left, 0), at(right, 0), at(left, height), at(right, 0), at(right, height), at(left, height)};
+}
+
+Shader* makeProgram(Device* device, int stage, const char* name, bool withoutCode = false) {
+    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    std::vector<uint8_t> container(bytes.begin(), bytes.end());
+    if (withoutCode) {
+        ProgramImage image;
+        EXPECT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+        image.code.clear();
+        image.entryPoint.clear();
+        container = writeProgram(image);
+    }
+    Shader* shader = nullptr;
+    EXPECT_EQ(device->CreateShader(stage, container.data(), container.size(), &shader), kOk);
+    return shader;
+}
+
+// Draws two quads from one dynamic vertex buffer, the second written with a discard after the
+// first draw: the first quad must still show what it was drawn with.
+class StreamedDrawTest : public VulkanExecutorTest {
+protected:
+    void SetUp() override {
+        VulkanExecutorTest::SetUp();
+        gpu = std::make_unique<TestDevice>(Executor::Vulkan);
+        target = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+        ASSERT_EQ(gpu->device->CreateRenderTargetView(target, nullptr, &targetView), kOk);
+        vertices = gpu->buffer(sizeof(Vertex2D) * 6, kUsageDynamic, kBindVertexBuffer);
+        // Pixels to clip space, y down.
+        const float viewport[4] = {2.0f / kWidth, -2.0f / kHeight, -1.0f, 1.0f};
+        constants = gpu->buffer(16, kUsageDefault, kBindConstantBuffer, viewport);
+        vertexProgram = makeProgram(gpu->device, 0, "primitive2d_vertex");
+        pixelProgram = makeProgram(gpu->device, 4, "primitive2d_colour");
+        const std::span<const uint8_t> vs = shaderprograms::findProgram("primitive2d_vertex");
+        const InputElementDesc elements[3] = {
+            {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+            {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
+            {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
+        };
+        ASSERT_EQ(gpu->device->CreateInputLayout(elements, 3, vs.data(), vs.size(), &layout), kOk);
+        RasterizerDesc raster;
+        raster.CullMode = kCullNone;
+        ASSERT_EQ(gpu->device->CreateRasterizerState(&raster, &rasterizer), kOk);
+
+        DeviceContext* context = gpu->context;
+        const float black[4] = {0, 0, 0, 1};
+        context->ClearRenderTargetView(targetView, black);
+        context->OMSetRenderTargets(1, &targetView, nullptr);
+        const Viewport whole{0, 0, float(kWidth), float(kHeight), 0, 1};
+        context->RSSetViewports(1, &whole);
+        context->RSSetState(rasterizer);
+        context->IASetInputLayout(layout);
+        context->IASetPrimitiveTopology(kTopologyTriangleList);
+        const uint32_t stride = sizeof(Vertex2D), offset = 0;
+        context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        context->VSSetShader(vertexProgram);
+        context->VSSetConstantBuffers(0, 1, &constants);
+        context->PSSetShader(pixelProgram);
+    }
+    void TearDown() override {
+        for (Object* object : std::initializer_list<Object*>{targetView, target, vertices, constants, vertexProgram,
+                                                              pixelProgram, layout, rasterizer})
+            if (object != nullptr)
+                object->Release();
+        gpu.reset();
+    }
+    void writeVertices(const std::vector<Vertex2D>& quadVertices) {
+        MappedSubresource mapped;
+        ASSERT_EQ(gpu->context->Map(vertices, 0, kMapWriteDiscard, 0, &mapped), kOk);
+        std::memcpy(mapped.pData, quadVertices.data(), quadVertices.size() * sizeof(Vertex2D));
+        gpu->context->Unmap(vertices, 0);
+    }
+    std::vector<uint8_t> pixel(uint32_t x, uint32_t y) { return GpuTest(gpu->device).texel(target, 0, x, y); }
+
+    static constexpr uint32_t kWidth = 32, kHeight = 16;
+    std::unique_ptr<TestDevice> gpu;
+    Texture2D* target = nullptr;
+    View* targetView = nullptr;
+    Buffer* vertices = nullptr;
+    Buffer* constants = nullptr;
+    Shader* vertexProgram = nullptr;
+    Shader* pixelProgram = nullptr;
+    InputLayout* layout = nullptr;
+    RasterizerState* rasterizer = nullptr;
+};
+
+TEST_F(StreamedDrawTest, ADiscardAfterADrawLeavesWhatTheDrawReadAlone) {
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    writeVertices(quad(0, kWidth / 2, kHeight, red));
+    gpu->context->Draw(6, 0);
+    writeVertices(quad(kWidth / 2, kWidth, kHeight, green));
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 2u);
+    EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(28, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_TRUE(GpuTest(gpu->device).validationErrors().empty());
+}
+
+TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
+    const float red[4] = {1, 0, 0, 1};
+    writeVertices(quad(0, kWidth, kHeight, red));
+    Shader* reflectionOnly = makeProgram(gpu->device, 4, "primitive2d_colour", true);
+    gpu->context->PSSetShader(reflectionOnly);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().drawsWithoutCode, 1u);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 0u);
+    // The target keeps its clear.
+    EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    gpu->context->PSSetShader(pixelProgram);
+    reflectionOnly->Release();
+}
+
+TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
+    ScopedVariable validation("NERITH_GPU_VALIDATION", "1");
+    std::string why;
+    if (!executorAvailable(Executor::Vulkan, &why))
+        GTEST_SKIP() << "no validation layer here: " << why;
+    TestDevice gpu(Executor::Vulkan);
+    ASSERT_NE(gpu.device, nullptr);
+    EXPECT_TRUE(GpuTest(gpu.device).validationErrors().empty());
+    // A buffer of no bytes is invalid usage the layer reports.
+    vulkan::VulkanContext& context = gpu.device->internals().vulkan->context();
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = 0;
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    if (vkCreateBuffer(context.device(), &info, nullptr, &buffer) == VK_SUCCESS)
+        vkDestroyBuffer(context.device(), buffer, nullptr);
+    const std::vector<std::string>& errors = GpuTest(gpu.device).validationErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().rfind("vulkan: ", 0), 0u) << errors.front();
+}
+
+} // namespace
