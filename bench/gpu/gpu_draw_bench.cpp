@@ -6,7 +6,8 @@
 // - the same work written directly against Vulkan: its own instance, device, pipeline, one
 //   descriptor set a texture, a command buffer recorded and submitted every frame and a fence.
 // Both run the engine's 2D programs (primitive2d_vertex and primitive2d_textured) from the same
-// program containers. Items are draws. Run on two cores as
+// program containers, and each checks that its last frame, read back after the timing, holds the
+// same bytes as the other's. Items are draws. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 gpu_draw_bench
 // Both set glibc's trim threshold before they make their device, as the executor does at start-up:
 // without it the driver's freed memory goes back to the system and its pages fault in again.
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +82,27 @@ std::vector<uint8_t> texels(uint32_t t) {
 const float kViewportConstants[4] = {2.0f / kWidth, -2.0f / kHeight, -1.0f, 1.0f};
 const float kClearColor[4] = {32.0f / 255, 64.0f / 255, 96.0f / 255, 1.0f};
 const uint8_t kClearTexel[4] = {32, 64, 96, 255};
+
+// The first whole frame of each draw count either side rendered; the other side must render the
+// same bytes, or it did other work than its peer.
+std::map<uint32_t, std::vector<uint8_t>>& pictures() {
+    static std::map<uint32_t, std::vector<uint8_t>> frames;
+    return frames;
+}
+
+// Empty when the picture matches the peer's (or is the first), else what differs.
+std::string comparePicture(uint32_t draws, std::vector<uint8_t> picture) {
+    auto [known, first] = pictures().try_emplace(draws, std::move(picture));
+    if (first)
+        return {};
+    const std::vector<uint8_t>& other = known->second;
+    if (other.size() != picture.size())
+        return "the frame read back has another size than the peer's";
+    size_t differing = 0;
+    for (size_t i = 0; i < other.size(); ++i)
+        differing += other[i] != picture[i] ? 1 : 0;
+    return differing == 0 ? std::string() : std::to_string(differing) + " bytes of the frame differ from the peer's";
+}
 
 bool loadProgram(const char* name, platform::gpu::ProgramImage& image) {
     const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
@@ -236,6 +259,25 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * draws);
     if (std::memcmp(pixel, kClearTexel, 4) == 0)
         state.SkipWithError("the draws left the target as it was cleared");
+    // The whole last frame, outside the timing, against the direct peer's.
+    Texture2DDesc frameDesc = targetDesc;
+    frameDesc.Usage = kUsageStaging;
+    frameDesc.BindFlags = 0;
+    frameDesc.CPUAccessFlags = kCpuAccessRead;
+    Texture2D* frame = nullptr;
+    MappedSubresource mapped;
+    if (device->CreateTexture2D(&frameDesc, nullptr, &frame) == kOk) {
+        context->CopyResource(frame, target);
+        if (context->Map(frame, 0, kMapRead, 0, &mapped) == kOk) {
+            std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4);
+            for (uint32_t row = 0; row < kHeight; ++row)
+                std::memcpy(&picture[size_t(row) * kWidth * 4], static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch, kWidth * 4);
+            context->Unmap(frame, 0);
+            if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
+                state.SkipWithError(differs.c_str());
+        }
+        frame->Release();
+    }
     context->ClearState();
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->Release();
@@ -264,6 +306,8 @@ public:
     std::string create();
     // One frame: clear, the draws, the texel at (1, 1) copied out and waited for.
     bool frame(uint8_t (&pixel)[4]);
+    // The whole target as the last frame left it, rows packed.
+    bool lastFrame(std::vector<uint8_t>& picture);
 
 private:
     bool check(VkResult result, const char* what) {
@@ -718,6 +762,32 @@ bool DirectVulkan::frame(uint8_t (&pixel)[4]) {
     return true;
 }
 
+bool DirectVulkan::lastFrame(std::vector<uint8_t>& picture) {
+    VkBuffer frame = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    void* bytes = nullptr;
+    const VkDeviceSize size = VkDeviceSize(kWidth) * kHeight * 4;
+    bool done = buffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, frame, memory, &bytes) &&
+                check(vkResetCommandPool(m_device, m_pool, 0), "vkResetCommandPool");
+    if (done) {
+        auto begin = vulkanInfo<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(m_commands, &begin);
+        // A frame leaves the target ready for copies.
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {kWidth, kHeight, 1};
+        vkCmdCopyImageToBuffer(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, frame, 1, &region);
+        vkEndCommandBuffer(m_commands);
+        done = submitAndWait();
+    }
+    if (done)
+        picture.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    vkDestroyBuffer(m_device, frame, nullptr);
+    vkFreeMemory(m_device, memory, nullptr);
+    return done;
+}
+
 void DirectVulkan::destroy() {
     if (m_device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(m_device);
@@ -770,6 +840,11 @@ void BM_DirectVulkanTexturedDraws(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * draws);
     if (std::memcmp(pixel, kClearTexel, 4) == 0)
         state.SkipWithError("the draws left the target as it was cleared");
+    std::vector<uint8_t> picture;
+    if (!vulkan.lastFrame(picture))
+        state.SkipWithError("the frame could not be read back");
+    else if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
+        state.SkipWithError(differs.c_str());
 }
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 

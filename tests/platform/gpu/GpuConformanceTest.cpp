@@ -223,7 +223,7 @@ protected:
 
     // Waits until the query's data is there (the recorder's GPU is driven by the test aids).
     Result waitFor(Query* query, void* data, uint32_t size) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
             const Result result = m_immediate->GetData(query, data, size, 0);
             if (result != kFalse || std::chrono::steady_clock::now() > deadline)
