@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include "shaderprograms/ShaderPrograms.h"
 
@@ -52,10 +52,13 @@ std::vector<Vertex> quads(uint32_t count) {
     const uint32_t perRow = uint32_t((kWidth - kQuadSize) / (kQuadSize / 2));
     for (uint32_t i = 0; i < count; ++i) {
         const float x = float(i % perRow) * kQuadSize / 2;
-        const float y = float((i / perRow) % uint32_t((kHeight - kQuadSize) / (kQuadSize / 2))) * kQuadSize / 2;
+        const float y =
+            float((i / perRow) % uint32_t((kHeight - kQuadSize) / (kQuadSize / 2))) * kQuadSize / 2;
         const float tint = 0.5f + 0.5f * float(i % 7) / 6.0f;
         auto at = [&](float dx, float dy) {
-            return Vertex{{x + dx * kQuadSize, y + dy * kQuadSize, 0.5f}, {tint, 1.0f, 1.0f - tint * 0.5f, 0.5f}, {dx, dy}};
+            return Vertex{{x + dx * kQuadSize, y + dy * kQuadSize, 0.5f},
+                          {tint, 1.0f, 1.0f - tint * 0.5f, 0.5f},
+                          {dx, dy}};
         };
         for (const Vertex& v : {at(0, 0), at(1, 0), at(0, 1), at(1, 0), at(1, 1), at(0, 1)})
             vertices.push_back(v);
@@ -101,12 +104,14 @@ std::string comparePicture(uint32_t draws, std::vector<uint8_t> picture) {
     size_t differing = 0;
     for (size_t i = 0; i < other.size(); ++i)
         differing += other[i] != picture[i] ? 1 : 0;
-    return differing == 0 ? std::string() : std::to_string(differing) + " bytes of the frame differ from the peer's";
+    return differing == 0 ? std::string()
+                          : std::to_string(differing) + " bytes of the frame differ from the peer's";
 }
 
 bool loadProgram(const char* name, platform::gpu::ProgramImage& image) {
     const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-    return !bytes.empty() && platform::gpu::readProgram(bytes.data(), bytes.size(), image) && !image.code.empty();
+    return !bytes.empty() && platform::gpu::readProgram(bytes.data(), bytes.size(), image) &&
+           !image.code.empty();
 }
 
 void BM_ExecutorTexturedDraws(benchmark::State& state) {
@@ -169,7 +174,8 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
     device->CreateSamplerState(&samplerDesc, &sampler);
     keep(sampler);
     BlendDesc blendDesc;
-    blendDesc.RenderTarget[0] = {1, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0xF};
+    blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
+                                 kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
     BlendState* blend = nullptr;
     device->CreateBlendState(&blendDesc, &blend);
     keep(blend);
@@ -271,7 +277,9 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
         if (context->Map(frame, 0, kMapRead, 0, &mapped) == kOk) {
             std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4);
             for (uint32_t row = 0; row < kHeight; ++row)
-                std::memcpy(&picture[size_t(row) * kWidth * 4], static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch, kWidth * 4);
+                std::memcpy(&picture[size_t(row) * kWidth * 4],
+                            static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch,
+                            kWidth * 4);
             context->Unmap(frame, 0);
             if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
                 state.SkipWithError(differs.c_str());
@@ -287,8 +295,7 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A Vulkan description of its structure type, every other member zero.
-template <typename T>
-T vulkanInfo(VkStructureType type) {
+template <typename T> T vulkanInfo(VkStructureType type) {
     T info{};
     info.sType = type;
     return info;
@@ -316,9 +323,10 @@ private:
         return result == VK_SUCCESS;
     }
     uint32_t memoryType(uint32_t bits, VkMemoryPropertyFlags wanted) const;
-    bool buffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer& buffer, VkDeviceMemory& memory, void** mapped);
-    bool image(uint32_t width, uint32_t height, VkImageUsageFlags usage, VkImage& image, VkDeviceMemory& memory,
-               VkImageView& view);
+    bool buffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer& buffer, VkDeviceMemory& memory,
+                void** mapped);
+    bool image(uint32_t width, uint32_t height, VkImageUsageFlags usage, VkImage& image,
+               VkDeviceMemory& memory, VkImageView& view);
     bool pipeline();
     bool submitAndWait();
     void destroy();
@@ -374,8 +382,8 @@ bool DirectVulkan::buffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer&
     vkGetBufferMemoryRequirements(m_device, made, &needs);
     auto allocate = vulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
     allocate.allocationSize = needs.size;
-    allocate.memoryTypeIndex =
-        memoryType(needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    allocate.memoryTypeIndex = memoryType(needs.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                    VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     return check(vkAllocateMemory(m_device, &allocate, nullptr, &memory), "vkAllocateMemory") &&
            check(vkBindBufferMemory(m_device, made, memory, 0), "vkBindBufferMemory") &&
            check(vkMapMemory(m_device, memory, 0, VK_WHOLE_SIZE, 0, mapped), "vkMapMemory");
@@ -421,8 +429,8 @@ bool DirectVulkan::submitAndWait() {
 }
 
 void imageBarrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-                  VkPipelineStageFlags2 sourceStage, VkAccessFlags2 sourceAccess, VkPipelineStageFlags2 destinationStage,
-                  VkAccessFlags2 destinationAccess) {
+                  VkPipelineStageFlags2 sourceStage, VkAccessFlags2 sourceAccess,
+                  VkPipelineStageFlags2 destinationStage, VkAccessFlags2 destinationAccess) {
     auto barrier = vulkanInfo<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
     barrier.srcStageMask = sourceStage;
     barrier.srcAccessMask = sourceAccess;
@@ -477,7 +485,8 @@ std::string DirectVulkan::create() {
     queueInfo.queueFamilyIndex = m_family;
     queueInfo.queueCount = 1;
     queueInfo.pQueuePriorities = &priority;
-    auto features13 = vulkanInfo<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+    auto features13 =
+        vulkanInfo<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
     features13.dynamicRendering = VK_TRUE;
     features13.synchronization2 = VK_TRUE;
     // The programs are compiled with the HLSL semantics and counter-buffer decorations kept, which
@@ -487,7 +496,8 @@ std::string DirectVulkan::create() {
     std::vector<VkExtensionProperties> available(extensionCount);
     vkEnumerateDeviceExtensionProperties(m_physical, nullptr, &extensionCount, available.data());
     std::vector<const char*> extensions;
-    for (const char* wanted : {VK_GOOGLE_HLSL_FUNCTIONALITY_1_EXTENSION_NAME, VK_GOOGLE_USER_TYPE_EXTENSION_NAME})
+    for (const char* wanted :
+         {VK_GOOGLE_HLSL_FUNCTIONALITY_1_EXTENSION_NAME, VK_GOOGLE_USER_TYPE_EXTENSION_NAME})
         for (const VkExtensionProperties& extension : available)
             if (std::strcmp(extension.extensionName, wanted) == 0)
                 extensions.push_back(wanted);
@@ -502,7 +512,8 @@ std::string DirectVulkan::create() {
     vkGetDeviceQueue(m_device, m_family, 0, &m_queue);
     auto poolInfo = vulkanInfo<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     poolInfo.queueFamilyIndex = m_family;
-    auto commandInfo = vulkanInfo<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    auto commandInfo =
+        vulkanInfo<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
     commandInfo.commandBufferCount = 1;
     commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     auto fenceInfo = vulkanInfo<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
@@ -512,13 +523,13 @@ std::string DirectVulkan::create() {
         !check(vkCreateFence(m_device, &fenceInfo, nullptr, &m_fence), "vkCreateFence"))
         return m_error;
 
-    if (!image(kWidth, kHeight, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, m_target,
-               m_targetMemory, m_targetView))
+    if (!image(kWidth, kHeight, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+               m_target, m_targetMemory, m_targetView))
         return m_error;
     const std::vector<Vertex> vertices = quads(m_draws);
     void* mapped = nullptr;
-    if (!buffer(vertices.size() * sizeof(Vertex), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, m_vertices, m_vertexMemory,
-                &mapped))
+    if (!buffer(vertices.size() * sizeof(Vertex), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, m_vertices,
+                m_vertexMemory, &mapped))
         return m_error;
     std::memcpy(mapped, vertices.data(), vertices.size() * sizeof(Vertex));
     if (!buffer(16, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, m_constants, m_constantMemory, &mapped))
@@ -542,13 +553,15 @@ std::string DirectVulkan::create() {
             return m_error;
         const std::vector<uint8_t> bytes = texels(t);
         std::memcpy(static_cast<uint8_t*>(mapped) + t * textureBytes, bytes.data(), bytes.size());
-        imageBarrier(m_commands, m_textures[t], VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                     VK_PIPELINE_STAGE_2_NONE, 0, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+        imageBarrier(m_commands, m_textures[t], VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_2_NONE, 0,
+                     VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
         VkBufferImageCopy region{};
         region.bufferOffset = t * textureBytes;
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {kTextureSize, kTextureSize, 1};
-        vkCmdCopyBufferToImage(m_commands, upload, m_textures[t], VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+        vkCmdCopyBufferToImage(m_commands, upload, m_textures[t], VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                               &region);
         imageBarrier(m_commands, m_textures[t], VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT,
                      VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
@@ -567,7 +580,8 @@ std::string DirectVulkan::create() {
     samplerInfo.addressModeU = samplerInfo.addressModeV = samplerInfo.addressModeW =
         VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     samplerInfo.maxLod = VK_LOD_CLAMP_NONE;
-    if (!check(vkCreateSampler(m_device, &samplerInfo, nullptr, &m_sampler), "vkCreateSampler") || !pipeline())
+    if (!check(vkCreateSampler(m_device, &samplerInfo, nullptr, &m_sampler), "vkCreateSampler") ||
+        !pipeline())
         return m_error;
     return {};
 }
@@ -575,14 +589,17 @@ std::string DirectVulkan::create() {
 bool DirectVulkan::pipeline() {
     // The programs' fixed bindings in set 0: b0 at 0, t0 at 16, s0 at 160.
     const VkDescriptorSetLayoutBinding bindings[] = {
-        {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
+        {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
+         nullptr},
         {16, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
         {160, VK_DESCRIPTOR_TYPE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
     };
-    auto setInfo = vulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    auto setInfo =
+        vulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
     setInfo.bindingCount = 3;
     setInfo.pBindings = bindings;
-    if (!check(vkCreateDescriptorSetLayout(m_device, &setInfo, nullptr, &m_setLayout), "vkCreateDescriptorSetLayout"))
+    if (!check(vkCreateDescriptorSetLayout(m_device, &setInfo, nullptr, &m_setLayout),
+               "vkCreateDescriptorSetLayout"))
         return false;
     const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kTextures},
                                           {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, kTextures},
@@ -591,7 +608,8 @@ bool DirectVulkan::pipeline() {
     poolInfo.maxSets = kTextures;
     poolInfo.poolSizeCount = 3;
     poolInfo.pPoolSizes = sizes;
-    if (!check(vkCreateDescriptorPool(m_device, &poolInfo, nullptr, &m_descriptorPool), "vkCreateDescriptorPool"))
+    if (!check(vkCreateDescriptorPool(m_device, &poolInfo, nullptr, &m_descriptorPool),
+               "vkCreateDescriptorPool"))
         return false;
     VkDescriptorSetLayout layouts[kTextures];
     for (VkDescriptorSetLayout& layout : layouts)
@@ -604,7 +622,8 @@ bool DirectVulkan::pipeline() {
         return false;
     for (uint32_t t = 0; t < kTextures; ++t) {
         const VkDescriptorBufferInfo constants{m_constants, 0, 16};
-        const VkDescriptorImageInfo texture{VK_NULL_HANDLE, m_textureViews[t], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        const VkDescriptorImageInfo texture{VK_NULL_HANDLE, m_textureViews[t],
+                                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         const VkDescriptorImageInfo sampler{m_sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
         VkWriteDescriptorSet writes[3] = {};
         for (uint32_t w = 0; w < 3; ++w) {
@@ -626,7 +645,8 @@ bool DirectVulkan::pipeline() {
         return false;
 
     platform::gpu::ProgramImage programs[2];
-    if (!loadProgram("primitive2d_vertex", programs[0]) || !loadProgram("primitive2d_textured", programs[1])) {
+    if (!loadProgram("primitive2d_vertex", programs[0]) ||
+        !loadProgram("primitive2d_textured", programs[1])) {
         m_error = "the 2D programs carry no code";
         return false;
     }
@@ -635,7 +655,8 @@ bool DirectVulkan::pipeline() {
         auto moduleInfo = vulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
         moduleInfo.codeSize = programs[s].code.size() * 4;
         moduleInfo.pCode = programs[s].code.data();
-        if (!check(vkCreateShaderModule(m_device, &moduleInfo, nullptr, &m_modules[s]), "vkCreateShaderModule"))
+        if (!check(vkCreateShaderModule(m_device, &moduleInfo, nullptr, &m_modules[s]),
+                   "vkCreateShaderModule"))
             return false;
         stages[s].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
         stages[s].stage = s == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -657,23 +678,29 @@ bool DirectVulkan::pipeline() {
             attribute = {input.registerIndex, 0, VK_FORMAT_R32G32_SFLOAT, 28};
     }
     const VkVertexInputBindingDescription binding{0, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX};
-    auto vertexInput = vulkanInfo<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    auto vertexInput = vulkanInfo<VkPipelineVertexInputStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     vertexInput.vertexBindingDescriptionCount = 1;
     vertexInput.pVertexBindingDescriptions = &binding;
     vertexInput.vertexAttributeDescriptionCount = attributeCount;
     vertexInput.pVertexAttributeDescriptions = attributes;
-    auto assembly = vulkanInfo<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    auto assembly = vulkanInfo<VkPipelineInputAssemblyStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
     assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    auto viewport = vulkanInfo<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    auto viewport =
+        vulkanInfo<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
     viewport.viewportCount = viewport.scissorCount = 1;
-    auto raster = vulkanInfo<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    auto raster = vulkanInfo<VkPipelineRasterizationStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
     raster.polygonMode = VK_POLYGON_MODE_FILL;
     raster.cullMode = VK_CULL_MODE_NONE;
     raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
     raster.lineWidth = 1.0f;
-    auto multisample = vulkanInfo<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    auto multisample = vulkanInfo<VkPipelineMultisampleStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    auto depth = vulkanInfo<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    auto depth = vulkanInfo<VkPipelineDepthStencilStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
     VkPipelineColorBlendAttachmentState blendTarget{};
     blendTarget.blendEnable = VK_TRUE;
     blendTarget.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
@@ -682,17 +709,20 @@ bool DirectVulkan::pipeline() {
     blendTarget.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
     blendTarget.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
     blendTarget.alphaBlendOp = VK_BLEND_OP_ADD;
-    blendTarget.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
-                                 VK_COLOR_COMPONENT_A_BIT;
-    auto blend = vulkanInfo<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    blendTarget.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                                 VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+    auto blend = vulkanInfo<VkPipelineColorBlendStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     blend.attachmentCount = 1;
     blend.pAttachments = &blendTarget;
     const VkDynamicState dynamics[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    auto dynamic = vulkanInfo<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    auto dynamic =
+        vulkanInfo<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
     dynamic.dynamicStateCount = 2;
     dynamic.pDynamicStates = dynamics;
     const VkFormat format = VK_FORMAT_R8G8B8A8_UNORM;
-    auto rendering = vulkanInfo<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    auto rendering =
+        vulkanInfo<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
     rendering.colorAttachmentCount = 1;
     rendering.pColorAttachmentFormats = &format;
     auto info = vulkanInfo<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
@@ -742,19 +772,21 @@ bool DirectVulkan::frame(uint8_t (&pixel)[4]) {
     const VkDeviceSize offset = 0;
     vkCmdBindVertexBuffers(m_commands, 0, 1, &m_vertices, &offset);
     for (uint32_t i = 0; i < m_draws; ++i) {
-        vkCmdBindDescriptorSets(m_commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_layout, 0, 1, &m_sets[i % kTextures], 0,
-                                nullptr);
+        vkCmdBindDescriptorSets(m_commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_layout, 0, 1,
+                                &m_sets[i % kTextures], 0, nullptr);
         vkCmdDraw(m_commands, 6, 1, i * 6, 0);
     }
     vkCmdEndRendering(m_commands);
-    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                 VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT);
+    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                 VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                 VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COPY_BIT,
+                 VK_ACCESS_2_TRANSFER_READ_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageOffset = {1, 1, 0};
     region.imageExtent = {1, 1, 1};
-    vkCmdCopyImageToBuffer(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readBack, 1, &region);
+    vkCmdCopyImageToBuffer(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_readBack, 1,
+                           &region);
     vkEndCommandBuffer(m_commands);
     if (!submitAndWait())
         return false;
@@ -806,8 +838,9 @@ void DirectVulkan::destroy() {
         vkDestroyImageView(m_device, m_targetView, nullptr);
         vkDestroyImage(m_device, m_target, nullptr);
         vkFreeMemory(m_device, m_targetMemory, nullptr);
-        for (auto [buffer, memory] : {std::pair{m_vertices, m_vertexMemory}, std::pair{m_constants, m_constantMemory},
-                                      std::pair{m_readBack, m_readBackMemory}}) {
+        for (auto [buffer, memory] :
+             {std::pair{m_vertices, m_vertexMemory}, std::pair{m_constants, m_constantMemory},
+              std::pair{m_readBack, m_readBackMemory}}) {
             vkDestroyBuffer(m_device, buffer, nullptr);
             vkFreeMemory(m_device, memory, nullptr);
         }

@@ -195,8 +195,8 @@ TEST_F(ShaderCompileTest, TheEmbeddedTableGoesInTheNamespaceAskedForAndRefusesAN
     std::string log;
     ASSERT_FALSE(compile(kVertexSource, "vertex", log).empty()) << log;
     const std::string container = m_folder.file("program.ngpc");
-    ASSERT_EQ(tooltest::runTool(std::string(NERITH_SHADERCOMPILE_TOOL) + " reflect " + m_folder.file("program.spv") +
-                                " main " + container)
+    ASSERT_EQ(tooltest::runTool(std::string(NERITH_SHADERCOMPILE_TOOL) + " reflect " +
+                                m_folder.file("program.spv") + " main " + container)
                   .status,
               0);
     const std::string table = m_folder.file("table.cpp");

@@ -108,7 +108,8 @@ int embed(const std::string& output, const std::string& space, int count, char**
     source << "\n} // namespace\n\nextern const Program kPrograms[] = {\n";
     for (size_t i = 0; i < names.size(); ++i)
         source << "    {\"" << names[i].first << "\", kProgram" << i << ", " << names[i].second << "},\n";
-    source << "};\nextern const size_t kProgramCount = " << names.size() << ";\n\n} // namespace " << full << "\n";
+    source << "};\nextern const size_t kProgramCount = " << names.size() << ";\n\n} // namespace " << full
+           << "\n";
     const std::string text = source.str();
     if (!writeBytes(output, text.data(), text.size())) {
         std::fprintf(stderr, "%s: cannot write\n", output.c_str());

@@ -39,18 +39,25 @@ struct Vertex {
 
 // Clip-space x and y of a point in pixels on a kSize x kSize target (y down, as Direct3D's
 // viewport maps it).
-float clipX(float pixels) { return pixels * 2.0f / float(kSize) - 1.0f; }
-float clipY(float pixels) { return 1.0f - pixels * 2.0f / float(kSize); }
+float clipX(float pixels) {
+    return pixels * 2.0f / float(kSize) - 1.0f;
+}
+float clipY(float pixels) {
+    return 1.0f - pixels * 2.0f / float(kSize);
+}
 
 // Two clockwise triangles (front faces under the default rasterizer) over a rectangle in pixels.
 std::vector<Vertex> quad(float left, float top, float right, float bottom, float z, const float (&color)[4]) {
     auto at = [&](float x, float y) {
         return Vertex{clipX(x), clipY(y), z, {color[0], color[1], color[2], color[3]}};
     };
-    return {at(left, top), at(right, top), at(left, bottom), at(right, top), at(right, bottom), at(left, bottom)};
+    return {at(left, top),  at(right, top),    at(left, bottom),
+            at(right, top), at(right, bottom), at(left, bottom)};
 }
 
-std::string executorName(Executor executor) { return executor == Executor::Vulkan ? "Vulkan" : "Record"; }
+std::string executorName(Executor executor) {
+    return executor == Executor::Vulkan ? "Vulkan" : "Record";
+}
 
 class GpuConformanceTest : public ::testing::TestWithParam<Executor> {
 protected:
@@ -97,8 +104,7 @@ protected:
     }
 
     // Keeps an object made for the case until the case ends; answers it.
-    template <typename T>
-    T* keep(T* object) {
+    template <typename T> T* keep(T* object) {
         EXPECT_NE(object, nullptr);
         if (object != nullptr) {
             m_kept.emplace_back(object);
@@ -203,7 +209,8 @@ protected:
         InputLayout* layout = nullptr;
         EXPECT_EQ(m_device->CreateInputLayout(elements, 2, bytes.data(), bytes.size(), &layout), kOk);
         keep(layout);
-        Buffer* stream = buffer(uint32_t(vertices.size() * sizeof(Vertex)), kBindVertexBuffer, vertices.data());
+        Buffer* stream =
+            buffer(uint32_t(vertices.size() * sizeof(Vertex)), kBindVertexBuffer, vertices.data());
         const uint32_t stride = sizeof(Vertex);
         const uint32_t offset = 0;
         m_immediate->IASetInputLayout(layout);
@@ -356,7 +363,8 @@ TEST_P(GpuConformanceTest, DepthStencilClearsWriteTheirPartsAndKeepTheOther) {
         std::vector<uint8_t> depthAfter;
     } cases[] = {
         {kFormatD24UnormS8Uint, {0xFF, 0xFF, 0xBF, 0x5A}, {0x00, 0x00, 0x40, 0x5A}},
-        {kFormatD32FloatS8X24Uint, [] {
+        {kFormatD32FloatS8X24Uint,
+         [] {
              std::vector<uint8_t> t = floatBytes({0.75f});
              t.insert(t.end(), {0x5A, 0, 0, 0});
              return t;
@@ -486,11 +494,14 @@ TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
         RenderTargetBlendDesc blend;
         uint16_t expected[4];
     } cases[] = {
-        {"alpha", {1, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0xF},
+        {"alpha",
+         {1, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0xF},
          {0x3400, 0x3600, 0x3B00, 0x3400}}, // 0.25, 0.375, 0.875, 0.25
-        {"max", {1, kBlendOne, kBlendOne, kBlendOpMax, kBlendOne, kBlendOne, kBlendOpMax, 0xF},
+        {"max",
+         {1, kBlendOne, kBlendOne, kBlendOpMax, kBlendOne, kBlendOne, kBlendOpMax, 0xF},
          {0x3C00, 0x3800, 0x3C00, 0x3C00}}, // 1, 0.5, 1, 1
-        {"write mask", {0, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0x5},
+        {"write mask",
+         {0, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0x5},
          {0x3C00, 0x3800, 0x3800, 0x3C00}}, // red and blue written
     };
     const float source[4] = {1.0f, 0.0f, 0.5f, 0.25f};
@@ -572,7 +583,8 @@ TEST_P(GpuConformanceTest, DepthTestsAgainstTheClearedDepthAndWritesWhatPasses) 
             const bool left = rasterizes() && x < 16;
             float value = 0;
             std::memcpy(&value, &depths[(y * kSize + x) * 4], 4);
-            const bool right = (left ? greenMask : blackMask)[y * kSize + x] && value == (left ? 0.25f : 0.5f);
+            const bool right =
+                (left ? greenMask : blackMask)[y * kSize + x] && value == (left ? 0.25f : 0.5f);
             if (!right && ++wrong <= 4)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") depth " << value;
         }
@@ -664,8 +676,8 @@ TEST_P(GpuConformanceTest, APixelProgramWritesSeveralTargetsAtOnce) {
     // The colour, its complement (alpha kept) and its channels turned round.
     const std::vector<uint8_t> expected[3] = {{51, 102, 153, 204}, {204, 153, 102, 204}, {153, 102, 51, 204}};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(readBack(targets[i]), repeated(rasterizes() ? expected[i] : std::vector<uint8_t>{0, 0, 0, 0},
-                                                 kSize * kSize))
+        EXPECT_EQ(readBack(targets[i]),
+                  repeated(rasterizes() ? expected[i] : std::vector<uint8_t>{0, 0, 0, 0}, kSize * kSize))
             << "target " << i;
     expectDrawsOnDevice(1);
 }
@@ -753,8 +765,8 @@ TEST_P(GpuConformanceTest, AComputePassWritesItsUnorderedAccessViews) {
         float texel[4];
         std::memcpy(texel, &texels[i * 16], 16);
         const bool written = rasterizes() && i < kValues;
-        const float want[4] = {written ? float(i % 16) : 0.0f, written ? float(i / 16) : 0.0f, written ? 0.5f : 0.0f,
-                               written ? float(i) : 0.0f};
+        const float want[4] = {written ? float(i % 16) : 0.0f, written ? float(i / 16) : 0.0f,
+                               written ? 0.5f : 0.0f, written ? float(i) : 0.0f};
         if (std::memcmp(texel, want, 16) != 0 && ++wrong <= 4)
             ADD_FAILURE() << "texel " << i << ": " << texel[0] << ", " << texel[1] << ", " << texel[2] << ", "
                           << texel[3];
@@ -862,6 +874,8 @@ TEST_P(GpuConformanceTest, TimestampsOfADisjointQueryAdvanceAtAKnownFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Executors, GpuConformanceTest, ::testing::Values(Executor::Record, Executor::Vulkan),
-                         [](const ::testing::TestParamInfo<Executor>& info) { return executorName(info.param); });
+                         [](const ::testing::TestParamInfo<Executor>& info) {
+                             return executorName(info.param);
+                         });
 
 } // namespace
