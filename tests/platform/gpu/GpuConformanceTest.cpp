@@ -92,8 +92,9 @@ protected:
 
     // On a device that executes, the case's `draws` draws and dispatches ran there.
     void expectDrawsOnDevice(uint64_t draws) {
-        if (rasterizes())
-            EXPECT_EQ(executorCounters(*m_device).drawsExecuted, draws);
+        if (!rasterizes())
+            return;
+        EXPECT_EQ(executorCounters(*m_device).drawsExecuted, draws);
     }
     // On a device that executes, clears or copies ran there and the bytes read came back from it.
     void expectTransfersOnDevice() {
