@@ -292,7 +292,6 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
     context->Release();
     device->Release();
 }
-BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A Vulkan description of its structure type, every other member zero.
 template <typename T> T vulkanInfo(VkStructureType type) {
@@ -879,7 +878,12 @@ void BM_DirectVulkanTexturedDraws(benchmark::State& state) {
     else if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
         state.SkipWithError(differs.c_str());
 }
-BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each draw count on both sides one after the other, so a change in the machine's load falls on the
+// pair alike.
+BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecutorTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();
