@@ -101,8 +101,11 @@ void AXDX11GraphicsDevice::release() {
         g_lastSummary.displayListFaults = m_device->getReplayFaultCount();
         for (int reason = 0; reason < vxgl::kDroppedDrawReasons; ++reason)
             g_lastSummary.droppedDraws[reason] = m_device->getDroppedDrawTotal(vxgl::DroppedDraw(reason));
-        if (platform::gpu::Device* gpu = m_device->getGpuDevice())
+        if (platform::gpu::Device* gpu = m_device->getGpuDevice()) {
             g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrorCount();
+            g_lastSummary.vulkan = platform::gpu::deviceExecutor(*gpu) == platform::gpu::Executor::Vulkan;
+            g_lastSummary.executor = platform::gpu::executorCounters(*gpu);
+        }
     }
     m_device->release();
     destroyObject(this, m_allocator);

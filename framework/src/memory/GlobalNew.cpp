@@ -12,12 +12,18 @@
 
 #include "ambrix/memory/Memory.h"
 #include "platform/system/Debug.h"
+#include "platform/system/SystemAllocations.h"
 
 namespace {
 
 constexpr std::size_t kHeapAlignment = 16;
 
 void* allocateForNew(std::size_t size, std::size_t alignment, vxgl::IMemoryAllocator* heap) {
+    // What a system library allocates while it works for the platform layer (the Vulkan driver
+    // and validation layer) is the library's: it comes from the system allocator, and delete
+    // finds it outside the heap.
+    if (heap != nullptr && platform::systemAllocationsOnThisThread())
+        heap = nullptr;
     if (heap == nullptr) {
         if (alignment > kHeapAlignment)
             return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);

@@ -203,6 +203,9 @@ static void fillDeviceTexels(DeviceBytes& bytes, const void* texel, size_t size)
 void Resource::setFill(uint32_t subresource, const void* texel, uint32_t size) {
     if (subresource >= m_subresources.size() || size == 0 || size > sizeof(Fill::texel))
         return;
+    // A clear on the CPU side replaces what the device holds.
+    if (m_mirror)
+        m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Replace);
     if (m_fills.empty())
         m_fills.resize(m_subresources.size());
     Fill& fill = m_fills[subresource];

@@ -18,6 +18,7 @@ namespace platform::gpu {
 namespace {
 
 std::atomic<bool> g_unavailableReported{false};
+constexpr int kPrintedValidationMessages = 10;
 
 bool validationFromEnvironment() {
     const char* text = std::getenv("NERITH_GPU_VALIDATION");
@@ -68,7 +69,15 @@ Result CreateDevice(Device** device, Executor executor) {
         Device::Internals* internals = &made->internals();
         std::string why;
         auto vulkanExecutor = vulkan::VulkanExecutor::create(
-            validationFromEnvironment(), [internals](const std::string& text) { internals->invalid(text); }, &why);
+            validationFromEnvironment(),
+            [internals](const std::string& text) {
+                // The first messages also go to standard error, where a run's reader sees them.
+                static std::atomic<int> printed{0};
+                if (printed.fetch_add(1) < kPrintedValidationMessages)
+                    std::fprintf(stderr, "gpu: %s\n", text.c_str());
+                internals->invalid(text);
+            },
+            &why);
         if (!vulkanExecutor) {
             made->Release();
             if (!g_unavailableReported.exchange(true))

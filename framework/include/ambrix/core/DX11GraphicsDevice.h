@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/core/GraphicsDevice.h"
+#include "platform/gpu/GpuExecutor.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
@@ -29,6 +30,9 @@ struct AXGraphicsRunSummary {
     // Draws and dispatches the device's contexts left out, by reason (each reason's first also a
     // "dx11: draw dropped" line on standard error).
     uint64_t droppedDraws[vxgl::kDroppedDrawReasons] = {};
+    // A device on the Vulkan executor (NERITH_GPU=vulkan), and what that executor ran.
+    bool vulkan = false;
+    platform::gpu::ExecutorCounters executor;
 };
 
 class AXDX11GraphicsDevice final : public AXGraphicsDevice {

@@ -7,6 +7,7 @@
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "platform/system/Environment.h"
+#include "platform/system/SystemAllocations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,17 @@
 namespace platform::gpu::vulkan {
 
 namespace {
+
+// The submission lock, with the thread marked as working in the system libraries: what the
+// driver and the validation layer allocate is theirs, not the program's heaps'.
+class ExecutorLock {
+public:
+    explicit ExecutorLock(std::recursive_mutex& lock) : m_guard(lock) {}
+
+private:
+    platform::SystemAllocationScope m_scope;
+    std::lock_guard<std::recursive_mutex> m_guard;
+};
 
 // NERITH_GPU_RENDER_FRAMES runs the work of each listed present and of this many presents before
 // it on the device: enough for targets that carry over from frame to frame (history, streamed
@@ -51,6 +63,14 @@ bool integerFormat(uint32_t format, bool* isSigned) {
     static constexpr uint32_t kSigned[] = {4, 14, 18, 32, 38, 43, 52, 59, 64};
     *isSigned = std::find(std::begin(kSigned), std::end(kSigned), format) != std::end(kSigned);
     return *isSigned || std::find(std::begin(kUnsigned), std::end(kUnsigned), format) != std::end(kUnsigned);
+}
+
+// Whether a target view (render target, depth-stencil or unordered access) covers an array:
+// depth-stencil views number their dimensions apart from the others.
+bool targetViewIsArray(const ViewDesc& desc, bool depth) {
+    if (depth)
+        return desc.Dimension == kDsvTexture2DArray || desc.Dimension == kDsvTexture2DMSArray;
+    return desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray;
 }
 
 uint32_t seamFormatOf(const Resource& resource) {
@@ -134,6 +154,7 @@ private:
 
 std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanContext::MessageSink sink,
                                                        std::string* why) {
+    platform::SystemAllocationScope scope;
     std::shared_ptr<VulkanExecutor> executor(new VulkanExecutor());
     executor->m_sink = std::move(sink);
     // The context's messages pass through the executor, which can outlive the device's sink.
@@ -209,6 +230,7 @@ bool VulkanExecutor::start() {
 }
 
 VulkanExecutor::~VulkanExecutor() {
+    platform::SystemAllocationScope scope;
     if (!m_context)
         return;
     VkDevice device = m_context->device();
@@ -232,6 +254,7 @@ VulkanExecutor::~VulkanExecutor() {
     }
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
+    m_context.reset();
 }
 
 void VulkanExecutor::message(const std::string& text) {
@@ -253,12 +276,12 @@ void VulkanExecutor::note(const std::string& text) {
 }
 
 ExecutorCounters VulkanExecutor::counters() {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     return m_counters;
 }
 
 bool VulkanExecutor::active() {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     return m_active;
 }
 
@@ -385,12 +408,12 @@ void VulkanExecutor::submit(bool wait) {
 }
 
 void VulkanExecutor::flush() {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     submit(false);
 }
 
 void VulkanExecutor::finish() {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (m_recording)
         submit(false);
     for (Slot& slot : m_slots)
@@ -399,7 +422,7 @@ void VulkanExecutor::finish() {
 }
 
 void VulkanExecutor::present() {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     submit(false);
     ++m_presents;
     if (!m_renderFrames.empty()) {
@@ -484,6 +507,8 @@ bool VulkanExecutor::allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*&
 // ---- Resources --------------------------------------------------------------------------------
 
 void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) {
+    // The mirror is the executor's, as what it holds: it comes from the system allocator too.
+    platform::SystemAllocationScope scope;
     std::vector<Side> sides(resource.subresourceCount(), Side::Zero);
     for (size_t i = 0; i < sides.size() && i < filled.size(); ++i)
         if (filled[i])
@@ -492,7 +517,7 @@ void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) 
 }
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     Retired retired{};
     // Past the submission being recorded (or the last one made).
     retired.serial = m_recording ? m_nextSerial : m_nextSerial - 1;
@@ -517,7 +542,7 @@ VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
 }
 
 void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
@@ -911,10 +936,8 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
             break;
         }
     } else {
-        type = desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray ||
-                       (kind == 1 && desc.Dimension == kDsvTexture2DArray)
-                   ? VK_IMAGE_VIEW_TYPE_2D_ARRAY
-                   : VK_IMAGE_VIEW_TYPE_2D;
+        type = targetViewIsArray(desc, isDepthFormat(mirror.format)) ? VK_IMAGE_VIEW_TYPE_2D_ARRAY
+                                                                     : VK_IMAGE_VIEW_TYPE_2D;
         if (type == VK_IMAGE_VIEW_TYPE_2D)
             layerCount = 1;
     }
@@ -994,10 +1017,9 @@ bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subreso
         subresources.push_back(desc.MostDetailedMip);
         return true;
     }
+    // As the recorder counts them: the view's array slices from its first.
     const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
-    const bool array = desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray ||
-                       desc.Dimension == kViewTextureCube || desc.Dimension == kViewTextureCubeArray;
-    const uint32_t slices = array ? std::max(1u, desc.ArraySize) : 1;
+    const uint32_t slices = std::max(1u, desc.ArraySize);
     for (uint32_t slice = desc.FirstArraySlice; slice < desc.FirstArraySlice + slices && slice < texture.ArraySize; ++slice)
         subresources.push_back(desc.MostDetailedMip + slice * texture.MipLevels);
     return true;
@@ -1006,7 +1028,7 @@ bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subreso
 // ---- Clears and copies ------------------------------------------------------------------------
 
 bool VulkanExecutor::clearColor(View& view, const float color[4]) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (!m_active)
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1042,7 +1064,7 @@ bool VulkanExecutor::clearColor(View& view, const float color[4]) {
 }
 
 bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (!m_active)
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1074,7 +1096,7 @@ bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
 }
 
 bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (!m_active)
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1120,7 +1142,7 @@ bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
 
 bool VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (!m_active)
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1262,7 +1284,7 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
 
 void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     const bool compute = call == int(Call::Dispatch);
     if (!m_active) {
         ++m_counters.drawsSkipped;
@@ -1340,7 +1362,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         const uint32_t mip = view->desc().MostDetailedMip;
         extent.width = std::min(extent.width, std::max(1u, mirror->extent.width >> mip));
         extent.height = std::min(extent.height, std::max(1u, mirror->extent.height >> mip));
-        const bool array = view->desc().Dimension == kViewTexture2DArray || view->desc().Dimension == kViewTexture2DMSArray;
+        const bool array = targetViewIsArray(view->desc(), isDepthFormat(mirror->format));
         layers = std::min(layers, array ? std::max(1u, view->desc().ArraySize) : 1u);
         formats.samples = mirror->samples;
         return true;
@@ -1489,7 +1511,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
 // ---- Queries ----------------------------------------------------------------------------------
 
 void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     slot = UINT32_MAX;
     if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
         slot = m_nextTimestamp;
@@ -1501,7 +1523,7 @@ void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
 }
 
 Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
-    std::lock_guard guard(m_lock);
+    ExecutorLock guard(m_lock);
     if (flushFirst && m_recording && serial == m_nextSerial)
         submit(false);
     collect();
