@@ -291,7 +291,7 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
     const size_t rowBytes = size_t(region.right - region.left + unit - 1) / unit * bytes;
     const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
     DeviceBytes& to = destination.bytes(destinationMip);
-    const DeviceBytes& from = &source == &destination ? to : source.readBytes(sourceMip);
+    const DeviceBytes& from = source.readBytes(sourceMip);
     for (uint32_t slice = 0; slice < region.back - region.front; ++slice)
         for (uint32_t row = 0; row < rows; ++row)
             std::memmove(to.data() + size_t(z + slice) * destination.depthPitch(destinationMip) +
@@ -814,11 +814,6 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         if (internals.vulkan && internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z, *source,
                                                              sourceSubresource, box))
             return;
-        if (destination == source) {
-            DeviceBytes& bytes = destination->bytes(0);
-            std::memmove(bytes.data() + x, bytes.data() + left, size_t(right - left));
-            return;
-        }
         DeviceBytes& to = destination->bytes(destinationSubresource);
         const DeviceBytes& from = source->readBytes(sourceSubresource);
         std::memmove(to.data() + x, from.data() + left, size_t(right - left));
@@ -870,7 +865,7 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         copyWaitingFill(*destination, destinationSubresource, *source, sourceSubresource))
         return;
     DeviceBytes& to = destination->bytes(destinationSubresource);
-    const DeviceBytes& from = source == destination ? to : source->readBytes(sourceSubresource);
+    const DeviceBytes& from = source->readBytes(sourceSubresource);
     for (uint32_t row = 0; row < rows; ++row)
         std::memmove(to.data() + size_t(y / unit + row) * destinationPitch + size_t(x / unit) * bytes,
                      from.data() + size_t(region.top / unit + row) * sourcePitch + size_t(region.left / unit) * bytes,

@@ -1,6 +1,8 @@
 // Threads, events and critical sections over POSIX threads.
 #include "platform/threads/Threads.h"
 
+#include "platform/system/SystemAllocations.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -174,6 +176,7 @@ public:
 
     // Runs on the new thread: publish the id, wait for the resume gate, run, publish the result.
     static void* trampoline(void* self) {
+        markProgramThread();
         auto* thread = static_cast<ThreadObject*>(self);
         const uint32_t id = GetCurrentThreadId();
         {

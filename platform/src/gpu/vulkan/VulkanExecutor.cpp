@@ -165,6 +165,8 @@ std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanCo
             *why = "the executor's command pools, fences or query pool could not be made";
         return nullptr;
     }
+    // The driver compiles on threads of its own.
+    platform::markForeignThreadsSystem();
     return executor;
 }
 
@@ -310,6 +312,10 @@ void VulkanExecutor::collect() {
             vkDestroyBufferView(device, view, nullptr);
         if (it->image != VK_NULL_HANDLE)
             vkDestroyImage(device, it->image, nullptr);
+        if (it->shadow != VK_NULL_HANDLE)
+            vkDestroyImage(device, it->shadow, nullptr);
+        if (it->shadowMemory != VK_NULL_HANDLE)
+            vkFreeMemory(device, it->shadowMemory, nullptr);
         if (it->buffer != VK_NULL_HANDLE)
             vkDestroyBuffer(device, it->buffer, nullptr);
         if (it->memory != VK_NULL_HANDLE)
@@ -524,6 +530,8 @@ void VulkanExecutor::retire(VulkanResource& mirror) {
     retired.buffer = mirror.buffer;
     retired.image = mirror.image;
     retired.memory = mirror.memory;
+    retired.shadow = mirror.shadow;
+    retired.shadowMemory = mirror.shadowMemory;
     for (auto& [key, view] : mirror.imageViews)
         retired.imageViews.push_back(view);
     for (auto& [key, view] : mirror.bufferViews)
@@ -731,6 +739,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
             vkCmdClearColorImage(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, &zero, 1, &subrange);
         }
         side = Side::Same;
+        ++mirror.depthWrites;
         return true;
     }
     if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
@@ -791,6 +800,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
     vkCmdCopyBufferToImage(commandBuffer, chunk->buffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, uint32_t(copies.size()),
                            copies.data());
     side = Side::Same;
+    ++mirror.depthWrites;
     return true;
 }
 
@@ -901,6 +911,89 @@ bool VulkanExecutor::bufferPlace(VulkanResource& mirror, BufferPlace& place) {
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
     if (subresource < mirror.sides.size() && !mirror.streamed)
         mirror.sides[subresource] = Side::Device;
+    ++mirror.depthWrites;
+}
+
+// Brings the colour copy of a depth image up to date when the device cannot filter its format.
+bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
+    if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
+        mirror.shadowWrites == mirror.depthWrites)
+        return true;
+    VkFormatProperties features;
+    vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), mirror.format, &features);
+    if (features.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT)
+        return true;
+    const VkFormat shadowFormat = mirror.format == VK_FORMAT_D16_UNORM ? VK_FORMAT_R16_UNORM
+                                  : (mirror.format == VK_FORMAT_D32_SFLOAT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT)
+                                      ? VK_FORMAT_R32_SFLOAT
+                                      : VK_FORMAT_UNDEFINED;
+    if (shadowFormat == VK_FORMAT_UNDEFINED)
+        return true; // 24-bit depth has no colour format of the same bits
+    VkDevice device = m_context->device();
+    if (mirror.shadow == VK_NULL_HANDLE) {
+        VkImageCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+        info.imageType = mirror.imageType;
+        info.format = shadowFormat;
+        info.extent = mirror.extent;
+        info.mipLevels = mirror.mips;
+        info.arrayLayers = mirror.layers;
+        info.samples = VK_SAMPLE_COUNT_1_BIT;
+        info.tiling = VK_IMAGE_TILING_OPTIMAL;
+        info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+        info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        if (mirror.layers % 6 == 0 && mirror.extent.width == mirror.extent.height)
+            info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+        if (vkCreateImage(device, &info, nullptr, &mirror.shadow) != VK_SUCCESS) {
+            mirror.shadow = VK_NULL_HANDLE;
+            return false;
+        }
+        VkMemoryRequirements requirements;
+        vkGetImageMemoryRequirements(device, mirror.shadow, &requirements);
+        VkMemoryAllocateInfo allocate{};
+        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+        allocate.allocationSize = requirements.size;
+        allocate.memoryTypeIndex =
+            m_context->memoryType(requirements.memoryTypeBits, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+        if (allocate.memoryTypeIndex == UINT32_MAX ||
+            vkAllocateMemory(device, &allocate, nullptr, &mirror.shadowMemory) != VK_SUCCESS) {
+            vkDestroyImage(device, mirror.shadow, nullptr);
+            mirror.shadow = VK_NULL_HANDLE;
+            return false;
+        }
+        vkBindImageMemory(device, mirror.shadow, mirror.shadowMemory, 0);
+        mirror.shadowFormat = shadowFormat;
+        VkImageMemoryBarrier layout{};
+        layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        layout.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+        layout.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        layout.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+        layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        layout.image = mirror.shadow;
+        layout.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mirror.mips, 0, mirror.layers};
+        vkCmdPipelineBarrier(transfer(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                             nullptr, 0, nullptr, 1, &layout);
+    }
+    // The depth goes through upload memory: depth and colour images do not copy into each other.
+    const VkDeviceSize texelBytes = shadowFormat == VK_FORMAT_R16_UNORM ? 2 : 4;
+    for (uint32_t mip = 0; mip < mirror.mips; ++mip) {
+        const VkExtent3D extent{std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
+                                std::max(1u, mirror.extent.depth >> mip)};
+        Chunk* chunk = nullptr;
+        VkDeviceSize offset = 0;
+        if (!allocate(texelBytes * extent.width * extent.height * extent.depth * mirror.layers, 16, chunk, offset))
+            return false;
+        VkBufferImageCopy copy{};
+        copy.bufferOffset = offset;
+        copy.imageSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, mip, 0, mirror.layers};
+        copy.imageExtent = extent;
+        vkCmdCopyImageToBuffer(transfer(), mirror.image, VK_IMAGE_LAYOUT_GENERAL, chunk->buffer, 1, &copy);
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+        vkCmdCopyBufferToImage(transfer(), chunk->buffer, mirror.shadow, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    }
+    mirror.shadowWrites = mirror.depthWrites;
+    return true;
 }
 
 VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment) {
@@ -948,19 +1041,27 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     VulkanFormat format = vulkanViewFormat(desc.Format, mirror.format);
     if (format.format == VK_FORMAT_UNDEFINED)
         return VK_NULL_HANDLE;
+    // A shader reads the depth of an image it cannot filter from the colour copy.
+    const bool shadow = kind == 0 && mirror.shadow != VK_NULL_HANDLE && (format.aspect & VK_IMAGE_ASPECT_DEPTH_BIT);
+    if (shadow) {
+        format.format = mirror.shadowFormat;
+        format.aspect = VK_IMAGE_ASPECT_COLOR_BIT;
+    }
     if (attachment || kind == 2)
         format.swizzle = {};
     if (attachment && isDepthFormat(mirror.format))
         format.aspect = imageAspects(mirror.format);
     else if (!attachment && format.aspect == (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT))
         format.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
-    const auto key = std::make_tuple(desc.Format, uint32_t(type) | kind << 8 | (attachment ? 1u << 16 : 0u), baseMip,
+    const auto key = std::make_tuple(desc.Format,
+                                     uint32_t(type) | kind << 8 | (attachment ? 1u << 16 : 0u) | (shadow ? 1u << 17 : 0u),
+                                     baseMip,
                                      mipCount, baseLayer, layerCount, uint32_t(format.aspect));
     if (auto found = mirror.imageViews.find(key); found != mirror.imageViews.end())
         return found->second;
     VkImageViewCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    info.image = mirror.image;
+    info.image = shadow ? mirror.shadow : mirror.image;
     info.viewType = type;
     info.format = format.format;
     info.components = format.swizzle;
@@ -1237,9 +1338,14 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
         for (int slot = 0; slot < kConstantBufferSlots; ++slot)
             if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
                 return false;
-        for (int slot = 0; slot < kResourceSlots; ++slot)
-            if (!prepareView(state.resources[stage][slot].get()))
+        for (int slot = 0; slot < kResourceSlots; ++slot) {
+            View* view = state.resources[stage][slot].get();
+            if (!prepareView(view))
                 return false;
+            if (view != nullptr && !view->resource()->isBuffer())
+                if (VulkanResource* mirror = mirrorOf(view->resource()); mirror != nullptr && !prepareShadow(*mirror))
+                    return false;
+        }
     }
     for (int slot = 0; slot < kUavSlots; ++slot)
         if (!prepareView(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get()))

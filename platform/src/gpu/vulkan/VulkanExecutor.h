@@ -93,6 +93,8 @@ private:
         VkBuffer buffer;
         VkImage image;
         VkDeviceMemory memory;
+        VkImage shadow;
+        VkDeviceMemory shadowMemory;
         std::vector<VkImageView> imageViews;
         std::vector<VkBufferView> bufferViews;
     };
@@ -135,6 +137,7 @@ private:
     bool prepareBindings(const PipelineState& state, bool compute);
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
+    bool prepareShadow(VulkanResource& mirror);
 
     std::unique_ptr<VulkanContext> m_context;
     std::mutex m_sinkLock;

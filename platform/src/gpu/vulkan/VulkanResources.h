@@ -76,6 +76,14 @@ public:
     uint32_t mips = 1;
     uint32_t layers = 1;
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    // A depth image whose format the device cannot filter linearly is read by shader-resource
+    // views through a colour copy of its depth (R32_SFLOAT or R16_UNORM), made again when the
+    // depth changed (depthWrites counts changes, shadowWrites the count the copy holds).
+    VkImage shadow = VK_NULL_HANDLE;
+    VkDeviceMemory shadowMemory = VK_NULL_HANDLE;
+    VkFormat shadowFormat = VK_FORMAT_UNDEFINED;
+    uint64_t depthWrites = 0;
+    uint64_t shadowWrites = UINT64_MAX;
     // Image views by (format, view type, first mip, mips, first layer, layers, aspect) and buffer
     // views by (format, offset, range); made on demand, destroyed with the resource.
     std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>, VkImageView> imageViews;

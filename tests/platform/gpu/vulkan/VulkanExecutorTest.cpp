@@ -307,7 +307,14 @@ class StreamedDrawTest : public VulkanExecutorTest {
 protected:
     void SetUp() override {
         VulkanExecutorTest::SetUp();
-        gpu = std::make_unique<TestDevice>(Executor::Vulkan);
+        // With the validation layer where it is installed: its messages join the validation list.
+        {
+            ScopedVariable validation("NERITH_GPU_VALIDATION", "1");
+            if (executorAvailable(Executor::Vulkan))
+                gpu = std::make_unique<TestDevice>(Executor::Vulkan);
+        }
+        if (!gpu)
+            gpu = std::make_unique<TestDevice>(Executor::Vulkan);
         target = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
         ASSERT_EQ(gpu->device->CreateRenderTargetView(target, nullptr, &targetView), kOk);
         vertices = gpu->buffer(sizeof(Vertex2D) * 6, kUsageDynamic, kBindVertexBuffer);
@@ -393,6 +400,50 @@ TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
     EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
     gpu->context->PSSetShader(pixelProgram);
     reflectionOnly->Release();
+}
+
+TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
+    // The depth target of a typeless format, read by a float view: a device without linear
+    // filtering of depth formats reads a colour copy, and the validation layer has nothing to say.
+    Texture2DDesc desc;
+    desc.Width = desc.Height = 8;
+    desc.Format = 39; // R32_TYPELESS
+    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+    Texture2D* depth = nullptr;
+    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth), kOk);
+    ViewDesc depthDesc;
+    depthDesc.Format = kFormatD32Float;
+    depthDesc.Dimension = kDsvTexture2D;
+    View* depthView = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
+    ViewDesc readDesc;
+    readDesc.Format = kFormatR32Float;
+    View* readView = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(depth, &readDesc, &readView), kOk);
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.25f, 0);
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white));
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetShaderResources(0, 1, &readView);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 1u);
+    // The depth is what a float view reads in red.
+    EXPECT_EQ(pixel(10, 5)[0], 64);
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, depthView, depth})
+        object->Release();
 }
 
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
