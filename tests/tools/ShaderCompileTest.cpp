@@ -1,6 +1,7 @@
 // The build's program compiler on sources of the tests' own: glslc with the build's flags, then the
 // reflection into a container (the library and nerith-shadercompile): reflected values, register
-// numbers recovered from the bindings, and a register outside its range refused with its name.
+// numbers recovered from the bindings, a register outside its range refused with its name, and the
+// embedded table's namespace.
 #include "SpirvReflect.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -188,6 +189,31 @@ float4 main(float2 uv : TEXCOORD0) : SV_Target0 { return tFar.Sample(sPoint, uv)
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.output.find("tFar"), std::string::npos) << refused.output;
     EXPECT_NE(refused.output.find("146"), std::string::npos) << refused.output;
+}
+
+TEST_F(ShaderCompileTest, TheEmbeddedTableGoesInTheNamespaceAskedForAndRefusesANameThatIsNone) {
+    std::string log;
+    ASSERT_FALSE(compile(kVertexSource, "vertex", log).empty()) << log;
+    const std::string container = m_folder.file("program.ngpc");
+    ASSERT_EQ(tooltest::runTool(std::string(NERITH_SHADERCOMPILE_TOOL) + " reflect " +
+                                m_folder.file("program.spv") + " main " + container)
+                  .status,
+              0);
+    const std::string table = m_folder.file("table.cpp");
+    const std::string embed = std::string(NERITH_SHADERCOMPILE_TOOL) + " embed " + table;
+    const tooltest::ToolRun plain = tooltest::runTool(embed + " first=" + container);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_NE(nerith_test::readWholeFile(table).find("namespace shaderprograms {"), std::string::npos);
+    const tooltest::ToolRun named = tooltest::runTool(embed + " --namespace test second=" + container);
+    ASSERT_EQ(named.status, 0) << named.output;
+    const std::string source = nerith_test::readWholeFile(table);
+    EXPECT_NE(source.find("namespace shaderprograms::test {"), std::string::npos) << source.substr(0, 300);
+    EXPECT_NE(source.find("{\"second\", kProgram0,"), std::string::npos);
+    // A name that would not compile is refused before anything is written.
+    const tooltest::ToolRun refused = tooltest::runTool(embed + " --namespace 2nd-set third=" + container);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("2nd-set"), std::string::npos) << refused.output;
+    EXPECT_EQ(nerith_test::readWholeFile(table), source);
 }
 
 TEST_F(ShaderCompileTest, ACompileErrorNamesTheSourceAndLine) {

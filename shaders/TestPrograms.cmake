@@ -1,0 +1,9 @@
+# The programs of the tests and benchmarks: name, source in data/shaders, stage, entry point,
+# defines. Their names start with the suite that uses them, apart from the engine's.
+
+# The cross-executor conformance suite (tests/platform/gpu/GpuConformanceTest).
+nerith_shader_program(conformance_vertex test/ConformanceVertex.hlsl vertex main)
+nerith_shader_program(conformance_vertex_colour test/ConformancePixel.hlsl fragment vertexColour)
+nerith_shader_program(conformance_flat_colour test/ConformancePixel.hlsl fragment flatColour)
+nerith_shader_program(conformance_three_targets test/ConformancePixel.hlsl fragment threeTargets)
+nerith_shader_program(conformance_compute test/ConformanceCompute.hlsl compute main)
