@@ -638,7 +638,8 @@ TEST_F(FieldSceneTest, MeshNamesAreKeptWhileTheMapsModelsBind) {
     EXPECT_EQ(asked.unnamed, 0);
     for (const std::string& name : asked.names)
         EXPECT_EQ(name, "body");
-    EXPECT_EQ(vxgl::findModelName(vxgl::hashName("body", 33)), nullptr) << "the registry is off after the load";
+    EXPECT_EQ(vxgl::findModelName(vxgl::hashName("body", 33)), nullptr)
+        << "the registry is off after the load";
 
     ASSERT_TRUE(vxgl::setModelNameRegistry(true, 4, nullptr));
     vxgl::addModelName(7, "kept");

@@ -221,8 +221,8 @@ void CLayoutRenderer::updateProjection() {
     } else {
         // Looking down -z from (0, 0, 1000), the target half a unit ahead.
         m_camera.setProjectionMode(true);
-        m_camera.setLookAt(Vector4(0.0f, 0.0f, 1000.0f, 1.0f), Vector3(0.0f, 0.0f, 999.5f),
-                           programUp(), 0.0f, kPi / 4.0f, 0.001f, 10000.0f, aspect, 0.0f);
+        m_camera.setLookAt(Vector4(0.0f, 0.0f, 1000.0f, 1.0f), Vector3(0.0f, 0.0f, 999.5f), programUp(), 0.0f,
+                           kPi / 4.0f, 0.001f, 10000.0f, aspect, 0.0f);
     }
     updateCamera();
     if (m_projectionMode != PROJECTION_PERSPECTIVE && width > 0.0f && height > 0.0f) {
