@@ -28,6 +28,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/TerrainShaders.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/shader/BlendMapTerrainShader.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
@@ -39,6 +40,8 @@ namespace ambrix {
 namespace {
 
 constexpr size_t kFieldPathBytes = 256;
+// Names the model-name registry keeps while a map's models load.
+constexpr uint32_t kModelNameCapacity = 32;
 const std::vector<uint8_t> kNoFieldMesh;
 
 // Reads a compressed container into its present sections; false when it is missing or broken
@@ -508,8 +511,14 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, const std::v
                 texture->release();
         }
     }
+    // While the map's models load the names behind their mesh hashes are kept, so a mesh that
+    // finds no shader slot when it binds can be told by name; a registry someone else switched on
+    // is left to them.
+    const bool namesKept = vxgl::setModelNameRegistry(true, kModelNameCapacity, nullptr);
     m_stageObjects.build(*resource, pathFits ? objectPath : nullptr, sharedHandle,
                          m_renderManager != nullptr ? m_renderManager->getScene() : nullptr, collisionScene);
+    if (namesKept)
+        vxgl::setModelNameRegistry(false, 0, nullptr);
     if (sharedHandle != nullptr)
         sharedHandle->release();
     // The older layout's second list places effects: each group an effect, each item one place.

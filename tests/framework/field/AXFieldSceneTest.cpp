@@ -51,6 +51,8 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/system/SimpleThread.h"
+#include "vxgl/model/ModelNames.h"
+#include "vxgl/model/Scene.h"
 
 namespace {
 
@@ -596,6 +598,60 @@ TEST_F(FieldSceneTest, ObjectsTakeTheirModelsAndMotionsFromTheObjectContainer) {
 
     m_field->release();
     EXPECT_EQ(getResourceEntryCount(), 0u) << "the container and every section it cached are released";
+}
+
+// While a map's models bind to the render manager's scene, the names behind their mesh hashes
+// are kept: a mesh that finds no shader slot can be told by name. The registry is off again once
+// the map is loaded, and one switched on before the load is left on with what it held.
+TEST_F(FieldSceneTest, MeshNamesAreKeptWhileTheMapsModelsBind) {
+    fs::PlacedKind plain;
+    plain.name = "plain";
+    plain.modelSections[0] = 0;
+    plain.instances = {fs::PlacedInstance{}};
+    writeMain("f21", {{AXField::kPlacementSection, fs::buildPlacementSection({plain})}});
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer({{0, placedModelFile()}}, 0, packed, "f21_o"));
+    writeFile("Data/x64/" + fs::objectContainerPath("f21"), packed);
+
+    vxgl::CScene* scene = vxgl::CScene::create(nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    struct Asked {
+        std::vector<std::string> names;
+        int unnamed = 0;
+    } asked;
+    scene->setNameResolver(
+        [](uint32_t hash, int32_t, void* user) {
+            auto* record = static_cast<Asked*>(user);
+            if (const char* name = vxgl::findModelName(hash))
+                record->names.emplace_back(name);
+            else
+                ++record->unnamed;
+        },
+        &asked);
+    RenderManager manager;
+    manager.scene = scene;
+    m_field->attachToRenderManager(&manager);
+    ASSERT_TRUE(m_field->load("f21", nullptr));
+    ASSERT_EQ(m_field->getObjects().size(), 1u);
+    ASSERT_TRUE(m_field->getObjects()[0]->m_loaded);
+    ASSERT_FALSE(asked.names.empty()) << "the model's mesh found no slot and was asked for";
+    EXPECT_EQ(asked.unnamed, 0);
+    for (const std::string& name : asked.names)
+        EXPECT_EQ(name, "body");
+    EXPECT_EQ(vxgl::findModelName(vxgl::hashName("body", 33)), nullptr)
+        << "the registry is off after the load";
+
+    ASSERT_TRUE(vxgl::setModelNameRegistry(true, 4, nullptr));
+    vxgl::addModelName(7, "kept");
+    m_field->release();
+    asked = {};
+    ASSERT_TRUE(m_field->load("f21", nullptr));
+    EXPECT_STREQ(vxgl::findModelName(7), "kept") << "a registry switched on before the load stays";
+    EXPECT_TRUE(vxgl::setModelNameRegistry(false, 0, nullptr));
+    m_field->release();
+    m_field->detachFromRenderManager();
+    manager.scene = nullptr;
+    scene->release();
 }
 
 // A terrain shader file whose parameter sets name the grid terrain's batch keys.

@@ -586,6 +586,23 @@ TEST_F(FieldBootTest, TheCameraStepGivesTheHeightFogTheCameraHeight) {
     EXPECT_NE(fog->getHeightOffset(), -12345.0f);
 }
 
+// The world's update starts the render manager's draw-list snapshot (on its side thread when
+// it has one, at once otherwise) before the frame's preparation.
+TEST_F(FieldBootTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    ambrix::RenderManager* render = world.getStage()->getRenderManager();
+    ASSERT_NE(render, nullptr);
+    ASSERT_FALSE(render->isSnapshotPending());
+    ASSERT_FALSE(render->isSnapshotTaken());
+    world.animate(kBootFrame);
+    EXPECT_TRUE(render->isSnapshotPending() || render->isSnapshotTaken());
+}
+
 TEST(FieldCameraYawTest, TheYawBehindThePlayerWrapsOnlyBeyondAFullTurn) {
     constexpr float pi = std::numbers::pi_v<float>;
     struct Case {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cloth/ClothModelBuilder.h"
+#include "vxgl/camera/UpVector.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 
 namespace cloth_base_test {
@@ -240,6 +241,21 @@ TEST_F(ClothBaseObjectTest, VariantBitsLimitsAndSecondModelData) {
     EXPECT_EQ(model->getRefCount(), references + 1);
     object->release();
     EXPECT_EQ(model->getRefCount(), references - 1) << "the object's references are given back";
+}
+
+// A new object's gravity is 980 against the program's up vector, taken when it is made.
+TEST_F(ClothBaseObjectTest, GravityFollowsTheUpVectorAtConstruction) {
+    BareObject* standard = make(0, 0);
+    EXPECT_EQ(standard->getGravity(), Vector4(0, -980, 0, 0));
+    const float sideways[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    const float original[4] = {getUpVector()[0], getUpVector()[1], getUpVector()[2], getUpVector()[3]};
+    setUpVector(sideways);
+    BareObject* turned = make(0, 0);
+    setUpVector(original);
+    EXPECT_EQ(turned->getGravity(), Vector4(-980, 0, 0, 0));
+    EXPECT_EQ(standard->getGravity(), Vector4(0, -980, 0, 0)) << "an object keeps what it took";
+    turned->release();
+    standard->release();
 }
 
 TEST_F(ClothBaseObjectTest, SnapshotsAlternateBetweenProducerAndConsumer) {

@@ -145,6 +145,7 @@ TEST_F(HeightFieldPairQueries, SphereAndCapsuleContactsFollowTheSurfaceNormal) {
     S_COLL_CAPSULE lying;
     initCylinder(lying, CollVector(8, 0.8f, 8, 1), normalize3(CollVector(1, 0.05f, 0, 0)), 2.0f, 1.0f);
     ASSERT_EQ(buildContact(set, lying, ground), 1u);
+    EXPECT_EQ(set.contactCount, 1u) << "both ends below: the manifold holds the deeper one only";
     EXPECT_EQ(getFeatureIndex0(set.contacts[0].featureA), 0u) << "the lower end is the deeper one";
     S_COLL_CAPSULE oneEnd;
     initCylinder(oneEnd, CollVector(8, 1.5f, 8, 1), normalize3(CollVector(-1, -0.5f, 0, 0)), 2.0f, 1.0f);

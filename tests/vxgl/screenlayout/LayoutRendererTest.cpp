@@ -13,6 +13,7 @@
 #include "LayoutDrawTestSupport.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutShader.h"
+#include "vxgl/camera/UpVector.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -504,6 +505,26 @@ TEST_F(RendererFixture, PerspectiveEyeFillsTheViewHeightAtZeroDepth) {
     m_renderer->setViewSize(1080, 1920);  // taller than wide: the angle narrows with the aspect
     const float phi = (1080.0f / 1920.0f) * 3.14159265f / 4.0f;
     EXPECT_NEAR(m_renderer->getCamera().getEye()[2], 960.0f / std::tan(phi / 2.0f), 0.1f);
+}
+
+// The screen's camera takes the program's up vector whenever it is set up again.
+TEST_F(RendererFixture, TheCameraStandsAlongTheProgramsUpVector) {
+    auto upOf = [this] {
+        const Vector3 up = m_renderer->getCamera().getUp();
+        return std::vector<float>{up[0], up[1], up[2]};
+    };
+    EXPECT_EQ(upOf(), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+    const float* current = vxgl::getUpVector();
+    const float original[4] = {current[0], current[1], current[2], current[3]};
+    const float tilted[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    vxgl::setUpVector(tilted);
+    m_renderer->setViewSize(1920, 1080);
+    const std::vector<float> perspectiveUp = upOf();
+    m_renderer->setProjectionMode(CLayoutRenderer::PROJECTION_ORTHOGRAPHIC);
+    const std::vector<float> orthographicUp = upOf();
+    vxgl::setUpVector(original);
+    EXPECT_EQ(perspectiveUp, (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(orthographicUp, (std::vector<float>{0.0f, 0.0f, 1.0f}));
 }
 
 } // namespace

@@ -291,8 +291,9 @@ uint32_t fieldContacts(S_COLL_CONTACT_SET& set, const S_COLL_CAPSULE& shape, con
         ++count;
     if (sphereContact(set.contacts[count], *field.data, add3(shape.centre, along, shape.centre.w()), shape.radius, 1))
         ++count;
-    set.contactCount = count;
-    return keepDeepestFieldContact(set, count);
+    // The manifold counts what is reported: both ends below keep only the deeper one.
+    set.contactCount = keepDeepestFieldContact(set, count);
+    return set.contactCount;
 }
 
 uint32_t fieldContacts(S_COLL_CONTACT_SET&, const S_COLL_MESH&, const S_COLL_HEIGHT_FIELD&) {

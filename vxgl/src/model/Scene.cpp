@@ -15,6 +15,7 @@
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shadow/ShadowMapper.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -337,7 +338,14 @@ bool CScene::bindModelData(CModelData* model, bool allGroups) {
                     slot = findSlot(entry->nameHash);
                 }
                 entry->sceneSlot = slot < 0 ? S_MODEL_MESH_ENTRY::kNoSlot : uint16_t(slot);
-                if (slot < 0 || m_slotObjects[slot] == nullptr) {
+                if (slot < 0) {
+                    // The registry knows the name only while it is on (a map's models loading).
+                    if (const char* name = findModelName(entry->nameHash))
+                        debugPrintf("scene: mesh %s finds no shader slot\n", name);
+                    ok = false;
+                    continue;
+                }
+                if (m_slotObjects[slot] == nullptr) {
                     ok = false;
                     continue;
                 }

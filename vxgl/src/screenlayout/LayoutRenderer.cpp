@@ -11,6 +11,7 @@
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/ViewMask.h"
+#include "vxgl/camera/UpVector.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -33,6 +34,12 @@ constexpr S_OUTLINE_OFFSET kOutlineOffsets[8] = {
     {-1, 0, 1.0f},     {1, 0, 1.0f},      {0, 1, 1.0f},      {0, -1, 1.0f},
     {-1, 1, 0.7171f}, {-1, -1, 0.7171f}, {1, 1, 0.7171f}, {1, -1, 0.7171f},
 };
+
+// The screen's cameras stand upright along the program's up vector.
+Vector3 programUp() {
+    const float* up = getUpVector();
+    return Vector3(up[0], up[1], up[2]);
+}
 
 // The element's world matrix moved first by (x, y): rows are p' = p x M.
 Matrix4 translatedWorld(const Matrix4& world, float x, float y) {
@@ -141,7 +148,7 @@ bool CLayoutRenderer::initialize(CDX11SynergisticGraphicsContext* context, CLayo
                           m_destructionJobs.reserve(kReservedDestructionJobs) &&
                           m_viewMasks.reserve(kReservedViewMasks);
     const float aspect = viewHeight != 0 ? float(viewWidth) / float(viewHeight) : 1.0f;
-    m_camera.setLookAt(Vector4(0.0f, 0.0f, 100.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+    m_camera.setLookAt(Vector4(0.0f, 0.0f, 100.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), programUp(), 0.0f,
                        kPi / 4.0f, 0.0001f, 100000.0f, aspect, 0.0f);
     m_camera.setProjectionMode(projectionMode == PROJECTION_ORTHOGRAPHIC);
     m_projectionDirty = true;
@@ -210,12 +217,12 @@ void CLayoutRenderer::updateProjection() {
         const float e = std::tan(phi / 2.0f);
         m_camera.setProjectionMode(false);
         m_camera.setLookAt(Vector4(0.0f, 0.0f, height * 0.5f / e, 1.0f), Vector3(0.0f, 0.0f, 0.0f),
-                           Vector3(0.0f, 1.0f, 0.0f), 0.0f, kPi / 4.0f, 0.0001f, 1000000.0f, aspect, 0.0f);
+                           programUp(), 0.0f, kPi / 4.0f, 0.0001f, 1000000.0f, aspect, 0.0f);
     } else {
         // Looking down -z from (0, 0, 1000), the target half a unit ahead.
         m_camera.setProjectionMode(true);
-        m_camera.setLookAt(Vector4(0.0f, 0.0f, 1000.0f, 1.0f), Vector3(0.0f, 0.0f, 999.5f),
-                           Vector3(0.0f, 1.0f, 0.0f), 0.0f, kPi / 4.0f, 0.001f, 10000.0f, aspect, 0.0f);
+        m_camera.setLookAt(Vector4(0.0f, 0.0f, 1000.0f, 1.0f), Vector3(0.0f, 0.0f, 999.5f), programUp(), 0.0f,
+                           kPi / 4.0f, 0.001f, 10000.0f, aspect, 0.0f);
     }
     updateCamera();
     if (m_projectionMode != PROJECTION_PERSPECTIVE && width > 0.0f && height > 0.0f) {
