@@ -32,17 +32,25 @@ float linearDepth(float depth) {
     return vDepthParam.x / max(depth * vDepthParam.y + vDepthParam.z, 1e-6);
 }
 
-MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output;
+// The screen's quad, with the noise's coordinate: the 4x4 noise tiles the target's pixels.
+struct OcclusionPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    float2 noiseUv : TEXCOORD1;
+};
+
+OcclusionPixel vertexMain(MaterialVertex input) {
+    OcclusionPixel output;
     output.position = float4(input.position.xy, 0.0, 1.0);
     output.uv = input.position.xy * float2(0.5, -0.5) + 0.5;
+    output.noiseUv = output.uv * vResolutionParam.xy * 0.25;
     return output;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float centre = linearDepth(sDepth.Sample(sDepthSampler, input.uv).r);
     const float3 normal = sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0;
-    const float2 jitter = sNoise.Sample(sNoiseSampler, input.uv * vResolutionParam.xy * 0.25).xy;
+    const float2 jitter = sNoise.Sample(sNoiseSampler, input.noiseUv).xy;
     const uint layer = uint(sExtra.Sample(sExtraSampler, input.uv).r * 7.0);
     const float reach = nSwitchRef[layer] != 0 ? vRadiusParam2[layer].x : vRadiusParam[layer].x;
     const float radius = reach / max(centre, 1e-3);
