@@ -24,6 +24,9 @@
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
@@ -98,6 +101,9 @@ constexpr CoordinatorSetup kGroupSetups[RenderManager::kGroupCoordinators] = {
     {"semiTransZSort", SceneCoordinatorKind::SemiTransZSort, 512, 8192, 8192},
 };
 constexpr uint32_t kShadowFaceSetup[3] = {512, 1024, 1024};
+// The default texture's load request: channel 1, scope -1.
+constexpr int32_t kDefaultTextureChannel = 1;
+constexpr int32_t kDefaultTextureScope = -1;
 
 // The frame's jobs: pool (0 the parallel workers, 1 the single worker) and the jobs each waits for.
 struct FrameJob {
@@ -273,6 +279,11 @@ RenderManager::~RenderManager() {
         m_lightingBlock->release();
     if (m_depthCopy != nullptr)
         m_depthCopy->release();
+    if (m_defaultTexture != nullptr) {
+        m_defaultTexture->cancelOrWaitUntilSettled();
+        m_defaultTexture->release();
+        m_defaultTexture = nullptr;
+    }
     if (m_ownedScene != nullptr) {
         if (scene == m_ownedScene)
             scene = nullptr;
@@ -332,6 +343,13 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             continue;
         m_frameStackWords[size_t(i)].assign(size_t(frameStackBytes(i) / 4), 0u);
         m_frameStacks[size_t(i)].init(m_frameStackWords[size_t(i)].data(), m_frameStackWords[size_t(i)].size() * 4);
+    }
+    // The white texture is loaded on channel 1; a file that cannot be read leaves the handle
+    // settled without a texture, and initialize goes on.
+    if (m_defaultTexture == nullptr && isResourceLoaderRunning()) {
+        m_defaultTexture = loadTexture(kDefaultTexturePath, kDefaultTextureChannel, kDefaultTextureScope);
+        if (m_defaultTexture != nullptr)
+            m_defaultTexture->waitUntilSettled();
     }
     m_jobOrder.reserve(kFrameJobs);
     if (!m_pool.isRunning() && m_pool.getJobCount(0) + m_pool.getJobCount(1) == 0) {
