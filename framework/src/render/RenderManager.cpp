@@ -1327,18 +1327,32 @@ void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context)
     const bool halfSize = usesHalfEffectSurface(m_frameTime);
     EffectHalfSurface* half = getEffectHalfSurface();
     EffectSurface* single = getEffectSurface();
-    if (halfSize && half != nullptr) {
-        if (half->begin(context, m_frameTime)) {
+    // The effects test against the scene depth: a set that keeps the current colour targets over
+    // the render-resource table's scene depth (the current depth while the table has none). A set
+    // that cannot be pushed skips the effects' drawing.
+    const vxgl::S_RENDER_TARGET_SET* current = context.getRenderTargetSet();
+    const vxgl::CDX11Texture* sceneDepth = getSceneDepthTarget();
+    vxgl::CDX11Surface* depthSurface = sceneDepth != nullptr ? sceneDepth->getSurface(0) : nullptr;
+    if (depthSurface == nullptr && current != nullptr)
+        depthSurface = current->depth;
+    const uint32_t keptColours = current != nullptr ? uint32_t(current->colorCount) : 0u;
+    const bool effectSetPushed = (keptColours != 0 || depthSurface != nullptr) &&
+                                 context.pushRenderTargetSet(nullptr, depthSurface, keptColours, false, 0, 0, 1.0f, 0);
+    if (effectSetPushed) {
+        if (halfSize && half != nullptr) {
+            if (half->begin(context, m_frameTime)) {
+                m_effectManager->updateGroups(context);
+                half->end(context, m_frameTime);
+            }
+        } else if (!halfSize && single != nullptr) {
+            if (single->begin(context)) {
+                m_effectManager->updateGroups(context);
+                single->end(context);
+            }
+        } else {
             m_effectManager->updateGroups(context);
-            half->end(context, m_frameTime);
         }
-    } else if (!halfSize && single != nullptr) {
-        if (single->begin(context)) {
-            m_effectManager->updateGroups(context);
-            single->end(context);
-        }
-    } else {
-        m_effectManager->updateGroups(context);
+        context.popRenderTargets(0);
     }
     vxgl::CDX11Surface* target = context.getRenderTarget(0);
     if (m_deferredSwitches[2] && buffer != nullptr && target != nullptr) {
