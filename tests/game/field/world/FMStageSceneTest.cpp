@@ -148,6 +148,32 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
     FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
+// The world's update starts the copy of its render manager's draw list (on the manager's side
+// thread when it has one), so the frame's preparation finds the snapshot under way or done.
+TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 2)})}}, 15, packed));
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        FMMapEntry entry;
+        entry.mapNo = 0;
+        ASSERT_TRUE(world.loadMap(entry, false));
+        ambrix::RenderManager* render = world.getStage()->getRenderManager();
+        ASSERT_NE(render, nullptr);
+        ASSERT_FALSE(render->isSnapshotPending());
+        ASSERT_FALSE(render->isSnapshotTaken());
+        world.animate(1.0f / 60.0f);
+        EXPECT_TRUE(render->isSnapshotPending() || render->isSnapshotTaken());
+        world.finalize();
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
+}
+
 // The camera data of the map the stage holds takes the whole parameter file: the camera areas,
 // and the other sections into the stage. Another map's camera data reads its camera only.
 class FMStageParameterTest : public datatest::DataFileTest {};
