@@ -1239,6 +1239,8 @@ void RenderManager::shadowPass() {
     // the scene's own context and only the events and states are left out.
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     scene->setShadowMapper(mapper);
+    // Materials the shader table excludes from shadows lose their slot shaders before the faces draw.
+    unbindScmShaders(*scene);
     SharedRenderResources* shared = getSharedRenderResources();
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
@@ -1311,9 +1313,14 @@ void RenderManager::grassBlendPass(vxgl::CDX11SynergisticGraphicsContext& contex
         if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
             coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
             coordinator->drawBack(scene, nullptr);
-    // The outline: the object group's front again, front faces culled.
+    // The outline: the object group's front again, front faces culled, with the outline shaders in
+    // the slots; the registered shaders go back after it.
+    if (scene != nullptr)
+        bindOutlineShaders(*scene);
     if (AXSceneCoordinator* objects = getGroupCoordinator(0); objects != nullptr && (m_coordinatorMask & 1u) != 0)
         objects->drawFrontCulled(scene, nullptr);
+    if (scene != nullptr)
+        bindAutoloadShaders(*scene);
 }
 
 void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context) {

@@ -29,6 +29,8 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/LPVManager.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "RecordedCommands.h"
@@ -503,6 +505,62 @@ TEST_F(RenderFrameTest, EachShadowFaceDrawsWithItsCascadesBiasPair) {
     vxgl::setShadowBiasSource(nullptr);
     source->release();
     ambrix::destroySharedRenderResources();
+}
+
+// The shadow faces draw without the slot shaders of the materials the shader table excludes from
+// shadows; the other slots keep theirs.
+TEST_F(RenderFrameTest, TheShadowPassClearsTheSlotsOfShadowExcludedShaders) {
+    struct PlainShader : vxgl::CShader {};
+    PlainShader excluded, kept;
+    ambrix::AXResourceHandle excludedHandle{0, 1}, keptHandle{0, 2};
+    excludedHandle.setResource(&excluded);
+    keptHandle.setResource(&kept);
+    ambrix::ShaderTableEntry first;
+    first.handle = &excludedHandle;
+    first.kind = 8;
+    first.name = "GLASS";
+    first.slot = 6;
+    first.scm = 1;
+    ambrix::ShaderTableEntry second = first;
+    second.handle = &keptHandle;
+    second.name = "STONE";
+    second.slot = 7;
+    second.scm = 0;
+    ambrix::shaderTableEntries() = {first, second};
+    scene.setShader(6, &excluded);
+    scene.setShader(7, &kept);
+    const float splits[4] = {150.0f, 300.0f, 500.0f, 1000.0f};
+    useShadowFaces(1, splits);
+    manager.shadowPass();
+    EXPECT_EQ(scene.getShader(6), nullptr) << "excluded from the shadow faces";
+    EXPECT_EQ(scene.getShader(7), &kept);
+    scene.setShader(7, nullptr);
+    ambrix::shaderTableEntries().clear();
+    excludedHandle.setResource(nullptr);
+    keptHandle.setResource(nullptr);
+}
+
+// The forward outline draws with the outline shaders in the slots and gives the registered shaders
+// their slots back afterwards.
+TEST_F(RenderFrameTest, TheForwardOutlinePutsTheRegisteredShadersBack) {
+    struct PlainShader : vxgl::CShader {};
+    PlainShader toon;
+    ambrix::AXResourceHandle handle{0, 1};
+    handle.setResource(&toon);
+    ambrix::ShaderTableEntry entry;
+    entry.handle = &handle;
+    entry.kind = 8;
+    entry.name = "CharaToon";
+    entry.slot = 6;
+    entry.autoload = 1;
+    entry.outline = 1;
+    ambrix::shaderTableEntries() = {entry};
+    scene.setShader(6, nullptr);
+    manager.grassBlendPass(context);
+    EXPECT_EQ(scene.getShader(6), &toon) << "the registered shader is back in its slot";
+    scene.setShader(6, nullptr);
+    ambrix::shaderTableEntries().clear();
+    handle.setResource(nullptr);
 }
 
 // A model that notes which thread updated it, and how often.
