@@ -36,8 +36,9 @@ struct FrameworkPostEffectState {
     vxgl::CPostEffectSystem* system = nullptr;
     vxgl::CPostEffectTextureCreator* creator = nullptr;
     vxgl::CDX11Texture* secondDepth = nullptr;
-    EffectHalfSurface halfSurface;
-    EffectSurface fullSurface;
+    // The effect buffers are game objects on the User heap.
+    EffectHalfSurface* halfSurface = nullptr;
+    EffectSurface* fullSurface = nullptr;
     int32_t sceneHeight = 0;
 };
 
@@ -118,19 +119,30 @@ void initializeFrameworkPostEffects() {
 
     const uint32_t halfWidth = uint32_t(width) / 2, halfHeight = uint32_t(height) / 2;
     const int32_t depthFormat = int32_t(getSharedDepthTarget()->getFormatCode());
+    vxgl::IMemoryAllocator* userHeap = getHeapByKind(HEAP_KIND_USER);
+    const vxgl::S_ALLOC_TAG tag{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__};
+    g_state.halfSurface = createObject<EffectHalfSurface>(userHeap, tag);
+    g_state.fullSurface = createObject<EffectSurface>(userHeap, tag);
     // A surface that cannot be made is left out: the effect step then draws through the other one,
     // or not at all.
-    const bool half = g_state.halfSurface.create(device, halfWidth, halfHeight, kEffectBufferFormat, depthFormat,
-                                                 0, 0);
-    const bool full = g_state.fullSurface.create(device, uint32_t(width), uint32_t(height), kEffectBufferFormat,
-                                                 0, 0);
-    setEffectSurfaces(full ? &g_state.fullSurface : nullptr, half ? &g_state.halfSurface : nullptr);
+    const bool half = g_state.halfSurface != nullptr &&
+                      g_state.halfSurface->create(device, halfWidth, halfHeight, kEffectBufferFormat, depthFormat, 0, 0);
+    const bool full = g_state.fullSurface != nullptr &&
+                      g_state.fullSurface->create(device, uint32_t(width), uint32_t(height), kEffectBufferFormat, 0, 0);
+    setEffectSurfaces(full ? g_state.fullSurface : nullptr, half ? g_state.halfSurface : nullptr);
 }
 
 void terminateFrameworkPostEffects() {
     setEffectSurfaces(nullptr, nullptr);
-    g_state.halfSurface.release();
-    g_state.fullSurface.release();
+    vxgl::IMemoryAllocator* userHeap = getHeapByKind(HEAP_KIND_USER);
+    if (g_state.halfSurface != nullptr)
+        g_state.halfSurface->release();
+    destroyObject(g_state.halfSurface, userHeap);
+    g_state.halfSurface = nullptr;
+    if (g_state.fullSurface != nullptr)
+        g_state.fullSurface->release();
+    destroyObject(g_state.fullSurface, userHeap);
+    g_state.fullSurface = nullptr;
     if (vxgl::getToneMapParameter() != nullptr)
         vxgl::setToneMapParameter(nullptr);
     if (g_state.system != nullptr)
@@ -147,8 +159,12 @@ void terminateFrameworkPostEffects() {
 vxgl::CPostEffectSystem* getFrameworkPostEffects() { return g_state.system; }
 vxgl::CPostEffectTextureCreator* getPostEffectTextureCreator() { return g_state.creator; }
 vxgl::CDX11Texture* getSecondDepthTarget() { return g_state.secondDepth; }
-vxgl::CDX11Texture* getHalfEffectBuffer() { return g_state.halfSurface.colour(); }
-vxgl::CDX11Texture* getFullEffectBuffer() { return g_state.fullSurface.target(); }
+vxgl::CDX11Texture* getHalfEffectBuffer() {
+    return g_state.halfSurface != nullptr ? g_state.halfSurface->colour() : nullptr;
+}
+vxgl::CDX11Texture* getFullEffectBuffer() {
+    return g_state.fullSurface != nullptr ? g_state.fullSurface->target() : nullptr;
+}
 int32_t getSceneHeight() { return g_state.sceneHeight; }
 const PostEffectSetupSummary& getPostEffectSetupSummary() { return g_summary; }
 

@@ -24,6 +24,9 @@
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
@@ -98,6 +101,9 @@ constexpr CoordinatorSetup kGroupSetups[RenderManager::kGroupCoordinators] = {
     {"semiTransZSort", SceneCoordinatorKind::SemiTransZSort, 512, 8192, 8192},
 };
 constexpr uint32_t kShadowFaceSetup[3] = {512, 1024, 1024};
+// The default texture's load request: channel 1, scope -1.
+constexpr int32_t kDefaultTextureChannel = 1;
+constexpr int32_t kDefaultTextureScope = -1;
 
 // The frame's jobs: pool (0 the parallel workers, 1 the single worker) and the jobs each waits for.
 struct FrameJob {
@@ -273,6 +279,11 @@ RenderManager::~RenderManager() {
         m_lightingBlock->release();
     if (m_depthCopy != nullptr)
         m_depthCopy->release();
+    if (m_defaultTexture != nullptr) {
+        m_defaultTexture->cancelOrWaitUntilSettled();
+        m_defaultTexture->release();
+        m_defaultTexture = nullptr;
+    }
     if (m_ownedScene != nullptr) {
         if (scene == m_ownedScene)
             scene = nullptr;
@@ -332,6 +343,13 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             continue;
         m_frameStackWords[size_t(i)].assign(size_t(frameStackBytes(i) / 4), 0u);
         m_frameStacks[size_t(i)].init(m_frameStackWords[size_t(i)].data(), m_frameStackWords[size_t(i)].size() * 4);
+    }
+    // The white texture is loaded on channel 1; a file that cannot be read leaves the handle
+    // settled without a texture, and initialize goes on.
+    if (m_defaultTexture == nullptr && isResourceLoaderRunning()) {
+        m_defaultTexture = loadTexture(kDefaultTexturePath, kDefaultTextureChannel, kDefaultTextureScope);
+        if (m_defaultTexture != nullptr)
+            m_defaultTexture->waitUntilSettled();
     }
     m_jobOrder.reserve(kFrameJobs);
     if (!m_pool.isRunning() && m_pool.getJobCount(0) + m_pool.getJobCount(1) == 0) {
@@ -1221,6 +1239,8 @@ void RenderManager::shadowPass() {
     // the scene's own context and only the events and states are left out.
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     scene->setShadowMapper(mapper);
+    // Materials the shader table excludes from shadows lose their slot shaders before the faces draw.
+    unbindScmShaders(*scene);
     SharedRenderResources* shared = getSharedRenderResources();
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
@@ -1293,9 +1313,14 @@ void RenderManager::grassBlendPass(vxgl::CDX11SynergisticGraphicsContext& contex
         if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
             coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
             coordinator->drawBack(scene, nullptr);
-    // The outline: the object group's front again, front faces culled.
+    // The outline: the object group's front again, front faces culled, with the outline shaders in
+    // the slots; the registered shaders go back after it.
+    if (scene != nullptr)
+        bindOutlineShaders(*scene);
     if (AXSceneCoordinator* objects = getGroupCoordinator(0); objects != nullptr && (m_coordinatorMask & 1u) != 0)
         objects->drawFrontCulled(scene, nullptr);
+    if (scene != nullptr)
+        bindAutoloadShaders(*scene);
 }
 
 void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context) {
@@ -1309,18 +1334,32 @@ void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context)
     const bool halfSize = usesHalfEffectSurface(m_frameTime);
     EffectHalfSurface* half = getEffectHalfSurface();
     EffectSurface* single = getEffectSurface();
-    if (halfSize && half != nullptr) {
-        if (half->begin(context, m_frameTime)) {
+    // The effects test against the scene depth: a set that keeps the current colour targets over
+    // the render-resource table's scene depth (the current depth while the table has none). A set
+    // that cannot be pushed skips the effects' drawing.
+    const vxgl::S_RENDER_TARGET_SET* current = context.getRenderTargetSet();
+    const vxgl::CDX11Texture* sceneDepth = getSceneDepthTarget();
+    vxgl::CDX11Surface* depthSurface = sceneDepth != nullptr ? sceneDepth->getSurface(0) : nullptr;
+    if (depthSurface == nullptr && current != nullptr)
+        depthSurface = current->depth;
+    const uint32_t keptColours = current != nullptr ? uint32_t(current->colorCount) : 0u;
+    const bool effectSetPushed = (keptColours != 0 || depthSurface != nullptr) &&
+                                 context.pushRenderTargetSet(nullptr, depthSurface, keptColours, false, 0, 0, 1.0f, 0);
+    if (effectSetPushed) {
+        if (halfSize && half != nullptr) {
+            if (half->begin(context, m_frameTime)) {
+                m_effectManager->updateGroups(context);
+                half->end(context, m_frameTime);
+            }
+        } else if (!halfSize && single != nullptr) {
+            if (single->begin(context)) {
+                m_effectManager->updateGroups(context);
+                single->end(context);
+            }
+        } else {
             m_effectManager->updateGroups(context);
-            half->end(context, m_frameTime);
         }
-    } else if (!halfSize && single != nullptr) {
-        if (single->begin(context)) {
-            m_effectManager->updateGroups(context);
-            single->end(context);
-        }
-    } else {
-        m_effectManager->updateGroups(context);
+        context.popRenderTargets(0);
     }
     vxgl::CDX11Surface* target = context.getRenderTarget(0);
     if (m_deferredSwitches[2] && buffer != nullptr && target != nullptr) {

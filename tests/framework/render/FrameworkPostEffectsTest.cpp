@@ -33,6 +33,7 @@ protected:
         ASSERT_NE(m_device, nullptr);
         ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
         m_heapBlocks = getHeapAllocationCount(ambrix::HEAP_KIND_VXGL_SYSTEM);
+        m_userBlocks = getHeapAllocationCount(ambrix::HEAP_KIND_USER);
     }
     void TearDown() override {
         if (m_device != nullptr)
@@ -47,6 +48,7 @@ protected:
     ambrix::AXSubsystems m_hooks;
     int64_t m_baseline = 0;
     int64_t m_heapBlocks = 0;
+    int64_t m_userBlocks = 0;
 };
 
 int countCreators(const vxgl::CPostEffectSystem* system) {
@@ -128,6 +130,16 @@ TEST_F(FrameworkPostEffectsTest, StartUpMakesTheSetAndShutDownReleasesAllOfIt) {
     EXPECT_EQ(ambrix::getEffectTargetFull(), ambrix::getFullEffectBuffer());
     EXPECT_EQ(ambrix::getFullEffectBuffer()->getHeight(), 720);
     EXPECT_EQ(ambrix::getSceneHeight(), 720);
+    // Both effect buffers are game objects of the User heap.
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), m_userBlocks + 2);
+    for (const void* buffer : {static_cast<const void*>(ambrix::getEffectHalfSurface()),
+                               static_cast<const void*>(ambrix::getEffectSurface())}) {
+        ASSERT_NE(buffer, nullptr);
+        const vxgl::S_ALLOC_TAG* tag = user->getAllocTag(buffer);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->category, vxgl::ALLOC_CATEGORY_OBJECT);
+    }
 
     const ambrix::PostEffectSetupSummary& summary = ambrix::getPostEffectSetupSummary();
     EXPECT_TRUE(summary.recorded);
@@ -149,6 +161,7 @@ TEST_F(FrameworkPostEffectsTest, StartUpMakesTheSetAndShutDownReleasesAllOfIt) {
     for (int i = 0; i < ambrix::kForWrenCreatorCount; ++i)
         EXPECT_EQ(project[i]->getNext(), nullptr) << "unlinked for a later system";
     EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_VXGL_SYSTEM), m_heapBlocks) << "heap 1 blocks left";
+    EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), m_userBlocks) << "heap 3 blocks left";
 }
 
 // The frame of a screen without a 3D scene (the title): the scene pass over the framework's own

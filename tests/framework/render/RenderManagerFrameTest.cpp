@@ -29,6 +29,8 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/LPVManager.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "RecordedCommands.h"
@@ -36,6 +38,7 @@
 #include "TestTextures.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
+#include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
@@ -504,6 +507,62 @@ TEST_F(RenderFrameTest, EachShadowFaceDrawsWithItsCascadesBiasPair) {
     ambrix::destroySharedRenderResources();
 }
 
+// The shadow faces draw without the slot shaders of the materials the shader table excludes from
+// shadows; the other slots keep theirs.
+TEST_F(RenderFrameTest, TheShadowPassClearsTheSlotsOfShadowExcludedShaders) {
+    struct PlainShader : vxgl::CShader {};
+    PlainShader excluded, kept;
+    ambrix::AXResourceHandle excludedHandle{0, 1}, keptHandle{0, 2};
+    excludedHandle.setResource(&excluded);
+    keptHandle.setResource(&kept);
+    ambrix::ShaderTableEntry first;
+    first.handle = &excludedHandle;
+    first.kind = 8;
+    first.name = "GLASS";
+    first.slot = 6;
+    first.scm = 1;
+    ambrix::ShaderTableEntry second = first;
+    second.handle = &keptHandle;
+    second.name = "STONE";
+    second.slot = 7;
+    second.scm = 0;
+    ambrix::shaderTableEntries() = {first, second};
+    scene.setShader(6, &excluded);
+    scene.setShader(7, &kept);
+    const float splits[4] = {150.0f, 300.0f, 500.0f, 1000.0f};
+    useShadowFaces(1, splits);
+    manager.shadowPass();
+    EXPECT_EQ(scene.getShader(6), nullptr) << "excluded from the shadow faces";
+    EXPECT_EQ(scene.getShader(7), &kept);
+    scene.setShader(7, nullptr);
+    ambrix::shaderTableEntries().clear();
+    excludedHandle.setResource(nullptr);
+    keptHandle.setResource(nullptr);
+}
+
+// The forward outline draws with the outline shaders in the slots and gives the registered shaders
+// their slots back afterwards.
+TEST_F(RenderFrameTest, TheForwardOutlinePutsTheRegisteredShadersBack) {
+    struct PlainShader : vxgl::CShader {};
+    PlainShader toon;
+    ambrix::AXResourceHandle handle{0, 1};
+    handle.setResource(&toon);
+    ambrix::ShaderTableEntry entry;
+    entry.handle = &handle;
+    entry.kind = 8;
+    entry.name = "CharaToon";
+    entry.slot = 6;
+    entry.autoload = 1;
+    entry.outline = 1;
+    ambrix::shaderTableEntries() = {entry};
+    scene.setShader(6, nullptr);
+    manager.grassBlendPass(context);
+    EXPECT_EQ(scene.getShader(6), &toon) << "the registered shader is back in its slot";
+    scene.setShader(6, nullptr);
+    ambrix::shaderTableEntries().clear();
+    handle.setResource(nullptr);
+}
+
 // A model that notes which thread updated it, and how often.
 class CountedModel : public AXModelBase {
 public:
@@ -730,7 +789,7 @@ TEST_F(RenderFrameTest, EffectsArePreparedByTheirJobAndDrawnAndCompositedByTheEf
         manager.renderEffect(rc);
         EXPECT_EQ(effects.groupDraws, 2);
         EXPECT_EQ(effects.drawnInto, surface.target()->getSurface(0)) << "into the effect surface";
-        EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 1);
+        EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 2) << "the effects' set over the scene depth, then the surface";
         EXPECT_EQ(recorded.count("2D_RECT"), 0) << "drawn, not composited";
         EXPECT_EQ(recorded.eventTexts(), Lines{"renderEffect"});
     }
@@ -740,16 +799,63 @@ TEST_F(RenderFrameTest, EffectsArePreparedByTheirJobAndDrawnAndCompositedByTheEf
         manager.renderEffect(rc);
         EXPECT_EQ(recorded.count("2D_RECT"), 1) << "the layer over the scene";
         const std::vector<std::vector<uint32_t>> pushes = recorded.operands("PUSH_RENDER_TARGETS");
-        ASSERT_EQ(pushes.size(), 2u) << "drawn into the surface, then the surface cleared for the next frame";
-        EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[1], 0),
-                  testsupport::RecordedCommands::pushedColour(pushes[0], 0));
-        EXPECT_EQ(pushes[1][0] >> 16 & 0xFF, 15u);
+        ASSERT_EQ(pushes.size(), 3u)
+            << "the effects' set, drawn into the surface, then the surface cleared for the next frame";
+        EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[2], 0),
+                  testsupport::RecordedCommands::pushedColour(pushes[1], 0));
+        EXPECT_EQ(pushes[2][0] >> 16 & 0xFF, 15u);
     }
     EXPECT_EQ(effects.draws, 1) << "the pass only draws what the job prepared";
     EXPECT_EQ(rc.getRenderTargetSet()->colors[0], device->getFrameColor()) << "every surface push popped";
     ambrix::setEffectSurfaces(nullptr, nullptr);
     ambrix::setEffectResolutionMode(ambrix::EFFECT_FRAME_ALWAYS_SLOW);
     rc.popRenderTargets(0);
+}
+
+// The effects are drawn under a set that keeps the scene's colour target and takes the render
+// resources' scene depth, so they test against the scene whatever depth the caller had bound.
+TEST_F(RenderFrameTest, TheEffectPassDrawsOverTheRenderResourcesSceneDepth) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
+    const testsupport::SceneTargets targets(device.get());
+    ASSERT_TRUE(ambrix::initRenderResources(device.get()));
+    vxgl::CDX11Texture* sceneDepth = ambrix::getSceneDepthTarget();
+    ASSERT_NE(sceneDepth, nullptr);
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(rc.pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+    const vxgl::S_RENDER_TARGET_SET* outer = rc.getRenderTargetSet();
+    ambrix::EffectSurface surface;
+    ASSERT_TRUE(surface.create(device.get(), 64, 32, 12, 0, 0));
+    ambrix::setEffectSurfaces(&surface, nullptr);
+    ambrix::setEffectResolutionMode(ambrix::EFFECT_FRAME_NEVER_SLOW);
+    RecordingEffects effects;
+    manager.setEffectManager(&effects);
+    {
+        const testsupport::RecordedCommands recorded(rc);
+        manager.renderEffect(rc);
+        // What a push of the frame colour over the scene depth records, for comparison.
+        ASSERT_TRUE(rc.pushRenderTargets(frame, sceneDepth->getSurface(0), 1, true, 0, 0, 1.0f, 0));
+        rc.popRenderTargets(0);
+        const std::vector<std::vector<uint32_t>> pushes = recorded.operands("PUSH_RENDER_TARGETS");
+        ASSERT_EQ(pushes.size(), 3u);
+        const auto depthOf = [](const std::vector<uint32_t>& push) {
+            return push.size() > 4 ? uint64_t(push[3]) | uint64_t(push[4]) << 32 : 0;
+        };
+        EXPECT_EQ(depthOf(pushes[0]), depthOf(pushes[2])) << "the effects' set takes the scene depth";
+        EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[0], 0),
+                  testsupport::RecordedCommands::pushedColour(pushes[2], 0))
+            << "and keeps the frame's colour target";
+        EXPECT_EQ(depthOf(pushes[1]), depthOf(pushes[0])) << "the surface draws over that depth";
+        EXPECT_EQ(effects.drawnInto, surface.target()->getSurface(0));
+        EXPECT_EQ(effects.groupDraws, 1);
+    }
+    EXPECT_EQ(rc.getRenderTargetSet(), outer) << "every set the pass pushed is popped";
+    manager.setEffectManager(nullptr);
+    ambrix::setEffectSurfaces(nullptr, nullptr);
+    ambrix::setEffectResolutionMode(ambrix::EFFECT_FRAME_ALWAYS_SLOW);
+    rc.popRenderTargets(0);
+    ambrix::releaseRenderResources();
 }
 
 TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {

@@ -458,6 +458,7 @@ TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
         device->release();
 }
 
+// With a stage the update also starts the copy of the render manager's draw list.
 TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {
     for (int32_t stage : {1, 40}) {
         BtlSetupData* setup = createBattleSetup(0);
@@ -465,8 +466,11 @@ TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {
         GameModeBattle* b = createGameObject<GameModeBattle>(manager, setup, nullptr);
         b->start();
         b->setupStage();
+        ambrix::RenderManager* render = b->getRenderManager();
+        ASSERT_FALSE(render->isSnapshotPending() || render->isSnapshotTaken()) << stage;
         b->update(0.25f);
-        EXPECT_FLOAT_EQ(b->getRenderManager()->getFrameTime(), stage == 1 ? 0.25f : 0.0f) << stage;
+        EXPECT_FLOAT_EQ(render->getFrameTime(), stage == 1 ? 0.25f : 0.0f) << stage;
+        EXPECT_EQ(render->isSnapshotPending() || render->isSnapshotTaken(), stage == 1) << stage;
         destroyGameObject(b);
     }
 }

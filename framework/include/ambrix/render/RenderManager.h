@@ -47,6 +47,7 @@ namespace ambrix {
 
 class AXModelBase;
 class AXResourceEnv;
+class AXResourceHandle;
 class AXCamera;
 class AXEffectManager;
 class AXField;
@@ -211,6 +212,10 @@ public:
     static void onMissingShaderName(uint32_t hash, int32_t pass, void* manager);
     // The shader table's cluster light-culling shader.
     static constexpr const char* kLightCullingShaderName = "CLC";
+    // The white texture every render manager holds from initialize to its destruction: initialize
+    // requests it and waits until the request has settled (null without a resource loader).
+    static constexpr const char* kDefaultTexturePath = "Shader/texture/lm_dummy_white.g1t";
+    AXResourceHandle* getDefaultTexture() const { return m_defaultTexture; }
 
     static constexpr int kSemiTransGroup = 6;
     static constexpr int32_t kSemiTransCullMode = 2;
@@ -684,6 +689,7 @@ private:
     // The light propagation manager (a reference taken at initialize, dropped at destruction).
     LPVManager* m_lightPropagation = nullptr;
     vxgl::CDX11Texture* m_depthCopy = nullptr;
+    AXResourceHandle* m_defaultTexture = nullptr;
     int32_t m_skippedPasses = 0;
     EventRole m_eventRole = EventRole::None;
 };

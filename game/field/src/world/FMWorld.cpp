@@ -7,8 +7,10 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <numeric>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
@@ -454,6 +456,12 @@ bool FMWorld::animate(float dt) {
     if (ambrix::RenderManager* render = m_stage != nullptr ? m_stage->getRenderManager() : nullptr)
         render->startSnapshotAsync();
     return true;
+}
+
+int32_t FMWorld::updateShaderLightCounts(ambrix::RenderManager& render) {
+    std::vector<int32_t> ids(ambrix::shaderTableEntries().size());
+    std::iota(ids.begin(), ids.end(), 0);
+    return render.updateShaderLightCountsById(ids.data(), int32_t(ids.size()));
 }
 
 void FMWorld::runQueuedSoundWork() {
@@ -1092,6 +1100,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             buildGroundGrid();
             m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
             m_sky->loadForMap(map);
+            // The map's lights are in the light set now (its parameter file came with the camera
+            // preset): the registered shaders take the permutations of the set's light counts.
+            if (ambrix::RenderManager* render = m_stage->getRenderManager())
+                updateShaderLightCounts(*render);
             // The sky's preset is in force: the conditional groups are judged against it, and
             // the environment sound of its weather plays (the same sound as the departing map's
             // keeps playing and only moves to its new volume).

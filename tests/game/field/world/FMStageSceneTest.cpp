@@ -21,6 +21,10 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/render/RenderManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/shader/Shader.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/camera/FMFieldCameraData.h"
 #include "field/data/FMDataInformation.h"
@@ -143,6 +147,100 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
         ASSERT_NE(stage.getRenderManager(), nullptr);
         EXPECT_EQ(stage.getRenderManager()->getListener(), &world);
         EXPECT_EQ(ambrix::getCollisionDirtyState(), 2);
+        world.finalize();
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
+}
+
+// The world's update starts the copy of its render manager's draw list (on the manager's side
+// thread when it has one), so the frame's preparation finds the snapshot under way or done.
+TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 2)})}}, 15, packed));
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        FMMapEntry entry;
+        entry.mapNo = 0;
+        ASSERT_TRUE(world.loadMap(entry, false));
+        ambrix::RenderManager* render = world.getStage()->getRenderManager();
+        ASSERT_NE(render, nullptr);
+        ASSERT_FALSE(render->isSnapshotPending());
+        ASSERT_FALSE(render->isSnapshotTaken());
+        world.animate(1.0f / 60.0f);
+        EXPECT_TRUE(render->isSnapshotPending() || render->isSnapshotTaken());
+        world.finalize();
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
+}
+
+// Once a map load has put the map's lights into the render manager's light set, every registered
+// shader takes the permutation of the set's light counts.
+class FMWorldLightCountTest : public datatest::DataFileTest {
+protected:
+    class FixedShader : public vxgl::CShader {
+    public:
+        FixedShader() = default;
+    };
+    void SetUp() override {
+        DataFileTest::SetUp();
+        vxgl::S_COLLISION_ENGINE_SETTINGS settings;
+        settings.systemFileDevice.flags = 0;
+        m_root = vxgl::createCollisionEngine(&m_heap, 1, &settings, 64, false);
+        ASSERT_NE(m_root, nullptr);
+    }
+    void TearDown() override {
+        ambrix::shaderTableEntries().clear();
+        m_handle.setResource(nullptr);
+        if (m_root != nullptr)
+            m_root->release();
+        DataFileTest::TearDown();
+    }
+
+    fieldtest::CountingCollisionHeap m_heap;
+    vxgl::CCollisionEngine* m_root = nullptr;
+    ambrix::AXResourceHandle m_handle{0, 1};
+};
+
+TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
+    constexpr int32_t kMap = 1;
+    std::vector<uint8_t> packed;
+    fs::PlacedKind house;
+    house.name = "house";
+    house.instances.emplace_back();
+    ASSERT_TRUE(fs::buildSceneContainer({{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({house})}}, 15,
+                                        packed));
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(kMap)), packed);
+    FixedShader shader;
+    vxgl::S_LIGHT_CONFIGURATION configuration{};
+    configuration.words[1 + vxgl::LIGHT_KIND_DIRECTIONAL] = 1;
+    configuration.words[1 + vxgl::LIGHT_KIND_POINT] = 3;
+    shader.setLightConfiguration(configuration);
+    m_handle.setResource(&shader);
+    ambrix::ShaderTableEntry entry;
+    entry.handle = &m_handle;
+    entry.kind = 8;
+    entry.name = "LIT";
+    ambrix::shaderTableEntries() = {entry};
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        FMMapEntry map;
+        map.mapNo = kMap;
+        ASSERT_TRUE(world.loadMap(map, false));
+        ambrix::RenderManager* render = world.getStage()->getRenderManager();
+        ASSERT_NE(render, nullptr);
+        const int32_t points = render->getLightSet().getPointCount();
+        ASSERT_NE(points, 3);
+        ASSERT_NE(shader.getLightConfiguration(), nullptr);
+        EXPECT_EQ(shader.getLightConfiguration()[1 + vxgl::LIGHT_KIND_POINT], points) << "the set's count, not the 3 before";
+        EXPECT_EQ(shader.getLightConfiguration()[1 + vxgl::LIGHT_KIND_DIRECTIONAL], 1) << "other counts kept";
         world.finalize();
     }
     FMWorld::setJobManagerSource(nullptr, nullptr);

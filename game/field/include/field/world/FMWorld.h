@@ -166,6 +166,9 @@ public:
 
     ambrix::IJobManager* getJobManager() const { return m_jobs; }
     FMStage* getStage() const { return m_stage.get(); }
+    // Every registered shader takes the permutation of the render manager's light counts; answers
+    // how many shader-table entries were visited. A map load runs it once its lights are read.
+    static int32_t updateShaderLightCounts(ambrix::RenderManager& render);
     FMElementCore* getElementCore() const { return m_elementCore.get(); }
     FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
     FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
