@@ -27,7 +27,14 @@ struct InjectionPoint {
     float4 flux : COLOR0;
 };
 
-InjectionPoint vertexMain(uint id : SV_VertexID) {
+// A point is one pixel wide: the size is written for rasterizers that read it from the program.
+struct InjectionVertex {
+    float4 position : SV_Position;
+    float4 flux : COLOR0;
+    float size : PSIZE;
+};
+
+InjectionVertex vertexMain(uint id : SV_VertexID) {
     const uint width = uint(max(nRSMWidth, 1));
     const int3 texel = int3(id % width, id / width, 0);
     const float depth = sRsmDepth.Load(texel).r;
@@ -39,9 +46,10 @@ InjectionPoint vertexMain(uint id : SV_VertexID) {
     const float slices = float(max(nLPV3DDepth, 1));
     const float slice = floor(saturate(cell.z) * slices) + float(nFace + nArraySlice);
     const float2 size = float2(max(nLPV3DWidth, 1), max(nLPV3DHeight, 1));
-    InjectionPoint output;
+    InjectionVertex output;
     output.position = float4((floor(cell.xy * size) + 0.5) / size * 2.0 - 1.0, slice / slices, 1.0);
     output.flux = sRsmFlux.Load(texel);
+    output.size = 1.0;
     return output;
 }
 

@@ -57,6 +57,7 @@ enum : uint32_t {
     kDecorationUserSemantic = 5635,
     kDecorationUserType = 5636,
 };
+constexpr uint32_t kBuiltInPointSize = 1;
 // The extensions of the decorations above.
 constexpr const char* kReflectionExtensions[] = {"SPV_GOOGLE_hlsl_functionality1",
                                                  "SPV_GOOGLE_decorate_string", "SPV_GOOGLE_user_type"};
@@ -415,6 +416,110 @@ bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset) {
     return true;
 }
 
+bool mapPointSizeOutputs(std::vector<uint32_t>& code) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return false;
+    std::vector<uint32_t> outputs, pointSizes;
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        if (count == 0 || at + count > code.size())
+            return false;
+        const uint32_t opcode = code[at] & 0xFFFF;
+        if (opcode == kOpVariable && count >= 4 && code[at + 3] == kStorageOutput)
+            outputs.push_back(code[at + 2]);
+        if (opcode == kOpDecorateString && count >= 4 && code[at + 2] == kDecorationUserSemantic) {
+            std::string semantic = literalString(code, at + 3, at + count);
+            for (char& c : semantic)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            if (semantic == "PSIZE" || semantic == "PSIZE0")
+                pointSizes.push_back(code[at + 1]);
+        }
+        at += count;
+    }
+    for (size_t at = kSpirvHeaderWords; at < code.size(); at += code[at] >> 16) {
+        const uint32_t count = code[at] >> 16;
+        if ((code[at] & 0xFFFF) != kOpDecorate || count != 4 || code[at + 2] != kDecorationLocation)
+            continue;
+        const uint32_t id = code[at + 1];
+        if (std::find(pointSizes.begin(), pointSizes.end(), id) != pointSizes.end() &&
+            std::find(outputs.begin(), outputs.end(), id) != outputs.end()) {
+            code[at + 2] = kDecorationBuiltIn;
+            code[at + 3] = kBuiltInPointSize;
+        }
+    }
+    return true;
+}
+
+bool writePointSize(std::vector<uint32_t>& code) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return false;
+    constexpr uint32_t kOpFunction = 54, kOpLabel = 248, kOpStore = 62, kOpLine = 8, kOpNoLine = 317;
+    constexpr uint32_t kOne = 0x3F800000u; // 1.0f
+    size_t entryPoint = 0, firstType = 0, firstFunction = 0, store = 0;
+    uint32_t entryFunction = 0, floatType = 0, floatPointer = 0, one = 0;
+    bool inEntry = false, labelled = false;
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        if (count == 0 || at + count > code.size())
+            return false;
+        const uint32_t opcode = code[at] & 0xFFFF;
+        const uint32_t* w = &code[at];
+        if (opcode == kOpEntryPoint && count >= 3 && entryPoint == 0 && w[1] == 0) {
+            entryPoint = at;
+            entryFunction = w[2];
+        }
+        if (opcode == kOpDecorate && count >= 4 && w[2] == kDecorationBuiltIn && w[3] == kBuiltInPointSize)
+            return true;
+        if (opcode == kOpMemberDecorate && count >= 5 && w[3] == kDecorationBuiltIn && w[4] == kBuiltInPointSize)
+            return true;
+        if (firstType == 0 && opcode >= 19 && opcode <= 39)
+            firstType = at;
+        if (opcode == kOpTypeFloat && count >= 3 && w[2] == 32 && floatType == 0)
+            floatType = w[1];
+        if (opcode == kOpTypePointer && count >= 4 && w[2] == kStorageOutput && floatType != 0 && w[3] == floatType)
+            floatPointer = w[1];
+        if (opcode == kOpConstant && count >= 4 && floatType != 0 && w[1] == floatType && w[3] == kOne)
+            one = w[2];
+        if (opcode == kOpFunction && count >= 5) {
+            if (firstFunction == 0)
+                firstFunction = at;
+            inEntry = w[2] == entryFunction;
+            labelled = false;
+        } else if (inEntry && store == 0) {
+            if (opcode == kOpLabel)
+                labelled = true;
+            else if (labelled && opcode != kOpVariable && opcode != kOpLine && opcode != kOpNoLine)
+                store = at;
+        }
+        at += count;
+    }
+    // Only a vertex program with a body and a 32-bit float type is given the size.
+    if (entryPoint == 0 || firstType == 0 || firstFunction == 0 || store == 0 || floatType == 0)
+        return true;
+    uint32_t& bound = code[3];
+    std::vector<uint32_t> globals;
+    if (floatPointer == 0) {
+        floatPointer = bound++;
+        globals.insert(globals.end(), {kOpTypePointer | 4u << 16, floatPointer, kStorageOutput, floatType});
+    }
+    if (one == 0) {
+        one = bound++;
+        globals.insert(globals.end(), {kOpConstant | 4u << 16, floatType, one, kOne});
+    }
+    const uint32_t variable = bound++;
+    globals.insert(globals.end(), {kOpVariable | 4u << 16, floatPointer, variable, kStorageOutput});
+    // From the back, so the earlier places stay where they were found.
+    const uint32_t storeWords[] = {kOpStore | 3u << 16, variable, one};
+    code.insert(code.begin() + store, std::begin(storeWords), std::end(storeWords));
+    code.insert(code.begin() + firstFunction, globals.begin(), globals.end());
+    const uint32_t decoration[] = {kOpDecorate | 4u << 16, variable, kDecorationBuiltIn, kBuiltInPointSize};
+    code.insert(code.begin() + firstType, std::begin(decoration), std::end(decoration));
+    const uint32_t entryCount = code[entryPoint] >> 16;
+    code.insert(code.begin() + entryPoint + entryCount, variable);
+    code[entryPoint] += 1u << 16;
+    return true;
+}
+
 bool stripReflectionDecorations(std::vector<uint32_t>& code) {
     if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
         return false;
@@ -664,6 +769,10 @@ struct PipelineCache::Impl {
 
 bool PipelineCache::Impl::create(ShaderModule& made, std::string* why) {
     std::vector<uint32_t> words = made.words;
+    if (made.stage != 4 && !mapPointSizeOutputs(words))
+        return fail(why, "malformed SPIR-V");
+    if (made.stage == 0 && !writePointSize(words))
+        return fail(why, "malformed SPIR-V");
     if (!stripReflectionDecorations(words))
         return fail(why, "malformed SPIR-V");
     auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);

@@ -87,6 +87,15 @@ bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset);
 // malformed words.
 bool relocateProgram(std::vector<uint32_t>& code,
                      const std::vector<std::pair<uint32_t, uint32_t>>& locations);
+// Makes a stage's output of semantic PSIZE the point-size built-in: Direct3D rasterizes points one
+// pixel wide whatever the program writes, Vulkan needs the size written for point lists, so a program
+// that draws points writes PSIZE 1 as Direct3D programs may. It needs the words' semantic strings,
+// so it runs before stripReflectionDecorations. False for malformed words.
+bool mapPointSizeOutputs(std::vector<uint32_t>& code);
+// Gives a vertex program that writes no point size one that writes 1 at the start of its entry
+// point, so the same module draws point lists as Direct3D does (one pixel) and every other
+// topology unchanged. Words that already write the size are left alone. False for malformed words.
+bool writePointSize(std::vector<uint32_t>& code);
 // Drops what the HLSL front end adds for reflection alone (the semantic and user-type strings,
 // counter-buffer links and the extensions declaring them), so a module needs no device extension
 // for them. False for malformed words.

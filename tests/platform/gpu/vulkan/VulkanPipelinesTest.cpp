@@ -169,6 +169,27 @@ Decorated decorationsOf(const std::vector<uint32_t>& code) {
     return out;
 }
 
+// Direct3D draws points one pixel wide; Vulkan reads the size from the program, so a program's
+// PSIZE output becomes the point-size built-in and keeps no location.
+TEST(VulkanProgramTest, APointSizeOutputBecomesThePointSizeBuiltIn) {
+    std::vector<uint32_t> words = programWords("demo_lpv_inject_vertex");
+    ASSERT_FALSE(words.empty());
+    const uint32_t size = decorationsOf(words).idBySemantic.find("PSIZE")->second;
+    const uint32_t flux = decorationsOf(words).idBySemantic.find("COLOR0")->second;
+    ASSERT_TRUE(mapPointSizeOutputs(words));
+    const Decorated d = decorationsOf(words);
+    EXPECT_EQ(d.decorations.at(size).count(30), 0u);
+    EXPECT_EQ(d.decorations.at(size).at(11), 1u); // BuiltIn PointSize
+    EXPECT_EQ(d.decorations.at(flux).at(30), 0u); // other outputs keep their locations
+
+    std::vector<uint32_t> plain = programWords("primitive2d_vertex");
+    const std::vector<uint32_t> before = plain;
+    ASSERT_TRUE(mapPointSizeOutputs(plain));
+    EXPECT_EQ(plain, before);
+    std::vector<uint32_t> cut(before.begin(), before.begin() + 3);
+    EXPECT_FALSE(mapPointSizeOutputs(cut));
+}
+
 StreamOutDeclaration choppyWaterStreamOut(bool uv) {
     StreamOutDeclaration declaration;
     declaration.elements = {{"TEXCOORD", 0, 0, 3, 0, 0}, {"TEXCOORD", 1, 0, 1, 0, 0}};
@@ -862,6 +883,28 @@ TEST_F(VulkanPipelinesTest, ViewportsThatCoverNothingSkipTheDraw) {
         m_state->viewports[0].Width = float(kTarget);
         EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, nullptr, {kTarget, kTarget}));
     });
+}
+
+// A vertex program that writes no point size draws a point list as Direct3D does: the module
+// is given the size (the validation layer, which TearDown reads, refuses points without one).
+TEST_F(VulkanPipelinesTest, PointListsDrawWithVertexProgramsThatWriteNoPointSize) {
+    primitive2DState("primitive2d_colour");
+    m_state->topology = kTopologyPointList;
+    BoundPipeline pipeline;
+    std::string why;
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), pipeline, &why)) << why;
+
+    std::vector<uint32_t> words = programWords("primitive2d_vertex");
+    ASSERT_TRUE(writePointSize(words));
+    uint32_t sizes = 0;
+    for (const auto& [id, decorations] : decorationsOf(words).decorations)
+        sizes += decorations.count(11) != 0 && decorations.at(11) == 1 ? 1 : 0;
+    EXPECT_EQ(sizes, 1u);
+    const std::vector<uint32_t> once = words;
+    ASSERT_TRUE(writePointSize(words));
+    EXPECT_EQ(words, once);
+    ProgramInterface interface;
+    EXPECT_TRUE(inspectProgram(words, interface, &why)) << why;
 }
 
 TEST_F(VulkanPipelinesTest, StreamOutCapturesTheGeometryProgramsPoints) {
