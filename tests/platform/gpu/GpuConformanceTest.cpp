@@ -762,11 +762,11 @@ TEST_P(GpuConformanceTest, DrawsInOnePassEachTakeTheirOwnViewportScissorAndStenc
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
     const Viewport bottomLeft{0, 16, 16, 16, 0, 1};
     const Step steps[] = {
-        {whole, {0, 0, 16, 16}, 1, false, {1, 0, 0, 1}},           // top left
-        {whole, {16, 0, 32, 16}, 2, false, {0, 1, 0, 1}},          // top right: only the scissor moves
-        {bottomLeft, {0, 0, 32, 32}, 3, false, {0, 0, 0.4f, 1}},   // bottom left through the viewport
-        {bottomLeft, {0, 0, 32, 32}, 3, true, {0.2f, 0, 0, 0}},    // the same, added: only the blend changes
-        {whole, {16, 16, 32, 32}, 4, false, {1, 1, 0, 1}},         // bottom right, the first blend again
+        {whole, {0, 0, 16, 16}, 1, false, {1, 0, 0, 1}},         // top left
+        {whole, {16, 0, 32, 16}, 2, false, {0, 1, 0, 1}},        // top right: only the scissor moves
+        {bottomLeft, {0, 0, 32, 32}, 3, false, {0, 0, 0.4f, 1}}, // bottom left through the viewport
+        {bottomLeft, {0, 0, 32, 32}, 3, true, {0.2f, 0, 0, 0}},  // the same, added: only the blend changes
+        {whole, {16, 16, 32, 32}, 4, false, {1, 1, 0, 1}},       // bottom right, the first blend again
     };
     std::vector<Vertex> vertices;
     for (const Step& step : steps) {
@@ -794,7 +794,8 @@ TEST_P(GpuConformanceTest, DrawsInOnePassEachTakeTheirOwnViewportScissorAndStenc
     ASSERT_EQ(colours.size(), size_t(kSize) * kSize * 4);
     ASSERT_EQ(stencils.size(), size_t(kSize) * kSize * 4);
     // Per quarter (top left, top right, bottom left, bottom right): colour and stencil.
-    const uint8_t expectedColour[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {51, 0, 102, 255}, {255, 255, 0, 255}};
+    const uint8_t expectedColour[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {51, 0, 102, 255}, {255, 255, 0, 255}};
     const uint8_t expectedStencil[4] = {1, 2, 3, 4};
     int wrong = 0;
     for (uint32_t y = 0; y < kSize; ++y)
@@ -803,12 +804,14 @@ TEST_P(GpuConformanceTest, DrawsInOnePassEachTakeTheirOwnViewportScissorAndStenc
             const uint8_t* texel = &colours[(y * kSize + x) * 4];
             const uint8_t stencil = stencils[(y * kSize + x) * 4 + 3];
             const bool right =
-                rasterizes() ? std::equal(texel, texel + 4, expectedColour[quarter]) &&
-                                   stencil == expectedStencil[quarter]
-                             : std::all_of(texel, texel + 4, [](uint8_t b) { return b == 0; }) && stencil == 0;
+                rasterizes()
+                    ? std::equal(texel, texel + 4, expectedColour[quarter]) &&
+                          stencil == expectedStencil[quarter]
+                    : std::all_of(texel, texel + 4, [](uint8_t b) { return b == 0; }) && stencil == 0;
             if (!right && ++wrong <= 4)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") colour " << int(texel[0]) << " " << int(texel[1])
-                              << " " << int(texel[2]) << " " << int(texel[3]) << " stencil " << int(stencil);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") colour " << int(texel[0]) << " "
+                              << int(texel[1]) << " " << int(texel[2]) << " " << int(texel[3]) << " stencil "
+                              << int(stencil);
         }
     EXPECT_EQ(wrong, 0);
     expectDrawsOnDevice(std::size(steps));

@@ -1602,8 +1602,9 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         vkCmdBindVertexBuffers2(commandBuffer, slot, 1, &place.buffer, &place.offset, nullptr, &stride);
         held = {place.buffer, place.offset, stride};
     }
-    if (indexed && (m_boundIndices.buffer != indexPlace.buffer || m_boundIndices.offset != indexPlace.offset ||
-                    m_boundIndices.strideOrType != uint64_t(indexType))) {
+    if (indexed &&
+        (m_boundIndices.buffer != indexPlace.buffer || m_boundIndices.offset != indexPlace.offset ||
+         m_boundIndices.strideOrType != uint64_t(indexType))) {
         vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
         m_boundIndices = {indexPlace.buffer, indexPlace.offset, uint64_t(indexType)};
     }

@@ -1412,7 +1412,8 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
         return true;
     };
 
-    if (all || r.viewportCount != count || std::memcmp(r.viewports, viewports, count * sizeof(VkViewport)) != 0) {
+    if (all || r.viewportCount != count ||
+        std::memcmp(r.viewports, viewports, count * sizeof(VkViewport)) != 0) {
         vkCmdSetViewportWithCount(commands, count, viewports);
         std::memcpy(r.viewports, viewports, count * sizeof(VkViewport));
     }
@@ -1454,10 +1455,9 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
     const StencilOpDesc* faces[2] = {&ds.FrontFace, &ds.BackFace};
     const VkStencilFaceFlags flags[2] = {VK_STENCIL_FACE_FRONT_BIT, VK_STENCIL_FACE_BACK_BIT};
     for (int i = 0; i < 2; ++i) {
-        const uint32_t ops[4] = {uint32_t(stencilOp(faces[i]->StencilFailOp)),
-                                 uint32_t(stencilOp(faces[i]->StencilPassOp)),
-                                 uint32_t(stencilOp(faces[i]->StencilDepthFailOp)),
-                                 uint32_t(compareOp(faces[i]->StencilFunc))};
+        const uint32_t ops[4] = {
+            uint32_t(stencilOp(faces[i]->StencilFailOp)), uint32_t(stencilOp(faces[i]->StencilPassOp)),
+            uint32_t(stencilOp(faces[i]->StencilDepthFailOp)), uint32_t(compareOp(faces[i]->StencilFunc))};
         if (!all && std::equal(std::begin(ops), std::end(ops), r.stencilOps[i]))
             continue;
         std::copy(std::begin(ops), std::end(ops), r.stencilOps[i]);
@@ -1578,9 +1578,8 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
         // A layout's writes always name the same bindings: the same layout with the same
         // descriptor infos is the same push.
         const auto same = [](const auto& a, const auto& b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-                return sameDescriptor(x, y);
-            });
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const auto& x, const auto& y) { return sameDescriptor(x, y); });
         };
         if (recorded->pushedLayout == pipeline.layout->layout && same(recorded->images, writes.images) &&
             same(recorded->buffers, writes.buffers) && same(recorded->texelViews, writes.texelViews))

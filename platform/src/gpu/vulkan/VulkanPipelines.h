@@ -312,8 +312,8 @@ public:
     // draw is to be skipped.
     // With `recorded`, only the state that differs from it is set, and it is brought up to date.
     bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
-                            const BoundPipeline& pipeline, const float blendFactor[4],
-                            VkExtent2D target, RecordedState* recorded = nullptr) const;
+                            const BoundPipeline& pipeline, const float blendFactor[4], VkExtent2D target,
+                            RecordedState* recorded = nullptr) const;
     // The descriptor writes for what the state binds to the pipeline's programs (dstSet null:
     // for a push layout; the caller sets dstSet for an ordinary one).
     bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
