@@ -29,6 +29,7 @@ using namespace platform::gpu;
 
 // Direct3D's comparison values the seam does not name.
 constexpr uint32_t kComparisonEqual = 3;
+constexpr uint32_t kStencilOpReplace = 3;
 
 constexpr uint32_t kSize = 32;
 
@@ -717,6 +718,103 @@ TEST_P(GpuConformanceTest, ScissorRectsCutDrawsOnlyWhenTheRasterizerEnablesThem)
             enabled ? "scissor on" : "scissor off");
     }
     expectDrawsOnDevice(2);
+}
+
+TEST_P(GpuConformanceTest, DrawsInOnePassEachTakeTheirOwnViewportScissorAndStencilReference) {
+    // Five whole-target quads into the same colour and depth-stencil targets, with nothing in
+    // between that ends the pass: each takes the viewport, scissor and stencil reference set for
+    // it, also where only one of them changes, and where only the pipeline (the blend) changes
+    // the viewport, scissor and reference set before still hold.
+    Texture2D* colour = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* depth = texture(kSize, kSize, kFormatD24UnormS8Uint, kBindDepthStencil);
+    View* colourView = renderTarget(colour);
+    View* depthView = depthTarget(depth);
+    const float black[4] = {0, 0, 0, 0};
+    m_immediate->ClearRenderTargetView(colourView, black);
+    m_immediate->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 1.0f, 0);
+    DepthStencilDesc replace;
+    replace.DepthEnable = 0;
+    replace.StencilEnable = 1;
+    replace.FrontFace.StencilPassOp = replace.BackFace.StencilPassOp = kStencilOpReplace;
+    DepthStencilState* replacing = nullptr;
+    ASSERT_EQ(m_device->CreateDepthStencilState(&replace, &replacing), kOk);
+    keep(replacing);
+    RasterizerDesc scissored;
+    scissored.ScissorEnable = 1;
+    RasterizerState* rasterizer = nullptr;
+    ASSERT_EQ(m_device->CreateRasterizerState(&scissored, &rasterizer), kOk);
+    keep(rasterizer);
+    BlendDesc add;
+    add.RenderTarget[0].BlendEnable = 1;
+    add.RenderTarget[0].SrcBlend = add.RenderTarget[0].DestBlend = kBlendOne;
+    add.RenderTarget[0].SrcBlendAlpha = add.RenderTarget[0].DestBlendAlpha = kBlendOne;
+    BlendState* adding = nullptr;
+    ASSERT_EQ(m_device->CreateBlendState(&add, &adding), kOk);
+    keep(adding);
+
+    struct Step {
+        Viewport viewport;
+        Rect scissor;
+        uint32_t stencilRef;
+        bool additive;
+        float colour[4];
+    };
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    const Viewport bottomLeft{0, 16, 16, 16, 0, 1};
+    const Step steps[] = {
+        {whole, {0, 0, 16, 16}, 1, false, {1, 0, 0, 1}},         // top left
+        {whole, {16, 0, 32, 16}, 2, false, {0, 1, 0, 1}},        // top right: only the scissor moves
+        {bottomLeft, {0, 0, 32, 32}, 3, false, {0, 0, 0.4f, 1}}, // bottom left through the viewport
+        {bottomLeft, {0, 0, 32, 32}, 3, true, {0.2f, 0, 0, 0}},  // the same, added: only the blend changes
+        {whole, {16, 16, 32, 32}, 4, false, {1, 1, 0, 1}},       // bottom right, the first blend again
+    };
+    std::vector<Vertex> vertices;
+    for (const Step& step : steps) {
+        const std::vector<Vertex> more = quad(0, 0, 32, 32, 0.5f, step.colour);
+        vertices.insert(vertices.end(), more.begin(), more.end());
+    }
+    m_immediate->OMSetRenderTargets(1, &colourView, depthView);
+    bindTriangles(vertices, "conformance_vertex_colour");
+    m_immediate->RSSetState(rasterizer);
+    m_test->clearDraws();
+    uint32_t first = 0;
+    for (const Step& step : steps) {
+        m_immediate->RSSetViewports(1, &step.viewport);
+        m_immediate->RSSetScissorRects(1, &step.scissor);
+        m_immediate->OMSetDepthStencilState(replacing, step.stencilRef);
+        m_immediate->OMSetBlendState(step.additive ? adding : nullptr, nullptr, 0xFFFFFFFFu);
+        m_immediate->Draw(6, first);
+        first += 6;
+    }
+    ASSERT_EQ(m_test->draws().size(), std::size(steps));
+    EXPECT_EQ(m_test->draws()[3].stencilRef, 3u);
+
+    const std::vector<uint8_t> colours = readBack(colour);
+    const std::vector<uint8_t> stencils = readBack(depth);
+    ASSERT_EQ(colours.size(), size_t(kSize) * kSize * 4);
+    ASSERT_EQ(stencils.size(), size_t(kSize) * kSize * 4);
+    // Per quarter (top left, top right, bottom left, bottom right): colour and stencil.
+    const uint8_t expectedColour[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {51, 0, 102, 255}, {255, 255, 0, 255}};
+    const uint8_t expectedStencil[4] = {1, 2, 3, 4};
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const int quarter = int(x >= 16) + 2 * int(y >= 16);
+            const uint8_t* texel = &colours[(y * kSize + x) * 4];
+            const uint8_t stencil = stencils[(y * kSize + x) * 4 + 3];
+            const bool right =
+                rasterizes()
+                    ? std::equal(texel, texel + 4, expectedColour[quarter]) &&
+                          stencil == expectedStencil[quarter]
+                    : std::all_of(texel, texel + 4, [](uint8_t b) { return b == 0; }) && stencil == 0;
+            if (!right && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") colour " << int(texel[0]) << " "
+                              << int(texel[1]) << " " << int(texel[2]) << " " << int(texel[3]) << " stencil "
+                              << int(stencil);
+        }
+    EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(std::size(steps));
 }
 
 TEST_P(GpuConformanceTest, AComputePassWritesItsUnorderedAccessViews) {

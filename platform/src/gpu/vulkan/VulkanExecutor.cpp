@@ -305,6 +305,9 @@ void VulkanExecutor::collect() {
             m_completed = std::max(m_completed, slot.serial);
     auto done = std::partition(m_retired.begin(), m_retired.end(),
                                [this](const Retired& retired) { return retired.serial > m_completed; });
+    // A handle made after this may equal one destroyed here: the record must not take it for the old.
+    if (done != m_retired.end())
+        forgetRecordedState();
     for (auto it = done; it != m_retired.end(); ++it) {
         for (VkImageView view : it->imageViews)
             vkDestroyImageView(device, view, nullptr);
@@ -342,6 +345,7 @@ VkCommandBuffer VulkanExecutor::commands() {
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(slot.commands, &begin);
+    forgetRecordedState();
     m_recording = true;
     m_needBarrier = false;
     return slot.commands;
@@ -352,7 +356,7 @@ void VulkanExecutor::endRendering() {
         return;
     vkCmdEndRendering(m_slots[m_current].commands);
     m_rendering = false;
-    m_renderViews.clear();
+    m_renderViews.fill(VK_NULL_HANDLE);
     m_needBarrier = true;
 }
 
@@ -1451,8 +1455,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
     }
     // The targets: views, formats and the area every one of them covers.
     TargetFormats formats;
-    std::vector<VkImageView> views;
-    std::vector<VkRenderingAttachmentInfo> colors;
+    std::array<VkImageView, kRenderTargetSlots + 1> views{};
+    VkRenderingAttachmentInfo colors[kRenderTargetSlots];
     VkRenderingAttachmentInfo depth{};
     VkRenderingAttachmentInfo stencil{};
     VkExtent2D extent{UINT32_MAX, UINT32_MAX};
@@ -1487,10 +1491,9 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
             }
             formats.colorCount = uint32_t(slot) + 1;
         }
-        colors.push_back(color);
-        views.push_back(color.imageView);
+        colors[slot] = color;
+        views[slot] = color.imageView;
     }
-    colors.resize(formats.colorCount);
     if (View* view = state.depthTarget.get()) {
         VkImageView depthView = VK_NULL_HANDLE;
         VkFormat format = VK_FORMAT_UNDEFINED;
@@ -1506,9 +1509,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         stencil = depth;
-        views.push_back(depthView);
-    } else {
-        views.push_back(VK_NULL_HANDLE);
+        views[kRenderTargetSlots] = depthView;
     }
     if (extent.width == UINT32_MAX) {
         // No target (output views or stream output only): the viewport's area.
@@ -1529,7 +1530,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         return;
     }
     // Vertex and index data.
-    std::vector<std::pair<uint32_t, BufferPlace>> vertexPlaces;
+    std::pair<uint32_t, BufferPlace> vertexPlaces[kVertexBufferSlots];
+    uint32_t vertexPlaceCount = 0;
     for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
         if ((bound.vertexSlots & (1u << slot)) == 0)
             continue;
@@ -1541,7 +1543,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
             return;
         }
         place.offset += state.offsets[slot];
-        vertexPlaces.emplace_back(slot, place);
+        vertexPlaces[vertexPlaceCount++] = {slot, place};
     }
     const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
     BufferPlace indexPlace;
@@ -1565,32 +1567,47 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
         rendering.renderArea = {{0, 0}, extent};
         rendering.layerCount = std::max(1u, layers);
-        rendering.colorAttachmentCount = uint32_t(colors.size());
-        rendering.pColorAttachments = colors.data();
+        rendering.colorAttachmentCount = formats.colorCount;
+        rendering.pColorAttachments = colors;
         rendering.pDepthAttachment = formats.depth != VK_FORMAT_UNDEFINED ? &depth : nullptr;
         rendering.pStencilAttachment = formats.stencil != VK_FORMAT_UNDEFINED ? &stencil : nullptr;
         vkCmdBeginRendering(commandBuffer, &rendering);
         m_rendering = true;
         m_renderViews = views;
+        forgetRecordedState();
     }
-    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
+    if (bound.pipeline != m_boundPipeline) {
+        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
+        m_boundPipeline = bound.pipeline;
+        // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
+        forgetBoundBuffers();
+    }
     const float blendFactor[4] = {1, 1, 1, 1};
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, blendFactor, extent)) {
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, blendFactor, extent, &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         ++m_counters.drawsSkipped;
         return;
     }
     ExecutorResolver resolver(*this);
-    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
         skip(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
     }
-    for (const auto& [slot, place] : vertexPlaces) {
+    for (uint32_t i = 0; i < vertexPlaceCount; ++i) {
+        const auto& [slot, place] = vertexPlaces[i];
         const VkDeviceSize stride = state.strides[slot];
+        BoundBuffer& held = m_boundVertices[slot];
+        if (held.buffer == place.buffer && held.offset == place.offset && held.strideOrType == stride)
+            continue;
         vkCmdBindVertexBuffers2(commandBuffer, slot, 1, &place.buffer, &place.offset, nullptr, &stride);
+        held = {place.buffer, place.offset, stride};
     }
-    if (indexed)
+    if (indexed &&
+        (m_boundIndices.buffer != indexPlace.buffer || m_boundIndices.offset != indexPlace.offset ||
+         m_boundIndices.strideOrType != uint64_t(indexType))) {
         vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
+        m_boundIndices = {indexPlace.buffer, indexPlace.offset, uint64_t(indexType)};
+    }
     switch (Call(call)) {
     case Call::Draw:
         vkCmdDraw(commandBuffer, counts[0], 1, counts[2], 0);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "VulkanContext.h"
+#include "VulkanPipelines.h"
 #include "VulkanResources.h"
 
 #include "platform/gpu/Gpu.h"
@@ -24,7 +25,6 @@
 
 namespace platform::gpu::vulkan {
 
-class PipelineCache;
 class ExecutorResolver;
 
 class VulkanExecutor : public std::enable_shared_from_this<VulkanExecutor> {
@@ -156,7 +156,29 @@ private:
     std::vector<Retired> m_retired;
     // The render-pass instance open now and what it renders to.
     bool m_rendering = false;
-    std::vector<VkImageView> m_renderViews;
+    std::array<VkImageView, kRenderTargetSlots + 1> m_renderViews{}; // the targets, then depth
+    // What the command buffer being recorded holds from its draws: the graphics pipeline bound
+    // last, and the dynamic state and descriptors (see RecordedState). Forgotten at every new
+    // command buffer and render-pass instance, and when retired objects are destroyed.
+    // The vertex buffers (with strides) and index buffer bound since the pipeline was bound.
+    VkPipeline m_boundPipeline = VK_NULL_HANDLE;
+    struct BoundBuffer {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceSize offset = 0;
+        uint64_t strideOrType = 0;
+    };
+    std::array<BoundBuffer, kVertexBufferSlots> m_boundVertices{};
+    BoundBuffer m_boundIndices;
+    RecordedState m_recorded;
+    void forgetBoundBuffers() {
+        m_boundVertices.fill(BoundBuffer{});
+        m_boundIndices = BoundBuffer{};
+    }
+    void forgetRecordedState() {
+        m_boundPipeline = VK_NULL_HANDLE;
+        forgetBoundBuffers();
+        m_recorded.reset();
+    }
     // Timestamps: a pool of slots used in turn.
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;

@@ -1484,7 +1484,7 @@ bool PipelineCache::computePipeline(const PipelineState& state, BoundPipeline& o
 
 bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
                                        const BoundPipeline& pipeline, const float blendFactor[4],
-                                       VkExtent2D target) const {
+                                       VkExtent2D target, RecordedState* recorded) const {
     const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
     const uint32_t maxViewports =
         m_impl->device.multiViewport ? std::max(m_impl->device.maxViewports, 1u) : 1u;
@@ -1507,36 +1507,85 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
     }
     if (!any)
         return false;
-    vkCmdSetViewportWithCount(commands, count, viewports);
-    vkCmdSetScissorWithCount(commands, count, scissors);
 
-    vkCmdSetPrimitiveTopology(commands, primitiveTopology(state.topology));
-    vkCmdSetPrimitiveRestartEnable(commands, restartsPrimitives(state.topology) ? VK_TRUE : VK_FALSE);
-    vkCmdSetCullMode(commands, cullMode(raster.CullMode));
-    vkCmdSetFrontFace(commands, frontFace(raster.FrontCounterClockwise));
+    // Without a record every state is set; with one, what it already holds is left out.
+    RecordedState scratch;
+    RecordedState& r = recorded ? *recorded : scratch;
+    const bool all = !r.dynamic;
+    r.dynamic = true;
+    // True when the recorded value differs from `value` (or nothing holds), which it then takes.
+    const auto changed = [all](auto& held, const auto& value) {
+        if (!all && held == value)
+            return false;
+        held = value;
+        return true;
+    };
+
+    if (all || r.viewportCount != count ||
+        std::memcmp(r.viewports, viewports, count * sizeof(VkViewport)) != 0) {
+        vkCmdSetViewportWithCount(commands, count, viewports);
+        std::memcpy(r.viewports, viewports, count * sizeof(VkViewport));
+    }
+    if (all || r.viewportCount != count || std::memcmp(r.scissors, scissors, count * sizeof(VkRect2D)) != 0) {
+        vkCmdSetScissorWithCount(commands, count, scissors);
+        std::memcpy(r.scissors, scissors, count * sizeof(VkRect2D));
+    }
+    r.viewportCount = count;
+
+    if (changed(r.topology, primitiveTopology(state.topology)))
+        vkCmdSetPrimitiveTopology(commands, r.topology);
+    if (changed(r.restart, restartsPrimitives(state.topology) ? VK_TRUE : VK_FALSE))
+        vkCmdSetPrimitiveRestartEnable(commands, r.restart);
+    if (changed(r.cullMode, VkCullModeFlags(cullMode(raster.CullMode))))
+        vkCmdSetCullMode(commands, r.cullMode);
+    if (changed(r.frontFace, frontFace(raster.FrontCounterClockwise)))
+        vkCmdSetFrontFace(commands, r.frontFace);
     const DepthBias bias = depthBias(raster, m_impl->device.state);
-    vkCmdSetDepthBiasEnable(commands, bias.enable ? VK_TRUE : VK_FALSE);
-    vkCmdSetDepthBias(commands, bias.constant, bias.clamp, bias.slope);
+    if (changed(r.biasEnable, bias.enable ? VK_TRUE : VK_FALSE))
+        vkCmdSetDepthBiasEnable(commands, r.biasEnable);
+    if (all || r.bias[0] != bias.constant || r.bias[1] != bias.clamp || r.bias[2] != bias.slope) {
+        vkCmdSetDepthBias(commands, bias.constant, bias.clamp, bias.slope);
+        r.bias[0] = bias.constant;
+        r.bias[1] = bias.clamp;
+        r.bias[2] = bias.slope;
+    }
 
     // Without a depth (stencil) view Direct3D's tests pass and nothing is written.
     const DepthStencilDesc& ds = state.depthStencil ? state.depthStencil->GetDesc() : defaultDepthStencil();
     const bool depthTest = ds.DepthEnable != 0 && pipeline.depthAttachment;
-    vkCmdSetDepthTestEnable(commands, depthTest ? VK_TRUE : VK_FALSE);
-    vkCmdSetDepthWriteEnable(commands, depthTest && ds.DepthWriteMask == kDepthWriteAll ? VK_TRUE : VK_FALSE);
-    vkCmdSetDepthCompareOp(commands, compareOp(ds.DepthFunc));
-    vkCmdSetStencilTestEnable(commands, ds.StencilEnable && pipeline.stencilAttachment ? VK_TRUE : VK_FALSE);
+    if (changed(r.depthTest, depthTest ? VK_TRUE : VK_FALSE))
+        vkCmdSetDepthTestEnable(commands, r.depthTest);
+    if (changed(r.depthWrite, depthTest && ds.DepthWriteMask == kDepthWriteAll ? VK_TRUE : VK_FALSE))
+        vkCmdSetDepthWriteEnable(commands, r.depthWrite);
+    if (changed(r.depthCompare, compareOp(ds.DepthFunc)))
+        vkCmdSetDepthCompareOp(commands, r.depthCompare);
+    if (changed(r.stencilTest, ds.StencilEnable && pipeline.stencilAttachment ? VK_TRUE : VK_FALSE))
+        vkCmdSetStencilTestEnable(commands, r.stencilTest);
     const StencilOpDesc* faces[2] = {&ds.FrontFace, &ds.BackFace};
     const VkStencilFaceFlags flags[2] = {VK_STENCIL_FACE_FRONT_BIT, VK_STENCIL_FACE_BACK_BIT};
-    for (int i = 0; i < 2; ++i)
-        vkCmdSetStencilOp(commands, flags[i], stencilOp(faces[i]->StencilFailOp),
-                          stencilOp(faces[i]->StencilPassOp), stencilOp(faces[i]->StencilDepthFailOp),
-                          compareOp(faces[i]->StencilFunc));
-    vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilReadMask);
-    vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilWriteMask);
-    vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, state.stencilRef & 0xFF);
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t ops[4] = {
+            uint32_t(stencilOp(faces[i]->StencilFailOp)), uint32_t(stencilOp(faces[i]->StencilPassOp)),
+            uint32_t(stencilOp(faces[i]->StencilDepthFailOp)), uint32_t(compareOp(faces[i]->StencilFunc))};
+        if (!all && std::equal(std::begin(ops), std::end(ops), r.stencilOps[i]))
+            continue;
+        std::copy(std::begin(ops), std::end(ops), r.stencilOps[i]);
+        vkCmdSetStencilOp(commands, flags[i], VkStencilOp(ops[0]), VkStencilOp(ops[1]), VkStencilOp(ops[2]),
+                          VkCompareOp(ops[3]));
+    }
+    if (changed(r.stencilReadMask, uint32_t(ds.StencilReadMask)))
+        vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, r.stencilReadMask);
+    if (changed(r.stencilWriteMask, uint32_t(ds.StencilWriteMask)))
+        vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, r.stencilWriteMask);
+    if (changed(r.stencilReference, state.stencilRef & 0xFF))
+        vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, r.stencilReference);
     // A null blend factor is Direct3D's { 1, 1, 1, 1 }.
     static constexpr float kOnes[4] = {1, 1, 1, 1};
-    vkCmdSetBlendConstants(commands, blendFactor ? blendFactor : kOnes);
+    const float* constants = blendFactor ? blendFactor : kOnes;
+    if (all || !std::equal(constants, constants + 4, r.blendConstants)) {
+        vkCmdSetBlendConstants(commands, constants);
+        std::copy(constants, constants + 4, r.blendConstants);
+    }
     return true;
 }
 
@@ -1610,9 +1659,20 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
     return true;
 }
 
+// Descriptor infos compared by their fields (the image info has padding).
+static bool sameDescriptor(const VkDescriptorImageInfo& a, const VkDescriptorImageInfo& b) {
+    return a.sampler == b.sampler && a.imageView == b.imageView && a.imageLayout == b.imageLayout;
+}
+static bool sameDescriptor(const VkDescriptorBufferInfo& a, const VkDescriptorBufferInfo& b) {
+    return a.buffer == b.buffer && a.offset == b.offset && a.range == b.range;
+}
+static bool sameDescriptor(VkBufferView a, VkBufferView b) {
+    return a == b;
+}
+
 bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineState& state,
                                     const BoundPipeline& pipeline, DescriptorResolver& resolver,
-                                    std::string* why) {
+                                    std::string* why, RecordedState* recorded) {
     if (pipeline.layout == nullptr)
         return fail(why, "no pipeline layout");
     if (pipeline.layout->bindings.empty())
@@ -1623,6 +1683,21 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
     thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
+    if (recorded != nullptr) {
+        // A layout's writes always name the same bindings: the same layout with the same
+        // descriptor infos is the same push.
+        const auto same = [](const auto& a, const auto& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const auto& x, const auto& y) { return sameDescriptor(x, y); });
+        };
+        if (recorded->pushedLayout == pipeline.layout->layout && same(recorded->images, writes.images) &&
+            same(recorded->buffers, writes.buffers) && same(recorded->texelViews, writes.texelViews))
+            return true;
+        recorded->pushedLayout = pipeline.layout->layout;
+        recorded->images.assign(writes.images.begin(), writes.images.end());
+        recorded->buffers.assign(writes.buffers.begin(), writes.buffers.end());
+        recorded->texelViews.assign(writes.texelViews.begin(), writes.texelViews.end());
+    }
     m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
                               uint32_t(writes.writes.size()), writes.writes.data());
     return true;

@@ -208,6 +208,41 @@ struct DescriptorWrites {
     std::vector<VkBufferView> texelViews;
 };
 
+// What a command buffer holds from the draws recorded into it so far: the dynamic state and the
+// descriptors last pushed at the graphics bind point. recordDynamicState and pushDescriptors given
+// one record only what differs from it, since every vkCmdSet* and push costs the driver a command.
+// The caller resets it at every new command buffer and every new render-pass instance, and when
+// handles it may hold could be destroyed and made again.
+struct RecordedState {
+    void reset() {
+        dynamic = false;
+        pushedLayout = VK_NULL_HANDLE;
+    }
+    // Dynamic state; none of it holds until `dynamic` is set.
+    bool dynamic = false;
+    uint32_t viewportCount = 0;
+    VkViewport viewports[kViewportSlots] = {};
+    VkRect2D scissors[kViewportSlots] = {};
+    VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    VkBool32 restart = VK_FALSE;
+    VkCullModeFlags cullMode = 0;
+    VkFrontFace frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    VkBool32 biasEnable = VK_FALSE;
+    float bias[3] = {}; // constant, clamp, slope
+    VkBool32 depthTest = VK_FALSE, depthWrite = VK_FALSE;
+    VkCompareOp depthCompare = VK_COMPARE_OP_NEVER;
+    VkBool32 stencilTest = VK_FALSE;
+    // Per face (front, back): fail, pass, depth-fail, compare.
+    uint32_t stencilOps[2][4] = {};
+    uint32_t stencilReadMask = 0, stencilWriteMask = 0, stencilReference = 0;
+    float blendConstants[4] = {};
+    // The descriptors pushed for this layout (null: none hold), as the info arrays of their writes.
+    VkPipelineLayout pushedLayout = VK_NULL_HANDLE;
+    std::vector<VkDescriptorImageInfo> images;
+    std::vector<VkDescriptorBufferInfo> buffers;
+    std::vector<VkBufferView> texelViews;
+};
+
 // The device the cache makes its objects on, and what it offers.
 struct PipelineDevice {
     VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
@@ -284,16 +319,20 @@ public:
     // masks and reference, blend constants (null: Direct3D's { 1, 1, 1, 1 }). False when the
     // viewports cover nothing (none set, or every one empty): Direct3D draws nothing then, and the
     // draw is to be skipped.
+    // With `recorded`, only the state that differs from it is set, and it is brought up to date.
     bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
-                            const BoundPipeline& pipeline, const float blendFactor[4],
-                            VkExtent2D target) const;
+                            const BoundPipeline& pipeline, const float blendFactor[4], VkExtent2D target,
+                            RecordedState* recorded = nullptr) const;
     // The descriptor writes for what the state binds to the pipeline's programs (dstSet null:
     // for a push layout; the caller sets dstSet for an ordinary one).
     bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
                           DescriptorResolver& resolver, DescriptorWrites& out, std::string* why = nullptr);
-    // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only).
+    // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only). With `recorded`
+    // (graphics bind point only), nothing is pushed when the same descriptors were last pushed for
+    // the same layout.
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
-                         DescriptorResolver& resolver, std::string* why = nullptr);
+                         DescriptorResolver& resolver, std::string* why = nullptr,
+                         RecordedState* recorded = nullptr);
     // The descriptors of any layout: pushed where the layout allows, otherwise written into a set
     // from `pools` and bound.
     bool bindDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
