@@ -1158,8 +1158,10 @@ void DeviceContext::End(Query* query) {
         record([held = Ref<Query>(query)](DeviceContext& target) { target.End(held.get()); });
         return;
     }
+    // On a Vulkan device events, timestamps and the disjoint query around them complete with the
+    // device's submission of the work before their end.
     const uint32_t type = query->GetDesc().Query;
-    if (internals.vulkan && (type == kQueryEvent || type == kQueryTimestamp))
+    if (internals.vulkan && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint))
         internals.vulkan->endQuery(type, query->m_deviceSerial, query->m_deviceSlot);
     std::lock_guard guard(internals.lock);
     query->m_sequence = ++internals.issued;
@@ -1175,10 +1177,13 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
         internals.invalid("GetData: needs the immediate context and a query");
         return kErrorInvalidArg;
     }
-    // On a Vulkan device events and timestamps complete when the device reaches them (a call
-    // without the do-not-flush flag, 0x1, submits the recorded work first).
+    // On a Vulkan device events, timestamps and disjoint queries complete when the device reaches
+    // them (a call without the do-not-flush flag, 0x1, submits the recorded work first). The
+    // disjoint query reports the device's tick rate and a clock that never jumped, as Direct3D
+    // does on a device whose clock runs steadily.
     const uint32_t type = query->GetDesc().Query;
-    if (internals.vulkan && query->m_sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp)) {
+    if (internals.vulkan && query->m_sequence != 0 &&
+        (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
         uint64_t ticks = 0;
         const Result reached = internals.vulkan->queryData(type, query->m_deviceSerial, query->m_deviceSlot, &ticks,
                                                            (flags & 0x1) == 0);
@@ -1186,7 +1191,10 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
             return reached;
         if (type == kQueryTimestamp && data && size >= 8)
             std::memcpy(data, &ticks, 8);
-        else if (type == kQueryEvent && data && size >= 4) {
+        else if (type == kQueryTimestampDisjoint && data && size >= sizeof(TimestampDisjointData)) {
+            const TimestampDisjointData result{internals.frequency, 0};
+            std::memcpy(data, &result, sizeof result);
+        } else if (type == kQueryEvent && data && size >= 4) {
             const int32_t done = 1;
             std::memcpy(data, &done, 4);
         }
