@@ -7,6 +7,8 @@
 
 #include "../gpu/GpuInternals.h"
 #include "../gpu/vulkan/VulkanExecutor.h"
+#include "../gpu/vulkan/VulkanPresent.h"
+#include "../window/SdlWindow.h"
 
 #include <png.h>
 
@@ -226,9 +228,22 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
         chain->m_dumpFrames = configuredDumpFrames();
     device->internals().completeOnFlush = true;
     g_liveSwapChains.fetch_add(1);
+    // A window on the desktop goes full screen with a swap chain made full screen.
+    if (chain->m_fullScreen && desc->OutputWindow != nullptr)
+        desktop::setDesktopFullScreen(desc->OutputWindow, true);
     if (!chain->makeBuffers()) {
         chain->Release();
         return kErrorOutOfMemory;
+    }
+    // A Vulkan device shows the frames in a window on the desktop; without one the back buffers
+    // are all there is, as on the recording device.
+    if (device->internals().vulkan && desc->OutputWindow != nullptr &&
+        desktop::sdlWindowOf(desc->OutputWindow) != nullptr) {
+        std::string why;
+        chain->m_presenter =
+            vulkan::WindowPresenter::create(device->internals().vulkan, desc->OutputWindow, &why).release();
+        if (chain->m_presenter == nullptr)
+            std::fprintf(stderr, "gpu: the window shows no frames: %s\n", why.c_str());
     }
     *swapChain = chain;
     return kOk;
@@ -242,6 +257,7 @@ Result Factory::MakeWindowAssociation(WindowHandle, uint32_t flags) {
 SwapChain::~SwapChain() {
     if (!m_buffers.empty() && m_presents > 0)
         dump(true);
+    delete m_presenter;
     for (Texture2D* buffer : m_buffers)
         buffer->Release();
     if (m_device != nullptr)
@@ -300,12 +316,18 @@ Result SwapChain::ResizeBuffers(uint32_t count, uint32_t width, uint32_t height,
         makeBuffers();
         return kErrorOutOfMemory;
     }
+    if (m_presenter != nullptr)
+        m_presenter->resized();
     return kOk;
 }
 
 Result SwapChain::SetFullscreenState(bool fullScreen, Output*) {
     m_fullScreen = fullScreen;
     m_desc.Windowed = !fullScreen;
+    if (m_desc.OutputWindow != nullptr)
+        desktop::setDesktopFullScreen(m_desc.OutputWindow, fullScreen);
+    if (m_presenter != nullptr)
+        m_presenter->resized();
     return kOk;
 }
 
@@ -319,9 +341,14 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     // the frame; its back buffer is read back only when it is dumped.
     if (m_device->internals().vulkan)
         m_device->internals().vulkan->present();
+    // A window's swapchain shows the frame and waits for the display's refresh (FIFO) in place of
+    // the NERITH_FPS beat.
+    bool shown = false;
+    if (m_presenter != nullptr && !m_buffers.empty())
+        shown = m_presenter->present(*m_buffers[0]);
     GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
-    if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
+    if (!shown && syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
         using Clock = std::chrono::steady_clock;
         const int64_t interval = 1000000000ll * syncInterval / fps;
         const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
