@@ -1,7 +1,7 @@
 // Compares a screenshot of a window (an X window dump, as xwd writes it: 32 bits a pixel) with
 // PNG dumps of the back buffer (RGBA, 8 bits a channel). Prints the dump whose pixels all equal
 // the screenshot's and exits 0; otherwise prints, for each dump, how many pixels differ (or why it
-// could not be compared) and exits 1. Usage: shot-matches-dump <shot.xwd> <dump.png>...
+// could not be compared) and exits 1; a screenshot of one colour matches nothing. Usage: shot-matches-dump <shot.xwd> <dump.png>...
 #include <png.h>
 
 #include <cstdint>
@@ -46,7 +46,7 @@ bool readShot(const char* path, Picture* picture, std::string* why) {
     const uint32_t byteOrder = bigEndian(bytes, 28);
     const uint32_t bitsPerPixel = bigEndian(bytes, 44);
     const uint32_t bytesPerLine = bigEndian(bytes, 48);
-    const uint32_t masks[3] = {bigEndian(bytes, 52), bigEndian(bytes, 56), bigEndian(bytes, 60)};
+    const uint32_t masks[3] = {bigEndian(bytes, 56), bigEndian(bytes, 60), bigEndian(bytes, 64)};
     const uint32_t colours = bigEndian(bytes, 76);
     if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 16384 || height > 16384 ||
         bytesPerLine < width * 4 || headerSize < 100 || colours > 65536) {
@@ -103,6 +103,14 @@ int main(int argc, char** argv) {
     std::string why;
     if (!readShot(argv[1], &shot, &why)) {
         std::printf("%s: %s\n", argv[1], why.c_str());
+        return 1;
+    }
+    // A screenshot of one colour (a window that shows nothing, or a frame of one clear) proves nothing.
+    bool varied = false;
+    for (size_t p = 3; p < shot.rgb.size() && !varied; p += 3)
+        varied = shot.rgb[p] != shot.rgb[0] || shot.rgb[p + 1] != shot.rgb[1] || shot.rgb[p + 2] != shot.rgb[2];
+    if (!varied) {
+        std::printf("%s: the screenshot is of one colour\n", argv[1]);
         return 1;
     }
     for (int i = 2; i < argc; ++i) {

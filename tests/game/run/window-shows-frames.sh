@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's window on an X display of its own (Xvfb) on the Vulkan device with the validation
-# layer: once the title is up, a screenshot of the window (xwd) must equal a PNG dump of the back
-# buffer (NERITH_GPU_DUMP: every 60th present and the last one), the run must end with 0 and its
-# graphics line must count 0 validation errors. Skipped (77) where Xvfb cannot start.
+# layer: one of the screenshots of the window (xwd) taken over its first seconds, not all of one
+# colour, must equal a PNG dump of the back buffer (NERITH_GPU_DUMP: every 60th present), the run
+# must end with 0 and its graphics line must count 0 validation errors. Skipped (77) where Xvfb cannot start.
 # Usage: window-shows-frames.sh --game <nerith> --data <demo data> --compare <shot-matches-dump>
 set -uo pipefail
 game="" data="" compare=""
@@ -38,16 +38,20 @@ fail() {
   kill -KILL "$pid" 2>/dev/null
   exit 1
 }
-for _ in $(seq 1200); do
-  grep -q "the title is up" "$temp/err" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "the run ended before the title"
+# The window comes up with the logos, which hold each picture for a while (and frames follow the
+# clock): of screenshots taken over the first seconds, some fall on frames that were dumped.
+window=""
+for _ in $(seq 600); do
+  window=$(xwininfo -root -tree 2>/dev/null | awk '/"NERITH"/ {print $1; exit}')
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the run ended before its window showed"
   sleep 0.1
 done
-grep -q "the title is up" "$temp/err" || fail "no title within two minutes"
-sleep 2
-window=$(xwininfo -root -tree | awk '/"NERITH"/ {print $1; exit}')
-[ -n "$window" ] || fail "no window titled NERITH on the display"
-xwd -id "$window" -silent >"$temp/shot.xwd" || fail "xwd could not photograph the window"
+[ -n "$window" ] || fail "no window titled NERITH on the display within a minute"
+for shot in $(seq 40); do
+  xwd -id "$window" -silent >"$temp/shot-$shot.xwd" 2>/dev/null || fail "xwd could not photograph the window"
+  sleep 0.2
+done
 kill -TERM "$pid"
 wait "$pid"
 status=$?
@@ -56,7 +60,13 @@ grep -q "0 validation errors" "$temp/out" || fail "the graphics line counts vali
 grep -q "^gpu: " "$temp/err" && fail "the device reported a problem"
 dumps=("$temp"/dump/*.png)
 [ -e "${dumps[0]}" ] || fail "no back buffer was dumped"
-# The newest dumps first: the last present is the one nearest the screenshot.
 mapfile -t dumps < <(ls -t "$temp"/dump/*.png)
-"$compare" "$temp/shot.xwd" "${dumps[@]}" || fail "the window does not show a frame the back buffer held"
-echo "window-shows-frames: the window showed the back buffer"
+for shot in "$temp"/shot-*.xwd; do
+  if "$compare" "$shot" "${dumps[@]}" >"$temp/compared"; then
+    cat "$temp/compared"
+    echo "window-shows-frames: the window showed the back buffer"
+    exit 0
+  fi
+done
+cat "$temp/compared"
+fail "no screenshot of the window equals a frame the back buffer held"
