@@ -341,14 +341,14 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     // the frame; its back buffer is read back only when it is dumped.
     if (m_device->internals().vulkan)
         m_device->internals().vulkan->present();
-    // A window's swapchain shows the frame and waits for the display's refresh (FIFO) in place of
-    // the NERITH_FPS beat.
-    bool shown = false;
+    // A window's swapchain shows the frame and waits for the display's refresh (FIFO). The
+    // NERITH_FPS beat below stays as a ceiling: a display that does not wait (a virtual X server)
+    // would otherwise let the frames run unpaced; behind a display that waits it rarely sleeps.
     if (m_presenter != nullptr && !m_buffers.empty())
-        shown = m_presenter->present(*m_buffers[0]);
+        m_presenter->present(*m_buffers[0]);
     GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
-    if (!shown && syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
+    if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
         using Clock = std::chrono::steady_clock;
         const int64_t interval = 1000000000ll * syncInterval / fps;
         const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();

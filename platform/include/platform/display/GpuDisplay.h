@@ -7,8 +7,8 @@
 // so far, as a real swap chain's frame does. NERITH_GPU_DUMP=folder writes the back buffer as
 // "frame-NNNNNN.png" every 60th present (or at the presents NERITH_GPU_DUMP_FRAMES lists, such as
 // "300,540") and at the swap chain's end. On a Vulkan device whose output window is on the desktop,
-// each present also shows the back buffer in the window through a Vulkan swapchain (FIFO): the
-// display's refresh paces the presents in place of NERITH_FPS.
+// each present also shows the back buffer in the window through a Vulkan swapchain (FIFO, which
+// waits for the display's refresh; the NERITH_FPS beat remains as a ceiling).
 #pragma once
 
 #include "platform/gpu/Gpu.h"
