@@ -1,7 +1,8 @@
 // Compares a screenshot of a window (an X window dump, as xwd writes it: 32 bits a pixel) with
 // PNG dumps of the back buffer (RGBA, 8 bits a channel). Prints the dump whose pixels all equal
 // the screenshot's and exits 0; otherwise prints, for each dump, how many pixels differ (or why it
-// could not be compared) and exits 1; a screenshot of one colour matches nothing. Usage: shot-matches-dump <shot.xwd> <dump.png>...
+// could not be compared) and exits 1; a screenshot of one colour matches nothing. Usage: shot-matches-dump
+// <shot.xwd> <dump.png>...
 #include <png.h>
 
 #include <cstdint>
@@ -20,7 +21,8 @@ struct Picture {
 };
 
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
 }
 
 // Mask shift: the lowest set bit's position.
@@ -35,7 +37,8 @@ int shiftOf(uint32_t mask) {
 
 bool readShot(const char* path, Picture* picture, std::string* why) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     if (bytes.size() < 100) {
         *why = "not a window dump (shorter than its header)";
         return false;
@@ -64,12 +67,13 @@ bool readShot(const char* path, Picture* picture, std::string* why) {
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* at = bytes.data() + pixels + size_t(y) * bytesPerLine + size_t(x) * 4;
-            const uint32_t value = byteOrder == 0 ? uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                                                        uint32_t(at[3]) << 24
-                                                  : uint32_t(at[3]) | uint32_t(at[2]) << 8 | uint32_t(at[1]) << 16 |
-                                                        uint32_t(at[0]) << 24;
+            const uint32_t value =
+                byteOrder == 0
+                    ? uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24
+                    : uint32_t(at[3]) | uint32_t(at[2]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[0]) << 24;
             for (int c = 0; c < 3; ++c)
-                picture->rgb[(size_t(y) * width + x) * 3 + c] = uint8_t((value & masks[c]) >> shiftOf(masks[c]));
+                picture->rgb[(size_t(y) * width + x) * 3 + c] =
+                    uint8_t((value & masks[c]) >> shiftOf(masks[c]));
         }
     return true;
 }
@@ -108,7 +112,8 @@ int main(int argc, char** argv) {
     // A screenshot of one colour (a window that shows nothing, or a frame of one clear) proves nothing.
     bool varied = false;
     for (size_t p = 3; p < shot.rgb.size() && !varied; p += 3)
-        varied = shot.rgb[p] != shot.rgb[0] || shot.rgb[p + 1] != shot.rgb[1] || shot.rgb[p + 2] != shot.rgb[2];
+        varied =
+            shot.rgb[p] != shot.rgb[0] || shot.rgb[p + 1] != shot.rgb[1] || shot.rgb[p + 2] != shot.rgb[2];
     if (!varied) {
         std::printf("%s: the screenshot is of one colour\n", argv[1]);
         return 1;
@@ -120,7 +125,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (dump.width != shot.width || dump.height != shot.height) {
-            std::printf("%s: %ux%u, the screenshot %ux%u\n", argv[i], dump.width, dump.height, shot.width, shot.height);
+            std::printf("%s: %ux%u, the screenshot %ux%u\n", argv[i], dump.width, dump.height, shot.width,
+                        shot.height);
             continue;
         }
         size_t differing = 0;

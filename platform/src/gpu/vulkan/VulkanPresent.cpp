@@ -15,7 +15,8 @@
 
 namespace platform::gpu::vulkan {
 
-bool VulkanExecutor::withPresentSource(Resource& texture, const std::function<void(const PresentSource&)>& use) {
+bool VulkanExecutor::withPresentSource(Resource& texture,
+                                       const std::function<void(const PresentSource&)>& use) {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     auto* mirror = static_cast<VulkanResource*>(texture.mirror());
@@ -23,7 +24,8 @@ bool VulkanExecutor::withPresentSource(Resource& texture, const std::function<vo
         !upload(*mirror, 0))
         return false;
     submit(false);
-    use(PresentSource{mirror->image, mirror->format, {mirror->extent.width, mirror->extent.height}, mirror->samples});
+    use(PresentSource{
+        mirror->image, mirror->format, {mirror->extent.width, mirror->extent.height}, mirror->samples});
     return true;
 }
 
@@ -57,8 +59,8 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(std::shared_ptr<VulkanE
     if (!desktop::createVulkanSurface(window, context.instance(), &presenter->m_surface, &error))
         return fail("no Vulkan surface on the window: " + error);
     VkBool32 supported = VK_FALSE;
-    vkGetPhysicalDeviceSurfaceSupportKHR(context.physicalDevice(), context.queueFamily(), presenter->m_surface,
-                                         &supported);
+    vkGetPhysicalDeviceSurfaceSupportKHR(context.physicalDevice(), context.queueFamily(),
+                                         presenter->m_surface, &supported);
     if (!supported)
         return fail("the Vulkan device's queue cannot present to the window");
     VkDevice device = context.device();
@@ -66,14 +68,16 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(std::shared_ptr<VulkanE
     pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     pool.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
     pool.queueFamilyIndex = context.queueFamily();
-    if (VkResult result = vkCreateCommandPool(device, &pool, nullptr, &presenter->m_pool); result != VK_SUCCESS)
+    if (VkResult result = vkCreateCommandPool(device, &pool, nullptr, &presenter->m_pool);
+        result != VK_SUCCESS)
         return fail(resultText("vkCreateCommandPool", result));
     VkCommandBufferAllocateInfo allocate{};
     allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
     allocate.commandPool = presenter->m_pool;
     allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     allocate.commandBufferCount = 1;
-    if (VkResult result = vkAllocateCommandBuffers(device, &allocate, &presenter->m_commands); result != VK_SUCCESS)
+    if (VkResult result = vkAllocateCommandBuffers(device, &allocate, &presenter->m_commands);
+        result != VK_SUCCESS)
         return fail(resultText("vkAllocateCommandBuffers", result));
     VkFenceCreateInfo fence{};
     fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
@@ -132,7 +136,8 @@ bool WindowPresenter::makeSwapchain() {
     VkPhysicalDevice physical = context.physicalDevice();
     VkDevice device = context.device();
     VkSurfaceCapabilitiesKHR caps{};
-    if (VkResult result = vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physical, m_surface, &caps); result != VK_SUCCESS) {
+    if (VkResult result = vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physical, m_surface, &caps);
+        result != VK_SUCCESS) {
         failure(resultText("vkGetPhysicalDeviceSurfaceCapabilitiesKHR", result));
         return false;
     }
@@ -162,9 +167,10 @@ bool WindowPresenter::makeSwapchain() {
     VkSurfaceFormatKHR chosen = formats[0];
     int rank = -1;
     for (const VkSurfaceFormatKHR& format : formats) {
-        const int r = format.format == m_sourceFormat                                                   ? 3
-                      : format.format == VK_FORMAT_B8G8R8A8_UNORM || format.format == VK_FORMAT_R8G8B8A8_UNORM ? 2
-                                                                                                             : 0;
+        const int r = format.format == m_sourceFormat ? 3
+                      : format.format == VK_FORMAT_B8G8R8A8_UNORM || format.format == VK_FORMAT_R8G8B8A8_UNORM
+                          ? 2
+                          : 0;
         if (r > rank) {
             rank = r;
             chosen = format;
@@ -175,8 +181,9 @@ bool WindowPresenter::makeSwapchain() {
         images = std::min(images, caps.maxImageCount);
     VkCompositeAlphaFlagBitsKHR alpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
     if ((caps.supportedCompositeAlpha & alpha) == 0)
-        for (VkCompositeAlphaFlagBitsKHR bit : {VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR, VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR,
-                                                VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR})
+        for (VkCompositeAlphaFlagBitsKHR bit :
+             {VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR, VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR,
+              VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR})
             if (caps.supportedCompositeAlpha & bit) {
                 alpha = bit;
                 break;
@@ -248,7 +255,8 @@ bool WindowPresenter::present(Resource& backBuffer) {
             return false;
     }
     uint32_t index = 0;
-    VkResult acquired = vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
+    VkResult acquired =
+        vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
     if (acquired == VK_ERROR_OUT_OF_DATE_KHR) {
         m_executor->finish();
         vkDeviceWaitIdle(device);
@@ -267,88 +275,89 @@ bool WindowPresenter::present(Resource& backBuffer) {
     vkWaitForFences(device, 1, &m_done, VK_TRUE, UINT64_MAX);
     bool shown = false;
     VkResult presentResult = VK_SUCCESS;
-    const bool ran = m_executor->withPresentSource(backBuffer, [&](const VulkanExecutor::PresentSource& source) {
-        VkCommandBuffer commands = m_commands;
-        vkResetCommandBuffer(commands, 0);
-        VkCommandBufferBeginInfo begin{};
-        begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(commands, &begin);
-        const VkImageSubresourceRange color{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        // The device's writes to the back buffer (earlier submissions) before the transfer reads
-        // it; the swapchain image becomes a transfer destination.
-        VkImageMemoryBarrier before[2]{};
-        before[0].sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        before[0].srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
-        before[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        before[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
-        before[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
-        before[0].srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        before[0].dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        before[0].image = source.image;
-        before[0].subresourceRange = color;
-        before[1] = before[0];
-        before[1].srcAccessMask = 0;
-        before[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        before[1].oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        before[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-        before[1].image = m_images[index];
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
-                             nullptr, 0, nullptr, 2, before);
-        const VkImageSubresourceLayers layers{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        if (source.format == m_format && source.extent.width == m_extent.width &&
-            source.extent.height == m_extent.height) {
-            // Same format and size: the texels unchanged.
-            VkImageCopy copy{};
-            copy.srcSubresource = layers;
-            copy.dstSubresource = layers;
-            copy.extent = {m_extent.width, m_extent.height, 1};
-            vkCmdCopyImage(commands, source.image, VK_IMAGE_LAYOUT_GENERAL, m_images[index],
-                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-        } else {
-            VkImageBlit blit{};
-            blit.srcSubresource = layers;
-            blit.dstSubresource = layers;
-            blit.srcOffsets[1] = {int32_t(source.extent.width), int32_t(source.extent.height), 1};
-            blit.dstOffsets[1] = {int32_t(m_extent.width), int32_t(m_extent.height), 1};
-            vkCmdBlitImage(commands, source.image, VK_IMAGE_LAYOUT_GENERAL, m_images[index],
-                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
-        }
-        // The image goes to the display; later work on the back buffer waits for the read.
-        VkImageMemoryBarrier after = before[1];
-        after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        after.dstAccessMask = 0;
-        after.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-        after.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                             VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT | VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr,
-                             0, nullptr, 1, &after);
-        vkEndCommandBuffer(commands);
-        const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-        VkSubmitInfo submit{};
-        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-        submit.waitSemaphoreCount = 1;
-        submit.pWaitSemaphores = &m_acquired;
-        submit.pWaitDstStageMask = &waitStage;
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        submit.signalSemaphoreCount = 1;
-        submit.pSignalSemaphores = &m_shown[index];
-        vkResetFences(device, 1, &m_done);
-        if (VkResult result = vkQueueSubmit(context.queue(), 1, &submit, m_done); result != VK_SUCCESS) {
-            failure(resultText("vkQueueSubmit", result));
-            return;
-        }
-        VkPresentInfoKHR info{};
-        info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
-        info.waitSemaphoreCount = 1;
-        info.pWaitSemaphores = &m_shown[index];
-        info.swapchainCount = 1;
-        info.pSwapchains = &m_swapchain;
-        info.pImageIndices = &index;
-        presentResult = vkQueuePresentKHR(context.queue(), &info);
-        shown = true;
-    });
+    const bool ran =
+        m_executor->withPresentSource(backBuffer, [&](const VulkanExecutor::PresentSource& source) {
+            VkCommandBuffer commands = m_commands;
+            vkResetCommandBuffer(commands, 0);
+            VkCommandBufferBeginInfo begin{};
+            begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+            begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+            vkBeginCommandBuffer(commands, &begin);
+            const VkImageSubresourceRange color{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+            // The device's writes to the back buffer (earlier submissions) before the transfer reads
+            // it; the swapchain image becomes a transfer destination.
+            VkImageMemoryBarrier before[2]{};
+            before[0].sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+            before[0].srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+            before[0].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+            before[0].oldLayout = VK_IMAGE_LAYOUT_GENERAL;
+            before[0].newLayout = VK_IMAGE_LAYOUT_GENERAL;
+            before[0].srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            before[0].dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            before[0].image = source.image;
+            before[0].subresourceRange = color;
+            before[1] = before[0];
+            before[1].srcAccessMask = 0;
+            before[1].dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+            before[1].oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+            before[1].newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+            before[1].image = m_images[index];
+            vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                 0, 0, nullptr, 0, nullptr, 2, before);
+            const VkImageSubresourceLayers layers{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            if (source.format == m_format && source.extent.width == m_extent.width &&
+                source.extent.height == m_extent.height) {
+                // Same format and size: the texels unchanged.
+                VkImageCopy copy{};
+                copy.srcSubresource = layers;
+                copy.dstSubresource = layers;
+                copy.extent = {m_extent.width, m_extent.height, 1};
+                vkCmdCopyImage(commands, source.image, VK_IMAGE_LAYOUT_GENERAL, m_images[index],
+                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+            } else {
+                VkImageBlit blit{};
+                blit.srcSubresource = layers;
+                blit.dstSubresource = layers;
+                blit.srcOffsets[1] = {int32_t(source.extent.width), int32_t(source.extent.height), 1};
+                blit.dstOffsets[1] = {int32_t(m_extent.width), int32_t(m_extent.height), 1};
+                vkCmdBlitImage(commands, source.image, VK_IMAGE_LAYOUT_GENERAL, m_images[index],
+                               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+            }
+            // The image goes to the display; later work on the back buffer waits for the read.
+            VkImageMemoryBarrier after = before[1];
+            after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+            after.dstAccessMask = 0;
+            after.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+            after.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+            vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                 VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT | VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0,
+                                 0, nullptr, 0, nullptr, 1, &after);
+            vkEndCommandBuffer(commands);
+            const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+            VkSubmitInfo submit{};
+            submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+            submit.waitSemaphoreCount = 1;
+            submit.pWaitSemaphores = &m_acquired;
+            submit.pWaitDstStageMask = &waitStage;
+            submit.commandBufferCount = 1;
+            submit.pCommandBuffers = &commands;
+            submit.signalSemaphoreCount = 1;
+            submit.pSignalSemaphores = &m_shown[index];
+            vkResetFences(device, 1, &m_done);
+            if (VkResult result = vkQueueSubmit(context.queue(), 1, &submit, m_done); result != VK_SUCCESS) {
+                failure(resultText("vkQueueSubmit", result));
+                return;
+            }
+            VkPresentInfoKHR info{};
+            info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
+            info.waitSemaphoreCount = 1;
+            info.pWaitSemaphores = &m_shown[index];
+            info.swapchainCount = 1;
+            info.pSwapchains = &m_swapchain;
+            info.pImageIndices = &index;
+            presentResult = vkQueuePresentKHR(context.queue(), &info);
+            shown = true;
+        });
     if (!ran) {
         // The acquired image is still owed a present, and the acquire's semaphore a wait: the
         // swapchain is made again at the next present.

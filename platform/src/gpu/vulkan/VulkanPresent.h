@@ -23,8 +23,8 @@ class WindowPresenter {
 public:
     // Null, with the reason in `why`, when the executor's instance has no surface extensions, the
     // window has no desktop window, or the surface cannot be presented from the executor's queue.
-    static std::unique_ptr<WindowPresenter> create(std::shared_ptr<VulkanExecutor> executor, WindowHandle window,
-                                                   std::string* why);
+    static std::unique_ptr<WindowPresenter> create(std::shared_ptr<VulkanExecutor> executor,
+                                                   WindowHandle window, std::string* why);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
