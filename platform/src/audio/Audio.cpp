@@ -2,6 +2,7 @@
 // the test aids.
 #include "platform/audio/Audio.h"
 #include "platform/system/Environment.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -153,7 +154,11 @@ int64_t soundDeviceBacklog() {
 
 AudioOutputKind audioOutputKind(std::string* wavPath) {
     const char* value = std::getenv("NERITH_AUDIO");
-    if (value == nullptr || *value == '\0' || std::strcmp(value, "null") == 0)
+    // Unset: a run with windows on the desktop plays its sound; a headless one discards it.
+    const AudioOutputKind fallback = areDesktopWindowsEnabled() ? AudioOutputKind::sdl : AudioOutputKind::null;
+    if (value == nullptr || *value == '\0')
+        return fallback;
+    if (std::strcmp(value, "null") == 0)
         return AudioOutputKind::null;
     if (std::strcmp(value, "off") == 0)
         return AudioOutputKind::off;
@@ -164,8 +169,9 @@ AudioOutputKind audioOutputKind(std::string* wavPath) {
             *wavPath = value + 4;
         return AudioOutputKind::wav;
     }
-    reportReplacedSetting("NERITH_AUDIO", value, "null, off, sdl or wav:<file>", "null");
-    return AudioOutputKind::null;
+    reportReplacedSetting("NERITH_AUDIO", value, "null, off, sdl or wav:<file>",
+                          fallback == AudioOutputKind::sdl ? "sdl" : "null");
+    return fallback;
 }
 
 AudioDeviceShape audioDeviceShape() {

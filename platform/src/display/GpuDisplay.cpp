@@ -7,6 +7,8 @@
 
 #include "../gpu/GpuInternals.h"
 #include "../gpu/vulkan/VulkanExecutor.h"
+#include "../gpu/vulkan/VulkanPresent.h"
+#include "../window/SdlWindow.h"
 
 #include <png.h>
 
@@ -226,9 +228,22 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
         chain->m_dumpFrames = configuredDumpFrames();
     device->internals().completeOnFlush = true;
     g_liveSwapChains.fetch_add(1);
+    // A window on the desktop goes full screen with a swap chain made full screen.
+    if (chain->m_fullScreen && desc->OutputWindow != nullptr)
+        desktop::setDesktopFullScreen(desc->OutputWindow, true);
     if (!chain->makeBuffers()) {
         chain->Release();
         return kErrorOutOfMemory;
+    }
+    // A Vulkan device shows the frames in a window on the desktop; without one the back buffers
+    // are all there is, as on the recording device.
+    if (device->internals().vulkan && desc->OutputWindow != nullptr &&
+        desktop::sdlWindowOf(desc->OutputWindow) != nullptr) {
+        std::string why;
+        chain->m_presenter =
+            vulkan::WindowPresenter::create(device->internals().vulkan, desc->OutputWindow, &why).release();
+        if (chain->m_presenter == nullptr)
+            std::fprintf(stderr, "gpu: the window shows no frames: %s\n", why.c_str());
     }
     *swapChain = chain;
     return kOk;
@@ -242,6 +257,7 @@ Result Factory::MakeWindowAssociation(WindowHandle, uint32_t flags) {
 SwapChain::~SwapChain() {
     if (!m_buffers.empty() && m_presents > 0)
         dump(true);
+    delete m_presenter;
     for (Texture2D* buffer : m_buffers)
         buffer->Release();
     if (m_device != nullptr)
@@ -300,12 +316,18 @@ Result SwapChain::ResizeBuffers(uint32_t count, uint32_t width, uint32_t height,
         makeBuffers();
         return kErrorOutOfMemory;
     }
+    if (m_presenter != nullptr)
+        m_presenter->resized();
     return kOk;
 }
 
 Result SwapChain::SetFullscreenState(bool fullScreen, Output*) {
     m_fullScreen = fullScreen;
     m_desc.Windowed = !fullScreen;
+    if (m_desc.OutputWindow != nullptr)
+        desktop::setDesktopFullScreen(m_desc.OutputWindow, fullScreen);
+    if (m_presenter != nullptr)
+        m_presenter->resized();
     return kOk;
 }
 
@@ -319,6 +341,11 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     // the frame; its back buffer is read back only when it is dumped.
     if (m_device->internals().vulkan)
         m_device->internals().vulkan->present();
+    // A window's swapchain shows the frame and waits for the display's refresh (FIFO). The
+    // NERITH_FPS beat below stays as a ceiling: a display that does not wait (a virtual X server)
+    // would otherwise let the frames run unpaced; behind a display that waits it rarely sleeps.
+    if (m_presenter != nullptr && !m_buffers.empty())
+        m_presenter->present(*m_buffers[0]);
     GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
     if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {

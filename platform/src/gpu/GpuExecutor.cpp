@@ -4,6 +4,7 @@
 
 #include "GpuInternals.h"
 #include "platform/system/Environment.h"
+#include "platform/window/Window.h"
 #include "vulkan/VulkanExecutor.h"
 
 #include <malloc.h>
@@ -34,12 +35,16 @@ bool validationFromEnvironment() {
 
 Executor executorFromEnvironment() {
     const char* text = std::getenv("NERITH_GPU");
-    if (text == nullptr || *text == '\0' || std::strcmp(text, "record") == 0)
+    // Unset: a run with windows on the desktop shows its frames through Vulkan; others record.
+    const Executor fallback = areDesktopWindowsEnabled() ? Executor::Vulkan : Executor::Record;
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    if (std::strcmp(text, "record") == 0)
         return Executor::Record;
     if (std::strcmp(text, "vulkan") == 0)
         return Executor::Vulkan;
-    reportReplacedSetting("NERITH_GPU", text, "record or vulkan", "record");
-    return Executor::Record;
+    reportReplacedSetting("NERITH_GPU", text, "record or vulkan", fallback == Executor::Vulkan ? "vulkan" : "record");
+    return fallback;
 }
 
 bool executorAvailable(Executor executor, std::string* why) {

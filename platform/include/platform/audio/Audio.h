@@ -1,8 +1,8 @@
 // Where the audio engine's mix goes and how its passes are paced, with the aids tests use to
 // drive and observe it.
 //
-// The output is chosen by NERITH_AUDIO when an engine is created: unset or "null" mixes and
-// discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "sdl" plays
+// The output is chosen by NERITH_AUDIO when an engine is created: unset, "sdl" while windows are
+// on the desktop (setDesktopWindows) and "null" otherwise; "null" mixes and discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "sdl" plays
 // it on the machine's sound device through SDL (32-bit float at 48 kHz), "off" offers no output
 // device (creating a mastering voice fails). NERITH_AUDIO_CHANNELS gives the device's speaker
 // layout: 2 (mask 0x3, the default), 6 (0x60F) or 8 (0x63F); with "sdl" and no

@@ -14,8 +14,9 @@ namespace platform::gpu {
 
 enum class Executor { Record, Vulkan };
 
-// NERITH_GPU: "record" (the default) or "vulkan"; any other value is reported and replaced by
-// "record".
+// NERITH_GPU: "record" or "vulkan". Unset, it is "vulkan" while windows are on the desktop
+// (setDesktopWindows) and "record" otherwise; any other value is reported and replaced by that
+// default.
 Executor executorFromEnvironment();
 
 // Whether a device of this executor can be made here. The recorder always can; the Vulkan

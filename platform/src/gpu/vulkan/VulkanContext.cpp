@@ -1,6 +1,8 @@
 // The Vulkan instance and device of the Vulkan executor.
 #include "VulkanContext.h"
 
+#include "../../window/SdlWindow.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -104,6 +106,25 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     }
     if (debugUtils)
         extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+    // With a window on the desktop, the swap chain presents to its surface: the instance takes the
+    // surface extensions SDL names (none while no desktop window exists).
+    {
+        std::vector<const char*> surfaceExtensions;
+        std::string surfaceWhy;
+        if (desktop::vulkanInstanceExtensions(&surfaceExtensions, &surfaceWhy) && !surfaceExtensions.empty()) {
+            bool all = true;
+            for (const char* name : surfaceExtensions)
+                all = all && vkHasInstanceExtension(name);
+            if (all) {
+                for (const char* name : surfaceExtensions)
+                    if (std::find_if(extensions.begin(), extensions.end(), [name](const char* taken) {
+                            return std::strcmp(taken, name) == 0;
+                        }) == extensions.end())
+                        extensions.push_back(name);
+                context->m_features.surface = true;
+            }
+        }
+    }
     VkApplicationInfo application{};
     application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     application.pApplicationName = "nerith";
@@ -194,6 +215,8 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
             deviceExtensions.push_back(name);
     };
     take(VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, f.pushDescriptor);
+    if (f.surface)
+        take(VK_KHR_SWAPCHAIN_EXTENSION_NAME, f.swapchain);
     take(VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME, f.transformFeedback);
     take(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME, f.customBorderColor);
     take(VK_EXT_DEPTH_CLIP_CONTROL_EXTENSION_NAME, f.depthClipControl);

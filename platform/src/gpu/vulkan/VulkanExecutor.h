@@ -70,6 +70,19 @@ public:
     // Waits until the device has done everything submitted.
     void finish();
 
+    // For the swap chain's window (VulkanPresent.h): a texture's device image, in the GENERAL layout.
+    struct PresentSource {
+        VkImage image = VK_NULL_HANDLE;
+        VkFormat format = VK_FORMAT_UNDEFINED;
+        VkExtent2D extent{};
+        VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    };
+    // With the submission lock held: brings the texture's first subresource up to date on the
+    // device, submits the work recorded so far and calls `use` with its image (work `use` submits
+    // to the queue comes after it). False, without calling `use`, for a texture the device cannot
+    // hold.
+    bool withPresentSource(Resource& texture, const std::function<void(const PresentSource&)>& use);
+
 private:
     struct Chunk {
         VkBuffer buffer = VK_NULL_HANDLE;

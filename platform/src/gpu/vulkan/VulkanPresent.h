@@ -1,0 +1,65 @@
+// The swap chain's way to a window on the desktop: a Vulkan swapchain on the window's surface,
+// made on the Vulkan executor's device. Each present blits the back buffer's device image into
+// the image the swapchain hands out and queues it in FIFO order, so the display's refresh paces
+// the frames. The swapchain is made again when the window's size changes or the surface reports
+// it out of date.
+#pragma once
+
+#include "platform/gpu/Gpu.h"
+#include "platform/window/Window.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::gpu::vulkan {
+
+class VulkanExecutor;
+
+class WindowPresenter {
+public:
+    // Null, with the reason in `why`, when the executor's instance has no surface extensions, the
+    // window has no desktop window, or the surface cannot be presented from the executor's queue.
+    static std::unique_ptr<WindowPresenter> create(std::shared_ptr<VulkanExecutor> executor,
+                                                   WindowHandle window, std::string* why);
+    ~WindowPresenter();
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // Shows the back buffer in the window; waits while the swapchain's queue is full (FIFO). False
+    // when nothing was shown (a minimised window, a multisampled back buffer, a failure named on
+    // standard error once).
+    bool present(Resource& backBuffer);
+    // The window's size changed: the next present makes the swapchain again.
+    void resized() { m_stale = true; }
+    uint64_t presented() const { return m_presented; }
+
+private:
+    WindowPresenter() = default;
+    bool makeSwapchain();
+    void dropSwapchain(VkSwapchainKHR keep);
+    void failure(const std::string& text);
+
+    std::shared_ptr<VulkanExecutor> m_executor;
+    WindowHandle m_window = nullptr;
+    VkSurfaceKHR m_surface = VK_NULL_HANDLE;
+    VkSwapchainKHR m_swapchain = VK_NULL_HANDLE;
+    VkFormat m_format = VK_FORMAT_UNDEFINED;
+    VkExtent2D m_extent{};
+    std::vector<VkImage> m_images;
+    // Signalled by each image's blit, waited by its present.
+    std::vector<VkSemaphore> m_shown;
+    VkSemaphore m_acquired = VK_NULL_HANDLE;
+    VkCommandPool m_pool = VK_NULL_HANDLE;
+    VkCommandBuffer m_commands = VK_NULL_HANDLE;
+    VkFence m_done = VK_NULL_HANDLE;
+    VkFormat m_sourceFormat = VK_FORMAT_UNDEFINED;
+    bool m_stale = false;
+    bool m_reported = false;
+    uint64_t m_presented = 0;
+};
+
+} // namespace platform::gpu::vulkan
