@@ -131,6 +131,25 @@ void WindowPresenter::dropSwapchain(VkSwapchainKHR keep) {
     }
 }
 
+bool WindowPresenter::remakeSurface() {
+    constexpr int kSurfaceLossesTried = 3;
+    if (++m_surfaceLosses > kSurfaceLossesTried)
+        return false;
+    VulkanContext& context = m_executor->context();
+    m_executor->finish();
+    vkDeviceWaitIdle(context.device());
+    dropSwapchain(VK_NULL_HANDLE);
+    if (m_surface != VK_NULL_HANDLE)
+        vkDestroySurfaceKHR(context.instance(), m_surface, nullptr);
+    m_surface = VK_NULL_HANDLE;
+    std::string error;
+    if (!desktop::createVulkanSurface(m_window, context.instance(), &m_surface, &error)) {
+        failure("no Vulkan surface on the window: " + error);
+        return false;
+    }
+    return makeSwapchain();
+}
+
 bool WindowPresenter::makeSwapchain() {
     VulkanContext& context = m_executor->context();
     VkPhysicalDevice physical = context.physicalDevice();
@@ -247,7 +266,11 @@ bool WindowPresenter::present(Resource& backBuffer) {
     VulkanContext& context = m_executor->context();
     VkDevice device = context.device();
     m_sourceFormat = vulkanImageFormat(desc.Format, desc.BindFlags);
-    if (m_stale || m_swapchain == VK_NULL_HANDLE) {
+    if (m_surfaceLost) {
+        m_surfaceLost = false;
+        if (!remakeSurface())
+            return false;
+    } else if (m_stale || m_swapchain == VK_NULL_HANDLE) {
         // The swapchain being replaced may still be presenting.
         m_executor->finish();
         vkDeviceWaitIdle(device);
@@ -264,6 +287,12 @@ bool WindowPresenter::present(Resource& backBuffer) {
             return false;
         acquired = vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
     }
+    // The window system may drop a window's surface (the window was remade, its connection
+    // reset): the window is still there, so the present goes on with a new surface.
+    while (acquired == VK_ERROR_SURFACE_LOST_KHR && remakeSurface())
+        acquired = vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
+    if (acquired == VK_SUCCESS)
+        m_surfaceLosses = 0;
     if (acquired != VK_SUCCESS && acquired != VK_SUBOPTIMAL_KHR) {
         if (acquired != VK_ERROR_OUT_OF_DATE_KHR)
             failure(resultText("vkAcquireNextImageKHR", acquired));
@@ -373,6 +402,8 @@ bool WindowPresenter::present(Resource& backBuffer) {
     }
     if (presentResult == VK_ERROR_OUT_OF_DATE_KHR || presentResult == VK_SUBOPTIMAL_KHR)
         m_stale = true;
+    else if (presentResult == VK_ERROR_SURFACE_LOST_KHR)
+        m_surfaceLost = true;
     else if (presentResult != VK_SUCCESS)
         failure(resultText("vkQueuePresentKHR", presentResult));
     if (shown)

@@ -40,6 +40,8 @@ public:
 private:
     WindowPresenter() = default;
     bool makeSwapchain();
+    // A lost surface is made again on the same window (its old swapchain goes first).
+    bool remakeSurface();
     void dropSwapchain(VkSwapchainKHR keep);
     void failure(const std::string& text);
 
@@ -59,6 +61,9 @@ private:
     VkFormat m_sourceFormat = VK_FORMAT_UNDEFINED;
     bool m_stale = false;
     bool m_reported = false;
+    // Surfaces lost in a row; a present gives up on the window after a few.
+    int m_surfaceLosses = 0;
+    bool m_surfaceLost = false;
     uint64_t m_presented = 0;
 };
 
