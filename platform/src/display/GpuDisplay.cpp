@@ -60,22 +60,7 @@ void configuredScreenSize(uint32_t* width, uint32_t* height) {
 // NERITH_GPU_DUMP_FRAMES: the presents to dump, as comma-separated whole numbers counted from 1
 // (empty: every 60th). A list that does not read is reported and replaced by every 60th.
 std::vector<uint64_t> configuredDumpFrames() {
-    const std::string text = GetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES");
-    std::vector<uint64_t> frames;
-    const char* at = text.c_str();
-    while (*at != 0) {
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(at, &end, 10);
-        if (end == at || *at == '-' || value == 0 || (*end != ',' && *end != 0)) {
-            reportReplacedSetting("NERITH_GPU_DUMP_FRAMES", text, "present numbers from 1, separated by commas",
-                                  "every 60th");
-            return {};
-        }
-        frames.push_back(value);
-        at = *end == ',' ? end + 1 : end;
-    }
-    std::sort(frames.begin(), frames.end());
-    return frames;
+    return presentListSetting("NERITH_GPU_DUMP_FRAMES", "every 60th");
 }
 
 // Writes rows of 32-bit B8G8R8A8 or R8G8B8A8 texels as an RGBA PNG; false on any failure.

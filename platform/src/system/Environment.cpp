@@ -1,6 +1,7 @@
 // Environment variables through the C library.
 #include "platform/system/Environment.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,6 +48,24 @@ void reportReplacedSetting(const char* name, const std::string& value, const std
 void resetReportedSettings() {
     std::lock_guard guard(g_reportedLock);
     g_reportedCount = 0;
+}
+
+std::vector<uint64_t> presentListSetting(const char* name, const std::string& otherwise) {
+    const std::string text = GetEnvironmentVariableA(name);
+    std::vector<uint64_t> frames;
+    const char* at = text.c_str();
+    while (*at != 0) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(at, &end, 10);
+        if (end == at || *at == '-' || value == 0 || (*end != ',' && *end != 0)) {
+            reportReplacedSetting(name, text, "present numbers from 1, separated by commas", otherwise);
+            return {};
+        }
+        frames.push_back(value);
+        at = *end == ',' ? end + 1 : end;
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
 }
 
 } // namespace platform

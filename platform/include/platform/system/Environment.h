@@ -1,7 +1,9 @@
 // The process's environment variables, where the platform layer's options come from.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,9 @@ bool SetEnvironmentVariableA(const char* name, const char* value);
 // `name` is a string that lives as long as the program (the variable's literal name).
 void reportReplacedSetting(const char* name, const std::string& value, const std::string& expected,
                            const std::string& used);
+// A variable listing presents: whole numbers from 1 separated by commas, sorted; empty when unset.
+// A list that does not read is reported (saying `otherwise` is used) and answers empty.
+std::vector<uint64_t> presentListSetting(const char* name, const std::string& otherwise);
 // Forgets which variables were reported (tests).
 void resetReportedSettings();
 

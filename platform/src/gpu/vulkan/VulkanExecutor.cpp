@@ -40,22 +40,7 @@ constexpr VkDeviceSize kChunkBytes = 8u << 20;
 constexpr VkDeviceSize kPlaceAlignment = 256;
 
 std::vector<uint64_t> renderFramesFromEnvironment() {
-    const std::string text = GetEnvironmentVariableA("NERITH_GPU_RENDER_FRAMES");
-    std::vector<uint64_t> frames;
-    const char* at = text.c_str();
-    while (*at != 0) {
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(at, &end, 10);
-        if (end == at || *at == '-' || value == 0 || (*end != ',' && *end != 0)) {
-            reportReplacedSetting("NERITH_GPU_RENDER_FRAMES", text, "present numbers from 1, separated by commas",
-                                  "every frame");
-            return {};
-        }
-        frames.push_back(value);
-        at = *end == ',' ? end + 1 : end;
-    }
-    std::sort(frames.begin(), frames.end());
-    return frames;
+    return presentListSetting("NERITH_GPU_RENDER_FRAMES", "every frame");
 }
 
 bool integerFormat(uint32_t format, bool* isSigned) {
