@@ -69,6 +69,9 @@ public:
     void present();
     // Waits until the device has done everything submitted.
     void finish();
+    // Under the submission lock: submits what is recorded and waits until the device is idle
+    // (vkDeviceWaitIdle uses every queue, so no other thread may submit meanwhile).
+    void waitIdle();
 
     // For the swap chain's window (VulkanPresent.h): a texture's device image, in the GENERAL layout.
     struct PresentSource {

@@ -15,6 +15,13 @@
 
 namespace platform::gpu::vulkan {
 
+void VulkanExecutor::waitIdle() {
+    platform::SystemAllocationScope scope;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    submit(true);
+    vkDeviceWaitIdle(m_context->device());
+}
+
 bool VulkanExecutor::withPresentSource(Resource& texture,
                                        const std::function<void(const PresentSource&)>& use) {
     platform::SystemAllocationScope scope;
@@ -96,8 +103,7 @@ WindowPresenter::~WindowPresenter() {
     VulkanContext& context = m_executor->context();
     VkDevice device = context.device();
     // Every present and blit is done before their objects go.
-    m_executor->finish();
-    vkDeviceWaitIdle(device);
+    m_executor->waitIdle();
     dropSwapchain(VK_NULL_HANDLE);
     if (m_swapchain != VK_NULL_HANDLE)
         vkDestroySwapchainKHR(device, m_swapchain, nullptr);
@@ -136,8 +142,7 @@ bool WindowPresenter::remakeSurface() {
     if (++m_surfaceLosses > kSurfaceLossesTried)
         return false;
     VulkanContext& context = m_executor->context();
-    m_executor->finish();
-    vkDeviceWaitIdle(context.device());
+    m_executor->waitIdle();
     dropSwapchain(VK_NULL_HANDLE);
     if (m_surface != VK_NULL_HANDLE)
         vkDestroySurfaceKHR(context.instance(), m_surface, nullptr);
@@ -272,8 +277,7 @@ bool WindowPresenter::present(Resource& backBuffer) {
             return false;
     } else if (m_stale || m_swapchain == VK_NULL_HANDLE) {
         // The swapchain being replaced may still be presenting.
-        m_executor->finish();
-        vkDeviceWaitIdle(device);
+        m_executor->waitIdle();
         if (!makeSwapchain())
             return false;
     }
@@ -281,8 +285,7 @@ bool WindowPresenter::present(Resource& backBuffer) {
     VkResult acquired =
         vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
     if (acquired == VK_ERROR_OUT_OF_DATE_KHR) {
-        m_executor->finish();
-        vkDeviceWaitIdle(device);
+        m_executor->waitIdle();
         if (!makeSwapchain())
             return false;
         acquired = vkAcquireNextImageKHR(device, m_swapchain, UINT64_MAX, m_acquired, VK_NULL_HANDLE, &index);
@@ -391,8 +394,7 @@ bool WindowPresenter::present(Resource& backBuffer) {
         // The acquired image is still owed a present, and the acquire's semaphore a wait: the
         // swapchain is made again at the next present.
         failure("the back buffer has no device image");
-        m_executor->finish();
-        vkDeviceWaitIdle(device);
+        m_executor->waitIdle();
         VkSemaphoreCreateInfo semaphore{};
         semaphore.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
         vkDestroySemaphore(device, m_acquired, nullptr);
