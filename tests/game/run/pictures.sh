@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Picture tests of a run of the game: one seeded run on the Vulkan device with the validation
+# layer (run-game.sh), which rasterizes and dumps only the frames its pictures name; then each
+# picture's dumped frame is checked, first its regions (text where the text is, a panel's colour, a
+# logo's place), then as a whole against its expected picture within a tolerance
+# (nerith-imagecompare). A failure leaves <name>.actual.png and <name>.diff.png beside the expected
+# picture and prints the command that makes the expected pictures anew. Where no Vulkan device can
+# be made the test is skipped (exit 77).
+#
+# Usage: pictures.sh --game <nerith> --data <demo data> --compare <nerith-imagecompare>
+#                    --source <source tree> --manifest <file.pictures> [--regenerate] [--keep DIR]
+#   --regenerate  writes each picture's dump, shrunk, as its expected picture (and the Mesa version
+#                 beside them) instead of comparing, then prints how the regions fare on the new
+#                 frames; scripts/regenerate-pictures.sh runs every manifest so
+#   --keep DIR    copies the run's dumps and output into DIR
+#
+# A manifest holds, one a line (# starts a comment):
+#   run <run-game.sh option>...            the run's options (repeatable; {source} is the source tree)
+#   script <input script> [until <name>]   the input script (relative to the source tree); with until,
+#                                          the script is cut before "# milestone <name>", so the run
+#                                          ends once the milestones before it are reached
+#   picture <name> <frame> <shrink> <tolerance> <outliers>
+#                                          a picture of the present <frame>: its expected picture is
+#                                          <name>.png beside the manifest, the frame shrunk by <shrink>;
+#                                          per channel <tolerance> and at most <outliers> pixels beyond it
+#   region <picture> <region check>        a rectangle of that picture's frame (full size) and what it
+#                                          must show, in nerith-imagecompare's words (ImageCompare.h)
+set -uo pipefail
+
+game="" data="" compare="" source="" manifest="" regenerate=0 keep=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --regenerate) regenerate=1; shift; continue ;;
+  esac
+  [ $# -ge 2 ] || { echo "pictures: $1 needs a value" >&2; exit 2; }
+  case "$1" in
+    --game) game=$2 ;;
+    --data) data=$2 ;;
+    --compare) compare=$2 ;;
+    --source) source=$2 ;;
+    --manifest) manifest=$2 ;;
+    --keep) keep=$2 ;;
+    *) echo "pictures: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+if [ ! -x "$game" ] || [ ! -d "$data" ] || [ ! -x "$compare" ] || [ ! -d "$source" ] || [ ! -f "$manifest" ]; then
+  echo "pictures: --game, --data, --compare, --source and --manifest must name what is there" >&2
+  exit 2
+fi
+source=$(cd "$source" && pwd)
+pictures=$(cd "$(dirname "$manifest")" && pwd)
+regenerate_command="scripts/regenerate-pictures.sh"
+
+# The Mesa release whose Vulkan driver makes the pictures: the driver's own version string (as
+# vulkaninfo reports it where it is installed), else the package's version.
+mesa_version() {
+  local version=""
+  if command -v vulkaninfo > /dev/null 2>&1; then
+    version=$(vulkaninfo 2> /dev/null | grep -m1 -oE 'driverInfo *= *Mesa [0-9][^ ]*' | sed 's/.*= *//')
+  fi
+  if [ -z "$version" ]; then
+    local icd library llvm
+    for icd in /usr/share/vulkan/icd.d/lvp_icd*.json; do
+      [ -f "$icd" ] || continue
+      library=$(grep -oE '"library_path" *: *"[^"]+"' "$icd" | sed 's/.*: *"//; s/"$//')
+      if [ -f "$library" ]; then
+        version=$(grep -a -m1 -oE 'Mesa [0-9]+\.[0-9]+\.[0-9]+' "$library" | head -n 1)
+        llvm=$(grep -a -m1 -oE 'LLVM [0-9]+\.[0-9]+\.[0-9]+' "$library" | head -n 1)
+        [ -n "$version" ] && version="$version (lavapipe${llvm:+, $llvm})"
+      fi
+      [ -n "$version" ] && break
+    done
+  fi
+  local package
+  package=$(dpkg-query -W -f '${Version}' mesa-vulkan-drivers 2> /dev/null)
+  [ -n "$package" ] && version="${version:-Mesa}, package mesa-vulkan-drivers $package"
+  echo "${version:-unknown}"
+}
+
+run_options=()
+script="" until=""
+names=() frames=() shrinks=() tolerances=() outliers=()
+declare -A regions
+while read -r kind rest; do
+  case "$kind" in
+    "" | "#"*) continue ;;
+    run)
+      read -ra words <<< "${rest//\{source\}/$source}"
+      run_options+=("${words[@]}") ;;
+    script)
+      read -r script word name <<< "$rest"
+      [ "${word:-}" = until ] && until=$name ;;
+    picture)
+      read -r name frame shrink tolerance count <<< "$rest"
+      if [ -z "$count" ]; then
+        echo "pictures: $manifest: \"picture $rest\" needs <name> <frame> <shrink> <tolerance> <outliers>" >&2
+        exit 2
+      fi
+      names+=("$name"); frames+=("$frame"); shrinks+=("$shrink"); tolerances+=("$tolerance"); outliers+=("$count") ;;
+    region)
+      read -r name check <<< "$rest"
+      regions[$name]+="$check"$'\n' ;;
+    *) echo "pictures: $manifest: unknown line \"$kind $rest\"" >&2; exit 2 ;;
+  esac
+done < "$manifest"
+[ ${#names[@]} -gt 0 ] || { echo "pictures: $manifest names no picture" >&2; exit 2; }
+for name in "${!regions[@]}"; do
+  [[ " ${names[*]} " == *" $name "* ]] || { echo "pictures: $manifest: regions of an unknown picture $name" >&2; exit 2; }
+done
+
+temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-pictures.XXXXXX")
+trap 'rm -rf "$temp"' EXIT
+mkdir -p "$temp/dump"
+if [ -n "$script" ]; then
+  if [ -n "$until" ]; then
+    awk -v stop="# milestone $until " 'index($0, stop) == 1 { exit } { print }' "$source/$script" > "$temp/input"
+    grep -q '^# milestone ' "$temp/input" || { echo "pictures: $script has no milestone before $until" >&2; exit 2; }
+    run_options+=(--input "$temp/input")
+  else
+    run_options+=(--input "$source/$script")
+  fi
+fi
+list=$(IFS=,; echo "${frames[*]}")
+bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" "${run_options[@]}" \
+  --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 --env NERITH_GPU_RENDER_FRAMES="$list" \
+  --env NERITH_GPU_DUMP="$temp/dump" --env NERITH_GPU_DUMP_FRAMES="$list" --stdout-to "$temp/stdout" \
+  --expect-match "^nerith: graphics: .*, 0 validation errors, 0 display-list faults, 0 draws dropped$" \
+  > "$temp/run" 2>&1
+status=$?
+if [ $status != 0 ]; then
+  if grep -q "no Vulkan device can be made here" "$temp/run"; then
+    echo "pictures: skipped: $(grep -m1 -o 'no Vulkan device can be made here.*' "$temp/run")"
+    exit 77
+  fi
+  cat "$temp/run"
+  echo "pictures: the run failed, so no picture was compared"
+  exit 1
+fi
+grep -E '^nerith: (graphics|vulkan|playthrough): ' "$temp/stdout"
+grep '^run-game: ' "$temp/run"
+if [ -n "$keep" ]; then
+  mkdir -p "$keep"
+  cp "$temp"/dump/*.png "$temp/stdout" "$keep"/ 2> /dev/null
+fi
+
+failed=()
+for i in "${!names[@]}"; do
+  name=${names[$i]}
+  dump=$(printf '%s/dump/frame-%06d.png' "$temp" "${frames[$i]}")
+  echo "---- $name (present ${frames[$i]})"
+  if [ ! -f "$dump" ]; then
+    echo "FAILED: the run dumped no frame ${frames[$i]} (it ended at $(grep -m1 -oE '^nerith: [0-9]+ frames' "$temp/stdout"))"
+    failed+=("$name")
+    continue
+  fi
+  checks=()
+  while IFS= read -r check; do
+    [ -n "$check" ] && checks+=(--region "$check")
+  done <<< "${regions[$name]:-}"
+  if [ $regenerate = 1 ]; then
+    "$compare" shrink "$dump" "${shrinks[$i]}" "$pictures/$name.png" || { failed+=("$name"); continue; }
+    echo "written: $pictures/$name.png ($(stat -c %s "$pictures/$name.png") bytes)"
+    rm -f "$pictures/$name.actual.png" "$pictures/$name.diff.png"
+    [ ${#checks[@]} -gt 0 ] && { "$compare" regions "${checks[@]}" "$dump" || failed+=("$name"); }
+    continue
+  fi
+  "$compare" compare --shrink "${shrinks[$i]}" --tolerance "${tolerances[$i]}" --max-outliers "${outliers[$i]}" \
+    "${checks[@]}" "$dump" "$pictures/$name.png" || failed+=("$name")
+done
+
+made_with="$pictures/mesa-version.txt"
+if [ $regenerate = 1 ]; then
+  mesa_version > "$made_with"
+  echo "written: $made_with ($(cat "$made_with"))"
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "pictures: written anew, but the regions of ${failed[*]} do not hold on the new frames: look at the pictures, then mend the run or the manifest's regions"
+    exit 1
+  fi
+  exit 0
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "pictures: ${failed[*]} failed; the actual and difference pictures are beside the expected ones in $pictures"
+  echo "pictures: expected pictures made with $(cat "$made_with" 2> /dev/null || echo "an unrecorded Mesa"); this run's Vulkan driver: $(mesa_version)"
+  echo "pictures: after an intended change, make the expected pictures anew (and look at them) with: $regenerate_command"
+  exit 1
+fi
+echo "pictures: ${#names[@]} pictures as expected"
