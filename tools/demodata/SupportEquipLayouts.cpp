@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "SpriteSheetWriter.h"
 
@@ -20,6 +21,8 @@ constexpr uint16_t kSupportAnimationFrames = 10;
 constexpr int16_t kSupportRowWidth = 300;
 constexpr int16_t kSupportRowHeight = 64;
 constexpr int32_t kSupportVisibleRows = 6;
+// The side of the drawn icons of the "External/" sheets.
+constexpr uint32_t kSheetIconSide = 32;
 
 std::string supportName(const char* format, int32_t n) {
     char name[64];
@@ -183,7 +186,8 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
     for (const auto& [name, description] : layouts) {
         std::string error;
         layoutfile::Layout layout = layoutfile::fromDescription(description);
-        // The file carries its own sheet: the picture panes' placeholder, or one frame picture.
+        // The file carries its own sheet: the picture panes' placeholder, or one frame picture, each
+        // the window panel.
         std::vector<std::string> own;
         for (const layoutfile::Texture& texture : layout.textures)
             own.push_back(texture.name);
@@ -192,8 +196,11 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
             layout.textures.push_back({"support_frame.tga", 0});
         }
         spritesheet::Sheet sheet;
-        for (const std::string& texture : own)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF608040u));
+        for (const std::string& texture : own) {
+            const art::Canvas panel = art::panel();
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(texture, int16_t(panel.width()), int16_t(panel.height()), panel.rgba()));
+        }
         layout.spriteSheet = spritesheet::writeSheet(sheet, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
         const std::vector<uint8_t> bytes =
@@ -208,8 +215,11 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
     }
     for (const auto& [name, textures] : sheets) {
         spritesheet::Sheet sheet;
-        for (const std::string& texture : textures)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF40A0C0u));
+        for (const std::string& texture : textures) {
+            const art::Canvas icon = art::icon(texture, kSheetIconSide);
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(texture, int16_t(icon.width()), int16_t(icon.height()), icon.rgba()));
+        }
         std::string error;
         const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
         if (bytes.empty()) {
