@@ -1,7 +1,8 @@
 // The demo set's layout shader file drawn by the layout renderer on the Vulkan executor into a
-// small back buffer: picture quads where their world matrices place them, textured and tinted by
-// their vertex colours, an element with shader parameters mapped between its interpolation
-// colours, and a text element whose glyph texture's transparent texels leave the clear colour.
+// small back buffer, with instanced and with plain vertices: picture quads where their world
+// matrices place them, textured and tinted by their vertex colours, an element with shader
+// parameters mapped between its interpolation colours, and a text element whose glyph texture's
+// transparent texels leave the clear colour.
 #include "DemoTables.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -84,11 +85,6 @@ protected:
             return;
         ASSERT_EQ(platform::gpu::deviceExecutor(*m_device->getGpuDevice()), platform::gpu::Executor::Vulkan);
         m_savedSettings = vxgl::scl::getLayoutRenderSettings();
-        vxgl::scl::S_LAYOUT_RENDER_SETTINGS settings = m_savedSettings;
-        settings.instancedVertex = 1;
-        settings.instancingBoneCount = 64;
-        vxgl::scl::setLayoutRenderSettings(settings);
-
         m_fileBytes = demodata::writeDemoLayoutShaderFile();
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(m_fileBytes.data(), 0, m_fileBytes.size());
@@ -97,11 +93,20 @@ protected:
         m_shader = CLayoutShader::create(&m_allocator);
         ASSERT_NE(m_shader, nullptr);
         ASSERT_TRUE(m_shader->initialize(m_device, m_file, nullptr));
+        m_table.ambient = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    // The renderer and a display list for instanced vertices (a batch's packets each with their
+    // matrix) or plain ones (one matrix a draw), over the layout system's own declaration.
+    void makeRenderer(bool instanced) {
+        vxgl::scl::S_LAYOUT_RENDER_SETTINGS settings = m_savedSettings;
+        settings.instancedVertex = instanced ? 1 : 0;
+        settings.instancingBoneCount = 64;
+        vxgl::scl::setLayoutRenderSettings(settings);
         uint32_t elementCount = 0;
         const vxgl::S_VERTEX_ELEMENT* elements = vxgl::scl::getLayoutVertexElements(&elementCount);
-        m_declaration = m_device->getVertexDeclaration(elements, elementCount);
+        // Only instanced vertices carry the last element, the batch place.
+        m_declaration = m_device->getVertexDeclaration(elements, instanced ? elementCount : elementCount - 1);
         ASSERT_NE(m_declaration, nullptr);
-        m_table.ambient = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
         m_renderer = CLayoutRenderer::create(&m_allocator);
         m_renderer->addRef();
         ASSERT_TRUE(m_renderer->initialize(m_device, m_shader, nullptr, &m_table, m_declaration, int32_t(kWidth),
@@ -206,6 +211,8 @@ protected:
         return quad;
     }
 
+    void drawsTheScene(bool instanced);
+
     std::vector<std::unique_ptr<ScopedEnvironment>> m_executor;
     std::vector<uint8_t> m_fileBytes;
     vxgl::CShaderFile* m_file = nullptr;
@@ -218,19 +225,28 @@ protected:
     vxgl::scl::S_LAYOUT_RENDER_SETTINGS m_savedSettings;
 };
 
-TEST_F(LayoutShaderOnVulkan, PicturesAndTextLandWhereTheirMatricesPlaceThemInTheirColours) {
-    // A picture in the upper left: texel (200, 100, 50) times the vertex colour (255, 128, 255).
+// Two pictures of one texture in the upper half (with instanced vertices one batch, each vertex
+// finding its packet's matrix by its place), a picture with shader parameters in the lower left
+// and a text element on the right, drawn in one frame.
+void LayoutShaderOnVulkan::drawsTheScene(bool instanced) {
+    makeRenderer(instanced);
+    if (HasFatalFailure())
+        return;
+    // Texel (200, 100, 50) times the vertex colour (255, 128, 255).
     vxgl::CDX11Texture* picture = makeTexture(0xFF3264C8u, 0xFF3264C8u);
     CSpriteDrawInfo plain;
     plain.kind = vxgl::scl::kDrawKindSprite;
     plain.shaderParameters = 0;
     plain.textureCount = 1;
     plain.textures[0].texture = picture;
-    plain.matrix().at(3, 0) = -16.0f;
+    plain.matrix().at(3, 0) = -20.0f;
     plain.matrix().at(3, 1) = 8.0f;
     scldraw::FixedQuadResource plainQuad = quadOf(12.0f, 12.0f, 0xFFFF80FFu);
+    CSpriteDrawInfo second = plain;
+    second.matrix().at(3, 0) = 0.0f;
+    scldraw::FixedQuadResource secondQuad = quadOf(8.0f, 8.0f, 0xFFFF80FFu);
 
-    // A grey picture in the lower left with shader parameters: black (0, 0, 255), white (255, 0, 0).
+    // A grey picture with shader parameters: black (0, 0, 255), white (255, 0, 0).
     vxgl::CDX11Texture* grey = makeTexture(0xFF808080u, 0xFF808080u);
     CSpriteDrawInfo tinted = plain;
     tinted.shaderParameters = 1;
@@ -239,12 +255,10 @@ TEST_F(LayoutShaderOnVulkan, PicturesAndTextLandWhereTheirMatricesPlaceThemInThe
     tinted.interpolationColours[1] = 0xFF0000FFu;
     tinted.shaderVector[0] = 0.0f;
     tinted.shaderVector[1] = 0.0f;
-    tinted.matrix().at(3, 0) = -16.0f;
     tinted.matrix().at(3, 1) = -8.0f;
     scldraw::FixedQuadResource tintedQuad = quadOf(12.0f, 12.0f, 0xFFFFFFFFu);
 
-    // A text element on the right: white glyph texels on the texture's left half, transparent
-    // ones on its right half.
+    // White glyph texels on the texture's left half, transparent ones on its right half.
     vxgl::CDX11Texture* glyphs = makeTexture(0xFFFFFFFFu, 0x00FFFFFFu);
     CSpriteTextDrawInfo text;
     text.kind = vxgl::scl::kDrawKindText;
@@ -258,18 +272,24 @@ TEST_F(LayoutShaderOnVulkan, PicturesAndTextLandWhereTheirMatricesPlaceThemInThe
     scldraw::FixedQuadResource textQuad = quadOf(16.0f, 16.0f, 0xFFFFFFFFu);
 
     const std::vector<uint8_t> bytes =
-        drawFrame({{&plain, &plainQuad}, {&tinted, &tintedQuad}, {&text, &textQuad}});
+        drawFrame({{&plain, &plainQuad}, {&second, &secondQuad}, {&tinted, &tintedQuad}, {&text, &textQuad}});
     ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
     const Rgb clear{0x30, 0x20, 0x10};
-    // Layout units are pixels, the origin at the centre and y upwards: the first picture covers
-    // x 10-22 and y 2-14 of the screen, the second y 18-30, the text x 40-56 and y 8-24.
-    expectNear(pixel(bytes, 16, 8), {200, 50, 50}, "the picture's texel times its vertex colour");
-    expectNear(pixel(bytes, 16, 24), {128, 0, 127}, "the grey texel between the black and white colours");
+    // Layout units are pixels, the origin at the centre and y upwards: the pictures cover x 6-18
+    // and y 2-14 (the first), x 28-36 and y 4-12 (the second), x 6-18 and y 18-30 (the tinted one),
+    // the text x 40-56 and y 8-24.
+    expectNear(pixel(bytes, 12, 8), {200, 50, 50}, "the picture's texel times its vertex colour");
+    expectNear(pixel(bytes, 32, 8), {200, 50, 50}, "the second picture at its own matrix");
+    expectNear(pixel(bytes, 12, 24), {128, 0, 127}, "the grey texel between the black and white colours");
     expectNear(pixel(bytes, 43, 16), {255, 255, 255}, "an opaque glyph texel");
     expectNear(pixel(bytes, 53, 16), clear, "a transparent glyph texel");
-    for (const auto& [x, y] : {std::pair{2u, 8u}, {30u, 8u}, {16u, 16u}, {48u, 4u}, {48u, 28u}, {62u, 16u}})
+    for (const auto& [x, y] : {std::pair{2u, 8u}, {24u, 8u}, {32u, 24u}, {12u, 16u}, {48u, 4u}, {48u, 28u}, {62u, 16u}})
         expectNear(pixel(bytes, x, y), clear, ("outside every quad at " + std::to_string(x) + ", " +
                                                std::to_string(y)).c_str());
 }
+
+TEST_F(LayoutShaderOnVulkan, InstancedPacketsLandWhereTheirMatricesPlaceThemInTheirColours) { drawsTheScene(true); }
+
+TEST_F(LayoutShaderOnVulkan, PlainPacketsLandWhereTheirMatricesPlaceThemInTheirColours) { drawsTheScene(false); }
 
 } // namespace
