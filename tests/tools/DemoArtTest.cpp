@@ -181,15 +181,17 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     EXPECT_TRUE(error.empty());
     // Every picture pane's texture is among the layout's own, and the title's panes name theirs.
     size_t named = 0;
-    for (const auto& [layout, description] : demodata::demoLayoutDescriptions())
-        for (const layoutfile::LayoutPaneDescription& pane : description.panes)
-            if (!pane.texture.empty()) {
-                ++named;
-                EXPECT_EQ(pane.kind, 1) << layout << " " << pane.name;
-                Canvas picture;
-                EXPECT_TRUE(demodata::art::layoutPicture(pane.texture, &picture, &error)) << pane.texture;
-            }
-    EXPECT_GE(named, 2u);
+    for (const auto* layouts : {&demodata::demoLayoutDescriptions(), &demodata::mainMenuLayoutDescriptions(),
+                                &demodata::optionLayoutDescriptions()})
+        for (const auto& [layout, description] : *layouts)
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
+                if (!pane.texture.empty()) {
+                    ++named;
+                    EXPECT_EQ(pane.kind, 1) << layout << " " << pane.name;
+                    Canvas picture;
+                    EXPECT_TRUE(demodata::art::layoutPicture(pane.texture, &picture, &error)) << pane.texture;
+                }
+    EXPECT_GE(named, 10u);
     // The writer resolves each against the textures it puts in the layout's sheet (a name it does
     // not have fails the set, and the set then refuses to be written).
     demodata::DemoDataSet set;

@@ -126,7 +126,7 @@ layoutfile::LayoutDescription buttonHelpLayout() {
 layoutfile::LayoutDescription shortLoadingLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_short_loading", 0, false},
-               {"Pic_short_loading", 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "short_loading_ring"}};
+               {"Pic_short_loading", 1, false, 96, 96, 0x11, 1, {}, 860.0f, -440.0f, "short_loading_ring"}};
     d.animationTags = {{"Tag_short_loading", 0, 30, {"Pic_short_loading"}}};
     return d;
 }
@@ -167,7 +167,7 @@ layoutfile::LayoutDescription skillRowLayout() {
 // title and music name, the icon grid of six slots with its highlight, and the music strip.
 layoutfile::LayoutDescription phoneIntroLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_freespe_intro", 0, false}, {"Pic_phone", 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "phone_body"}};
+    d.panes = {{"Root_freespe_intro", 0, false}, {"Pic_phone", 1, false, 440, 880, 0x11, 1, {}, 0.0f, 0.0f, "phone_body"}};
     for (const char* step : {"Tag_freespe_intro_in_00", "Tag_freespe_intro_in_01", "Tag_freespe_intro_out_00",
                              "Tag_freespe_intro_out_01"})
         d.animationTags.push_back({step, 0, 20, {"Pic_phone"}});
@@ -177,8 +177,8 @@ layoutfile::LayoutDescription phoneIntroLayout() {
 layoutfile::LayoutDescription phoneWallpaperLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_freespe_top", 0, false},
-               {"Pic_wallpaper", 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "phone_wallpaper"},
-               {"Pic_obi", 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "phone_band"},
+               {"Pic_wallpaper", 1, false, 400, 760, 0x11, 1, {}, 0.0f, 0.0f, "phone_wallpaper"},
+               {"Pic_obi", 1, false, 400, 64, 0x11, 1, {}, 0.0f, 300.0f, "phone_band"},
                textBox("tex_text", kLineWidth, kLineHeight, u"PHONE"), textBox("music_name"),    {"17_playback02", 1, false}};
     d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
     return d;

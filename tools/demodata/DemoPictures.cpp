@@ -291,6 +291,54 @@ Canvas phoneBody(uint32_t w, uint32_t h) {
     return canvas;
 }
 
+// The main menu's background, w x h: night blue turning to the panel blue from the top left
+// corner, crossed by two soft light bands, darker towards the edges.
+Canvas menuBackground(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float u = float(x) / fw, v = float(y) / fh;
+            Colour c = mix(kNight, kPanelLight, 0.15f + 0.55f * (1.0f - v) * (0.4f + 0.6f * u));
+            // Bands along the diagonal.
+            const float band = std::abs(std::fmod(u * 1.4f + v + 0.15f, 0.9f) - 0.45f);
+            c = mix(c, kMuted, 0.10f * std::max(0.0f, 1.0f - band / 0.08f));
+            const float edge = std::hypot(u - 0.5f, v - 0.5f);
+            c = mix(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f));
+            canvas.blend(int32_t(x), int32_t(y), c, 1.0f);
+        }
+    return canvas;
+}
+
+// A faint light grid over a clear ground, w x h, with a small accent mark at every fourth crossing.
+Canvas menuGrid(uint32_t w, uint32_t h, uint32_t step) {
+    Canvas canvas(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (x % step == 0 || y % step == 0)
+                canvas.blend(int32_t(x), int32_t(y), withAlpha(kFrame, 28), 1.0f);
+    for (uint32_t y = 0; y < h; y += step * 4)
+        for (uint32_t x = 0; x < w; x += step * 4)
+            canvas.fillDisc(float(x) + 0.5f, float(y) + 0.5f, 1.6f, withAlpha(kAccent, 150));
+    return canvas;
+}
+
+// A gauge's bar, w x h: a muted track filled with the accent, light along its top.
+Canvas gauge(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, fh / 2.0f, kNight);
+    Canvas fill(w, h);
+    fill.horizontalGradient(kAccentDeep, kAccent);
+    Canvas shape(w, h);
+    shape.fillRoundedRect(1.0f, 1.0f, fw - 1.0f, fh - 1.0f, fh / 2.0f - 1.0f, rgb(0xFFFFFF));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            canvas.blend(int32_t(x), int32_t(y), fill.at(x, y), float(shape.at(x, y).a) / 255.0f);
+    canvas.line(fh / 2.0f, 2.5f, fw - fh / 2.0f, 2.5f, 1.0f, withAlpha(kText, 140));
+    return canvas;
+}
+
 using Painter = std::function<bool(Canvas*, std::string*)>;
 
 Painter plain(std::function<Canvas()> paint) {
@@ -332,6 +380,10 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
+        // The main menu's background and grid, and the options' gauges.
+        {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
+        {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
+        {"cfg_gauge", plain([] { return gauge(200, 12); })},
         // The phone.
         {"phone_body", plain([] { return phoneBody(128, 256); })},
         {"phone_wallpaper", plain([] { return numberedScene(128, 256, 2); })},
