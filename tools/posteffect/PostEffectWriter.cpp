@@ -340,11 +340,11 @@ void addSceneInput(PackageDesc& d) {
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_1, vertexProgram(vxgl::PE_VS_SAMPLING_1)});
 }
 
-// The brightness-and-contrast pass's parameters, all exposed (the functor reads and writes them in
-// the caller's container): the scale and offset its program applies (first,
-// then the offset), which the pass's functor derives from the exposed brightness, contrast and
-// average colour. The defaults leave the scene as it is, both as stored and as derived: a contrast
-// of 0 gives scale 1 and offset brightness. Answers the index of the scale.
+// The brightness-and-contrast pass's parameters: the scale and the offset its program applies
+// (in that order), then the brightness, contrast and average colour its functor derives them from.
+// All are exposed, since the functor reads and writes them in the caller's container. The defaults
+// leave the scene as it is, both as stored and as derived (a contrast of 0 gives scale 1 and the
+// brightness as offset). Answers the index of the scale.
 uint32_t addColorCorrectionParameters(PackageDesc& d) {
     const uint32_t first = uint32_t(d.parameters.size());
     constexpr uint32_t kFloat3 = 3;

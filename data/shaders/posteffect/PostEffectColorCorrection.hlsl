@@ -1,6 +1,6 @@
-// The brightness-and-contrast pass: each channel of the scene scaled and offset by the values the
-// pass's functor derives from the brightness, contrast and average colour (1 and 0 leave the scene
-// as it is). Alpha passes through.
+// The brightness-and-contrast pass: each colour channel of the scene scaled and offset by the values
+// the pass's functor derives from the brightness, contrast and average colour (a scale of 1 and an
+// offset of 0 leave the scene as it is). Alpha passes through.
 #include "PostEffect.hlsli"
 
 cbuffer PostEffectPixel : register(b0) {

@@ -33,7 +33,10 @@ public:
     ScopedVariable(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name))
             m_old = old;
-        setenv(name, value, 1);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedVariable() {
         if (m_old)
@@ -72,8 +75,7 @@ protected:
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             GTEST_SKIP() << "no Vulkan device: " << why;
         // Every present is rasterized.
-        m_frames = std::make_unique<ScopedVariable>("NERITH_GPU_RENDER_FRAMES", "");
-        unsetenv("NERITH_GPU_RENDER_FRAMES");
+        m_frames = std::make_unique<ScopedVariable>("NERITH_GPU_RENDER_FRAMES", nullptr);
         m_executor = std::make_unique<ScopedVariable>("NERITH_GPU", "vulkan");
         m_runtime = std::make_unique<testsupport::PostEffectRuntime>();
         ASSERT_NE(m_runtime->system, nullptr);
