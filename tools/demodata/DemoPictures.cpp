@@ -172,15 +172,33 @@ Canvas titleBackground(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
     const float fw = float(w), fh = float(h);
     const float horizon = 0.66f * fh;
+    // The sky's colour of each row, kept in floats until it is dithered to texels.
+    auto lerp = [](Colour from, Colour to, float a, float out[3]) {
+        out[0] = float(from.r) + (float(to.r) - float(from.r)) * a;
+        out[1] = float(from.g) + (float(to.g) - float(from.g)) * a;
+        out[2] = float(from.b) + (float(to.b) - float(from.b)) * a;
+    };
+    static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (uint32_t y = 0; y < h; ++y) {
         const float t = float(y) / horizon;
+        float row[3];
+        if (t < 0.55f) {
+            lerp(kNight, kPanel, t / 0.55f, row);
+        } else if (t < 1.0f) {
+            const float u = (t - 0.55f) / 0.45f;
+            float blue[3];
+            lerp(kPanel, kPanelLight, u, blue);
+            const float warm[3] = {float(kAccentDeep.r), float(kAccentDeep.g), float(kAccentDeep.b)};
+            for (int c = 0; c < 3; ++c)
+                row[c] = blue[c] + (warm[c] - blue[c]) * u * u * 0.85f;
+        } else {
+            lerp(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f),
+                 row);
+        }
         for (uint32_t x = 0; x < w; ++x) {
-            const Colour c = t < 0.55f ? dithered(kNight, kPanel, t / 0.55f, x, y)
-                             : t < 1.0f ? dithered(mix(kPanel, kPanelLight, (t - 0.55f) / 0.45f), kAccentDeep,
-                                                   std::pow((t - 0.55f) / 0.45f, 2.0f) * 0.85f, x, y)
-                                        : dithered(mix(kAccentDeep, kPanel, 0.55f), kNight,
-                                                   std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f), x, y);
-            canvas.blend(int32_t(x), int32_t(y), c, 1.0f);
+            const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
+            auto texel = [&](int c) { return uint8_t(std::clamp(std::lround(row[c] + offset), 0l, 255l)); };
+            canvas.blend(int32_t(x), int32_t(y), {texel(0), texel(1), texel(2), 255}, 1.0f);
         }
     }
     // Stars: a fixed sequence, denser and brighter higher up.
