@@ -161,6 +161,27 @@ TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
     EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
 }
 
+TEST(DemoArtTest, SheetsHoldTheirPicturesBlueFirst) {
+    // A sprite sheet's format code 0 is read as blue, green, red, alpha: the loading dot (in the
+    // warm accent) is stored in that order in the common sheet.
+    demodata::DemoDataSet set;
+    demodata::writeDemoSpriteSheets(set);
+    std::string error;
+    Canvas dot;
+    ASSERT_TRUE(demodata::art::layoutPicture("cmn_loading_dot", &dot, &error)) << error;
+    const std::vector<uint8_t> blueFirst = dot.bgra(), redFirst = dot.rgba();
+    ASSERT_NE(blueFirst, redFirst);
+    bool checked = false;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        if (entry.input.name.ends_with("slecommontextures.vslt")) {
+            const std::vector<uint8_t>& bytes = entry.input.data;
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), blueFirst.begin(), blueFirst.end()), bytes.end());
+            EXPECT_EQ(std::search(bytes.begin(), bytes.end(), redFirst.begin(), redFirst.end()), bytes.end());
+            checked = true;
+        }
+    EXPECT_TRUE(checked);
+}
+
 TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     std::string error;
     Canvas background, name;

@@ -598,7 +598,7 @@ spritesheet::Entry drawnEntry(const std::string& name, SheetKind kind, std::stri
         }
         canvas = kind == SheetKind::Icons ? art::icon(name, 32) : art::panel();
     }
-    return spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.rgba());
+    return spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.bgra());
 }
 
 std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, SheetKind kind, std::string* error) {
@@ -629,7 +629,7 @@ std::vector<uint8_t> buttonSheet(std::string* error) {
         art::Canvas canvas;
         if (!art::padButton(name, kSide, &canvas, error))
             return {};
-        sheet.entries.push_back(spritesheet::rgbaEntry(name, kSide, kSide, canvas.rgba()));
+        sheet.entries.push_back(spritesheet::rgbaEntry(name, kSide, kSide, canvas.bgra()));
     }
     return spritesheet::writeSheet(sheet, error);
 }

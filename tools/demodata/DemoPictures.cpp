@@ -19,6 +19,18 @@ constexpr float kPi = 3.14159265f;
 
 Colour withAlpha(Colour colour, uint8_t alpha) { return {colour.r, colour.g, colour.b, alpha}; }
 
+// The colour of a smooth fill at texel (x, y), its channels moved by an ordered 4 x 4 dither of
+// under one step, so that dark gradients stretched over the screen show no bands.
+Colour dithered(Colour from, Colour to, float a, uint32_t x, uint32_t y) {
+    static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
+    a = std::clamp(a, 0.0f, 1.0f);
+    auto channel = [&](uint8_t p, uint8_t q) {
+        return uint8_t(std::clamp(std::lround(float(p) + (float(q) - float(p)) * a + offset), 0l, 255l));
+    };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
+}
+
 // A stable small number of a name, so that pictures drawn by name keep their shape between runs.
 uint32_t nameHash(const std::string& name) {
     uint32_t hash = 2166136261u;
@@ -160,14 +172,34 @@ Canvas titleBackground(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
     const float fw = float(w), fh = float(h);
     const float horizon = 0.66f * fh;
+    // The sky's colour of each row, kept in floats until it is dithered to texels.
+    auto lerp = [](Colour from, Colour to, float a, float out[3]) {
+        out[0] = float(from.r) + (float(to.r) - float(from.r)) * a;
+        out[1] = float(from.g) + (float(to.g) - float(from.g)) * a;
+        out[2] = float(from.b) + (float(to.b) - float(from.b)) * a;
+    };
+    static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (uint32_t y = 0; y < h; ++y) {
         const float t = float(y) / horizon;
-        Colour row = t < 0.55f ? mix(kNight, kPanel, t / 0.55f)
-                     : t < 1.0f ? mix(mix(kPanel, kPanelLight, (t - 0.55f) / 0.45f), kAccentDeep,
-                                      std::pow((t - 0.55f) / 0.45f, 2.0f) * 0.85f)
-                                : mix(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f));
-        for (uint32_t x = 0; x < w; ++x)
-            canvas.blend(int32_t(x), int32_t(y), row, 1.0f);
+        float row[3];
+        if (t < 0.55f) {
+            lerp(kNight, kPanel, t / 0.55f, row);
+        } else if (t < 1.0f) {
+            const float u = (t - 0.55f) / 0.45f;
+            float blue[3];
+            lerp(kPanel, kPanelLight, u, blue);
+            const float warm[3] = {float(kAccentDeep.r), float(kAccentDeep.g), float(kAccentDeep.b)};
+            for (int c = 0; c < 3; ++c)
+                row[c] = blue[c] + (warm[c] - blue[c]) * u * u * 0.85f;
+        } else {
+            lerp(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f),
+                 row);
+        }
+        for (uint32_t x = 0; x < w; ++x) {
+            const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
+            auto texel = [&](int c) { return uint8_t(std::clamp(std::lround(row[c] + offset), 0l, 255l)); };
+            canvas.blend(int32_t(x), int32_t(y), {texel(0), texel(1), texel(2), 255}, 1.0f);
+        }
     }
     // Stars: a fixed sequence, denser and brighter higher up.
     uint32_t seed = 20261230u;
@@ -304,7 +336,7 @@ Canvas menuBackground(uint32_t w, uint32_t h) {
             const float band = std::abs(std::fmod(u * 1.4f + v + 0.15f, 0.9f) - 0.45f);
             c = mix(c, kMuted, 0.10f * std::max(0.0f, 1.0f - band / 0.08f));
             const float edge = std::hypot(u - 0.5f, v - 0.5f);
-            c = mix(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f));
+            c = dithered(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f), x, y);
             canvas.blend(int32_t(x), int32_t(y), c, 1.0f);
         }
     return canvas;

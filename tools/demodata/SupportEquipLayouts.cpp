@@ -223,7 +223,7 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
                 picture = art::panel();
             }
             sheet.entries.push_back(
-                spritesheet::rgbaEntry(texture, int16_t(picture.width()), int16_t(picture.height()), picture.rgba()));
+                spritesheet::rgbaEntry(texture, int16_t(picture.width()), int16_t(picture.height()), picture.bgra()));
         }
         layout.spriteSheet = spritesheet::writeSheet(sheet, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
@@ -242,7 +242,7 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
         for (const std::string& texture : textures) {
             const art::Canvas icon = art::icon(texture, kSheetIconSide);
             sheet.entries.push_back(
-                spritesheet::rgbaEntry(texture, int16_t(icon.width()), int16_t(icon.height()), icon.rgba()));
+                spritesheet::rgbaEntry(texture, int16_t(icon.width()), int16_t(icon.height()), icon.bgra()));
         }
         std::string error;
         const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
