@@ -356,7 +356,8 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
 void RenderManager::deferredIndirectPass(Context& rc) {
     PassEvent event(rc, "deferredIndirectPass");
     rc.resetRenderStates();
-    if (!pushWithSceneDepth(rc, surfaceOf(resourceTexture(kIndirectEntry)), kClearColour | vxgl::CLEAR_DEPTH_STENCIL, 0))
+    // Only the colour is cleared: the scene depth-stencil keeps the marks the lighting selects by.
+    if (!pushWithSceneDepth(rc, surfaceOf(resourceTexture(kIndirectEntry)), kClearColour, 0))
         return;
     const EnvIndirect& map = environment->indirectStage;
     loadLightingRecord(map, RecordColours::Diffuse, false);
@@ -484,8 +485,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
     uploadLightSet(map);
     {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
-        if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour | vxgl::CLEAR_DEPTH_STENCIL,
-                               kRiverIndirectClear)) {
+        if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour, kRiverIndirectClear)) {
             loadLightingRecord(map, RecordColours::Both, false);
             if (m_lpvParameter != nullptr)
                 m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);

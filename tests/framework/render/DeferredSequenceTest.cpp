@@ -354,6 +354,38 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     river.indirect->release();
 }
 
+TEST_F(DeferredSequenceTest, LightingTargetsClearOnlyTheirColourAndKeepTheGBufferStencil) {
+    installSpies();
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(*m_device);
+    // The clear flags of the first push inside each event: the lighting passes share the scene
+    // depth-stencil, whose stencil marks say which pixels each pass lights.
+    std::vector<std::pair<std::string, uint32_t>> clears;
+    std::string event;
+    for (const std::string& line : commandsSince(from)) {
+        if (line.rfind("BEGIN_EVENT", 0) == 0) {
+            event = eventText(line);
+        } else if (line.rfind("PUSH_RENDER_TARGETS", 0) == 0 && !event.empty()) {
+            const uint32_t word = uint32_t(std::stoul(line.substr(line.find(' ') + 1), nullptr, 16));
+            clears.emplace_back(event, word >> 16 & 0xFF);
+            event.clear();
+        }
+    }
+    for (const char* name : {"deferredIndirectPass", "SSS", "AXRiver::deferredIndirectPass"}) {
+        const auto found = std::find_if(clears.begin(), clears.end(), [&](const auto& c) { return c.first == name; });
+        ASSERT_NE(found, clears.end()) << name;
+        EXPECT_EQ(found->second, 15u) << name << ": colour targets only";
+    }
+    m_manager->setField(nullptr);
+    m_device->present();
+    river.indirect->release();
+}
+
 TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput) {
     // The resources borrow the scene depth of the target set-up: a screen-sized one stands in and
     // the resources are made again over it.
