@@ -919,11 +919,10 @@ void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
         drawGroup(kCharaAdd, DrawGroup::Back);
         drawGroup(kCharaSub, DrawGroup::Back);
     }
-    // The semi-transparent defaults: alpha blending, depth test on without writes.
-    rc.setBlendEnable(0, true);
+    // The semi-transparent defaults: solid fill, alpha blending, depth test on without writes, no
+    // alpha test, no culling, stencil off.
+    resetForwardStates(rc);
     rc.setBlendMode(kBlendAlpha);
-    rc.setDepthTestEnable(true);
-    rc.setDepthWriteEnable(false);
     scene->endScene();
 }
 

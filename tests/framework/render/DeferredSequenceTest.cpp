@@ -386,6 +386,42 @@ TEST_F(DeferredSequenceTest, LightingTargetsClearOnlyTheirColourAndKeepTheGBuffe
     river.indirect->release();
 }
 
+TEST_F(DeferredSequenceTest, TheGBufferIsPushedWithItsOwnStates) {
+    // From the reset states (blending on, alpha test off, no culling) the push sets its own,
+    // whether or not the scene targets are there to push.
+    m_device->resetRenderStates();
+    const bool pushed = m_manager->pushGBuffer(*m_device);
+    const auto& cache = m_device->getRecordCache();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(cache.blendEnable[i]) << "target " << i;
+        EXPECT_EQ(cache.writeMask[i], 0xF) << "target " << i;
+    }
+    EXPECT_TRUE(cache.alphaTest);
+    EXPECT_EQ(cache.alphaFunc, 4u);
+    EXPECT_EQ(cache.alphaReference, 128u);
+    EXPECT_TRUE(cache.depthTest);
+    EXPECT_TRUE(cache.depthWrite);
+    EXPECT_EQ(cache.depthFunc, 3u);
+    EXPECT_EQ(cache.cullMode, 2u);
+    if (pushed)
+        m_device->popRenderTargets(0);
+}
+
+TEST_F(DeferredSequenceTest, TheCharactersSemiTransparentPassEndsOnTheSemiTransparentDefaults) {
+    // Map first, characters last: the alpha pass ends with the characters' closing states.
+    m_manager->setSemiTransOrderMode(2);
+    m_device->setRenderState25(true);
+    m_manager->alphaPass(*m_device, true);
+    const auto& cache = m_device->getRecordCache();
+    EXPECT_EQ(cache.fillMode, 3u);
+    EXPECT_TRUE(cache.depthTest);
+    EXPECT_FALSE(cache.depthWrite);
+    EXPECT_FALSE(cache.alphaTest);
+    EXPECT_EQ(cache.cullMode, 1u) << "the pass drew with back faces culled";
+    EXPECT_TRUE(cache.blendEnable[0]);
+    EXPECT_FALSE(cache.stencil);
+}
+
 TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput) {
     // The resources borrow the scene depth of the target set-up: a screen-sized one stands in and
     // the resources are made again over it.
