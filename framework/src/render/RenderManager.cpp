@@ -915,8 +915,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
             scene->endScene();
             m_sceneBegunForJobs = false;
         }
+        // The pop refreshes the depth's readable copy: the lighting passes read this frame's depth.
         if (m_gBufferPushed) {
-            context.popRenderTargets(0);
+            context.popRenderTargets(vxgl::kPopCopyDepth);
             m_gBufferPushed = false;
         }
         // The passes after the G-buffer draw with the table's own shaders again.

@@ -407,6 +407,43 @@ TEST_F(DeferredSequenceTest, TheGBufferIsPushedWithItsOwnStates) {
         m_device->popRenderTargets(0);
 }
 
+TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadableDepth) {
+    // Five scene targets of the screen's size for the G-buffer.
+    vxgl::CDX11Texture* targets[5] = {};
+    for (vxgl::CDX11Texture*& target : targets)
+        target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+    setSceneRenderTargets(targets, 5, depth);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(*m_device);
+    const Lines commands = commandsSince(from);
+    const auto operand = [](const std::string& line) {
+        const size_t space = line.find(' ');
+        return space == std::string::npos ? 0u : uint32_t(std::stoul(line.substr(space + 1), nullptr, 16));
+    };
+    // The G-buffer's push (five targets) and the pop that matches it.
+    ptrdiff_t push = -1;
+    for (size_t i = 0; i < commands.size() && push < 0; ++i)
+        if (commands[i].rfind("PUSH_RENDER_TARGETS", 0) == 0 && (operand(commands[i]) & 0xFF) == 5)
+            push = ptrdiff_t(i);
+    ASSERT_GE(push, 0);
+    EXPECT_EQ(operand(commands[size_t(push)]) >> 16 & 0xFF, 63u) << "colours, depth and stencil cleared";
+    int depthLevel = 0;
+    std::string pop;
+    for (size_t i = size_t(push) + 1; i < commands.size() && pop.empty(); ++i) {
+        if (commands[i].rfind("PUSH_RENDER_TARGETS", 0) == 0)
+            ++depthLevel;
+        else if (commands[i].rfind("POP_RENDER_TARGETS", 0) == 0 && depthLevel-- == 0)
+            pop = commands[i];
+    }
+    ASSERT_FALSE(pop.empty());
+    EXPECT_NE(operand(pop) & vxgl::kPopCopyDepth, 0u) << "the pop copies the drawn depth into its readable copy";
+    m_device->present();
+    for (vxgl::CDX11Texture* target : targets)
+        target->release();
+    depth->release();
+}
+
 TEST_F(DeferredSequenceTest, TheCharactersSemiTransparentPassEndsOnTheSemiTransparentDefaults) {
     // Map first, characters last: the alpha pass ends with the characters' closing states.
     m_manager->setSemiTransOrderMode(2);
