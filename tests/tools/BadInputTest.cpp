@@ -174,10 +174,10 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
         ASSERT_EQ(runTool(std::string(NERITH_VPS_TOOL) + " example color " + version + " " + package).status, 0);
         const ToolRun printed = runTool(std::string(NERITH_VPS_TOOL) + " print " + package);
         EXPECT_EQ(printed.status, 0) << printed.output;
-        EXPECT_NE(printed.output.find(std::string("version ") + version + ", 2 parameters"), std::string::npos)
+        EXPECT_NE(printed.output.find(std::string("version ") + version + ", 5 parameters"), std::string::npos)
             << printed.output;
         EXPECT_NE(printed.output.find("pass 0 BrightnessAndContrast: vs 0, ps 0, functor BrightnessAndContrast\n"
-                                      "    parameters g_fBrightness g_fContrast\n    samplers sScene"),
+                                      "    parameters ccSc ccOff\n    samplers sScene"),
                   std::string::npos)
             << printed.output;
         std::filesystem::resize_file(package, 120);

@@ -833,6 +833,7 @@ void addFontsets(Corpus& corpus) {
 // hidden parameter, an annotation, container targets, an input and a second technique.
 void addPostEffectPackages(Corpus& corpus) {
     posteffectfile::PackageDesc rich = posteffectfile::colorCorrectionPackage();
+    const uint32_t hidden = uint32_t(rich.parameters.size());
     rich.parameters.push_back({"g_fHidden", "HIDDEN", 1, 0, false, 0, posteffectfile::floatBytes({2.0f})});
     rich.annotations.push_back({{"UIName", "", "Range"}, {1, 2, 3}});
     rich.renderTargets.push_back({2, 64, 32, 0.0f, 0.0f, 1, 0, 1});
@@ -842,7 +843,7 @@ void addPostEffectPackages(Corpus& corpus) {
     posteffectfile::Pass once;
     once.name = "Once";
     once.functor = "PostEffectFunctorOnce";
-    once.parameters = {1, 2};
+    once.parameters = {1, hidden};
     once.samplers = {0, 1};
     once.samplingParameter = 0;
     rich.techniques.push_back({"Second", {once, posteffectfile::Pass{}}});

@@ -340,6 +340,22 @@ void addSceneInput(PackageDesc& d) {
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_1, vertexProgram(vxgl::PE_VS_SAMPLING_1)});
 }
 
+// The brightness-and-contrast pass's parameters: the scale and the offset its program applies
+// (in that order), then the brightness, contrast and average colour its functor derives them from.
+// All are exposed, since the functor reads and writes them in the caller's container. The defaults
+// leave the scene as it is, both as stored and as derived (a contrast of 0 gives scale 1 and the
+// brightness as offset). Answers the index of the scale.
+uint32_t addColorCorrectionParameters(PackageDesc& d) {
+    const uint32_t first = uint32_t(d.parameters.size());
+    constexpr uint32_t kFloat3 = 3;
+    d.parameters.push_back({"ccSc", "", kFloat3, 0, true, -1, floatBytes({1.0f, 1.0f, 1.0f})});
+    d.parameters.push_back({"ccOff", "", kFloat3, 0, true, -1, floatBytes({0.0f, 0.0f, 0.0f})});
+    d.parameters.push_back({"cBrightness", "", kFloat3, 0, true, -1, floatBytes({0.0f, 0.0f, 0.0f})});
+    d.parameters.push_back({"cContrast", "", kFloat3, 0, true, -1, floatBytes({0.0f, 0.0f, 0.0f})});
+    d.parameters.push_back({"cAverage", "", kFloat3, 0, true, -1, floatBytes({0.5f, 0.5f, 0.5f})});
+    return first;
+}
+
 } // namespace
 
 PackageDesc basePackage() {
@@ -357,13 +373,12 @@ PackageDesc basePackage() {
 PackageDesc colorCorrectionPackage() {
     PackageDesc d;
     addSceneInput(d);
-    d.parameters.push_back({"g_fBrightness", "", 1, 0, true, -1, floatBytes({0.0f})});
-    d.parameters.push_back({"g_fContrast", "", 1, 0, true, -1, floatBytes({1.0f})});
+    const uint32_t first = addColorCorrectionParameters(d);
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     Pass pass;
     pass.name = "BrightnessAndContrast";
     pass.functor = "BrightnessAndContrast";
-    pass.parameters = {0, 1};
+    pass.parameters = {first, first + 1};
     pass.samplers = {0};
     d.techniques.push_back({"ColorCorrection", {pass}});
     return d;
@@ -475,9 +490,8 @@ PackageDesc scenePackage(bool lens) {
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
     d.parameters.push_back(weights);
     d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1.0f})});
-    d.parameters.push_back({"g_fBrightness", "", 1, 0, true, -1, floatBytes({0.0f})});
-    d.parameters.push_back({"g_fContrast", "", 1, 0, true, -1, floatBytes({1.0f})});
-    enum { P_STAR_WEIGHT, P_STAR_MERGE, P_BRIGHTNESS, P_CONTRAST };
+    const uint32_t colorScale = addColorCorrectionParameters(d);
+    enum { P_STAR_WEIGHT, P_STAR_MERGE };
     const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
                                                     {"CAMERA_PARAM_FOV", 0.8f},
                                                     {"CAMERA_PARAM_APERTURE", 0.05f},
@@ -550,7 +564,7 @@ PackageDesc scenePackage(bool lens) {
     color.name = "BrightnessAndContrast";
     color.functor = "BrightnessAndContrast";
     color.pixelShader = PS_COLOR;
-    color.parameters = {P_BRIGHTNESS, P_CONTRAST};
+    color.parameters = {colorScale, colorScale + 1};
     color.samplers = {S_SCENE};
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});

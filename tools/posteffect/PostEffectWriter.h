@@ -137,8 +137,9 @@ std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string,
                                         const std::vector<std::string>& samplers);
 
 // The demo set's packages: "base" copies the scene through the default functor; "color" runs a
-// brightness-and-contrast pass with its two exposed parameters; "lens" holds a depth-of-field
-// merge, a star and a multi-level blur technique on the built-in functors.
+// brightness-and-contrast pass (the scale and offset it applies, and the brightness, contrast and
+// average colour its functor derives them from); "lens" holds a depth-of-field merge, a star and a
+// multi-level blur technique on the built-in functors.
 PackageDesc basePackage();
 PackageDesc colorCorrectionPackage();
 PackageDesc lensPackage();

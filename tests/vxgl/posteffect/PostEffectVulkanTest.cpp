@@ -1,0 +1,228 @@
+// The demo packages' passes drawn for real on the Vulkan executor: a known picture goes in as the
+// scene, each technique runs through its compiled programs into a small target, and the target's
+// pixels are read back. The copy, the colour correction with neutral values and the whole scene
+// chains must hand the scene on unchanged; a contrast setting must show as the scale and offset
+// its functor derives, one run later.
+#include "PostEffectRuntime.h"
+#include "PostEffectWriter.h"
+
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuTest.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 64, kHeight = 32;
+// The colour format of the targets (four 8-bit channels, blue first).
+constexpr int32_t kColourFormat = 1;
+enum Channel { BLUE, GREEN, RED, ALPHA };
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Every pixel differs from its neighbours in each channel, and no channel sits at 0 or 255, so a
+// shifted, darkened, tinted or clamped copy shows.
+std::vector<uint8_t> scenePicture() {
+    std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint8_t* texel = &bytes[(size_t(y) * kWidth + x) * 4];
+            texel[RED] = uint8_t(20 + 3 * x);
+            texel[GREEN] = uint8_t(30 + 5 * y);
+            texel[BLUE] = uint8_t(220 - 2 * x - y);
+            texel[ALPHA] = uint8_t(200 - y);
+        }
+    }
+    return bytes;
+}
+
+class PostEffectVulkanTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
+            GTEST_SKIP() << "no Vulkan device: " << why;
+        // Every present is rasterized.
+        m_frames = std::make_unique<ScopedVariable>("NERITH_GPU_RENDER_FRAMES", nullptr);
+        m_executor = std::make_unique<ScopedVariable>("NERITH_GPU", "vulkan");
+        m_runtime = std::make_unique<testsupport::PostEffectRuntime>();
+        ASSERT_NE(m_runtime->system, nullptr);
+        ASSERT_EQ(platform::gpu::deviceExecutor(*m_runtime->device->getGpuDevice()),
+                  platform::gpu::Executor::Vulkan);
+        m_scene = makeTarget();
+        ASSERT_NE(m_scene, nullptr);
+        platform::gpu::DeviceContext* immediate = nullptr;
+        m_runtime->device->getGpuDevice()->GetImmediateContext(&immediate);
+        ASSERT_NE(immediate, nullptr);
+        const std::vector<uint8_t> picture = scenePicture();
+        immediate->UpdateSubresource(m_scene->getData().resource, 0, nullptr, picture.data(), kWidth * 4, 0);
+        immediate->Release();
+    }
+    void TearDown() override {
+        if (m_runtime != nullptr && m_runtime->device != nullptr)
+            m_runtime->device->waitDispatcherFinished();
+        for (vxgl::CDX11Texture* texture : m_made)
+            texture->release();
+        m_runtime.reset();
+        m_executor.reset();
+        m_frames.reset();
+    }
+
+    vxgl::CDX11Texture* makeTarget() {
+        vxgl::CDX11Texture* made =
+            m_runtime->device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
+        if (made != nullptr)
+            m_made.push_back(made);
+        return made;
+    }
+
+    // Runs technique on the scene picture into a fresh target, presents, and answers the target's
+    // pixels (empty when the run or the read-back failed).
+    std::vector<uint8_t> run(vxgl::CPostEffect* effect, int32_t technique = 0,
+                             vxgl::CPostEffectParamContainer* container = nullptr) {
+        vxgl::CDX11Texture* target = makeTarget();
+        vxgl::CDX11GraphicsDevice* device = m_runtime->device;
+        vxgl::CDX11Surface* surface = target != nullptr ? target->getSurface(0) : nullptr;
+        // One frame of its own, as the game draws them: the frame's end forgets the bindings the
+        // replay context drops.
+        if (surface == nullptr || !device->beginFrame())
+            return {};
+        if (!device->pushColorTargets(&surface, 1, true, vxgl::CLEAR_COLOR, 0)) {
+            device->endFrame();
+            return {};
+        }
+        const bool rendered = effect->render(m_scene, technique, container);
+        device->popRenderTargets(0);
+        device->endFrame();
+        device->present();
+        device->waitDispatcherFinished();
+        EXPECT_TRUE(rendered);
+        // Every draw ran on the device with its compiled code, and nothing was refused.
+        const platform::gpu::ExecutorCounters counters =
+            platform::gpu::executorCounters(*device->getGpuDevice());
+        EXPECT_GT(counters.drawsExecuted, m_executed);
+        EXPECT_EQ(counters.drawsWithoutCode, 0u);
+        EXPECT_EQ(counters.drawsSkipped, 0u);
+        m_executed = counters.drawsExecuted;
+        platform::gpu::GpuTest gpu(device->getGpuDevice());
+        EXPECT_EQ(gpu.validationErrorCount(), 0u)
+            << (gpu.validationErrors().empty() ? std::string() : gpu.validationErrors().front());
+        return gpu.subresourceBytes(target->getData().resource, 0);
+    }
+
+    vxgl::CPostEffect* load(const posteffectfile::PackageDesc& desc) { return m_runtime->keep(desc); }
+
+    std::unique_ptr<ScopedVariable> m_frames, m_executor;
+    std::unique_ptr<testsupport::PostEffectRuntime> m_runtime;
+    std::vector<vxgl::CDX11Texture*> m_made;
+    vxgl::CDX11Texture* m_scene = nullptr;
+    uint64_t m_executed = 0;
+};
+
+// Each channel of out is f(channel of the scene) within one step; alpha is compared only when
+// asked. The first few mismatches are named.
+template <class F>
+void expectPixels(const std::vector<uint8_t>& out, F expected, bool withAlpha, const std::string& what) {
+    ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4) << what;
+    const std::vector<uint8_t> scene = scenePicture();
+    int wrong = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int channel = int(i % 4);
+        if (channel == ALPHA && !withAlpha)
+            continue;
+        const int want = expected(channel, scene[i]);
+        if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
+            ADD_FAILURE() << what << ": pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth
+                          << ") channel " << channel << " is " << int(out[i]) << ", expected " << want;
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+int same(int, int value) {
+    return value;
+}
+
+TEST_F(PostEffectVulkanTest, TheBaseCopyAndTheNeutralColourCorrectionHandTheSceneOnUnchanged) {
+    vxgl::CPostEffect* base = load(posteffectfile::basePackage());
+    vxgl::CPostEffect* colour = load(posteffectfile::colorCorrectionPackage());
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(colour, nullptr);
+    expectPixels(run(base), same, true, "base copy");
+    // The stored scale and offset, then the ones the functor derives from the neutral defaults.
+    vxgl::CPostEffectParamContainer* container = colour->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    for (int pass = 0; pass < 2; ++pass)
+        expectPixels(run(colour, 0, container), same, true,
+                     "neutral colour correction, run " + std::to_string(pass));
+    container->release();
+}
+
+TEST_F(PostEffectVulkanTest, ContrastAndBrightnessScaleAndOffsetEachChannelFromTheNextRunOn) {
+    vxgl::CPostEffect* colour = load(posteffectfile::colorCorrectionPackage());
+    ASSERT_NE(colour, nullptr);
+    vxgl::CPostEffectParamContainer* container = colour->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    // Contrast 0.5 about 0.5 with brightness 0.1: scale 2, offset -0.3; red is brightened more
+    // (brightness 0.2: offset -0.1).
+    const float brightness[3] = {0.2f, 0.1f, 0.1f}, contrast[3] = {0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(container->setValue("cBrightness", brightness, sizeof brightness));
+    ASSERT_TRUE(container->setValue("cContrast", contrast, sizeof contrast));
+    expectPixels(run(colour, 0, container), same, true, "the first run still applies the stored values");
+    auto graded = [](int channel, int value) {
+        const float offset = channel == RED ? -0.1f : -0.3f;
+        const float scaled =
+            channel == ALPHA ? float(value) : (2.0f * float(value) / 255.0f + offset) * 255.0f;
+        return std::clamp(int(scaled + 0.5f), 0, 255);
+    };
+    expectPixels(run(colour, 0, container), graded, true, "graded");
+    container->release();
+}
+
+TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColoursAsTheyAre) {
+    // The glow's chain and the lens chain (whose depth-of-field merge writes the blur weights into
+    // the scene's alpha) end in the colour correction into the target.
+    for (bool lens : {false, true}) {
+        vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(lens));
+        ASSERT_NE(effect, nullptr) << lens;
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+            expectPixels(run(effect, 0, container), same, !lens,
+                         std::string(lens ? "lens" : "glow") + " run " + std::to_string(pass));
+        container->release();
+    }
+}
+
+} // namespace
