@@ -1,11 +1,7 @@
-// The 2D primitives: the vertex the batch writes and the values the programs pass between stages.
+// The 2D primitives: the vertex the batch writes, the values the programs pass between stages and
+// the texture every textured role reads.
 #ifndef PRIMITIVE_2D_HLSLI
 #define PRIMITIVE_2D_HLSLI
-
-// Pixel-to-clip mapping: x scale, y scale, x offset, y offset.
-cbuffer vxglPrimitive2D : register(b0) {
-    float4 vxglViewport;
-};
 
 struct Primitive2DVertex {
     float3 position : POSITION;

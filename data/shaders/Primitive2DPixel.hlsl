@@ -1,33 +1,48 @@
-// The 2D pixel programs, one entry point a role.
+// The 2D pixel programs, one entry point a role. The context writes vATest, the smallest alpha
+// that passes the alpha test (-FLT_MAX while the test is off), into every role but the array copy.
 #include "Primitive2D.hlsli"
+
+cbuffer vxglPrimitive2DPixel : register(b0) {
+    float vATest;
+};
 
 // Role 0: the vertex colour.
 float4 colour(Primitive2DPixel input) : SV_Target0 {
+    clip(input.color.a - vATest);
     return input.color;
 }
 
-// Role 1: the vertex colour times the texture.
+// Role 1: the texture's colour tinted by the vertex colour; the alpha is the vertex colour's.
 float4 modulate(Primitive2DPixel input) : SV_Target0 {
-    return input.color * primitiveTexture.Sample(primitiveSampler, input.uv);
-}
-
-// Role 2: the vertex colour with the texture's alpha.
-float4 textureAlpha(Primitive2DPixel input) : SV_Target0 {
-    return float4(input.color.rgb, input.color.a * primitiveTexture.Sample(primitiveSampler, input.uv).a);
-}
-
-// Role 3: the texture as it is (copies).
-float4 copy(Primitive2DPixel input) : SV_Target0 {
-    return primitiveTexture.Sample(primitiveSampler, input.uv);
-}
-
-// Role 4: the default textured primitive, the texture tinted by the vertex colour and its alpha.
-float4 textured(Primitive2DPixel input) : SV_Target0 {
+    clip(input.color.a - vATest);
     const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv);
-    return float4(texel.rgb * input.color.rgb, texel.a * input.color.a);
+    return float4(texel.rgb * input.color.rgb, input.color.a);
 }
 
-// Role 6: slice 0 of an array texture (copies out of array targets).
+// Role 2: as role 1 at twice the brightness.
+float4 modulateDouble(Primitive2DPixel input) : SV_Target0 {
+    clip(input.color.a - vATest);
+    const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv);
+    return float4(2.0 * texel.rgb * input.color.rgb, input.color.a);
+}
+
+// Role 3: the texture times the vertex colour in all four channels (copies draw it in white).
+float4 copy(Primitive2DPixel input) : SV_Target0 {
+    const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv) * input.color;
+    clip(texel.a - vATest);
+    return texel;
+}
+
+// Role 4: the default textured primitive, the texture times the vertex colour at twice the
+// brightness (a vertex colour of one half draws the texture as it is).
+float4 textured(Primitive2DPixel input) : SV_Target0 {
+    const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv) * input.color;
+    clip(2.0 * texel.a - vATest);
+    return 2.0 * texel;
+}
+
+// Role 6: slice 0 of an array texture at its first mip level (copies out of array targets; the
+// view chooses the slice).
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {
-    return primitiveTextureArray.Sample(primitiveSampler, float3(input.uv, 0.0));
+    return primitiveTextureArray.SampleLevel(primitiveSampler, float3(input.uv, 0.0), 0.0);
 }

@@ -76,6 +76,8 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
                 EXPECT_EQ(loaded->getSize()[0], pane.width) << name << " " << pane.name;
                 EXPECT_EQ(loaded->getSize()[1], pane.height) << name << " " << pane.name;
                 EXPECT_EQ(loaded->getOrigin(), pane.origin) << name << " " << pane.name;
+                EXPECT_FLOAT_EQ(loaded->getPosition().x, pane.x) << name << " " << pane.name;
+                EXPECT_FLOAT_EQ(loaded->getPosition().y, pane.y) << name << " " << pane.name;
             }
             for (const layoutfile::LayoutAnimationDescription& tag : description.animationTags)
                 EXPECT_NE(layout->findAnimationSection(tag.name.c_str()), nullptr) << name << " " << tag.name;
@@ -103,8 +105,8 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
     const auto listed = runTool(std::string(NERITH_LAYOUT_TOOL) + " info " + folder.file("dialog.vscl"));
     ASSERT_EQ(listed.status, 0) << listed.output;
     for (const char* line : {"version 8300, header 76 bytes, 7 sections", "section 0 (textures)",
-                             "section 256 (framework): 1 records of 68 bytes, 2 dictionaries", "section 1 (panes): 12 records",
-                             "section 5 (layout values)", "pane 2 Txt_msg_00 (text box) parent 1",
+                             "section 256 (framework): 1 records of 68 bytes, 2 dictionaries", "section 1 (panes): 15 records",
+                             "section 5 (layout values)", "pane 3 Txt_msg_00 (text box) parent 1",
                              "tag 0 Tag_cmn_dialog_a_00_in frames 0-5: groups 0"})
         EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;
 }

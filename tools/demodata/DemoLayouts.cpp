@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "ambrix/layout/TextImage.h"
 #include "LayoutFromDescription.h"
@@ -36,21 +37,26 @@ layoutfile::LayoutPaneDescription textBox(const std::string& name, int16_t width
     return {name, 2, false, width, height, 0x11, 1, std::move(text)};
 }
 
-// The title: its background and logo pictures, and text boxes sized for the texts they carry (a
-// text box of no size has no text target, so it would draw nothing).
+// The title: its background and the game's name as pictures, the version in the lower right
+// corner, the prompt under the name and the menu's entries below it (both lists in the same
+// places), in layout units from the screen's middle, y up. Text boxes are sized for the texts
+// they carry (a text box of no size has no text target, so it would draw nothing).
+constexpr float kTitleMenuTop = -110.0f;
+constexpr float kTitleMenuStep = 72.0f;
+
 layoutfile::LayoutDescription titleLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_title", 0, false},
-               {"Pic_title_bg", 1, false, 1920, 1080},
-               {"Pic_title_logo", 1, false, 960, 320},
-               {"Txt_ver", 2, false, 200, 40, 0x11, 1, u"Ver 1.00"},
-               {"fnt_press_any_btn", 2, false, 640, 64, 0x11, 1, u"PRESS ANY BUTTON"}};
+               {"Pic_title_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "title_bg"},
+               {"Pic_title_logo", 1, false, 960, 320, 0x11, 1, {}, 0.0f, 230.0f, "title_logo"},
+               {"Txt_ver", 2, false, 200, 40, 0x11, 1, u"Ver 1.00", 820.0f, -500.0f},
+               {"fnt_press_any_btn", 2, false, 640, 64, 0x11, 1, u"PRESS ANY BUTTON", 0.0f, -260.0f}};
     const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     const char16_t* captions[] = {u"NEW GAME", u"LOAD GAME", u"CONFIG", u"EXTRA CHANNEL", u"END GAME"};
     for (size_t entry = 0; entry < std::size(entries); ++entry)
         for (int list = 0; list < 2; ++list)
             d.panes.push_back({std::string("fnt_") + entries[entry] + std::to_string(list), 2, false, 480, 64, 0x11, 1,
-                               captions[entry]});
+                               captions[entry], 0.0f, kTitleMenuTop - kTitleMenuStep * float(entry)});
     d.animationTags = {{"Tag_title_in", 0, 30, {"Root_title"}},
                        {"Tag_title_in_00", 0, 30, {"Root_title"}},
                        {"Tag_title_in_03", 0, 30, {"Root_title"}},
@@ -67,39 +73,60 @@ layoutfile::LayoutDescription titleLayout() {
     return d;
 }
 
+// The shared dialog: three frames (a message; a message with yes and no; a message with three
+// choices), each a window panel with its message on it, shown one at a time by its null pane, in
+// layout units from the screen's middle, y up.
 layoutfile::LayoutDescription dialogLayout() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
+    const int16_t windowHeights[3] = {200, 260, 330};
+    const float messageY[3] = {0.0f, 45.0f, 95.0f};
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
         d.panes.push_back({"Null_cmn_dialog_a_" + n, 0, false});
-        d.panes.push_back(textBox("Txt_msg_" + n, 960, 120));
+        d.panes.push_back({"Pic_dialog_window_" + n, 1, false, 1040, windowHeights[f], 0x11, 1, {}, 0.0f, 0.0f,
+                           "dialog_window"});
+        d.parents.push_back({"Pic_dialog_window_" + n, "Null_cmn_dialog_a_" + n});
+        layoutfile::LayoutPaneDescription message = textBox("Txt_msg_" + n, 960, 120);
+        message.y = messageY[f];
+        d.panes.push_back(message);
         d.parents.push_back({"Txt_msg_" + n, "Null_cmn_dialog_a_" + n});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_in", 0, 5, {"Null_cmn_dialog_a_" + n}});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_out", 0, 5, {"Null_cmn_dialog_a_" + n}});
     }
-    d.panes.push_back(textBox("Txt_yes_01", 160, kLineHeight, u"YES"));
-    d.panes.push_back(textBox("Txt_no_01", 160, kLineHeight, u"NO"));
+    layoutfile::LayoutPaneDescription yes = textBox("Txt_yes_01", 160, kLineHeight, u"YES");
+    layoutfile::LayoutPaneDescription no = textBox("Txt_no_01", 160, kLineHeight, u"NO");
+    yes.x = -140.0f;
+    no.x = 140.0f;
+    yes.y = no.y = -70.0f;
+    d.panes.push_back(yes);
+    d.panes.push_back(no);
     d.animationTags.push_back({"Tag_cmn_dialog_a_01_yes_in", 0, 3, {"Txt_yes_01"}});
     d.animationTags.push_back({"Tag_cmn_dialog_a_01_no_in", 0, 3, {"Txt_no_01"}});
     for (int i = 0; i < 3; ++i) {
         const std::string pane = "Txt_sel_0" + std::to_string(i) + "_02";
-        d.panes.push_back(textBox(pane, 640));
+        layoutfile::LayoutPaneDescription choice = textBox(pane, 640);
+        choice.y = 10.0f - 56.0f * float(i);
+        d.panes.push_back(choice);
         d.animationTags.push_back({"Tag_cmn_dialog_a_02_sel" + std::to_string(i) + "_in", 0, 3, {pane}});
     }
     return d;
 }
 
+// The button help: a bar along the bottom of the screen with the help's line on it.
 layoutfile::LayoutDescription buttonHelpLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false, 1200, 40}};
+    d.panes = {{"Root_btn_help", 0, false},
+               {"Pic_btn_help_bar", 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"},
+               {"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f}};
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     return d;
 }
 
 layoutfile::LayoutDescription shortLoadingLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_short_loading", 0, false}, {"Pic_short_loading", 1, false}};
+    d.panes = {{"Root_short_loading", 0, false},
+               {"Pic_short_loading", 1, false, 96, 96, 0x11, 1, {}, 860.0f, -440.0f, "short_loading_ring"}};
     d.animationTags = {{"Tag_short_loading", 0, 30, {"Pic_short_loading"}}};
     return d;
 }
@@ -111,7 +138,7 @@ constexpr int16_t kSkillRowHeight = 40;
 layoutfile::LayoutDescription skillListAreaLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_skill_list", 0, false, 480, 5 * kSkillRowHeight, 0},
-               {"scroll_base", 1, false, 8, 5 * kSkillRowHeight},
+               {"scroll_base", 1, false, 8, 5 * kSkillRowHeight, 0x11, 1, {}, 0.0f, 0.0f, "skill_scroll_bar"},
                {"scroll_slider", 1, false, 8, 5 * kSkillRowHeight}};
     return d;
 }
@@ -123,9 +150,9 @@ layoutfile::LayoutDescription skillRowLayout() {
                {"Num_skill_usemp", 2, false, 64, 32},
                {"Tex_btl_menu_icn", 1, false, 32, 32},
                {"btl_2nd_cursor0_sub", 0, false},
-               {"btl_2nd_cursor1_sub", 1, false, 480, kSkillRowHeight},
+               {"btl_2nd_cursor1_sub", 1, false, 480, kSkillRowHeight, 0x11, 1, {}, 0.0f, 0.0f, "skill_cursor"},
                {"btl_2nd_cursor_layer_sub", 0, false},
-               {"btl_2nd_cursor1", 1, false, 480, kSkillRowHeight},
+               {"btl_2nd_cursor1", 1, false, 480, kSkillRowHeight, 0x11, 1, {}, 0.0f, 0.0f, "skill_cursor"},
                {"btl_2nd_cursor_layer", 0, false}};
     d.animationTags = {{"Tag_skill_slot_in", 0, 10, {"Root_skill_slot"}},
                        {"Tag_skill_slot_out", 0, 10, {"Root_skill_slot"}},
@@ -140,7 +167,7 @@ layoutfile::LayoutDescription skillRowLayout() {
 // title and music name, the icon grid of six slots with its highlight, and the music strip.
 layoutfile::LayoutDescription phoneIntroLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_freespe_intro", 0, false}, {"Pic_phone", 1, false}};
+    d.panes = {{"Root_freespe_intro", 0, false}, {"Pic_phone", 1, false, 440, 880, 0x11, 1, {}, 0.0f, 0.0f, "phone_body"}};
     for (const char* step : {"Tag_freespe_intro_in_00", "Tag_freespe_intro_in_01", "Tag_freespe_intro_out_00",
                              "Tag_freespe_intro_out_01"})
         d.animationTags.push_back({step, 0, 20, {"Pic_phone"}});
@@ -149,7 +176,9 @@ layoutfile::LayoutDescription phoneIntroLayout() {
 
 layoutfile::LayoutDescription phoneWallpaperLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_freespe_top", 0, false}, {"Pic_wallpaper", 1, false}, {"Pic_obi", 1, false},
+    d.panes = {{"Root_freespe_top", 0, false},
+               {"Pic_wallpaper", 1, false, 400, 760, 0x11, 1, {}, 0.0f, 0.0f, "phone_wallpaper"},
+               {"Pic_obi", 1, false, 400, 64, 0x11, 1, {}, 0.0f, 300.0f, "phone_band"},
                textBox("tex_text", kLineWidth, kLineHeight, u"PHONE"), textBox("music_name"),    {"17_playback02", 1, false}};
     d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
     return d;
@@ -500,7 +529,7 @@ layoutfile::LayoutDescription nurtureLayout() {
     return d;
 }
 
-// Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
+// The pictures of a layout's own sheet and those it names from the common sheet.
 struct DemoTextures {
     std::vector<std::string> own;     // in the layout's own sheet
     std::vector<std::string> shared;  // named from the common sheet
@@ -556,18 +585,37 @@ DemoTextures texturesOf(const std::string& layout) {
     return {};
 }
 
-std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, uint32_t colour, std::string* error) {
+// A sheet of drawn pictures: each name's own picture where it has one, else the window panel (a
+// layout's own sheet) or an icon with a shape of its own (the "External/" icon sheets).
+enum class SheetKind { Panels, Icons };
+
+spritesheet::Entry drawnEntry(const std::string& name, SheetKind kind, std::string* error, bool* ok) {
+    art::Canvas canvas;
+    if (!art::layoutPicture(name, &canvas, error)) {
+        if (!error->empty()) {
+            *ok = false;
+            return {};
+        }
+        canvas = kind == SheetKind::Icons ? art::icon(name, 32) : art::panel();
+    }
+    return spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.rgba());
+}
+
+std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, SheetKind kind, std::string* error) {
     spritesheet::Sheet sheet;
-    for (const std::string& name : names)
-        sheet.entries.push_back(spritesheet::solidEntry(name, 8, 8, colour));
+    bool ok = true;
+    for (const std::string& name : names) {
+        sheet.entries.push_back(drawnEntry(name, kind, error, &ok));
+        if (!ok)
+            return {};
+    }
     return spritesheet::writeSheet(sheet, error);
 }
 
 constexpr const char* kExternalSheets[] = {"x0_cmn_item_icon", "x0_cmn_skl_icon"};
 
 // The pad-button sheet: one picture per name of the text image's icon table, in table order,
-// each a 16 x 16 square with a dark frame around a fill of its own colour, so that every picture
-// tells itself apart where a text shows it.
+// each a 32 x 32 pad button (a disc with its mark, the direction pad, a shoulder tab with its name).
 std::vector<uint8_t> buttonSheet(std::string* error) {
     std::vector<std::string> names;
     for (int32_t icon = 0; icon < ambrix::TextImage::kPictureIconCount; ++icon) {
@@ -575,18 +623,13 @@ std::vector<uint8_t> buttonSheet(std::string* error) {
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }
-    constexpr int16_t kSide = 16;
+    constexpr int16_t kSide = 32;
     spritesheet::Sheet sheet;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const uint8_t fill[3] = {uint8_t(64 + (i * 37) % 192), uint8_t(64 + (i * 71) % 192), uint8_t(64 + (i * 113) % 192)};
-        std::vector<uint8_t> rgba;
-        for (int16_t y = 0; y < kSide; ++y)
-            for (int16_t x = 0; x < kSide; ++x) {
-                const bool frame = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
-                rgba.insert(rgba.end(), {frame ? uint8_t(16) : fill[0], frame ? uint8_t(16) : fill[1],
-                                         frame ? uint8_t(16) : fill[2], 255});
-            }
-        sheet.entries.push_back(spritesheet::rgbaEntry(names[i], kSide, kSide, rgba));
+    for (const std::string& name : names) {
+        art::Canvas canvas;
+        if (!art::padButton(name, kSide, &canvas, error))
+            return {};
+        sheet.entries.push_back(spritesheet::rgbaEntry(name, kSide, kSide, canvas.rgba()));
     }
     return spritesheet::writeSheet(sheet, error);
 }
@@ -646,7 +689,22 @@ void writeDemoLayouts(DemoDataSet& set) {
             layout.textures.push_back({texture + ".tga", 0});
         for (const std::string& texture : textures.shared)
             layout.textures.push_back({texture + ".tga", 1});
-        layout.spriteSheet = sheetOf(own, 0xFF808080u, &error);
+        // A picture pane that names one of the layout's own textures shows it on every stage.
+        for (size_t pane = 0; pane < description.panes.size(); ++pane) {
+            if (description.panes[pane].texture.empty())
+                continue;
+            const std::string file = description.panes[pane].texture + ".tga";
+            const auto found = std::find_if(layout.textures.begin(), layout.textures.end(),
+                                            [&](const layoutfile::Texture& t) { return t.name == file; });
+            if (found == layout.textures.end()) {
+                set.fail("layout " + name + ": pane " + description.panes[pane].name + " names the texture " + file +
+                         ", which the layout does not have");
+                return;
+            }
+            for (layoutfile::Stage& stage : layout.panes[pane].stages[0])
+                stage.texture = uint16_t(found - layout.textures.begin());
+        }
+        layout.spriteSheet = sheetOf(own, SheetKind::Panels, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
         const std::vector<uint8_t> bytes = layout.spriteSheet.empty() ? std::vector<uint8_t>{}
                                                                       : layoutfile::writeLayout(layout, &error);
@@ -666,7 +724,7 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
             if (std::find(common.begin(), common.end(), texture) == common.end())
                 common.push_back(texture);
     std::string error;
-    const std::vector<uint8_t> commonSheet = sheetOf(common, 0xFFC0C0C0u, &error);
+    const std::vector<uint8_t> commonSheet = sheetOf(common, SheetKind::Panels, &error);
     if (commonSheet.empty()) {
         set.fail("common sprite sheet: " + error);
         return;
@@ -684,7 +742,7 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
             std::vector<std::string> names;
             for (int i = 0; i < 4; ++i)
                 names.push_back(std::string(external).substr(3) + "_" + std::to_string(i));
-            const std::vector<uint8_t> sheet = sheetOf(names, 0xFF4080C0u, &error);
+            const std::vector<uint8_t> sheet = sheetOf(names, SheetKind::Icons, &error);
             if (sheet.empty()) {
                 set.fail(std::string("sprite sheet ") + external + ": " + error);
                 return;

@@ -392,12 +392,19 @@ inline const std::vector<DemoParameterRow> kDemoLayout2DParameters = {
     {"materialColor", 0x02, 4, 0, {1, 1, 1, 1}},
     {"maskFlag", 0x02, 5, 0, {}},
     {"ignoreVtxColorFlag", 0x02, 5, 0, {}}};
-inline const DemoShaderPrograms kDemoLayout2DTextureShader = {
-    "demo_layout_2d_vertex",    "demo_layout_2d_texture_pixel", nullptr,
-    DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}},      kDemoLayout2DParameters};
-inline const DemoShaderPrograms kDemoLayout2DColourShader = {
-    "demo_layout_2d_vertex",    "demo_layout_2d_colour_pixel", nullptr,
-    DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}},     kDemoLayout2DParameters};
+// Their draws feed the 2D primitive vertex (position, colour, texture coordinates).
+inline const DemoShaderPrograms kDemoLayout2DTextureShader = {"demo_layout_2d_vertex",
+                                                              "demo_layout_2d_texture_pixel",
+                                                              nullptr,
+                                                              DemoVertexInputs::PositionColourTexture,
+                                                              {{1, 0, 0, 0, "sStage0"}},
+                                                              kDemoLayout2DParameters};
+inline const DemoShaderPrograms kDemoLayout2DColourShader = {"demo_layout_2d_vertex",
+                                                             "demo_layout_2d_colour_pixel",
+                                                             nullptr,
+                                                             DemoVertexInputs::PositionColourTexture,
+                                                             {{1, 0, 0, 0, "sStage0"}},
+                                                             kDemoLayout2DParameters};
 // The characters' toon files: the character's (its ramp and rim textures beside the stage texture,
 // and the shared tone-map and light-propagation tables of its accessories), the plain one of the
 // highlight file, the G-buffer file's without textures and the refracting one.

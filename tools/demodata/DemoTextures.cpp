@@ -1,13 +1,14 @@
-// The demo set's texture files: the pictures the boot and the title show (the two logos and the
-// black cover) in every language's picture folder, the two textures the character shader
-// parameters name, the shared textures of the loading sequence, and a 16 x 8 glyph font texture
-// for the debug text console, and the sky's files: the star and cloud-piece textures, the two
-// cloud textures and the star file.
+// The demo set's texture files: the pictures the boot and the title show (the black cover and the
+// two drawn logos, the studio's and the engine's) in every language's picture folder, the two
+// textures the character shader parameters name, the shared textures of the loading sequence, the
+// debug text console's 16 x 8 glyph font set in DejaVu Sans Mono, and the sky's files: the star
+// and cloud-piece textures, the two cloud textures and the star file.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "StarFileWriter.h"
 #include "TextureFileWriter.h"
@@ -40,43 +41,39 @@ std::vector<uint8_t> bandPicture(uint32_t width, uint32_t height, uint32_t first
     return rgba;
 }
 
-// 16 x 8 cells of 8 x 16 texels; each glyph shows its code's bits as rows of lit texels, white
-// on transparent, so every cell differs and can be told apart on screen.
-std::vector<uint8_t> glyphGrid() {
-    constexpr uint32_t kWidth = 128, kHeight = 128, kCellWidth = 8, kCellHeight = 16;
-    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4, 0);
-    for (uint32_t code = 0x21; code < 0x80; ++code) {
-        const uint32_t left = (code & 15) * kCellWidth, top = (code >> 4) * kCellHeight;
-        for (uint32_t bit = 0; bit < 7; ++bit) {
-            if ((code >> bit & 1) == 0)
-                continue;
-            const uint32_t y = top + 2 + bit * 2;
-            for (uint32_t x = left + 1; x < left + 7; ++x)
-                for (uint32_t c = 0; c < 4; ++c)
-                    rgba[(size_t(y) * kWidth + x) * 4 + c] = 0xFF;
-        }
-    }
-    return rgba;
+// A drawn picture in one texture: opaque pictures whose sides are multiples of 4 as 4 x 4 colour
+// blocks (format code 6, an eighth of the texels' size), without mips since the boot shows them one
+// texel per screen unit.
+texfile::Texture blockTexture(const art::Canvas& canvas) {
+    texfile::Texture texture;
+    texture.code = 6;
+    texture.log2Width = uint32_t(std::log2(canvas.width()));
+    texture.log2Height = uint32_t(std::log2(canvas.height()));
+    texture.mipCount = 1;
+    texture.data = art::encodeBlocks(canvas);
+    return texture;
 }
 
 } // namespace
 
 void writeDemoTextures(DemoDataSet& set) {
-    struct Picture {
-        const char* file;
-        uint32_t first, second;
-    };
-    const Picture pictures[] = {
-        {"bg_black.g1t", 0x000000FF, 0x000000FF},
-        {"logo_tern.g1t", 0xF0E0C0FF, 0x303848FF},
-        {"logo_vx.g1t", 0x20A0E0FF, 0xF8F8F8FF},
-    };
-    for (const Picture& picture : pictures) {
-        const std::vector<uint8_t> bytes =
-            oneTextureFile(texfile::makeRgbaTexture(bandPicture(64, 32, picture.first, picture.second), 64, 32, true));
-        for (const char* language : kPictureLanguageFolders)
-            set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + picture.file, bytes);
+    // The black cover, and the two logos drawn with their names.
+    const std::vector<uint8_t> black =
+        oneTextureFile(texfile::makeRgbaTexture(bandPicture(64, 32, 0x000000FF, 0x000000FF), 64, 32, true));
+    art::Canvas studio, engine;
+    std::string error;
+    if (!art::studioLogo(&studio, &error) || !art::engineLogo(&engine, &error)) {
+        set.fail("boot logos: " + error);
+        return;
     }
+    const std::pair<const char*, std::vector<uint8_t>> pictures[] = {
+        {"bg_black.g1t", black},
+        {"logo_tern.g1t", oneTextureFile(blockTexture(studio))},
+        {"logo_vx.g1t", oneTextureFile(blockTexture(engine))},
+    };
+    for (const auto& [file, bytes] : pictures)
+        for (const char* language : kPictureLanguageFolders)
+            set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + file, bytes);
     // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.
     std::vector<uint8_t> ramp(32 * 4 * 4);
     for (uint32_t i = 0; i < 32 * 4; ++i)
@@ -158,8 +155,13 @@ void writeDemoTextures(DemoDataSet& set) {
     starfile::StarFileDesc stars;
     stars.stars = starfile::makeSky(500, 1);
     set.addFile(kResourceArchive, "Data/x64/sky/star.g1sv", starfile::writeStarFile(stars));
+    art::Canvas console;
+    if (!art::consoleFont(&console, &error)) {
+        set.fail("console font: " + error);
+        return;
+    }
     set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
-                oneTextureFile(texfile::makeRgbaTexture(glyphGrid(), 128, 128, false)));
+                oneTextureFile(texfile::makeRgbaTexture(console.rgba(), 128, 128, false)));
 }
 
 } // namespace demodata

@@ -22,8 +22,10 @@ constexpr uint16_t kMainMenuGridLoopFrames = 120;
 
 layoutfile::LayoutDescription mainMenuBackground() {
     layoutfile::LayoutDescription d;
-    d.panes = {
-        {"Root_main_menu_bg", 0, false}, {"Tex_main_menu_bg", 1, false}, {"Tex_main_menu_grid", 1, false}};
+    // The background and its grid over the whole screen.
+    d.panes = {{"Root_main_menu_bg", 0, false},
+               {"Tex_main_menu_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"},
+               {"Tex_main_menu_grid", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_grid"}};
     d.animationTags = {{"Tag_main_menu_bg_in", 0, kMainMenuFadeFrames, {}},
                        {"Tag_main_menu_bg_out", 0, kMainMenuFadeFrames, {}},
                        {"Tag_main_menu_grid_loop", 0, kMainMenuGridLoopFrames, {}}};

@@ -45,7 +45,7 @@ layoutfile::LayoutDescription configLayout() {
         pane(optionName("Txt_head_%02d", row), 2);
         pane(optionName("cursor_%02d_%02d", row, 0), 1);
         pane(optionName("cursor_%02d_%02d", row, 1), 1);
-        d.panes.push_back({optionName("Gg_cfg_gauge_%02d", row), 1, false, 200, 12});
+        d.panes.push_back({optionName("Gg_cfg_gauge_%02d", row), 1, false, 200, 12, 0x11, 1, {}, 0.0f, 0.0f, "cfg_gauge"});
         tag(optionName("Tag_head_%s_in", sliders[row]));
         tag(optionName("Tag_sel_%s_in", sliders[row]));
         tag(optionName("Tag_sel_%s_loop", sliders[row]));

@@ -3,10 +3,12 @@
 // area and row, the party tabs and the skill slot), and the "External/" sheets whose pictures the
 // screen puts on its panes: the formation's numbers, team labels and member pictures, and the
 // support members' icons. Tests open the screen over the same descriptions.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "SpriteSheetWriter.h"
 
@@ -20,6 +22,8 @@ constexpr uint16_t kSupportAnimationFrames = 10;
 constexpr int16_t kSupportRowWidth = 300;
 constexpr int16_t kSupportRowHeight = 64;
 constexpr int32_t kSupportVisibleRows = 6;
+// The side of the drawn icons of the "External/" sheets.
+constexpr uint32_t kSheetIconSide = 32;
 
 std::string supportName(const char* format, int32_t n) {
     char name[64];
@@ -183,17 +187,44 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
     for (const auto& [name, description] : layouts) {
         std::string error;
         layoutfile::Layout layout = layoutfile::fromDescription(description);
-        // The file carries its own sheet: the picture panes' placeholder, or one frame picture.
+        // The file carries its own sheet: the picture panes' placeholder, or one frame picture, and
+        // the drawn pictures its panes name (each shown on the pane's stages); the others are the
+        // window panel.
+        for (size_t pane = 0; pane < description.panes.size(); ++pane) {
+            if (description.panes[pane].texture.empty())
+                continue;
+            const std::string file = description.panes[pane].texture + ".tga";
+            auto found = std::find_if(layout.textures.begin(), layout.textures.end(),
+                                      [&](const layoutfile::Texture& t) { return t.name == file; });
+            if (found == layout.textures.end()) {
+                layout.textures.push_back({file, 0});
+                found = layout.textures.end() - 1;
+            }
+            for (layoutfile::Stage& stage : layout.panes[pane].stages[0])
+                stage.texture = uint16_t(found - layout.textures.begin());
+        }
         std::vector<std::string> own;
         for (const layoutfile::Texture& texture : layout.textures)
-            own.push_back(texture.name);
+            own.push_back(texture.name.size() > 4 && texture.name.ends_with(".tga")
+                              ? texture.name.substr(0, texture.name.size() - 4)
+                              : texture.name);
         if (own.empty()) {
             own.push_back("support_frame");
             layout.textures.push_back({"support_frame.tga", 0});
         }
         spritesheet::Sheet sheet;
-        for (const std::string& texture : own)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF608040u));
+        for (const std::string& texture : own) {
+            art::Canvas picture;
+            if (!art::layoutPicture(texture, &picture, &error)) {
+                if (!error.empty()) {
+                    set.fail("layout " + name + ": " + error);
+                    return;
+                }
+                picture = art::panel();
+            }
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(texture, int16_t(picture.width()), int16_t(picture.height()), picture.rgba()));
+        }
         layout.spriteSheet = spritesheet::writeSheet(sheet, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
         const std::vector<uint8_t> bytes =
@@ -208,8 +239,11 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
     }
     for (const auto& [name, textures] : sheets) {
         spritesheet::Sheet sheet;
-        for (const std::string& texture : textures)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF40A0C0u));
+        for (const std::string& texture : textures) {
+            const art::Canvas icon = art::icon(texture, kSheetIconSide);
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(texture, int16_t(icon.width()), int16_t(icon.height()), icon.rgba()));
+        }
         std::string error;
         const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
         if (bytes.empty()) {

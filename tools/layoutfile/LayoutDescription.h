@@ -25,6 +25,12 @@ struct LayoutPaneDescription {
     uint8_t stages = 1;
     // The text a text box carries in the file (shown until the game sets its own); none when empty.
     std::u16string text = {};
+    // Place under the parent in layout units (x to the right, y up, from the parent's anchor).
+    float x = 0.0f;
+    float y = 0.0f;
+    // The texture a picture pane's stages show, by the name its sheet gives it; empty: the
+    // placeholder. Who writes the file resolves it (the demo set, against the textures it adds).
+    std::string texture = {};
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

@@ -34,6 +34,8 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.size[0] = from.width;
         pane.size[1] = from.height;
         pane.origin = from.origin;
+        pane.position[0] = from.x;
+        pane.position[1] = from.y;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
         if (pane.kind == kTextBox && !from.text.empty()) {

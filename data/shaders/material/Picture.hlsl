@@ -1,8 +1,8 @@
-// The full-screen pictures (the 2D vertex of Primitive2D.hlsli): the position through as it is
-// with the vertex colour and texture coordinates; the pixel program draws the stage texture in the
-// vertex colour faded by fAlphaRate. With RATE the texture coordinates are also scaled by the
-// rate and the picture's width and height rates.
-#include "../Primitive2D.hlsli"
+// The full-screen pictures: the quad placed by the system transform (the picture's camera frames
+// its size on the screen), the pixel program drawing the stage texture tinted by the vertex colour
+// with its alpha faded by fAlphaRate. With RATE the texture coordinates are scaled by rate and
+// moved by half of widthRate and heightRate (one screen pixel in texture coordinates).
+#include "Transform2D.hlsli"
 
 cbuffer Picture : register(b1) {
     float fAlphaRate;
@@ -16,9 +16,9 @@ cbuffer Picture : register(b1) {
 Texture2D sStage0 : register(t0);
 SamplerState sStage0Sampler : register(s0);
 
-Primitive2DPixel vertexMain(Primitive2DVertex input) {
-    Primitive2DPixel output;
-    output.position = float4(input.position, 1.0);
+Transform2DPixel vertexMain(Transform2DVertex input) {
+    Transform2DPixel output;
+    output.position = placeLocalPosition(input.position.xyz);
     output.color = input.color;
 #ifdef RATE
     output.uv = input.uv * rate + float2(widthRate, heightRate) * 0.5;
@@ -28,7 +28,7 @@ Primitive2DPixel vertexMain(Primitive2DVertex input) {
     return output;
 }
 
-float4 pixelMain(Primitive2DPixel input) : SV_Target0 {
+float4 pixelMain(Transform2DPixel input) : SV_Target0 {
     const float4 colour = sStage0.Sample(sStage0Sampler, input.uv) * input.color;
     return float4(colour.rgb, colour.a * fAlphaRate);
 }

@@ -108,6 +108,11 @@ TEST(CompiledProgramDrift, ThePrimitiveProgramsTakeTheViewportAndTheTextureAtThe
         }
         EXPECT_EQ(texture, vxgl::primitiveRoleReadsTexture(role)) << "program " << name << " texture";
         EXPECT_EQ(sampler, vxgl::primitiveRoleReadsTexture(role)) << "program " << name << " sampler";
+        // The alpha-tested roles take the one float the context writes; the array copy tests none.
+        if (role != vxgl::kArrayCopyPixelProgram)
+            expectConstant(name, pixel, vxgl::kPrimitiveAlphaTestName, 4);
+        else
+            EXPECT_EQ(findConstant(pixel, vxgl::kPrimitiveAlphaTestName), nullptr) << name;
     }
 }
 

@@ -623,4 +623,22 @@ TEST_F(GpuFixture, DeferredContextForgetsItsBindingsAtFrameEnd) {
     deferred->release();
 }
 
+TEST_F(GpuFixture, AContextMadeAfterAProgramHasTheShadowBlocksItsConstantsNeed) {
+    const std::vector<uint8_t> pixel = dx11test::basicPixelProgram();
+    vxgl::CDX11HLPixelShader* shader = vxgl::createPixelShader(m_services.get(), pixel.data(), pixel.size());
+    ASSERT_NE(shader, nullptr);
+    const uint32_t needed = m_services->getConstantBufferSize(4, 0);
+    ASSERT_GE(needed, 32u);
+    platform::gpu::DeviceContext* laterGpu = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &laterGpu), platform::gpu::kOk);
+    auto* later = new vxgl::CDX11GraphicsContext(laterGpu);
+    later->addRef();
+    ASSERT_TRUE(later->initialize(vxgl::S_CONTEXT_CONFIG{}, &m_allocator, nullptr));
+    ASSERT_TRUE(later->createResources({}, m_services.get(), 3));
+    EXPECT_EQ(later->getConstantShadowSize(4, 0), needed) << "the program's block, made before the context";
+    EXPECT_EQ(later->getConstantShadowSize(4, 1), m_services->getConstantBufferSize(4, 1));
+    shader->release();
+    later->release();
+}
+
 } // namespace

@@ -119,8 +119,10 @@ TEST_F(Primitive2DTest, BatchesAppendWithoutOverwriteAndWrapWithADiscard) {
             mapTypes.push_back(call.a);
     const int64_t discard = platform::gpu::kMapWriteDiscard;
     const int64_t append = platform::gpu::kMapWriteNoOverwrite;
-    // Vertices and indices of each batch; the first draw also uploads the pixel transform.
-    EXPECT_EQ(mapTypes, (std::vector<int64_t>{discard, discard, discard, append, append, discard, discard}));
+    // Vertices and indices of each batch; the first draw also uploads the pixel transform and the
+    // pixel program's alpha test.
+    EXPECT_EQ(mapTypes,
+              (std::vector<int64_t>{discard, discard, discard, discard, append, append, discard, discard}));
     ASSERT_EQ(m_test->draws().size(), 3u);
     EXPECT_EQ(m_test->draws()[1].counts[2], 6u) << "second batch starts behind the first";
     EXPECT_EQ(m_test->draws()[2].counts[2], 0u);

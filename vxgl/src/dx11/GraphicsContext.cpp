@@ -125,6 +125,15 @@ bool CDX11GraphicsContext::createResources(const S_CONTEXT_RESOURCE_CONFIG& conf
     m_immediate = m_context->GetType() == platform::gpu::kContextImmediate;
     m_resourcesCreated = true;
     services->addContext(this);
+    // Shadow blocks of the sizes the programs made so far have asked for (later growth reaches
+    // every registered context): without them a context made after its programs drops their
+    // constant writes.
+    for (int stage = 0; stage < kStages; ++stage)
+        for (int slot = 0; slot < kConstantSlots; ++slot)
+            if (const uint32_t size = services->getConstantBufferSize(stage, slot);
+                size > m_shadowSizes[stage][slot] &&
+                !allocConstantData(stage, slot, m_shadowSizes[stage][slot], size))
+                return false;
     platform::gpu::Device* device = services->getGpuDevice();
     IMemoryAllocator* deviceAllocator = services->getAllocator();
 

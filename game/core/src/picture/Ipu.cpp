@@ -21,6 +21,7 @@
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
 
@@ -245,6 +246,18 @@ void Ipu::placeCamera(float width, float height, float x, float y) {
         return; // a degenerate screen keeps the last framing
     Matrix4::multiply(&viewProjection, view, projection);
     std::memcpy(m_viewProjection, viewProjection.raw(), sizeof(m_viewProjection));
+    m_view.eye = Vector4(m_eye[0], m_eye[1], m_eye[2], 1.0f);
+    m_view.target = Vector4(m_eye[0], m_eye[1], 0.0f, 1.0f);
+    m_view.up = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    m_view.baseView = view;
+    m_view.view = view;
+    m_view.projection = projection;
+    m_view.viewProjection = viewProjection;
+    m_view.nearPlane = kNearPlane;
+    m_view.farPlane = kFarPlane;
+    m_view.fov = kFieldOfView;
+    m_view.aspect = m_aspect;
+    m_view.zoom = 1.0f;
 }
 
 int32_t Ipu::update(float dt) {
@@ -304,8 +317,25 @@ bool Ipu::drawQuad(vxgl::CShader& shader) {
     vxgl::CDX11GraphicsDevice& context = *vxgl::getGraphicsDevice();
     if (m_alphaParam >= 0)
         shader.setParam(uint32_t(m_alphaParam), vxgl::PARAM_TYPE_FLOAT, 1, &m_alpha, nullptr);
-    if (!shader.begin())
+    // The picture's camera becomes the world-to-projection for its draw: a 4x3 local-to-world
+    // block cannot carry a perspective projection. The lights and fog of the table in force stay.
+    vxgl::CShaderStateManager* states = shader.getStateManager();
+    const vxgl::S_SHADER_STATE_TABLE* savedTable =
+        states != nullptr ? states->getInstalledStateTable() : nullptr;
+    if (states != nullptr) {
+        if (const vxgl::S_SHADER_STATE_TABLE* current = states->getStateTable(); current != &m_viewTable)
+            m_viewTable = *current;
+        m_viewTable.camera = &m_view;
+        states->setStateTable(&m_viewTable);
+    }
+    const auto restoreTable = [&] {
+        if (states != nullptr && savedTable != &m_viewTable)
+            states->setStateTable(savedTable);
+    };
+    if (!shader.begin()) {
+        restoreTable();
         return false;
+    }
     context.beginEventf("%s", getTagName(TagGroup::Ipu, m_pictureId, "IPU_NONE"));
     const bool depthTest = context.getRecordCache().depthTest;
     const bool depthWrite = context.getRecordCache().depthWrite;
@@ -317,7 +347,7 @@ bool Ipu::drawQuad(vxgl::CShader& shader) {
     for (uint32_t pass = 0; pass < passes; ++pass) {
         shader.setPass(int32_t(pass));
         shader.setParamRange(0, 1);
-        shader.setMatrixParam(0, m_viewProjection);
+        shader.setMatrixParam(0, Matrix4::identity().raw());
         shader.commitParams();
         shader.apply();
         context.setPixelTexture(0, texture);
@@ -329,6 +359,7 @@ bool Ipu::drawQuad(vxgl::CShader& shader) {
     }
     shader.flushDeferredParameters();
     shader.end();
+    restoreTable();
     context.setDepthTestEnable(depthTest);
     context.setDepthWriteEnable(depthWrite);
     context.endEvent();

@@ -1,8 +1,11 @@
 // Full-screen pictures: the picture table's files, showing and erasing, cross-fades, the shake,
-// the event commands and their waits, and the camera that frames a picture on any screen size.
+// the event commands and their waits, and the camera that frames a picture on any screen size and
+// the view its draws install.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "HeapTestSupport.h"
 #include "ambrix/system/AppProfile.h"
@@ -219,6 +222,35 @@ TEST_F(PictureDisplayTest, CameraFramesThePictureOnAnyScreen) {
     EXPECT_FLOAT_EQ(eye[1], 360.0f);
     EXPECT_NEAR(eye[2], -360.0f / std::tan(0.3926991f), 0.01f);
     EXPECT_FLOAT_EQ(pictures.getPicture(0)->getAspect(), 1280.0f / 720.0f);
+}
+
+TEST_F(PictureDisplayTest, TheViewTheDrawInstallsMapsThePictureOntoTheWholeScreen) {
+    IpuManager pictures;
+    pictures.show(3, false);
+    pictures.update(0.0f);
+    const Ipu& picture = *pictures.getPicture(0);
+    const vxgl::S_CAMERA& view = picture.getView();
+    EXPECT_EQ(std::memcmp(view.viewProjection.raw(), picture.getViewProjection(), 64), 0);
+    EXPECT_FLOAT_EQ(view.nearPlane, Ipu::kNearPlane);
+    EXPECT_FLOAT_EQ(view.farPlane, Ipu::kFarPlane);
+    // The quad's corners (row vectors through the world-to-projection) land on the screen's
+    // corners, the first vertex at the top left; all at one depth inside the clip range.
+    const auto clip = [&](const Ipu::Vertex& vertex) {
+        const float in[4] = {vertex.x, vertex.y, vertex.z, vertex.w};
+        float out[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                out[c] += in[r] * view.viewProjection.at(r, c);
+        return std::array<float, 3>{out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+    };
+    const float expected[4][2] = {{-1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::array<float, 3> at = clip(picture.getQuad()[i]);
+        EXPECT_NEAR(at[0], expected[i][0], 1e-4f) << "vertex " << i;
+        EXPECT_NEAR(at[1], expected[i][1], 1e-4f) << "vertex " << i;
+        EXPECT_GT(at[2], 0.0f) << "vertex " << i;
+        EXPECT_LT(at[2], 1.0f) << "vertex " << i;
+    }
 }
 
 } // namespace

@@ -52,7 +52,8 @@ TEST(VulkanProgramTest, InspectionReadsEachBindingsClassSlotAndDescriptorType) {
     const Case cases[] = {
         {"primitive2d_vertex", {{0, SlotClass::ConstantBuffer, 0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER}}, 0},
         {"primitive2d_textured",
-         {{16, SlotClass::Resource, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE},
+         {{0, SlotClass::ConstantBuffer, 0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER},
+          {16, SlotClass::Resource, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE},
           {160, SlotClass::Sampler, 0, VK_DESCRIPTOR_TYPE_SAMPLER}},
          1},
         // Structured buffers read and written are storage buffers.
@@ -401,6 +402,14 @@ protected:
         std::memcpy(cb.mapped, mapping, sizeof(mapping));
         m_resolver.buffers[m_constants.get()] = cb.buffer;
         m_resolver.sizes[m_constants.get()] = 16;
+        // The pixel programs' alpha test at the pixel stage's b0: 0 lets every alpha pass.
+        m_pixelConstants = seamBuffer(16, kBindConstantBuffer);
+        m_state->constantBuffers[4][0] = m_pixelConstants;
+        vulkantest::VulkanTestDevice::Buffer pixelCb =
+            m_vulkan->makeBuffer(16, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        std::memset(pixelCb.mapped, 0, 16);
+        m_resolver.buffers[m_pixelConstants.get()] = pixelCb.buffer;
+        m_resolver.sizes[m_pixelConstants.get()] = 16;
     }
     static TargetFormats colourTarget() {
         TargetFormats targets;
@@ -559,6 +568,7 @@ protected:
     Device* m_device = nullptr;
     std::unique_ptr<PipelineState> m_state;
     Ref<Buffer> m_constants;
+    Ref<Buffer> m_pixelConstants;
     TestResolver m_resolver;
 };
 
@@ -698,7 +708,7 @@ TEST_F(VulkanPipelinesTest, DescriptorWritesFollowTheJoinedBindings) {
     ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), pipeline, &why)) << why;
     ASSERT_NE(pipeline.layout, nullptr);
     EXPECT_TRUE(pipeline.layout->push);
-    ASSERT_EQ(pipeline.layout->bindings.size(), 3u);
+    ASSERT_EQ(pipeline.layout->bindings.size(), 4u);
 
     Texture2DDesc textureDesc;
     textureDesc.Width = textureDesc.Height = 4;
@@ -721,11 +731,14 @@ TEST_F(VulkanPipelinesTest, DescriptorWritesFollowTheJoinedBindings) {
 
     DescriptorWrites writes;
     ASSERT_TRUE(m_cache->descriptorWrites(*m_state, pipeline, m_resolver, writes, &why)) << why;
-    ASSERT_EQ(writes.writes.size(), 3u);
+    ASSERT_EQ(writes.writes.size(), 4u);
     std::map<uint32_t, const VkWriteDescriptorSet*> byBinding;
     for (const VkWriteDescriptorSet& w : writes.writes)
         byBinding[w.dstBinding] = &w;
     ASSERT_TRUE(byBinding.count(0));
+    ASSERT_TRUE(byBinding.count(4 * kStageBindingStride));
+    EXPECT_EQ(byBinding[4 * kStageBindingStride]->pBufferInfo->buffer,
+              m_resolver.buffers[m_pixelConstants.get()]);
     ASSERT_TRUE(byBinding.count(4 * kStageBindingStride + 16));
     ASSERT_TRUE(byBinding.count(4 * kStageBindingStride + 160));
     const VkWriteDescriptorSet& cb = *byBinding[0];

@@ -1,8 +1,10 @@
 // The built-in programs and vertex layout of the 2D primitives: one vertex program that maps pixel
 // coordinates through its "vxglViewport" constant, and the pixel programs by role (0 the vertex
-// colour, 1 colour times texture, 2 texture alpha, 3 the texture at pixel slot 0, 4 the default
-// textured one, 6 one slice of an array texture). They are compiled programs (data/shaders); the
-// textured roles read the texture and sampler at pixel slot 0.
+// colour, 1 the texture's colour tinted by the vertex colour with the vertex alpha, 2 the same at
+// twice the brightness, 3 texture times vertex colour (the copies), 4 the default textured one:
+// twice texture times vertex colour, 6 slice 0 of an array texture). Roles 0-4 discard below the
+// alpha test's "vATest". They are compiled programs (data/shaders); the textured roles read the
+// texture and sampler at pixel slot 0.
 #pragma once
 
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -28,13 +30,16 @@ inline constexpr int kArrayCopyPixelProgram = 6;
 // Name of the vertex program's pixel-to-clip constant, and the bytes the context writes to it.
 inline constexpr const char* kPrimitiveViewportName = "vxglViewport";
 inline constexpr uint32_t kPrimitiveViewportBytes = 16;
+// Name of the pixel programs' alpha-test constant (one float), which the context writes into every
+// pixel program that declares it; the array copy has no alpha test.
+inline constexpr const char* kPrimitiveAlphaTestName = "vATest";
 // The pixel slot the textured roles read their texture and sampler at.
 inline constexpr uint32_t kPrimitiveTextureSlot = 0;
 // Names of the compiled programs: the vertex program and the pixel program of each role (null for
 // role 5, the caller's custom one).
 inline constexpr const char* kPrimitiveVertexProgramName = "primitive2d_vertex";
 inline constexpr const char* kPrimitivePixelProgramNames[] = {
-    "primitive2d_colour",    "primitive2d_modulate", "primitive2d_texture_alpha",
+    "primitive2d_colour",    "primitive2d_modulate", "primitive2d_modulate_double",
     "primitive2d_copy",      "primitive2d_textured", nullptr,
     "primitive2d_copy_array"};
 static_assert(std::size(kPrimitivePixelProgramNames) == kPrimitivePixelPrograms);

@@ -6,9 +6,11 @@
 // The picture draws itself on the graphics device: its quad of four 28-byte vertices (position,
 // colour word, texture coordinates) in a vertex stream of its own, through the picture shader of
 // the shader table (row 24, or 25 with its rate parameters), framed by a camera that makes the
-// picture's size fill the screen. Each draw runs inside a debug event named by the picture's
-// symbolic name ("IPU_MARL_LOGO"). Without a device or a shader (tools, tests) render still
-// answers whether the picture would draw and counts it.
+// picture's size fill the screen. For its draw the picture installs a state table of its own whose
+// camera is the picture's (the shader's world-to-projection; the table in force before comes back
+// afterwards), and the quad's local-to-world (matrix parameter 0) is the identity. Each draw runs
+// inside a debug event named by the picture's symbolic name ("IPU_MARL_LOGO"). Without a device
+// or a shader (tools, tests) render still answers whether the picture would draw and counts it.
 #pragma once
 
 #include <array>
@@ -16,7 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/math/Vector.h"
+#include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/system/Resource.h"
 
 namespace ambrix {
@@ -102,8 +106,10 @@ public:
     uint32_t getDrawCount() const { return m_drawCount; }
     // Quads the graphics device was given (render passes without a device or shader count none).
     uint32_t getDeviceDrawCount() const { return m_deviceDrawCount; }
-    // The camera's view-projection (row vectors) as the shader receives it.
+    // The camera's view-projection (row vectors): the shader's world-to-projection.
     const float* getViewProjection() const { return m_viewProjection; }
+    // The picture's view as its draws install it.
+    const vxgl::S_CAMERA& getView() const { return m_view; }
     // The picture's texture once its file has loaded; null while loading, for a missing or
     // unreadable file and for the capture.
     vxgl::CResource* getTexture() const;
@@ -163,6 +169,10 @@ private:
     float m_eye[3] = {0.0f, 0.0f, 0.0f};
     float m_aspect = 0.0f;
     float m_viewProjection[16] = {};
+    // The camera's view and the state table the draws install (the lights, ambient and fog of the
+    // table in force, with this camera).
+    vxgl::S_CAMERA m_view{};
+    vxgl::S_SHADER_STATE_TABLE m_viewTable{};
     std::unique_ptr<vxgl::CDX11VertexDeclaration, DeclarationRelease> m_declaration;
     std::unique_ptr<vxgl::CDX11VertexStream, StreamRelease> m_stream;
     vxgl::CShader* m_pShader = nullptr;

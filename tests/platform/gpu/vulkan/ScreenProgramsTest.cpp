@@ -1,0 +1,379 @@
+// The screen's 2D programs run on the Vulkan executor with the constants, vertices and textures
+// their callers bind: the full-screen picture placed by its camera's world-to-projection and faded
+// by its alpha rate, the layouts' 2D primitive programs (texture times vertex colour times the
+// material colour, the mask and ignore-vertex-colour flags, the alpha test) and the built-in 2D
+// roles. Each draws into a 64 x 64 target whose pixels are read back. Constants are placed by
+// the names the compiled program's reflection gives, as the engine places them.
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+constexpr uint32_t kSize = 64;
+using Pixel = std::vector<uint8_t>;
+const Pixel kCleared = {0, 0, 0, 0};
+
+float word(int32_t value) {
+    return std::bit_cast<float>(value);
+}
+
+// Values of a program's constants by name (ints as their bits).
+using ConstantValues = std::map<std::string, std::vector<float>>;
+
+class ScreenProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!executorAvailable(Executor::Vulkan, &why))
+            GTEST_SKIP() << "no Vulkan device here: " << why;
+        // With the validation layer where it is installed: its messages join the validation list.
+        const char* old = std::getenv("NERITH_GPU_VALIDATION");
+        const std::string saved = old != nullptr ? old : "";
+        setenv("NERITH_GPU_VALIDATION", "1", 1);
+        if (!executorAvailable(Executor::Vulkan))
+            unsetenv("NERITH_GPU_VALIDATION");
+        const Result made = CreateDevice(&m_device, Executor::Vulkan);
+        if (old != nullptr)
+            setenv("NERITH_GPU_VALIDATION", saved.c_str(), 1);
+        else
+            unsetenv("NERITH_GPU_VALIDATION");
+        ASSERT_EQ(made, kOk);
+        m_device->GetImmediateContext(&m_context);
+        Texture2DDesc desc;
+        desc.Width = desc.Height = kSize;
+        desc.Format = kFormatR8G8B8A8Unorm;
+        desc.BindFlags = kBindRenderTarget;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &m_target), kOk);
+        own(m_target);
+        ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
+        own(m_targetView);
+        RasterizerDesc raster;
+        raster.CullMode = kCullNone;
+        ASSERT_EQ(m_device->CreateRasterizerState(&raster, &m_rasterizer), kOk);
+        own(m_rasterizer);
+        SamplerDesc point;
+        point.Filter = kFilterMinMagMipPoint;
+        ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
+        own(m_sampler);
+    }
+    void TearDown() override {
+        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+            (*it)->Release();
+        if (m_context != nullptr)
+            m_context->Release();
+        if (m_device != nullptr)
+            m_device->Release();
+    }
+    template <class T> T* own(T* object) {
+        if (object != nullptr)
+            m_objects.push_back(object);
+        return object;
+    }
+
+    Shader* program(int stage, const char* name) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        EXPECT_FALSE(bytes.empty()) << name;
+        Shader* shader = nullptr;
+        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
+        return own(shader);
+    }
+    // Binds one constant buffer a block of the program declares, each filled from the values by
+    // its variables' names; every value must name a variable of the program.
+    void bindConstants(int stage, const char* name, const ConstantValues& values) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        ProgramImage image;
+        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
+        size_t placed = 0;
+        for (const ProgramConstantBuffer& block : image.constantBuffers) {
+            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
+            for (const ProgramVariable& variable : block.variables) {
+                const auto value = values.find(variable.name);
+                if (value == values.end())
+                    continue;
+                ++placed;
+                const size_t count = std::min<size_t>(value->second.size() * 4, variable.size);
+                std::memcpy(data.data() + variable.offset, value->second.data(), count);
+            }
+            uint32_t slot = ~0u;
+            for (const ProgramResource& resource : image.resources)
+                if (resource.type == kInputCBuffer && resource.name == block.name)
+                    slot = resource.bindPoint;
+            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
+            BufferDesc desc;
+            desc.ByteWidth = uint32_t(data.size());
+            desc.BindFlags = kBindConstantBuffer;
+            SubresourceData initial;
+            initial.pSysMem = data.data();
+            Buffer* buffer = nullptr;
+            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+            own(buffer);
+            m_context->SetConstantBuffers(stage, slot, 1, &buffer);
+        }
+        EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants its caller writes";
+    }
+    View* texture(uint32_t width, uint32_t height, uint32_t slices, const std::vector<uint8_t>& rgba) {
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.ArraySize = slices;
+        desc.Format = kFormatR8G8B8A8Unorm;
+        desc.BindFlags = kBindShaderResource;
+        std::vector<SubresourceData> initial(slices);
+        for (uint32_t s = 0; s < slices; ++s) {
+            initial[s].pSysMem = rgba.data() + size_t(s) * width * height * 4;
+            initial[s].SysMemPitch = width * 4;
+        }
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, initial.data(), &made), kOk);
+        own(made);
+        ViewDesc view;
+        view.Dimension = slices > 1 ? kViewTexture2DArray : kViewTexture2D;
+        view.ArraySize = slices;
+        View* out = nullptr;
+        EXPECT_EQ(m_device->CreateShaderResourceView(made, &view, &out), kOk);
+        return own(out);
+    }
+    // Clears the target, then draws a four-vertex strip with the programs, the layout and the
+    // texture at pixel slot 0 (none for null).
+    void drawStrip(Shader* vertex, Shader* pixel, const std::vector<InputElementDesc>& elements,
+                   const char* vertexName, const void* vertices, uint32_t stride, View* stage0) {
+        const std::span<const uint8_t> vs = shaderprograms::findProgram(vertexName);
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(elements.data(), uint32_t(elements.size()), vs.data(),
+                                              vs.size(), &layout),
+                  kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = stride * 4;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = vertices;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(m_targetView, clear);
+        m_context->OMSetRenderTargets(1, &m_targetView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vertex);
+        m_context->PSSetShader(pixel);
+        m_context->PSSetShaderResources(0, 1, &stage0);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->Draw(4, 0);
+    }
+    Pixel pixel(uint32_t x, uint32_t y) { return GpuTest(m_device).texel(m_target, 0, x, y); }
+    void expectNear(const Pixel& actual, const Pixel& expected, const std::string& where) {
+        ASSERT_EQ(actual.size(), 4u) << where;
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(int(actual[c]), int(expected[c]), 2) << where << ", channel " << c;
+    }
+    void expectNoValidationErrors() {
+        const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+
+    Device* m_device = nullptr;
+    DeviceContext* m_context = nullptr;
+    Texture2D* m_target = nullptr;
+    View* m_targetView = nullptr;
+    RasterizerState* m_rasterizer = nullptr;
+    SamplerState* m_sampler = nullptr;
+    std::vector<Object*> m_objects;
+};
+
+// The picture's vertex and the 2D primitives' vertex of the layouts: position (four floats), the
+// colour word, texture coordinates.
+struct PictureVertex {
+    float x, y, z, w;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(PictureVertex) == 28);
+
+// Row vectors as the engine stores its matrices: a camera at (32, 32, -d) looking at the plane
+// z = 0 with up -y, a vertical field of view of pi/4 and the screen's aspect, so that the 64 x 64
+// rectangle at depth 0 fills the screen.
+std::vector<float> pictureCamera() {
+    const float s = 1.0f / std::tan(0.3926991f), d = 32.0f * s, n = 1.0f, f = 10000.0f;
+    const float q = f / (f - n);
+    return {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, q, 1, -32.0f * s, 32.0f * s, d * q - n * q, d};
+}
+
+TEST_F(ScreenProgramsTest, APictureIsPlacedByItsCameraTexturedAndFadedByItsAlphaRate) {
+    // A 32 x 32 picture at the screen's top-left; its 2 x 2 texture red, green over blue, white.
+    const std::vector<uint8_t> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const PictureVertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                   {0, 32, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                   {32, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                   {32, 32, 0, 1, 0xFFFFFFFFu, 1, 1}};
+    const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatB8G8R8A8Unorm, 0, 16, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 20, kInputPerVertex, 0},
+    };
+    const std::vector<float> identityColumns = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const struct {
+        const char* vertex;
+        const char* pixel;
+        ConstantValues vertexValues;
+    } cases[] = {
+        {"demo_picture_vertex", "demo_picture_pixel", {{"mL2W", identityColumns}, {"mW2P", pictureCamera()}}},
+        {"demo_picture_rate_vertex",
+         "demo_picture_rate_pixel",
+         {{"mL2W", identityColumns},
+          {"mW2P", pictureCamera()},
+          {"rate", {1.0f}},
+          {"widthRate", {1.0f / kSize}},
+          {"heightRate", {1.0f / kSize}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertex);
+        View* stage0 = texture(2, 2, 1, texels);
+        bindConstants(0, c.vertex, c.vertexValues);
+        bindConstants(4, c.pixel, {{"fAlphaRate", {0.5f}}});
+        drawStrip(program(0, c.vertex), program(4, c.pixel), elements, c.vertex, quad, sizeof(PictureVertex),
+                  stage0);
+        expectNear(pixel(8, 8), {255, 0, 0, 128}, "top left");
+        expectNear(pixel(24, 8), {0, 255, 0, 128}, "top right");
+        expectNear(pixel(8, 24), {0, 0, 255, 128}, "bottom left");
+        expectNear(pixel(24, 24), {255, 255, 255, 128}, "bottom right");
+        EXPECT_EQ(pixel(40, 8), kCleared) << "right of the picture";
+        EXPECT_EQ(pixel(8, 40), kCleared) << "below the picture";
+        EXPECT_EQ(pixel(33, 33), kCleared);
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(ScreenProgramsTest, TheLayoutPrimitivesDrawTextureTimesVertexColourTimesTheMaterialColour) {
+    // A 16 x 16 primitive moved by its world matrix to (16, 16), through a pixel camera.
+    const uint32_t vertexColour = 0xFF80FFFFu; // red 1, green 1, blue 0.5, alpha 1 (red in bits 0-7)
+    const PictureVertex quad[4] = {{0, 0, 0, 1, vertexColour, 0, 0},
+                                   {0, 16, 0, 1, vertexColour, 0, 1},
+                                   {16, 0, 0, 1, vertexColour, 1, 0},
+                                   {16, 16, 0, 1, vertexColour, 1, 1}};
+    const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 16, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 20, kInputPerVertex, 0},
+    };
+    const ConstantValues placement = {
+        {"mL2W", {1, 0, 0, 16, 0, 1, 0, 16, 0, 0, 1, 0}},
+        {"mW2P", {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0.5f, 1}}};
+    const std::vector<float> material = {0.5f, 1.0f, 1.0f, 1.0f};
+    const std::vector<float> noAlphaTest = {-3.4e38f};
+    // The texel: red 1, green 0.5, blue 1, alpha 0.5.
+    const std::vector<uint8_t> texel = {255, 128, 255, 128};
+    const struct {
+        const char* what;
+        const char* pixel;
+        int32_t mask, ignoreVertexColour;
+        float alphaTest;
+        Pixel expected;
+    } cases[] = {
+        {"texture x vertex colour x material",
+         "demo_layout_2d_texture_pixel",
+         0,
+         0,
+         -3.4e38f,
+         {128, 128, 128, 128}},
+        {"the vertex colour ignored", "demo_layout_2d_texture_pixel", 0, 1, -3.4e38f, {128, 128, 255, 128}},
+        {"the texture as a mask", "demo_layout_2d_texture_pixel", 1, 0, -3.4e38f, {128, 255, 128, 128}},
+        {"an alpha below the alpha test", "demo_layout_2d_texture_pixel", 0, 0, 0.6f, kCleared},
+        {"an alpha passing the alpha test", "demo_layout_2d_texture_pixel", 0, 0, 0.4f, {128, 128, 128, 128}},
+        {"colour only", "demo_layout_2d_colour_pixel", 0, 0, -3.4e38f, {128, 255, 128, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        View* stage0 = texture(1, 1, 1, texel);
+        bindConstants(0, "demo_layout_2d_vertex", placement);
+        bindConstants(4, c.pixel,
+                      {{"materialColor", material},
+                       {"maskFlag", {word(c.mask)}},
+                       {"ignoreVtxColorFlag", {word(c.ignoreVertexColour)}},
+                       {"vATest", {c.alphaTest}}});
+        drawStrip(program(0, "demo_layout_2d_vertex"), program(4, c.pixel), elements, "demo_layout_2d_vertex",
+                  quad, sizeof(PictureVertex), stage0);
+        expectNear(pixel(24, 24), c.expected, "inside");
+        EXPECT_EQ(pixel(8, 8), kCleared) << "where the world matrix moved it from";
+        EXPECT_EQ(pixel(40, 24), kCleared) << "right of it";
+    }
+    expectNoValidationErrors();
+}
+
+// The 2D batch's vertex: position (three floats), the colour word (red in bits 0-7), texture
+// coordinates.
+struct BatchVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(BatchVertex) == 24);
+
+TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
+    // Vertex colour red 1, green 0.5, blue 0.5, alpha 0.5; texel red 0.5, green 1, blue 0.25,
+    // alpha 0.5 (slice 1 of the array texture is black).
+    const uint32_t colour = 0x808080FFu;
+    const BatchVertex quad[4] = {{16, 16, 0.5f, colour, 0, 0},
+                                 {16, 48, 0.5f, colour, 0, 1},
+                                 {48, 16, 0.5f, colour, 1, 0},
+                                 {48, 48, 0.5f, colour, 1, 1}};
+    const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
+    };
+    const std::vector<uint8_t> texel = {128, 255, 64, 128, 0, 0, 0, 255};
+    const struct {
+        const char* program;
+        float alphaTest;
+        Pixel expected;
+    } cases[] = {
+        {"primitive2d_colour", -3.4e38f, {255, 128, 128, 128}},
+        {"primitive2d_colour", 0.6f, kCleared},
+        {"primitive2d_modulate", -3.4e38f, {128, 128, 32, 128}},
+        {"primitive2d_modulate_double", -3.4e38f, {255, 255, 64, 128}},
+        {"primitive2d_copy", -3.4e38f, {128, 128, 32, 64}},
+        // The copy tests the texel's alpha (0.25), the default textured role twice it.
+        {"primitive2d_copy", 0.4f, kCleared},
+        {"primitive2d_textured", -3.4e38f, {255, 255, 64, 128}},
+        {"primitive2d_textured", 0.4f, {255, 255, 64, 128}},
+        {"primitive2d_copy_array", 0.0f, {128, 255, 64, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " with alpha test " + std::to_string(c.alphaTest));
+        const bool array = std::string(c.program) == "primitive2d_copy_array";
+        View* stage0 = texture(1, 1, array ? 2 : 1, texel);
+        bindConstants(0, "primitive2d_vertex",
+                      {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        bindConstants(4, c.program, array ? ConstantValues{} : ConstantValues{{"vATest", {c.alphaTest}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, c.program), elements, "primitive2d_vertex",
+                  quad, sizeof(BatchVertex), stage0);
+        expectNear(pixel(32, 32), c.expected, "inside");
+        EXPECT_EQ(pixel(8, 32), kCleared) << "left of the quad";
+        EXPECT_EQ(pixel(32, 56), kCleared) << "below the quad";
+    }
+    expectNoValidationErrors();
+}
+
+} // namespace

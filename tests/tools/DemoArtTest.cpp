@@ -1,0 +1,203 @@
+// The demo set's drawn pictures: the block encoder keeps what it is given, the boot logos are
+// block textures of the screen's picture with their names where the screen shows them, text sets
+// DejaVu glyphs, and the layouts' sheets and icons are drawn pictures, each in its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DemoArt.h"
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "TempFolder.h"
+#include "TextureFileWriter.h"
+
+namespace {
+
+using demodata::art::Canvas;
+using demodata::art::Colour;
+using demodata::art::rgb;
+
+// The texels of 4 x 4 blocks as the device reads them (four-colour blocks; a block whose first end
+// is not above the second is a three-colour block with a transparent fourth entry).
+std::vector<Colour> decodeBlocks(const uint8_t* blocks, uint32_t width, uint32_t height) {
+    std::vector<Colour> texels(size_t(width) * height);
+    auto unpack = [](uint16_t v) {
+        return Colour{uint8_t(((v >> 11) & 31) * 255 / 31), uint8_t(((v >> 5) & 63) * 255 / 63),
+                      uint8_t((v & 31) * 255 / 31), 255};
+    };
+    for (uint32_t by = 0; by < height / 4; ++by)
+        for (uint32_t bx = 0; bx < width / 4; ++bx) {
+            const uint8_t* b = blocks + (size_t(by) * (width / 4) + bx) * 8;
+            const uint16_t e0 = uint16_t(b[0] | b[1] << 8), e1 = uint16_t(b[2] | b[3] << 8);
+            const Colour c0 = unpack(e0), c1 = unpack(e1);
+            Colour palette[4] = {c0, c1, {}, {}};
+            if (e0 > e1) {
+                palette[2] = demodata::art::mix(c0, c1, 1.0f / 3.0f);
+                palette[3] = demodata::art::mix(c0, c1, 2.0f / 3.0f);
+            } else {
+                palette[2] = demodata::art::mix(c0, c1, 0.5f);
+                palette[3] = {0, 0, 0, 0};
+            }
+            const uint32_t indices = uint32_t(b[4] | b[5] << 8 | b[6] << 16 | uint32_t(b[7]) << 24);
+            for (uint32_t i = 0; i < 16; ++i)
+                texels[(size_t(by) * 4 + i / 4) * width + bx * 4 + i % 4] = palette[(indices >> (2 * i)) & 3];
+        }
+    return texels;
+}
+
+int channelDifference(Colour a, Colour b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+// How many texels of the rectangle are within tolerance of the colour.
+size_t countNear(const Canvas& canvas, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Colour colour,
+                 int tolerance) {
+    size_t count = 0;
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x)
+            count += channelDifference(canvas.at(x, y), colour) <= tolerance ? 1 : 0;
+    return count;
+}
+
+TEST(DemoArtTest, BlocksDecodeToTheTexelsTheyWereMadeFrom) {
+    // A flat ground, a block of one colour, anti-aliased text and a gradient: every block decodes
+    // opaque and close to its texels, flat blocks to the ground's 5:6:5 colour.
+    Canvas canvas(64, 32, rgb(0x303848));
+    std::string error;
+    ASSERT_TRUE(demodata::art::drawText(canvas, demodata::art::Face::SansBold, 24, "Ag", 2.0f, 24.0f, rgb(0xF0E0C0),
+                                        0.0f, &error))
+        << error;
+    Canvas ramp(16, 16);
+    ramp.horizontalGradient(rgb(0x000000), rgb(0xFFFFFF));
+    canvas.draw(ramp, 44, 8);
+    const std::vector<uint8_t> blocks = demodata::art::encodeBlocks(canvas);
+    ASSERT_EQ(blocks.size(), size_t(64 / 4) * (32 / 4) * 8);
+    const std::vector<Colour> texels = decodeBlocks(blocks.data(), 64, 32);
+    int worst = 0;
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            ASSERT_EQ(texels[y * 64 + x].a, 255) << "a three-colour block at " << x << ", " << y;
+            worst = std::max(worst, channelDifference(texels[y * 64 + x], canvas.at(x, y)));
+        }
+    EXPECT_LE(worst, 48) << "text and ramp blocks stay near their texels";
+    EXPECT_LE(channelDifference(texels[31 * 64 + 0], rgb(0x303848)), 4);
+    EXPECT_LE(channelDifference(texels[0], texels[63]), 0) << "flat blocks decode alike";
+}
+
+TEST(DemoArtTest, TheBootLogosAreBlockTexturesWithTheirNamesInTheScreensMiddle) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoTextures(set);
+    const struct {
+        const char* file;
+        Colour ground, ink;
+    } logos[] = {{"logo_tern.g1t", rgb(0xF0E0C0), rgb(0x303848)}, {"logo_vx.g1t", rgb(0x1C7CC8), rgb(0xF4F6FA)}};
+    for (const auto& logo : logos) {
+        std::vector<std::vector<uint8_t>> files;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name.size() > 14 && entry.input.name.find(std::string("\\ipu\\") + logo.file) != std::string::npos)
+                files.push_back(entry.input.data);
+        ASSERT_EQ(files.size(), 3u) << logo.file << ": one in every language";
+        std::string text, problem;
+        ASSERT_TRUE(texfile::describeTextureFile(files[0].data(), files[0].size(), &text, &problem)) << problem;
+        EXPECT_NE(text.find("code 6, 2048x1024, 1 mips"), std::string::npos) << text;
+        // The file ends with the texels' blocks; the screen shows the top-left 1280 x 720 of them.
+        const size_t blockBytes = size_t(2048 / 4) * (1024 / 4) * 8;
+        ASSERT_GT(files[0].size(), blockBytes);
+        const std::vector<Colour> texels = decodeBlocks(files[0].data() + files[0].size() - blockBytes, 2048, 1024);
+        Canvas screen(1280, 720);
+        for (uint32_t y = 0; y < 720; ++y)
+            for (uint32_t x = 0; x < 1280; ++x)
+                screen.blend(int32_t(x), int32_t(y), texels[size_t(y) * 2048 + x], 1.0f);
+        // The ground in the corners, the name's ink in the middle band and nowhere near the edges.
+        for (const auto& [x, y] : {std::pair{8u, 8u}, {1270u, 8u}, {8u, 710u}, {1270u, 710u}})
+            EXPECT_LE(channelDifference(screen.at(x, y), logo.ground), 40) << logo.file << " " << x << ", " << y;
+        const size_t inkInName = countNear(screen, 380, 230, 900, 480, logo.ink, 24);
+        EXPECT_GT(inkInName, 20000u) << logo.file << ": the name's letters";
+        EXPECT_EQ(countNear(screen, 0, 0, 1280, 60, logo.ink, 24), 0u) << logo.file;
+        EXPECT_EQ(countNear(screen, 0, 0, 200, 720, logo.ink, 24), 0u) << logo.file;
+    }
+}
+
+TEST(DemoArtTest, TextSetsGlyphsAndRefusesAFaceThatCannotBeSized) {
+    std::string error;
+    float plain = 0.0f, spaced = 0.0f;
+    ASSERT_TRUE(demodata::art::textWidth(demodata::art::Face::Sans, 32, "NERITH", 0.0f, &plain, &error)) << error;
+    ASSERT_TRUE(demodata::art::textWidth(demodata::art::Face::Sans, 32, "NERITH", 4.0f, &spaced, &error)) << error;
+    EXPECT_GT(plain, 6 * 16.0f);
+    EXPECT_FLOAT_EQ(spaced - plain, 5 * 4.0f) << "spacing between the six letters";
+    Canvas canvas(200, 48);
+    ASSERT_TRUE(demodata::art::drawTextCentred(canvas, demodata::art::Face::Sans, 32, "NERITH", 100.0f, 36.0f,
+                                               rgb(0xFFFFFF), 0.0f, &error));
+    const size_t lit = countNear(canvas, 0, 0, 200, 48, rgb(0xFFFFFF), 8);
+    EXPECT_GT(lit, 300u);
+    EXPECT_EQ(countNear(canvas, 0, 0, 200 / 2 - uint32_t(plain / 2) - 2, 48, rgb(0xFFFFFF), 200), 0u)
+        << "nothing left of the centred line";
+    float width = 0.0f;
+    EXPECT_FALSE(demodata::art::textWidth(demodata::art::Face::Sans, 0, "x", 0.0f, &width, &error));
+    EXPECT_NE(error.find("cannot be sized"), std::string::npos) << error;
+}
+
+TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
+    // Each of the item and skill icons is a picture of its own, in the panel's frame.
+    std::set<std::vector<uint8_t>> distinct;
+    for (const char* name : {"cmn_item_icon_0", "cmn_item_icon_1", "cmn_item_icon_2", "cmn_item_icon_3"}) {
+        const Canvas icon = demodata::art::icon(name, 32);
+        ASSERT_EQ(icon.width(), 32u);
+        EXPECT_LE(channelDifference(icon.at(16, 0), demodata::art::palette::kFrame), 60) << name;
+        distinct.insert(icon.rgba());
+    }
+    EXPECT_GE(distinct.size(), 3u);
+    std::string error;
+    Canvas cross, circle, shoulder;
+    ASSERT_TRUE(demodata::art::padButton("pad_cross", 32, &cross, &error)) << error;
+    ASSERT_TRUE(demodata::art::padButton("pad_circle", 32, &circle, &error)) << error;
+    ASSERT_TRUE(demodata::art::padButton("pad_l1", 32, &shoulder, &error)) << error;
+    EXPECT_NE(cross.rgba(), circle.rgba());
+    EXPECT_GT(countNear(shoulder, 4, 8, 28, 24, demodata::art::palette::kText, 40), 10u) << "the tab's label";
+    EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
+}
+
+TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
+    std::string error;
+    Canvas background, name;
+    ASSERT_TRUE(demodata::art::layoutPicture("title_bg", &background, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("title_logo", &name, &error)) << error;
+    // The sky is dark at the top with a warm sun low over the hills; the name is light on a clear
+    // ground.
+    EXPECT_LT(int(background.at(10, 10).r) + background.at(10, 10).g, 80);
+    EXPECT_GT(countNear(background, 0, background.height() / 3, background.width(), background.height() * 2 / 3,
+                        rgb(0xF1BE81), 16),
+              200u);
+    EXPECT_EQ(name.at(0, 0).a, 0);
+    EXPECT_GT(countNear(name, 0, 0, name.width(), name.height(), demodata::art::palette::kText, 8), 5000u);
+    // A name with no picture of its own is left to the caller, without a reason.
+    Canvas none;
+    error.clear();
+    EXPECT_FALSE(demodata::art::layoutPicture("no_such_picture", &none, &error));
+    EXPECT_TRUE(error.empty());
+    // Every picture pane's texture is among the layout's own, and the title's panes name theirs.
+    size_t named = 0;
+    for (const auto* layouts : {&demodata::demoLayoutDescriptions(), &demodata::mainMenuLayoutDescriptions(),
+                                &demodata::optionLayoutDescriptions()})
+        for (const auto& [layout, description] : *layouts)
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
+                if (!pane.texture.empty()) {
+                    ++named;
+                    EXPECT_EQ(pane.kind, 1) << layout << " " << pane.name;
+                    Canvas picture;
+                    EXPECT_TRUE(demodata::art::layoutPicture(pane.texture, &picture, &error)) << pane.texture;
+                }
+    EXPECT_GE(named, 10u);
+    // The writer resolves each against the textures it puts in the layout's sheet (a name it does
+    // not have fails the set, and the set then refuses to be written).
+    demodata::DemoDataSet set;
+    demodata::writeDemoLayouts(set);
+    nerith_test::TempFolder folder;
+    EXPECT_TRUE(set.write(folder.file("set"), &error)) << error;
+}
+
+} // namespace

@@ -1,0 +1,594 @@
+// The demo set's pictures, drawn on the canvas in the one palette: the studio's and the engine's
+// boot logos, the title's dusk background and the game's name, the window panel and frames, the
+// cursors and bars of the menus, icons with a shape each, pad buttons and the console's font.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "DemoArt.h"
+
+namespace demodata::art {
+
+namespace {
+
+using namespace palette;
+
+constexpr float kPi = 3.14159265f;
+
+Colour withAlpha(Colour colour, uint8_t alpha) { return {colour.r, colour.g, colour.b, alpha}; }
+
+// A stable small number of a name, so that pictures drawn by name keep their shape between runs.
+uint32_t nameHash(const std::string& name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash;
+}
+
+// The number a name ends in ("..._03" gives 3); 0 when there is none.
+uint32_t trailingNumber(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+        --end;
+    return end < name.size() ? uint32_t(std::stoul(name.substr(end, 6))) : 0;
+}
+
+// The studio's mark: a sea bird in flight, two swept wings meeting at a small body, and a forked
+// tail, centred on (cx, cy) and span wide.
+void birdMark(Canvas& canvas, float cx, float cy, float span, Colour colour) {
+    const float s = span / 2.0f;
+    canvas.fillPolygon({{cx - s, cy - 0.30f * s},
+                        {cx - 0.45f * s, cy - 0.12f * s},
+                        {cx - 0.08f * s, cy + 0.10f * s},
+                        {cx, cy - 0.02f * s},
+                        {cx + 0.08f * s, cy + 0.10f * s},
+                        {cx + 0.45f * s, cy - 0.12f * s},
+                        {cx + s, cy - 0.30f * s},
+                        {cx + 0.50f * s, cy + 0.06f * s},
+                        {cx + 0.10f * s, cy + 0.26f * s},
+                        {cx, cy + 0.22f * s},
+                        {cx - 0.10f * s, cy + 0.26f * s},
+                        {cx - 0.50f * s, cy + 0.06f * s}},
+                       colour);
+    // The forked tail below the body.
+    canvas.fillPolygon({{cx - 0.06f * s, cy + 0.22f * s},
+                        {cx - 0.14f * s, cy + 0.52f * s},
+                        {cx, cy + 0.34f * s},
+                        {cx + 0.14f * s, cy + 0.52f * s},
+                        {cx + 0.06f * s, cy + 0.22f * s}},
+                       colour);
+}
+
+// A six-sided outline around (cx, cy), a point up.
+void hexagon(Canvas& canvas, float cx, float cy, float radius, float lineWidth, Colour colour) {
+    for (int i = 0; i < 6; ++i) {
+        const float a0 = kPi / 3.0f * float(i) - kPi / 2.0f;
+        const float a1 = a0 + kPi / 3.0f;
+        canvas.line(cx + radius * std::cos(a0), cy + radius * std::sin(a0), cx + radius * std::cos(a1),
+                    cy + radius * std::sin(a1), lineWidth, colour);
+    }
+}
+
+// A five-pointed star around (cx, cy).
+void star(Canvas& canvas, float cx, float cy, float outer, float inner, Colour colour) {
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < 10; ++i) {
+        const float a = kPi / 5.0f * float(i) - kPi / 2.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    canvas.fillPolygon(points, colour);
+}
+
+// The window panel of w x h: a deep blue fill lighter towards the top, a light frame inset by a
+// texel, and a thin accent rule under the top edge.
+Canvas windowPanel(uint32_t w, uint32_t h, float radius, uint8_t alpha) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, radius, withAlpha(kNight, uint8_t(alpha * 3 / 4)));
+    Canvas fill(w, h);
+    fill.verticalGradient(withAlpha(kPanelLight, alpha), withAlpha(kPanel, alpha));
+    // The gradient only inside the rounded shape.
+    Canvas shape(w, h);
+    shape.fillRoundedRect(1.0f, 1.0f, fw - 1.0f, fh - 1.0f, radius - 1.0f, rgb(0xFFFFFF));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            canvas.blend(int32_t(x), int32_t(y), fill.at(x, y), float(shape.at(x, y).a) / 255.0f);
+    canvas.strokeRoundedRect(2.0f, 2.0f, fw - 2.0f, fh - 2.0f, radius - 2.0f, 2.0f, kFrame);
+    return canvas;
+}
+
+// A frame alone: the light outline with an accent inner line, the middle left clear.
+Canvas frameOnly(uint32_t w, uint32_t h, float radius) {
+    Canvas canvas(w, h);
+    canvas.strokeRoundedRect(1.0f, 1.0f, float(w) - 1.0f, float(h) - 1.0f, radius, 3.0f, kFrame);
+    canvas.strokeRoundedRect(5.0f, 5.0f, float(w) - 5.0f, float(h) - 5.0f, radius - 4.0f, 1.0f,
+                             withAlpha(kAccent, 200));
+    return canvas;
+}
+
+// A highlight bar of w x h: the accent fading from left to right inside an accent outline.
+Canvas highlightBar(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    for (uint32_t x = 0; x < w; ++x) {
+        const float a = 1.0f - float(x) / float(w);
+        for (uint32_t y = 1; y + 1 < h; ++y)
+            canvas.blend(int32_t(x), int32_t(y), withAlpha(kAccent, uint8_t(60 + 110 * a)), 1.0f);
+    }
+    canvas.strokeRoundedRect(0.0f, 0.0f, float(w), float(h), float(h) / 4.0f, 2.0f, kAccent);
+    return canvas;
+}
+
+// A bar of w x h in the night blue that fades out towards both ends.
+Canvas fadingBar(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    for (uint32_t x = 0; x < w; ++x) {
+        const float edge = std::min(float(x), float(w - 1 - x)) / (float(w) / 6.0f);
+        const uint8_t alpha = uint8_t(210.0f * std::min(edge, 1.0f));
+        for (uint32_t y = 0; y < h; ++y)
+            canvas.blend(int32_t(x), int32_t(y), withAlpha(kNight, alpha), 1.0f);
+        canvas.blend(int32_t(x), 0, withAlpha(kFrame, uint8_t(alpha * 2 / 3)), 1.0f);
+        canvas.blend(int32_t(x), int32_t(h - 1), withAlpha(kFrame, uint8_t(alpha * 2 / 3)), 1.0f);
+    }
+    return canvas;
+}
+
+// The menu cursor: a warm pointer pointing right, with a light edge.
+Canvas cursor(uint32_t side) {
+    Canvas canvas(side, side);
+    const float s = float(side);
+    const std::vector<std::pair<float, float>> arrow = {
+        {0.18f * s, 0.14f * s}, {0.86f * s, 0.50f * s}, {0.18f * s, 0.86f * s}, {0.34f * s, 0.50f * s}};
+    std::vector<std::pair<float, float>> shadow;
+    for (const auto& [x, y] : arrow)
+        shadow.emplace_back(x + 0.05f * s, y + 0.05f * s);
+    canvas.fillPolygon(shadow, withAlpha(kNight, 160));
+    canvas.fillPolygon(arrow, kAccent);
+    for (size_t i = 0; i < arrow.size(); ++i) {
+        const auto& [x0, y0] = arrow[i];
+        const auto& [x1, y1] = arrow[(i + 1) % arrow.size()];
+        canvas.line(x0, y0, x1, y1, std::max(1.0f, s / 24.0f), kText);
+    }
+    return canvas;
+}
+
+// The title's background, w x h: a dusk sky from night blue down to a warm glow at the horizon,
+// stars in the upper sky, a low sun behind three ranges of hills and a lake that mirrors the glow.
+Canvas titleBackground(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    const float horizon = 0.66f * fh;
+    for (uint32_t y = 0; y < h; ++y) {
+        const float t = float(y) / horizon;
+        Colour row = t < 0.55f ? mix(kNight, kPanel, t / 0.55f)
+                     : t < 1.0f ? mix(mix(kPanel, kPanelLight, (t - 0.55f) / 0.45f), kAccentDeep,
+                                      std::pow((t - 0.55f) / 0.45f, 2.0f) * 0.85f)
+                                : mix(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f));
+        for (uint32_t x = 0; x < w; ++x)
+            canvas.blend(int32_t(x), int32_t(y), row, 1.0f);
+    }
+    // Stars: a fixed sequence, denser and brighter higher up.
+    uint32_t seed = 20261230u;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 140; ++i) {
+        const float x = next() * fw, y = next() * next() * horizon * 0.7f;
+        const float bright = 0.35f + 0.65f * next() * (1.0f - y / horizon);
+        canvas.fillDisc(x, y, 0.5f + next() * 0.9f, withAlpha(kText, uint8_t(255.0f * bright)));
+    }
+    // The sun, half set.
+    const float sunX = 0.68f * fw, sunY = horizon - 0.11f * fh;
+    const float glow = 0.22f * fh;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - sunX, float(y) + 0.5f - sunY) / glow;
+            if (d < 1.0f)
+                canvas.blend(int32_t(x), int32_t(y), kAccent, 0.45f * (1.0f - d) * (1.0f - d));
+        }
+    canvas.fillDisc(sunX, sunY, 0.055f * fh, mix(kAccent, kText, 0.35f));
+    // Three ranges of hills, the nearest darkest, from sums of sines.
+    const struct {
+        float base, height, f1, f2, phase;
+        Colour colour;
+    } ranges[] = {{0.60f, 0.08f, 2.1f, 5.3f, 0.7f, mix(kPanel, kAccentDeep, 0.25f)},
+                  {0.64f, 0.10f, 1.4f, 3.9f, 2.1f, mix(kPanel, kNight, 0.35f)},
+                  {0.68f, 0.09f, 0.9f, 2.7f, 4.0f, kNight}};
+    for (const auto& range : ranges) {
+        std::vector<std::pair<float, float>> outline = {{0.0f, horizon + 0.01f * fh}};
+        for (int step = 0; step <= 64; ++step) {
+            const float u = float(step) / 64.0f;
+            const float rise = 0.5f + 0.35f * std::sin(u * range.f1 * 6.2832f + range.phase) +
+                               0.15f * std::sin(u * range.f2 * 6.2832f + range.phase * 1.7f);
+            outline.emplace_back(u * fw, (range.base - range.height * rise) * fh);
+        }
+        outline.emplace_back(fw, horizon + 0.01f * fh);
+        canvas.fillPolygon(outline, range.colour);
+    }
+    // The lake: the sun's reflection in a few light ripples.
+    for (int i = 0; i < 9; ++i) {
+        const float y = horizon + 0.025f * fh + float(i) * 0.03f * fh;
+        const float half = (0.12f - 0.01f * float(i)) * fw;
+        canvas.line(sunX - half, y, sunX + half, y, 1.2f, withAlpha(kAccent, uint8_t(120 - 11 * i)));
+    }
+    return canvas;
+}
+
+// The game's name for the title, w x h on a clear ground: the name in bold light letters with a
+// soft shadow, over a warm rule with a small diamond at its middle.
+bool titleName(uint32_t w, uint32_t h, Canvas* out, std::string* error) {
+    Canvas canvas(w, h);
+    const float cx = float(w) / 2.0f;
+    const uint32_t size = h * 55 / 100;
+    const float baseline = float(h) * 0.64f;
+    for (int dy = 1; dy <= 4; ++dy)
+        if (!drawTextCentred(canvas, Face::SansBold, size, "NERITH", cx + float(dy), baseline + float(dy),
+                             withAlpha(kNight, 70), float(size) * 0.12f, error))
+            return false;
+    if (!drawTextCentred(canvas, Face::SansBold, size, "NERITH", cx, baseline, kText, float(size) * 0.12f, error))
+        return false;
+    const float ruleY = float(h) * 0.80f;
+    canvas.line(cx - float(w) * 0.32f, ruleY, cx - 14.0f, ruleY, 3.0f, kAccent);
+    canvas.line(cx + 14.0f, ruleY, cx + float(w) * 0.32f, ruleY, 3.0f, kAccent);
+    canvas.fillPolygon({{cx, ruleY - 9.0f}, {cx + 9.0f, ruleY}, {cx, ruleY + 9.0f}, {cx - 9.0f, ruleY}}, kAccent);
+    *out = std::move(canvas);
+    return true;
+}
+
+// A ring of eight dots, the first brightest, for the loading mark.
+Canvas loadingRing(uint32_t side) {
+    Canvas canvas(side, side);
+    const float c = float(side) / 2.0f, r = float(side) * 0.36f;
+    for (int i = 0; i < 8; ++i) {
+        const float a = kPi / 4.0f * float(i) - kPi / 2.0f;
+        canvas.fillDisc(c + r * std::cos(a), c + r * std::sin(a), float(side) * 0.085f,
+                        withAlpha(i == 0 ? kAccent : kFrame, uint8_t(255 - 26 * i)));
+    }
+    return canvas;
+}
+
+// A small picture for a numbered slot (wallpapers, gallery and music pictures): a two-colour sky
+// over a hill, its hue turned by the number.
+Canvas numberedScene(uint32_t w, uint32_t h, uint32_t number) {
+    const Colour tops[] = {kNight, kPanel, kPanelLight, kAccentDeep, kMuted};
+    Canvas canvas(w, h);
+    canvas.verticalGradient(tops[number % 5], mix(tops[(number + 2) % 5], kAccent, 0.35f));
+    const float fw = float(w), fh = float(h);
+    canvas.fillDisc(fw * (0.25f + 0.06f * float(number % 9)), fh * 0.35f, fh * 0.14f, mix(kAccent, kText, 0.4f));
+    canvas.fillPolygon({{0.0f, fh}, {0.0f, fh * 0.7f}, {fw * 0.35f, fh * (0.5f + 0.03f * float(number % 4))},
+                        {fw * 0.7f, fh * 0.68f}, {fw, fh * 0.55f}, {fw, fh}},
+                       withAlpha(kNight, 230));
+    canvas.strokeRoundedRect(0.0f, 0.0f, fw, fh, 3.0f, 1.5f, kFrame);
+    return canvas;
+}
+
+// A round portrait: head and shoulders in night blue inside a ring of a colour the number picks.
+Canvas portrait(uint32_t side, uint32_t number) {
+    const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
+    Canvas canvas(side, side);
+    const float c = float(side) / 2.0f, s = float(side);
+    canvas.fillDisc(c, c, c - 1.0f, kPanelLight);
+    canvas.fillDisc(c, c * 0.80f, s * 0.18f, kNight);
+    canvas.fillRoundedRect(c - s * 0.30f, c + s * 0.10f, c + s * 0.30f, s * 0.95f, s * 0.18f, kNight);
+    canvas.strokeCircle(c, c, c - 1.0f, std::max(2.0f, s / 16.0f), rings[number % 4]);
+    return canvas;
+}
+
+// The phone: a rounded night-blue body with a lit screen.
+Canvas phoneBody(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, fw * 0.14f, kNight);
+    canvas.strokeRoundedRect(0.0f, 0.0f, fw, fh, fw * 0.14f, 2.0f, kFrame);
+    Canvas screen(w - 16, h - 40);
+    screen.verticalGradient(kPanelLight, kPanel);
+    canvas.draw(screen, 8, 20);
+    canvas.fillRoundedRect(fw * 0.38f, 8.0f, fw * 0.62f, 12.0f, 2.0f, kMuted);
+    canvas.strokeCircle(fw / 2.0f, fh - 10.0f, 6.0f, 1.5f, kFrame);
+    return canvas;
+}
+
+// The main menu's background, w x h: night blue turning to the panel blue from the top left
+// corner, crossed by two soft light bands, darker towards the edges.
+Canvas menuBackground(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float u = float(x) / fw, v = float(y) / fh;
+            Colour c = mix(kNight, kPanelLight, 0.15f + 0.55f * (1.0f - v) * (0.4f + 0.6f * u));
+            // Bands along the diagonal.
+            const float band = std::abs(std::fmod(u * 1.4f + v + 0.15f, 0.9f) - 0.45f);
+            c = mix(c, kMuted, 0.10f * std::max(0.0f, 1.0f - band / 0.08f));
+            const float edge = std::hypot(u - 0.5f, v - 0.5f);
+            c = mix(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f));
+            canvas.blend(int32_t(x), int32_t(y), c, 1.0f);
+        }
+    return canvas;
+}
+
+// A faint light grid over a clear ground, w x h, with a small accent mark at every fourth crossing.
+Canvas menuGrid(uint32_t w, uint32_t h, uint32_t step) {
+    Canvas canvas(w, h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (x % step == 0 || y % step == 0)
+                canvas.blend(int32_t(x), int32_t(y), withAlpha(kFrame, 28), 1.0f);
+    for (uint32_t y = 0; y < h; y += step * 4)
+        for (uint32_t x = 0; x < w; x += step * 4)
+            canvas.fillDisc(float(x) + 0.5f, float(y) + 0.5f, 1.6f, withAlpha(kAccent, 150));
+    return canvas;
+}
+
+// A gauge's bar, w x h: a muted track filled with the accent, light along its top.
+Canvas gauge(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, fh / 2.0f, kNight);
+    Canvas fill(w, h);
+    fill.horizontalGradient(kAccentDeep, kAccent);
+    Canvas shape(w, h);
+    shape.fillRoundedRect(1.0f, 1.0f, fw - 1.0f, fh - 1.0f, fh / 2.0f - 1.0f, rgb(0xFFFFFF));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            canvas.blend(int32_t(x), int32_t(y), fill.at(x, y), float(shape.at(x, y).a) / 255.0f);
+    canvas.line(fh / 2.0f, 2.5f, fw - fh / 2.0f, 2.5f, 1.0f, withAlpha(kText, 140));
+    return canvas;
+}
+
+using Painter = std::function<bool(Canvas*, std::string*)>;
+
+Painter plain(std::function<Canvas()> paint) {
+    return [paint](Canvas* out, std::string*) {
+        *out = paint();
+        return true;
+    };
+}
+
+const std::map<std::string, Painter>& namedPictures() {
+    static const std::map<std::string, Painter> pictures = {
+        // The title: its background (stretched over the screen), its name and the menu's panel.
+        {"title_bg", plain([] { return titleBackground(640, 360); })},
+        {"title_logo", [](Canvas* out, std::string* error) { return titleName(640, 214, out, error); }},
+        {"title_menu_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 210); })},
+        // The common sheet.
+        {"cmn_cursor", plain([] { return cursor(32); })},
+        {"cmn_frame_a", plain([] { return frameOnly(kPanelSide, kPanelSide, 10.0f); })},
+        {"cmn_gradation", plain([] {
+             Canvas canvas(256, 16);
+             canvas.horizontalGradient(withAlpha(kPanel, 230), withAlpha(kPanel, 0));
+             return canvas;
+         })},
+        {"cmn_btn_base", plain([] { return windowPanel(96, 32, 15.0f, 235); })},
+        {"cmn_loading_dot", plain([] {
+             Canvas canvas(16, 16);
+             canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
+             return canvas;
+         })},
+        // The dialog, the button help, the loading mark and the battle's skill list.
+        {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        {"dialog_sel_frame", plain([] { return highlightBar(128, 32); })},
+        {"btn_help_bar", plain([] { return fadingBar(512, 32); })},
+        {"short_loading_ring", plain([] { return loadingRing(64); })},
+        {"skill_scroll_bar", plain([] {
+             Canvas canvas(8, 64);
+             canvas.fillRoundedRect(1.0f, 0.0f, 7.0f, 64.0f, 3.0f, withAlpha(kMuted, 160));
+             canvas.fillRoundedRect(1.0f, 2.0f, 7.0f, 22.0f, 3.0f, kAccent);
+             return canvas;
+         })},
+        {"skill_cursor", plain([] { return highlightBar(128, 32); })},
+        // The main menu's background and grid, and the options' gauges.
+        {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
+        {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
+        {"cfg_gauge", plain([] { return gauge(200, 12); })},
+        // The phone.
+        {"phone_body", plain([] { return phoneBody(128, 256); })},
+        {"phone_wallpaper", plain([] { return numberedScene(128, 256, 2); })},
+        {"phone_band", plain([] { return fadingBar(256, 32); })},
+        {"phone_icon_frame", plain([] { return frameOnly(64, 64, 14.0f); })},
+        {"phone_music_bar", plain([] { return fadingBar(256, 16); })},
+        {"phone_list_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        {"jukebox_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        {"tablechat_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+    };
+    return pictures;
+}
+
+} // namespace
+
+bool studioLogo(Canvas* out, std::string* error) {
+    const Colour ground = rgb(0xF0E0C0), ink = rgb(0x303848);
+    Canvas canvas(kLogoWidth, kLogoHeight, ground);
+    // A soft lighter middle, so the ground is not flat.
+    const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
+    for (uint32_t y = 0; y < kScreenHeight; ++y)
+        for (uint32_t x = 0; x < kScreenWidth; ++x) {
+            const float d = std::hypot(float(x) - cx, float(y) - cy + 20.0f) / 420.0f;
+            canvas.blend(int32_t(x), int32_t(y), rgb(0xFAF2E0), 0.85f * std::max(0.0f, 1.0f - d * d));
+        }
+    birdMark(canvas, cx, cy - 120.0f, 230.0f, ink);
+    if (!drawTextCentred(canvas, Face::SansBold, 132, "TERN", cx, cy + 110.0f, ink, 30.0f, error))
+        return false;
+    canvas.line(cx - 150.0f, cy + 142.0f, cx + 150.0f, cy + 142.0f, 3.0f, kAccentDeep);
+    if (!drawTextCentred(canvas, Face::Sans, 30, "S T U D I O", cx, cy + 190.0f, kAccentDeep, 6.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
+bool engineLogo(Canvas* out, std::string* error) {
+    Canvas canvas(kLogoWidth, kLogoHeight, rgb(0x1C7CC8));
+    Canvas sky(kLogoWidth, kScreenHeight);
+    sky.verticalGradient(rgb(0x2AA4E6), rgb(0x145CA8));
+    canvas.draw(sky, 0, 0);
+    const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
+    hexagon(canvas, cx, cy - 40.0f, 210.0f, 8.0f, withAlpha(kText, 230));
+    hexagon(canvas, cx, cy - 40.0f, 186.0f, 2.0f, withAlpha(kText, 120));
+    if (!drawTextCentred(canvas, Face::SansBold, 190, "VX", cx, cy + 28.0f, kText, 10.0f, error))
+        return false;
+    if (!drawTextCentred(canvas, Face::Sans, 34, "E N G I N E", cx, cy + 250.0f, kText, 8.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
+bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (auto found = namedPictures().find(name); found != namedPictures().end())
+        return found->second(out, error);
+    // Numbered slots of the gallery, the music backgrounds and the wallpaper change, and the chat's
+    // portraits.
+    for (const char* scene : {"23_design_image_list", "17_juke_bg", "17_wpc_pic_image"})
+        if (name.rfind(scene, 0) == 0) {
+            *out = numberedScene(96, 54, trailingNumber(name));
+            return true;
+        }
+    if (name.rfind("17_tc_char_icon", 0) == 0) {
+        *out = portrait(64, trailingNumber(name));
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> layoutPictureNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, painter] : namedPictures())
+        names.push_back(name);
+    return names;
+}
+
+Canvas panel() { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); }
+
+Canvas icon(const std::string& name, uint32_t side) {
+    Canvas canvas(side, side);
+    const float s = float(side), c = s / 2.0f;
+    canvas.fillRoundedRect(0.0f, 0.0f, s, s, s * 0.2f, kPanel);
+    canvas.strokeRoundedRect(0.0f, 0.0f, s, s, s * 0.2f, std::max(1.0f, s / 16.0f), kFrame);
+    const uint32_t hash = nameHash(name);
+    // Locked, unknown or disabled entries show a question mark in the muted colour.
+    const bool muted = name.find("unknown") != std::string::npos || name.find("lock") != std::string::npos ||
+                       name.find("false") != std::string::npos;
+    const Colour ink = muted ? kMuted : (hash >> 8) % 2 == 0 ? kAccent : kText;
+    // Numbers and labels show their number.
+    if (!muted && (name.find("num") != std::string::npos || name.find("txt") != std::string::npos)) {
+        std::string ignored;
+        drawTextCentred(canvas, Face::SansBold, side / 2, std::to_string(trailingNumber(name)), c, s * 0.68f, ink,
+                        0.0f, &ignored);
+        return canvas;
+    }
+    switch (muted ? 7 : hash % 7) {
+    case 0:
+        star(canvas, c, c + s * 0.03f, s * 0.34f, s * 0.15f, ink);
+        break;
+    case 1:
+        canvas.fillPolygon({{c, s * 0.16f}, {s * 0.82f, c}, {c, s * 0.84f}, {s * 0.18f, c}}, ink);
+        break;
+    case 2:
+        canvas.fillDisc(c, c, s * 0.28f, ink);
+        canvas.fillDisc(c, c, s * 0.14f, kPanel);
+        break;
+    case 3: // a flask
+        canvas.fillDisc(c, s * 0.60f, s * 0.24f, ink);
+        canvas.fillRoundedRect(c - s * 0.08f, s * 0.18f, c + s * 0.08f, s * 0.45f, s * 0.03f, ink);
+        break;
+    case 4: // a blade
+        canvas.line(s * 0.26f, s * 0.74f, s * 0.74f, s * 0.26f, s * 0.12f, ink);
+        canvas.line(s * 0.22f, s * 0.56f, s * 0.44f, s * 0.78f, s * 0.08f, ink);
+        break;
+    case 5:
+        canvas.fillPolygon({{c, s * 0.18f}, {s * 0.82f, s * 0.78f}, {s * 0.18f, s * 0.78f}}, ink);
+        break;
+    case 6:
+        canvas.line(s * 0.28f, s * 0.28f, s * 0.72f, s * 0.72f, s * 0.12f, ink);
+        canvas.line(s * 0.72f, s * 0.28f, s * 0.28f, s * 0.72f, s * 0.12f, ink);
+        break;
+    default: {
+        std::string ignored;
+        drawTextCentred(canvas, Face::SansBold, side * 6 / 10, "?", c, s * 0.72f, ink, 0.0f, &ignored);
+        break;
+    }
+    }
+    return canvas;
+}
+
+bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string* error) {
+    Canvas canvas(side, side);
+    const float s = float(side), c = s / 2.0f;
+    const std::string key = name.rfind("pad_", 0) == 0 ? name.substr(4) : name;
+    auto disc = [&] {
+        canvas.fillDisc(c, c, c - 0.5f, kNight);
+        canvas.strokeCircle(c, c, c - 0.5f, std::max(1.0f, s / 14.0f), kFrame);
+    };
+    const float w = std::max(1.2f, s / 10.0f);
+    if (key == "cross") {
+        disc();
+        canvas.line(s * 0.32f, s * 0.32f, s * 0.68f, s * 0.68f, w, kText);
+        canvas.line(s * 0.68f, s * 0.32f, s * 0.32f, s * 0.68f, w, kText);
+    } else if (key == "circle") {
+        disc();
+        canvas.strokeCircle(c, c, s * 0.22f, w, kText);
+    } else if (key == "square") {
+        disc();
+        canvas.strokeRoundedRect(s * 0.31f, s * 0.31f, s * 0.69f, s * 0.69f, 0.5f, w, kText);
+    } else if (key == "triangle") {
+        disc();
+        const float top = s * 0.30f, bottom = s * 0.66f, half = s * 0.21f;
+        canvas.line(c, top, c + half, bottom, w, kText);
+        canvas.line(c + half, bottom, c - half, bottom, w, kText);
+        canvas.line(c - half, bottom, c, top, w, kText);
+    } else if (key.rfind("crosskey", 0) == 0 || key == "l" || key == "r" || key == "u" || key == "d") {
+        // The direction pad: a plus with the pressed arms in the accent.
+        const float arm = s * 0.17f;
+        canvas.fillRoundedRect(c - arm, 1.0f, c + arm, s - 1.0f, 2.0f, kNight);
+        canvas.fillRoundedRect(1.0f, c - arm, s - 1.0f, c + arm, 2.0f, kNight);
+        const bool across = key == "crosskey_lr" || key == "l" || key == "r";
+        const bool upDown = key == "crosskey_ud" || key == "u" || key == "d";
+        if (key == "l" || across)
+            canvas.fillRoundedRect(2.0f, c - arm + 2.0f, c - arm, c + arm - 2.0f, 1.0f, kAccent);
+        if (key == "r" || across)
+            canvas.fillRoundedRect(c + arm, c - arm + 2.0f, s - 2.0f, c + arm - 2.0f, 1.0f, kAccent);
+        if (key == "u" || upDown)
+            canvas.fillRoundedRect(c - arm + 2.0f, 2.0f, c + arm - 2.0f, c - arm, 1.0f, kAccent);
+        if (key == "d" || upDown)
+            canvas.fillRoundedRect(c - arm + 2.0f, c + arm, c + arm - 2.0f, s - 2.0f, 1.0f, kAccent);
+        canvas.fillDisc(c, c, arm * 0.5f, kMuted);
+    } else if (key == "start" || name.rfind("pad_", 0) != 0) {
+        // The start button and the pad itself: a small rounded pill.
+        canvas.fillRoundedRect(1.0f, s * 0.28f, s - 1.0f, s * 0.72f, s * 0.22f, kNight);
+        canvas.strokeRoundedRect(1.0f, s * 0.28f, s - 1.0f, s * 0.72f, s * 0.22f, 1.0f, kFrame);
+        canvas.fillDisc(s * 0.3f, c, s * 0.08f, kAccent);
+        canvas.fillDisc(s * 0.7f, c, s * 0.08f, kText);
+    } else {
+        // Shoulder buttons and sticks ("l1", "r2", "l3", ...): the key's name on a rounded tab.
+        canvas.fillRoundedRect(0.5f, s * 0.12f, s - 0.5f, s * 0.88f, s * 0.25f, kNight);
+        canvas.strokeRoundedRect(0.5f, s * 0.12f, s - 0.5f, s * 0.88f, s * 0.25f, 1.0f, kFrame);
+        std::string label = key;
+        for (char& ch : label)
+            ch = char(std::toupper(uint8_t(ch)));
+        const uint32_t size = std::max<uint32_t>(6, side * (label.size() > 1 ? 45 : 60) / 100);
+        if (!drawTextCentred(canvas, Face::SansBold, size, label, c, c + float(size) * 0.36f, kText, 0.0f, error))
+            return false;
+    }
+    *out = std::move(canvas);
+    return true;
+}
+
+bool consoleFont(Canvas* out, std::string* error) {
+    constexpr uint32_t kCellWidth = 8, kCellHeight = 16;
+    Canvas canvas(16 * kCellWidth, 8 * kCellHeight);
+    for (uint32_t code = 0x21; code < 0x7F; ++code) {
+        const float left = float((code & 15) * kCellWidth), top = float((code >> 4) * kCellHeight);
+        float width = 0.0f;
+        const std::string text(1, char(code));
+        if (!textWidth(Face::Mono, 13, text, 0.0f, &width, error) ||
+            !drawText(canvas, Face::Mono, 13, text, left + (float(kCellWidth) - width) / 2.0f, top + 12.0f,
+                      rgb(0xFFFFFF), 0.0f, error))
+            return false;
+    }
+    *out = std::move(canvas);
+    return true;
+}
+
+} // namespace demodata::art
