@@ -357,6 +357,12 @@ bool CDX11EffectDisplayList::end(CEffectRenderer* renderer) {
 bool CDX11EffectDisplayList::addGraphicsObject(CEffectObject* object) {
     if (object == nullptr || m_graphicsPerFrame == 0)
         return false;
+    // An object whose containers have all finished has nothing left to run.
+    bool unfinished = false;
+    for (uint32_t i = 0; i < object->getContainerCount() && !unfinished; ++i)
+        unfinished = !object->getContainer(i)->isFinishedBusy();
+    if (!unfinished)
+        return false;
     platform::EnterCriticalSection(&m_lock);
     S_EFFECT_LIST_FRAME& frame = currentFrame();
     bool added = false;
