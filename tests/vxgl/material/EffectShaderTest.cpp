@@ -450,6 +450,40 @@ TEST_F(EffectShaderTest, ARecordWithoutAVertexCountDrawsIndirectlyAtItsStart) {
     arguments->release();
 }
 
+TEST_F(EffectShaderTest, IndexedTopologyModesChooseTheCulledFaces) {
+    struct Case {
+        uint32_t mode;
+        std::vector<uint32_t> culls;
+    };
+    // Mode 0 culls nothing, mode 1 one side, mode 2 draws twice: the far sides, then the near ones.
+    for (const Case& c : {Case{0, {1}}, Case{1, {2}}, Case{2, {3, 2}}}) {
+        SCOPED_TRACE(c.mode);
+        m_recorder->setCullMode(1 + (c.mode + 2) % 3); // a different mode than the first one wanted
+        vxgl::S_EFFECT_DRAW_RECORD record{};
+        record.packed = c.mode << 4;
+        record.extra = uint64_t(12) << 32 | 6; // 6 indices from index 12
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        m_shader.beginProgram(m_renderer.get(), 58, 64);
+        m_shader.drawRecord(m_renderer.get(), record);
+        m_shader.endProgram(m_renderer.get());
+        const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+        std::vector<uint32_t> culls;
+        size_t draws = 0;
+        for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to)) {
+            if ((at[0] & 0xFFFF) == vxgl::DLCMD_CULL_MODE) {
+                culls.push_back(at[0] >> 16);
+            } else if ((at[0] & 0xFFFF) == vxgl::DLCMD_DRAW_INDEXED) {
+                ++draws;
+                EXPECT_EQ(at[0] >> 16, 3u) << "triangle list";
+                EXPECT_EQ(at[1], 12u);
+                EXPECT_EQ(at[2], 6u);
+            }
+        }
+        EXPECT_EQ(culls, c.culls);
+        EXPECT_EQ(draws, c.culls.size());
+    }
+}
+
 TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {
     m_shader.setStencilMode(1, 0x10, 0xF0);
     // Record stencil mode 0: stencil off and one draw; 1: stencil on, one draw; 2: two draws per

@@ -92,6 +92,10 @@ constexpr uint32_t kSecondPassBlend = 0x114400;
 constexpr uint32_t kStencilEqual = 5;
 constexpr uint32_t kStencilAlways = 2;
 constexpr uint32_t kStencilReplace = 2;
+// Cull modes of the indexed routines' topology modes.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullNearPass = 2;
+constexpr uint32_t kCullFarPass = 3;
 
 // Four floats from a light record's words first .. first + 3.
 Vector4 recordWords(const uint8_t* record, uint32_t first) {
@@ -626,12 +630,17 @@ void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* render
     // The index-stream word: count in the low half, start in the high half.
     const uint32_t count = uint32_t(record.extra & 0xFFFF);
     const uint32_t start = uint32_t(record.extra >> 32);
+    // The topology mode picks the faces drawn: mode 0 culls none, mode 1 one side, mode 2 draws the
+    // far sides first and then the near ones.
     const uint32_t mode = (record.packed >> 4) & 3;
     if (mode == 2) {
-        context->drawIndexedPrimitive(3, start, count);
-        context->drawIndexedPrimitive(2, start, count);
+        context->setCullMode(kCullFarPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
+        context->setCullMode(kCullNearPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
     } else {
-        context->drawIndexedPrimitive(mode == 0 ? 1 : 2, start, count);
+        context->setCullMode(mode == 0 ? kCullNone : kCullNearPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
     }
 }
 
