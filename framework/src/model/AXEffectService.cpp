@@ -214,6 +214,8 @@ void setEffectShader(vxgl::CVXGLEffectShaderBase* shader) {
     }
     shader->bindTexture(1, state.sceneCopy);
     shader->setDepthTexture(state.sharedDepth, kSharedDepthKind, nullptr, false, true);
+    // The resource slot layout follows the shader's passes from now on.
+    shader->setSlotLayoutEnabled(true);
     shader->markTexturesChanged();
 }
 

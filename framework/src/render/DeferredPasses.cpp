@@ -356,7 +356,8 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
 void RenderManager::deferredIndirectPass(Context& rc) {
     PassEvent event(rc, "deferredIndirectPass");
     rc.resetRenderStates();
-    if (!pushWithSceneDepth(rc, surfaceOf(resourceTexture(kIndirectEntry)), kClearColour | vxgl::CLEAR_DEPTH_STENCIL, 0))
+    // Only the colour is cleared: the scene depth-stencil keeps the marks the lighting selects by.
+    if (!pushWithSceneDepth(rc, surfaceOf(resourceTexture(kIndirectEntry)), kClearColour, 0))
         return;
     const EnvIndirect& map = environment->indirectStage;
     loadLightingRecord(map, RecordColours::Diffuse, false);
@@ -484,8 +485,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
     uploadLightSet(map);
     {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
-        if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour | vxgl::CLEAR_DEPTH_STENCIL,
-                               kRiverIndirectClear)) {
+        if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour, kRiverIndirectClear)) {
             loadLightingRecord(map, RecordColours::Both, false);
             if (m_lpvParameter != nullptr)
                 m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);
@@ -919,11 +919,10 @@ void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
         drawGroup(kCharaAdd, DrawGroup::Back);
         drawGroup(kCharaSub, DrawGroup::Back);
     }
-    // The semi-transparent defaults: alpha blending, depth test on without writes.
-    rc.setBlendEnable(0, true);
+    // The semi-transparent defaults: solid fill, alpha blending, depth test on without writes, no
+    // alpha test, no culling, stencil off.
+    resetForwardStates(rc);
     rc.setBlendMode(kBlendAlpha);
-    rc.setDepthTestEnable(true);
-    rc.setDepthWriteEnable(false);
     scene->endScene();
 }
 

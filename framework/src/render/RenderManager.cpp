@@ -149,6 +149,10 @@ constexpr uint32_t kCompositeProgramKind = 1;
 
 // Clear flags of the G-buffer push: every target and the depth and stencil.
 constexpr uint32_t kGBufferClearFlags = 63;
+// The G-buffer's alpha test (greater-or-equal against 128) and cull mode (back faces).
+constexpr uint32_t kGBufferAlphaComparison = 4;
+constexpr uint32_t kGBufferAlphaReference = 128;
+constexpr uint32_t kGBufferCullMode = 2;
 constexpr int32_t kGBufferTargets = 5;
 constexpr uint32_t kEffectClearFlags = 15;
 constexpr uint32_t kEffectClearColor = 0xff000000u;
@@ -911,8 +915,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
             scene->endScene();
             m_sceneBegunForJobs = false;
         }
+        // The pop refreshes the depth's readable copy: the lighting passes read this frame's depth.
         if (m_gBufferPushed) {
-            context.popRenderTargets(0);
+            context.popRenderTargets(vxgl::kPopCopyDepth);
             m_gBufferPushed = false;
         }
         // The passes after the G-buffer draw with the table's own shaders again.
@@ -1175,14 +1180,7 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     // table's own shaders back.
     if (scene != nullptr)
         bindGBufferVariant(2, *scene);
-    vxgl::CDX11Surface* gBuffer[kGBufferTargets] = {};
-    for (int32_t i = 0; i < kGBufferTargets; ++i)
-        if (vxgl::CDX11Texture* target = getSceneRenderTarget(i))
-            gBuffer[i] = target->getSurface(0);
-    vxgl::CDX11Texture* depth = getSharedDepthTarget();
-    // A missing scene target keeps the current one in its slot.
-    m_gBufferPushed = context.pushRenderTargets(gBuffer, depth != nullptr ? depth->getSurface(0) : nullptr,
-                                                kGBufferTargets, true, kGBufferClearFlags, 0, 1.0f, 0);
+    m_gBufferPushed = pushGBuffer(context);
     m_sceneBegunForJobs = beginScene();
     if (!m_sceneBegunForJobs || m_field == nullptr)
         return;
@@ -1194,6 +1192,28 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     gBufferStencilBegin(rc, "Grass", kGBufferStencilGrass);
     m_field->drawGrass(context);
     gBufferStencilEnd(rc);
+}
+
+bool RenderManager::pushGBuffer(vxgl::CDX11SynergisticGraphicsContext& context) {
+    // Every target takes all four channels unblended; target 0's alpha is tested against 128.
+    for (int32_t i = 0; i < kGBufferTargets; ++i) {
+        context.setColorWriteMask(uint32_t(i), true, true, true, true);
+        context.setBlendEnable(uint32_t(i), false);
+    }
+    context.setAlphaTestEnable(true);
+    context.setAlphaTestFunc(kGBufferAlphaComparison, kGBufferAlphaReference);
+    context.setDepthWriteEnable(true);
+    context.setDepthTestEnable(true);
+    context.setDepthFunc(getDepthFunc());
+    context.setCullMode(kGBufferCullMode);
+    vxgl::CDX11Surface* gBuffer[kGBufferTargets] = {};
+    for (int32_t i = 0; i < kGBufferTargets; ++i)
+        if (vxgl::CDX11Texture* target = getSceneRenderTarget(i))
+            gBuffer[i] = target->getSurface(0);
+    vxgl::CDX11Texture* depth = getSharedDepthTarget();
+    // A missing scene target keeps the current one in its slot.
+    return context.pushRenderTargets(gBuffer, depth != nullptr ? depth->getSurface(0) : nullptr, kGBufferTargets, true,
+                                     kGBufferClearFlags, 0, getDepthClearValue(), 0);
 }
 
 void RenderManager::lightCullingPass() {

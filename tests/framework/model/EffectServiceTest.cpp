@@ -145,6 +145,8 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_EQ(other.getDepthTexture(), getSharedDepthTarget());
     EXPECT_EQ(other.getDepthKind(), 3);
     EXPECT_EQ(other.getEffectFlags() & 6u, 4u) << "decoded with the viewport's depth range";
+    EXPECT_NE(other.getEffectFlags() & vxgl::CVXGLEffectShaderBase::FLAG_SLOT_LAYOUT, 0u)
+        << "the shader's resource slot layout is switched on";
     EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
     firstCopy->release();
     bindEffectTexture(depth.get());

@@ -354,6 +354,111 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     river.indirect->release();
 }
 
+TEST_F(DeferredSequenceTest, LightingTargetsClearOnlyTheirColourAndKeepTheGBufferStencil) {
+    installSpies();
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(*m_device);
+    // The clear flags of the first push inside each event: the lighting passes share the scene
+    // depth-stencil, whose stencil marks say which pixels each pass lights.
+    std::vector<std::pair<std::string, uint32_t>> clears;
+    std::string event;
+    for (const std::string& line : commandsSince(from)) {
+        if (line.rfind("BEGIN_EVENT", 0) == 0) {
+            event = eventText(line);
+        } else if (line.rfind("PUSH_RENDER_TARGETS", 0) == 0 && !event.empty()) {
+            const uint32_t word = uint32_t(std::stoul(line.substr(line.find(' ') + 1), nullptr, 16));
+            clears.emplace_back(event, word >> 16 & 0xFF);
+            event.clear();
+        }
+    }
+    for (const char* name : {"deferredIndirectPass", "SSS", "AXRiver::deferredIndirectPass"}) {
+        const auto found = std::find_if(clears.begin(), clears.end(), [&](const auto& c) { return c.first == name; });
+        ASSERT_NE(found, clears.end()) << name;
+        EXPECT_EQ(found->second, 15u) << name << ": colour targets only";
+    }
+    m_manager->setField(nullptr);
+    m_device->present();
+    river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheGBufferIsPushedWithItsOwnStates) {
+    // From the reset states (blending on, alpha test off, no culling) the push sets its own,
+    // whether or not the scene targets are there to push.
+    m_device->resetRenderStates();
+    const bool pushed = m_manager->pushGBuffer(*m_device);
+    const auto& cache = m_device->getRecordCache();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(cache.blendEnable[i]) << "target " << i;
+        EXPECT_EQ(cache.writeMask[i], 0xF) << "target " << i;
+    }
+    EXPECT_TRUE(cache.alphaTest);
+    EXPECT_EQ(cache.alphaFunc, 4u);
+    EXPECT_EQ(cache.alphaReference, 128u);
+    EXPECT_TRUE(cache.depthTest);
+    EXPECT_TRUE(cache.depthWrite);
+    EXPECT_EQ(cache.depthFunc, 3u);
+    EXPECT_EQ(cache.cullMode, 2u);
+    if (pushed)
+        m_device->popRenderTargets(0);
+}
+
+TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadableDepth) {
+    // Five scene targets of the screen's size for the G-buffer.
+    vxgl::CDX11Texture* targets[5] = {};
+    for (vxgl::CDX11Texture*& target : targets)
+        target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+    setSceneRenderTargets(targets, 5, depth);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(*m_device);
+    const Lines commands = commandsSince(from);
+    const auto operand = [](const std::string& line) {
+        const size_t space = line.find(' ');
+        return space == std::string::npos ? 0u : uint32_t(std::stoul(line.substr(space + 1), nullptr, 16));
+    };
+    // The G-buffer's push (five targets) and the pop that matches it.
+    ptrdiff_t push = -1;
+    for (size_t i = 0; i < commands.size() && push < 0; ++i)
+        if (commands[i].rfind("PUSH_RENDER_TARGETS", 0) == 0 && (operand(commands[i]) & 0xFF) == 5)
+            push = ptrdiff_t(i);
+    ASSERT_GE(push, 0);
+    EXPECT_EQ(operand(commands[size_t(push)]) >> 16 & 0xFF, 63u) << "colours, depth and stencil cleared";
+    int depthLevel = 0;
+    std::string pop;
+    for (size_t i = size_t(push) + 1; i < commands.size() && pop.empty(); ++i) {
+        if (commands[i].rfind("PUSH_RENDER_TARGETS", 0) == 0)
+            ++depthLevel;
+        else if (commands[i].rfind("POP_RENDER_TARGETS", 0) == 0 && depthLevel-- == 0)
+            pop = commands[i];
+    }
+    ASSERT_FALSE(pop.empty());
+    EXPECT_NE(operand(pop) & vxgl::kPopCopyDepth, 0u) << "the pop copies the drawn depth into its readable copy";
+    m_device->present();
+    for (vxgl::CDX11Texture* target : targets)
+        target->release();
+    depth->release();
+}
+
+TEST_F(DeferredSequenceTest, TheCharactersSemiTransparentPassEndsOnTheSemiTransparentDefaults) {
+    // Map first, characters last: the alpha pass ends with the characters' closing states.
+    m_manager->setSemiTransOrderMode(2);
+    m_device->setRenderState25(true);
+    m_manager->alphaPass(*m_device, true);
+    const auto& cache = m_device->getRecordCache();
+    EXPECT_EQ(cache.fillMode, 3u);
+    EXPECT_TRUE(cache.depthTest);
+    EXPECT_FALSE(cache.depthWrite);
+    EXPECT_FALSE(cache.alphaTest);
+    EXPECT_EQ(cache.cullMode, 1u) << "the pass drew with back faces culled";
+    EXPECT_TRUE(cache.blendEnable[0]);
+    EXPECT_FALSE(cache.stencil);
+}
+
 TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput) {
     // The resources borrow the scene depth of the target set-up: a screen-sized one stands in and
     // the resources are made again over it.

@@ -70,8 +70,8 @@ protected:
         platform::gpu::displayControls().noPacing = true;
         m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
         ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(kWidth, kHeight, 2, 1, 5, 1, 8, 0, kWidth, kHeight,
-                                                                false, 0)));
+        ASSERT_TRUE(m_device->createDevice(
+            vxgl::S_DISPLAY_MODE(kWidth, kHeight, 2, 1, 5, 1, 8, 0, kWidth, kHeight, false, 0)));
         ASSERT_EQ(platform::gpu::deviceExecutor(*m_device->getGpuDevice()), platform::gpu::Executor::Vulkan);
         for (int i = 0; i < 3; ++i) {
             const std::vector<uint8_t> program = shaderfile::compiledProgram(kDemoUtilityPrograms[i]);
@@ -154,7 +154,8 @@ TEST_F(UtilityProgramsVulkanTest, TheSceneDepthReachesEveryPixelOfTheColourAndTh
     m_device->present();
     m_device->waitDispatcherFinished();
 
-    const platform::gpu::ExecutorCounters counters = platform::gpu::executorCounters(*m_device->getGpuDevice());
+    const platform::gpu::ExecutorCounters counters =
+        platform::gpu::executorCounters(*m_device->getGpuDevice());
     EXPECT_EQ(counters.drawsExecuted, 2u) << "both copies drawn";
     EXPECT_EQ(counters.drawsWithoutCode, 0u);
     platform::gpu::GpuTest gpu(m_device->getGpuDevice());

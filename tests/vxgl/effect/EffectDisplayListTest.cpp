@@ -108,6 +108,13 @@ TEST_F(EffectDisplayListTest, CreationNeedsADeviceBucketsCapacityAndFrames) {
     EXPECT_EQ(list->blendTable()[0][0], 0x554400u);
     EXPECT_EQ(list->blendTable()[0][1], 0x551100u);
     list->release();
+
+    // A list released while the device still has its buffer on a stream takes it off first.
+    list = make(64, 8);
+    ASSERT_NE(list, nullptr);
+    m_device->setVertexStream(1, list->getVertexBuffer(), 64, 0);
+    list->release();
+    EXPECT_EQ(m_device->getRecordCache().streams[1], nullptr);
 }
 
 TEST_F(EffectDisplayListTest, AFullListKeepsTheNearerDrawable) {

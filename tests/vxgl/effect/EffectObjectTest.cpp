@@ -211,6 +211,22 @@ TEST_F(EffectObjectTest, ProgramMaskTakesLeafBitsAndTheChildrenOfContainerKinds)
     EXPECT_EQ(getChildKind(kindElement(object, 0, 0, 0), 0), 0);
     EXPECT_EQ(getChildKind(kindElement(object, 0, 0, 0), 1), -1);
 
+    // A spline container (kind 8) gives its own program; its child, an element of the list too,
+    // gives its own.
+    particlefile::ContainerDesc spline;
+    spline.kind = 8;
+    spline.children = {1};
+    block.nodes = {particlefile::makeContainerNode(spline), particlefile::makeNode(0, kElementFlagUpdated)};
+    file.containers.back().records = {particlefile::buildParticleRecord(block)};
+    object = make(effectfile::buildEffectFile(file));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->getElementKind(0, 0, 0), 8);
+    setShadingType(kindElement(object, 0, 0, 0), 18); // program 5
+    setShadingType(kindElement(object, 0, 0, 1), 17); // program 4
+    uint32_t splineMask[8] = {};
+    object->collectShadingFeatures(splineMask);
+    EXPECT_EQ(splineMask[0], 0x30u);
+
     // The sets the effect system writes: a mask meets a set through words 0 to 3 only.
     S_EFFECT_PATTERN_RECORD* records = effectPatternRecords();
     const S_EFFECT_PATTERN_RECORD saved[2] = {records[0], records[1]};

@@ -266,6 +266,9 @@ TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers
     ASSERT_NE(object, nullptr);
     vxgl::CDX11EffectDisplayList* list = system->createDisplayList(64, 16, 2, &m_heap, 0);
     ASSERT_NE(list, nullptr);
+    // Nothing has spawned yet: the containers run until their end time rather than while busy.
+    for (uint32_t i = 0; i < object->getContainerCount(); ++i)
+        object->getContainer(i)->setEndTime(10.0f);
     vxgl::CCamera camera;
     camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
                      0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
@@ -298,6 +301,13 @@ TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers
         EXPECT_EQ(markers(effecttest::recordedLines(from, m_device->getCursor())), c.markers);
         EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE);
     }
+    // An object whose containers have all finished is not taken.
+    ASSERT_TRUE(system->beginDisplayList(list, &camera, nullptr, nullptr));
+    for (uint32_t i = 0; i < object->getContainerCount(); ++i)
+        object->getContainer(i)->setEnabled(false);
+    EXPECT_FALSE(list->addGraphicsObject(object));
+    EXPECT_EQ(list->getGraphicsObjectCount(), 0u);
+    system->endDisplayList();
     object->release();
     data->release();
     list->waitFrame();

@@ -218,6 +218,43 @@ TEST(EffectShaderSlots, BeginTermsGoIntoTheRowsOfTheirNames) {
         float bias = -1.0f;
         std::memcpy(&bias, row("zbias"), 4);
         EXPECT_EQ(bias, shader.getZBias());
+        float viewToWorld[16];
+        std::memcpy(viewToWorld, row("mV2W"), sizeof viewToWorld);
+        EXPECT_EQ(viewToWorld[0], 1.0f) << "the view-to-world matrix is written too";
+        EXPECT_EQ(viewToWorld[15], 1.0f);
+
+        // The environment texture's reflection scale (attribute 0: flag word, then the float).
+        float envscale = 0.0f;
+        uint8_t attributes[12] = {0, 0, 2, 1, 1, 0, 0, 0};
+        const float reflection = 2.5f;
+        std::memcpy(attributes + 8, &reflection, 4);
+        vxgl::S_TEXTURE_DATA scaled{};
+        scaled.attributes = attributes;
+        shader.setTextureImpl(6, &scaled, nullptr);
+        std::memcpy(&envscale, row("envscale"), 4);
+        EXPECT_EQ(envscale, 2.5f);
+        EXPECT_EQ(shader.getEnvironmentTexture(), &scaled);
+        attributes[4] = 0; // flag clear: no scale carried
+        shader.setTextureImpl(6, &scaled, nullptr);
+        std::memcpy(&envscale, row("envscale"), 4);
+        EXPECT_EQ(envscale, 1.0f);
+        shader.setTextureImpl(7, nullptr, nullptr);
+        EXPECT_EQ(shader.getEnvironmentTexture(), &scaled) << "another usage leaves the environment texture";
+        shader.setTextureImpl(6, nullptr, nullptr);
+        EXPECT_EQ(shader.getEnvironmentTexture(), nullptr);
+
+        // Depth of field: h = 300 x 2 / (2 tan(45 deg)) = 300, at a distance of 10.
+        vxgl::S_CAMERA camera{};
+        camera.eye = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+        camera.target = Vector4(0.0f, 6.0f, 8.0f, 1.0f);
+        camera.fov = 1.5707964f;
+        shader.setDepthOfFieldParameters(camera, 300.0f, 2.0f);
+        float dof[2];
+        std::memcpy(dof, row("fxdof"), sizeof dof);
+        EXPECT_NEAR(dof[0], 30.0f, 1e-3f);
+        EXPECT_NEAR(dof[1], 300.0f, 1e-2f);
+        camera.target = camera.eye;
+        EXPECT_EQ(vxgl::effectDepthOfField(camera, 300.0f, 1.0f)[0], 0.0f) << "no distance, no ratio";
         shader.setParameterTable(nullptr);
     }
     vxgl::CShaderParamBlock::destroy(table);
@@ -280,6 +317,41 @@ protected:
     std::unique_ptr<vxgl::CEffectRenderer> m_renderer;
     TestEffectShader m_shader;
 };
+
+TEST_F(EffectShaderTest, TermsFollowTheViewAndTheViewportDepthRange) {
+    vxgl::CDX11Texture* depth = m_graphics->get()->createRenderTarget(16, 8, 1, 1, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    vxgl::S_VIEWPORT viewport{32, 16, 0, 0, 0.25f, 0.75f};
+    m_recorder->setViewport(viewport);
+    vxgl::S_CAMERA camera{};
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 101.0f;
+    camera.view = Matrix4::identity();
+    camera.view.at(3, 0) = 5.0f;
+    camera.view.at(3, 2) = -2.0f;
+    const float range[2] = {0.25f, 0.75f};
+    struct Case {
+        bool depthRange;
+        const float* expected;
+    };
+    for (const Case c : {Case{false, nullptr}, Case{true, range}}) {
+        SCOPED_TRACE(c.depthRange);
+        m_shader.setDepthTexture(depth, 3, nullptr, false, c.depthRange);
+        m_shader.computeTerms(m_renderer.get(), &camera);
+        const Vector4 want = vxgl::effectDepthDecoding(3, 1.0f, 101.0f, false, c.expected);
+        expectVector(m_shader.getDepthDecoding(), want[0], want[1], want[2], want[3]);
+    }
+    EXPECT_NE(m_shader.getDepthDecoding()[0], vxgl::effectDepthDecoding(3, 1.0f, 101.0f, false)[0])
+        << "the range changes the decoding";
+    EXPECT_EQ(m_shader.getViewToWorld().at(3, 0), -5.0f);
+    EXPECT_EQ(m_shader.getViewToWorld().at(3, 2), 2.0f);
+    // Without the depth texture its port is zero again.
+    m_shader.setDepthTexture(nullptr, 3, nullptr, false, true);
+    m_shader.computeTerms(m_renderer.get(), &camera);
+    expectVector(m_shader.getDepthPort(), 0.0f, 0.0f, 0.0f, 0.0f);
+    expectVector(m_shader.getDepthDecoding(), 0.0f, 0.0f, 0.0f, 0.0f);
+    depth->release();
+}
 
 TEST_F(EffectShaderTest, ProgramsWithoutARoutineDrawNothing) {
     for (uint32_t program : {62u, 98u, 70u}) {
@@ -376,6 +448,40 @@ TEST_F(EffectShaderTest, ARecordWithoutAVertexCountDrawsIndirectlyAtItsStart) {
     record.extra = 0;
     EXPECT_FALSE(contains(draw(0, record), "DRAW_INSTANCED_INDIRECT"));
     arguments->release();
+}
+
+TEST_F(EffectShaderTest, IndexedTopologyModesChooseTheCulledFaces) {
+    struct Case {
+        uint32_t mode;
+        std::vector<uint32_t> culls;
+    };
+    // Mode 0 culls nothing, mode 1 one side, mode 2 draws twice: the far sides, then the near ones.
+    for (const Case& c : {Case{0, {1}}, Case{1, {2}}, Case{2, {3, 2}}}) {
+        SCOPED_TRACE(c.mode);
+        m_recorder->setCullMode(1 + (c.mode + 2) % 3); // a different mode than the first one wanted
+        vxgl::S_EFFECT_DRAW_RECORD record{};
+        record.packed = c.mode << 4;
+        record.extra = uint64_t(12) << 32 | 6; // 6 indices from index 12
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        m_shader.beginProgram(m_renderer.get(), 58, 64);
+        m_shader.drawRecord(m_renderer.get(), record);
+        m_shader.endProgram(m_renderer.get());
+        const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+        std::vector<uint32_t> culls;
+        size_t draws = 0;
+        for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to)) {
+            if ((at[0] & 0xFFFF) == vxgl::DLCMD_CULL_MODE) {
+                culls.push_back(at[0] >> 16);
+            } else if ((at[0] & 0xFFFF) == vxgl::DLCMD_DRAW_INDEXED) {
+                ++draws;
+                EXPECT_EQ(at[0] >> 16, 3u) << "triangle list";
+                EXPECT_EQ(at[1], 12u);
+                EXPECT_EQ(at[2], 6u);
+            }
+        }
+        EXPECT_EQ(culls, c.culls);
+        EXPECT_EQ(draws, c.culls.size());
+    }
 }
 
 TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {

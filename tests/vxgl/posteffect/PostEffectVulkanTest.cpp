@@ -79,7 +79,8 @@ protected:
         m_executor = std::make_unique<ScopedVariable>("NERITH_GPU", "vulkan");
         m_runtime = std::make_unique<testsupport::PostEffectRuntime>();
         ASSERT_NE(m_runtime->system, nullptr);
-        ASSERT_EQ(platform::gpu::deviceExecutor(*m_runtime->device->getGpuDevice()), platform::gpu::Executor::Vulkan);
+        ASSERT_EQ(platform::gpu::deviceExecutor(*m_runtime->device->getGpuDevice()),
+                  platform::gpu::Executor::Vulkan);
         m_scene = makeTarget();
         ASSERT_NE(m_scene, nullptr);
         platform::gpu::DeviceContext* immediate = nullptr;
@@ -100,7 +101,8 @@ protected:
     }
 
     vxgl::CDX11Texture* makeTarget() {
-        vxgl::CDX11Texture* made = m_runtime->device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
+        vxgl::CDX11Texture* made =
+            m_runtime->device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
         if (made != nullptr)
             m_made.push_back(made);
         return made;
@@ -128,7 +130,8 @@ protected:
         device->waitDispatcherFinished();
         EXPECT_TRUE(rendered);
         // Every draw ran on the device with its compiled code, and nothing was refused.
-        const platform::gpu::ExecutorCounters counters = platform::gpu::executorCounters(*device->getGpuDevice());
+        const platform::gpu::ExecutorCounters counters =
+            platform::gpu::executorCounters(*device->getGpuDevice());
         EXPECT_GT(counters.drawsExecuted, m_executed);
         EXPECT_EQ(counters.drawsWithoutCode, 0u);
         EXPECT_EQ(counters.drawsSkipped, 0u);
@@ -161,13 +164,15 @@ void expectPixels(const std::vector<uint8_t>& out, F expected, bool withAlpha, c
             continue;
         const int want = expected(channel, scene[i]);
         if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
-            ADD_FAILURE() << what << ": pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth << ") channel "
-                          << channel << " is " << int(out[i]) << ", expected " << want;
+            ADD_FAILURE() << what << ": pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth
+                          << ") channel " << channel << " is " << int(out[i]) << ", expected " << want;
     }
     EXPECT_EQ(wrong, 0) << what;
 }
 
-int same(int, int value) { return value; }
+int same(int, int value) {
+    return value;
+}
 
 TEST_F(PostEffectVulkanTest, TheBaseCopyAndTheNeutralColourCorrectionHandTheSceneOnUnchanged) {
     vxgl::CPostEffect* base = load(posteffectfile::basePackage());
@@ -179,7 +184,8 @@ TEST_F(PostEffectVulkanTest, TheBaseCopyAndTheNeutralColourCorrectionHandTheScen
     vxgl::CPostEffectParamContainer* container = colour->createParamContainer(0);
     ASSERT_NE(container, nullptr);
     for (int pass = 0; pass < 2; ++pass)
-        expectPixels(run(colour, 0, container), same, true, "neutral colour correction, run " + std::to_string(pass));
+        expectPixels(run(colour, 0, container), same, true,
+                     "neutral colour correction, run " + std::to_string(pass));
     container->release();
 }
 
@@ -196,7 +202,8 @@ TEST_F(PostEffectVulkanTest, ContrastAndBrightnessScaleAndOffsetEachChannelFromT
     expectPixels(run(colour, 0, container), same, true, "the first run still applies the stored values");
     auto graded = [](int channel, int value) {
         const float offset = channel == RED ? -0.1f : -0.3f;
-        const float scaled = channel == ALPHA ? float(value) : (2.0f * float(value) / 255.0f + offset) * 255.0f;
+        const float scaled =
+            channel == ALPHA ? float(value) : (2.0f * float(value) / 255.0f + offset) * 255.0f;
         return std::clamp(int(scaled + 0.5f), 0, 255);
     };
     expectPixels(run(colour, 0, container), graded, true, "graded");

@@ -161,8 +161,16 @@ void CDX11EffectDisplayList::destroySelf() {
             m_frames[f].~S_EFFECT_LIST_FRAME();
         }
     }
-    if (m_vertexBuffer != nullptr)
+    if (m_vertexBuffer != nullptr) {
+        // A device that still has the buffer on a vertex stream lets go of it first, so its cache
+        // keeps no pointer to a freed buffer.
+        if (m_device != nullptr) {
+            for (uint32_t slot = 0; slot < uint32_t(CDX11SynergisticGraphicsContext::kVertexSlots); ++slot)
+                if (m_device->getRecordCache().streams[slot] == m_vertexBuffer)
+                    m_device->setVertexStream(slot, nullptr, 0, 0);
+        }
         m_vertexBuffer->release();
+    }
     IMemoryAllocator* allocator = m_allocator;
     this->~CDX11EffectDisplayList();
     allocator->free(this);
@@ -356,6 +364,12 @@ bool CDX11EffectDisplayList::end(CEffectRenderer* renderer) {
 
 bool CDX11EffectDisplayList::addGraphicsObject(CEffectObject* object) {
     if (object == nullptr || m_graphicsPerFrame == 0)
+        return false;
+    // An object whose containers have all finished has nothing left to run.
+    bool unfinished = false;
+    for (uint32_t i = 0; i < object->getContainerCount() && !unfinished; ++i)
+        unfinished = !object->getContainer(i)->isFinishedBusy();
+    if (!unfinished)
         return false;
     platform::EnterCriticalSection(&m_lock);
     S_EFFECT_LIST_FRAME& frame = currentFrame();

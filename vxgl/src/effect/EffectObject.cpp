@@ -53,8 +53,10 @@ void forEachEffectElement(CEffect* effect, Fn fn) {
         fn(particleElement(system, ParticleList::Nodes, i));
 }
 
+// A kind-3 container stands for its children; every other kind (the spline container too) for
+// its own shading type.
 void orProgramBit(uint8_t* element, uint32_t mask[8]) {
-    if (isContainerKind(elementKind(element))) {
+    if (elementKind(element) == 3) {
         const uint32_t children = containerChildCount(element);
         for (uint32_t i = 0; i < children; ++i)
             if (uint8_t* child = containerChild(element, i))

@@ -14,6 +14,10 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectVertexWriter.h"
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/shader/ShaderFile.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace vxgl {
 
@@ -65,12 +69,33 @@ bool inSet(const ProgramSet& set, uint32_t program) {
 }
 
 constexpr uint32_t kAlphaComparison = 6;
+// Texture usages the effect programs share: the environment map and the scene depth input.
+constexpr uint32_t kEnvironmentUsage = 6;
+constexpr uint32_t kDepthInputUsage = 8;
+// Shader files from this version on define "fxdof" with its default.
+constexpr uint32_t kDepthOfFieldVersion = 5200;
+
+// A version word of four ASCII digits (little-endian) as its number; 0 when it is not one.
+uint32_t versionNumber(uint32_t word) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t digit = (word >> (8 * i)) & 0xFF;
+        if (digit < '0' || digit > '9')
+            return 0;
+        value = value * 10 + (digit - '0');
+    }
+    return value;
+}
 constexpr uint32_t kSceneBlend = 0x554400;
 constexpr uint32_t kSecondPassBlend = 0x114400;
 // The stencil forms' function and operation.
 constexpr uint32_t kStencilEqual = 5;
 constexpr uint32_t kStencilAlways = 2;
 constexpr uint32_t kStencilReplace = 2;
+// Cull modes of the indexed routines' topology modes.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullNearPass = 2;
+constexpr uint32_t kCullFarPass = 3;
 
 // Four floats from a light record's words first .. first + 3.
 Vector4 recordWords(const uint8_t* record, uint32_t first) {
@@ -132,6 +157,15 @@ Vector4 effectTexturePort(const S_EFFECT_PORT& p) {
                    (p.offset[0] + sw * (p.whole ? 0.5f : v)) / p.textureWidth,
                    sh / p.textureHeight * (p.whole ? -0.5f : o),
                    (p.offset[1] + sh * (p.whole ? 0.5f : m)) / p.textureHeight);
+}
+
+Vector4 effectDepthOfField(const S_CAMERA& camera, float height, float scale) {
+    const float h = height * scale / (2.0f * std::tan(camera.fov * 0.5f));
+    const float dx = camera.target[0] - camera.eye[0];
+    const float dy = camera.target[1] - camera.eye[1];
+    const float dz = camera.target[2] - camera.eye[2];
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return Vector4(distance > 1.1920929e-05f ? h / distance : 0.0f, h, 0.0f, 0.0f);
 }
 
 bool isEffectDepthProgram(uint32_t program) {
@@ -274,6 +308,36 @@ CVXGLEffectShader::CVXGLEffectShader() {
 CVXGLEffectShader::~CVXGLEffectShader() {
     if (m_second != nullptr)
         m_second->release();
+    if (m_environmentResource != nullptr)
+        m_environmentResource->release();
+}
+
+void CVXGLEffectShader::setDepthOfFieldParameters(const S_CAMERA& camera, float height, float scale) {
+    const Vector4 dof = effectDepthOfField(camera, height, scale);
+    setParameterByName("fxdof", PARAM_TYPE_FLOAT2, 1, dof.raw());
+}
+
+void CVXGLEffectShader::setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding, CResource* owner) {
+    if (usageKind != kEnvironmentUsage) {
+        CVXGLEffectShaderBase::setTextureImpl(usageKind, binding, owner);
+        return;
+    }
+    replaceReference(m_environmentResource, owner);
+    m_environment = binding;
+    float scale = 1.0f;
+    m_environmentScale = readReflectionScale(binding, &scale) ? scale : 1.0f;
+    setParameterByName("envscale", PARAM_TYPE_FLOAT, 1, &m_environmentScale);
+}
+
+bool CVXGLEffectShader::prepareTextureSlots() {
+    if (!CVXGLEffectShaderBase::prepareTextureSlots())
+        return false;
+    const CShaderFile* file = getShaderFile();
+    if (file != nullptr && versionNumber(file->getSourceVersion()) >= kDepthOfFieldVersion) {
+        const float dof[2] = {1.0f, 0.0f};
+        setParameterByName("fxdof", PARAM_TYPE_FLOAT2, 1, dof);
+    }
+    return true;
 }
 
 void CVXGLEffectShader::setSecondTexture(CDX11Texture* texture, int32_t kind, const int32_t* rect, bool whole) {
@@ -300,17 +364,34 @@ bool CVXGLEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera,
     m_sceneCopied = false;
     if (!CVXGLEffectShaderBase::begin(renderer, camera, parameters, lightSet, user, value))
         return false;
+    computeTerms(renderer, camera);
+    packEffectLights(lightSet, m_lightCapacity, Vector4(1.0f, 1.0f, 1.0f, 1.0f), &m_lights);
+    writeTermRows();
+    return true;
+}
+
+void CVXGLEffectShader::computeTerms(CEffectRenderer* renderer, const S_CAMERA* camera) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    const S_VIEWPORT viewport = context != nullptr ? context->getViewport() : S_VIEWPORT{1, 1, 0, 0, 0.0f, 1.0f};
     if (camera != nullptr) {
         const bool reversed = (camera->flags & S_CAMERA::kReversedDepth) != 0;
+        // A viewport without depth extent leaves the decoding unscaled.
+        const float range[2] = {viewport.minDepth, viewport.maxDepth};
+        const bool scaled = (getEffectFlags() & FLAG_DEPTH_RANGE) != 0 && context != nullptr &&
+                            std::fabs(range[1] - range[0]) > 1.1920929e-05f;
         m_depthDecoding = getDepthTexture() != nullptr
-                              ? effectDepthDecoding(getDepthKind(), camera->nearPlane, camera->farPlane, reversed)
+                              ? effectDepthDecoding(getDepthKind(), camera->nearPlane, camera->farPlane, reversed,
+                                                    scaled ? range : nullptr)
                               : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
         m_zBias = effectZBias(getDepthMode(), camera->nearPlane, camera->farPlane);
         m_zReverse = reversed;
+        Matrix4::invertOrthonormal(&m_viewToWorld, camera->view);
     }
     if (context != nullptr) {
-        const S_VIEWPORT viewport = context->getViewport();
         const CDX11Surface* target = context->getRenderTarget(0);
+        // Without its texture a port is zero.
+        m_depthPort = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+        m_scenePort = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
         S_EFFECT_PORT port;
         port.targetWidth = target != nullptr ? float(target->getWidth()) : float(viewport.width);
         port.targetHeight = target != nullptr ? float(target->getHeight()) : float(viewport.height);
@@ -339,13 +420,22 @@ bool CVXGLEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera,
             m_scenePort = effectTexturePort(port);
         }
     }
-    packEffectLights(lightSet, m_lightCapacity, Vector4(1.0f, 1.0f, 1.0f, 1.0f), &m_lights);
-    writeTermRows();
-    return true;
+    // The timer of the shared state block: seconds, wraps, period.
+    if (const CShaderStateManager* manager = getStateManager())
+        m_timer = Vector4(manager->getTime(), float(manager->getTimerWraps()), manager->getTimerPeriod(), 0.0f);
 }
 
 void CVXGLEffectShader::writeTermRows() {
-    // Rows the shader's tables lack are skipped by the setter.
+    // Rows the shader's tables lack are skipped by the setter. A matrix row reads the shader's
+    // own matrix as its storage.
+    if (CShaderParamBlock* table = getParameterTable()) {
+        const int32_t row = table->findRow("mV2W");
+        if (row >= 0) {
+            if (table->row(uint32_t(row)).storage() != m_viewToWorld.raw())
+                table->bindBufferSource(uint32_t(row), m_viewToWorld.raw(), sizeof(Matrix4));
+            table->markRangeDirty(uint32_t(row), 0, 1);
+        }
+    }
     setParameterByName("vDDot", PARAM_TYPE_FLOAT4, 1, m_depthDecoding.raw());
     setParameterByName("zbias", PARAM_TYPE_FLOAT, 1, &m_zBias);
     const uint32_t reversed = m_zReverse ? 1u : 0u;
@@ -355,6 +445,7 @@ void CVXGLEffectShader::writeTermRows() {
     setParameterByName("vColorScale", PARAM_TYPE_FLOAT4, 1, m_colourScale.raw());
     const uint32_t correction = m_shadingCorrection ? 1u : 0u;
     setParameterByName("bShadingCorrection", PARAM_TYPE_BOOL, 1, &correction);
+    setParameterByName("vFxTimer", PARAM_TYPE_FLOAT4, 1, m_timer.raw());
 }
 
 bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t) {
@@ -384,8 +475,29 @@ bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program
             }
         }
     }
+    bindSharedTextures(renderer, program);
     m_draw = m_routine.word == EFFECT_DRAW_PLAIN ? &CVXGLEffectShader::drawPlain : &CVXGLEffectShader::drawIndexed;
     return true;
+}
+
+void CVXGLEffectShader::bindSharedTextures(CEffectRenderer* renderer, uint32_t program) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    // A usage the shader file gives no slot (or the sink) binds nothing.
+    auto bind = [&](uint32_t usage, const S_TEXTURE_DATA* texture) {
+        const int32_t slot = getRegisterEntry(usage);
+        if (slot < 0 || slot >= int32_t(kSinkSlot) || texture == nullptr)
+            return;
+        setPixelTextureEntry(uint32_t(slot), texture);
+        if (context != nullptr)
+            context->setPixelTexture(uint32_t(slot), texture);
+    };
+    if (isEffectDepthProgram(program)) {
+        const CDX11Texture* depth = getDepthTexture() != nullptr ? getDepthTexture()
+                                    : renderer != nullptr        ? renderer->getWhiteTexture()
+                                                                 : nullptr;
+        bind(kDepthInputUsage, depth != nullptr ? &depth->getData() : nullptr);
+    }
+    bind(kEnvironmentUsage, m_environment);
 }
 
 void CVXGLEffectShader::endProgram(CEffectRenderer* renderer) {
@@ -518,12 +630,17 @@ void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* render
     // The index-stream word: count in the low half, start in the high half.
     const uint32_t count = uint32_t(record.extra & 0xFFFF);
     const uint32_t start = uint32_t(record.extra >> 32);
+    // The topology mode picks the faces drawn: mode 0 culls none, mode 1 one side, mode 2 draws the
+    // far sides first and then the near ones.
     const uint32_t mode = (record.packed >> 4) & 3;
     if (mode == 2) {
-        context->drawIndexedPrimitive(3, start, count);
-        context->drawIndexedPrimitive(2, start, count);
+        context->setCullMode(kCullFarPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
+        context->setCullMode(kCullNearPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
     } else {
-        context->drawIndexedPrimitive(mode == 0 ? 1 : 2, start, count);
+        context->setCullMode(mode == 0 ? kCullNone : kCullNearPass);
+        context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, start, count);
     }
 }
 

@@ -517,6 +517,9 @@ public:
     // Passes of the last deferred frame that found no shader to draw with.
     int32_t getSkippedPasses() const { return m_skippedPasses; }
 
+    // The G-buffer's states (all five targets written unblended, alpha-tested, depth-tested,
+    // back faces culled) and its push with the scene depth, cleared; answers whether it pushed.
+    bool pushGBuffer(vxgl::CDX11SynergisticGraphicsContext& context);
     void deferredIndirectPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void deferredShadingPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void deferredRiverPass(vxgl::CDX11SynergisticGraphicsContext& rc);

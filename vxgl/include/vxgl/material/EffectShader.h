@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/effect/EffectShaderBase.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/shader/Shader.h"
 
@@ -24,6 +26,7 @@ namespace vxgl {
 
 class CDX11Texture;
 struct S_EFFECT_DRAW_RECORD;
+struct S_TEXTURE_DATA;
 
 // "vDDot": how the effect programs turn the depth texture's value into a distance. n and f are the
 // view's near and far distances, exchanged for a reversed-depth view; depthRange (z0, z1), when
@@ -54,6 +57,10 @@ Vector4 effectTexturePort(const S_EFFECT_PORT& port);
 bool isEffectDepthProgram(uint32_t program);
 bool isEffectSceneProgram(uint32_t program);
 bool effectProgramCopiesScene(uint32_t program);
+
+// "fxdof" of a view: h = height x scale / (2 tan(fov / 2)) and (h / |target - eye|, h). A view
+// whose eye and target coincide gives (0, h).
+Vector4 effectDepthOfField(const S_CAMERA& camera, float height, float scale);
 
 // What a program's draw routine does.
 enum EffectDrawWord : uint8_t {
@@ -123,8 +130,13 @@ public:
     // Records begin's own state, then the base set-up; false when the base refuses.
     bool begin(CEffectRenderer* renderer, const S_CAMERA* camera, const S_FOG_RECORD* parameters,
                const S_EFFECT_LIGHT_SET* lightSet, void* user, uint32_t value) override;
-    // Writes what begin worked out (depth decoding, z bias and reversal, the two texture ports,
-    // the colour scale, the shading correction) into the parameter rows of those names.
+    // Works out begin's own terms for the view on the renderer's context: the view-to-world
+    // matrix, the depth decoding (scaled by the viewport's depth range when the depth texture
+    // asks for it), the z bias and reversal, the two texture ports and the timer.
+    void computeTerms(CEffectRenderer* renderer, const S_CAMERA* camera);
+    // Writes what begin worked out (the view-to-world matrix, depth decoding, z bias and
+    // reversal, the two texture ports, the colour scale, the shading correction, the timer) into
+    // the parameter rows of those names.
     void writeTermRows();
     // Selects the program's pass and routine; a pass the shader lacks selects the empty routine.
     bool beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t strideHint) override;
@@ -142,6 +154,15 @@ public:
     uint32_t getSceneCopies() const { return m_sceneCopies; }
     void setColourScale(const Vector4& scale) { m_colourScale = scale; }
     void setShadingCorrection(bool on) { m_shadingCorrection = on; }
+    // Writes "fxdof" for the view (effectDepthOfField with the scale 1 unless given).
+    void setDepthOfFieldParameters(const S_CAMERA& camera, float height, float scale = 1.0f);
+    // Usage 6 is the environment texture (one reference held): "envscale" becomes the texture's
+    // reflection scale, 1.0 when it carries none. Other usages go to the shader base.
+    void setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding, CResource* owner) override;
+    const S_TEXTURE_DATA* getEnvironmentTexture() const { return m_environment; }
+    float getEnvironmentScale() const { return m_environmentScale; }
+    // The base's slots, then "fxdof" = (1, 0) for shader files of version 5200 or later.
+    bool prepareTextureSlots() override;
     // The batch's stencil mode (0 none) and the reference and mask its stencil forms use.
     void setStencilMode(uint32_t mode, uint32_t reference, uint32_t mask) {
         m_stencilMode = mode;
@@ -156,6 +177,8 @@ public:
     bool getZReverse() const { return m_zReverse; }
     const Vector4& getDepthPort() const { return m_depthPort; }
     const Vector4& getScenePort() const { return m_scenePort; }
+    const Matrix4& getViewToWorld() const { return m_viewToWorld; }
+    const Vector4& getTimer() const { return m_timer; }
     const S_EFFECT_LIGHT_ARRAYS& getLightArrays() const { return m_lights; }
     const S_EFFECT_DRAW_ROUTINE& getRoutine() const { return m_routine; }
     uint32_t getProgram() const { return m_program; }
@@ -173,6 +196,9 @@ private:
     void bindRecordTextures(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record, uint32_t textureIndex);
     void applyAlphaTest(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record);
     void drawPlainOnce(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record, bool stencil);
+    // The program's shared textures: the depth texture (white without one) at the depth input's
+    // slot for programs of the depth set, the environment texture at its slot.
+    void bindSharedTextures(CEffectRenderer* renderer, uint32_t program);
 
     CDX11Texture* m_second = nullptr;
     int32_t m_secondKind = 0;
@@ -181,6 +207,9 @@ private:
     int32_t m_sceneCopyMode = SCENE_COPY_NEVER;
     bool m_sceneCopied = false;
     uint32_t m_sceneCopies = 0;
+    const S_TEXTURE_DATA* m_environment = nullptr;
+    CResource* m_environmentResource = nullptr;
+    float m_environmentScale = 1.0f;
     Vector4 m_colourScale{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_shadingCorrection = false;
     uint32_t m_stencilMode = 0;
@@ -195,6 +224,8 @@ private:
     bool m_zReverse = false;
     Vector4 m_depthPort{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_scenePort{0.0f, 0.0f, 0.0f, 0.0f};
+    Matrix4 m_viewToWorld = Matrix4::identity();
+    Vector4 m_timer{0.0f, 0.0f, 0.0f, 0.0f};
     S_EFFECT_LIGHT_ARRAYS m_lights;
 };
 
