@@ -1567,8 +1567,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
         forgetBoundBuffers();
     }
-    const float blendFactor[4] = {1, 1, 1, 1};
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, blendFactor, extent, &m_recorded)) {
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, extent,
+                                         &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         ++m_counters.drawsSkipped;
         return;
