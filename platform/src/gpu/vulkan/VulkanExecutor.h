@@ -154,6 +154,13 @@ private:
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
+    // NERITH_GPU_RENDER_FRAMES: whether work into the target runs in this frame (see the
+    // definition), with the target noted as written in this frame.
+    bool decideTarget(VulkanResource& mirror);
+    // Whether work writing `targets` and reading `sources` runs in this frame.
+    bool runsInto(VulkanResource* const* targets, size_t count, Resource* const* sources, size_t sourceCount);
+    bool runsInto(Resource& target, Resource* source);
+    bool runsInto(const PipelineState& state, bool compute);
 
     std::unique_ptr<VulkanContext> m_context;
     std::mutex m_sinkLock;
