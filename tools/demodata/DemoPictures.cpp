@@ -412,6 +412,19 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
+        // The field's message window: its panel, the speaker's name plate and the page arrow.
+        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 225); })},
+        {"field_window_name", plain([] {
+             Canvas canvas = windowPanel(80, 24, 8.0f, 240);
+             canvas.line(10.0f, 21.0f, 70.0f, 21.0f, 1.5f, kAccent);
+             return canvas;
+         })},
+        {"field_window_arrow", plain([] {
+             Canvas canvas(32, 32);
+             canvas.fillPolygon({{7.0f, 10.0f}, {25.0f, 10.0f}, {16.0f, 24.0f}}, withAlpha(kNight, 150));
+             canvas.fillPolygon({{6.0f, 8.0f}, {26.0f, 8.0f}, {16.0f, 22.0f}}, kAccent);
+             return canvas;
+         })},
         // The main menu's background and grid, and the options' gauges.
         {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
         {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
