@@ -203,7 +203,7 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     // Every picture pane's texture is among the layout's own, and the title's panes name theirs.
     size_t named = 0;
     for (const auto* layouts : {&demodata::demoLayoutDescriptions(), &demodata::mainMenuLayoutDescriptions(),
-                                &demodata::optionLayoutDescriptions()})
+                                &demodata::optionLayoutDescriptions(), &demodata::hudLayoutDescriptions()})
         for (const auto& [layout, description] : *layouts)
             for (const layoutfile::LayoutPaneDescription& pane : description.panes)
                 if (!pane.texture.empty()) {

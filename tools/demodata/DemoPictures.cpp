@@ -412,6 +412,19 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
+        // The field's message window: its panel, the speaker's name plate and the page arrow.
+        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 225); })},
+        {"field_window_name", plain([] {
+             Canvas canvas = windowPanel(80, 24, 8.0f, 240);
+             canvas.line(10.0f, 21.0f, 70.0f, 21.0f, 1.5f, kAccent);
+             return canvas;
+         })},
+        {"field_window_arrow", plain([] {
+             Canvas canvas(32, 32);
+             canvas.fillPolygon({{7.0f, 10.0f}, {25.0f, 10.0f}, {16.0f, 24.0f}}, withAlpha(kNight, 150));
+             canvas.fillPolygon({{6.0f, 8.0f}, {26.0f, 8.0f}, {16.0f, 22.0f}}, kAccent);
+             return canvas;
+         })},
         // The main menu's background and grid, and the options' gauges.
         {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
         {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
@@ -434,13 +447,10 @@ const std::map<std::string, Painter>& namedPictures() {
 bool studioLogo(Canvas* out, std::string* error) {
     const Colour ground = rgb(0xF0E0C0), ink = rgb(0x303848);
     Canvas canvas(kLogoWidth, kLogoHeight, ground);
-    // A soft lighter middle, so the ground is not flat.
+    // A lighter disc behind the mark and the name, with a crisp edge: the blocks keep two flat
+    // colours exactly, where a soft glow would break into rings.
     const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
-    for (uint32_t y = 0; y < kScreenHeight; ++y)
-        for (uint32_t x = 0; x < kScreenWidth; ++x) {
-            const float d = std::hypot(float(x) - cx, float(y) - cy + 20.0f) / 420.0f;
-            canvas.blend(int32_t(x), int32_t(y), rgb(0xFAF2E0), 0.85f * std::max(0.0f, 1.0f - d * d));
-        }
+    canvas.fillDisc(cx, cy - 10.0f, 320.0f, rgb(0xF8EEDA));
     birdMark(canvas, cx, cy - 120.0f, 230.0f, ink);
     if (!drawTextCentred(canvas, Face::SansBold, 132, "TERN", cx, cy + 110.0f, ink, 30.0f, error))
         return false;
@@ -452,11 +462,16 @@ bool studioLogo(Canvas* out, std::string* error) {
 }
 
 bool engineLogo(Canvas* out, std::string* error) {
+    // A flat blue ground (the blocks keep flat colours exactly) with a lighter hexagon behind the
+    // name.
     Canvas canvas(kLogoWidth, kLogoHeight, rgb(0x1C7CC8));
-    Canvas sky(kLogoWidth, kScreenHeight);
-    sky.verticalGradient(rgb(0x2AA4E6), rgb(0x145CA8));
-    canvas.draw(sky, 0, 0);
     const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
+    std::vector<std::pair<float, float>> face;
+    for (int i = 0; i < 6; ++i) {
+        const float a = kPi / 3.0f * float(i) - kPi / 2.0f;
+        face.emplace_back(cx + 206.0f * std::cos(a), cy - 40.0f + 206.0f * std::sin(a));
+    }
+    canvas.fillPolygon(face, rgb(0x2690DA));
     hexagon(canvas, cx, cy - 40.0f, 210.0f, 8.0f, withAlpha(kText, 230));
     hexagon(canvas, cx, cy - 40.0f, 186.0f, 2.0f, withAlpha(kText, 120));
     if (!drawTextCentred(canvas, Face::SansBold, 190, "VX", cx, cy + 28.0f, kText, 10.0f, error))
