@@ -1,8 +1,9 @@
 // The demo set's layout shader file drawn by the layout renderer on the Vulkan executor into a
 // small back buffer, with instanced and with plain vertices: picture quads where their world
-// matrices place them, textured and tinted by their vertex colours, an element with shader
-// parameters mapped between its interpolation colours, and a text element whose glyph texture's
-// transparent texels leave the clear colour.
+// matrices place them, textured and tinted by their vertex colours, elements with shader
+// parameters mapped between their interpolation colours or blended with a second texture looked up
+// at scaled coordinates, and a text element whose glyph texture's transparent texels leave the
+// clear colour.
 #include "DemoTables.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -226,8 +227,9 @@ protected:
 };
 
 // Two pictures of one texture in the upper half (with instanced vertices one batch, each vertex
-// finding its packet's matrix by its place), a picture with shader parameters in the lower left
-// and a text element on the right, drawn in one frame.
+// finding its packet's matrix by its place), two pictures with shader parameters in the lower half
+// (one between its interpolation colours, one with a blend texture) and a text element on the
+// right, drawn in one frame.
 void LayoutShaderOnVulkan::drawsTheScene(bool instanced) {
     makeRenderer(instanced);
     if (HasFatalFailure())
@@ -253,10 +255,22 @@ void LayoutShaderOnVulkan::drawsTheScene(bool instanced) {
     tinted.textures[0].texture = grey;
     tinted.interpolationColours[0] = 0xFFFF0000u;
     tinted.interpolationColours[1] = 0xFF0000FFu;
-    tinted.shaderVector[0] = 0.0f;
-    tinted.shaderVector[1] = 0.0f;
     tinted.matrix().at(3, 1) = -8.0f;
     scldraw::FixedQuadResource tintedQuad = quadOf(12.0f, 12.0f, 0xFFFFFFFFu);
+
+    // The grey texel times a blend texture (multiply) that is blue on its left half and red on its
+    // right, looked up at half its coordinates: blue over the whole picture.
+    vxgl::CDX11Texture* halves = makeTexture(0xFFFF0000u, 0xFF0000FFu);
+    CSpriteDrawInfo blended = tinted;
+    blended.textureCount = 2;
+    blended.textures[1].texture = halves;
+    blended.textures[1].settings.colourBlendMode = 0;
+    blended.interpolationColours[0] = 0x00000000u;
+    blended.interpolationColours[1] = 0xFFFFFFFFu;
+    blended.shaderVector[0] = 0.5f;
+    blended.shaderVector[1] = 1.0f;
+    blended.matrix().at(3, 0) = -3.0f;
+    scldraw::FixedQuadResource blendedQuad = quadOf(12.0f, 12.0f, 0xFFFFFFFFu);
 
     // White glyph texels on the texture's left half, transparent ones on its right half.
     vxgl::CDX11Texture* glyphs = makeTexture(0xFFFFFFFFu, 0x00FFFFFFu);
@@ -272,18 +286,21 @@ void LayoutShaderOnVulkan::drawsTheScene(bool instanced) {
     scldraw::FixedQuadResource textQuad = quadOf(16.0f, 16.0f, 0xFFFFFFFFu);
 
     const std::vector<uint8_t> bytes =
-        drawFrame({{&plain, &plainQuad}, {&second, &secondQuad}, {&tinted, &tintedQuad}, {&text, &textQuad}});
+        drawFrame({{&plain, &plainQuad}, {&second, &secondQuad}, {&tinted, &tintedQuad}, {&blended, &blendedQuad},
+                   {&text, &textQuad}});
     ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
     const Rgb clear{0x30, 0x20, 0x10};
     // Layout units are pixels, the origin at the centre and y upwards: the pictures cover x 6-18
     // and y 2-14 (the first), x 28-36 and y 4-12 (the second), x 6-18 and y 18-30 (the tinted one),
-    // the text x 40-56 and y 8-24.
+    // x 23-35 and y 18-30 (the blended one), the text x 40-56 and y 8-24.
     expectNear(pixel(bytes, 12, 8), {200, 50, 50}, "the picture's texel times its vertex colour");
     expectNear(pixel(bytes, 32, 8), {200, 50, 50}, "the second picture at its own matrix");
     expectNear(pixel(bytes, 12, 24), {128, 0, 127}, "the grey texel between the black and white colours");
+    expectNear(pixel(bytes, 26, 24), {0, 0, 128}, "the blend texture's left half multiplied in");
+    expectNear(pixel(bytes, 32, 24), {0, 0, 128}, "its left half again, at the scaled coordinates");
     expectNear(pixel(bytes, 43, 16), {255, 255, 255}, "an opaque glyph texel");
     expectNear(pixel(bytes, 53, 16), clear, "a transparent glyph texel");
-    for (const auto& [x, y] : {std::pair{2u, 8u}, {24u, 8u}, {32u, 24u}, {12u, 16u}, {48u, 4u}, {48u, 28u}, {62u, 16u}})
+    for (const auto& [x, y] : {std::pair{2u, 8u}, {24u, 8u}, {21u, 24u}, {12u, 16u}, {48u, 4u}, {48u, 28u}, {62u, 16u}})
         expectNear(pixel(bytes, x, y), clear, ("outside every quad at " + std::to_string(x) + ", " +
                                                std::to_string(y)).c_str());
 }

@@ -9,10 +9,11 @@
 // every draw writes its matrix at 0.
 //
 // Pixel program. PLAIN builds the program of elements without shader parameters: stage 0 times the
-// vertex colour times the material colour. The other program first offsets stage 0's coordinates
-// by stage 1's texel (its red and green around 0.5) times ScaleForCalcOfIndirectTexture, combines
-// the blend textures of stages 1 and 2 into stage 0's texel by their modes and maps the result
-// between the black (texel 0) and white (texel 1) interpolation colours before the tints.
+// vertex colour times the material colour. The other program combines the blend textures of
+// stages 1 and 2 into stage 0's texel by their modes, stage 1 (the indirect texture) looked up at
+// its coordinates times ScaleForCalcOfIndirectTexture (a pane's default (1, 1) leaves them), and
+// maps the result between the black (texel 0) and white (texel 1) interpolation colours before
+// the tints.
 //   Colour modes: 0 multiply, 1 add, 2 subtract, 3 replace, 5 the stage's colour over the result by
 //   the stage's alpha; 4 (a stage's default) and any other value leave the result as it is.
 //   Alpha modes: 1 multiply, 2 add, 3 subtract, 4 replace; 0 (the default) and any other value
@@ -117,10 +118,9 @@ float4 pixelMain(LayoutPixel input) : SV_Target0 {
 #ifdef PLAIN
     const float4 texel = sStage0.Sample(sStage0Sampler, input.uv0);
 #else
-    const float4 indirect = sStage1.Sample(sStage1Sampler, input.uv1);
-    const float2 offset = (indirect.rg * 2.0 - 1.0) * ScaleForCalcOfIndirectTexture;
-    float4 texel = sStage0.Sample(sStage0Sampler, input.uv0 + offset);
-    texel = blendStage(BlendTexture1BlendModeOfColor, BlendTexture1BlendModeOfAlpha, texel, indirect);
+    float4 texel = sStage0.Sample(sStage0Sampler, input.uv0);
+    texel = blendStage(BlendTexture1BlendModeOfColor, BlendTexture1BlendModeOfAlpha, texel,
+                       sStage1.Sample(sStage1Sampler, input.uv1 * ScaleForCalcOfIndirectTexture));
     texel = blendStage(BlendTexture2BlendModeOfColor, BlendTexture2BlendModeOfAlpha, texel,
                        sStage2.Sample(sStage2Sampler, input.uv2));
     texel = lerp(BlackColorInterpolationRGBA, WhiteColorInterpolationRGBA, texel);
