@@ -154,6 +154,8 @@ nerith_shader_program(demo_river_surface_vertex material/RiverSurface.hlsl verte
 nerith_shader_program(demo_river_surface_pixel material/RiverSurface.hlsl fragment pixelMain)
 nerith_shader_program(demo_layout_vertex material/Layout.hlsl vertex vertexMain)
 nerith_shader_program(demo_layout_pixel material/Layout.hlsl fragment pixelMain)
+nerith_shader_program(demo_layout_single_vertex material/Layout.hlsl vertex vertexMain DEFINES SINGLE_MATRIX)
+nerith_shader_program(demo_layout_plain_pixel material/Layout.hlsl fragment pixelMain DEFINES PLAIN)
 nerith_shader_program(demo_multi_brdf_vertex material/MultiBRDF.hlsl vertex vertexMain)
 nerith_shader_program(demo_multi_brdf_pixel material/MultiBRDF.hlsl fragment pixelMain)
 nerith_shader_program(demo_fur_util_vertex material/FurUtil.hlsl vertex vertexMain)

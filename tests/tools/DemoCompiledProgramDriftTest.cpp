@@ -11,7 +11,10 @@
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/RenderResources.h"
 #include "screenlayout/LayoutShader.h"
+#include "screenlayout/LayoutSystem.h"
 #include "vxgl/accessory/RefractionAccessories.h"
+#include "vxgl/dx11/DX11Support.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/FurShaders.h"
@@ -185,6 +188,15 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
         return {{"POSITION", 0}, {"COLOR", 0}, {"COLOR", 1}, {"TEXCOORD", 0}};
     case demodata::DemoVertexInputs::PositionColourTexture:
         return {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    case demodata::DemoVertexInputs::LayoutVertex: {
+        // The layout system's own vertex declaration.
+        uint32_t count = 0;
+        const vxgl::S_VERTEX_ELEMENT* elements = vxgl::scl::getLayoutVertexElements(&count);
+        std::vector<std::pair<std::string, uint32_t>> fed;
+        for (uint32_t i = 0; i < count; ++i)
+            fed.emplace_back(vxgl::getSemanticName(elements[i].usage), elements[i].usageIndex);
+        return fed;
+    }
     }
     return {};
 }
@@ -376,6 +388,40 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             EXPECT_EQ(readsPosition, !fed.empty()) << stage.program;
         }
     }
+}
+
+// The layout file's other parameter sets: the single-matrix vertex program reads the declaration's
+// elements but the instance index, and the plain pixel program reads stage 0 at its slot and the
+// material colour and alpha test the context and the state manager write.
+TEST(CompiledProgramDrift, TheDemoLayoutVariantProgramsReadWhatTheirParameterSetsFeed) {
+    uint32_t count = 0;
+    const vxgl::S_VERTEX_ELEMENT* elements = vxgl::scl::getLayoutVertexElements(&count);
+    ProgramImage vertex;
+    ASSERT_TRUE(readCompiled(demodata::kDemoLayoutSingleVertexProgram, vertex));
+    EXPECT_EQ(vertex.stage, 0u);
+    std::vector<std::pair<std::string, uint32_t>> read;
+    for (const ProgramInput& input : vertex.inputs)
+        if (input.systemValue == 0)
+            read.emplace_back(input.semanticName, input.semanticIndex);
+    ASSERT_EQ(count, 6u);
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::pair<std::string, uint32_t> element{vxgl::getSemanticName(elements[i].usage), elements[i].usageIndex};
+        const bool instanceIndex = i == count - 1;
+        EXPECT_EQ(std::find(read.begin(), read.end(), element) != read.end(), !instanceIndex)
+            << element.first << element.second;
+    }
+    expectConstant(demodata::kDemoLayoutSingleVertexProgram, vertex, "mL2W", 12);
+    expectConstant(demodata::kDemoLayoutSingleVertexProgram, vertex, "mW2P", 16);
+
+    ProgramImage pixel;
+    ASSERT_TRUE(readCompiled(demodata::kDemoLayoutPlainPixelProgram, pixel));
+    EXPECT_EQ(pixel.stage, 4u);
+    expectConstant(demodata::kDemoLayoutPlainPixelProgram, pixel, "cDiff", 4);
+    expectConstant(demodata::kDemoLayoutPlainPixelProgram, pixel, "vATest", 1);
+    expectResourcesAt(demodata::kDemoLayoutPlainPixelProgram, pixel, {0}, {}, {0});
+    ProgramImage full;
+    ASSERT_TRUE(readCompiled(demodata::kDemoLayoutShader.pixel, full));
+    expectConstant(demodata::kDemoLayoutShader.pixel, full, "vATest", 1);
 }
 
 TEST(CompiledProgramDrift, AProgramNameTheBuildNeverCompiledIsRefused) {

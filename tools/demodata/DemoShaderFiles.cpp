@@ -91,16 +91,26 @@ std::vector<uint8_t> writeDepthShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
-// Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices); the
-// same pass for each of the four.
+// Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices), each
+// with its own pass: the instanced sets read each vertex's matrix by its batch place (vertex
+// program 0), the others the one matrix (1); the sets with shader parameters blend the stages and
+// interpolate the colours (pixel program 0), the others draw stage 0 alone (1).
 std::vector<uint8_t> layoutShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("Layout", kDemoLayoutShader);
+    desc.programs[0].push_back(shaderfile::compiledProgram(kDemoLayoutSingleVertexProgram));
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoLayoutPlainPixelProgram));
     desc.parameterSetSize = 8;
+    const shaderfile::PassRecord pass = desc.techniques.front();
+    desc.techniques.clear();
     for (int32_t instanced = 0; instanced < 2; ++instanced) {
-        for (int32_t parameters = 0; parameters < 2; ++parameters)
+        for (int32_t parameters = 0; parameters < 2; ++parameters) {
             desc.parameterSets.push_back(shaderfile::wordRecord({parameters, instanced}));
+            shaderfile::PassRecord variant = pass;
+            variant.vertex = int16_t(instanced != 0 ? 0 : 1);
+            variant.pixel = int16_t(parameters != 0 ? 0 : 1);
+            desc.techniques.push_back(variant);
+        }
     }
-    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
     desc.hasDefaults = true;
     desc.defaults = {{"WhiteColorInterpolationRGBA", 0, 4, 0, {1, 1, 1, 1}},
                      {"BlackColorInterpolationRGBA", 0, 4, 0, {0, 0, 0, 0}}};
@@ -321,6 +331,8 @@ std::vector<uint8_t> materialSceneFile() {
 }
 
 } // namespace
+
+std::vector<uint8_t> writeDemoLayoutShaderFile() { return layoutShaderFile(); }
 
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
 std::vector<uint8_t> noiseShaderFile() {

@@ -190,9 +190,10 @@ struct DemoTextureSlot {
     const char* name;
 };
 // What the draws of a demo shader file feed its vertex program: the position, nothing (the vertex
-// id alone), the effect vertex (position, two colours, texture coordinates) or the picture vertex
-// (position, colour, texture coordinates).
-enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture };
+// id alone), the effect vertex (position, two colours, texture coordinates), the picture vertex
+// (position, colour, texture coordinates) or the layout packet vertex (position, three texture
+// coordinate pairs, colour and the instance index as a blend weight).
+enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture, LayoutVertex };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
 // geometry, compute), type code, elements (0 for a single value) and start value (empty: none).
@@ -431,11 +432,18 @@ inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_v
                                                             {2, 0, 1, 1, "sReflection"},
                                                             {3, 0, 2, 2, "sRefraction"},
                                                             {4, 0, 3, 3, "sSurface"}}};
+// The layout shader: the instanced vertex program and the pixel program with the shader
+// parameters; the file's other parameter sets use the single-matrix vertex program and the plain
+// pixel program named below. The renderer binds stage n's texture at slot n.
 inline const DemoShaderPrograms kDemoLayoutShader = {"demo_layout_vertex",
                                                      "demo_layout_pixel",
                                                      nullptr,
-                                                     DemoVertexInputs::Position,
-                                                     {{1, 0, 0, 0, "sStage0"}}};
+                                                     DemoVertexInputs::LayoutVertex,
+                                                     {{1, 0, 0, 0, "sStage0"}, {2, 0, 1, 1, "sStage1"}, {3, 0, 2, 2, "sStage2"}}};
+inline constexpr const char* kDemoLayoutSingleVertexProgram = "demo_layout_single_vertex";
+inline constexpr const char* kDemoLayoutPlainPixelProgram = "demo_layout_plain_pixel";
+// The layout shader's file as the demo set writes it.
+std::vector<uint8_t> writeDemoLayoutShaderFile();
 // demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
 inline const DemoShaderPrograms kDemoMultiBrdfShader = {
     "demo_multi_brdf_vertex",

@@ -53,12 +53,18 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
     for (const demodata::DemoDataSet::Entry& entry : set.entries())
         files[entry.input.name] = entry.input.data;
     DemoShaderHeap heap;
-    const std::pair<const char*, const char*> expected[] = {
-        {"\\data\\x64\\shader\\demo_chara_toon.g1s", "CharaToon"},
-        {"\\data\\x64\\shader\\demo_layout.g1s", "Layout"},
-        {"\\data\\x64\\shader\\outline.g1s", "Outline"},
+    // The file, its name and the pixel program of its first technique (the layout file's first
+    // parameter set draws without shader parameters, through its second pixel program).
+    const struct {
+        const char* path;
+        const char* name;
+        int16_t firstPixel;
+    } expected[] = {
+        {"\\data\\x64\\shader\\demo_chara_toon.g1s", "CharaToon", 0},
+        {"\\data\\x64\\shader\\demo_layout.g1s", "Layout", 1},
+        {"\\data\\x64\\shader\\outline.g1s", "Outline", 0},
     };
-    for (const auto& [path, name] : expected) {
+    for (const auto& [path, name, firstPixel] : expected) {
         SCOPED_TRACE(path);
         auto found = files.find(path);
         ASSERT_NE(found, files.end());
@@ -72,7 +78,7 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
         EXPECT_EQ(file->getPassCount(), 1u);
         EXPECT_TRUE(vxgl::checkShaderProfiles(file->getProfile(0), file->getProfile(1), 0, 0, 0, 0));
         ASSERT_NE(file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0), nullptr);
-        EXPECT_EQ(file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0)->pixel, 0);
+        EXPECT_EQ(file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0)->pixel, firstPixel);
         file->release();
     }
     EXPECT_EQ(heap.live, 0);
@@ -162,6 +168,12 @@ TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFrom
             std::memcpy(&image, file->getParameterSet(n), sizeof image);
             EXPECT_EQ(image.shaderParameters, int32_t(n & 1)) << n;
             EXPECT_EQ(image.instanced, int32_t(n >> 1)) << n;
+            // The instanced sets read each vertex's matrix (vertex program 0), the others the one
+            // matrix (1); the sets with shader parameters blend and interpolate (pixel program 0).
+            const vxgl::S_SHADER_PASS_RECORD* pass = file->getTechniqueRecord(n);
+            ASSERT_NE(pass, nullptr) << n;
+            EXPECT_EQ(pass->vertex, int16_t((n >> 1) != 0 ? 0 : 1)) << n;
+            EXPECT_EQ(pass->pixel, int16_t((n & 1) != 0 ? 0 : 1)) << n;
         }
 
         platform::gpu::resetDisplayControls();

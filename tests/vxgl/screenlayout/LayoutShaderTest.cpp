@@ -1,5 +1,6 @@
 // The layout shader: its parameter table, selectors that mark the set changed only on change,
-// colour unpacking, values through handles without a table, and the choice of the file's set.
+// colour unpacking, values through handles without a file and through its own table with one, and
+// the choice of the file's set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +153,34 @@ TEST_F(LayoutShaderFixture, WithoutATableTheValuesGoThroughHandlesZeroToSix) {
     EXPECT_EQ(floatAt(6, 0), 0.5f);
     EXPECT_EQ(floatAt(6, 1), 2.0f);
     m_shader->setStageParameterTable(0, nullptr);
+}
+
+// With a file the seven values go to a table of the shader's own, whose rows carry the names the
+// programs' constants are found by: the state manager uploads it with the shader bound.
+TEST_F(LayoutShaderFixture, WithAFileTheValuesGoToTheShadersOwnNamedRows) {
+    makeShader(kFourSets);
+    vxgl::CShaderParamBlock* table = m_shader->getParamTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount, uint32_t(CLayoutShader::kParameterCount));
+    const vxgl::S_SHADER_EXTRA_DECL& declared = CLayoutShader::getParameterTable();
+    for (uint32_t i = 0; i < CLayoutShader::kParameterCount; ++i)
+        EXPECT_EQ(table->findRow(declared.first[i].name), int32_t(i)) << declared.first[i].name;
+    m_shader->setWhiteColour(0x80FF0000u);
+    float white[4];
+    std::memcpy(white, table->row(CLayoutShader::PARAM_WHITE).value, sizeof white);
+    EXPECT_FLOAT_EQ(white[2], 1.0f);
+    EXPECT_NEAR(white[3], 0.50196f, 1e-5f);
+    vxgl::scl::S_TEXTURE_STAGE_SETTINGS stage;
+    stage.colourBlendMode = 5;
+    m_shader->setStageBlendModes(nullptr, &stage);
+    int32_t mode = 0;
+    std::memcpy(&mode, table->row(CLayoutShader::PARAM_BLEND2_COLOUR).value, sizeof mode);
+    EXPECT_EQ(mode, 5);
+    m_shader->setIndirectTextureScale(0.25f, 4.0f);
+    float scale[2];
+    std::memcpy(scale, table->row(CLayoutShader::PARAM_INDIRECT_SCALE).value, sizeof scale);
+    EXPECT_EQ(scale[0], 0.25f);
+    EXPECT_EQ(scale[1], 4.0f);
 }
 
 TEST_F(LayoutShaderFixture, ApplySelectsTheFilesSetEqualToTheWorkingImage) {

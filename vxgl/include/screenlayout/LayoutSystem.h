@@ -25,6 +25,7 @@ class CFontset;
 class CFontsetCacheMapper;
 class CFontsetWriter;
 class IInputStream;
+struct S_VERTEX_ELEMENT;
 } // namespace vxgl
 
 namespace vxgl::scl {
@@ -70,6 +71,9 @@ struct S_LAYOUT_DEFAULT_MASK {
 const S_LAYOUT_DEFAULT_MASK& getLayoutDefaultMask();
 // 44 with instanced vertices, else 40.
 uint32_t getLayoutVertexStride();
+// The elements of the layout vertex declaration: position, three texture coordinate pairs and the
+// colour, then the instance index that only instanced mode declares. `count` receives 6.
+const S_VERTEX_ELEMENT* getLayoutVertexElements(uint32_t* count);
 
 // The animation kind a pane must accept for an animation target id 0 to 56; -1 beyond.
 int32_t getAnimationTargetKind(int32_t target);

@@ -9,6 +9,8 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace vxgl::scl {
 
@@ -31,6 +33,23 @@ const S_SHADER_PARAM_DECL kLayoutShaderRows[CLayoutShader::kParameterCount] = {
 
 const S_SHADER_EXTRA_DECL kLayoutShaderTable{kLayoutShaderRows, CLayoutShader::kParameterCount, 0, nullptr};
 
+// The shader's own parameter table: the seven rows as table rows (stage mask from the code's low
+// byte, kind from the next), so that each setter's index is the row the programs are bound by name.
+struct OwnRows {
+    S_PARAM_ROW_DESC rows[CLayoutShader::kParameterCount];
+    S_PARAM_SET_DESC description;
+    OwnRows() : rows(), description{nullptr, 0, CLayoutShader::kParameterCount, rows} {
+        for (uint32_t i = 0; i < CLayoutShader::kParameterCount; ++i)
+            rows[i] = {kLayoutShaderRows[i].name, uint8_t(kLayoutShaderRows[i].code & 0xFFu),
+                       int8_t((kLayoutShaderRows[i].code >> 8) & 0xFFu), 0, 0};
+    }
+};
+
+const S_PARAM_SET_DESC& ownDescription() {
+    static const OwnRows rows;
+    return rows.description;
+}
+
 void unpackRgba(uint32_t rgba, float out[4]) {
     for (int i = 0; i < 4; ++i)
         out[i] = float((rgba >> (8 * i)) & 0xFFu) / 255.0f;
@@ -52,10 +71,14 @@ CLayoutShader* CLayoutShader::create(IMemoryAllocator* allocator) {
 const S_SHADER_EXTRA_DECL& CLayoutShader::getParameterTable() { return kLayoutShaderTable; }
 
 CLayoutShader::~CLayoutShader() {
-    // The binding arrays live in the storage block: empty them while it is still there.
+    // The binding arrays and the own table live in the storage block: let go of them while it is
+    // still there.
     CShader::releaseShaderFile();
     for (CStageProgramBinding**& array : m_bindings)
         array = nullptr;
+    if (m_manager != nullptr && m_manager->getCurrentShader() == this)
+        m_manager->bindShader(nullptr);
+    setParameterTable(nullptr);
     m_workingSet = nullptr;
     m_liveSet = nullptr;
     if (m_storage != nullptr && m_allocator != nullptr)
@@ -72,18 +95,28 @@ bool CLayoutShader::initialize(CDX11SynergisticGraphicsContext* context, CShader
     for (int stage = 0; stage < kShaderFileStageCount; ++stage)
         bindingCount += file != nullptr ? file->getProgramCount(stage) : 0;
     const uint64_t setBytes = file != nullptr ? 2ull * file->getParameterSetSize() : 0;
-    const uint64_t bytes = bindingCount * sizeof(CStageProgramBinding*) + setBytes + 16;
+    // With a file the seven parameters have a table of their own, which the state manager uploads
+    // to the programs' constants of the same names; without one they go through handles 0 to 6.
+    const S_PARAM_SET_DESC* own = file != nullptr ? &ownDescription() : nullptr;
+    const uint64_t tableBytes = own != nullptr ? (CShaderParamBlock::getBlockSize(own) + 15) / 16 * 16 : 0;
+    const uint64_t bytes = tableBytes + bindingCount * sizeof(CStageProgramBinding*) + setBytes + 16;
     m_storage = allocator->allocateAlignedZero(bytes, 16, prvt::layoutAllocTag());
     if (m_storage == nullptr)
         return false;
-    auto* cursor = static_cast<CStageProgramBinding**>(m_storage);
+    void* tableMemory = own != nullptr ? m_storage : nullptr;
+    auto* cursor = reinterpret_cast<CStageProgramBinding**>(static_cast<uint8_t*>(m_storage) + tableBytes);
     CStageProgramBinding** arrays[kShaderFileStageCount] = {};
     for (int stage = 0; stage < kShaderFileStageCount; ++stage) {
         arrays[stage] = cursor;
         cursor += file != nullptr ? file->getProgramCount(stage) : 0;
     }
     void* sets = setBytes != 0 ? static_cast<void*>(cursor) : nullptr;
-    return setup(context, allocator, file, nullptr, nullptr, 0, nullptr, arrays, sets, manager);
+    if (!setup(context, allocator, file, tableMemory, own, 0, nullptr, arrays, sets, manager))
+        return false;
+    // The file's start values (the interpolation colours) for the rows it names.
+    if (own != nullptr)
+        applyParameterDefaults();
+    return true;
 }
 
 S_LAYOUT_PARAMETER_SET* CLayoutShader::editableImage() {

@@ -2,6 +2,7 @@
 // render-side work it hands to its renderers.
 #include "screenlayout/LayoutSystem.h"
 
+#include <iterator>
 #include <new>
 
 #include "screenlayout/FontRenderer.h"
@@ -67,6 +68,11 @@ void dropCounted(T*& resource) {
 
 const S_LAYOUT_DEFAULT_MASK& getLayoutDefaultMask() { return g_defaultMask; }
 uint32_t getLayoutVertexStride() { return g_vertexStride; }
+const S_VERTEX_ELEMENT* getLayoutVertexElements(uint32_t* count) {
+    if (count != nullptr)
+        *count = uint32_t(std::size(kLayoutVertexElements));
+    return kLayoutVertexElements;
+}
 
 int32_t getAnimationTargetKind(int32_t target) {
     if (target < 0 || target > 56)
