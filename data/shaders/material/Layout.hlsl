@@ -4,7 +4,8 @@
 // Vertex program. The packet vertices carry a position in the pane's own units, a texture
 // coordinate pair per stage, the corner colour and, in instanced mode, the packet's place in its
 // batch. The renderer writes each packet's world matrix as three float4 of mL2W (the columns of its
-// 4x3 block, a packet n of a batch at 3n) and the camera's view-projection as mW2P. SINGLE_MATRIX
+// 4x3 block, a packet n of a batch at 3n) and the camera's view-projection as mW2P (its rows in
+// order, so the column-major reading makes mul(mW2P, v) the engine's row-vector product). SINGLE_MATRIX
 // builds the program of the non-instanced parameter sets: their vertices have no batch place and
 // every draw writes its matrix at 0.
 //

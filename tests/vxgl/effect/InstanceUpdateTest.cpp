@@ -256,6 +256,30 @@ TEST_F(InstanceUpdateTest, CollisionObjectsFollowTheirInstancesEvenWhenTheHookIs
     setEffectCollisionOps(nullptr);
 }
 
+TEST_F(InstanceUpdateTest, AttachingPlacesTheObjectAnInstanceAlreadyHolds) {
+    g_placed = {};
+    setEffectCollisionOps(&kPlacingOps);
+    ParticleBlock block;
+    block.nodes = {leafElement(0)};
+    putWord(block.nodes[0], kElementAttributes + 4 * kAttributePosition, 80);
+    putWord(block.nodes[0], kElementAttributes + 4 * kAttributeCollisionObject, 120);
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    int handler = 0;
+    storePointer(body.node(0) + kElementCollisionHandler, &handler);
+    uint8_t* instance = allocateInstance(body.node(0));
+    storePointer(instance + 120, &handler);
+    const float position[4] = {7.0f, 8.0f, 9.0f, 1.0f};
+    std::memcpy(instance + 80, position, 16);
+    attachCollisionObject(body.node(0), instance, nullptr, nullptr);
+    EXPECT_EQ(g_placed.positions, 1) << "no new object, but the held one is moved";
+    EXPECT_EQ(g_placed.position[0], 7.0f);
+    EXPECT_EQ(g_placed.position[2], 9.0f);
+    EXPECT_EQ(loadPointer(instance + 120), &handler);
+    storePointer(instance + 120, nullptr);
+    setEffectCollisionOps(nullptr);
+}
+
 // A container (kind 3) with one emitter whose targets are the body's spawners; the emitter's
 // rate slot is slot 0 of the instance. Target node 1 is a kind-0 element whose action 64 stores
 // the start position it was given.

@@ -5,6 +5,7 @@
 #include "vxgl/effect/TrailGeometry.h"
 
 #include "EffectTestBody.h"
+#include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectElement.h"
@@ -540,6 +541,67 @@ TEST_F(TrailTest, AStripTheWriterCannotTakeDrawsNothingAndSucceeds) {
     EXPECT_TRUE(drawRibbonStrip(f.element, f.instance, single.writer, nullptr));
     EXPECT_EQ(single.list.used, 0u);
     EXPECT_EQ(single.writer.getOverflow(), 0u);
+}
+
+// A fixed-mode cell animator of two cells, (0, 0, 0.5, 1) and (0.5, 0, 1, 1).
+std::vector<uint8_t> twoCellAnimator() {
+    std::vector<uint8_t> a(cellAnimationBytes(2), 0);
+    const uint32_t count = 2;
+    std::memcpy(a.data() + kCellCount, &count, 4);
+    const float cells[8] = {0.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(a.data() + kCellRects, cells, sizeof cells);
+    return a;
+}
+
+TEST_F(TrailTest, TheStripTextureFollowsTheInstancesPatternCell) {
+    particlefile::ParticleBlock block = ribbonBlock(8, 0.1f, 0.0f);
+    particlefile::ParticleElement& ribbon = block.nodes.at(1);
+    effecttest::linkWithin(ribbon, kStripTextureAnimator, effecttest::appendBytes(ribbon, twoCellAnimator()));
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* instance = newRibbon(body.node(1));
+    ASSERT_NE(instance, nullptr);
+    for (uint32_t i = 0; i < 2; ++i) {
+        uint8_t* entry = instance + kStripRing + kStripEntryBytes * i;
+        const float sample[4] = {-float(i + 1), 0.0f, 0.0f, 0.25f};
+        std::memcpy(entry, sample, 16);
+        setFloatAt(entry + kEntryAge, 0.1f * float(i + 1));
+    }
+    instance[kStripHead] = 0;
+    instance[kStripTail] = 1;
+    for (uint8_t cell : {0, 1}) {
+        instance[83] = cell;
+        setDrawRecord(instance + kTrailDrawRecord, 0, 0, 0);
+        WriterRig rig(64);
+        ASSERT_TRUE(drawRibbonStrip(body.node(1), instance, rig.writer, nullptr));
+        EXPECT_FLOAT_EQ(rig.vertices[0].u, 0.5f * float(cell)) << "the strip starts at the cell's left edge";
+    }
+}
+
+TEST_F(TrailTest, ARibbonCapIsASpriteAtTheHeadDrawnBeforeTheStrip) {
+    RibbonFixture f(&m_heap, kStripCap, 5);
+    setDrawRecord(f.instance + kTrailDrawRecord, 0, 0, 0);
+    const uint32_t colour = 0x80FFFFFFu;
+    std::memcpy(f.instance + kStripColour, &colour, 4);
+    float parent[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    parent[7] = 0.5f * std::ldexp(1.0f, -112);
+    WriterRig rig(64);
+    rig.writer.camera[0] = 1.0f;
+    rig.writer.camera[5] = 1.0f;
+    ASSERT_TRUE(drawRibbonStrip(f.element, f.instance, rig.writer, parent));
+    ASSERT_EQ(rig.list.front, 2u) << "the cap, then the strip";
+    EXPECT_EQ(WriterRig::count(rig.records[0]), 4u);
+    EXPECT_EQ(WriterRig::count(rig.records[1]), 12u);
+    // Twice the half width across, centred on the current position moved by the parent.
+    EXPECT_FLOAT_EQ(rig.vertices[0].x, 3.0f - 0.5f);
+    EXPECT_FLOAT_EQ(rig.vertices[3].x, 3.0f + 0.5f);
+    EXPECT_FLOAT_EQ(rig.vertices[0].y, 0.5f);
+    EXPECT_EQ(rig.vertices[0].c0 >> 24, 0x40u) << "cap opacity scaled by the parent's factor";
+    EXPECT_EQ(rig.vertices[4 + 11].x, -2.0f) << "the strip keeps the parent's transform after the cap";
+
+    // A cap the writer cannot take ends the callback with false.
+    WriterRig full(3);
+    EXPECT_FALSE(drawRibbonStrip(f.element, f.instance, full.writer, parent));
 }
 
 TEST(TrailDraw, BladesDrawAsRibbons) {

@@ -456,25 +456,27 @@ void attachCollisionObject(uint8_t* element, uint8_t* instance, void* a, void* b
     void* handler = loadPointer(element + kElementCollisionHandler);
     const int32_t objectAt = attributeOffset(element, kAttributeCollisionObject);
     const S_EFFECT_COLLISION_OPS* ops = elementCollisionOps();
-    if (handler == nullptr || objectAt < 0 || ops == nullptr || loadPointer(instance + objectAt) != nullptr)
+    if (handler == nullptr || objectAt < 0 || ops == nullptr)
         return;
-    auto* shape = static_cast<uint8_t*>(effectElementOps(elementKind(element)).getCollisionShape(element, a, b));
-    if (shape == nullptr)
-        return;
-    instance[kInstanceRegistration] = uint8_t(effectwords::load32(element + kElementRegistration));
-    void* object = ops->createObject(shape, 255);
-    if (object == nullptr)
-        return;
-    ops->initObject(object, loadPointer(element + kElementCollisionUserA), loadPointer(element + kElementCollisionUserB),
-                    instance);
-    storePointer(instance + objectAt, object);
-    const int32_t wordA = attributeOffset(element, kAttributeCollisionWordA);
-    const int32_t wordB = attributeOffset(element, kAttributeCollisionWordB);
-    if (wordA >= 0)
-        effectwords::store32(instance + wordA, effectwords::load32(shape + 8));
-    if (wordB >= 0)
-        effectwords::store32(instance + wordB, effectwords::load32(shape + 12));
-    ops->attach(handler, object);
+    if (loadPointer(instance + objectAt) == nullptr) {
+        if (auto* shape = static_cast<uint8_t*>(effectElementOps(elementKind(element)).getCollisionShape(element, a, b))) {
+            instance[kInstanceRegistration] = uint8_t(effectwords::load32(element + kElementRegistration));
+            if (void* object = ops->createObject(shape, 255)) {
+                ops->initObject(object, loadPointer(element + kElementCollisionUserA),
+                                loadPointer(element + kElementCollisionUserB), instance);
+                storePointer(instance + objectAt, object);
+                const int32_t wordA = attributeOffset(element, kAttributeCollisionWordA);
+                const int32_t wordB = attributeOffset(element, kAttributeCollisionWordB);
+                if (wordA >= 0)
+                    effectwords::store32(instance + wordA, effectwords::load32(shape + 8));
+                if (wordB >= 0)
+                    effectwords::store32(instance + wordB, effectwords::load32(shape + 12));
+                ops->attach(handler, object);
+            }
+        }
+    }
+    // A new object starts where its instance is; one the instance already held is moved there.
+    syncCollisionObject(element, instance);
 }
 
 void detachCollisionObjects(uint8_t* element, bool unregister) {

@@ -445,10 +445,7 @@ void syncCollisionObject(uint8_t* element, uint8_t* instance) {
 }
 
 void attachCollisionObjects(uint8_t* element) {
-    forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) {
-        attachCollisionObject(element, instance, nullptr, nullptr);
-        syncCollisionObject(element, instance);
-    });
+    forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) { attachCollisionObject(element, instance, nullptr, nullptr); });
 }
 
 void trackMotion(uint8_t* block, const float current[16], float dt) {

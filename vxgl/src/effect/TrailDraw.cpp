@@ -11,6 +11,7 @@
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectSpriteDrawers.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/TrailGeometry.h"
@@ -82,14 +83,58 @@ bool emitPrimitive(CEffectVertexWriter& writer, const S_EFFECT_DRAW_PAYLOAD& pay
     return true;
 }
 
-S_TRAIL_VIEW stripView(uint8_t* element, const CEffectVertexWriter& writer, const float* parent) {
+void scaleOpacity(uint32_t* colour, float factor);
+
+// Where a trail instance keeps the strip texture's current pattern byte and its age.
+struct TrailPattern {
+    uint32_t cellByte, age;
+};
+constexpr TrailPattern kRibbonPattern = {83, 108};
+constexpr TrailPattern kBladePattern = {131, 172};
+// The ribbon's cap sprite: the pattern time record's current pattern and the age.
+constexpr uint32_t kRibbonCapPattern = 100;
+constexpr uint32_t kRibbonCapAge = 108;
+constexpr uint32_t kCapAnimator = 512;
+
+S_TRAIL_VIEW stripView(uint8_t* element, const uint8_t* instance, const TrailPattern& pattern,
+                       const CEffectVertexWriter& writer, const float* parent) {
     S_TRAIL_VIEW view;
     view.parent = parent;
     std::memcpy(view.eye, writer.camera + 12, sizeof view.eye);
     std::memcpy(view.cameraRight, writer.camera, sizeof view.cameraRight);
-    // The pattern animator's first cell: the instance keeps no pattern number of its own.
-    animatorRect(resolveLink(element, kStripTextureAnimator), 0, 0.0f, view.textureRect);
+    animatorRect(resolveLink(element, kStripTextureAnimator), instance[pattern.cellByte],
+                 loadFloat(instance + pattern.age), view.textureRect);
     return view;
+}
+
+// The camera-facing sprite at the ribbon's head: the draw record as a class-0 sprite of the
+// instance's colour (opacity scaled by the factor), twice the width across, the cap animator's
+// rectangle, centred on the current position (placed by the parent matrix when there is one).
+S_EFFECT_SPRITE_RECORD ribbonCapSprite(uint8_t* element, const uint8_t* instance, const float* parent, float factor) {
+    S_EFFECT_SPRITE_RECORD sprite;
+    std::memcpy(&sprite.payload, instance + kTrailDrawRecord, sizeof sprite.payload);
+    sprite.payload.primitiveClass = 0;
+    const uint32_t recordBytes = sizeof(S_EFFECT_SPRITE_RECORD);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 4, &recordBytes, 4);
+    uint32_t colour = loadU32(instance + kStripColour);
+    scaleOpacity(&colour, factor);
+    sprite.payload.colour = colour;
+    const float size = 2.0f * loadFloat(instance + kStripWidth);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 20, &size, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 24, &size, 4);
+    animatorRect(resolveLink(element, kCapAnimator), cellIndex(loadFloat(instance + kRibbonCapPattern)),
+                 loadFloat(instance + kRibbonCapAge), sprite.rect);
+    float p[4];
+    std::memcpy(p, instance + kStripCurrent, 12);
+    p[3] = 1.0f;
+    if (parent == nullptr) {
+        std::memcpy(sprite.centre, p, sizeof p);
+    } else {
+        for (int c = 0; c < 3; ++c)
+            sprite.centre[c] = p[0] * parent[c] + p[1] * parent[4 + c] + p[2] * parent[8 + c] + parent[12 + c];
+        sprite.centre[3] = 1.0f;
+    }
+    return sprite;
 }
 
 uint32_t scaleColour(uint32_t colour, uint32_t by, float opacityFactor) {
@@ -127,10 +172,18 @@ void scaleOpacity(uint32_t* colour, float factor) {
 
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent) {
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(instance + kTrailDrawRecord);
-    const float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kStripColour));
+    float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kStripColour));
+    uint16_t options;
+    std::memcpy(&options, element + kStripOptions, 2);
+    if ((options & kStripCap) != 0) {
+        if (!drawCameraFacingSprite(writer, ribbonCapSprite(element, instance, parent, a)))
+            return false;
+        // The sprite drawer set its own transform and shading: the strip's come back.
+        a = beginTrailDraw(writer, payload, parent, loadU32(instance + kStripColour));
+    }
     S_EFFECT_VERTEX* vertices = stagingVertices();
-    const uint32_t n = ribbonStripVertices(element, instance, stripView(element, writer, parent), a, vertices,
-                                           kMaxPrimitiveVertices);
+    const uint32_t n = ribbonStripVertices(element, instance, stripView(element, instance, kRibbonPattern, writer, parent),
+                                           a, vertices, kMaxPrimitiveVertices);
     emitPrimitive(writer, payload, vertices, n, kTopologyStrip);
     return true;
 }
@@ -151,7 +204,7 @@ bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& wr
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(instance + kTrailDrawRecord);
     const float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kBladeColour));
     S_EFFECT_VERTEX* vertices = stagingVertices();
-    const uint32_t n = bladeStripVertices(element, instance, stripView(element, writer, parent), a, vertices,
+    const uint32_t n = bladeStripVertices(element, instance, stripView(element, instance, kBladePattern, writer, parent), a, vertices,
                                           kMaxPrimitiveVertices);
     emitPrimitive(writer, payload, vertices, n, kTopologyStrip);
     return true;

@@ -275,7 +275,8 @@ void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops);
 // The registered collision operations, or null.
 const S_EFFECT_COLLISION_OPS* effectCollisionOps();
 
-// Gives the instance a collision object made from the element's shape (op 13) when it has none.
+// Gives the instance a collision object made from the element's shape (op 13) when it has none, then
+// places the instance's object (new or held) where the instance is.
 void attachCollisionObject(uint8_t* element, uint8_t* instance, void* a, void* b);
 // Collision objects of instances: the element's handler (word 416) attaches and detaches them.
 void detachCollisionObjects(uint8_t* element, bool unregister);

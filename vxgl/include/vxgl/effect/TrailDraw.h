@@ -7,9 +7,12 @@
 // the instance's opacity, vertex opacities then relative to it), reserves one primitive, lets
 // column 4 of the selected attribute row fill each vertex before it is emitted, and commits the
 // primitive. A primitive the writer cannot take draws nothing and still counts as success; only a
-// refused chain piece answers false.
+// refused cap or chain piece answers false. The strip texture's rectangle is the one the strip
+// animator gives for the instance's current pattern byte and its age.
 //
-// The cap sprite of strip option bit 0 is not drawn: there is no sprite drawer to hand it to yet.
+// The ribbon's cap (strip option bit 0) is a camera-facing sprite drawn before the strip; a refused
+// cap answers false. The blade's cap needs the class-1 sprite drawer, which does not exist: it is
+// not drawn.
 #pragma once
 
 #include <cstdint>
