@@ -587,7 +587,10 @@ bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string*
         canvas.line(c - half, bottom, c, top, w, kText);
     } else if (key.rfind("crosskey", 0) == 0 || key == "l" || key == "r" || key == "u" || key == "d") {
         // The direction pad: a plus with the pressed arms in the accent.
-        const float arm = s * 0.17f;
+        // A light outline around the plus, so that it reads on dark bars too.
+        const float arm = s * 0.17f, rim = std::max(1.0f, s / 16.0f);
+        canvas.fillRoundedRect(c - arm - rim, 0.0f, c + arm + rim, s, 2.0f + rim, kFrame);
+        canvas.fillRoundedRect(0.0f, c - arm - rim, s, c + arm + rim, 2.0f + rim, kFrame);
         canvas.fillRoundedRect(c - arm, 1.0f, c + arm, s - 1.0f, 2.0f, kNight);
         canvas.fillRoundedRect(1.0f, c - arm, s - 1.0f, c + arm, 2.0f, kNight);
         const bool across = key == "crosskey_lr" || key == "l" || key == "r";
