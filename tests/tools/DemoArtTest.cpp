@@ -189,7 +189,10 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     ASSERT_TRUE(demodata::art::layoutPicture("title_logo", &name, &error)) << error;
     // The sky is dark at the top with a warm sun low over the hills; the name is light on a clear
     // ground.
-    EXPECT_LT(int(background.at(10, 10).r) + background.at(10, 10).g, 80);
+    const uint32_t band = background.height() / 10;
+    EXPECT_GT(countNear(background, 0, 0, background.width(), band, demodata::art::palette::kNight, 16),
+              size_t(background.width()) * band * 8 / 10)
+        << "the night blue, but for the stars";
     EXPECT_GT(countNear(background, 0, background.height() / 3, background.width(), background.height() * 2 / 3,
                         rgb(0xF1BE81), 16),
               200u);
