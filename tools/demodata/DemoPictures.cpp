@@ -207,7 +207,7 @@ Canvas titleBackground(uint32_t w, uint32_t h) {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
-    for (int i = 0; i < 140; ++i) {
+    for (int i = 0; i < 110; ++i) {
         const float x = next() * fw, y = next() * next() * horizon * 0.7f;
         const float bright = 0.35f + 0.65f * next() * (1.0f - y / horizon);
         canvas.fillDisc(x, y, 0.5f + next() * 0.9f, withAlpha(kText, uint8_t(255.0f * bright)));
@@ -383,7 +383,7 @@ Painter plain(std::function<Canvas()> paint) {
 const std::map<std::string, Painter>& namedPictures() {
     static const std::map<std::string, Painter> pictures = {
         // The title: its background (stretched over the screen), its name and the menu's panel.
-        {"title_bg", plain([] { return titleBackground(640, 360); })},
+        {"title_bg", plain([] { return titleBackground(480, 270); })},
         {"title_logo", [](Canvas* out, std::string* error) { return titleName(640, 214, out, error); }},
         {"title_menu_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 210); })},
         // The common sheet.
@@ -426,12 +426,12 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         // The main menu's background and grid, and the options' gauges.
-        {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
-        {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
+        {"mainmenu_bg", plain([] { return menuBackground(320, 180); })},
+        {"mainmenu_grid", plain([] { return menuGrid(320, 180, 10); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
         // The phone.
-        {"phone_body", plain([] { return phoneBody(128, 256); })},
-        {"phone_wallpaper", plain([] { return numberedScene(128, 256, 2); })},
+        {"phone_body", plain([] { return phoneBody(96, 192); })},
+        {"phone_wallpaper", plain([] { return numberedScene(64, 128, 2); })},
         {"phone_band", plain([] { return fadingBar(256, 32); })},
         {"phone_icon_frame", plain([] { return frameOnly(64, 64, 14.0f); })},
         {"phone_music_bar", plain([] { return fadingBar(256, 16); })},
@@ -489,7 +489,7 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     // portraits.
     for (const char* scene : {"23_design_image_list", "17_juke_bg", "17_wpc_pic_image"})
         if (name.rfind(scene, 0) == 0) {
-            *out = numberedScene(96, 54, trailingNumber(name));
+            *out = numberedScene(64, 36, trailingNumber(name));
             return true;
         }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
@@ -587,7 +587,10 @@ bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string*
         canvas.line(c - half, bottom, c, top, w, kText);
     } else if (key.rfind("crosskey", 0) == 0 || key == "l" || key == "r" || key == "u" || key == "d") {
         // The direction pad: a plus with the pressed arms in the accent.
-        const float arm = s * 0.17f;
+        // A light outline around the plus, so that it reads on dark bars too.
+        const float arm = s * 0.17f, rim = std::max(1.0f, s / 16.0f);
+        canvas.fillRoundedRect(c - arm - rim, 0.0f, c + arm + rim, s, 2.0f + rim, kFrame);
+        canvas.fillRoundedRect(0.0f, c - arm - rim, s, c + arm + rim, 2.0f + rim, kFrame);
         canvas.fillRoundedRect(c - arm, 1.0f, c + arm, s - 1.0f, 2.0f, kNight);
         canvas.fillRoundedRect(1.0f, c - arm, s - 1.0f, c + arm, 2.0f, kNight);
         const bool across = key == "crosskey_lr" || key == "l" || key == "r";
