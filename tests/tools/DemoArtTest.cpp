@@ -12,6 +12,7 @@
 #include "DemoArt.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "SpriteSheetWriter.h"
 #include "TempFolder.h"
 #include "TextureFileWriter.h"
 
@@ -161,6 +162,56 @@ TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
     EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
 }
 
+TEST(DemoArtTest, SheetsHoldTheirPicturesBlueFirst) {
+    // A sprite sheet's format code 0 is read as blue, green, red, alpha: the loading dot (in the
+    // warm accent) is stored in that order in the common sheet.
+    demodata::DemoDataSet set;
+    demodata::writeDemoSpriteSheets(set);
+    std::string error;
+    Canvas dot;
+    ASSERT_TRUE(demodata::art::layoutPicture("cmn_loading_dot", &dot, &error)) << error;
+    const std::vector<uint8_t> blueFirst = dot.bgra(), redFirst = dot.rgba();
+    ASSERT_NE(blueFirst, redFirst);
+    bool checked = false;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        if (entry.input.name.ends_with("slecommontextures.vslt")) {
+            const std::vector<uint8_t>& bytes = entry.input.data;
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), blueFirst.begin(), blueFirst.end()), bytes.end());
+            EXPECT_EQ(std::search(bytes.begin(), bytes.end(), redFirst.begin(), redFirst.end()), bytes.end());
+            checked = true;
+        }
+    EXPECT_TRUE(checked);
+}
+
+TEST(DemoArtTest, PanelEntriesShareOneBlockAndNamedPicturesKeepTheirOwn) {
+    // Three names without pictures of their own are the panel, stored once; a named picture keeps
+    // its own block, and an icon sheet gives each name an icon of its own.
+    std::string error;
+    const std::vector<uint8_t> panels =
+        demodata::drawnSheet({"placeholder", "frame_a", "frame_b", "cmn_cursor"}, demodata::DrawnSheet::Panels, &error);
+    ASSERT_FALSE(panels.empty()) << error;
+    std::string text;
+    ASSERT_TRUE(spritesheet::describeSheet(panels, &text)) << text;
+    const size_t panelBytes = size_t(demodata::art::kPanelSide) * demodata::art::kPanelSide * 4;
+    EXPECT_LT(panels.size(), 2 * panelBytes) << "one panel block";
+    auto blockOf = [&text](const std::string& name) {
+        const size_t at = text.find("  " + name + ": ");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t block = text.find("block at", at);
+        return text.substr(block, text.find('\n', block) - block);
+    };
+    EXPECT_FALSE(blockOf("placeholder").empty()) << text;
+    EXPECT_EQ(blockOf("frame_a"), blockOf("placeholder")) << text;
+    EXPECT_EQ(blockOf("frame_b"), blockOf("placeholder")) << text;
+    EXPECT_NE(blockOf("cmn_cursor"), blockOf("placeholder")) << text;
+    EXPECT_NE(text.find("placeholder: code 0, 64 x 64"), std::string::npos) << text;
+    const std::vector<uint8_t> icons =
+        demodata::drawnSheet({"icon_a", "icon_b"}, demodata::DrawnSheet::Icons, &error);
+    ASSERT_TRUE(spritesheet::describeSheet(icons, &text)) << text;
+    EXPECT_NE(blockOf("icon_a"), blockOf("icon_b")) << text;
+}
+
 TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     std::string error;
     Canvas background, name;
@@ -168,7 +219,10 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     ASSERT_TRUE(demodata::art::layoutPicture("title_logo", &name, &error)) << error;
     // The sky is dark at the top with a warm sun low over the hills; the name is light on a clear
     // ground.
-    EXPECT_LT(int(background.at(10, 10).r) + background.at(10, 10).g, 80);
+    const uint32_t band = background.height() / 10;
+    EXPECT_GT(countNear(background, 0, 0, background.width(), band, demodata::art::palette::kNight, 16),
+              size_t(background.width()) * band * 8 / 10)
+        << "the night blue, but for the stars";
     EXPECT_GT(countNear(background, 0, background.height() / 3, background.width(), background.height() * 2 / 3,
                         rgb(0xF1BE81), 16),
               200u);
@@ -182,7 +236,7 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     // Every picture pane's texture is among the layout's own, and the title's panes name theirs.
     size_t named = 0;
     for (const auto* layouts : {&demodata::demoLayoutDescriptions(), &demodata::mainMenuLayoutDescriptions(),
-                                &demodata::optionLayoutDescriptions()})
+                                &demodata::optionLayoutDescriptions(), &demodata::hudLayoutDescriptions()})
         for (const auto& [layout, description] : *layouts)
             for (const layoutfile::LayoutPaneDescription& pane : description.panes)
                 if (!pane.texture.empty()) {

@@ -157,6 +157,13 @@ Colour Canvas::at(uint32_t x, uint32_t y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+std::vector<uint8_t> Canvas::bgra() const {
+    std::vector<uint8_t> out(m_rgba);
+    for (size_t i = 0; i < out.size(); i += 4)
+        std::swap(out[i], out[i + 2]);
+    return out;
+}
+
 void Canvas::blend(int32_t x, int32_t y, Colour colour, float coverage) {
     if (x < 0 || y < 0 || uint32_t(x) >= m_width || uint32_t(y) >= m_height)
         return;

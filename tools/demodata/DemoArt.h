@@ -42,6 +42,9 @@ public:
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }
     const std::vector<uint8_t>& rgba() const { return m_rgba; }
+    // The texels in blue, green, red, alpha order: what a sprite sheet's format code 0 holds (the
+    // device reads it as B8G8R8A8), where a texture file's code 0 holds red first.
+    std::vector<uint8_t> bgra() const;
     Colour at(uint32_t x, uint32_t y) const;
 
     // Draws colour over the texel at (x, y) with the given coverage (0..1), alpha blended.

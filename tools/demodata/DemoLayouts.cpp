@@ -585,33 +585,6 @@ DemoTextures texturesOf(const std::string& layout) {
     return {};
 }
 
-// A sheet of drawn pictures: each name's own picture where it has one, else the window panel (a
-// layout's own sheet) or an icon with a shape of its own (the "External/" icon sheets).
-enum class SheetKind { Panels, Icons };
-
-spritesheet::Entry drawnEntry(const std::string& name, SheetKind kind, std::string* error, bool* ok) {
-    art::Canvas canvas;
-    if (!art::layoutPicture(name, &canvas, error)) {
-        if (!error->empty()) {
-            *ok = false;
-            return {};
-        }
-        canvas = kind == SheetKind::Icons ? art::icon(name, 32) : art::panel();
-    }
-    return spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.rgba());
-}
-
-std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, SheetKind kind, std::string* error) {
-    spritesheet::Sheet sheet;
-    bool ok = true;
-    for (const std::string& name : names) {
-        sheet.entries.push_back(drawnEntry(name, kind, error, &ok));
-        if (!ok)
-            return {};
-    }
-    return spritesheet::writeSheet(sheet, error);
-}
-
 constexpr const char* kExternalSheets[] = {"x0_cmn_item_icon", "x0_cmn_skl_icon"};
 
 // The pad-button sheet: one picture per name of the text image's icon table, in table order,
@@ -629,12 +602,47 @@ std::vector<uint8_t> buttonSheet(std::string* error) {
         art::Canvas canvas;
         if (!art::padButton(name, kSide, &canvas, error))
             return {};
-        sheet.entries.push_back(spritesheet::rgbaEntry(name, kSide, kSide, canvas.rgba()));
+        sheet.entries.push_back(spritesheet::rgbaEntry(name, kSide, kSide, canvas.bgra()));
     }
     return spritesheet::writeSheet(sheet, error);
 }
 
 } // namespace
+
+std::vector<uint8_t> drawnSheet(const std::vector<std::string>& names, DrawnSheet kind, std::string* error) {
+    spritesheet::Sheet sheet;
+    int32_t firstPanel = -1;
+    for (const std::string& name : names) {
+        art::Canvas canvas;
+        if (art::layoutPicture(name, &canvas, error)) {
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.bgra()));
+            continue;
+        }
+        if (!error->empty())
+            return {};
+        if (kind == DrawnSheet::Icons) {
+            canvas = art::icon(name, kDrawnIconSide);
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.bgra()));
+            continue;
+        }
+        // The panels are alike: the first carries the texels, the others share its block.
+        if (firstPanel < 0) {
+            firstPanel = int32_t(sheet.entries.size());
+            canvas = art::panel();
+            sheet.entries.push_back(
+                spritesheet::rgbaEntry(name, int16_t(canvas.width()), int16_t(canvas.height()), canvas.bgra()));
+            continue;
+        }
+        spritesheet::Entry shared = sheet.entries[size_t(firstPanel)];
+        shared.name = name;
+        shared.pixels.clear();
+        shared.sharesBlockOf = firstPanel;
+        sheet.entries.push_back(std::move(shared));
+    }
+    return spritesheet::writeSheet(sheet, error);
+}
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions() {
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
@@ -704,7 +712,7 @@ void writeDemoLayouts(DemoDataSet& set) {
             for (layoutfile::Stage& stage : layout.panes[pane].stages[0])
                 stage.texture = uint16_t(found - layout.textures.begin());
         }
-        layout.spriteSheet = sheetOf(own, SheetKind::Panels, &error);
+        layout.spriteSheet = drawnSheet(own, DrawnSheet::Panels, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
         const std::vector<uint8_t> bytes = layout.spriteSheet.empty() ? std::vector<uint8_t>{}
                                                                       : layoutfile::writeLayout(layout, &error);
@@ -724,7 +732,7 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
             if (std::find(common.begin(), common.end(), texture) == common.end())
                 common.push_back(texture);
     std::string error;
-    const std::vector<uint8_t> commonSheet = sheetOf(common, SheetKind::Panels, &error);
+    const std::vector<uint8_t> commonSheet = drawnSheet(common, DrawnSheet::Panels, &error);
     if (commonSheet.empty()) {
         set.fail("common sprite sheet: " + error);
         return;
@@ -742,7 +750,7 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
             std::vector<std::string> names;
             for (int i = 0; i < 4; ++i)
                 names.push_back(std::string(external).substr(3) + "_" + std::to_string(i));
-            const std::vector<uint8_t> sheet = sheetOf(names, SheetKind::Icons, &error);
+            const std::vector<uint8_t> sheet = drawnSheet(names, DrawnSheet::Icons, &error);
             if (sheet.empty()) {
                 set.fail(std::string("sprite sheet ") + external + ": " + error);
                 return;

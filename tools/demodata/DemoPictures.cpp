@@ -19,6 +19,18 @@ constexpr float kPi = 3.14159265f;
 
 Colour withAlpha(Colour colour, uint8_t alpha) { return {colour.r, colour.g, colour.b, alpha}; }
 
+// The colour of a smooth fill at texel (x, y), its channels moved by an ordered 4 x 4 dither of
+// under one step, so that dark gradients stretched over the screen show no bands.
+Colour dithered(Colour from, Colour to, float a, uint32_t x, uint32_t y) {
+    static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
+    a = std::clamp(a, 0.0f, 1.0f);
+    auto channel = [&](uint8_t p, uint8_t q) {
+        return uint8_t(std::clamp(std::lround(float(p) + (float(q) - float(p)) * a + offset), 0l, 255l));
+    };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
+}
+
 // A stable small number of a name, so that pictures drawn by name keep their shape between runs.
 uint32_t nameHash(const std::string& name) {
     uint32_t hash = 2166136261u;
@@ -160,14 +172,34 @@ Canvas titleBackground(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
     const float fw = float(w), fh = float(h);
     const float horizon = 0.66f * fh;
+    // The sky's colour of each row, kept in floats until it is dithered to texels.
+    auto lerp = [](Colour from, Colour to, float a, float out[3]) {
+        out[0] = float(from.r) + (float(to.r) - float(from.r)) * a;
+        out[1] = float(from.g) + (float(to.g) - float(from.g)) * a;
+        out[2] = float(from.b) + (float(to.b) - float(from.b)) * a;
+    };
+    static constexpr float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (uint32_t y = 0; y < h; ++y) {
         const float t = float(y) / horizon;
-        Colour row = t < 0.55f ? mix(kNight, kPanel, t / 0.55f)
-                     : t < 1.0f ? mix(mix(kPanel, kPanelLight, (t - 0.55f) / 0.45f), kAccentDeep,
-                                      std::pow((t - 0.55f) / 0.45f, 2.0f) * 0.85f)
-                                : mix(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f));
-        for (uint32_t x = 0; x < w; ++x)
-            canvas.blend(int32_t(x), int32_t(y), row, 1.0f);
+        float row[3];
+        if (t < 0.55f) {
+            lerp(kNight, kPanel, t / 0.55f, row);
+        } else if (t < 1.0f) {
+            const float u = (t - 0.55f) / 0.45f;
+            float blue[3];
+            lerp(kPanel, kPanelLight, u, blue);
+            const float warm[3] = {float(kAccentDeep.r), float(kAccentDeep.g), float(kAccentDeep.b)};
+            for (int c = 0; c < 3; ++c)
+                row[c] = blue[c] + (warm[c] - blue[c]) * u * u * 0.85f;
+        } else {
+            lerp(mix(kAccentDeep, kPanel, 0.55f), kNight, std::min((float(y) - horizon) / (fh - horizon) * 1.6f, 1.0f),
+                 row);
+        }
+        for (uint32_t x = 0; x < w; ++x) {
+            const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
+            auto texel = [&](int c) { return uint8_t(std::clamp(std::lround(row[c] + offset), 0l, 255l)); };
+            canvas.blend(int32_t(x), int32_t(y), {texel(0), texel(1), texel(2), 255}, 1.0f);
+        }
     }
     // Stars: a fixed sequence, denser and brighter higher up.
     uint32_t seed = 20261230u;
@@ -175,7 +207,7 @@ Canvas titleBackground(uint32_t w, uint32_t h) {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
-    for (int i = 0; i < 140; ++i) {
+    for (int i = 0; i < 110; ++i) {
         const float x = next() * fw, y = next() * next() * horizon * 0.7f;
         const float bright = 0.35f + 0.65f * next() * (1.0f - y / horizon);
         canvas.fillDisc(x, y, 0.5f + next() * 0.9f, withAlpha(kText, uint8_t(255.0f * bright)));
@@ -304,7 +336,7 @@ Canvas menuBackground(uint32_t w, uint32_t h) {
             const float band = std::abs(std::fmod(u * 1.4f + v + 0.15f, 0.9f) - 0.45f);
             c = mix(c, kMuted, 0.10f * std::max(0.0f, 1.0f - band / 0.08f));
             const float edge = std::hypot(u - 0.5f, v - 0.5f);
-            c = mix(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f));
+            c = dithered(c, kNight, std::clamp((edge - 0.35f) * 1.6f, 0.0f, 0.6f), x, y);
             canvas.blend(int32_t(x), int32_t(y), c, 1.0f);
         }
     return canvas;
@@ -351,7 +383,7 @@ Painter plain(std::function<Canvas()> paint) {
 const std::map<std::string, Painter>& namedPictures() {
     static const std::map<std::string, Painter> pictures = {
         // The title: its background (stretched over the screen), its name and the menu's panel.
-        {"title_bg", plain([] { return titleBackground(640, 360); })},
+        {"title_bg", plain([] { return titleBackground(480, 270); })},
         {"title_logo", [](Canvas* out, std::string* error) { return titleName(640, 214, out, error); }},
         {"title_menu_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 210); })},
         // The common sheet.
@@ -380,13 +412,26 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
+        // The field's message window: its panel, the speaker's name plate and the page arrow.
+        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 225); })},
+        {"field_window_name", plain([] {
+             Canvas canvas = windowPanel(80, 24, 8.0f, 240);
+             canvas.line(10.0f, 21.0f, 70.0f, 21.0f, 1.5f, kAccent);
+             return canvas;
+         })},
+        {"field_window_arrow", plain([] {
+             Canvas canvas(32, 32);
+             canvas.fillPolygon({{7.0f, 10.0f}, {25.0f, 10.0f}, {16.0f, 24.0f}}, withAlpha(kNight, 150));
+             canvas.fillPolygon({{6.0f, 8.0f}, {26.0f, 8.0f}, {16.0f, 22.0f}}, kAccent);
+             return canvas;
+         })},
         // The main menu's background and grid, and the options' gauges.
-        {"mainmenu_bg", plain([] { return menuBackground(480, 270); })},
-        {"mainmenu_grid", plain([] { return menuGrid(480, 270, 15); })},
+        {"mainmenu_bg", plain([] { return menuBackground(320, 180); })},
+        {"mainmenu_grid", plain([] { return menuGrid(320, 180, 10); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
         // The phone.
-        {"phone_body", plain([] { return phoneBody(128, 256); })},
-        {"phone_wallpaper", plain([] { return numberedScene(128, 256, 2); })},
+        {"phone_body", plain([] { return phoneBody(96, 192); })},
+        {"phone_wallpaper", plain([] { return numberedScene(64, 128, 2); })},
         {"phone_band", plain([] { return fadingBar(256, 32); })},
         {"phone_icon_frame", plain([] { return frameOnly(64, 64, 14.0f); })},
         {"phone_music_bar", plain([] { return fadingBar(256, 16); })},
@@ -402,13 +447,10 @@ const std::map<std::string, Painter>& namedPictures() {
 bool studioLogo(Canvas* out, std::string* error) {
     const Colour ground = rgb(0xF0E0C0), ink = rgb(0x303848);
     Canvas canvas(kLogoWidth, kLogoHeight, ground);
-    // A soft lighter middle, so the ground is not flat.
+    // A lighter disc behind the mark and the name, with a crisp edge: the blocks keep two flat
+    // colours exactly, where a soft glow would break into rings.
     const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
-    for (uint32_t y = 0; y < kScreenHeight; ++y)
-        for (uint32_t x = 0; x < kScreenWidth; ++x) {
-            const float d = std::hypot(float(x) - cx, float(y) - cy + 20.0f) / 420.0f;
-            canvas.blend(int32_t(x), int32_t(y), rgb(0xFAF2E0), 0.85f * std::max(0.0f, 1.0f - d * d));
-        }
+    canvas.fillDisc(cx, cy - 10.0f, 320.0f, rgb(0xF8EEDA));
     birdMark(canvas, cx, cy - 120.0f, 230.0f, ink);
     if (!drawTextCentred(canvas, Face::SansBold, 132, "TERN", cx, cy + 110.0f, ink, 30.0f, error))
         return false;
@@ -420,11 +462,16 @@ bool studioLogo(Canvas* out, std::string* error) {
 }
 
 bool engineLogo(Canvas* out, std::string* error) {
+    // A flat blue ground (the blocks keep flat colours exactly) with a lighter hexagon behind the
+    // name.
     Canvas canvas(kLogoWidth, kLogoHeight, rgb(0x1C7CC8));
-    Canvas sky(kLogoWidth, kScreenHeight);
-    sky.verticalGradient(rgb(0x2AA4E6), rgb(0x145CA8));
-    canvas.draw(sky, 0, 0);
     const float cx = float(kScreenWidth) / 2.0f, cy = float(kScreenHeight) / 2.0f;
+    std::vector<std::pair<float, float>> face;
+    for (int i = 0; i < 6; ++i) {
+        const float a = kPi / 3.0f * float(i) - kPi / 2.0f;
+        face.emplace_back(cx + 206.0f * std::cos(a), cy - 40.0f + 206.0f * std::sin(a));
+    }
+    canvas.fillPolygon(face, rgb(0x2690DA));
     hexagon(canvas, cx, cy - 40.0f, 210.0f, 8.0f, withAlpha(kText, 230));
     hexagon(canvas, cx, cy - 40.0f, 186.0f, 2.0f, withAlpha(kText, 120));
     if (!drawTextCentred(canvas, Face::SansBold, 190, "VX", cx, cy + 28.0f, kText, 10.0f, error))
@@ -442,7 +489,7 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     // portraits.
     for (const char* scene : {"23_design_image_list", "17_juke_bg", "17_wpc_pic_image"})
         if (name.rfind(scene, 0) == 0) {
-            *out = numberedScene(96, 54, trailingNumber(name));
+            *out = numberedScene(64, 36, trailingNumber(name));
             return true;
         }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
@@ -540,7 +587,10 @@ bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string*
         canvas.line(c - half, bottom, c, top, w, kText);
     } else if (key.rfind("crosskey", 0) == 0 || key == "l" || key == "r" || key == "u" || key == "d") {
         // The direction pad: a plus with the pressed arms in the accent.
-        const float arm = s * 0.17f;
+        // A light outline around the plus, so that it reads on dark bars too.
+        const float arm = s * 0.17f, rim = std::max(1.0f, s / 16.0f);
+        canvas.fillRoundedRect(c - arm - rim, 0.0f, c + arm + rim, s, 2.0f + rim, kFrame);
+        canvas.fillRoundedRect(0.0f, c - arm - rim, s, c + arm + rim, 2.0f + rim, kFrame);
         canvas.fillRoundedRect(c - arm, 1.0f, c + arm, s - 1.0f, 2.0f, kNight);
         canvas.fillRoundedRect(1.0f, c - arm, s - 1.0f, c + arm, 2.0f, kNight);
         const bool across = key == "crosskey_lr" || key == "l" || key == "r";

@@ -117,6 +117,12 @@ void writeDemoUiFonts(DemoDataSet& set);
 void writeDemoLayouts(DemoDataSet& set);
 // The common sprite sheet and the "External/" sheets in every language's layout folder.
 void writeDemoSpriteSheets(DemoDataSet& set);
+// A sprite sheet of drawn pictures by name: each name's own picture where it has one (see
+// DemoArt.h), else the window panel (one block that every panel entry shares) or, for an icon
+// sheet, an icon of kDrawnIconSide with a shape of its own. Empty, with the reason, on failure.
+enum class DrawnSheet { Panels, Icons };
+inline constexpr uint32_t kDrawnIconSide = 32;
+std::vector<uint8_t> drawnSheet(const std::vector<std::string>& names, DrawnSheet kind, std::string* error);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions();
 // The support equipment screen's layout files and "External/" sheets in every language's layout
 // folder, the descriptions they are written from and the pictures of each sheet (by sheet name).

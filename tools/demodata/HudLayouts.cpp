@@ -125,6 +125,26 @@ layoutfile::LayoutDescription reactLayout() {
     return d;
 }
 
+// The field's message window along the bottom of the screen: under its null pane the window's
+// panel (the body the window sizes to its text), the name's plate with the speaker's name, the
+// message and the page arrow, in layout units from the screen's middle, y up.
+layoutfile::LayoutDescription fieldWindowLayout() {
+    layoutfile::LayoutDescription d;
+    const std::string window = "Null_fld_window_00";
+    d.panes = {{"Root_field_window", 0, false},
+               {window, 0, false, 0, 0, 0x11, 1, {}, 0.0f, -350.0f},
+               {"fld_win_00", 1, false, 1280, 240, 0x11, 1, {}, 0.0f, 0.0f, "field_window"},
+               {"fld_win_nmbase_00", 1, false, 320, 56, 0x11, 1, {}, -440.0f, 128.0f, "field_window_name"},
+               {"Txt_win_name_00", 2, false, 300, 40, 0x11, 1, {}, -440.0f, 128.0f},
+               {"Txt_win_txt_00", 2, false, 1160, 160, 0x11, 1, {}, 0.0f, -10.0f},
+               {"fld_win_arrow_00", 1, false, 32, 32, 0x11, 1, {}, 600.0f, -90.0f, "field_window_arrow"}};
+    for (size_t pane = 2; pane < d.panes.size(); ++pane)
+        d.parents.push_back({d.panes[pane].name, window});
+    for (const char* tag : {"Tag_fld_win_in", "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})
+        d.animationTags.push_back({tag, 0, kHudAnimationFrames, {}});
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions() {
@@ -220,9 +240,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         {"05_field_tweet",
          hudLayout({"Root_field_tweet", "Null_twt_pc0%d", "Txt_tweet", "Tag_fld_tweet_pc0%d_in",
                     "Tag_fld_tweet_pc0%d_out"})},
-        {"05_field_window",
-         hudLayout({"Root_field_window", "Null_fld_window_00", "Txt_win_name_00", "Txt_win_txt_00", "Tag_fld_win_in",
-                    "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})},
+        {"05_field_window", fieldWindowLayout()},
         // The portrait balloon.
         {"99_cmn_dialog_c",
          hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00",

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DemoArt.h"
 #include "DemoTables.h"
 #include "SpriteSheetWriter.h"
 
@@ -22,8 +21,6 @@ constexpr uint16_t kSupportAnimationFrames = 10;
 constexpr int16_t kSupportRowWidth = 300;
 constexpr int16_t kSupportRowHeight = 64;
 constexpr int32_t kSupportVisibleRows = 6;
-// The side of the drawn icons of the "External/" sheets.
-constexpr uint32_t kSheetIconSide = 32;
 
 std::string supportName(const char* format, int32_t n) {
     char name[64];
@@ -212,20 +209,7 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
             own.push_back("support_frame");
             layout.textures.push_back({"support_frame.tga", 0});
         }
-        spritesheet::Sheet sheet;
-        for (const std::string& texture : own) {
-            art::Canvas picture;
-            if (!art::layoutPicture(texture, &picture, &error)) {
-                if (!error.empty()) {
-                    set.fail("layout " + name + ": " + error);
-                    return;
-                }
-                picture = art::panel();
-            }
-            sheet.entries.push_back(
-                spritesheet::rgbaEntry(texture, int16_t(picture.width()), int16_t(picture.height()), picture.rgba()));
-        }
-        layout.spriteSheet = spritesheet::writeSheet(sheet, &error);
+        layout.spriteSheet = drawnSheet(own, DrawnSheet::Panels, &error);
         layout.framework = layoutfile::FrameworkSection::AfterLayout;
         const std::vector<uint8_t> bytes =
             layout.spriteSheet.empty() ? std::vector<uint8_t>{} : layoutfile::writeLayout(layout, &error);
@@ -238,14 +222,8 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
                         std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
     }
     for (const auto& [name, textures] : sheets) {
-        spritesheet::Sheet sheet;
-        for (const std::string& texture : textures) {
-            const art::Canvas icon = art::icon(texture, kSheetIconSide);
-            sheet.entries.push_back(
-                spritesheet::rgbaEntry(texture, int16_t(icon.width()), int16_t(icon.height()), icon.rgba()));
-        }
         std::string error;
-        const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
+        const std::vector<uint8_t> bytes = drawnSheet(textures, DrawnSheet::Icons, &error);
         if (bytes.empty()) {
             set.fail("sprite sheet " + name + ": " + error);
             return;
