@@ -1185,8 +1185,9 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
         internals.invalid("GetData: needs the immediate context and a query");
         return kErrorInvalidArg;
     }
-    // On a Vulkan device events, timestamps and disjoint queries complete when the device reaches
-    // them (a call without the do-not-flush flag, 0x1, submits the recorded work first). The
+    // On a Vulkan device events, timestamps and disjoint queries complete once the work they are
+    // in is submitted (a call without the do-not-flush flag, 0x1, submits the recorded work
+    // first), the call waiting for the device to reach them. The
     // disjoint query reports the device's tick rate and a clock that never jumped, as Direct3D
     // does on a device whose clock runs steadily.
     const uint32_t type = query->GetDesc().Query;

@@ -416,9 +416,11 @@ void VulkanExecutor::finish() {
     collect();
 }
 
-void VulkanExecutor::present() {
+void VulkanExecutor::present(bool counted) {
     ExecutorLock guard(m_lock);
     submit(false);
+    if (!counted)
+        return;
     ++m_presents;
     if (!m_renderFrames.empty()) {
         // The frame built next is present m_presents + 1.
@@ -1730,10 +1732,20 @@ void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
     serial = m_recording ? m_nextSerial : m_nextSerial - 1;
 }
 
+// Whether a query is reached depends only on the calls made, never on the device's pace (so a
+// seeded run repeats): a query in the work still being recorded is not reached unless the call
+// submits that work, and one in submitted work is waited for.
 Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
     ExecutorLock guard(m_lock);
-    if (flushFirst && m_recording && serial == m_nextSerial)
+    if (m_recording && serial == m_nextSerial) {
+        if (!flushFirst)
+            return kFalse;
         submit(false);
+    }
+    if (serial > m_completed)
+        for (Slot& candidate : m_slots)
+            if (candidate.serial == serial)
+                waitSlot(candidate);
     collect();
     if (serial > m_completed)
         return kFalse;
