@@ -4,6 +4,7 @@
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
+#include "platform/display/GpuDisplay.h"
 #include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
@@ -101,6 +102,8 @@ void AXNowLoading::showAndWait() {
 void AXNowLoading::run() {
     AXFramework* framework = AXFramework::getInstance();
     AXGraphicsDevice* device = framework != nullptr ? framework->getGraphicsDevice() : nullptr;
+    // This thread draws at the clock's pace: its presents are shown, not numbered as frames.
+    platform::gpu::setThreadPresentsCounted(false);
     write(m_lastTick, vxgl::getTimerCount());
     while (!isStopRequested() && !quitRequested()) {
         const int64_t now = vxgl::getTimerCount();

@@ -27,6 +27,8 @@ namespace {
 
 std::mutex g_displayLock;
 DisplayControls g_controls;
+// Whether this thread's presents count as frames (setThreadPresentsCounted).
+thread_local bool t_presentsCounted = true;
 std::atomic<int64_t> g_liveSwapChains{0};
 
 constexpr uint32_t kDefaultFramesPerSecond = 60;
@@ -199,6 +201,10 @@ Result Output::FindClosestMatchingMode(const ModeDesc* mode, ModeDesc* closest, 
     return kOk;
 }
 
+void setThreadPresentsCounted(bool counted) {
+    t_presentsCounted = counted;
+}
+
 Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapChain** swapChain) {
     if (device == nullptr || desc == nullptr || swapChain == nullptr || desc->BufferCount == 0 ||
         desc->BufferDesc.Width == 0 || desc->BufferDesc.Height == 0)
@@ -321,11 +327,13 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     m_lastFlags = flags;
     if ((flags & kPresentTest) != 0)
         return kOk;
-    ++m_presents;
+    const bool counted = t_presentsCounted;
+    if (counted)
+        ++m_presents;
     // The frame reaches the screen only after the GPU has done its work. A Vulkan device submits
     // the frame; its back buffer is read back only when it is dumped.
     if (m_device->internals().vulkan)
-        m_device->internals().vulkan->present();
+        m_device->internals().vulkan->present(counted);
     // A window's swapchain shows the frame and waits for the display's refresh (FIFO). The
     // NERITH_FPS beat below stays as a ceiling: a display that does not wait (a virtual X server)
     // would otherwise let the frames run unpaced; behind a display that waits it rarely sleeps.
@@ -344,9 +352,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(m_nextPresentNs - now));
         m_nextPresentNs += interval;
     }
-    const bool chosen = m_dumpFrames.empty()
-                            ? m_presents % 60 == 0
-                            : std::binary_search(m_dumpFrames.begin(), m_dumpFrames.end(), m_presents);
+    const bool chosen =
+        counted &&
+        (m_dumpFrames.empty() ? m_presents % 60 == 0
+                              : std::binary_search(m_dumpFrames.begin(), m_dumpFrames.end(), m_presents));
     if (chosen)
         dump(false);
     return kOk;

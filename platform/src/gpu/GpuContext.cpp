@@ -12,6 +12,7 @@
 #include <Imath/half.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -574,15 +575,21 @@ void DeviceContext::RSSetScissorRects(uint32_t count, const Rect* rects) {
         record([copy](DeviceContext& target) { target.RSSetScissorRects(uint32_t(copy.size()), copy.data()); });
 }
 
-void DeviceContext::OMSetBlendState(BlendState* state, const float*, uint32_t sampleMask) {
+void DeviceContext::OMSetBlendState(BlendState* state, const float* blendFactor, uint32_t sampleMask) {
     ContextCallScope scope(*this);
     if (!m_replaying)
         m_device->internals().log(Call::SetBlendState, this, -1, state ? int64_t(state->id()) : 0, sampleMask);
     m_state->blend = state;
     m_state->sampleMask = sampleMask;
+    static constexpr float kOnes[4] = {1, 1, 1, 1};
+    std::copy(blendFactor ? blendFactor : kOnes, (blendFactor ? blendFactor : kOnes) + 4,
+              m_state->blendFactor);
     if (m_deferred)
-        record([held = Ref<BlendState>(state), sampleMask](DeviceContext& target) {
-            target.OMSetBlendState(held.get(), nullptr, sampleMask);
+        record([held = Ref<BlendState>(state),
+                factor = std::array<float, 4>{m_state->blendFactor[0], m_state->blendFactor[1],
+                                              m_state->blendFactor[2], m_state->blendFactor[3]},
+                sampleMask](DeviceContext& target) {
+            target.OMSetBlendState(held.get(), factor.data(), sampleMask);
         });
 }
 
@@ -1037,6 +1044,7 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVer
         draw.rasterizer = state.rasterizer->GetDesc();
     if ((draw.hasBlend = bool(state.blend)))
         draw.blend = state.blend->GetDesc();
+    std::copy(std::begin(state.blendFactor), std::end(state.blendFactor), draw.blendFactor);
     if ((draw.hasDepthStencil = bool(state.depthStencil)))
         draw.depthStencil = state.depthStencil->GetDesc();
     draw.stencilRef = state.stencilRef;
@@ -1177,8 +1185,9 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
         internals.invalid("GetData: needs the immediate context and a query");
         return kErrorInvalidArg;
     }
-    // On a Vulkan device events, timestamps and disjoint queries complete when the device reaches
-    // them (a call without the do-not-flush flag, 0x1, submits the recorded work first). The
+    // On a Vulkan device events, timestamps and disjoint queries complete once the work they are
+    // in is submitted (a call without the do-not-flush flag, 0x1, submits the recorded work
+    // first), the call waiting for the device to reach them. The
     // disjoint query reports the device's tick rate and a clock that never jumped, as Direct3D
     // does on a device whose clock runs steadily.
     const uint32_t type = query->GetDesc().Query;

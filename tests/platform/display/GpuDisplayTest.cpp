@@ -1,5 +1,6 @@
 // The swap chain's back-buffer dump: chosen presents (or every 60th) and the last frame are
-// written as PNG files holding what was drawn.
+// written as PNG files holding what was drawn; presents of a thread that does not count its own
+// are shown but not numbered.
 #include "platform/system/Environment.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/display/GpuDisplay.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,9 +34,10 @@ std::vector<uint8_t> readPng(const std::string& path, uint32_t* width) {
     return texels;
 }
 
-// Presents `count` frames into a folder, frame n cleared to (n * 40, 255 - n * 40, 0); answers the
-// files written.
-std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, const char* frames, int count) {
+// Presents `count` frames into a folder, frame n cleared to (n * 40, 255 - n * 40, 0), those in
+// `uncounted` from a thread whose presents do not count; answers the files written.
+std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, const char* frames, int count,
+                                       const std::vector<int>& uncounted = {}) {
     platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", folder.path().c_str());
     platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", frames);
     platform::SetEnvironmentVariableA("NERITH_FPS", "0");
@@ -59,8 +62,17 @@ std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, co
     for (int n = 1; n <= count; ++n) {
         const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 1};
         context->ClearRenderTargetView(view, colour);
-        chain->Present(0, 0);
+        if (std::find(uncounted.begin(), uncounted.end(), n) != uncounted.end()) {
+            std::thread loading([chain] {
+                setThreadPresentsCounted(false);
+                chain->Present(0, 0);
+            });
+            loading.join();
+        } else {
+            chain->Present(0, 0);
+        }
     }
+    EXPECT_EQ(chain->presentCount(), uint64_t(count) - uncounted.size());
     view->Release();
     buffer->Release();
     chain->Release();
@@ -90,6 +102,18 @@ TEST(GpuDisplayDump, ChosenPresentsAndTheLastFrameAreWrittenWithWhatWasDrawn) {
     const std::vector<uint8_t> last = readPng(folder.file("frame-000004-last.png"), &width);
     ASSERT_EQ(last.size(), 8u * 4u * 4u);
     EXPECT_EQ((std::vector<uint8_t>(last.begin(), last.begin() + 4)), (std::vector<uint8_t>{160, 95, 0, 255}));
+}
+
+TEST(GpuDisplayDump, PresentsOfAThreadThatDoesNotCountThemAreNotNumberedOrDumped) {
+    nerith_test::TempFolder folder;
+    // Presents 2 and 3 come from such a thread: the counted presents 2 and 3 are the 4th and 5th.
+    EXPECT_EQ(presentFrames(folder, "2,3", 5, {2, 3}),
+              (std::vector<std::string>{"frame-000002.png", "frame-000003-last.png", "frame-000003.png"}));
+    uint32_t width = 0;
+    const std::vector<uint8_t> second = readPng(folder.file("frame-000002.png"), &width);
+    ASSERT_EQ(second.size(), 8u * 4u * 4u);
+    EXPECT_EQ((std::vector<uint8_t>(second.begin(), second.begin() + 4)),
+              (std::vector<uint8_t>{160, 95, 0, 255}));
 }
 
 TEST(GpuDisplayDump, AListThatDoesNotReadFallsBackToEverySixtiethPresent) {

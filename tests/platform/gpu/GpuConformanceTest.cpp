@@ -491,10 +491,13 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
 
 TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
     // Halves hold every value exactly: source (1, 0, 0.5, 0.25) over (0, 0.5, 1, 1).
+    static constexpr float kFactor[4] = {0.5f, 0.25f, 0.75f, 0.5f};
     struct Case {
         const char* name;
         RenderTargetBlendDesc blend;
         uint16_t expected[4];
+        // The factor OMSetBlendState sets (null: Direct3D's ones).
+        const float* factor = nullptr;
     } cases[] = {
         {"alpha",
          {1, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0xF},
@@ -505,6 +508,15 @@ TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
         {"write mask",
          {0, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0x5},
          {0x3C00, 0x3800, 0x3800, 0x3C00}}, // red and blue written
+        {"blend factor",
+         {1, kBlendBlendFactor, kBlendInvBlendFactor, kBlendOpAdd, kBlendBlendFactor, kBlendInvBlendFactor,
+          kBlendOpAdd, 0xF},
+         {0x3800, 0x3600, 0x3900, 0x3900}, // 0.5, 0.375, 0.625, 0.625
+         kFactor},
+        {"no blend factor is ones",
+         {1, kBlendBlendFactor, kBlendInvBlendFactor, kBlendOpAdd, kBlendBlendFactor, kBlendInvBlendFactor,
+          kBlendOpAdd, 0xF},
+         {0x3C00, 0x0000, 0x3800, 0x3400}}, // the source
     };
     const float source[4] = {1.0f, 0.0f, 0.5f, 0.25f};
     const float cleared[4] = {0.0f, 0.5f, 1.0f, 1.0f};
@@ -519,13 +531,15 @@ TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
         ASSERT_EQ(m_device->CreateBlendState(&desc, &blend), kOk);
         keep(blend);
         m_immediate->OMSetRenderTargets(1, &view, nullptr);
-        m_immediate->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        m_immediate->OMSetBlendState(blend, c.factor, 0xFFFFFFFFu);
         bindTriangles(quad(0, 0, 16, 32, 0.5f, source), "conformance_vertex_colour");
         m_test->clearDraws();
         m_immediate->Draw(6, 0);
         ASSERT_EQ(m_test->draws().size(), 1u);
         EXPECT_TRUE(m_test->draws()[0].hasBlend);
         EXPECT_EQ(m_test->draws()[0].blend.RenderTarget[0].BlendOp, c.blend.BlendOp);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(m_test->draws()[0].blendFactor[i], c.factor ? c.factor[i] : 1.0f) << "component " << i;
         const std::vector<uint8_t> bytes = readBack(target);
         const std::vector<uint8_t> clearTexel = wordBytes({0, 0x3800, 0x3C00, 0x3C00}, 2);
         const std::vector<uint8_t> blended =
@@ -540,7 +554,7 @@ TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
             }
         EXPECT_EQ(wrong, 0);
     }
-    expectDrawsOnDevice(3);
+    expectDrawsOnDevice(5);
 }
 
 TEST_P(GpuConformanceTest, DepthTestsAgainstTheClearedDepthAndWritesWhatPasses) {

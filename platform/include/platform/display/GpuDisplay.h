@@ -109,6 +109,13 @@ Result CheckMultisampleQualityLevels(Device* device, uint32_t format, uint32_t s
 // no bits) for a format it does not store.
 Result CheckFormatSupport(Device* device, uint32_t format, uint32_t* support);
 
+// Whether the calling thread's presents from now on count as frames (presentCount,
+// NERITH_GPU_DUMP_FRAMES, NERITH_GPU_RENDER_FRAMES); they do unless the thread says otherwise. A
+// thread that presents as often as the clock says (a loading screen drawing while the frame loop
+// stalls) sets false: its pictures are shown but not numbered, so a seeded run numbers its frames
+// the same every time.
+void setThreadPresentsCounted(bool counted);
+
 class SwapChain final : public Object {
 public:
     // Back buffer 0 with one more reference.
@@ -119,6 +126,8 @@ public:
     Result Present(uint32_t syncInterval, uint32_t flags);
     const SwapChainDesc& GetDesc() const { return m_desc; }
     bool isFullScreen() const { return m_fullScreen; }
+    // The counted presents (setThreadPresentsCounted): the frames NERITH_GPU_DUMP_FRAMES and
+    // NERITH_GPU_RENDER_FRAMES name.
     uint64_t presentCount() const { return m_presents; }
     uint32_t lastSyncInterval() const { return m_lastSync; }
     uint32_t lastPresentFlags() const { return m_lastFlags; }

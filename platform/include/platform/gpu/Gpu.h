@@ -106,7 +106,14 @@ enum Filter : uint32_t {
 };
 enum Comparison : uint32_t { kComparisonNever = 1, kComparisonLess = 2, kComparisonAlways = 8 };
 enum StencilOp : uint32_t { kStencilOpKeep = 1, kStencilOpIncrement = 7, kStencilOpDecrement = 8 };
-enum Blend : uint32_t { kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6 };
+enum Blend : uint32_t {
+    kBlendZero = 1,
+    kBlendOne = 2,
+    kBlendSrcAlpha = 5,
+    kBlendInvSrcAlpha = 6,
+    kBlendBlendFactor = 14,
+    kBlendInvBlendFactor = 15,
+};
 enum BlendOp : uint32_t { kBlendOpAdd = 1, kBlendOpMax = 5 };
 enum CullMode : uint32_t { kCullNone = 1, kCullFront = 2, kCullBack = 3 };
 enum FillMode : uint32_t { kFillWireframe = 2, kFillSolid = 3 };
@@ -664,6 +671,8 @@ struct PipelineState {
     Ref<RasterizerState> rasterizer;
     Ref<BlendState> blend;
     uint32_t sampleMask = 0xFFFFFFFFu;
+    // The constants BLEND_FACTOR and INV_BLEND_FACTOR read; a null factor sets { 1, 1, 1, 1 }.
+    float blendFactor[4] = {1, 1, 1, 1};
     Ref<DepthStencilState> depthStencil;
     uint32_t stencilRef = 0;
     Ref<View> renderTargets[kRenderTargetSlots];

@@ -48,6 +48,9 @@ struct ExecutorCounters {
     uint64_t submissions = 0;
     // Subresources read back from the device into the CPU bytes.
     uint64_t readBacks = 0;
+    // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (the frame before did not
+    // write them), each counted once.
+    uint64_t targetsCarried = 0;
 };
 ExecutorCounters executorCounters(const Device& device);
 

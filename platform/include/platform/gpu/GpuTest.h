@@ -100,6 +100,7 @@ struct DrawRecord {
     BlendDesc blend;
     DepthStencilDesc depthStencil;
     uint32_t stencilRef;
+    float blendFactor[4];
     // The vertices the draw read from slot 0 when that buffer is dynamic (empty otherwise).
     std::vector<uint8_t> slot0Vertices;
 };

@@ -416,9 +416,11 @@ void VulkanExecutor::finish() {
     collect();
 }
 
-void VulkanExecutor::present() {
+void VulkanExecutor::present(bool counted) {
     ExecutorLock guard(m_lock);
     submit(false);
+    if (!counted)
+        return;
     ++m_presents;
     if (!m_renderFrames.empty()) {
         // The frame built next is present m_presents + 1.
@@ -1115,11 +1117,111 @@ bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subreso
     return true;
 }
 
+// ---- Frames left out ---------------------------------------------------------------------------
+
+// A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target the frame before
+// did not write: such a target (a layout's picture, a capture, a look-up table) is drawn once and
+// shown for many frames after, and the listed frames must see what it would hold if every frame
+// ran. A target written frame after frame is left to the listed frames and the frames before them.
+// The answer holds for the rest of the frame, so a clear and the draws after it agree.
+bool VulkanExecutor::decideTarget(VulkanResource& mirror) {
+    const uint64_t frame = m_presents + 1;
+    if (mirror.decidedFrame != frame) {
+        mirror.decidedFrame = frame;
+        mirror.runsInFrame = m_active || mirror.writtenFrame == 0 || mirror.writtenFrame + 1 != frame;
+    }
+    mirror.writtenFrame = frame;
+    return mirror.runsInFrame;
+}
+
+// Work with several targets runs when one of them does. In a frame left out, work that reads what
+// left-out work should have written (a target drawn every frame, or one whose inputs were such)
+// would put stale pictures into its targets (a history that alternates between two targets would
+// mix the old scene into itself): it is left out too, and its targets count as stale in turn.
+bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Resource* const* sources,
+                              size_t sourceCount) {
+    bool runs = false;
+    for (size_t i = 0; i < count; ++i)
+        runs = decideTarget(*targets[i]) || runs;
+    if (m_active) {
+        for (size_t i = 0; i < count; ++i)
+            targets[i]->stale = false;
+        return true;
+    }
+    for (size_t i = 0; i < sourceCount && runs; ++i)
+        if (sources[i] != nullptr)
+            if (auto* mirror = static_cast<VulkanResource*>(sources[i]->mirror());
+                mirror != nullptr && mirror->stale)
+                runs = false;
+    for (size_t i = 0; i < count; ++i) {
+        VulkanResource& target = *targets[i];
+        if (runs && !target.carried) {
+            target.carried = true;
+            ++m_counters.targetsCarried;
+        }
+        target.stale = !runs;
+        if (!runs)
+            target.runsInFrame = false;
+    }
+    return runs;
+}
+
+bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
+    auto* mirror = static_cast<VulkanResource*>(target.mirror());
+    if (mirror == nullptr)
+        return m_active;
+    return runsInto(&mirror, 1, &source, source != nullptr ? 1 : 0);
+}
+
+bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
+    std::array<VulkanResource*, kRenderTargetSlots + 1 + kUavSlots + kStreamOutSlots> targets{};
+    size_t count = 0;
+    auto target = [&](Resource* resource) {
+        if (resource != nullptr)
+            if (auto* mirror = static_cast<VulkanResource*>(resource->mirror()))
+                targets[count++] = mirror;
+    };
+    for (int slot = 0; slot < kUavSlots; ++slot)
+        if (const Ref<View>& view = compute ? state.computeUavs[slot] : state.outputUavs[slot])
+            target(view->resource());
+    if (!compute) {
+        for (const Ref<View>& view : state.renderTargets)
+            if (view)
+                target(view->resource());
+        if (state.depthTarget)
+            target(state.depthTarget->resource());
+        for (const Ref<Buffer>& buffer : state.streamOut)
+            target(buffer.get());
+    }
+    // What the programs read: the shader-resource views at the slots they declare (a view left
+    // bound at another slot by earlier work is not read).
+    std::array<Resource*, kStageCount * kResourceSlots> sources{};
+    size_t sourceCount = 0;
+    if (!m_active)
+        for (int stage = compute ? kComputeStage : 0; stage < (compute ? kComputeStage + 1 : kComputeStage);
+             ++stage) {
+            if (!state.shaders[stage])
+                continue;
+            for (const ProgramResource& declared : state.shaders[stage]->image().resources) {
+                if (declared.type != kInputTBuffer && declared.type != kInputTexture &&
+                    declared.type != kInputStructured)
+                    continue;
+                for (uint32_t slot = declared.bindPoint;
+                     slot < uint64_t(declared.bindPoint) + declared.bindCount &&
+                     slot < uint32_t(kResourceSlots) && sourceCount < sources.size();
+                     ++slot)
+                    if (const Ref<View>& view = state.resources[stage][slot])
+                        sources[sourceCount++] = view->resource();
+            }
+        }
+    return runsInto(targets.data(), count, sources.data(), sourceCount);
+}
+
 // ---- Clears and copies ------------------------------------------------------------------------
 
 bool VulkanExecutor::clearColor(View& view, const float color[4]) {
     ExecutorLock guard(m_lock);
-    if (!m_active)
+    if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
@@ -1155,7 +1257,7 @@ bool VulkanExecutor::clearColor(View& view, const float color[4]) {
 
 bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
     ExecutorLock guard(m_lock);
-    if (!m_active)
+    if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
@@ -1187,7 +1289,7 @@ bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
 
 bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
     ExecutorLock guard(m_lock);
-    if (!m_active)
+    if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
     VulkanResource* from = mirrorOf(&source);
@@ -1233,7 +1335,7 @@ bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
 bool VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
     ExecutorLock guard(m_lock);
-    if (!m_active)
+    if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
     VulkanResource* from = mirrorOf(&source);
@@ -1381,7 +1483,7 @@ void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* 
                           Buffer* arguments) {
     ExecutorLock guard(m_lock);
     const bool compute = call == int(Call::Dispatch);
-    if (!m_active) {
+    if (!runsInto(state, compute)) {
         ++m_counters.drawsSkipped;
         return;
     }
@@ -1567,8 +1669,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
         forgetBoundBuffers();
     }
-    const float blendFactor[4] = {1, 1, 1, 1};
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, blendFactor, extent, &m_recorded)) {
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, extent,
+                                         &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         ++m_counters.drawsSkipped;
         return;
@@ -1630,10 +1732,20 @@ void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
     serial = m_recording ? m_nextSerial : m_nextSerial - 1;
 }
 
+// Whether a query is reached depends only on the calls made, never on the device's pace (so a
+// seeded run repeats): a query in the work still being recorded is not reached unless the call
+// submits that work, and one in submitted work is waited for.
 Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
     ExecutorLock guard(m_lock);
-    if (flushFirst && m_recording && serial == m_nextSerial)
+    if (m_recording && serial == m_nextSerial) {
+        if (!flushFirst)
+            return kFalse;
         submit(false);
+    }
+    if (serial > m_completed)
+        for (Slot& candidate : m_slots)
+            if (candidate.serial == serial)
+                waitSlot(candidate);
     collect();
     if (serial > m_completed)
         return kFalse;

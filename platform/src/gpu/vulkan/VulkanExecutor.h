@@ -58,15 +58,17 @@ public:
     void draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments);
     // Queries: an end is noted with the submission it goes into; a timestamp writes the GPU clock.
     void endQuery(uint32_t type, uint64_t& serial, uint32_t& slot);
-    // kOk with the value (ticks of timestampFrequency for a timestamp), kFalse while the GPU has not
-    // reached the query. A flush of `flush` submits the recorded work first.
+    // kOk with the value (ticks of timestampFrequency for a timestamp), kFalse while the query is in
+    // work not yet submitted; a query in submitted work is waited for. A flush of `flush` submits
+    // the recorded work first.
     Result queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
     uint64_t timestampFrequency();
 
     // Submits what is recorded.
     void flush();
-    // The end of a frame: submits it and counts the present (NERITH_GPU_RENDER_FRAMES).
-    void present();
+    // The end of a frame: submits it and, when `counted`, counts the present
+    // (NERITH_GPU_RENDER_FRAMES; SwapChain::presentCount says which presents count).
+    void present(bool counted = true);
     // Waits until the device has done everything submitted.
     void finish();
     // Under the submission lock: submits what is recorded and waits until the device is idle
@@ -154,6 +156,13 @@ private:
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
+    // NERITH_GPU_RENDER_FRAMES: whether work into the target runs in this frame (see the
+    // definition), with the target noted as written in this frame.
+    bool decideTarget(VulkanResource& mirror);
+    // Whether work writing `targets` and reading `sources` runs in this frame.
+    bool runsInto(VulkanResource* const* targets, size_t count, Resource* const* sources, size_t sourceCount);
+    bool runsInto(Resource& target, Resource* source);
+    bool runsInto(const PipelineState& state, bool compute);
 
     std::unique_ptr<VulkanContext> m_context;
     std::mutex m_sinkLock;

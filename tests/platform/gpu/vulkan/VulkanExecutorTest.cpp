@@ -1,7 +1,8 @@
 // The Vulkan executor's own workings: its format table, clears and copies executed on the device
 // and read back into the CPU bytes (compared with what the recorder computes for the same calls),
 // streamed dynamic buffers that a later discard does not change under an earlier draw, programs
-// without code skipped and counted, and validation-layer messages reaching the device's list.
+// without code skipped and counted, the work of frames NERITH_GPU_RENDER_FRAMES leaves out that
+// still runs, and validation-layer messages reaching the device's list.
 #include "gpu/GpuInternals.h"
 #include "gpu/vulkan/VulkanExecutor.h"
 #include "gpu/vulkan/VulkanResources.h"
@@ -400,6 +401,70 @@ TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
     EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
     gpu->context->PSSetShader(pixelProgram);
     reflectionOnly->Release();
+}
+
+// NERITH_GPU_RENDER_FRAMES=8: frames 5 to 8 run, 1 to 4 are left out. The fixture's target is
+// cleared and drawn in frame 1 only and shown in frame 8; a second target is drawn every frame;
+// a third takes a copy of the first in frame 2, a fourth one of the second (stale, as its work
+// was left out) in frame 3.
+class LeftOutFramesTest : public StreamedDrawTest {
+protected:
+    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "8"};
+    void present() { gpu->device->internals().vulkan->present(); }
+};
+
+TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheListedFrame) {
+    const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
+    // Frame 1: the fixture cleared the target; the picture's left half is drawn.
+    writeVertices(quad(0, kWidth / 2, kHeight, red));
+    gpu->context->Draw(6, 0);
+    Texture2D* everyFrame = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* copy = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* staleCopy = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* everyFrameView = nullptr;
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(everyFrame, nullptr, &everyFrameView), kOk);
+    uint64_t skippedBefore = 0;
+    for (uint32_t frame = 1; frame <= 8; ++frame) {
+        // The second target: cleared to a colour of the frame and drawn over its left half.
+        const float shade = float(frame) / 8.0f;
+        const float colour[4] = {0, shade, 0, 1};
+        gpu->context->OMSetRenderTargets(1, &everyFrameView, nullptr);
+        gpu->context->ClearRenderTargetView(everyFrameView, black);
+        writeVertices(quad(0, kWidth / 2, kHeight, colour));
+        gpu->context->Draw(6, 0);
+        if (frame == 2)
+            gpu->context->CopyResource(copy, target);
+        if (frame == 3)
+            gpu->context->CopyResource(staleCopy, everyFrame);
+        if (frame == 3) {
+            // What the CPU reads in a frame left out is what the device drew.
+            EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+            skippedBefore = gpu->counters().drawsSkipped;
+        }
+        present();
+    }
+    EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255})) << "the picture drawn in frame 1";
+    EXPECT_EQ(pixel(28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    GpuTest test(gpu->device);
+    EXPECT_EQ(test.texel(copy, 0, 4, 8), (std::vector<uint8_t>{255, 0, 0, 255}))
+        << "the copy made in frame 2";
+    EXPECT_EQ(test.texel(copy, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    // The copy of what frames left out did not draw was left out too: the CPU copied the clear
+    // its bytes hold, not the device's picture of frame 1.
+    EXPECT_EQ(test.texel(staleCopy, 0, 4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    // The target drawn every frame ran in frame 1 (nothing wrote it before) and from frame 5 on;
+    // frames 2 to 4 were left out.
+    EXPECT_EQ(test.texel(everyFrame, 0, 4, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(test.texel(everyFrame, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(skippedBefore, 2u) << "frames 2 and 3 left out the target drawn every frame";
+    EXPECT_EQ(gpu->counters().drawsSkipped, 3u);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 1u + 4u);
+    EXPECT_EQ(gpu->counters().targetsCarried, 3u) << "the picture, the copy and the first frame of the other";
+    EXPECT_TRUE(test.validationErrors().empty());
+    everyFrameView->Release();
+    everyFrame->Release();
+    copy->Release();
+    staleCopy->Release();
 }
 
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
