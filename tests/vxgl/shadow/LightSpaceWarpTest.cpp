@@ -337,4 +337,84 @@ TEST(LightSpaceWarp, FocusedWarpNoTighterKeepsThePreparedOne) {
     }
 }
 
+// Receivers gathered box by box: inside the near and focus planes a box gives its corners, one
+// crossing the last plane tested gives its cut with the frustum (not with the focus plane), and
+// one outside either gives nothing. boxB follows m (w = 2 here, so halved), boxA the camera's
+// view-projection (tripled).
+TEST(LightSpaceWarp, ReceiverBoxesByNearAndFocusPlanes) {
+    S_CAMERA camera = makeCamera(Vector4(0, 5, 0, 1), Vector4(0, 5, 10, 1));
+    camera.viewProjection = Matrix4::identity();
+    for (int i = 0; i < 3; ++i)
+        camera.viewProjection.at(i, i) = 3.0f;
+    S_LSP_SETTINGS settings;
+    S_LSP_STATE state;
+    initLspState(&state, &camera, &settings);
+    state.focusPlane = Vector4(0, 0, -1, 5); // inside while z <= 5
+    S_HEXAHEDRON frustum;
+    hexahedronFromAabb(&frustum, Vector4(-10, -10, -10, 1), Vector4(10, 10, 10, 1));
+    closeHexahedron(&frustum);
+    Matrix4 m = Matrix4::identity();
+    m.at(3, 3) = 2.0f;
+    struct Case {
+        float zMin, zMax;
+        bool added;
+        float wantMinZ, wantMaxZ;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-1, 1, true, -1, 1, "inside both planes: its corners"},
+        {-12, -8, true, -10, -8, "crossing the near plane: cut by the frustum"},
+        {4, 6, true, 4, 6, "crossing the focus plane: the frustum holds it whole"},
+        {-20, -15, false, 0, 0, "beyond the near plane"},
+        {7, 9, false, 0, 0, "beyond the focus plane"},
+    };
+    for (const Case& c : cases) {
+        S_AABB a = emptyAabb();
+        S_AABB b = emptyAabb();
+        lspAddReceiverBox(state, &a, &b, boxMatrix(Vector4(-1, -2, c.zMin, 1), Vector4(1, 2, c.zMax, 1)), m, frustum);
+        if (!c.added) {
+            EXPECT_GT(b.min[2], b.max[2]) << c.what;
+            EXPECT_GT(a.min[2], a.max[2]) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(b.min[2], c.wantMinZ * 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(b.max[2], c.wantMaxZ * 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(b.min[1], -1.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(b.max[0], 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(a.min[2], c.wantMinZ * 3.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(a.max[1], 6.0f, 1e-3f) << c.what;
+    }
+}
+
+// The 1/z^2-weighted centroid: the nearer point pulls harder, points at z = 0 weigh nothing, and
+// the shift's w is kept.
+TEST(LightSpaceWarp, WeightedCentroidOfCasterPoints) {
+    const Vector4 points[] = {Vector4(1, 2, 1, 1), Vector4(5, -2, 2, 1), Vector4(100, 100, 0, 1)};
+    Vector4 shift(9, 9, 9, 7);
+    weightedCentroid(&shift, points, 3);
+    // weights 1 and 1/4: x = (1 + 5/4) / 1.25, y = (2 - 2/4) / 1.25
+    EXPECT_NEAR(shift[0], -1.8f, 1e-5f);
+    EXPECT_NEAR(shift[1], -1.2f, 1e-5f);
+    EXPECT_EQ(shift[2], 0.0f);
+    EXPECT_EQ(shift[3], 7.0f);
+    weightedCentroid(&shift, points + 2, 1);
+    EXPECT_EQ(shift[0], 0.0f);
+}
+
+// Every final computation falls back to the camera view with [3][3] = 2 x far without casters.
+TEST(LightSpaceWarp, EveryFinalComputationFallsBackWithoutCasters) {
+    S_CAMERA camera = makeCamera(Vector4(0, 5, 0, 1), Vector4(0, 5, 10, 1));
+    S_LSP_SETTINGS settings;
+    settings.warped = 1;
+    S_LSP_STATE state;
+    initLspState(&state, &camera, &settings);
+    ASSERT_TRUE(resetLspState(&state));
+    for (auto compute : {&lspComputeSimpleWarp, &lspComputeFocusedWarp}) {
+        Matrix4 out = shadowSentinelMatrix();
+        compute(&state, &out);
+        EXPECT_FLOAT_EQ(out.at(3, 3), 2.0f * camera.farPlane);
+        EXPECT_FLOAT_EQ(out.at(0, 0), camera.view.at(0, 0));
+    }
+}
+
 } // namespace light_space_warp_test

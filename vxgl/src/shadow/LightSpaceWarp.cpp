@@ -426,6 +426,10 @@ void lspComputeUniform(S_LSP_STATE* state, Matrix4* out, const int32_t* sizeReco
 }
 
 void lspComputeSimpleWarp(S_LSP_STATE* state, Matrix4* out) {
+    if (state->hasCasters == 0) {
+        warpNoCasterMatrix(*state, out);
+        return;
+    }
     const float* sums = state->casterWeightSums;
     if (sums[4] > 0.0f) {
         const Vector4 t(-sums[0] / sums[4], -sums[1] / sums[4], 0.0f, 0.0f);
@@ -446,6 +450,10 @@ void lspComputeSimpleWarp(S_LSP_STATE* state, Matrix4* out) {
 }
 
 void lspComputeFocusedWarp(S_LSP_STATE* state, Matrix4* out) {
+    if (state->hasCasters == 0) {
+        warpNoCasterMatrix(*state, out);
+        return;
+    }
     const S_LSP_SETTINGS& settings = *state->settings;
     const S_CAMERA& camera = *state->viewBlock;
     const Matrix4 savedView = state->lightView;
@@ -488,20 +496,12 @@ void lspComputeFocusedWarp(S_LSP_STATE* state, Matrix4* out) {
     Matrix4::multiply(&warp, p, warpAxisSwap());
 
     // The points follow the light space just moved.
-    float sw = 0.0f;
-    float sx = 0.0f;
-    float sy = 0.0f;
     for (uint32_t i = 0; i < state->casterPointCount; ++i) {
         Vector4& q = state->casterPoints[i];
         q = Vector4(q[0] + shift[0], q[1] + shift[1], q[2] + shift[2], q[3]);
-        if (q[2] == 0.0f)
-            continue;
-        const float w = 1.0f / (q[2] * q[2]);
-        sw += w;
-        sx += q[0] * w;
-        sy += q[1] * w;
     }
-    const Vector4 c = sw > 0.0f ? Vector4(-sx / sw, -sy / sw, 0.0f, 0.0f) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4 c(0.0f, 0.0f, 0.0f, 0.0f);
+    weightedCentroid(&c, state->casterPoints, state->casterPointCount);
     Matrix4 m;
     Matrix4::multiply(&m, warpTranslation(c), warp);
     S_AABB box = emptyAabb();
@@ -520,6 +520,52 @@ void lspComputeFocusedWarp(S_LSP_STATE* state, Matrix4* out) {
     }
     lspFinishOrtho(state, out, box, final);
     state->casterBounds = savedCasters;
+}
+
+void weightedCentroid(Vector4* shift, const Vector4* points, uint32_t count) {
+    float sw = 0.0f;
+    float sx = 0.0f;
+    float sy = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vector4& q = points[i];
+        if (q[2] == 0.0f)
+            continue;
+        const float w = 1.0f / (q[2] * q[2]);
+        sw += w;
+        sx += q[0] * w;
+        sy += q[1] * w;
+    }
+    (*shift)[0] = sw > 0.0f ? -sx / sw : 0.0f;
+    (*shift)[1] = sw > 0.0f ? -sy / sw : 0.0f;
+    (*shift)[2] = 0.0f;
+}
+
+void lspAddReceiverPoint(const S_LSP_STATE& state, S_AABB* boxA, S_AABB* boxB, const Matrix4& m,
+                         const Vector4& point) {
+    extendAabbByProjectedPoints(boxB, &point, 1, m);
+    extendAabbByProjectedPoints(boxA, &point, 1, state.viewBlock->viewProjection);
+}
+
+void lspAddReceiverBox(const S_LSP_STATE& state, S_AABB* boxA, S_AABB* boxB, const Matrix4& boxMatrix,
+                       const Matrix4& m, const S_HEXAHEDRON& frustum) {
+    // The focus plane is tested only when the box is wholly inside the near plane.
+    int32_t last = classifyBoxMatrixAgainstPlane(frustum.planes[4], boxMatrix);
+    if (last == 0)
+        last = classifyBoxMatrixAgainstPlane(state.focusPlane, boxMatrix);
+    if (last == 0) {
+        Vector4 corners[8];
+        boxMatrixCorners(corners, boxMatrix);
+        for (const Vector4& p : corners)
+            lspAddReceiverPoint(state, boxA, boxB, m, p);
+    } else if (last == 2) {
+        S_HEXAHEDRON box;
+        hexahedronFromBoxMatrix(&box, boxMatrix);
+        S_CLIP_POINTS points;
+        points.count = 0;
+        intersectClosedHexahedra(&points, frustum, box);
+        for (uint32_t i = 0; i < points.count; ++i)
+            lspAddReceiverPoint(state, boxA, boxB, m, points.points[i]);
+    }
 }
 
 void lspComputeMatrix(S_LSP_STATE* state, Matrix4* out) {

@@ -130,5 +130,17 @@ void lspComputeFocusedWarp(S_LSP_STATE* state, Matrix4* viewProjection);
 void lspFinishOrtho(S_LSP_STATE* state, Matrix4* viewProjection, const S_AABB& box, const Matrix4& m);
 // The squared light-space size of a swizzled warp box at its far side, for a warp perspective P.
 float warpMeasure(const S_AABB& box, const Matrix4& perspective);
+// shift = the negated 1/z^2-weighted centroid (x, y, 0) of the points; its w is left alone.
+// Points at z = 0 carry no weight; without any weight x, y and z become 0.
+void weightedCentroid(Vector4* shift, const Vector4* points, uint32_t count);
+
+// ---- receivers gathered box by box ----
+// A receiver box against the frustum's near plane and the state's focus plane: a box wholly
+// inside both gives its 8 corners; one crossing the last plane tested gives its cut with the
+// frustum; anything else adds nothing. Each point p extends boxB by p x m and boxA by p times the
+// view block's camera view-projection (both divided by w unless w is zero).
+void lspAddReceiverBox(const S_LSP_STATE& state, S_AABB* boxA, S_AABB* boxB, const Matrix4& boxMatrix,
+                       const Matrix4& m, const S_HEXAHEDRON& frustum);
+void lspAddReceiverPoint(const S_LSP_STATE& state, S_AABB* boxA, S_AABB* boxB, const Matrix4& m, const Vector4& point);
 
 } // namespace vxgl
