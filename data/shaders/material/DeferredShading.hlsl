@@ -1,9 +1,10 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
 // triangle from the vertex id; the pixel program reads the albedo, the specular colour and the
-// world-space normal from G-buffer inputs 0, 1 and 2 (t5, t6, t7) at the pixel's own texel, rebuilds the world position
-// from the scene depth at t4 through mP2W for the eye direction, and lights the surface with the
-// first directional light and the ambient light of the pass's light set plus the family's ambient
-// maps. Pixels the G-buffer holds no surface at (normal alpha 0) come out black.
+// world-space normal from G-buffer inputs 0, 1 and 2 (t5, t6, t7) at the pixel's own texel,
+// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, and
+// lights the surface with the first directional light and the ambient light of the pass's light
+// set plus the family's ambient maps. Pixels the G-buffer holds no surface at (normal alpha 0)
+// come out black.
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -35,6 +36,7 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 toEye = world.w != 0.0 ? vEye.xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
-    const float3 lit = mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
+    const float3 lit =
+        mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
     return float4(lit, 1.0);
 }

@@ -1,11 +1,11 @@
 // The characters' toon shader (a general shader): the vertex program places the position through
-// the draw's local-to-world and the camera; the pixel program shades the stage texture in the material colour. The character file (CHARA) also
-// ramps the light through the toon ramp at t1 with the rim texture at t2, adds the light
-// propagation volume's ambient (the shared light-propagation table) and tone-maps the result (the
-// shared tone-map table); the refracting file (REFRACTION) looks the scene up through the
-// refraction accessory's camera frame and world-to-texture rows; the G-buffer file (UNTEXTURED)
-// names no texture and writes the G-buffer: the material colour as albedo, the specular colour and
-// the face's normal.
+// the draw's local-to-world and the camera; the pixel program shades the stage texture in the
+// material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
+// with the rim texture at t2, adds the light propagation volume's ambient (the shared
+// light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
+// file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
+// world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
+// the material colour as albedo, the specular colour and the face's normal.
 #include "GBuffer.hlsli"
 
 #ifndef UNTEXTURED

@@ -181,8 +181,8 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
             m_context->ClearRenderTargetView(views[i], clear);
         }
         // A square of half width 0.25 in the plane z = 0.5, its four corners as a strip.
-        const float corners[4][3] = {{-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f},
-                                     {0.25f, 0.25f, 0.5f}};
+        const float corners[4][3] = {
+            {-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}};
         // The block moves it 0.5 along x (columns of the 4x3 matrix: x, y, z with the move in w);
         // the camera's last row moves it 0.25 up the screen, so it covers x 0.25..0.75 and
         // y 0..0.5 of clip space: pixels 40..55 across and 16..31 down.
@@ -255,7 +255,8 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
 
 TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAndAmbientLight) {
     // Left half: albedo (200, 100, 50) facing up; right half: no surface (normal alpha 0).
-    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8, 0);
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0),
+        normal(kSize * kSize * 8, 0);
     std::vector<uint8_t> depth(kSize * kSize * 4);
     const float half = 0.5f;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
