@@ -162,3 +162,4 @@ nerith_shader_program(demo_fur_util_vertex material/FurUtil.hlsl vertex vertexMa
 nerith_shader_program(demo_fur_util_pixel material/FurUtil.hlsl fragment pixelMain)
 nerith_shader_program(demo_pb_standard_vertex material/PhysicallyBasedStandard.hlsl vertex vertexMain)
 nerith_shader_program(demo_pb_standard_pixel material/PhysicallyBasedStandard.hlsl fragment pixelMain)
+nerith_shader_program(demo_pb_gbuffer_pixel material/PhysicallyBasedStandard.hlsl fragment pixelMain DEFINES GBUFFER)

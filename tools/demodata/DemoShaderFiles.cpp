@@ -190,15 +190,14 @@ std::vector<shaderfile::Accessory> mapMaterialBlocks() {
               {demoOptionHash("FadeOut"), 1}}}};
 }
 
-// A physically based material or deferred shading file: the ambient specular map (kind 26) and
-// the multi maps (kind 27) beside its stage texture, and the multi map options (two maps, the
-// program looping over the live ones); deferred files also read the depth (kind 8) and two
-// G-buffer inputs (kinds 128, 129). Sets of 4 bytes: word 0 the deferred flag.
+// A physically based material or deferred shading file over the given programs: the ambient
+// specular map (kind 26) and the multi maps (kind 27) beside its stage texture, and the multi map
+// options (two maps, the program looping over the live ones); deferred files also read the depth
+// (kind 8) and three G-buffer inputs (kinds 128 to 130). Sets of 4 bytes: word 0 the deferred flag.
 std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
-                                               const std::vector<shaderfile::Accessory>& accessories, bool deferred) {
-    // The deferred lighting passes are full-screen: their vertex program reads no vertex data.
-    shaderfile::ShaderFileDesc desc =
-        compiledShaderDesc(name, deferred ? kDemoDeferredShadingShader : kDemoPhysicallyBasedStandardShader);
+                                               const std::vector<shaderfile::Accessory>& accessories,
+                                               const DemoShaderPrograms& programs) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     desc.accessories = accessories;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
@@ -356,17 +355,17 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name + ".g1s",
                     shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoOutlineShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
-                physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), false));
+                physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), kDemoPhysicallyBasedStandardShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
-                physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(), false));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, true));
+                physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(), kDemoPhysicallyBasedStandardShader));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, true));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
-                physicallyBasedShaderFile("DSChara-Cll", {}, true));
+                physicallyBasedShaderFile("DSChara-Cll", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",
-                physicallyBasedShaderFile("DSCharaS4-Cll", {}, true));
+                physicallyBasedShaderFile("DSCharaS4-Cll", {}, kDemoDeferredShadingShader));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
                 passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
@@ -425,7 +424,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
         accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
-                physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
+                physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), kDemoPhysicallyBasedGBufferShader));
     // The field's grass (forward and G-buffer) and sky shaders.
     for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,

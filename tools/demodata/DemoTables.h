@@ -301,6 +301,13 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedStandardShader = {
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
+// The map file's: the same vertex program, a pixel program writing the G-buffer.
+inline const DemoShaderPrograms kDemoPhysicallyBasedGBufferShader = {
+    "demo_pb_standard_vertex",
+    "demo_pb_gbuffer_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
 // The four deferred lighting files.
 inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_shading_vertex",
                                                               "demo_deferred_shading_pixel",
@@ -311,7 +318,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {27, 0, 2, 8, "MultiAmbientSpecularMap"},
                                                                {8, 0, 4, 8, "sDepth"},
                                                                {128, 0, 5, 8, "sGBuffer0"},
-                                                               {129, 0, 6, 8, "sGBuffer1"}}};
+                                                               {129, 0, 6, 8, "sGBuffer1"},
+                                                               {130, 0, 7, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",

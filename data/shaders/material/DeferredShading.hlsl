@@ -1,33 +1,42 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
-// triangle from the vertex id, the pixel program rebuilds the world position from the depth at t4
-// (mP2W; mV2W turns the view's normals), reads the albedo and normal from the two G-buffer inputs
-// at t5 and t6 and lights them with the family's ambient maps beside the stage texture.
+// triangle from the vertex id; the pixel program reads the albedo, the specular colour and the
+// world-space normal from G-buffer inputs 0, 1 and 2 (t5, t6, t7) at the pixel's own texel,
+// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, and
+// lights the surface with the first directional light and the ambient light of the pass's light
+// set plus the family's ambient maps. Pixels the G-buffer holds no surface at (normal alpha 0)
+// come out black.
+#include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
 cbuffer DeferredShading : register(b1) {
-    float4x4 mP2W;
-    float4x4 mV2W;
+    row_major float4x4 mP2W;
+    row_major float4x4 mV2W;
 };
 
-Texture2D sStage0 : register(t0);
-SamplerState sStage0Sampler : register(s0);
+// The inputs are screen-sized: each pixel loads its own texel, no sampler is read.
 Texture2D sDepth : register(t4);
-SamplerState sDepthSampler : register(s4);
 Texture2D sGBuffer0 : register(t5);
-SamplerState sGBuffer0Sampler : register(s5);
 Texture2D sGBuffer1 : register(t6);
-SamplerState sGBuffer1Sampler : register(s6);
+Texture2D sGBuffer2 : register(t7);
 
 MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
 }
 
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
-    const float depth = sDepth.Sample(sDepthSampler, input.uv).r;
-    const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
-    const float4 albedo =
-        sGBuffer0.Sample(sGBuffer0Sampler, input.uv) * sStage0.Sample(sStage0Sampler, world.xz / world.w);
-    const float3 viewNormal = sGBuffer1.Sample(sGBuffer1Sampler, input.uv).xyz * 2.0 - 1.0;
-    const float3 normal = normalize(mul(float4(viewNormal, 0.0), mV2W).xyz);
-    return float4(physicallyBasedAmbient(albedo.rgb, normal), albedo.a);
+    const int3 texel = int3(input.position.xy, 0);
+    const float3 normal = unpackGBufferNormal(sGBuffer2.Load(texel));
+    if (dot(normal, normal) == 0.0)
+        return float4(0.0, 0.0, 0.0, 1.0);
+    const float4 albedo = sGBuffer0.Load(texel);
+    const float3 specular = sGBuffer1.Load(texel).rgb;
+    const float depth = sDepth.Load(texel).r;
+    const float4 clip = float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0);
+    const float4 world = mul(clip, mP2W);
+    const float3 toEye = world.w != 0.0 ? vEye.xyz - world.xyz / world.w : 0.0;
+    const float eyeLength2 = dot(toEye, toEye);
+    const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
+    const float3 lit =
+        mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
+    return float4(lit, 1.0);
 }

@@ -1,12 +1,13 @@
 // The material and pass programs' shared pieces: the system constants their bodies read (the
 // world-to-projection transform every stage is given and the material's diffuse colour), the
 // vertex the position-only declarations feed, and the full-screen triangle of the passes that draw
-// without vertex data.
+// without vertex data. The engine stores its matrices as rows for row vectors, so mW2P is read
+// row-major and a position goes through it as mul(position, mW2P).
 #ifndef MATERIAL_HLSLI
 #define MATERIAL_HLSLI
 
 cbuffer MaterialSystem : register(b0) {
-    float4x4 mW2P;
+    row_major float4x4 mW2P;
     float4 cDiff;
 };
 

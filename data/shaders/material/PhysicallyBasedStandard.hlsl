@@ -1,7 +1,12 @@
 // The physically based standard material (the character, skin and map files): the position
-// placed; the pixel program lights the stage texture, tinted by the material and the colour
-// parameter, with the family's ambient light from the ambient specular maps at t1 and t2.
+// placed through the draw's local-to-world and the camera; the pixel program lights the stage
+// texture, tinted by the material and the colour parameter, with the family's ambient light from
+// the ambient specular maps at t1 and t2. The map file's program (GBUFFER) writes the G-buffer
+// instead: that albedo, the specular colour and the face's normal, which the lighting passes light.
+#include "GBuffer.hlsli"
+#ifndef GBUFFER
 #include "PhysicallyBased.hlsli"
+#endif
 
 cbuffer PhysicallyBasedStandard : register(b1) {
     float4 cvColor;
@@ -18,14 +23,21 @@ struct StandardPixel {
 
 StandardPixel vertexMain(MaterialVertex input) {
     StandardPixel output;
-    output.position = mul(float4(input.position.xyz, 1.0), mW2P);
+    const float3 world = placeInWorld(input.position.xyz);
+    output.position = mul(float4(world, 1.0), mW2P);
     output.uv = input.position.xz;
-    output.world = input.position.xyz;
+    output.world = world;
     return output;
 }
 
+#ifdef GBUFFER
+GBufferOutput pixelMain(StandardPixel input) {
+    const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv) * cDiff * cvColor;
+    return packGBuffer(albedo, cSpec.rgb, faceNormal(input.world));
+}
+#else
 float4 pixelMain(StandardPixel input) : SV_Target0 {
     const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv) * cDiff * cvColor;
-    const float3 normal = normalize(cross(ddx(input.world), ddy(input.world)));
-    return float4(physicallyBasedAmbient(albedo.rgb, normal), albedo.a);
+    return float4(physicallyBasedAmbient(albedo.rgb, faceNormal(input.world)), albedo.a);
 }
+#endif

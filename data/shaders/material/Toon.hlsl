@@ -1,11 +1,12 @@
-// The characters' toon shader (a general shader): the vertex program places the position; the
-// pixel program shades the stage texture in the material colour. The character file (CHARA) also
-// ramps the light through the toon ramp at t1 with the rim texture at t2, adds the light
-// propagation volume's ambient (the shared light-propagation table) and tone-maps the result (the
-// shared tone-map table); the refracting file (REFRACTION) looks the scene up through the
-// refraction accessory's camera frame and world-to-texture rows; the G-buffer file (UNTEXTURED)
-// names no texture and writes the material colour.
-#include "Material.hlsli"
+// The characters' toon shader (a general shader): the vertex program places the position through
+// the draw's local-to-world and the camera; the pixel program shades the stage texture in the
+// material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
+// with the rim texture at t2, adds the light propagation volume's ambient (the shared
+// light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
+// file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
+// world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
+// the material colour as albedo, the specular colour and the face's normal.
+#include "GBuffer.hlsli"
 
 #ifndef UNTEXTURED
 Texture2D sStage0 : register(t0);
@@ -64,21 +65,23 @@ struct ToonPixel {
 
 ToonPixel vertexMain(MaterialVertex input) {
     ToonPixel output;
-    output.position = mul(float4(input.position.xyz, 1.0), mW2P);
+    const float3 world = placeInWorld(input.position.xyz);
+    output.position = mul(float4(world, 1.0), mW2P);
     output.uv = input.position.xy;
-    output.world = input.position.xyz;
+    output.world = world;
 #ifdef CHARA
-    output.volume = mul(float4(input.position.xyz, 1.0), mTrsW2LPV[0]).xyz * fNormalDir;
+    output.volume = mul(float4(world, 1.0), mTrsW2LPV[0]).xyz * fNormalDir;
 #endif
     return output;
 }
 
-float4 pixelMain(ToonPixel input) : SV_Target0 {
 #ifdef UNTEXTURED
-    float4 colour = cDiff;
+GBufferOutput pixelMain(ToonPixel input) {
+    return packGBuffer(cDiff, cSpec.rgb, faceNormal(input.world));
+}
 #else
+float4 pixelMain(ToonPixel input) : SV_Target0 {
     float4 colour = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
-#endif
 #ifdef CHARA
     const float light = saturate(dot(normalize(ddy(input.world)), float3(0.0, 1.0, 0.0)) * 0.5 + 0.5);
     colour.rgb *= g_ToonRampTex.Sample(g_ToonRampTexSampler, float2(light, 0.5)).rgb;
@@ -99,3 +102,4 @@ float4 pixelMain(ToonPixel input) : SV_Target0 {
 #endif
     return colour;
 }
+#endif

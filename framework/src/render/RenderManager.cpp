@@ -1206,12 +1206,14 @@ bool RenderManager::pushGBuffer(vxgl::CDX11SynergisticGraphicsContext& context) 
     context.setDepthTestEnable(true);
     context.setDepthFunc(getDepthFunc());
     context.setCullMode(kGBufferCullMode);
+    // The G-buffer targets are the render resources' (the ones the river's G-buffer pass draws and
+    // the lighting, indirect and reflection passes read), not the scene table's post-effect targets.
     vxgl::CDX11Surface* gBuffer[kGBufferTargets] = {};
     for (int32_t i = 0; i < kGBufferTargets; ++i)
-        if (vxgl::CDX11Texture* target = getSceneRenderTarget(i))
+        if (vxgl::CDX11Texture* target = getRenderTargetA(i))
             gBuffer[i] = target->getSurface(0);
     vxgl::CDX11Texture* depth = getSharedDepthTarget();
-    // A missing scene target keeps the current one in its slot.
+    // A missing G-buffer target keeps the current one in its slot.
     return context.pushRenderTargets(gBuffer, depth != nullptr ? depth->getSurface(0) : nullptr, kGBufferTargets, true,
                                      kGBufferClearFlags, 0, getDepthClearValue(), 0);
 }

@@ -152,6 +152,13 @@ std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     case kFormatR16Float:
         putHalf(color[0]);
         break;
+    case kFormatR16G16B16A16Unorm:
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t value = uint32_t(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 65535.0f));
+            texel.push_back(uint8_t(value));
+            texel.push_back(uint8_t(value >> 8));
+        }
+        break;
     case kFormatR8G8B8A8Unorm:
         texel = {clearUnorm8(color[0]), clearUnorm8(color[1]), clearUnorm8(color[2]), clearUnorm8(color[3])};
         break;

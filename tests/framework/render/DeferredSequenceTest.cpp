@@ -408,12 +408,20 @@ TEST_F(DeferredSequenceTest, TheGBufferIsPushedWithItsOwnStates) {
 }
 
 TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadableDepth) {
-    // Five scene targets of the screen's size for the G-buffer.
-    vxgl::CDX11Texture* targets[5] = {};
-    for (vxgl::CDX11Texture*& target : targets)
-        target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
-    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
-    setSceneRenderTargets(targets, 5, depth);
+    // The G-buffer is the render resources' five screen-sized targets over the scene depth: the
+    // resources are made again over a screen-sized depth.
+    vxgl::CDX11Texture* shared[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+        shared[i] = getSharedRenderTarget(i);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()),
+                                                             1, 5, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    setSceneRenderTargets(shared, 4, depth);
+    depth->release();
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    for (int32_t i = 0; i < 5; ++i)
+        ASSERT_NE(getRenderTargetA(i), nullptr) << "G-buffer target " << i;
     const uint32_t* from = cursor();
     m_manager->runFrameJobs(*m_device);
     const Lines commands = commandsSince(from);
@@ -439,9 +447,6 @@ TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadable
     ASSERT_FALSE(pop.empty());
     EXPECT_NE(operand(pop) & vxgl::kPopCopyDepth, 0u) << "the pop copies the drawn depth into its readable copy";
     m_device->present();
-    for (vxgl::CDX11Texture* target : targets)
-        target->release();
-    depth->release();
 }
 
 TEST_F(DeferredSequenceTest, TheCharactersSemiTransparentPassEndsOnTheSemiTransparentDefaults) {

@@ -31,6 +31,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "RecordedCommands.h"
@@ -290,7 +291,18 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
     {
         testsupport::TestGraphicsDevice device;
         ASSERT_NE(device.get(), nullptr);
-        const testsupport::SceneTargets targets(device.get(), 5); // the G-buffer's five
+        const testsupport::SceneTargets targets(device.get(), 5);
+        // The G-buffer's five targets are the render resources', screen-sized over a screen-sized
+        // scene depth.
+        vxgl::CDX11Texture* shared[5] = {};
+        for (int32_t i = 0; i < 5; ++i)
+            shared[i] = ambrix::getSharedRenderTarget(i);
+        vxgl::CDX11Texture* depth = device->createRenderTarget(uint32_t(ambrix::getScreenWidth()),
+                                                               uint32_t(ambrix::getScreenHeight()), 1, 5, 0, 0);
+        ASSERT_NE(depth, nullptr);
+        ambrix::setSceneRenderTargets(shared, 5, depth);
+        depth->release();
+        ASSERT_TRUE(ambrix::initRenderResources(device.get()));
         const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
         const testsupport::RecordedCommands recorded(*device.get());
         manager.render(*device.get());
@@ -298,6 +310,7 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
         ASSERT_FALSE(pushes.empty());
         EXPECT_EQ(pushes.front()[0] >> 16 & 0xFF, 63u) << "the G-buffer is pushed first, cleared whole";
         EXPECT_EQ(device->getRenderTargetSet(), outer) << "every pushed set was popped";
+        ambrix::releaseRenderResources();
     }
 
     // Another order mode keeps the sorted group to its own sets.

@@ -64,6 +64,7 @@ enum Format : uint32_t {
     kFormatR32G32B32A32Sint = 4,
     kFormatR32G32B32Float = 6,
     kFormatR16G16B16A16Float = 10,
+    kFormatR16G16B16A16Unorm = 11,
     kFormatR16G16B16A16Sint = 14,
     kFormatR32G32Float = 16,
     kFormatR32G32Sint = 18,

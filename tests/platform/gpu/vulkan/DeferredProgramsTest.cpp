@@ -1,0 +1,325 @@
+// The 3D materials' G-buffer programs and the deferred lighting program run on the Vulkan executor
+// with the constants their callers bind, into 64 x 64 targets read back pixel by pixel: a face
+// placed by the draw's local-to-world block and the camera's row-major world-to-projection writes
+// its material colour, specular colour and the normal facing the eye into the five targets; the
+// lighting pass lights a G-buffer of known albedo and normal by the first directional light and the
+// ambient light, and leaves the pixels without a surface black. Constants are placed by the names
+// the compiled program's reflection gives, as the engine places them.
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+constexpr uint32_t kSize = 64;
+using Values = std::map<std::string, std::vector<float>>;
+
+class DeferredProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!executorAvailable(Executor::Vulkan, &why))
+            GTEST_SKIP() << "no Vulkan device here: " << why;
+        // With the validation layer where it is installed: its messages join the validation list.
+        const char* old = std::getenv("NERITH_GPU_VALIDATION");
+        const std::string saved = old != nullptr ? old : "";
+        setenv("NERITH_GPU_VALIDATION", "1", 1);
+        if (!executorAvailable(Executor::Vulkan))
+            unsetenv("NERITH_GPU_VALIDATION");
+        const Result made = CreateDevice(&m_device, Executor::Vulkan);
+        if (old != nullptr)
+            setenv("NERITH_GPU_VALIDATION", saved.c_str(), 1);
+        else
+            unsetenv("NERITH_GPU_VALIDATION");
+        ASSERT_EQ(made, kOk);
+        m_device->GetImmediateContext(&m_context);
+        RasterizerDesc raster;
+        raster.CullMode = kCullNone;
+        ASSERT_EQ(m_device->CreateRasterizerState(&raster, &m_rasterizer), kOk);
+        own(m_rasterizer);
+        SamplerDesc point;
+        point.Filter = kFilterMinMagMipPoint;
+        ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
+        own(m_sampler);
+    }
+    void TearDown() override {
+        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+            (*it)->Release();
+        if (m_context != nullptr)
+            m_context->Release();
+        if (m_device != nullptr)
+            m_device->Release();
+    }
+    template <class T> T* own(T* object) {
+        if (object != nullptr)
+            m_objects.push_back(object);
+        return object;
+    }
+
+    Shader* program(int stage, const char* name) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        EXPECT_FALSE(bytes.empty()) << name;
+        Shader* shader = nullptr;
+        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
+        return own(shader);
+    }
+    // Binds every constant block of the program, each filled from the values by its variables'
+    // names; every value must name a variable of the program.
+    void bindConstants(int stage, const char* name, const Values& values) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        ProgramImage image;
+        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
+        size_t placed = 0;
+        for (const ProgramConstantBuffer& block : image.constantBuffers) {
+            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
+            for (const ProgramVariable& variable : block.variables) {
+                const auto value = values.find(variable.name);
+                if (value == values.end())
+                    continue;
+                ++placed;
+                const size_t count = std::min<size_t>(value->second.size() * 4, variable.size);
+                std::memcpy(data.data() + variable.offset, value->second.data(), count);
+            }
+            uint32_t slot = ~0u;
+            for (const ProgramResource& resource : image.resources)
+                if (resource.type == kInputCBuffer && resource.name == block.name)
+                    slot = resource.bindPoint;
+            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
+            BufferDesc desc;
+            desc.ByteWidth = uint32_t(data.size());
+            desc.BindFlags = kBindConstantBuffer;
+            SubresourceData initial;
+            initial.pSysMem = data.data();
+            Buffer* buffer = nullptr;
+            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+            own(buffer);
+            m_context->SetConstantBuffers(stage, slot, 1, &buffer);
+        }
+        EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants its caller writes";
+    }
+    Texture2D* target(uint32_t format) {
+        Texture2DDesc desc;
+        desc.Width = desc.Height = kSize;
+        desc.Format = format;
+        desc.BindFlags = kBindRenderTarget;
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, nullptr, &made), kOk) << "format " << format;
+        return own(made);
+    }
+    View* targetView(Texture2D* texture) {
+        View* view = nullptr;
+        EXPECT_EQ(m_device->CreateRenderTargetView(texture, nullptr, &view), kOk);
+        return own(view);
+    }
+    // A shader view of a texture of the given texels (rows of kSize texels of texelBytes each).
+    View* input(uint32_t format, uint32_t texelBytes, const std::vector<uint8_t>& texels) {
+        Texture2DDesc desc;
+        desc.Width = desc.Height = kSize;
+        desc.Format = format;
+        desc.BindFlags = kBindShaderResource;
+        SubresourceData initial;
+        initial.pSysMem = texels.data();
+        initial.SysMemPitch = kSize * texelBytes;
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+        own(made);
+        View* view = nullptr;
+        EXPECT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+        return own(view);
+    }
+    std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
+        return GpuTest(m_device).texel(texture, 0, x, y);
+    }
+    // A 16-bit channel of a texel read back.
+    static uint32_t channel16(const std::vector<uint8_t>& texel, int c) {
+        return texel.size() >= 8 ? uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8 : ~0u;
+    }
+    void expectNoValidationErrors() {
+        const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+
+    Device* m_device = nullptr;
+    DeviceContext* m_context = nullptr;
+    RasterizerState* m_rasterizer = nullptr;
+    SamplerState* m_sampler = nullptr;
+    std::vector<Object*> m_objects;
+};
+
+// The five G-buffer targets in the formats the render resources give them: the device colour
+// format twice, 16-bit unsigned normalized, 16-bit float and 8-bit BGRA.
+constexpr uint32_t kGBufferFormats[5] = {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kFormatR16G16B16A16Unorm,
+                                         kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
+
+TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecularAndTheNormalTowardsTheEye) {
+    // Both G-buffer materials: the characters' toon file and the map's physically based file.
+    struct Case {
+        const char* vertex;
+        const char* pixel;
+    };
+    for (const Case& c : {Case{"demo_toon_vertex", "demo_toon_gbuffer_pixel"},
+                          Case{"demo_pb_standard_vertex", "demo_pb_gbuffer_pixel"}}) {
+        SCOPED_TRACE(c.pixel);
+        Texture2D* targets[5];
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        // A square of half width 0.25 in the plane z = 0.5, its four corners as a strip.
+        const float corners[4][3] = {
+            {-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}};
+        // The block moves it 0.5 along x (columns of the 4x3 matrix: x, y, z with the move in w);
+        // the camera's last row moves it 0.25 up the screen, so it covers x 0.25..0.75 and
+        // y 0..0.5 of clip space: pixels 40..55 across and 16..31 down.
+        const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                     {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}}};
+        const Values pixelValues = {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}},
+                                    {"cSpec", {0.2f, 0.6f, 1.0f, 1.0f}},
+                                    {"vEye", {0.5f, 0.25f, -10.0f, 1.0f}}};
+        Shader* vs = program(0, c.vertex);
+        Shader* ps = program(4, c.pixel);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, c.vertex, vertexValues);
+        bindConstants(4, c.pixel, pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(c.vertex);
+        const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 12, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->Draw(4, 0);
+
+        // Inside: the material colour, the specular colour and the normal (0, 0, -1) encoded.
+        const std::vector<uint8_t> albedo = texel(targets[0], 48, 24);
+        ASSERT_EQ(albedo.size(), 4u);
+        if (std::string(c.pixel) == "demo_toon_gbuffer_pixel") {
+            EXPECT_NEAR(albedo[0], 204, 1);
+            EXPECT_NEAR(albedo[1], 102, 1);
+            EXPECT_NEAR(albedo[2], 51, 1);
+        } else {
+            // The map's albedo is tinted by its stage texture, which nothing binds here.
+            EXPECT_EQ(albedo[0] + albedo[1] + albedo[2], 0);
+        }
+        const std::vector<uint8_t> specular = texel(targets[1], 48, 24);
+        ASSERT_EQ(specular.size(), 4u);
+        EXPECT_NEAR(specular[0], 51, 1);
+        EXPECT_NEAR(specular[1], 153, 1);
+        EXPECT_NEAR(specular[2], 255, 1);
+        EXPECT_EQ(specular[3], 255);
+        const std::vector<uint8_t> normal = texel(targets[2], 48, 24);
+        EXPECT_NEAR(channel16(normal, 0), 32768, 2);
+        EXPECT_NEAR(channel16(normal, 1), 32768, 2);
+        EXPECT_NEAR(channel16(normal, 2), 0, 2);
+        EXPECT_EQ(channel16(normal, 3), 65535u) << "a surface was written";
+        // Outside the moved square (where it stood before the block and the camera moved it) the
+        // clear stays.
+        for (const auto& [x, y] : {std::pair{32, 32}, std::pair{48, 40}, std::pair{24, 24}})
+            EXPECT_EQ(channel16(texel(targets[2], x, y), 3), 0u) << x << ", " << y;
+        EXPECT_EQ(texel(targets[3], 48, 24), std::vector<uint8_t>(8, 0));
+        expectNoValidationErrors();
+    }
+}
+
+TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAndAmbientLight) {
+    // Left half: albedo (200, 100, 50) facing up; right half: no surface (normal alpha 0).
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0),
+        normal(kSize * kSize * 8, 0);
+    std::vector<uint8_t> depth(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        if (i % kSize < kSize / 2) {
+            const uint16_t up[4] = {32768, 65535, 32768, 65535};
+            std::memcpy(&normal[8 * i], up, 8);
+        }
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    m_context->ClearRenderTargetView(sceneView, clear);
+
+    // The light travels down and away, (0, -0.6, 0.8): the cosine to the up normal is 0.6; the
+    // ambient light is 0.1 and the ambient maps weigh nothing.
+    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                           {"litCol", {1, 1, 1, 1}},
+                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                           {"vEye", {0, 10, 0, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"vAmbParam", {0, 0, 0, 0}},
+                           {"vAmbOccRat", {1, 0, 0, 0}},
+                           {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                           {"nAmbSpcNum", {0}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(4, "demo_deferred_shading_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // albedo * (0.1 + 0.6): 200 -> 140, 100 -> 70, 50 -> 35.
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 50}}) {
+        const std::vector<uint8_t> lit = texel(scene, x, y);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], 140, 2) << x << ", " << y;
+        EXPECT_NEAR(lit[1], 70, 2) << x << ", " << y;
+        EXPECT_NEAR(lit[2], 35, 2) << x << ", " << y;
+        EXPECT_EQ(lit[3], 255);
+    }
+    const std::vector<uint8_t> empty = texel(scene, 48, 32);
+    EXPECT_EQ(empty, (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface, no light";
+    expectNoValidationErrors();
+}
+
+} // namespace
