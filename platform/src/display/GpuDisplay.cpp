@@ -65,7 +65,8 @@ std::vector<uint64_t> configuredDumpFrames() {
     return presentListSetting("NERITH_GPU_DUMP_FRAMES", "every 60th");
 }
 
-// Writes rows of 32-bit B8G8R8A8 or R8G8B8A8 texels as an RGBA PNG; false on any failure.
+// Writes rows of 32-bit B8G8R8A8 or R8G8B8A8 texels as an RGB PNG, as the screen shows them (a
+// present ignores the back buffer's alpha); false on any failure.
 bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height,
                      uint32_t rowPitch, bool bgra) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -79,11 +80,13 @@ bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t wi
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // The rows keep their fourth byte: libpng drops it as it writes.
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     if (bgra)
         png_set_bgr(png);
-    png_write_info(png, info);
     for (uint32_t row = 0; row < height; ++row)
         png_write_row(png, const_cast<png_bytep>(texels + size_t(row) * rowPitch));
     png_write_end(png, nullptr);

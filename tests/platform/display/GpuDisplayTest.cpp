@@ -34,7 +34,8 @@ std::vector<uint8_t> readPng(const std::string& path, uint32_t* width) {
     return texels;
 }
 
-// Presents `count` frames into a folder, frame n cleared to (n * 40, 255 - n * 40, 0), those in
+// Presents `count` frames into a folder, frame n cleared to (n * 40, 255 - n * 40, 0) with alpha
+// one half (the dumps show the colour as the screen does, opaque), those in
 // `uncounted` from a thread whose presents do not count; answers the files written.
 std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, const char* frames, int count,
                                        const std::vector<int>& uncounted = {}) {
@@ -60,7 +61,7 @@ std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, co
     View* view = nullptr;
     EXPECT_EQ(device->CreateRenderTargetView(buffer, nullptr, &view), kOk);
     for (int n = 1; n <= count; ++n) {
-        const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 1};
+        const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 0.5f};
         context->ClearRenderTargetView(view, colour);
         if (std::find(uncounted.begin(), uncounted.end(), n) != uncounted.end()) {
             std::thread loading([chain] {
