@@ -1,7 +1,8 @@
 // nerith-layout and the demo set's layout files: every layout the landed screens load is in every
 // language's layout folder and loads with the panes and animation tags they look up; the tool
 // writes files from XML in an old version form with a sprite sheet, lists them, and refuses bad
-// descriptions with a reason; short descriptions declare groups of their own.
+// descriptions with a reason; short descriptions declare groups of their own and carry the curves
+// their animations play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "screenlayout/AnimationSectionInfo.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/PaneBase.h"
@@ -200,6 +203,103 @@ TEST(LayoutToolTest, ADescriptionDeclaresGroupsOfItsOwn) {
     missingGroup.animationTags[0].groups = {"Grp_tmpl_02"};
     EXPECT_TRUE(layoutfile::writeLayout(layoutfile::fromDescription(missingGroup), &error).empty());
     EXPECT_NE(error.find("Tag_tmpl_00"), std::string::npos) << error;
+}
+
+// A described curve is written with its pane, attribute, part and keys, and the loaded pane plays
+// it: each key's frame, value and interpolation come back. A curve of a pane the description
+// lacks is refused.
+TEST(LayoutToolTest, ADescriptionCarriesTheCurvesItsAnimationsPlay) {
+    using layoutfile::kCurveAlpha;
+    using layoutfile::kCurveVisibility;
+    using layoutfile::kKeyConstant;
+    using vxgl::scl::CFunctionCurve;
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false}, {"Txt_a", 2, false, 200, 40}, {"Txt_b", 2, false, 200, 40}};
+    d.animationTags = {{"Tag_fade", 10, 20, {"Txt_b"}}};
+    d.curves = {{"Txt_b", kCurveAlpha, 0, {{10.0f, 1.0f}, {20.0f, 0.0f, kKeyConstant}, {30.0f, 0.5f}}},
+                {"Txt_b", kCurveVisibility, 0, {{0.0f, 1.0f}}}};
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    std::string text;
+    ASSERT_TRUE(layoutfile::describeLayout(bytes, &text));
+    EXPECT_NE(text.find("curve 0 pane 2 kind 10 component 0, 3 keys"), std::string::npos) << text;
+    EXPECT_NE(text.find("curve 1 pane 2 kind 54 component 0, 1 keys"), std::string::npos) << text;
+
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->findPane("Txt_a")->getBoundCurve(kCurveAlpha, 0), nullptr);
+    const CFunctionCurve* alpha = layout->findPane("Txt_b")->getBoundCurve(kCurveAlpha, 0);
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_EQ(alpha->getKeyCount(), 3u);
+    const struct {
+        float frame, value;
+        uint8_t interpolation;
+    } keys[] = {{10.0f, 1.0f, CFunctionCurve::kInterpolationLinear},
+                {20.0f, 0.0f, CFunctionCurve::kInterpolationConstant},
+                {30.0f, 0.5f, CFunctionCurve::kInterpolationLinear}};
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(alpha->getKey(k)->frame, keys[k].frame) << k;
+        EXPECT_EQ(alpha->getKey(k)->leavingValue, keys[k].value) << k;
+        EXPECT_EQ(alpha->getKey(k)->arrivingValue, keys[k].value) << k;
+        EXPECT_EQ(alpha->getKey(k)->interpolation, keys[k].interpolation) << k;
+    }
+    EXPECT_DOUBLE_EQ(alpha->evaluate(5.0), 1.0) << "before the first key: its value";
+    EXPECT_DOUBLE_EQ(alpha->evaluate(15.0), 0.5) << "linear";
+    EXPECT_DOUBLE_EQ(alpha->evaluate(25.0), 0.0) << "held";
+    EXPECT_DOUBLE_EQ(alpha->evaluate(40.0), 0.5) << "after the last key: its value";
+    EXPECT_NE(layout->findPane("Txt_b")->getBoundCurve(kCurveVisibility, 0), nullptr);
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+
+    layoutfile::LayoutDescription missing = d;
+    missing.curves[0].pane = "Txt_c";
+    EXPECT_TRUE(layoutfile::writeLayout(layoutfile::fromDescription(missing), &error).empty());
+    EXPECT_NE(error.find("curve"), std::string::npos) << error;
+}
+
+// The title's prompt comes in, and on the press its enter animation takes it away: played to its
+// end it leaves the prompt's alpha 0 (a text box of alpha 0 is not drawn), after the loop had
+// left it shown. The menu's entries come in at alpha 1, and their cursor animations keep it.
+TEST(LayoutToolTest, TheTitlePromptsEnterAnimationTakesThePromptAway) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto title = std::find_if(layouts.begin(), layouts.end(), [](const auto& e) { return e.first == "12_title"; });
+    ASSERT_NE(title, layouts.end());
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(title->second), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CPaneBase* prompt = layout->findPane("fnt_press_any_btn");
+    vxgl::scl::CPaneBase* entry = layout->findPane("fnt_config0");
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(entry, nullptr);
+    const auto playToEnd = [&](const char* tag) {
+        // Each tag's own group holds the panes it drives.
+        vxgl::scl::CAnimatorBase* animator = layout->createAnimatorForGroup(tag, tag);
+        if (animator == nullptr)
+            return false;
+        animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+        for (int step = 0; step < 1000 && animator->isPlaying(); ++step)
+            layout->update(vxgl::scl::CAnimatorBase::kFrameSeconds);
+        return !animator->isPlaying();
+    };
+    const struct {
+        const char* tag;
+        vxgl::scl::CPaneBase* pane;
+        uint8_t alpha;
+    } steps[] = {{"Tag_press_any_btn_in", prompt, 255},  {"Tag_press_any_btn_loop", prompt, 255},
+                 {"Tag_press_any_btn_enter", prompt, 0}, {"Tag_title_menu_in", entry, 255},
+                 {"Tag_menu_sel_config_on", entry, 255}, {"Tag_title_menu_in_loadgame_ghost", entry, 255}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(playToEnd(s.tag)) << s.tag;
+        EXPECT_EQ(int(s.pane->getBlendInfo(0)->alpha), int(s.alpha)) << s.tag;
+    }
+    EXPECT_EQ(int(prompt->getBlendInfo(0)->alpha), 0) << "the prompt stays away";
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
 }
 
 // Every text box of the demo set's layouts has a size: a box of no size makes no text target, so

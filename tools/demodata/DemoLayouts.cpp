@@ -57,19 +57,35 @@ layoutfile::LayoutDescription titleLayout() {
         for (int list = 0; list < 2; ++list)
             d.panes.push_back({std::string("fnt_") + entries[entry] + std::to_string(list), 2, false, 480, 64, 0x11, 1,
                                captions[entry], 0.0f, kTitleMenuTop - kTitleMenuStep * float(entry)});
+    std::vector<std::string> entryPanes;
+    for (const char* entry : entries)
+        for (int list = 0; list < 2; ++list)
+            entryPanes.push_back(std::string("fnt_") + entry + std::to_string(list));
+    // The prompt's animations take frame ranges of their own on its alpha curve: it fades in, pulses
+    // while it waits and fades out on the press, staying out. The menu's entries keep alpha 1 where
+    // their cursor animations play and fade in when the menu comes.
     d.animationTags = {{"Tag_title_in", 0, 30, {"Root_title"}},
                        {"Tag_title_in_00", 0, 30, {"Root_title"}},
                        {"Tag_title_in_03", 0, 30, {"Root_title"}},
                        {"Tag_title_out", 0, 10, {"Root_title"}},
                        {"Tag_press_any_btn_in", 0, 10, {"fnt_press_any_btn"}},
-                       {"Tag_press_any_btn_loop", 0, 60, {"fnt_press_any_btn"}},
-                       {"Tag_press_any_btn_enter", 0, 10, {"fnt_press_any_btn"}},
-                       {"Tag_title_menu_in_loadgame_ghost", 0, 10, {}},
-                       {"Tag_title_menu_in", 0, 10, {}}};
+                       {"Tag_press_any_btn_loop", 20, 80, {"fnt_press_any_btn"}},
+                       {"Tag_press_any_btn_enter", 90, 100, {"fnt_press_any_btn"}},
+                       {"Tag_title_menu_in_loadgame_ghost", 10, 20, entryPanes},
+                       {"Tag_title_menu_in", 10, 20, entryPanes}};
     for (const char* entry : entries)
         for (const char* state : {"on", "off", "enter"})
             d.animationTags.push_back({std::string("Tag_menu_sel_") + entry + "_" + state, 0, 5,
                                        {std::string("fnt_") + entry + "0", std::string("fnt_") + entry + "1"}});
+    using layoutfile::kCurveAlpha;
+    using layoutfile::kKeyConstant;
+    d.curves.push_back({"fnt_press_any_btn",
+                        kCurveAlpha,
+                        0,
+                        {{0.0f, 0.0f}, {10.0f, 1.0f}, {20.0f, 1.0f}, {50.0f, 0.5f}, {80.0f, 1.0f}, {90.0f, 1.0f},
+                         {100.0f, 0.0f}}});
+    for (const std::string& pane : entryPanes)
+        d.curves.push_back({pane, kCurveAlpha, 0, {{5.0f, 1.0f, kKeyConstant}, {10.0f, 0.0f}, {20.0f, 1.0f}}});
     return d;
 }
 

@@ -1,7 +1,7 @@
 // A screen layout described the short way the test fixtures and the demo set write them: its panes
-// in pane order (the first is the root, the others hang under it), its named pane groups and its
-// animations, each with a frame range, the panes it drives and the named groups it plays on.
-// LayoutFromDescription turns it into a layout file.
+// in pane order (the first is the root, the others hang under it), its named pane groups, its
+// animations, each with a frame range, the panes it drives and the named groups it plays on, and
+// the curves those animations play. LayoutFromDescription turns it into a layout file.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,31 @@ struct LayoutAnimationDescription {
     std::vector<std::string> groups = {};
 };
 
+// The attributes a curve animates, as the engine's panes apply them: the pane's alpha (0 to 1,
+// scaled to a byte; a text box of alpha 0 is not drawn) and its visibility.
+enum LayoutCurveAttribute : int8_t { kCurveAlpha = 10, kCurveVisibility = 54 };
+
+// How a key's value goes on to the next key's: held until the next key, or along a straight line.
+enum LayoutKeyInterpolation : uint8_t { kKeyConstant = 1, kKeyLinear = 2 };
+
+struct LayoutKeyDescription {
+    float frame = 0.0f;
+    float value = 0.0f;
+    uint8_t interpolation = kKeyLinear;
+};
+
+// A curve of one pane's attribute over the layout's timeline, keys in frame order: before the
+// first key the value is the first key's, after the last the last key's. An animation plays the
+// curves of the panes it drives over its own frame range, so a pane holds one curve per attribute
+// and part, and the animations of one pane take frame ranges of their own on it.
+struct LayoutCurveDescription {
+    std::string pane;
+    int8_t attribute = kCurveAlpha;
+    // The pane's part (a window's frame piece); 0 for the others.
+    uint8_t component = 0;
+    std::vector<LayoutKeyDescription> keys;
+};
+
 struct LayoutDescription {
     std::vector<LayoutPaneDescription> panes;
     std::vector<LayoutAnimationDescription> animationTags;
@@ -61,6 +86,8 @@ struct LayoutDescription {
     // Textures the layout registers under these names beside its picture panes' placeholder (the
     // demo set puts them into the layout's own sheet).
     std::vector<std::string> textures;
+    // Curves the animations play, at most one per pane, attribute and component.
+    std::vector<LayoutCurveDescription> curves = {};
 
     const std::string* findParent(const std::string& pane) const {
         for (const auto& [child, parent] : parents)

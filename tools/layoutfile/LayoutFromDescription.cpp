@@ -70,6 +70,24 @@ Layout fromDescription(const LayoutDescription& description) {
         }
         layout.groups.push_back(group);
     }
+    // A curve of a pane the description lacks keeps a missing index: the writer refuses it.
+    for (const LayoutCurveDescription& described : description.curves) {
+        Curve curve;
+        const int32_t pane = findPane(layout, described.pane, layout.panes.size());
+        curve.pane = pane >= 0 ? uint16_t(pane) : kMissingIndex;
+        curve.attributeKind = described.attribute;
+        curve.component = described.component;
+        curve.defaultValue = described.keys.empty() ? 0.0 : double(described.keys.front().value);
+        for (const LayoutKeyDescription& from : described.keys) {
+            Key key;
+            key.frame = from.frame;
+            key.leavingValue = from.value;
+            key.arrivingValue = from.value;
+            key.interpolation = from.interpolation;
+            curve.keys.push_back(key);
+        }
+        layout.curves.push_back(curve);
+    }
     for (const LayoutAnimationDescription& animation : description.animationTags) {
         Tag tag;
         tag.name = animation.name;
