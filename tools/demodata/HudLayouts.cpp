@@ -145,13 +145,13 @@ layoutfile::LayoutDescription fieldWindowLayout() {
     return d;
 }
 
-// The battle's party status along the bottom right, one row per party slot (HP over its gauge,
+// The battle's party status at the bottom right above the button help, one row per party slot (HP over its gauge,
 // then MP over its gauge), and the ether gauge with its reading in the top left: the large digits
 // from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
 // shows the same digits, so the sets share one place.
 layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) {
-    constexpr float kRowTop = -300.0f;
-    constexpr float kRowStep = 76.0f;
+    constexpr float kRowTop = -220.0f;
+    constexpr float kRowStep = 64.0f;
     constexpr int16_t kNumber = 112;
     for (int32_t slot = 0; slot < kHudNumbered; ++slot) {
         char name[32];
@@ -164,6 +164,11 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
         // A row's panes hang under its root, so hiding the root of an empty slot hides its row.
         place("Root_stt_pc_%02d", 560, 64, 640.0f, y);
         const std::string root = name;
+        // The party shows three rows; the numbered names' fourth is never filled, so it starts hidden.
+        constexpr int32_t kPartyRows = 3;
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == root)
+                pane.hidden = slot >= kPartyRows;
         const auto child = [&](const char* format, int16_t width, int16_t height, float x, float at,
                                const char* texture = nullptr) {
             place(format, width, height, x, at, texture);
