@@ -31,8 +31,8 @@ inline layoutfile::LayoutPaneDescription demoPane(const std::string& name, uint8
 
 // Sizes and places a pane of a layout by its name (layout units from the screen's middle, y up),
 // with the drawn picture a picture pane shows; panes not named keep what they had.
-inline void placeDemoPane(layoutfile::LayoutDescription& d, const std::string& name, int16_t width, int16_t height, float x,
-               float y, const char* texture = nullptr) {
+inline void placeDemoPane(layoutfile::LayoutDescription& d, const std::string& name, int16_t width,
+                          int16_t height, float x, float y, const char* texture = nullptr) {
     for (layoutfile::LayoutPaneDescription& pane : d.panes) {
         if (pane.name != name)
             continue;

@@ -145,9 +145,9 @@ layoutfile::LayoutDescription fieldWindowLayout() {
     return d;
 }
 
-// The battle's party status at the bottom right above the button help, one row per party slot (HP over its gauge,
-// then MP over its gauge), and the ether gauge with its reading in the top left: the large digits
-// from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
+// The battle's party status at the bottom right above the button help, one row per party slot
+// (HP over its gauge, then MP over its gauge), and the ether gauge with its reading in the top
+// left: the large digits from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
 // shows the same digits, so the sets share one place.
 layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) {
     constexpr float kRowTop = -220.0f;
@@ -242,7 +242,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
          hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
         {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
         {"00x_battle_basic",
-         placeBattleBasic(hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all", "Null_timeflag_parts",
+         placeBattleBasic(hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all",
+                    "Null_timeflag_parts",
                     "Null_pc_status", "Root_stt_pc_%02d", "Gg_plyr_gg_hp_%02d", "Gg_plyr_gg_mp_%02d",
                     "Num_hp_pc%02d", "Num_hp_max_pc%02d", "Num_mp_pc%02d", "Num_mp_max_pc%02d", "Gg_grd_body_00",
                     "Num_grd_per_00", "Tex_bdbf_%02d_%02d", "Null_reflect_gg", "Num_ref_l_%02d_%02d",
