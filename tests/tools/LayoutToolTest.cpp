@@ -363,4 +363,107 @@ TEST(LayoutToolTest, EveryDemoTextBoxHasASizeAndTheReactTemplatesTheirGroups) {
     EXPECT_EQ(heap.blocks, 0);
 }
 
+// A pane's rectangle on the screen, in layout units from the screen's middle, y up: its place
+// added to its parents' (every demo pane is anchored at its middle).
+struct ScreenRect {
+    std::string name;
+    float left, right, bottom, top;
+};
+
+ScreenRect screenRect(const layoutfile::LayoutDescription& d, const layoutfile::LayoutPaneDescription& pane) {
+    float x = pane.x, y = pane.y;
+    for (const std::string* parent = d.findParent(pane.name); parent != nullptr; parent = d.findParent(*parent))
+        for (const layoutfile::LayoutPaneDescription& p : d.panes)
+            if (p.name == *parent) {
+                x += p.x;
+                y += p.y;
+            }
+    return {pane.name, x - pane.width / 2.0f, x + pane.width / 2.0f, y - pane.height / 2.0f, y + pane.height / 2.0f};
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+const layoutfile::LayoutDescription& findDescription(
+    const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& list, const std::string& name) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == name; });
+    EXPECT_NE(found, list.end()) << name;
+    static const layoutfile::LayoutDescription none;
+    return found != list.end() ? found->second : none;
+}
+
+// The laid-out screens keep their texts apart and on the screen (texts that pile up at one place
+// are what a layout of no places shows): the main menu's top page (the growth points' dark copy
+// lies under its white one by design), a member's status page over the top page, which stays up
+// under it, the item page over the top page, and the battle's party rows.
+TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
+    const auto& menu = demodata::mainMenuLayoutDescriptions();
+    const layoutfile::LayoutDescription& top = findDescription(menu, "04x_mainmenu_top");
+    const layoutfile::LayoutDescription& status = findDescription(menu, "02x_statusmenu");
+    const layoutfile::LayoutDescription& battle = findDescription(demodata::hudLayoutDescriptions(), "00x_battle_basic");
+    auto collect = [](const layoutfile::LayoutDescription& d, auto keep) {
+        std::vector<ScreenRect> rects;
+        for (const layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (keep(pane, d.findParent(pane.name)))
+                rects.push_back(screenRect(d, pane));
+        return rects;
+    };
+    const std::vector<ScreenRect> topTexts = collect(top, [](const auto& pane, const std::string*) {
+        return pane.kind == 2 && !pane.name.ends_with("_b");
+    });
+    const std::vector<ScreenRect> topPanels = collect(top, [](const auto& pane, const std::string*) {
+        return pane.name.rfind("mm_box_false_", 0) == 0 || pane.name.rfind("Tex_img_pc", 0) == 0;
+    });
+    const std::vector<ScreenRect> statusTexts = collect(status, [](const auto& pane, const std::string* parent) {
+        return pane.kind == 2 && parent != nullptr && *parent == "Root_status_pc_00";
+    });
+    const std::vector<ScreenRect> partyTexts = collect(battle, [](const auto& pane, const std::string* parent) {
+        return pane.kind == 2 && parent != nullptr && parent->rfind("Root_stt_pc_", 0) == 0;
+    });
+    // A member's two sets of numbers on the item page share their place.
+    const std::vector<ScreenRect> itemTexts =
+        collect(findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu"),
+                [](const auto& pane, const std::string*) { return pane.kind == 2 && !pane.name.ends_with("_1"); });
+    EXPECT_EQ(topTexts.size(), 20u);
+    EXPECT_EQ(itemTexts.size(), 18u);
+    EXPECT_EQ(topPanels.size(), 9u);
+    EXPECT_EQ(statusTexts.size(), 13u);
+    EXPECT_EQ(partyTexts.size(), 16u);
+    const struct {
+        const char* screen;
+        const std::vector<ScreenRect>* rects;
+        const std::vector<ScreenRect>* others;
+    } cases[] = {{"top", &topTexts, &topTexts},
+                 {"top panels", &topPanels, &topPanels},
+                 {"status", &statusTexts, &statusTexts},
+                 {"status over the top", &statusTexts, &topTexts},
+                 {"status over the top's panels", &statusTexts, &topPanels},
+                 {"items", &itemTexts, &itemTexts},
+                 {"items over the top", &itemTexts, &topTexts},
+                 {"items over the top's panels", &itemTexts, &topPanels},
+                 {"battle party", &partyTexts, &partyTexts}};
+    for (const auto& c : cases) {
+        for (const ScreenRect& a : *c.rects) {
+            EXPECT_TRUE(a.left >= -960.0f && a.right <= 960.0f && a.bottom >= -540.0f && a.top <= 540.0f)
+                << c.screen << " " << a.name;
+            for (const ScreenRect& b : *c.others) {
+                if (a.name != b.name) {
+                    EXPECT_FALSE(overlap(a, b)) << c.screen << ": " << a.name << " and " << b.name;
+                }
+            }
+        }
+    }
+    // The top page's items stand in a column, evenly spaced.
+    std::vector<float> items;
+    for (const ScreenRect& panel : topPanels)
+        if (panel.name.rfind("mm_box_false_", 0) == 0) {
+            EXPECT_FLOAT_EQ(panel.left, topPanels[0].left) << panel.name;
+            items.push_back(panel.top);
+        }
+    ASSERT_EQ(items.size(), 6u);
+    for (size_t i = 2; i < items.size(); ++i)
+        EXPECT_FLOAT_EQ(items[i - 1] - items[i], items[0] - items[1]) << i;
+}
+
 } // namespace

@@ -29,6 +29,23 @@ inline layoutfile::LayoutPaneDescription demoPane(const std::string& name, uint8
     return {name, kind, false, number ? kDemoNumberBoxWidth : kDemoTextBoxWidth, kDemoTextBoxHeight};
 }
 
+// Sizes and places a pane of a layout by its name (layout units from the screen's middle, y up),
+// with the drawn picture a picture pane shows; panes not named keep what they had.
+inline void placeDemoPane(layoutfile::LayoutDescription& d, const std::string& name, int16_t width,
+                          int16_t height, float x, float y, const char* texture = nullptr) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes) {
+        if (pane.name != name)
+            continue;
+        pane.width = width;
+        pane.height = height;
+        pane.x = x;
+        pane.y = y;
+        if (texture != nullptr && pane.kind == 1)
+            pane.texture = texture;
+        return;
+    }
+}
+
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
 // Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons, the

@@ -145,6 +145,58 @@ layoutfile::LayoutDescription fieldWindowLayout() {
     return d;
 }
 
+// The battle's party status at the bottom right above the button help, one row per party slot
+// (HP over its gauge, then MP over its gauge), and the ether gauge with its reading in the top
+// left: the large digits from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
+// shows the same digits, so the sets share one place.
+layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) {
+    constexpr float kRowTop = -220.0f;
+    constexpr float kRowStep = 64.0f;
+    constexpr int16_t kNumber = 112;
+    for (int32_t slot = 0; slot < kHudNumbered; ++slot) {
+        char name[32];
+        const float y = kRowTop - kRowStep * float(slot);
+        const auto place = [&](const char* format, int16_t width, int16_t height, float x, float at,
+                               const char* texture = nullptr) {
+            std::snprintf(name, sizeof name, format, slot);
+            placeDemoPane(d, name, width, height, x, at, texture);
+        };
+        // A row's panes hang under its root, so hiding the root of an empty slot hides its row.
+        place("Root_stt_pc_%02d", 560, 64, 640.0f, y);
+        const std::string root = name;
+        // The party shows three rows; the numbered names' fourth is never filled, so it starts hidden.
+        constexpr int32_t kPartyRows = 3;
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == root)
+                pane.hidden = slot >= kPartyRows;
+        const auto child = [&](const char* format, int16_t width, int16_t height, float x, float at,
+                               const char* texture = nullptr) {
+            place(format, width, height, x, at, texture);
+            d.parents.push_back({name, root});
+        };
+        child("Num_hp_pc%02d", kNumber, kDemoTextBoxHeight, -170.0f, 6.0f);
+        child("Num_hp_max_pc%02d", kNumber, kDemoTextBoxHeight, -40.0f, 6.0f);
+        child("Gg_plyr_gg_hp_%02d", 260, 10, -105.0f, -22.0f, "cfg_gauge");
+        child("Num_mp_pc%02d", kNumber, kDemoTextBoxHeight, 120.0f, 6.0f);
+        child("Num_mp_max_pc%02d", kNumber, kDemoTextBoxHeight, 240.0f, 6.0f);
+        child("Gg_plyr_gg_mp_%02d", 220, 10, 180.0f, -22.0f, "cfg_gauge");
+    }
+    placeDemoPane(d, "Null_reflect_gg", 320, 64, -760.0f, 440.0f);
+    placeDemoPane(d, "Gg_grd_body_00", 300, 12, -760.0f, 400.0f, "cfg_gauge");
+    placeDemoPane(d, "Num_grd_per_00", kDemoNumberBoxWidth, kDemoTextBoxHeight, -540.0f, 400.0f);
+    for (int32_t set = 0; set < kHudNumbered; ++set) {
+        char name[32];
+        for (int32_t digit = 0; digit < kHudNumbered; ++digit) {
+            std::snprintf(name, sizeof name, "Num_ref_l_%02d_%02d", digit, set);
+            placeDemoPane(d, name, 40, kDemoTextBoxHeight, -780.0f - 36.0f * float(digit), 446.0f);
+            // Small digit 1 is the first decimal, 0 the second.
+            std::snprintf(name, sizeof name, "Num_ref_s_%02d_%02d", digit, set);
+            placeDemoPane(d, name, 32, 32, -720.0f - 26.0f * float(digit), 442.0f);
+        }
+    }
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions() {
@@ -190,7 +242,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
          hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
         {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
         {"00x_battle_basic",
-         hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all", "Null_timeflag_parts",
+         placeBattleBasic(hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all",
+                    "Null_timeflag_parts",
                     "Null_pc_status", "Root_stt_pc_%02d", "Gg_plyr_gg_hp_%02d", "Gg_plyr_gg_mp_%02d",
                     "Num_hp_pc%02d", "Num_hp_max_pc%02d", "Num_mp_pc%02d", "Num_mp_max_pc%02d", "Gg_grd_body_00",
                     "Num_grd_per_00", "Tex_bdbf_%02d_%02d", "Null_reflect_gg", "Num_ref_l_%02d_%02d",
@@ -202,7 +255,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_pc_status_3rd_out", "Tag_pc_status_sel_pc%02d_in", "Tag_pc_status_sel_pc%02d_out",
                     "Tag_sub_info_in", "Tag_sub_info_out", "Tag_dur_gauge_0to100", "Tag_guard_on", "Tag_guard_loop",
                     "Tag_guard_off", "Tag_recover_on", "Tag_recover_loop", "Tag_recover_off", "Tag_support_on",
-                    "Tag_support_loop", "Tag_support_off"})},
+                    "Tag_support_loop", "Tag_support_off"}))},
         {"00x_battle_react", reactLayout()},
         {"00x_battle_info_VL_00", hudListArea("Root_btl_info_VL_00", 320, 3 * 64)},
         {"00x_battle_info_VL_01", hudListArea("Root_btl_info_VL_01", 320, 3 * 64)},

@@ -69,7 +69,31 @@ layoutfile::LayoutDescription itemMenuFrame() {
                 panes.push_back(itemName(format, n, j));
         animations.push_back({itemName("Tag_pc_cursor_%02d", n), kItemMenuFrames});
     }
-    return fromNames(panes, animations);
+    layoutfile::LayoutDescription d = fromNames(panes, animations);
+    // Between the main menu's items and its party panel, which stay up under the screen: the
+    // members' level, HP and MP in rows (a member's two sets of numbers share their place), and
+    // under them the chosen item's icon, name, stock and explanation.
+    for (int32_t n = 0; n < 3; ++n) {
+        const float y = 330.0f - 120.0f * float(n);
+        placeDemoPane(d, itemName("Root_status_pc%02d", n), 480, 100, 0.0f, y);
+        placeDemoPane(d, itemName("Num_lv_pc%02d", n), kDemoNumberBoxWidth, kDemoTextBoxHeight, -140.0f, y);
+        for (int32_t j = 0; j < 2; ++j) {
+            placeDemoPane(d, itemName("Root_status_pc%02d_%d", n, j), 260, 100, 50.0f, y);
+            placeDemoPane(d, itemName("Num_hp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, -10.0f,
+                          y + 22.0f);
+            placeDemoPane(d, itemName("Num_hp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, 120.0f,
+                          y + 22.0f);
+            placeDemoPane(d, itemName("Num_mp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, -10.0f,
+                          y - 22.0f);
+            placeDemoPane(d, itemName("Num_mp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, 120.0f,
+                          y - 22.0f);
+        }
+    }
+    placeDemoPane(d, "Tex_item_icon", 64, 64, -200.0f, -60.0f);
+    placeDemoPane(d, "Txt_det_itemname", 280, kDemoTextBoxHeight, 0.0f, -60.0f);
+    placeDemoPane(d, "Num_itemstock", 96, kDemoTextBoxHeight, 220.0f, -60.0f);
+    placeDemoPane(d, "Txt_det_itemexp", 540, kDemoTextBoxHeight, 30.0f, -120.0f);
+    return d;
 }
 
 // The row template; lists want their roots anchored at the top-left corner.

@@ -8,6 +8,7 @@
 // with the sheet of mission icons and labels. The status background and the tab bar are written
 // with the support equipment screen's layouts, which share them.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,58 @@ uint8_t topMenuPaneKind(const std::string& pane) {
     return pane.rfind("mn_icn_", 0) == 0 || pane.rfind("mm_box_", 0) == 0 || pane.rfind("Tex_", 0) == 0 ? 1 : 0;
 }
 
+// The top page: the headline over the six items in a column on the left (each a panel with an
+// underline, its icon beside it), and the party panel on the right, one card per member with its
+// level and growth points on the left and its HP over its MP on the right. The page stays up under
+// the pages the items open, which take the middle of the screen.
+constexpr float kTopItemX = -500.0f;
+constexpr float kTopItemTop = 280.0f;
+constexpr float kTopItemStep = 112.0f;
+constexpr int16_t kTopItemWidth = 480;
+constexpr int16_t kTopItemHeight = 96;
+constexpr float kTopCardX = 620.0f;
+constexpr float kTopCardTop = 330.0f;
+constexpr float kTopCardStep = 165.0f;
+constexpr int16_t kTopCardWidth = 600;
+constexpr int16_t kTopCardHeight = 150;
+
+void placeMainMenuTop(layoutfile::LayoutDescription& d) {
+    placeDemoPane(d, "Txt_hdline_info00", 1040, 44, -300.0f, 460.0f);
+    placeDemoPane(d, "Txt_hdline_info01", 1040, 40, -300.0f, 412.0f);
+    for (size_t item = 0; item < std::size(kTopItemTags); ++item) {
+        const char* tag = kTopItemTags[item];
+        const float y = kTopItemTop - kTopItemStep * float(item);
+        const float iconX = kTopItemX - float(kTopItemWidth) / 2.0f - 60.0f;
+        placeDemoPane(d, topMenuName("mm_box_false_%s", tag), kTopItemWidth, kTopItemHeight, kTopItemX, y,
+                      "dialog_window");
+        placeDemoPane(d, topMenuName("mm_box_true_%s", tag), kTopItemWidth - 120, 6, kTopItemX, y - 30.0f,
+                      "btn_help_bar");
+        for (const char* format : {"mn_icn_%s", "mn_icn_%s_true_0", "mn_icn_%s_true_1"})
+            placeDemoPane(d, topMenuName(format, tag), 64, 64, iconX, y);
+        placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopItemX + float(kTopItemWidth) / 2.0f - 40.0f,
+                      y + 24.0f);
+    }
+    for (int row = 0; row < 3; ++row) {
+        const float y = kTopCardTop - kTopCardStep * float(row);
+        const float left = kTopCardX - float(kTopCardWidth) / 2.0f;
+        const auto place = [&](const char* format, int16_t width, float x, float at) {
+            placeDemoPane(d, topMenuName(format, row), width, kDemoTextBoxHeight, left + x, y + at);
+        };
+        placeDemoPane(d, topMenuName("Tex_img_pc%02d", row), kTopCardWidth, kTopCardHeight, kTopCardX, y,
+                      "dialog_window");
+        place("Num_lv_pc%02d", kDemoNumberBoxWidth, 100.0f, 22.0f);
+        place("growth_pt_bg_%02d", 160, 100.0f, -28.0f);
+        place("Txt_growth_pt_pc%02d_w", 160, 100.0f, -28.0f);
+        place("Txt_growth_pt_pc%02d_b", 160, 100.0f, -28.0f);
+        place("Num_hp_pc%02d", kDemoNumberBoxWidth, 330.0f, 22.0f);
+        place("hp_slash_pc%02d", 24, 410.0f, 22.0f);
+        place("Num_hp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, 22.0f);
+        place(row == 2 ? "Num_mp_pc%03d" : "Num_mp_pc%02d", kDemoNumberBoxWidth, 330.0f, -28.0f);
+        place("mp_slash_pc%02d", 24, 410.0f, -28.0f);
+        place("Num_mp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, -28.0f);
+    }
+}
+
 layoutfile::LayoutDescription mainMenuTop() {
     std::vector<std::string> panes = {"Root_mainmenu_top", "Txt_hdline_info00", "Txt_hdline_info01"};
     std::vector<std::pair<std::string, uint16_t>> animations = {
@@ -89,6 +142,7 @@ layoutfile::LayoutDescription mainMenuTop() {
         d.panes.push_back(demoPane(pane, topMenuPaneKind(pane)));
     for (const auto& [name, frames] : animations)
         d.animationTags.push_back({name, 0, frames, {}});
+    placeMainMenuTop(d);
     return d;
 }
 
@@ -101,6 +155,56 @@ layoutfile::LayoutDescription menuStartBanner() {
 
 constexpr uint16_t kStatusFrames = 10;
 constexpr const char* kStatusSelectTags[] = {"grw", "frg"};
+
+// The status screen, between the top page's items and its party panel: the selector's two
+// entries at the bottom right, and on each member's page (at the page root, so every page takes
+// the same place) the level, HP and MP and the four parameters in a column with their maxima and
+// bonuses beside them, the four attribute grades in a row under them and the growth graph's
+// quarters on the right.
+void placeStatusMenu(layoutfile::LayoutDescription& d) {
+    for (size_t entry = 0; entry < std::size(kStatusSelectTags); ++entry) {
+        const char* tag = kStatusSelectTags[entry];
+        const float y = -300.0f - 90.0f * float(entry);
+        for (const char* format : {"Null_mm_%s_cursor", "Null_mm_%s"})
+            placeDemoPane(d, topMenuName(format, tag), 360, 72, kTopCardX, y);
+        placeDemoPane(d, topMenuName("mm_box_true_%s", tag), 360, 72, kTopCardX, y, "dialog_sel_frame");
+        placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopCardX + 160.0f, y + 24.0f);
+    }
+    constexpr float kNumberX = -140.0f;
+    constexpr float kBonusX = 0.0f;
+    for (int n = 0; n < 3; ++n) {
+        const auto place = [&](const std::string& format, float x, float y) {
+            placeDemoPane(d, topMenuName(format.c_str(), n), kDemoNumberBoxWidth, kDemoTextBoxHeight, x, y);
+        };
+        place("Num_lv_%02d", kNumberX, 330.0f);
+        place("Num_hp_%02d", kNumberX, 270.0f);
+        place("Num_hpmax_%02d", kBonusX, 270.0f);
+        place("Num_mp_%02d", kNumberX, 210.0f);
+        place("Num_mpmax_%02d", kBonusX, 210.0f);
+        const char* parameters[] = {"atk", "def", "spd", "lck"};
+        for (size_t row = 0; row < std::size(parameters); ++row) {
+            const float y = 120.0f - 60.0f * float(row);
+            place(std::string("Num_") + parameters[row] + "_%02d", kNumberX, y);
+            place(std::string("Num_") + parameters[row] + "_add_%02d", kBonusX, y);
+        }
+        placeDemoPane(d, topMenuName("Root_atr_%02d", n), 320, 72, -40.0f, -150.0f);
+        for (int slot = 0; slot < 4; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Tex_stt_eval_%02d_%02d", slot, n);
+            placeDemoPane(d, name, 64, 64, -160.0f + 80.0f * float(slot), -150.0f);
+        }
+        constexpr float kGraphX = 200.0f, kGraphY = 250.0f, kQuarter = 108.0f;
+        placeDemoPane(d, topMenuName("Null_grw_l_graph_%02d", n), int16_t(2 * kQuarter), int16_t(2 * kQuarter), kGraphX,
+                      kGraphY);
+        const char* quarters[] = {"Gg_graph_gauge_LT_%02d", "Gg_graph_gauge_RT_%02d", "Gg_graph_gauge_RB_%02d",
+                                  "Gg_graph_gauge_LB_%02d"};
+        const float quarterX[] = {-0.5f, 0.5f, 0.5f, -0.5f};
+        const float quarterY[] = {0.5f, 0.5f, -0.5f, -0.5f};
+        for (size_t q = 0; q < std::size(quarters); ++q)
+            placeDemoPane(d, topMenuName(quarters[q], n), int16_t(kQuarter), int16_t(kQuarter),
+                          kGraphX + kQuarter * quarterX[q], kGraphY + kQuarter * quarterY[q]);
+    }
+}
 
 layoutfile::LayoutDescription statusMenu() {
     std::vector<std::string> panes = {"Root_statusmenu", "Pos_listchange", "Null_mm_emp"};
@@ -143,6 +247,7 @@ layoutfile::LayoutDescription statusMenu() {
     }
     for (const std::string& name : animations)
         d.animationTags.push_back({name, 0, kStatusFrames, {}});
+    placeStatusMenu(d);
     return d;
 }
 
