@@ -434,6 +434,27 @@ void VulkanExecutor::present(bool counted) {
 
 // ---- Memory -----------------------------------------------------------------------------------
 
+// Device-local memory of its own for an image, bound to it; on failure the image is destroyed and
+// `bytes` (when asked) holds the size that could not be had.
+bool VulkanExecutor::bindImageMemory(VkImage image, VkDeviceMemory& memory, VkDeviceSize* bytes) {
+    VkDevice device = m_context->device();
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(device, image, &requirements);
+    if (bytes != nullptr)
+        *bytes = requirements.size;
+    VkMemoryAllocateInfo allocate{};
+    allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocate.allocationSize = requirements.size;
+    allocate.memoryTypeIndex =
+        m_context->memoryType(requirements.memoryTypeBits, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (allocate.memoryTypeIndex == UINT32_MAX || vkAllocateMemory(device, &allocate, nullptr, &memory) != VK_SUCCESS) {
+        vkDestroyImage(device, image, nullptr);
+        return false;
+    }
+    vkBindImageMemory(device, image, memory, 0);
+    return true;
+}
+
 bool VulkanExecutor::makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags required,
                                 VkMemoryPropertyFlags preferred, VkBuffer& buffer, VkDeviceMemory& memory,
                                 uint8_t** mapped) {
@@ -635,22 +656,13 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         mirror.unusable = true;
         return false;
     }
-    VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(device, mirror.image, &requirements);
-    VkMemoryAllocateInfo allocate{};
-    allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    allocate.allocationSize = requirements.size;
-    allocate.memoryTypeIndex =
-        m_context->memoryType(requirements.memoryTypeBits, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (allocate.memoryTypeIndex == UINT32_MAX ||
-        vkAllocateMemory(device, &allocate, nullptr, &mirror.memory) != VK_SUCCESS) {
-        note("memory for an image of " + std::to_string(requirements.size) + " bytes could not be had");
-        vkDestroyImage(device, mirror.image, nullptr);
+    VkDeviceSize bytes = 0;
+    if (!bindImageMemory(mirror.image, mirror.memory, &bytes)) {
+        note("memory for an image of " + std::to_string(bytes) + " bytes could not be had");
         mirror.image = VK_NULL_HANDLE;
         mirror.unusable = true;
         return false;
     }
-    vkBindImageMemory(device, mirror.image, mirror.memory, 0);
     mirror.format = info.format;
     mirror.imageType = info.imageType;
     mirror.extent = info.extent;
@@ -940,20 +952,10 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
             mirror.shadow = VK_NULL_HANDLE;
             return false;
         }
-        VkMemoryRequirements requirements;
-        vkGetImageMemoryRequirements(device, mirror.shadow, &requirements);
-        VkMemoryAllocateInfo allocate{};
-        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-        allocate.allocationSize = requirements.size;
-        allocate.memoryTypeIndex =
-            m_context->memoryType(requirements.memoryTypeBits, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-        if (allocate.memoryTypeIndex == UINT32_MAX ||
-            vkAllocateMemory(device, &allocate, nullptr, &mirror.shadowMemory) != VK_SUCCESS) {
-            vkDestroyImage(device, mirror.shadow, nullptr);
+        if (!bindImageMemory(mirror.shadow, mirror.shadowMemory, nullptr)) {
             mirror.shadow = VK_NULL_HANDLE;
             return false;
         }
-        vkBindImageMemory(device, mirror.shadow, mirror.shadowMemory, 0);
         mirror.shadowFormat = shadowFormat;
         VkImageMemoryBarrier layout{};
         layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;

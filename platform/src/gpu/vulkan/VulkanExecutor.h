@@ -138,6 +138,7 @@ private:
     bool makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags required,
                     VkMemoryPropertyFlags preferred, VkBuffer& buffer, VkDeviceMemory& memory, uint8_t** mapped);
     bool make(VulkanResource& mirror);
+    bool bindImageMemory(VkImage image, VkDeviceMemory& memory, VkDeviceSize* bytes);
     VulkanResource* mirrorOf(Resource* resource);
     // The device holds the newest bytes of the subresource (uploaded or cleared to zero when the CPU's were newer).
     bool upload(VulkanResource& mirror, uint32_t subresource);
