@@ -389,7 +389,13 @@ void destroyDesktopWindow(int slot) {
     record = DesktopSlot{};
 }
 
-void placeDesktopWindow(int slot, const Rect& client) {
+namespace {
+
+// A change to a window on the desktop: carried out at once on the desktop thread, else kept (the
+// latest of its kind) for that thread's next pump.
+template <typename Value, typename Apply>
+void changeDesktopWindow(int slot, bool DesktopSlot::*pending, Value DesktopSlot::*stored, const Value& value,
+                         Apply apply) {
     if (!g_videoRunning.load() || !validSlot(slot))
         return;
     std::lock_guard lock(g_desktopLock);
@@ -397,41 +403,25 @@ void placeDesktopWindow(int slot, const Rect& client) {
     if (record.sdl == nullptr)
         return;
     if (onDesktopThread()) {
-        applyPlace(record, client);
+        apply(record, value);
     } else {
-        record.placePending = true;
-        record.place = client;
+        record.*pending = true;
+        record.*stored = value;
     }
+}
+
+} // namespace
+
+void placeDesktopWindow(int slot, const Rect& client) {
+    changeDesktopWindow(slot, &DesktopSlot::placePending, &DesktopSlot::place, client, applyPlace);
 }
 
 void showDesktopWindow(int slot, int32_t command) {
-    if (!g_videoRunning.load() || !validSlot(slot))
-        return;
-    std::lock_guard lock(g_desktopLock);
-    DesktopSlot& record = g_desktop[slot];
-    if (record.sdl == nullptr)
-        return;
-    if (onDesktopThread()) {
-        applyShow(record, command);
-    } else {
-        record.showPending = true;
-        record.show = command;
-    }
+    changeDesktopWindow(slot, &DesktopSlot::showPending, &DesktopSlot::show, command, applyShow);
 }
 
 void styleDesktopWindow(int slot, uint32_t style) {
-    if (!g_videoRunning.load() || !validSlot(slot))
-        return;
-    std::lock_guard lock(g_desktopLock);
-    DesktopSlot& record = g_desktop[slot];
-    if (record.sdl == nullptr)
-        return;
-    if (onDesktopThread()) {
-        applyStyle(record, style);
-    } else {
-        record.stylePending = true;
-        record.style = style;
-    }
+    changeDesktopWindow(slot, &DesktopSlot::stylePending, &DesktopSlot::style, style, applyStyle);
 }
 
 void pumpDesktop() {
