@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/shader/RenderResources.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 
@@ -15,7 +16,28 @@ std::vector<AXPointLight>& getDynamicPointLights() {
     return lights;
 }
 
-void clearFieldLights() { std::vector<AXPointLight>().swap(getDynamicPointLights()); }
+namespace {
+
+// The graphics library's point-light list, which the clustered lighting reads, takes the dynamic
+// point lights: opened (emptied), filled, closed. Without the render resources the list does not
+// open and only the dynamic lights change.
+void writePointLightList(const std::vector<std::pair<const AXFieldLight*, Vector3>>& lights) {
+    if (!beginLightList())
+        return;
+    clearLightList();
+    for (const auto& [placed, position] : lights)
+        addPointLight(position, placed->light.position.w(),
+                      Vector3(placed->light.color.x(), placed->light.color.y(), placed->light.color.z()),
+                      placed->falloffExponent, placed->falloffFactor);
+    endLightList();
+}
+
+} // namespace
+
+void clearFieldLights() {
+    std::vector<AXPointLight>().swap(getDynamicPointLights());
+    writePointLightList({});
+}
 
 bool matchFieldObjectName(const char* pattern, const char* name) {
     if (pattern == nullptr || name == nullptr)
@@ -72,6 +94,7 @@ void applyFieldLights(const AXResourceLight* resource, int32_t selection, const 
     }
     std::vector<AXPointLight>& lights = getDynamicPointLights();
     lights.clear();
+    std::vector<std::pair<const AXFieldLight*, Vector3>> listed;
     for (const AXFieldLight& placed : resource->lights) {
         if (lights.size() >= AXResourceLight::kMaxDynamicLights)
             break;
@@ -81,7 +104,9 @@ void applyFieldLights(const AXResourceLight* resource, int32_t selection, const 
         light.position = Vector4(light.position.x() + origin.getX(), light.position.y() + origin.getY(),
                                  light.position.z() + origin.getZ(), light.position.w());
         lights.push_back(light);
+        listed.emplace_back(&placed, Vector3(light.position.x(), light.position.y(), light.position.z()));
     }
+    writePointLightList(listed);
 }
 
 } // namespace ambrix

@@ -179,6 +179,8 @@ AXResourceLight* AXResourceLight::read(vxgl::IInputStream* stream, vxgl::IMemory
             exponent = kDefaultExponent;
         AXFieldLight placed;
         placed.timeFilter = int32_t(timeFilter);
+        placed.falloffFactor = factor;
+        placed.falloffExponent = exponent;
         const float reach = factor * range;
         placed.light.position = Vector4(values[0], values[1], values[2], range);
         placed.light.color = Vector4(values[3], values[4], values[5], 0.0f);

@@ -212,6 +212,10 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     EXPECT_EQ(first.position.w(), 1000.0f);
     EXPECT_NEAR(first.attenuation.x(), 6.0f / (1000.0f * 1000.0f), 1e-12f) << "factor -1: sqrt(1/6)";
     EXPECT_EQ(first.attenuation.y(), 4.0f) << "exponent -1: 3, plus 1";
+    // The point-light list computes its own attenuation from the falloff as read.
+    EXPECT_FLOAT_EQ(resource->lights[0].falloffFactor, std::sqrt(1.0f / 6.0f));
+    EXPECT_EQ(resource->lights[0].falloffExponent, 3.0f);
+    EXPECT_EQ(resource->lights[1].falloffFactor, 0.5f);
     const AXPointLight& second = resource->lights[1].light;
     EXPECT_NEAR(second.attenuation.x(), 1.0f / (100.0f * 100.0f), 1e-9f);
     EXPECT_EQ(second.attenuation.y(), 3.0f);

@@ -4,6 +4,8 @@
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/FieldResources.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/RenderResources.h"
 #include "platform/gpu/GpuTest.h"
@@ -186,6 +188,57 @@ TEST_F(RenderResourcesTest, LightListWritesTheMappedBuffersUpTo128) {
     EXPECT_EQ(x, -1.0f);
     EXPECT_TRUE(computeLightAttenuation(1, 2.0f, &x, &y, &z, 0.0f, 1.0f));
     EXPECT_FLOAT_EQ(z, 0.25f);
+}
+
+TEST_F(RenderResourcesTest, AFieldsPlacedLightsReplaceThePointLightList) {
+    ASSERT_TRUE(initRenderResources(m_device));
+    // Something listed before: the placed lights take its place.
+    ASSERT_TRUE(beginLightList());
+    addPointLight(Vector3(7.0f), 1.0f, Vector3(1.0f), 0.0f, 1.0f);
+    addPointLight(Vector3(7.0f), 1.0f, Vector3(1.0f), 0.0f, 1.0f);
+    addPointLight(Vector3(7.0f), 1.0f, Vector3(1.0f), 0.0f, 1.0f);
+    endLightList();
+
+    AXResourceLight resource;
+    resource.lights.resize(3);
+    for (size_t i = 0; i < 3; ++i) {
+        AXFieldLight& placed = resource.lights[i];
+        placed.light.position = Vector4(float(i + 1), 0.0f, 0.0f, 10.0f * float(i + 1));
+        placed.light.color = Vector4(0.5f, 0.25f, 1.0f, 0.0f);
+        placed.falloffFactor = 0.5f;
+        placed.falloffExponent = 1.0f;
+    }
+    resource.lights[1].timeFilter = 2;  // night only
+    resource.lights[2].timeFilter = 1;  // day only
+
+    applyFieldLights(&resource, 0, Vector3(100.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(isLightListOpen());
+    ASSERT_EQ(getListedLightCount(), 2) << "the night light is left out by day";
+    std::vector<uint8_t> positions = bufferBytes(getLightPositionBuffer());
+    std::vector<uint8_t> attributes = bufferBytes(getLightAttributeBuffer());
+    float p[12], a[16];
+    std::memcpy(p, positions.data(), sizeof p);
+    std::memcpy(a, attributes.data(), sizeof a);
+    EXPECT_EQ(p[0], 101.0f) << "moved by the origin";
+    EXPECT_EQ(p[3], 10.0f) << "the range";
+    EXPECT_EQ(p[4], 103.0f);
+    EXPECT_EQ(p[7], 30.0f);
+    EXPECT_EQ(p[8], 0.0f) << "the earlier third light is gone";
+    EXPECT_EQ(a[1], 0.25f);
+    EXPECT_FLOAT_EQ(a[4], 1.0f / 25.0f) << "factor 0.5 of range 10";
+    EXPECT_EQ(a[5], 2.0f) << "exponent 1, plus 1";
+
+    applyFieldLights(&resource, 5, Vector3(0.0f));
+    EXPECT_EQ(getListedLightCount(), 3);
+    clearFieldLights();
+    EXPECT_EQ(getListedLightCount(), 0);
+    positions = bufferBytes(getLightPositionBuffer());
+    std::memcpy(p, positions.data(), sizeof p);
+    EXPECT_EQ(p[3], 0.0f) << "an emptied list holds no light";
+    applyFieldLights(&resource, 1, Vector3(0.0f));
+    EXPECT_EQ(getListedLightCount(), 2) << "by night the day light is left out";
+    applyFieldLights(nullptr, 0, Vector3(0.0f));
+    EXPECT_EQ(getListedLightCount(), 0);
 }
 
 TEST_F(RenderResourcesTest, ClusterDepthRangeFromTheCamera) {

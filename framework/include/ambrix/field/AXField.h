@@ -50,11 +50,13 @@ struct EnvData;
 // The framework's dynamic point lights: the placed lights of the current variant. Game thread.
 std::vector<AXPointLight>& getDynamicPointLights();
 // Empties the dynamic point lights and gives their storage back (a map's release: the storage
-// comes from the heap of the running game).
+// comes from the heap of the running game); the point-light list the clustered lighting reads is
+// emptied too.
 void clearFieldLights();
 // Rebuilds the dynamic point lights from the resource's lights that the time selection takes
 // (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by origin; at most 128, the
-// rest left out. A null resource clears the list.
+// rest left out. The point-light list the clustered lighting reads takes the same lights (with
+// their range, colour and falloff) in place of what it held. A null resource clears both.
 void applyFieldLights(const AXResourceLight* resource, int32_t selection, const Vector3& origin);
 
 // Whether a placed object's name matches a pattern: '*' stands for any run of characters, '?'

@@ -171,6 +171,10 @@ public:
 struct AXFieldLight {
     int32_t timeFilter = 0;
     AXPointLight light;
+    // The falloff as read, the defaults already in (factor sqrt(1/6), exponent 3): what the
+    // point-light list computes its attenuation from.
+    float falloffFactor = 0.0f;
+    float falloffExponent = 0.0f;
 };
 
 // The placed lights of a field (the light section of its main container).
