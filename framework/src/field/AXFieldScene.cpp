@@ -311,7 +311,10 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     const std::vector<uint8_t>* terrainFile = nullptr;
     const std::vector<uint8_t>* terrainShader = nullptr;
     const std::vector<uint8_t>* terrainTexture = nullptr;
+    const std::vector<uint8_t>* collision = nullptr;
     for (UnpackedSection& section : sections) {
+        if (section.index == kCollisionSection)
+            collision = &section.data;
         if (section.index == kTerrainTextureSection)
             terrainTexture = &section.data;
         if (section.index == kTerrainSection)
@@ -358,7 +361,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     setUpPatternProjector();
     if (placement != nullptr)
         buildPlacement(*placement, sharedObjectSection, sectionCount <= kOlderLayoutSections, name, collisionScene);
-    if (grass != nullptr)
+    // The grass grows only with its layout and its texture array both in the container.
+    if (grass != nullptr && grassTextures != nullptr)
         buildGrass(*grass, grassTextures, name);
     if (decals != nullptr && decalTextures != nullptr)
         buildDecals(*decals, *decalTextures, name);
@@ -375,6 +379,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
         applyEnvironment(m_renderManager);
         bindEnvironmentTextures(m_renderManager);
     }
+    if (collision != nullptr && collisionScene != nullptr)
+        buildCollision(*collision, *collisionScene, name);
     loadOccluder(name);
     registerJobs();
     m_loaded = true;
@@ -415,6 +421,19 @@ void AXField::loadEnvironmentContainer(const char* name) {
         else
             debugPrintf("field: %s: environment section %u is refused\n", name, section.index);
     }
+}
+
+void AXField::buildCollision(const std::vector<uint8_t>& section, AXCollisionScene& collisionScene,
+                             const char* name) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    AXResourceColl* resource = createResourceColl(&stream, nullptr);
+    if (resource == nullptr) {
+        debugPrintf("field: %s: the collision section is refused\n", name);
+        return;
+    }
+    resource->addToScene(collisionScene);
+    resource->release();
 }
 
 void AXField::buildRiver(const std::vector<uint8_t>& section, const char* name) {

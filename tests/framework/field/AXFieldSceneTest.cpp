@@ -239,6 +239,35 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     EXPECT_TRUE(getDynamicPointLights().empty());
 }
 
+TEST_F(FieldSceneTest, TheCollisionSectionsShapesBecomeBodiesOfTheLoadsScene) {
+    // One box at (1, 2, 3) and one capsule at (10, 20, 30).
+    std::vector<uint8_t> shapes;
+    nerithcontainer::appendU32(shapes, 1);
+    for (int i = 0; i < 9; ++i)
+        nerithcontainer::appendF32(shapes, float(i + 1));
+    nerithcontainer::appendU32(shapes, 1);
+    for (float v : {10.0f, 20.0f, 30.0f, 3.0f, 0.5f})
+        nerithcontainer::appendF32(shapes, v);
+    writeMain("f09", {{AXField::kCollisionSection, shapes}});
+    ASSERT_TRUE(m_field->load("f09", m_scene.get()));
+    ASSERT_EQ(m_scene->getBodies().size(), 2u);
+    EXPECT_EQ(m_scene->getBodies()[0]->getShapeKind(), 0);
+    EXPECT_FLOAT_EQ(m_scene->getBodies()[0]->getPosition().getZ(), 3.0f);
+    EXPECT_EQ(m_scene->getBodies()[1]->getShapeKind(), 3);
+    EXPECT_EQ(m_scene->getBodies()[1]->getGroup(), kFieldCollisionMask);
+
+    // Without a scene the section is left alone; a cut-short section is refused and the rest loads.
+    AXCollisionScene other;
+    ASSERT_TRUE(other.initialize());
+    ASSERT_TRUE(m_field->load("f09", nullptr));
+    EXPECT_TRUE(other.getBodies().empty());
+    writeMain("f09b", {{AXField::kCollisionSection, std::vector<uint8_t>(shapes.begin(), shapes.end() - 4)},
+                       {AXField::kHeightFieldSection, floorHeightField()}});
+    ASSERT_TRUE(m_field->load("f09b", &other));
+    EXPECT_TRUE(other.getBodies().empty());
+    EXPECT_NE(m_field->getHeightField(), nullptr);
+}
+
 TEST_F(FieldSceneTest, TheLightReaderTakesNoMoreRecordsThanTheSectionHolds) {
     struct Case {
         const char* name;
@@ -832,6 +861,38 @@ TEST_F(FieldTerrainTest, TheTerrainTakesItsTextureTargetsAndPassesOnlyWhenItIsOn
     EXPECT_EQ(m_field->getStreamWaterHandle(), nullptr);
     EXPECT_EQ(m_field->getPrepassTarget(0), nullptr);
     EXPECT_EQ(m_field->getTerrainTexture(), nullptr);
+}
+
+// The grass grows from its layout (section 12) only together with its texture array (section 13).
+TEST_F(FieldTerrainTest, GrassComesWithItsLayoutAndTextureArrayTogether) {
+    fs::GrassLayout layout;
+    layout.extentX = 30.0f;
+    layout.extentZ = 20.0f;
+    layout.scale = 1.0f;
+    layout.rows = 2;
+    layout.columns = 3;
+    layout.parameters = {{0.1f, 0.05f, 0.3f, 0.2f, 5.0f}};
+    layout.types = {{1, 1, 1}};
+    layout.elements = {{0, 0, 0}};
+    layout.cells = {0, -1, 0, 0, -1, 0};
+    const std::vector<uint8_t> grass = fs::buildGrassSection(layout);
+    struct Case {
+        const char* map;
+        bool layout;
+        bool textures;
+        bool grown;
+    };
+    for (const Case& c : {Case{"gboth", true, true, true}, Case{"glayout", true, false, false},
+                          Case{"gtextures", false, true, false}}) {
+        std::map<uint32_t, std::vector<uint8_t>> sections;
+        if (c.layout)
+            sections[AXField::kGrassSection] = grass;
+        if (c.textures)
+            sections[AXField::kGrassTextureSection] = fieldTextureFile();
+        writeMain(c.map, sections);
+        ASSERT_TRUE(m_field->load(c.map, nullptr, false)) << c.map;
+        EXPECT_EQ(m_field->getGrass().getScene() != nullptr, c.grown) << c.map;
+    }
 }
 
 // Environment textures by row a and entry b: section 4 + 5a + b, an entry that is missing falls

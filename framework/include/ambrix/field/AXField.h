@@ -89,6 +89,9 @@ public:
     // A texture set the terrain takes as its set 4 when its own file brings none.
     static constexpr uint32_t kTerrainTextureSection = 6;
     static constexpr uint32_t kLightSection = 8;
+    // The map's own collision shapes (boxes and capsules), made into bodies of the load's
+    // collision scene.
+    static constexpr uint32_t kCollisionSection = 9;
     // The decal resource and the decal texture array; the field has decals only with both.
     static constexpr uint32_t kDecalSection = 10;
     static constexpr uint32_t kDecalTextureSection = 11;
@@ -173,8 +176,9 @@ public:
     // height field, collision meshes, lights) and, for the placed objects' models, motions and
     // collision files, the object container "RES:Field/<name>/<name>_Obj.ambrix.gz" (through the
     // resource loader, whose cache keeps its sections). Every section is optional; a grass
-    // section builds the grass, and the sky loads its stars and clouds ("RES:sky/..."). With a
-    // collision scene, the placed objects get their bodies in it. False, with nothing kept, when
+    // section with its texture section builds the grass, and the sky loads its stars and clouds ("RES:sky/..."). With a
+    // collision scene, the placed objects and the collision section's boxes and capsules get their
+    // bodies in it. False, with nothing kept, when
     // the map has no main container or it cannot be unpacked; a section that is refused is left
     // out with a message, the rest still loads.
     // A second load first releases the first map's build (objects, lights, jobs). A name whose
@@ -425,6 +429,9 @@ private:
     void drawTerrainColor(vxgl::CDX11SynergisticGraphicsContext* context);
     // The context the render manager records on (the device's without a manager).
     vxgl::CDX11SynergisticGraphicsContext* recordingContext() const;
+    // The collision section's boxes and capsules become bodies of the collision scene (they belong
+    // to the scene, as the placed objects' bodies do).
+    void buildCollision(const std::vector<uint8_t>& section, AXCollisionScene& collisionScene, const char* name);
     // Builds the rivers of the river section.
     void buildRiver(const std::vector<uint8_t>& section, const char* name);
     // Builds the grass of the grass section over the field's ground.
