@@ -176,11 +176,11 @@ public:
     // height field, collision meshes, lights) and, for the placed objects' models, motions and
     // collision files, the object container "RES:Field/<name>/<name>_Obj.ambrix.gz" (through the
     // resource loader, whose cache keeps its sections). Every section is optional; a grass
-    // section with its texture section builds the grass, and the sky loads its stars and clouds ("RES:sky/..."). With a
-    // collision scene, the placed objects and the collision section's boxes and capsules get their
-    // bodies in it. False, with nothing kept, when
-    // the map has no main container or it cannot be unpacked; a section that is refused is left
-    // out with a message, the rest still loads.
+    // section with its texture section builds the grass, and the sky loads its stars and clouds
+    // ("RES:sky/..."). With a collision scene, the placed objects and the collision section's
+    // boxes and capsules get their bodies in it. False, with nothing kept, when the map has no
+    // main container or it cannot be unpacked; a section that is refused is left out with a
+    // message, the rest still loads.
     // A second load first releases the first map's build (objects, lights, jobs). A name whose
     // paths do not fit 256 bytes is refused. When the framework is asked to quit once the main
     // container is read, the load stops there and the field stays not loaded. A complete load
