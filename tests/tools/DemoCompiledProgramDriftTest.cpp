@@ -1,8 +1,10 @@
 // The demo data set's compiled programs against the engine code that loads and binds them: each
 // stand-alone program file the engine opens carries a compiled program of the stage it creates,
-// every constant the engine looks up is in it with room for the words it writes, and every
-// texture, buffer and sampler it reads sits at a slot the engine binds. Names, paths and sizes
-// come from the engine's own tables and the demo writer's.
+// every constant the engine looks up is in it with room for the words it writes (the shader
+// class's rows and the rows the accessories its file names add, as the engine chains them), and
+// every texture, buffer and sampler it reads sits at a slot the engine binds. Names, paths and
+// sizes come from the engine's own tables and the demo writer's.
+#include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "ShaderFileWriter.h"
 
@@ -12,9 +14,12 @@
 #include "ambrix/shader/RenderResources.h"
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutSystem.h"
+#include "vxgl/accessory/GBufferAccessory.h"
+#include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/FurShaders.h"
@@ -27,9 +32,14 @@
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/material/WaterShaders.h"
 #include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/posteffect/HeightFogShader.h"
 #include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
 #include "vxgl/shader/LPVParameter.h"
+#include "vxgl/shader/ShaderAccessory.h"
+#include "vxgl/shader/ShaderAccessoryRegistry.h"
+#include "vxgl/shader/ShaderFile.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/shader/ToneMapParameter.h"
 #include "vxgl/sky/SkyShaders.h"
@@ -40,8 +50,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,7 +227,10 @@ void expectRowsOf(const std::string& program, const ProgramImage& image,
             if ((row.stageMask & stageBit) == 0)
                 continue;
             const ProgramVariable* variable = findConstant(image, row.name);
-            ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << row.name;
+            if (variable == nullptr) {
+                ADD_FAILURE() << "program " << program << " has no constant " << row.name;
+                continue;
+            }
             const uint32_t element = vxgl::kParamTypeBytes[row.type];
             const uint32_t stride = row.type == vxgl::PARAM_TYPE_FLOAT4X4 ? 64 : 16;
             if (row.elementCount == 0) {
@@ -228,6 +245,83 @@ void expectRowsOf(const std::string& program, const ProgramImage& image,
         }
     }
 }
+
+// The engine's heap for the shader files and accessories the tests build.
+class DriftHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+// The rows a demo shader file's accessories add, as the engine builds them when it makes a shader
+// of the file: the accessory chain of its records with their options, the rows each chains behind
+// the shader class's and the shared tables they collect. Empty for a file the demo set does not
+// write as a shader file.
+class FileAccessories {
+public:
+    explicit FileAccessories(const std::string& file) {
+        static const std::map<std::string, std::vector<uint8_t>> files = [] {
+            demodata::DemoDataSet set;
+            demodata::writeDemoShaderFiles(set);
+            std::map<std::string, std::vector<uint8_t>> out;
+            for (const demodata::DemoDataSet::Entry& entry : set.entries())
+                out[entry.input.name] = entry.input.data;
+            return out;
+        }();
+        std::string path = "\\data\\x64\\shader\\" + file;
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const auto found = files.find(path);
+        if (found == files.end())
+            return;
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(found->second.data(), 0, found->second.size());
+        m_file = vxgl::CShaderFile::load(&stream, &m_heap, nullptr);
+        uint64_t bytes = 0;
+        uint32_t rows = 0;
+        if (m_file == nullptr || !m_file->measureResources(&bytes, &rows) || bytes == 0)
+            return;
+        m_memory.reset(static_cast<uint8_t*>(std::aligned_alloc(16, (bytes + 15) / 16 * 16)));
+        uint32_t made = 0;
+        m_created = vxgl::accessoryChainCreate(m_memory.get(), m_file, 0, nullptr, &made);
+        if (made == 0)
+            return;
+        m_head = reinterpret_cast<vxgl::CShaderAccessory*>(m_memory.get());
+        m_rows = vxgl::accessoryChainReserve(m_head, nullptr);
+        vxgl::CShaderParamBlock* tables[4] = {};
+        const uint32_t shared = vxgl::accessoryChainCollect(m_head, tables, &m_heap);
+        for (uint32_t i = 0; i < shared && i < 4; ++i)
+            m_shared.push_back(tables[i]->description);
+    }
+    ~FileAccessories() {
+        if (m_head != nullptr)
+            vxgl::accessoryChainDelete(m_head);
+        if (m_file != nullptr)
+            m_file->release();
+    }
+    // False when a record the file names failed to make its accessory.
+    bool created() const { return m_head == nullptr || m_created; }
+    const vxgl::S_PARAM_SET_DESC* rows() const { return m_rows; }
+    const std::vector<const vxgl::S_PARAM_SET_DESC*>& shared() const { return m_shared; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    DriftHeap m_heap;
+    vxgl::CShaderFile* m_file = nullptr;
+    std::unique_ptr<uint8_t, Free> m_memory;
+    vxgl::CShaderAccessory* m_head = nullptr;
+    bool m_created = false;
+    const vxgl::S_PARAM_SET_DESC* m_rows = nullptr;
+    std::vector<const vxgl::S_PARAM_SET_DESC*> m_shared;
+};
 
 // Every texture and sampler of the program sits at a register of the file's texture-slot block,
 // each texture named as the block's entry there; buffers sit where the dispatch binds them.
@@ -258,6 +352,15 @@ void expectSlotsOf(const std::string& program, const ProgramImage& image, const 
 }
 
 TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderClassesBind) {
+    // The accessories' creators and the shared parameter objects their tables come from; the
+    // G-buffer options table takes this heap (the start-up's reservation takes the engine's, which
+    // no test sets).
+    DriftHeap heap;
+    vxgl::startShaderAccessories(&heap);
+    ASSERT_TRUE(vxgl::getGBufferOptions().reserve(3, &heap));
+    vxgl::CIndexedRimLightingParameter* rim = vxgl::CIndexedRimLightingParameter::create(&heap);
+    ASSERT_NE(rim, nullptr);
+    vxgl::setIndexedRimLightingParameter(rim);
     const vxgl::S_PARAM_SET_DESC toneMap = vxgl::chainParamSetDesc(nullptr, vxgl::kToneMapParameterRows);
     const vxgl::S_PARAM_SET_DESC lightPropagation = vxgl::chainParamSetDesc(nullptr, vxgl::kLPVParameterRows);
     const vxgl::S_PARAM_SET_DESC refractionPrePass =
@@ -300,9 +403,14 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
         {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
          {}, {}},
-        // Only the class's rows: the accessories' rows of these files are not held to the program.
-        {"demo_pbb.g1s", &demodata::kDemoPhysicallyBasedStandardShader,
+        // The character, skin and map materials: the class's rows and their accessories'.
+        {"demo_pbb.g1s", &demodata::kDemoPhysicallyBasedCharacterShader,
          vxgl::AXPhysicallyBasedStandardShader::getParameterDescription(), {}, {}},
+        {"demo_pbb_skin.g1s", &demodata::kDemoPhysicallyBasedSkinShader,
+         vxgl::AXPhysicallyBasedStandardShader::getParameterDescription(), {}, {}},
+        // The map's G-buffer program leaves the class's ambient block to the lighting passes: only
+        // its accessories' rows are held to it.
+        {"demo_pbb_map.g1s", &demodata::kDemoPhysicallyBasedMapShader, nullptr, {}, {}},
         {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
          vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
@@ -319,6 +427,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_s4.g1s", &demodata::kDemoS4SkinShader, ambrix::AXS4SkinShader::getParameterDescription(), {}, {}},
         {"demo_eye.g1s", &demodata::kDemoTwinkleEyeShader, ambrix::AXEyeTShader::getParameterDescription(), {}, {}},
         {"demo_effect.g1s", &demodata::kDemoEffectShader, ambrix::AXEffectShader::getParameterDescription(), {}, {}},
+        {"demo_effect_anim.g1s", &demodata::kDemoAnimatedEffectShader,
+         ambrix::AXEffectShader::getParameterDescription(), {}, {}},
         {"HeightFog.g1s", &demodata::kDemoHeightFogShader, vxgl::CHeightFogShader::getParameterDescription(), {}, {}},
         // The blur writes its pass's output at u0.
         {"HBAO.g1s", &demodata::kDemoOcclusionShader,
@@ -353,6 +463,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             fileRows.push_back({row.name, row.stages, row.type, row.elementCount, 0});
         const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()),
                                                         fileRows.data()};
+        const FileAccessories accessories(c.file);
+        EXPECT_TRUE(accessories.created()) << "an accessory the file names failed to build";
         const struct {
             const char* program;
             uint32_t stage;
@@ -369,6 +481,9 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             expectRowsOf(stage.program, image, c.description, stage.stageBit);
             expectRowsOf(stage.program, image, &fileDescription, stage.stageBit);
             for (const vxgl::S_PARAM_SET_DESC* table : c.shared)
+                expectRowsOf(stage.program, image, table, stage.stageBit);
+            expectRowsOf(stage.program, image, accessories.rows(), stage.stageBit);
+            for (const vxgl::S_PARAM_SET_DESC* table : accessories.shared())
                 expectRowsOf(stage.program, image, table, stage.stageBit);
             expectSlotsOf(stage.program, image, c);
             if (stage.stage != 0)
@@ -388,6 +503,10 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             EXPECT_EQ(readsPosition, !fed.empty()) << stage.program;
         }
     }
+    vxgl::setIndexedRimLightingParameter(nullptr);
+    rim->release();
+    vxgl::stopShaderAccessories();
+    vxgl::releaseShaderAccessoryGlobals();
 }
 
 // The layout file's other parameter sets: the single-matrix vertex program reads the declaration's

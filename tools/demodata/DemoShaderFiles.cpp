@@ -64,23 +64,6 @@ shaderfile::ShaderFileDesc compiledShaderDesc(const std::string& name, const Dem
     return desc;
 }
 
-shaderfile::ShaderFileDesc
-demoShaderDesc(const std::string& name, std::vector<std::string> textures,
-               const std::vector<std::string>& constants,
-               shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
-    shaderfile::ShaderFileDesc desc;
-    desc.name = name;
-    desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
-    desc.programs[0].push_back(shaderfile::programContainer(0, constants, inputs));
-    desc.programs[1].push_back(shaderfile::programContainer(1, constants));
-    shaderfile::TextureSlotBlock block;
-    for (size_t i = 0; i < textures.size(); ++i)
-        block.entries.push_back({int16_t(1 + i), 0, int16_t(i), int16_t(i), textures[i]});
-    desc.blocks.push_back(block);
-    desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
-    return desc;
-}
-
 // The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
 // tested one samples the diffuse texture against the "atest" threshold.
 std::vector<uint8_t> writeDepthShaderFile() {
@@ -311,9 +294,10 @@ std::vector<uint8_t> multiBrdfShaderFile() {
 }
 
 // The effect material: its stage colour scrolled by texture animation and the quad turned to the
-// camera (billboard type 0).
+// camera (billboard type 0). The shader table names no entry of this file, so the game never loads
+// it; it stands beside the effect file as the set's example of the two accessories.
 std::vector<uint8_t> animatedEffectShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("G1E-Anim-demo", {"sStage0"}, {"HdrRangeInv", "txTrs"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("G1E-Anim-demo", kDemoAnimatedEffectShader);
     desc.accessories = {{"TexAnimationColor0", 0, {}}, {"Billboard", 0, {{demoOptionHash("Type"), 0}}}};
     return shaderfile::writeShaderFile(desc);
 }
@@ -355,9 +339,11 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name + ".g1s",
                     shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoOutlineShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
-                physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), kDemoPhysicallyBasedStandardShader));
+                physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(),
+                                          kDemoPhysicallyBasedCharacterShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
-                physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(), kDemoPhysicallyBasedStandardShader));
+                physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(),
+                                          kDemoPhysicallyBasedSkinShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
@@ -424,7 +410,8 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
         accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
-                physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), kDemoPhysicallyBasedGBufferShader));
+                physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(),
+                                          kDemoPhysicallyBasedMapShader));
     // The field's grass (forward and G-buffer) and sky shaders.
     for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,

@@ -311,17 +311,23 @@ inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle
 // demo_grass.g1s and demo_grass_gb.g1s.
 inline const DemoShaderPrograms kDemoGrassShader = {
     "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
-// The physically based material files (the character's, the skin's and the map's).
-inline const DemoShaderPrograms kDemoPhysicallyBasedStandardShader = {
-    "demo_pb_standard_vertex",
-    "demo_pb_standard_pixel",
+// The physically based material files (the character's, the skin's and the map's): each file's
+// programs declare the rows of its accessories; the map's pixel program writes the G-buffer.
+inline const DemoShaderPrograms kDemoPhysicallyBasedCharacterShader = {
+    "demo_pb_character_vertex",
+    "demo_pb_character_pixel",
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
-// The map file's: the same vertex program, a pixel program writing the G-buffer.
-inline const DemoShaderPrograms kDemoPhysicallyBasedGBufferShader = {
-    "demo_pb_standard_vertex",
-    "demo_pb_gbuffer_pixel",
+inline const DemoShaderPrograms kDemoPhysicallyBasedSkinShader = {
+    "demo_pb_skin_vertex",
+    "demo_pb_skin_pixel",
+    nullptr,
+    DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
+inline const DemoShaderPrograms kDemoPhysicallyBasedMapShader = {
+    "demo_pb_map_vertex",
+    "demo_pb_map_pixel",
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
@@ -385,6 +391,12 @@ inline const DemoShaderPrograms kDemoEffectShader = {"demo_effect_vertex",
                                                      nullptr,
                                                      DemoVertexInputs::EffectVertex,
                                                      {{1, 0, 0, 0, "sStage0"}}};
+// The animated effect material's: the effect programs with the camera-facing quad's rows.
+inline const DemoShaderPrograms kDemoAnimatedEffectShader = {"demo_effect_anim_vertex",
+                                                             "demo_effect_anim_pixel",
+                                                             nullptr,
+                                                             DemoVertexInputs::EffectVertex,
+                                                             {{1, 0, 0, 0, "sStage0"}}};
 inline const DemoShaderPrograms kDemoHeightFogShader = {"demo_height_fog_vertex",
                                                         "demo_height_fog_pixel",
                                                         nullptr,

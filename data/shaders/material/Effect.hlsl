@@ -1,8 +1,14 @@
 // The effects' material: the vertex program places the effect vertex (depth-biased, reversed where
 // the depth is, mapped from the source to the destination viewport) with its two colours; the
 // pixel program modulates the stage texture by them, corrects the shading, scales the colour and
-// fades it by the depth of field, then scales it into the HDR range.
+// fades it by the depth of field, then scales it into the HDR range. The animated effect file's
+// programs (ANIMATED) turn the quad to the camera: the vertex's position, scaled by the billboard's
+// scale, goes through the billboard's local-to-world rows before the camera.
 #include "PhysicallyBased.hlsli"
+#ifdef ANIMATED
+#define ACCESSORY_BILLBOARD
+#include "MaterialAccessories.hlsli"
+#endif
 
 cbuffer EffectVertex : register(b1) {
     float zbias;
@@ -44,7 +50,13 @@ struct EffectOutput {
 
 EffectOutput vertexMain(EffectInput input) {
     EffectOutput output;
+#ifdef ANIMATED
+    const float4 local = float4(input.position.xyz * BbScl.xyz, 1.0);
+    const float3 world = float3(dot(mBbL2W[0], local), dot(mBbL2W[1], local), dot(mBbL2W[2], local));
+    float4 position = mul(float4(world, 1.0), mW2P);
+#else
     float4 position = mul(float4(input.position.xyz, 1.0), mW2P);
+#endif
     position.z += zbias * position.w;
     if (bZReverse)
         position.z = position.w - position.z;

@@ -5,8 +5,13 @@
 // light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
 // world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
-// the material colour as albedo, the specular colour and the face's normal.
+// the material colour as albedo, the specular colour with the hair highlight's second reflection
+// colour, and the face's normal.
 #include "GBuffer.hlsli"
+#ifdef UNTEXTURED
+#define ACCESSORY_HAIR_HIGHLIGHT
+#include "MaterialAccessories.hlsli"
+#endif
 
 #ifndef UNTEXTURED
 Texture2D sStage0 : register(t0);
@@ -77,7 +82,7 @@ ToonPixel vertexMain(MaterialVertex input) {
 
 #ifdef UNTEXTURED
 GBufferOutput pixelMain(ToonPixel input) {
-    return packGBuffer(cDiff, cSpec.rgb, faceNormal(input.world));
+    return packGBuffer(cDiff, cSpec.rgb + v2ndRefColor.rgb, faceNormal(input.world));
 }
 #else
 float4 pixelMain(ToonPixel input) : SV_Target0 {

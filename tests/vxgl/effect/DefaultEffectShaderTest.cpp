@@ -6,6 +6,7 @@
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/effect/DefaultEffectPrograms.h"
 #include "vxgl/effect/DefaultEffectShader.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectFog.h"
@@ -94,6 +95,15 @@ TEST_F(DefaultEffectShaderTest, BeginRecordsAlphaStateProgramsAndConstantsOnlyWh
     EXPECT_FALSE(cache.alphaTest);
     EXPECT_EQ(cache.alphaFunc, 6u);
     EXPECT_EQ(cache.alphaReference, 0u);
+}
+
+// Every constant the shader writes is required of its programs: the compiled ones declare them all,
+// so creating the shader counts no missed look-up, and a miss would name the program.
+TEST_F(DefaultEffectShaderTest, CreationFindsEveryRequiredConstantInTheNamedPrograms) {
+    EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
+    EXPECT_STREQ(m_shader.getVertexShader()->getDebugName(), vxgl::kDefaultEffectVertexProgramName);
+    EXPECT_STREQ(m_shader.getModulateShader()->getDebugName(), vxgl::kDefaultEffectModulateProgramName);
+    EXPECT_STREQ(m_shader.getScreenShader()->getDebugName(), vxgl::kDefaultEffectScreenProgramName);
 }
 
 TEST_F(DefaultEffectShaderTest, BeginSendsTheCameraMatrixFogTermsAndFogColour) {

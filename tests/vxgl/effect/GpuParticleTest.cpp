@@ -123,9 +123,15 @@ protected:
 
 TEST_F(GpuParticleTest, ManagerHoldsAProgramPerPassAndKindWithItsConstantHandles) {
     EXPECT_EQ(CDX11GPUParticleShaderManager::create(nullptr, &m_allocator), nullptr);
+    const uint64_t missedBefore = m_device->getMissedConstantTotal();
     CDX11GPUParticleShaderManager* manager = CDX11GPUParticleShaderManager::create(m_device, &m_allocator);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getRefCount(), 1);
+    // The names a program declares are required and found; the others are optional and not
+    // counted as missed. Each program carries its table name for the miss report.
+    EXPECT_EQ(m_device->getMissedConstantTotal(), missedBefore);
+    EXPECT_STREQ(manager->getShader(Program::Update1, 1)->getDebugName(), "gpu_particle_update1_kind0");
+    EXPECT_STREQ(manager->getShader(Program::LinkedUpdate, 11)->getDebugName(), "gpu_particle_linked_update_kind11");
 
     struct KindCase {
         Program program;

@@ -63,6 +63,7 @@ bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
         m_vertex = createVertexShader(services, program.data(), program.size());
         if (m_vertex == nullptr)
             return false;
+        m_vertex->setDebugName(kDefaultEffectVertexProgramName);
     }
     const struct {
         CDX11HLPixelShader** shader;
@@ -75,14 +76,17 @@ bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
             *pixel.shader = createPixelShader(services, program.data(), program.size());
             if (*pixel.shader == nullptr)
                 return false;
+            (*pixel.shader)->setDebugName(pixel.name);
         }
     }
+    // Every constant the shader writes is one its programs declare: a name the program lacks is
+    // counted and named with the program, and its writes are left out.
     uint32_t* vertexHandles[] = {&m_matrixHandle, &m_fog0Handle, &m_fog1Handle, &m_fogHandle};
     static_assert(std::size(vertexHandles) == std::size(kDefaultEffectVertexConstants));
     for (size_t i = 0; i < std::size(vertexHandles); ++i)
-        *vertexHandles[i] = m_vertex->getConstantHandle(kDefaultEffectVertexConstants[i].name);
-    m_modulateColorHandle = m_modulate->getConstantHandle(kDefaultEffectFogColour.name);
-    m_screenColorHandle = m_screen->getConstantHandle(kDefaultEffectFogColour.name);
+        *vertexHandles[i] = m_vertex->requireConstantHandle(kDefaultEffectVertexConstants[i].name);
+    m_modulateColorHandle = m_modulate->requireConstantHandle(kDefaultEffectFogColour.name);
+    m_screenColorHandle = m_screen->requireConstantHandle(kDefaultEffectFogColour.name);
     return true;
 }
 

@@ -101,12 +101,6 @@ S_PROGRAM_KINDS kindsOf(GpuParticleProgram program) {
     }
 }
 
-// The compiled container of a pass and kind; empty when the table has none.
-std::span<const uint8_t> compiledGpuParticleProgram(GpuParticleProgram program, int32_t kind) {
-    const GpuParticleProgramEntry* entry = findGpuParticleProgram(program, kind);
-    return entry != nullptr ? shaderprograms::findProgram(entry->name) : std::span<const uint8_t>{};
-}
-
 } // namespace
 
 const char* const* CDX11GPUParticleShaderManager::constantNames(GpuParticleProgram program, uint32_t* count) {
@@ -174,14 +168,21 @@ bool CDX11GPUParticleShaderManager::initialize() {
                     slot.shader->addRef();
                 continue;
             }
-            const std::span<const uint8_t> container = compiledGpuParticleProgram(program, kind);
+            const GpuParticleProgramEntry* entry = findGpuParticleProgram(program, kind);
+            const std::span<const uint8_t> container =
+                entry != nullptr ? shaderprograms::findProgram(entry->name) : std::span<const uint8_t>{};
             if (container.empty())
                 return false;
             slot.shader = createComputeShader(m_device, container.data(), container.size());
             if (slot.shader == nullptr)
                 return false;
+            slot.shader->setDebugName(entry->name);
+            // The constants the program declares are required (a missing one is counted and named
+            // with the program); the rest of the pass's names are optional and answer handle 0.
             for (uint32_t i = 0; i < names.count; ++i)
-                slot.constants[i] = slot.shader->getConstantHandle(names.names[i]);
+                slot.constants[i] = (entry->declared >> i & 1) != 0
+                                        ? slot.shader->requireConstantHandle(names.names[i])
+                                        : slot.shader->getConstantHandle(names.names[i]);
         }
     }
     return true;

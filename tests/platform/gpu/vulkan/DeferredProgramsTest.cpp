@@ -170,7 +170,7 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
         const char* pixel;
     };
     for (const Case& c : {Case{"demo_toon_vertex", "demo_toon_gbuffer_pixel"},
-                          Case{"demo_pb_standard_vertex", "demo_pb_gbuffer_pixel"}}) {
+                          Case{"demo_pb_map_vertex", "demo_pb_map_pixel"}}) {
         SCOPED_TRACE(c.pixel);
         Texture2D* targets[5];
         View* views[5];

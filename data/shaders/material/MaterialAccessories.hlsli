@@ -1,0 +1,169 @@
+// The constant rows the material accessories add to a shader, each accessory's group under its own
+// switch. A program names the accessories its shader file carries by defining their switches
+// before it includes this file, and reads their rows from one block at b6 (the rows of the
+// accessories' own tables and of the shared tables they bring, which the engine writes into the
+// same program block by name). Only the rows a program stage reads are declared; the rows the
+// accessories keep for the processor side are not.
+//
+//   ACCESSORY_INDEXED_RAMP     the toon ramp by index, its mask and rim terms
+//   ACCESSORY_INDEXED_RIM      the rim index and the shared rim, emission, reflection and
+//                              transmission tables it looks into
+//   ACCESSORY_GBUFFER_LAYOUT   the inverse-transposed world-to-view and the shader id the G-buffer
+//                              layout writes
+//   ACCESSORY_EMISSIVE_MAP     the emission scale
+//   ACCESSORY_ILLUSTRATION     the illustration's vertex expansion and its mask
+//   ACCESSORY_SSS_TRANSMIT     light transmitted through thin parts from the cascaded shadow map
+//   ACCESSORY_LIGHT_MAP        the baked light map's scalers (the shared light-map table)
+//   ACCESSORY_WEATHERING       the physically based weathering with the dirt texture
+//   ACCESSORY_ALBEDO_RETOUCH   the albedo retouch lighting
+//   ACCESSORY_OCCLUSION_FADER  the occlusion fade rates
+//   ACCESSORY_SHADOW_MASK      the shadow mask fade
+//   ACCESSORY_CLUSTER_LIGHTS   the cluster light list's tiling and fade
+//   ACCESSORY_HAIR_HIGHLIGHT   the hair highlight with its diffuse control
+//   ACCESSORY_BILLBOARD        the camera-facing quad's rows
+#ifndef MATERIAL_ACCESSORIES_HLSLI
+#define MATERIAL_ACCESSORIES_HLSLI
+
+cbuffer MaterialAccessories : register(b6) {
+#ifdef ACCESSORY_INDEXED_RAMP
+    float2 spScale;
+    int rampIndex;
+    int rampTexHeight;
+    float2 maskRotCS;
+    float maskScale;
+    float maskFade;
+    float2 maskUVOst;
+    int indexedRampMode;
+    float2 rampCoeAdj;
+    float IRDFade;
+    float occThresForIRShadow;
+    float IRShadowFade;
+    float2 IRLocalLightParam;
+    float2 rampCoordRange;
+    float IRAFade;
+    float4 rampRimPackedParams[2];
+    float2 rampCoordScaler;
+    float rampRimThres;
+#endif
+#ifdef ACCESSORY_INDEXED_RIM
+    int rmIndex;
+    float4 cRimTbl[64];
+    float4 nRimExt[64];
+    float4 vTkEmiTbl[128];
+    float4 vRflScrTbl[128];
+    float4 vTrsScrTbl[64];
+#endif
+#ifdef ACCESSORY_GBUFFER_LAYOUT
+    row_major float4x4 mITW2V;
+    int mShdID;
+#endif
+#ifdef ACCESSORY_EMISSIVE_MAP
+    float emScl;
+#endif
+#ifdef ACCESSORY_ILLUSTRATION
+    float4 ilaParams;
+    float4 ilaCenter;
+    float2 ilaScale;
+    float4 ilGMParam;
+    float4 ilGMOffsetScale;
+#endif
+#ifdef ACCESSORY_SSS_TRANSMIT
+    row_major float4x4 mTrsW2S[4];
+    float sssScl;
+    float4 vcLightDir;
+    float4 clLightDiffuse;
+    float4 vDepth2VZ;
+    float4 vDepth2LZ[8];
+    float4 vCDepth;
+    float4 vCOffset[4];
+    float4 sssScnScl;
+    float threshold;
+#endif
+#ifdef ACCESSORY_LIGHT_MAP
+    bool bIgnoreAlbedo;
+    float3 lmDiffuseScaler0;
+    float3 lmDiffuseScaler1;
+    float3 lmDiffuseScaler2;
+    float3 lmDiffuseScaler3;
+    float3 lmDiffuseScaler4;
+    float3 lmDiffuseScaler5;
+    float3 lmDiffuseScaler6;
+    float3 lmSpecularScaler0;
+    float3 lmSpecularScaler1;
+    float3 lmSpecularScaler2;
+    float3 lmShadowScaler;
+    float2 lmStageSize;
+    float3 lmOwnAmbient;
+    bool bSwapLMR2A;
+    float fMaxOcclusion;
+    float fDOFade;
+#endif
+#ifdef ACCESSORY_WEATHERING
+    float3 wtPkPrms;
+    float wtDtPkFdPrms[32];
+    float wtDtPkTxPrms[11];
+    float4 wtDtPrms[16];
+#endif
+#ifdef ACCESSORY_ALBEDO_RETOUCH
+    float4 alrPrms[5];
+    float3 alrLtDir[3];
+#endif
+#ifdef ACCESSORY_OCCLUSION_FADER
+    float2 vOccRate;
+#endif
+#ifdef ACCESSORY_SHADOW_MASK
+    float fSdmFade;
+#endif
+#ifdef ACCESSORY_CLUSTER_LIGHTS
+    int nClstPtch[2];
+    float4 vClstZPrm;
+    float2 vFadeDist;
+#endif
+#ifdef ACCESSORY_HAIR_HIGHLIGHT
+    float4 v2ndRefColor;
+    float2 vRefShift;
+    float4 vHDifCtl;
+#endif
+#ifdef ACCESSORY_BILLBOARD
+    float4 mBbL2W[3];
+    float4 mBbL2P[3];
+    float4 BbScl;
+#endif
+};
+
+#ifdef ACCESSORY_INDEXED_RIM
+// The rim light of the material's entry in the shared rim table: its colour where the surface turns
+// away from the eye (the index is clamped to the table, so a bad index reads its last entry).
+float3 indexedRimLight(float3 normal, float3 toEye) {
+    const float4 rim = cRimTbl[clamp(rmIndex, 0, 63)];
+    const float edge = 1.0 - saturate(dot(normal, toEye));
+    return rim.rgb * pow(edge, max(rim.w, 1.0));
+}
+#endif
+
+#ifdef ACCESSORY_ILLUSTRATION
+// A world position pushed away from the illustration's centre by its expansion (none at rest).
+float3 illustrationExpand(float3 world) {
+    return world + (world - ilaCenter.xyz) * ilaParams.x;
+}
+#endif
+
+#ifdef ACCESSORY_SSS_TRANSMIT
+// Light passing through a thin part towards the eye: the light's colour where it shines on the
+// back of the surface, scaled by the scatter scale; the shadow-map position's depth beyond the
+// threshold fades it.
+float3 transmittedLight(float3 albedo, float3 normal, float4 shadowPosition) {
+    const float back = saturate(dot(normal, vcLightDir.xyz));
+    const float fade = saturate(1.0 - max(shadowPosition.z - threshold, 0.0));
+    return albedo * clLightDiffuse.rgb * (sssScl * back * fade);
+}
+#endif
+
+#ifdef ACCESSORY_WEATHERING
+// A wet surface darkens its albedo by up to half (the packed wetness in x).
+float3 weatheredAlbedo(float3 albedo) {
+    return albedo * (1.0 - 0.5 * saturate(wtPkPrms.x));
+}
+#endif
+
+#endif
