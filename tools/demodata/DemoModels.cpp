@@ -1,9 +1,10 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
-// low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth record, followed by its shape file "face.g1h" (one part
-// of two targets: a wider top and a forward lean) and its swing file "hair.swg" (one hair swing
-// on the top bone); beside it the face sequence "Chara000/chara000_face.ambrix.gz" (section
-// "face00.pac": a blink on track 0, a nod on track 1); and the demo character's motions in the
+// low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
+// record, followed by its shape file "face.g1h" (one part of two targets: a wider top and a
+// forward lean) and its swing file "hair.swg" (one hair swing on the top bone); beside it the face
+// sequence "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on
+// track 1); and the demo character's motions in the
 // motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
 // idle of cubic curves (motion 0) and a walk of packed keys (motion 11). Also the shared models
 // the loading sequence holds for every screen and the battle cursor's base motion.
