@@ -4,10 +4,10 @@
 // record, followed by its shape file "face.g1h" (one part of two targets: a wider top and a
 // forward lean) and its swing file "hair.swg" (one hair swing on the top bone); beside it the face
 // sequence "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on
-// track 1); and the demo character's motions in the
-// motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
-// idle of cubic curves (motion 0) and a walk of packed keys (motion 11). Also the shared models
-// the loading sequence holds for every screen and the battle cursor's base motion.
+// track 1); and the demo character's motions in the motion set its character row names (motion
+// set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
+// packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
+// the battle cursor's base motion.
 #include <array>
 #include <cmath>
 #include <string>
@@ -95,9 +95,11 @@ void bodyMesh(std::vector<BodyVertex>& vertices, std::vector<uint32_t>& indices)
                 }
                 // (u, v) and the outward normal are right-handed on the far side of each axis.
                 if (side != 0)
-                    indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+                    indices.insert(indices.end(),
+                                   {first, first + 2, first + 1, first + 1, first + 2, first + 3});
                 else
-                    indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+                    indices.insert(indices.end(),
+                                   {first, first + 1, first + 2, first + 1, first + 3, first + 2});
             }
         }
     }
@@ -345,7 +347,8 @@ std::vector<uint8_t> demoCharacterFace() {
 // mark), each a unit box in a one-section container, and the cursor's base motion: one second in
 // the bind pose.
 void writeSharedModels(DemoDataSet& set) {
-    const std::vector<uint8_t> box = cornerModel([](int corner, int axis) { return ((corner >> axis) & 1) != 0 ? 0.5f : -0.5f; });
+    const std::vector<uint8_t> box =
+        cornerModel([](int corner, int axis) { return ((corner >> axis) & 1) != 0 ? 0.5f : -0.5f; });
     const std::pair<const char*, const char*> models[] = {
         {"Data/x64/Obj/E3D_COMMON_ITEM_DUMMY_01/E3D_COMMON_ITEM_DUMMY_01_MODEL.ambrix.gz", "item_dummy.g1m"},
         {"Data/x64/Obj/B_CURSOR/B_CURSOR_MODEL.ambrix.gz", "cursor.g1m"},

@@ -201,7 +201,8 @@ protected:
         shaderfile::ShaderFileDesc desc;
         desc.version = "3000";
         desc.passCount = 3;
-        desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
+        desc.programs[0].push_back(
+            shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
         desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
         shaderfile::TextureSlotBlock block;
         block.entries = {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}};
@@ -219,8 +220,9 @@ protected:
             shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), vxgl::getSystem()->getAllocator());
         if (file == nullptr)
             return nullptr;
-        return static_cast<Rlr*>(vxgl::createShader<Rlr>(m_device, file, 0, nullptr, vxgl::getSystem()->getAllocator(),
-                                                         true, m_stateManager));
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        return static_cast<Rlr*>(
+            vxgl::createShader<Rlr>(m_device, file, 0, nullptr, allocator, true, m_stateManager));
     }
 
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
