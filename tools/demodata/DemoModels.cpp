@@ -1,12 +1,13 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
-// box body on two skeletons with one cloth record, followed by its shape file "face.g1h" (one part
-// of two targets: a wider top and a forward lean) and its swing file "hair.swg" (one hair swing
-// on the top bone); beside it the face sequence "Chara000/chara000_face.ambrix.gz" (section
-// "face00.pac": a blink on track 0, a nod on track 1); and the demo character's motions in the
-// motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
-// idle of cubic curves (motion 0) and a walk of packed keys (motion 11). Also the shared models
-// the loading sequence holds for every screen and the battle cursor's base motion.
+// low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
+// record, followed by its shape file "face.g1h" (one part of two targets: a wider top and a
+// forward lean) and its swing file "hair.swg" (one hair swing on the top bone); beside it the face
+// sequence "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on
+// track 1); and the demo character's motions in the motion set its character row names (motion
+// set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
+// packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
+// the battle cursor's base motion.
 #include <array>
 #include <cmath>
 #include <string>
@@ -29,47 +30,113 @@ constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambri
 constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
 constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
 constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambrix.gz";
-// The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0.
-constexpr float kBoneHeights[3] = {0.0f, 0.8f, 1.5f};
+// The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0, in field units
+// (centimetres), like everything the field places.
+constexpr float kBoneHeights[3] = {0.0f, 80.0f, 150.0f};
 // Vertex element types and usages of the body's layout.
-constexpr uint8_t kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
-constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2;
-constexpr uint32_t kBodyStride = 20;
+constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
+constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
+// Position, normal, texture coordinate, blend indices and weights.
+constexpr uint32_t kBodyStride = 40;
 constexpr uint32_t kTriangleList = 4;
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
 
-// A box of half width 0.3 from the feet to 1.6 m, its lower corners on bone 0, its upper ones on
-// bone 2.
+struct BodyVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t bone; // the one bone the vertex follows
+};
+
+// One block of the body: its corners and the bone it hangs on.
+struct BodyPart {
+    float min[3];
+    float max[3];
+    uint8_t bone;
+};
+
+// A low-poly figure 170 cm tall: legs on the root bone, the trunk and arms on the chest bone, the
+// head on the head bone.
+constexpr BodyPart kBodyParts[] = {
+    {{-17.0f, 0.0f, -8.0f}, {-3.0f, 80.0f, 8.0f}, 0},      // right leg
+    {{3.0f, 0.0f, -8.0f}, {17.0f, 80.0f, 8.0f}, 0},        // left leg
+    {{-21.0f, 78.0f, -11.0f}, {21.0f, 140.0f, 11.0f}, 1},  // trunk
+    {{-30.0f, 86.0f, -6.0f}, {-21.0f, 138.0f, 6.0f}, 1},   // right arm
+    {{21.0f, 86.0f, -6.0f}, {30.0f, 138.0f, 6.0f}, 1},     // left arm
+    {{-11.0f, 141.0f, -11.0f}, {11.0f, 170.0f, 11.0f}, 2}, // head
+};
+constexpr float kBodyMin[3] = {-30.0f, 0.0f, -11.0f};
+constexpr float kBodyMax[3] = {30.0f, 170.0f, 11.0f};
+
+// Four vertices per face so that each face keeps its own normal; the texture coordinates span
+// each face, turned as it is seen from outside. Triangles wind clockwise seen from outside.
+void bodyMesh(std::vector<BodyVertex>& vertices, std::vector<uint32_t>& indices) {
+    for (const BodyPart& part : kBodyParts) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side = 0; side < 2; ++side) {
+                const int u = (axis + 1) % 3;
+                const int v = (axis + 2) % 3;
+                const uint32_t first = uint32_t(vertices.size());
+                for (int corner = 0; corner < 4; ++corner) {
+                    const int cu = corner & 1;
+                    const int cv = corner >> 1;
+                    BodyVertex vertex{};
+                    vertex.position[axis] = side != 0 ? part.max[axis] : part.min[axis];
+                    vertex.position[u] = cu != 0 ? part.max[u] : part.min[u];
+                    vertex.position[v] = cv != 0 ? part.max[v] : part.min[v];
+                    vertex.normal[axis] = side != 0 ? 1.0f : -1.0f;
+                    vertex.uv[0] = float(side != 0 ? cu : 1 - cu);
+                    vertex.uv[1] = float(1 - cv);
+                    vertex.bone = part.bone;
+                    vertices.push_back(vertex);
+                }
+                // (u, v) and the outward normal are right-handed on the far side of each axis.
+                if (side != 0)
+                    indices.insert(indices.end(),
+                                   {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+                else
+                    indices.insert(indices.end(),
+                                   {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+            }
+        }
+    }
+}
+
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
+    std::vector<BodyVertex> mesh;
+    std::vector<uint32_t> indices;
+    bodyMesh(mesh, indices);
     modelfile::Bytes vertices;
-    for (int corner = 0; corner < 8; ++corner) {
-        const bool upper = (corner & 4) != 0;
-        vertices.f32((corner & 1) != 0 ? 0.3f : -0.3f)
-            .f32(upper ? 1.6f : 0.0f)
-            .f32((corner & 2) != 0 ? 0.3f : -0.3f);
-        vertices.u8(upper ? 2 : 0).u8(1).u8(0).u8(0);
-        vertices.u8(upper ? 192 : 255).u8(upper ? 63 : 0).u8(0).u8(0);
+    for (const BodyVertex& vertex : mesh) {
+        for (float value : vertex.position)
+            vertices.f32(value);
+        for (float value : vertex.normal)
+            vertices.f32(value);
+        vertices.f32(vertex.uv[0]).f32(vertex.uv[1]);
+        vertices.u8(vertex.bone).u8(0).u8(0).u8(0);
+        vertices.u8(255).u8(0).u8(0).u8(0);
     }
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
-                       {0, 12, kUbyte4, 0, kBlendIndices, 0},
-                       {0, 16, kUbyte4N, 0, kBlendWeight, 0}};
+                       {0, 12, kFloat3, 0, kNormal, 0},
+                       {0, 24, kFloat2, 0, kTexCoord, 0},
+                       {0, 32, kUbyte4, 0, kBlendIndices, 0},
+                       {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
     geometry.layouts = {layout};
-    geometry.indexBuffers = {{16, 0, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5}}};
+    geometry.indexBuffers = {{16, 0, indices}};
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
-    // One triangle list over the 36 indices, with its own format record (zero colours, mask 0).
+    // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
     submesh.words[0] = 1;
     submesh.words[2] = 0;
     submesh.words[3] = 0;
-    submesh.ranges = {{kTriangleList, 0, 0, 0, 36}};
+    submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
     geometry.submeshes = {submesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
@@ -82,9 +149,10 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     second.skeleton = 1;
     second.kind = 1;
     geometry.meshGroups = {skinned, second};
-    geometry.boundsMin[0] = geometry.boundsMin[2] = -0.3f;
-    geometry.boundsMax[0] = geometry.boundsMax[2] = 0.3f;
-    geometry.boundsMax[1] = 1.6f;
+    for (int axis = 0; axis < 3; ++axis) {
+        geometry.boundsMin[axis] = kBodyMin[axis];
+        geometry.boundsMax[axis] = kBodyMax[axis];
+    }
 }
 
 } // namespace
@@ -97,14 +165,14 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
-    cape.bones = {bone(1.4f), bone(0.9f)};
+    cape.bones = {bone(140.0f), bone(90.0f)};
     modelfile::addSkeleton(file, cape);
     modelfile::Geometry geometry;
     addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);
     // A cape: two points hung from the shoulders, one constraint between them.
     modelfile::ClothRecord cape0;
-    cape0.points = {{-0.2f, 1.4f, -0.3f, 1.0f}, {0.2f, 1.4f, -0.3f, 1.0f}};
+    cape0.points = {{-20.0f, 140.0f, -12.0f, 1.0f}, {20.0f, 140.0f, -12.0f, 1.0f}};
     cape0.weights = {{1.0f}, {1.0f}};
     cape0.constraints = {{}};
     cape0.indexList1 = {0, 1};
@@ -139,7 +207,7 @@ std::vector<uint8_t> demoIdleMotion() {
                    {modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(0.0f, kDuration),
                     modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(1.0f, kDuration),
                     modelfile::constantCurve(0.0f, kDuration),
-                    thereAndBack(kBoneHeights[1], kBoneHeights[1] + 0.02f, kDuration),
+                    thereAndBack(kBoneHeights[1], kBoneHeights[1] + 2.0f, kDuration),
                     modelfile::constantCurve(0.0f, kDuration)}};
     channels[2] = {2, 4,
                    {thereAndBack(0.0f, std::sin(halfTip), kDuration), modelfile::constantCurve(0.0f, kDuration),
@@ -173,7 +241,7 @@ std::vector<uint8_t> demoWalkMotion() {
     modelfile::PackedMotionFile file;
     file.framesPerSecond = 30.0f;
     file.frameCount = kFrames;
-    file.bones = {{0, {swing(0.15f), height(kBoneHeights[0], 0.03f)}},
+    file.bones = {{0, {swing(0.15f), height(kBoneHeights[0], 3.0f)}},
                   {1, {swing(-0.1f), height(kBoneHeights[1], 0.0f)}},
                   {2, {swing(-0.05f), height(kBoneHeights[2], 0.0f)}}};
     return modelfile::writePackedMotion(file);
@@ -196,8 +264,8 @@ bool addContainer(DemoDataSet& set, const char* path, const char* section, const
 
 namespace {
 
-// A target model for the body's layout: the eight corners' offsets (positions only).
-std::vector<uint8_t> bodyTarget(float (*offset)(int corner, int axis)) {
+// A position-only model of eight corners (the shared unit box).
+std::vector<uint8_t> cornerModel(float (*offset)(int corner, int axis)) {
     modelfile::Bytes vertices;
     for (int corner = 0; corner < 8; ++corner)
         vertices.f32(offset(corner, 0)).f32(offset(corner, 1)).f32(offset(corner, 2));
@@ -212,13 +280,40 @@ std::vector<uint8_t> bodyTarget(float (*offset)(int corner, int axis)) {
     return modelfile::writeModelFile(file);
 }
 
+// A target model for the body's layout: every body vertex's offset (positions only).
+std::vector<uint8_t> bodyShapeTarget(void (*offset)(const BodyVertex& vertex, float out[3])) {
+    std::vector<BodyVertex> mesh;
+    std::vector<uint32_t> indices;
+    bodyMesh(mesh, indices);
+    modelfile::Bytes vertices;
+    for (const BodyVertex& vertex : mesh) {
+        float out[3] = {};
+        offset(vertex, out);
+        vertices.f32(out[0]).f32(out[1]).f32(out[2]);
+    }
+    modelfile::Geometry geometry;
+    geometry.vertexBuffers = {{12, 0, vertices.data()}};
+    modelfile::VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0}};
+    geometry.layouts = {layout};
+    modelfile::ModelFile file;
+    modelfile::addGeometry(file, geometry);
+    return modelfile::writeModelFile(file);
+}
+
 std::vector<uint8_t> demoCharacterShape() {
     modelfile::ShapePart part;
-    // Target 0 widens the top corners by 0.1 each side; target 1 leans them 0.2 forward.
-    part.targets = {bodyTarget([](int corner, int axis) {
-                        return (corner & 4) != 0 && axis == 0 ? ((corner & 1) != 0 ? 0.1f : -0.1f) : 0.0f;
+    // Target 0 widens the upper body (the vertices on the chest and head bones) by 10 cm each side;
+    // target 1 leans it 20 cm along z.
+    part.targets = {bodyShapeTarget([](const BodyVertex& vertex, float out[3]) {
+                        if (vertex.bone != 0)
+                            out[0] = vertex.position[0] < 0.0f ? -10.0f : 10.0f;
                     }),
-                    bodyTarget([](int corner, int axis) { return (corner & 4) != 0 && axis == 2 ? 0.2f : 0.0f; })};
+                    bodyShapeTarget([](const BodyVertex& vertex, float out[3]) {
+                        if (vertex.bone != 0)
+                            out[2] = 20.0f;
+                    })};
     modelfile::ShapeFile file;
     file.parts = {part};
     return modelfile::writeShapeFile(file);
@@ -228,7 +323,7 @@ std::vector<uint8_t> demoCharacterSwing() {
     modelfile::SwingFile file;
     vxgl::S_SWING_RECORD hair = modelfile::swingRecord(1, 2, 4); // a tip swing on the top bone
     hair.angleLimits[0] = hair.angleLimits[1] = hair.angleLimits[2] = hair.angleLimits[3] = 45.0f;
-    hair.tipLength = 0.01f;
+    hair.tipLength = 1.0f;
     hair.stiffness = 30;
     hair.gravity = -2;
     hair.windDelay = 3.0f;
@@ -252,7 +347,8 @@ std::vector<uint8_t> demoCharacterFace() {
 // mark), each a unit box in a one-section container, and the cursor's base motion: one second in
 // the bind pose.
 void writeSharedModels(DemoDataSet& set) {
-    const std::vector<uint8_t> box = bodyTarget([](int corner, int axis) { return ((corner >> axis) & 1) != 0 ? 0.5f : -0.5f; });
+    const std::vector<uint8_t> box =
+        cornerModel([](int corner, int axis) { return ((corner >> axis) & 1) != 0 ? 0.5f : -0.5f; });
     const std::pair<const char*, const char*> models[] = {
         {"Data/x64/Obj/E3D_COMMON_ITEM_DUMMY_01/E3D_COMMON_ITEM_DUMMY_01_MODEL.ambrix.gz", "item_dummy.g1m"},
         {"Data/x64/Obj/B_CURSOR/B_CURSOR_MODEL.ambrix.gz", "cursor.g1m"},

@@ -371,7 +371,7 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
     const DecalBlend& mode = blend == 0 ? kDecalShaderBlend : kEditShaderBlend;
     vxgl::CDX11Texture* inputs[kGBufferInputs];
     for (uint32_t i = 0; i < kGBufferInputs; ++i)
-        inputs[i] = getSharedRenderTarget(int32_t(i) + kCopyTargetOffset);
+        inputs[i] = getRenderTargetA(int32_t(i) + kCopyTargetOffset);
     shader->setDepthInput(sceneDepth());
     shader->setGBufferInputs(inputs, kGBufferInputs);
     for (uint32_t target = 0; target < kGBufferInputs; ++target) {
@@ -411,9 +411,11 @@ void AXDecalSystem::gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* v
         rc->setBlendEnable(i, false);
     rc->setAlphaTestEnable(false);
     if (scene != nullptr && view != nullptr && scene->beginScene(view, nullptr, sceneContext)) {
+        // The G-buffer targets of the render resources (not the scene table's post-effect targets):
+        // targets 0 to 2 are copied into 5 to 7, which the shaders read while they draw into 0 to 2.
         for (uint32_t i = 0; i < kGBufferInputs; ++i) {
-            vxgl::CDX11Texture* source = getSharedRenderTarget(int32_t(i));
-            vxgl::CDX11Surface* copy = surfaceOf(getSharedRenderTarget(int32_t(i) + kCopyTargetOffset));
+            vxgl::CDX11Texture* source = getRenderTargetA(int32_t(i));
+            vxgl::CDX11Surface* copy = surfaceOf(getRenderTargetA(int32_t(i) + kCopyTargetOffset));
             if (source != nullptr && copy != nullptr)
                 copyTexture(source, copy);
         }
@@ -424,7 +426,7 @@ void AXDecalSystem::gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* v
             rc->setSamplerStageFilter(i, kMagMinFilters, kLinearFilter);
         vxgl::CDX11Surface* targets[kGBufferInputs];
         for (uint32_t i = 0; i < kGBufferInputs; ++i)
-            targets[i] = surfaceOf(getSceneRenderTarget(int32_t(i)));
+            targets[i] = surfaceOf(getRenderTargetA(int32_t(i)));
         if (targets[0] != nullptr && rc->pushRenderTargets(targets, surfaceOf(sceneDepth()), kGBufferInputs, true, 0,
                                                            0, 1.0f, 0)) {
             drawShader(*scene, m_cdlShader, 0, *rc);

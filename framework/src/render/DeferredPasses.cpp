@@ -600,7 +600,10 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     vxgl::CDX11Texture* shared0 = getSharedRenderTarget(0);
     vxgl::CDX11Texture* shared2 = getSharedRenderTarget(2);
     vxgl::CDX11Texture* depthCopy = depthCopyTarget();
-    copyTexture(shared2, surfaceOf(shared0));
+    // Shared target 2 takes a copy of the lit scene: the refraction below draws into it reading the
+    // scene from target 0, and the reflection traces it as its scene input. Target 0 keeps the
+    // scene (a copy the other way would put the last frame's post-effect picture over it).
+    copyTexture(shared0, surfaceOf(shared2));
     copyDepthToDepthSurface(surfaceOf(depthCopy));
     vxgl::CDX11Surface* colour[1] = {surfaceOf(shared2)};
     if (colour[0] != nullptr && rc.pushRenderTargets(colour, surfaceOf(depthCopy), 1, true, 0, 0, 0.0f, 0)) {

@@ -93,7 +93,8 @@ void AmbientOcclusionRenderer::create(vxgl::CDX11GraphicsDevice* device) {
             texture->addRef();
         return texture;
     };
-    m_normal = take(getSceneRenderTarget(2));
+    // The G-buffer's normal target of the render resources.
+    m_normal = take(getRenderTargetA(2));
     m_depth = take(getSharedDepthTarget());
     if (!aoIsReadableDepth(m_depth))
         aoDropCounted(m_depth);

@@ -2,6 +2,7 @@
 // the channel weights of textures the array has or lacks, the field rotation turning boxes in
 // place, the bound on the record count, the cluster sort and the G-buffer edit as the recording
 // context wrote them.
+#include "platform/gpu/GpuTest.h"
 #include "ResourceTestSupport.h"
 #include "FieldSceneWriter.h"
 #include "ShaderFileWriter.h"
@@ -52,11 +53,19 @@ public:
     void end() override {}
     uint32_t getPassCountCommitted() override { return 1; }
     bool setPass(int32_t) override { return true; }
-    void apply() override { m_draws->push_back(m_name); }
+    void apply() override {
+        m_draws->push_back(m_name);
+        if (m_context != nullptr)
+            targets.push_back(m_context->getRenderTarget(0));
+    }
+    // With a context, each draw also notes the colour target 0 it draws into.
+    void watchTargets(vxgl::CDX11SynergisticGraphicsContext* context) { m_context = context; }
+    std::vector<const vxgl::CDX11Surface*> targets;
 
 private:
     std::string m_name;
     Lines* m_draws;
+    vxgl::CDX11SynergisticGraphicsContext* m_context = nullptr;
 };
 
 class AXDecalSystemTest : public restest::ResourceLoaderTest {
@@ -314,7 +323,9 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
     vxgl::CDX11Texture* targets[7] = {};
     for (vxgl::CDX11Texture*& target : targets)
         target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
-    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+    // The scene depth of the render resources' screen size, which the G-buffer targets share.
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(getRenderTargetA(0)->getWidth(),
+                                                             getRenderTargetA(0)->getHeight(), 1, 5, 0, 0);
     setSceneRenderTargets(targets, 7, depth);
     for (vxgl::CDX11Texture* target : targets)
         target->release();
@@ -322,6 +333,8 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
     Lines draws;
     auto decalSpy = std::make_unique<DrawSpy<vxgl::CPhysicallyBasedDeferredDecalShader>>("decal", &draws);
     auto editSpy = std::make_unique<DrawSpy<vxgl::CPhysicallyBasedGBufferEditShader>>("edit", &draws);
+    decalSpy->watchTargets(m_device);
+    editSpy->watchTargets(m_device);
     vxgl::CPhysicallyBasedDeferredDecalShader* decalShader = decalSpy.get();
     vxgl::CPhysicallyBasedGBufferEditShader* editShader = editSpy.get();
     AXResourceHandle decalHandle(0, 1), editHandle(0, 2);
@@ -347,16 +360,27 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         EXPECT_EQ(decals.getDecalShader(), decalShader);
         EXPECT_EQ(decals.getDecalShader()->getDecalBinding(3), m_textures->getEntry(3));
         const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
+        platform::gpu::GpuTest test(m_device->getGpuDevice());
+        m_device->present();
+        test.clearDraws();
         decals.gbufferEditPass(scene, &m_camera.getBlock(), context, m_device);
         const Lines lines = commandsSince(from);
+        m_device->present();
+        // The copies go into the render resources' targets 5 to 7 and the shaders draw into the
+        // G-buffer targets 0 to 2: no scene target is written.
+        std::vector<uint64_t> copied;
+        for (const platform::gpu::DrawRecord& draw : test.draws())
+            copied.push_back(draw.renderTargets[0]);
+        auto viewOf = [](int32_t entry) { return getRenderTargetA(entry)->getSurface(0)->getView()->id(); };
+        EXPECT_EQ(copied, (std::vector<uint64_t>{viewOf(5), viewOf(6), viewOf(7)}));
+        for (const auto* spy : {&decalSpy->targets, &editSpy->targets})
+            EXPECT_EQ(*spy, (std::vector<const vxgl::CDX11Surface*>{getRenderTargetA(0)->getSurface(0)}));
         EXPECT_EQ(draws, (Lines{"decal", "edit"}));
         std::string text;
         for (const std::string& line : lines)
             text += line + "\n";
         EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 2u) << text;
-        // Targets 0 and 1 are drawn into 5 and 6; the table holds no eighth target for the third
-        // copy.
-        EXPECT_EQ(countStarting(lines, "2D_RECT"), 2u) << text;
+        EXPECT_EQ(countStarting(lines, "2D_RECT"), 3u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
         EXPECT_FALSE(scene->isOpen());

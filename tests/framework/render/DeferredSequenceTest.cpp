@@ -17,6 +17,7 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "vxgl/accessory/HeightFogAccessory.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
@@ -190,6 +191,38 @@ protected:
             m_spies.emplace_back(std::make_unique<StencilSpyShader>(kWellKnownShaderNames[slot], m_device, &m_draws));
             setWellKnownShader(slot, m_spies.back().get());
         }
+    }
+
+    // A reflection shader of three passes whose file stores two sets of its fixed options: one with
+    // the G-buffer input unclamped (word 4 = 5) and the second input never clamped (word 10 = -1),
+    // one with those values in words 1 and 5.
+    vxgl::CPhysicallyBasedRealtimeLocalReflectionShader* makeReflectionShader() {
+        using Rlr = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
+        shaderfile::ShaderFileDesc desc;
+        desc.version = "3000";
+        desc.passCount = 3;
+        desc.programs[0].push_back(
+            shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
+        shaderfile::TextureSlotBlock block;
+        block.entries = {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}};
+        desc.blocks.push_back(block);
+        desc.parameterSetSize = 60;
+        const std::vector<int32_t> sets[2] = {{0, 5, 0, 0, 0, -1, 0, 2, 0, 128, 0, 0, 0, 0, 0},
+                                              {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1, 0, 0, 0, 0}};
+        for (const std::vector<int32_t>& words : sets) {
+            std::vector<uint8_t> set(60);
+            std::memcpy(set.data(), words.data(), 60);
+            desc.parameterSets.push_back(set);
+        }
+        desc.techniques.assign(desc.parameterSets.size() * desc.passCount, {0, 0, -1, -1, -1, -1, 0});
+        vxgl::CShaderFile* file =
+            shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), vxgl::getSystem()->getAllocator());
+        if (file == nullptr)
+            return nullptr;
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        return static_cast<Rlr*>(
+            vxgl::createShader<Rlr>(m_device, file, 0, nullptr, allocator, true, m_stateManager));
     }
 
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
@@ -702,28 +735,7 @@ TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
 // (word 10 = -1) is the one drawn, not one with those values in words 1 and 5.
 TEST_F(DeferredSequenceTest, TheReflectionPassSelectsTheSetOfItsFixedOptions) {
     using Rlr = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
-    shaderfile::ShaderFileDesc desc;
-    desc.version = "3000";
-    desc.passCount = 3;
-    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
-    desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
-    shaderfile::TextureSlotBlock block;
-    block.entries = {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}};
-    desc.blocks.push_back(block);
-    desc.parameterSetSize = 60;
-    const std::vector<int32_t> sets[2] = {{0, 5, 0, 0, 0, -1, 0, 2, 0, 128, 0, 0, 0, 0, 0},
-                                          {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1, 0, 0, 0, 0}};
-    for (const std::vector<int32_t>& words : sets) {
-        std::vector<uint8_t> set(60);
-        std::memcpy(set.data(), words.data(), 60);
-        desc.parameterSets.push_back(set);
-    }
-    desc.techniques.assign(desc.parameterSets.size() * desc.passCount, {0, 0, -1, -1, -1, -1, 0});
-    vxgl::CShaderFile* file =
-        shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), vxgl::getSystem()->getAllocator());
-    ASSERT_NE(file, nullptr);
-    auto* rlr = static_cast<Rlr*>(vxgl::createShader<Rlr>(m_device, file, 0, nullptr,
-                                                          vxgl::getSystem()->getAllocator(), true, m_stateManager));
+    Rlr* rlr = makeReflectionShader();
     ASSERT_NE(rlr, nullptr);
     setWellKnownShader(kShaderRlr, rlr);
     m_environment.rlr.maxRaySamples = 8.0f;
@@ -734,6 +746,28 @@ TEST_F(DeferredSequenceTest, TheReflectionPassSelectsTheSetOfItsFixedOptions) {
     EXPECT_EQ(rlr->getWord(1), 0);
     EXPECT_EQ(rlr->getWord(5), 0);
     EXPECT_EQ(rlr->getBlurVariance(), -1.0f);
+    setWellKnownShader(kShaderRlr, nullptr);
+    rlr->release();
+}
+
+// The reflection pass traces a copy of the lit scene in shared target 2 and keeps target 0: a copy
+// the other way round would put the last frame's post-effect picture over the scene.
+TEST_F(DeferredSequenceTest, TheReflectionPassCopiesTheSceneIntoTargetTwoAndLeavesTargetZero) {
+    vxgl::CPhysicallyBasedRealtimeLocalReflectionShader* rlr = makeReflectionShader();
+    ASSERT_NE(rlr, nullptr);
+    setWellKnownShader(kShaderRlr, rlr);
+    m_environment.rlr.maxRaySamples = 8.0f;
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    m_device->present();
+    test.clearDraws();
+    m_manager->realtimeLocalReflectionPass(*m_device);
+    m_device->present();
+    const uint64_t scene = getSharedRenderTarget(0)->getSurface(0)->getView()->id();
+    const uint64_t copy = getSharedRenderTarget(2)->getSurface(0)->getView()->id();
+    ASSERT_FALSE(test.draws().empty());
+    EXPECT_EQ(test.draws().front().renderTargets[0], copy) << "the scene's copy is drawn first";
+    for (const platform::gpu::DrawRecord& draw : test.draws())
+        EXPECT_NE(draw.renderTargets[0], scene) << "nothing is drawn over the lit scene";
     setWellKnownShader(kShaderRlr, nullptr);
     rlr->release();
 }

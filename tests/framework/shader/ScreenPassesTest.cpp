@@ -235,12 +235,14 @@ TEST_F(ScreenPassesTest, OcclusionTargetsAndDepthInput) {
     writeResource("ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
     for (const auto& [format, kept] : std::vector<std::pair<int32_t, bool>>{{108, true}, {1, false}}) {
         shareSceneTargets(format);
+        ASSERT_TRUE(initRenderResources(m_device));
         AmbientOcclusionRenderer ao;
         ao.create(m_device);
         ASSERT_NE(ao.getShader(), nullptr);
         EXPECT_TRUE(ao.isEnabled());
         EXPECT_EQ(ao.getDepthInput() != nullptr, kept) << "format " << format;
-        EXPECT_EQ(ao.getNormalInput(), getSceneRenderTarget(2));
+        ASSERT_NE(getRenderTargetA(2), nullptr);
+        EXPECT_EQ(ao.getNormalInput(), getRenderTargetA(2)) << "the G-buffer's normals, not a scene target";
         ASSERT_NE(ao.getFinalOcclusionTarget(), nullptr);
         const int32_t f = AmbientOcclusionRenderer::chooseTargetFormat(m_device);
         EXPECT_EQ(int32_t(ao.getFinalOcclusionTarget()->getFormatCode()), f);
@@ -254,6 +256,7 @@ TEST_F(ScreenPassesTest, OcclusionTargetsAndDepthInput) {
         EXPECT_FLOAT_EQ(shader->getLayer(0).maxOcclusion, 0.9f);
         EXPECT_EQ(shader->getBlurKernel(), 13);
         EXPECT_TRUE(shader->getComputeBlur());
+        releaseRenderResources();
     }
 }
 

@@ -82,13 +82,13 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     object.resetBindPose();
     object.applyMotion(*idle, 0, 0.25f);
     object.updateWorldMatrices(nullptr);
-    EXPECT_NEAR(bones[1].at(3, 1), 0.82f, 1e-5f) << "the chest at the top of its breath";
+    EXPECT_NEAR(bones[1].at(3, 1), 82.0f, 1e-3f) << "the chest at the top of its breath";
     EXPECT_NEAR(std::asin(bones[2].at(1, 2)), 0.05f, 1e-4f) << "the head tipped about x";
-    EXPECT_NEAR(bones[2].at(3, 1), 1.5f, 1e-5f);
+    EXPECT_NEAR(bones[2].at(3, 1), 150.0f, 1e-3f);
     object.resetBindPose();
     object.applyMotion(*idle, 0, 0.0f);
     object.updateWorldMatrices(nullptr);
-    EXPECT_NEAR(bones[1].at(3, 1), 0.8f, 1e-5f) << "the breath starts at the bind height";
+    EXPECT_NEAR(bones[1].at(3, 1), 80.0f, 1e-3f) << "the breath starts at the bind height";
 
     vxgl::CResource* walkResource = readMotion(demodata::demoWalkMotion(), heap);
     auto* walk = dynamic_cast<vxgl::CMotionData2*>(walkResource);
@@ -97,8 +97,8 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     object.resetBindPose();
     object.applyMotion2(*walk, 0.5f); // frame 15: the bob's top
     object.updateWorldMatrices(nullptr);
-    EXPECT_NEAR(bones[0].at(3, 1), 0.03f, 1e-4f) << "the body at the top of its bob";
-    EXPECT_NEAR(bones[1].at(3, 1), 0.83f, 1e-4f) << "the chest rides on the body";
+    EXPECT_NEAR(bones[0].at(3, 1), 3.0f, 1e-2f) << "the body at the top of its bob";
+    EXPECT_NEAR(bones[1].at(3, 1), 83.0f, 1e-2f) << "the chest rides on the body";
     object.resetBindPose();
     object.applyMotion2(*walk, 7.0f / 30.0f); // the sway's turning point
     object.updateWorldMatrices(nullptr);
