@@ -508,6 +508,9 @@ void printRun(const LimitedRunApp& app) {
                     "caster%s voxelised a frame\n",
                     lpv.width, lpv.height, lpv.depth, lpv.framesPropagated, lpv.iterations, lpv.voxelisedPeak,
                     lpv.voxelisedPeak == 1 ? "" : "s");
+    if (const ambrix::LightPropagationFigures lpv = ambrix::getLightPropagationFigures(); lpv.bakedVolumesPublished > 0)
+        std::printf("nerith: light propagation: %d baked volume%s published by the field, %d frames on one\n",
+                    lpv.bakedVolumesPublished, lpv.bakedVolumesPublished == 1 ? "" : "s", lpv.framesBaked);
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);

@@ -3,12 +3,15 @@
 // ambient light) and by time of day (the key light's colour and elevation), so that a change of
 // sky visibly moves the live environment. Every preset also lights the stage and the characters
 // indirectly and carries reflection, sky, cloud, gust and outline values.
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoTables.h"
 #include "EnvironmentTableWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -16,6 +19,8 @@ namespace {
 
 constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00"};
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
+constexpr const char* kBakedVolumeMapFolder = "S02_L_HAP_MAIN";
+constexpr uint32_t kBakedVolumeSection = 4;
 
 // Key light colour by time of day: morning, day, evening, night.
 constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.6f, 0.8f, 1.4f}};
@@ -203,6 +208,51 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     return block;
 }
 
+// A baked light propagation volume: 8 x 8 x 8 cells over a 6,400-unit cube centred on the map's
+// origin, its three colour volumes stacked in depth (red, green, blue, 8 slices each, then 8 spare
+// slices so the depth stays a power of two). The first coefficient is a soft warm bounce that
+// fades towards the ground; the directional ones stay flat. Attribute 7 holds the world-to-volume
+// matrix twice (the unsnapped and the snapped one are the same for a volume that never moves).
+std::vector<uint8_t> bakedLightVolume() {
+    constexpr uint32_t kCells = 8;
+    constexpr float kExtent = 6400.0f;
+    texfile::Texture volume;
+    volume.kind = 2;
+    volume.log2Width = 3;
+    volume.log2Height = 3;
+    volume.log2Depth = 5;
+    const float tint[3] = {1.0f, 0.85f, 0.65f};
+    const uint32_t slices = 1u << volume.log2Depth;
+    for (uint32_t z = 0; z < slices; ++z) {
+        const uint32_t channel = z / kCells;
+        for (uint32_t y = 0; y < kCells; ++y)
+            for (uint32_t x = 0; x < kCells; ++x) {
+                const float height = float(y) / float(kCells - 1);
+                const float dc = channel < 3 ? tint[channel] * (0.10f + 0.15f * height) : 0.0f;
+                volume.data.push_back(uint8_t(dc * 255.0f + 0.5f));
+                volume.data.push_back(0x80);
+                volume.data.push_back(0x80);
+                volume.data.push_back(0x80);
+            }
+    }
+    float matrix[16] = {};
+    matrix[0] = matrix[5] = matrix[10] = 1.0f / kExtent;
+    matrix[12] = matrix[13] = matrix[14] = 0.5f;
+    matrix[15] = 1.0f;
+    texfile::Attribute matrices;
+    matrices.id = 7;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const float value : matrix) {
+            uint32_t word;
+            std::memcpy(&word, &value, 4);
+            matrices.words.push_back(word);
+        }
+    volume.attributes.push_back(matrices);
+    texfile::File file;
+    file.textures.push_back(volume);
+    return texfile::writeTextureFile(file);
+}
+
 } // namespace
 
 void writeFieldEnvironments(DemoDataSet& set) {
@@ -210,14 +260,20 @@ void writeFieldEnvironments(DemoDataSet& set) {
     for (int32_t weather = 0; weather < ambrix::kEnvWeathers; ++weather)
         for (int32_t time = 0; time < ambrix::kEnvTimesOfDay; ++time)
             presets->presets[weather][time] = demoPreset(weather, time);
-    std::vector<uint8_t> packed;
-    std::string error;
-    if (!nerithenv::writeEnvironmentContainer(*presets, packed, &error)) {
-        set.fail("the demo field environment could not be built: " + error);
-        return;
-    }
-    for (const char* folder : kEnvironmentMapFolders)
+    for (const char* folder : kEnvironmentMapFolders) {
+        // The second map bakes its bounce light (the default entry of weather 0's row); the first
+        // map and the battle stage compute theirs each frame.
+        std::map<uint32_t, std::vector<uint8_t>> textures;
+        if (std::string(folder) == kBakedVolumeMapFolder)
+            textures[kBakedVolumeSection] = bakedLightVolume();
+        std::vector<uint8_t> packed;
+        std::string error;
+        if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error)) {
+            set.fail("the demo field environment could not be built: " + error);
+            return;
+        }
         set.addFile(kEnvironmentArchive, "Data/x64/" + nerithenv::environmentContainerPath(folder), packed);
+    }
 }
 
 } // namespace demodata

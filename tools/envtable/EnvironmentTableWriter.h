@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set);
 // The compressed container holding the section as section 0. False (out unchanged, error set when
 // given) when the container cannot be built.
 bool writeEnvironmentContainer(const EnvironmentPresetSet& set, std::vector<uint8_t>& out, std::string* error = nullptr);
+// The same with further sections after the record: texture files by section index (a light
+// propagation volume of weather w and time of day t at section 4 + 5w + t, for example).
+bool writeEnvironmentContainer(const EnvironmentPresetSet& set, const std::map<uint32_t, std::vector<uint8_t>>& extra,
+                               std::vector<uint8_t>& out, std::string* error = nullptr);
 
 // The container's path below the data folder for a map folder name.
 std::string environmentContainerPath(const std::string& mapFolder);

@@ -34,6 +34,8 @@ struct EffectServiceState {
     vxgl::CDX11EffectDisplayList* groups[kEffectGroupCount] = {};
     bool taken[kEffectGroupCount] = {};
     vxgl::CDX11Texture* sceneCopy = nullptr;
+    // The scene texture lent for one effect pass (not counted); null: the scene copy serves.
+    const vxgl::CDX11Texture* sceneTexture = nullptr;
     vxgl::CDX11Texture* sharedDepth = nullptr;
     vxgl::CVXGLEffectShaderBase* shader = nullptr;
     EffectServiceStats stats;
@@ -130,6 +132,7 @@ void stopEffectService() {
         group->release();
         group = nullptr;
     }
+    state.sceneTexture = nullptr;
     if (state.sceneCopy != nullptr) {
         state.sceneCopy->release();
         state.sceneCopy = nullptr;
@@ -153,7 +156,8 @@ void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t g
     if (list == nullptr)
         return;
     EffectServiceState& state = effectService();
-    context.setPixelTexture(0, state.sceneCopy != nullptr ? &state.sceneCopy->getData() : nullptr);
+    const vxgl::CDX11Texture* scene = getEffectSceneTexture();
+    context.setPixelTexture(0, scene != nullptr ? &scene->getData() : nullptr);
     if (state.system == nullptr)
         return;
     state.system->drawDisplayList(list, state.shader, nullptr, nullptr, nullptr);
@@ -244,6 +248,29 @@ void bindEffectSceneCopy() {
         return;
     state.shader->bindTexture(1, state.sceneCopy);
     state.shader->markTexturesChanged();
+}
+
+void setEffectSceneTexture(const vxgl::CDX11Texture* texture) {
+    EffectServiceState& state = effectService();
+    if (texture == nullptr) {
+        restoreEffectSceneTexture();
+        return;
+    }
+    state.sceneTexture = texture;
+    if (state.shader == nullptr)
+        return;
+    state.shader->bindTexture(1, texture);
+    state.shader->markTexturesChanged();
+}
+
+void restoreEffectSceneTexture() {
+    effectService().sceneTexture = nullptr;
+    bindEffectSceneCopy();
+}
+
+const vxgl::CDX11Texture* getEffectSceneTexture() {
+    const EffectServiceState& state = effectService();
+    return state.sceneTexture != nullptr ? state.sceneTexture : state.sceneCopy;
 }
 
 void setEffectShaderColor(const EffectShaderColor& color) {

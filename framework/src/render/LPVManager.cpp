@@ -288,6 +288,10 @@ vxgl::CDX11TexContext* LPVManager::setBakedVolume(vxgl::CDX11TexContext* texture
     parameter->setMergeRange(m_parameters.mergeType, m_parameters.mergeStart, m_parameters.mergeEnd,
                              m_parameters.mergeStartRate);
     parameter->writeRows();
+    {
+        std::lock_guard<std::mutex> lock(g_figuresMutex);
+        ++g_figures.bakedVolumesPublished;
+    }
     return textureSet;
 }
 
@@ -332,6 +336,10 @@ void LPVManager::clearLinks() {
 }
 
 void LPVManager::beginFrame(const vxgl::S_CAMERA* camera, vxgl::CScene* scene, vxgl::CSceneContext* sceneContext) {
+    if (m_enabled && m_baked != nullptr) {
+        std::lock_guard<std::mutex> lock(g_figuresMutex);
+        ++g_figures.framesBaked;
+    }
     if (!stagesRun())
         return;
     // No volume is built while the cells have no size: the stages do nothing then.

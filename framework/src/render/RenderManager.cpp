@@ -13,6 +13,7 @@
 
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXEffectManager.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXField.h"
@@ -1349,6 +1350,9 @@ void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context)
     if (m_effectManager == nullptr)
         return;
     context.beginEventf("renderEffect");
+    // Effects that refract or distort sample the scene drawn so far: scene target 0 serves as the
+    // effects' scene texture for this pass, then their own copy again.
+    setEffectSceneTexture(getSceneRenderTarget(0));
     vxgl::CDX11Texture* buffer = getEffectTargetInUse(m_frameTime);
     // The half-size surface while the resolution mode asks for it, else the single one. A surface
     // that could not be made is skipped (the effects draw into the current target); one that
@@ -1383,6 +1387,7 @@ void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context)
         }
         context.popRenderTargets(0);
     }
+    restoreEffectSceneTexture();
     vxgl::CDX11Surface* target = context.getRenderTarget(0);
     if (m_deferredSwitches[2] && buffer != nullptr && target != nullptr) {
         // The effect layer over the scene.

@@ -46,9 +46,14 @@ void RenderManager::handOverEnvironment() {
     // The shared shadow mapper takes its cascades and biases from the block.
     if (SharedRenderResources* shared = getSharedRenderResources())
         shared->setEnvironment(block);
-    // The light propagation takes its grid and pass values from the block.
-    if (m_lightPropagation != nullptr)
+    // The light propagation takes its grid and pass values from the block, and the field's baked
+    // volume for the weather and time of day in force (none: the dynamic passes run).
+    if (m_lightPropagation != nullptr) {
         m_lightPropagation->readEnvironment(block->lpv);
+        if (m_field != nullptr)
+            m_lightPropagation->setBakedVolume(
+                m_field->getEnvironmentTexture(m_environmentIds.weather, m_environmentIds.timeOfDay));
+    }
 }
 
 void RenderManager::applyEnvironment() {

@@ -32,11 +32,13 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/LPVManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/shader/LPVParameter.h"
 #include "vxgl/material/TerrainShaders.h"
 #include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -942,6 +944,66 @@ TEST_F(FieldTerrainTest, EnvironmentTexturesFallBackToTheirRowAndTheRecordReache
     m_field->release();
     EXPECT_EQ(m_field->getEnvironment(), nullptr);
     EXPECT_EQ(m_field->getEnvironmentTexture(0, 0), nullptr);
+}
+
+// A 2 x 2 x 4 volume whose attribute 7 holds the two matrices a baked light propagation needs.
+std::vector<uint8_t> bakedVolumeFile() {
+    texfile::Texture volume;
+    volume.kind = 2;
+    volume.log2Width = 1;
+    volume.log2Height = 1;
+    volume.log2Depth = 2;
+    volume.data = texfile::patternData(volume, 3);
+    texfile::Attribute matrices;
+    matrices.id = 7;
+    for (int i = 0; i < 32; ++i) {
+        const float value = float(i);
+        uint32_t word;
+        std::memcpy(&word, &value, 4);
+        matrices.words.push_back(word);
+    }
+    volume.attributes.push_back(matrices);
+    texfile::File file;
+    file.textures.push_back(volume);
+    return texfile::writeTextureFile(file);
+}
+
+// The render manager gives its light propagation the field's volume for the weather and time of
+// day in force (section 4 + 5 x weather + time) whenever it hands the environment over; where the
+// field has none, the dynamic passes take over again.
+TEST_F(FieldTerrainTest, TheFieldsVolumeForTheWeatherAndTimeReachesTheLightPropagation) {
+    vxgl::CLPVParameter* parameter = vxgl::CLPVParameter::create(nullptr);
+    ASSERT_NE(parameter, nullptr);
+    vxgl::setLPVParameter(parameter);
+    std::map<uint32_t, std::vector<uint8_t>> environment;
+    environment[AXField::kEnvRecordSection] = fieldEnvironmentRecord();
+    environment[4 + 5 * 1 + 2] = bakedVolumeFile();
+    writeMain("lpvmap", {{AXField::kLightSection, fs::buildLightSection({})}});
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+    writeFile("Data/x64/" + environmentContainerPath("lpvmap"), packed);
+    {
+        RenderManager manager;
+        manager.initialize(nullptr, RenderManager::kObjectCapacity);
+        ASSERT_NE(manager.getLightPropagation(), nullptr);
+        ASSERT_TRUE(m_field->load("lpvmap", nullptr, false));
+        manager.setField(m_field.get());
+        vxgl::CDX11TexContext* volume = m_field->getEnvironmentTexture(1, 2);
+        ASSERT_NE(volume, nullptr);
+        m_field->applyEnvironment(&manager);
+        EXPECT_EQ(manager.getLightPropagation()->getBakedVolume(), nullptr) << "weather 0, time 0 has no volume";
+        ASSERT_TRUE(manager.setEnvironmentRecord(1, 2));
+        manager.applyEnvironment();
+        EXPECT_EQ(manager.getLightPropagation()->getBakedVolume(), volume);
+        EXPECT_EQ(parameter->getCascadeLevelCount(), 1);
+        ASSERT_TRUE(manager.setEnvironmentRecord(1, 0));
+        manager.applyEnvironment();
+        EXPECT_EQ(manager.getLightPropagation()->getBakedVolume(), nullptr);
+        manager.setField(nullptr);
+    }
+    m_field->release();
+    vxgl::setLPVParameter(nullptr);
+    parameter->release();
 }
 
 // A physically based terrain shader takes the environment's ambient maps (element 0 of sections 2

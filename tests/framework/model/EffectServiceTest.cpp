@@ -161,6 +161,26 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_EQ(other.colorConstant(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
+// A lent scene texture takes the shader's texture 1 and is what the effects sample until it is
+// given back; the scene copy then serves again.
+TEST_F(EffectServiceTest, ALentSceneTextureServesUntilItIsGivenBack) {
+    testsupport::TestTexture scene(16, 16);
+    ASSERT_TRUE(startEffectService());
+    setEffectSceneTexture(scene.get());
+    EXPECT_EQ(getEffectSceneTexture(), scene.get()) << "lent before any shader";
+    restoreEffectSceneTexture();
+    EXPECT_EQ(getEffectSceneTexture(), nullptr);
+    vxgl::CVXGLEffectShader shader;
+    setEffectShader(&shader);
+    setEffectSceneTexture(scene.get());
+    EXPECT_EQ(getEffectSceneTexture(), scene.get());
+    EXPECT_EQ(shader.getTexture(1), &scene.get()->getData());
+    setEffectSceneTexture(nullptr);
+    EXPECT_EQ(getEffectSceneTexture(), getEffectSceneCopy());
+    EXPECT_EQ(shader.getTexture(1), &getEffectSceneCopy()->getData());
+    forgetEffectShader(&shader);
+}
+
 TEST_F(EffectServiceTest, GroupsOpenCloseAndDrawTheirListsFrameByFrame) {
     ASSERT_TRUE(startEffectService());
     vxgl::CVXGLEffectShader shader;

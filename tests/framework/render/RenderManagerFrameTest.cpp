@@ -103,6 +103,7 @@ public:
     void updateGroups(vxgl::CDX11SynergisticGraphicsContext& context) override {
         ++groupDraws;
         drawnInto = context.getRenderTarget(0);
+        sampled = ambrix::getEffectSceneTexture();
         calls.push_back("draw");
     }
     Lines calls;
@@ -111,6 +112,7 @@ public:
     int groupDraws = 0;
     const void* fog = nullptr;
     const vxgl::CDX11Surface* drawnInto = nullptr;
+    const vxgl::CDX11Texture* sampled = nullptr;
 };
 
 // One colour mesh group (row 0, column 0) of one opaque mesh entry of slot 1, laid out as model
@@ -862,6 +864,10 @@ TEST_F(RenderFrameTest, TheEffectPassDrawsOverTheRenderResourcesSceneDepth) {
         EXPECT_EQ(depthOf(pushes[1]), depthOf(pushes[0])) << "the surface draws over that depth";
         EXPECT_EQ(effects.drawnInto, surface.target()->getSurface(0));
         EXPECT_EQ(effects.groupDraws, 1);
+        ASSERT_NE(ambrix::getSceneRenderTarget(0), nullptr);
+        EXPECT_EQ(effects.sampled, ambrix::getSceneRenderTarget(0)) << "the effects sample the scene drawn so far";
+        EXPECT_NE(ambrix::getEffectSceneTexture(), ambrix::getSceneRenderTarget(0))
+            << "and their own scene texture again after the pass";
     }
     EXPECT_EQ(rc.getRenderTargetSet(), outer) << "every set the pass pushed is popped";
     manager.setEffectManager(nullptr);

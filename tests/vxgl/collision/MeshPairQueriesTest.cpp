@@ -258,6 +258,38 @@ TEST_F(MeshPairQueries, TheDeepestContactCarriesTheFeaturesItTouches) {
     EXPECT_EQ(set.contactCount, 0u);
 }
 
+// A hull sunk into the floor pushes straight down, so the thick-triangle refinement never runs:
+// the hull's code is the one its penetration names, built from hull vertices of the side that
+// touches (corners 0, 1, 4 and 5 are the cube's bottom), never the empty code 0.
+TEST_F(MeshPairQueries, AHullContactNamesTheHullFeatureItsPenetrationReports) {
+    const S_COLL_MESH mesh = leafMesh(kFloorTriangles, kFloor);
+    collisiontest::CubeHull cube;
+    ASSERT_TRUE(cube.build(false));
+    cube.hull.transform.at(3, 0) = -3.0f;
+    cube.hull.transform.at(3, 1) = 0.98f;
+    cube.hull.transform.at(3, 2) = 2.0f;
+    S_COLL_CONTACT_SET set{};
+    ASSERT_EQ(buildContact(set, cube.hull, mesh), 1u);
+    const uint64_t code = set.contacts[0].featureA;
+    ASSERT_NE(code, 0u);
+    const auto bottom = [](uint32_t corner) { return corner == 0 || corner == 1 || corner == 4 || corner == 5; };
+    switch (getFeatureKind(code)) {
+    case COLL_FEATURE_TRIANGLE:
+        for (int shift : {8, 24, 40})
+            EXPECT_TRUE(bottom(uint32_t(code >> shift) & 0xFFFF)) << std::hex << code;
+        break;
+    case COLL_FEATURE_EDGE:
+        EXPECT_TRUE(bottom(getFeatureIndex0(code)) && bottom(getFeatureIndex1(code))) << std::hex << code;
+        break;
+    case COLL_FEATURE_VERTEX:
+        EXPECT_TRUE(bottom(getFeatureIndex0(code))) << std::hex << code;
+        break;
+    default:
+        ADD_FAILURE() << "not a hull feature: " << std::hex << code;
+    }
+    EXPECT_NEAR(set.contacts[0].pointA.y(), -0.02f, 1e-3f);
+}
+
 TEST(MeshFeatureCodes, PointsAreCodedByCornerEdgeFaceOrOffThePlane) {
     S_MESH_CONTACT_RECORD record{};
     // Stored indices 7, 3, 9; assembled as with flip: corner 1 is the vertex stored third.

@@ -738,6 +738,42 @@ TEST_F(ModelChunksTest, ExtraVertexStreamsRebuildTheLayoutsOnce) {
     EXPECT_EQ(m_device->getDeclarationCount(), 0u);
 }
 
+// An index buffer of fewer indices than the instance count is replaced by a grown one that keeps
+// its indices and takes the added ones from the initial data; a refused operation grows nothing.
+TEST_F(ModelChunksTest, ExtraVertexStreamsGrowShortIndexBuffers) {
+    modelfile::ModelFile file;
+    modelfile::Geometry geometry;
+    addBuffers(geometry);
+    modelfile::addGeometry(file, geometry);
+    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    ASSERT_NE(data, nullptr);
+    vxgl::CDX11IndexStream* const three = data->getIndexBufferEntry(0)->buffer;
+    vxgl::CDX11IndexStream* const four = data->getIndexBufferEntry(1)->buffer;
+
+    // Too many elements for the rebuilt declarations: the operation fails after the growing step.
+    const std::vector<vxgl::S_VERTEX_ELEMENT> tooMany(vxgl::CDX11VertexDeclaration::kMaxElements,
+                                                      vxgl::S_VERTEX_ELEMENT{2, 0, 3, 0, 5, 1});
+    EXPECT_FALSE(data->addVertexStreams(m_device, tooMany.data(), uint32_t(tooMany.size()), 4));
+    EXPECT_EQ(data->getIndexBufferEntry(0)->buffer, three);
+    EXPECT_EQ(three->getRefCount(), 1);
+
+    const uint16_t tail[] = {7, 9};
+    const vxgl::S_VERTEX_ELEMENT extra{2, 0, 3, 0, 5, 1};
+    ASSERT_TRUE(data->addVertexStreams(m_device, &extra, 1, 4, tail));
+    EXPECT_EQ(data->getIndexBufferEntry(1)->buffer, four) << "four indices already serve four instances";
+    vxgl::CDX11IndexStream* grown = data->getIndexBufferEntry(0)->buffer;
+    ASSERT_NE(grown, three);
+    EXPECT_EQ(grown->getIndexCount(), 4u);
+    EXPECT_EQ(grown->getFormat(), 57u);
+    void* bytes = nullptr;
+    grown->lock(&bytes, 0);
+    ASSERT_NE(bytes, nullptr);
+    const auto* indices = static_cast<const uint16_t*>(bytes);
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 4), (std::vector<uint16_t>{0, 1, 2, 7}));
+    grown->unlock();
+    data->release();
+}
+
 TEST_F(ModelChunksTest, TableCopiesOwnTheirBuffers) {
     modelfile::ModelFile file;
     modelfile::Geometry geometry;

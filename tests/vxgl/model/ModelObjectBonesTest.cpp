@@ -196,6 +196,33 @@ TEST(ModelObjectBonesTest, AttachedRootsFollowTheirBaseBones) {
     expectMatrixNear(shouldBeIdentity, Matrix4::identity(), 1e-5f);
 }
 
+// The framework poses its models through setWorldMatrix: the bones from the pose, then the
+// per-frame update with the world matrix, so it gives what the bind pose and updateWorldMatrices
+// give (the persistent root matrix first), and under a base object the roots follow its bones.
+TEST(ModelObjectBonesTest, SetWorldMatrixIsThePoseAndTheHierarchyUpdate) {
+    Matrix4 world, root;
+    Matrix4::composeScaleRotationTranslation(&world, Vector3(2, 2, 2), Quaternion(0, 0.6f, 0, 0.8f), Vector3(1, 2, 3));
+    Matrix4::makeTranslation(&root, Vector3(0, 0, 9));
+    Posed posed({node(-1, 0, 1), node(0, 1, 2), node(1, 2, 4), node(-1, 3, 8)});
+    for (const Matrix4* persistent : std::vector<const Matrix4*>{nullptr, &root}) {
+        posed.object.attachMatrix = persistent;
+        posed.object.resetBindPose();
+        posed.object.updateWorldMatrices(&world);
+        const std::vector<Matrix4> expected = posed.matrices;
+        for (Matrix4& m : posed.matrices)
+            m = Matrix4::identity();
+        posed.object.setWorldMatrix(&world);
+        for (size_t k = 0; k < expected.size(); ++k)
+            expectMatrixNear(posed.matrices[k], expected[k], 1e-5f, persistent ? "root matrix" : "world");
+        EXPECT_EQ(posed.object.attachMatrix, persistent);
+    }
+
+    AttachedPair pair;
+    pair.child.object.setWorldMatrix(&world);
+    EXPECT_EQ(pair.child.matrices[0].translation()[1], 10.0f) << "root 0 follows base node 1";
+    EXPECT_EQ(pair.child.matrices[1].translation()[1], 20.0f) << "root 1 follows base node 2";
+}
+
 TEST(ModelObjectBonesTest, RestPoseChainsBindTransformsIntoTheBase) {
     AttachedPair pair;
     // Base bind: node 0 at x 0 (root), node 1 at x 0 under it... give them offsets.

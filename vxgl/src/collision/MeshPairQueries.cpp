@@ -11,6 +11,7 @@
 #include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/CollisionSupport.h"
 #include "vxgl/collision/CollisionTransform.h"
+#include "vxgl/collision/ContactBuilders.h"
 #include "vxgl/collision/ContactFeatures.h"
 #include "vxgl/collision/CylinderBoxQueries.h"
 #include "vxgl/collision/HullPairQueries.h"
@@ -398,9 +399,20 @@ template <class S>
 void meshTriangleContact(S_MESH_CONTACT_RECORD_LIST& list, const S& shape, float radius, const S_COLL_TRIANGLE& t,
                          const uint16_t* stored, uint32_t triangleIndex) {
     CollVector a, b;
-    if (!getPenetration(a, b, shape, t, nullptr))
-        return;
     uint64_t hullCode = 0;
+    if constexpr (std::is_same_v<S, S_COLL_CONVEX_HULL>) {
+        // The hull's penetration names its feature too: the vertices of the refinement's final
+        // portal on the hull side (0 when the hull touches nothing). The points are the
+        // penetration's, on the hull and on the triangle.
+        S_COLL_CONTACT_SET set{};
+        if (buildContact(set, t, shape) == 0)
+            return;
+        a = set.contacts[0].pointB;
+        b = set.contacts[0].pointA;
+        hullCode = set.contacts[0].featureB;
+    } else if (!getPenetration(a, b, shape, t, nullptr)) {
+        return;
+    }
     const CollVector u = normalize3(sub3(a, b));
     const S_COLL_PLANE& p = t.plane;
     if (isWithin(u.x(), p.a, COLL_EPSILON) && isWithin(u.y(), p.b, COLL_EPSILON) && isWithin(u.z(), p.c, COLL_EPSILON)) {

@@ -3,7 +3,9 @@
 // structured) with their shader-resource and unordered-access views.
 #include "vxgl/dx11/GraphicsDevice.h"
 
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace vxgl {
 
@@ -145,6 +147,29 @@ CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData
                                                            size / bytes);
     buffer->Release();
     return stream;
+}
+
+CDX11IndexStream* CDX11GraphicsDevice::growIndexStream(CDX11IndexStream* stream, uint32_t indexCount,
+                                                       const void* tail) {
+    if (stream == nullptr || indexCount <= stream->getIndexCount())
+        return nullptr;
+    const uint32_t bytesPerIndex = stream->getBytesPerIndex();
+    if (uint64_t(indexCount) * bytesPerIndex > UINT32_MAX)
+        return nullptr;
+    const uint32_t oldBytes = stream->getByteSize();
+    std::vector<uint8_t> bytes(uint64_t(indexCount) * bytesPerIndex, 0);
+    if (oldBytes != 0) {
+        void* old = nullptr;
+        stream->lock(&old, 0);
+        if (old == nullptr)
+            return nullptr;
+        std::memcpy(bytes.data(), old, oldBytes);
+        stream->unlock();
+    }
+    if (tail != nullptr)
+        std::memcpy(bytes.data() + oldBytes, tail, bytes.size() - oldBytes);
+    return createIndexStream(bytes.data(), uint32_t(bytes.size()), bytesPerIndex == 2 ? 1 : 2,
+                             stream->isDynamic() ? 1 : 0);
 }
 
 CDX11ConstantBuffer* CDX11GraphicsDevice::createConstantBuffer(uint32_t size) {

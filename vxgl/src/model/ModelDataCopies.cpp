@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "vxgl/dx11/GpuBuffers.h"
@@ -163,7 +164,7 @@ void CModelData::releaseVertexLayoutCopy(S_MODEL_LAYOUT_TABLE* copy, IMemoryAllo
 }
 
 bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
-                                  uint32_t elementCount, uint32_t instanceCount) {
+                                  uint32_t elementCount, uint32_t instanceCount, const void* initialData) {
     for (const uint8_t stream : m_extraStreams)
         if (stream != 0xFF)
             return false;
@@ -191,13 +192,35 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
         streamStrides[streamCount] = uint16_t(strides[s]);
         ++streamCount;
     }
+    // Index buffers too small for the instance count are grown: the new ones are kept aside and
+    // take their slots only once the whole operation has succeeded, so a failure leaves every
+    // buffer as it was.
+    std::vector<std::pair<uint32_t, CDX11IndexStream*>> grown;
+    const auto releaseGrown = [&grown] {
+        for (auto& entry : grown)
+            entry.second->release();
+    };
+    const uint32_t indexBufferCount = m_pIndexBuffers != nullptr ? m_pIndexBuffers->count : 0;
+    for (uint32_t i = 0; i < indexBufferCount; ++i) {
+        CDX11IndexStream* old = m_pIndexBuffers->entries()[i].buffer;
+        if (old == nullptr || old->getIndexCount() >= instanceCount)
+            continue;
+        CDX11IndexStream* made = device != nullptr ? device->growIndexStream(old, instanceCount, initialData) : nullptr;
+        if (made == nullptr) {
+            releaseGrown();
+            return false;
+        }
+        grown.emplace_back(i, made);
+    }
     IMemoryAllocator* allocator = m_pAllocator;
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     S_MODEL_LAYOUT_TABLE* rebuilt =
         copyVertexLayouts(m_pVertexLayouts, allocator, device, elements, elementCount);
-    if (rebuilt == nullptr)
+    if (rebuilt == nullptr) {
+        releaseGrown();
         return false;
+    }
     // Every rebuilt declaration must read every added stream.
     for (uint32_t i = 0; i < rebuilt->count; ++i) {
         const CDX11VertexDeclaration* declaration = rebuilt->items()[i]->declaration;
@@ -206,9 +229,14 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
             if (std::find(begin, begin + declaration->getStreamCount(), streams[s]) ==
                 begin + declaration->getStreamCount()) {
                 releaseVertexLayoutCopy(rebuilt, allocator);
+                releaseGrown();
                 return false;
             }
         }
+    }
+    for (auto& [slot, stream] : grown) {
+        m_pIndexBuffers->entries()[slot].buffer->release();
+        m_pIndexBuffers->entries()[slot].buffer = stream;
     }
     // The layouts in use hold a reference of their own on each declaration, beside the rebuilt
     // table's; the ones in use before give theirs up.

@@ -286,7 +286,9 @@ void CModelObject::evaluateNodes() {
     const size_t count = std::min<size_t>(m_pose.size(), m_nodeCapacity);
     for (size_t i = 0; i < count; ++i)
         poseMatrix(&m_boneMatrices[i], m_pose[i], m_scaledBindPose);
-    runHierarchy(attachMatrix != nullptr ? attachMatrix : &m_world, false, nullptr);
+    // The per-frame hierarchy update: the attached pass under a base object, else the roots take
+    // the persistent root matrix when set, else the world matrix.
+    updateWorldMatrices(&m_world);
     if (followed == nullptr || nodes == nullptr || followed->getModelData() == nullptr)
         return;
     for (size_t i = 0; i < count; ++i) {

@@ -84,6 +84,13 @@ void forgetEffectShader(const vxgl::CVXGLEffectShaderBase* shader);
 vxgl::CVXGLEffectShaderBase* getEffectShader();
 void bindEffectTexture(const vxgl::CDX11Texture* texture);
 void bindEffectSceneCopy();
+// The scene texture the effects sample while they draw (pixel stage 0 of every group's draw and
+// the effect shader's texture 1): the given one, lent (not counted) until
+// restoreEffectSceneTexture, which goes back to the service's own scene copy (null does the same).
+void setEffectSceneTexture(const vxgl::CDX11Texture* texture);
+void restoreEffectSceneTexture();
+// The texture the effects sample now: the lent one, else the scene copy (null before a shader).
+const vxgl::CDX11Texture* getEffectSceneTexture();
 struct EffectShaderColor {
     float r;
     float g;

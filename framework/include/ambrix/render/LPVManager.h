@@ -54,6 +54,9 @@ struct LightPropagationFigures {
     int32_t casterPeak = 0;
     // The most casters one frame's voxelisation pass drew.
     int32_t voxelisedPeak = 0;
+    // Baked volumes published, and the frames that rested on one.
+    int32_t bakedVolumesPublished = 0;
+    int32_t framesBaked = 0;
 };
 LightPropagationFigures getLightPropagationFigures();
 
@@ -118,6 +121,7 @@ public:
     // matrices; null goes back to the dynamic stages. Answers the set, or null when it is refused
     // (no parameter object, no texture or no matrices) or removed.
     vxgl::CDX11TexContext* setBakedVolume(vxgl::CDX11TexContext* textureSet);
+    vxgl::CDX11TexContext* getBakedVolume() const { return m_baked; }
     void setEnabled(bool on) { m_enabled = on; }
 
     // The per-frame stages, in this order.

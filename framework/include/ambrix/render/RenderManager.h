@@ -506,6 +506,8 @@ public:
     // The physically based parameter block every deferred shader shares (made at initialize).
     vxgl::CPhysicallyBasedShaderParameter* getLightingBlock() const { return m_lightingBlock; }
     void setLightPropagationParameter(vxgl::CLPVParameter* parameter) { m_lpvParameter = parameter; }
+    // The light propagation the manager runs (taken at initialize; null before).
+    LPVManager* getLightPropagation() const { return m_lightPropagation; }
     // The manager event commands reach: a battle's while one is running, else the field's. A
     // manager named for a role replaces the one there before and leaves it when it goes.
     enum class EventRole { None, Field, Battle };

@@ -210,6 +210,11 @@ public:
     // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
     // format or usage (nothing is made) or when the GPU refuses the buffer.
     CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
+    // A larger index stream of indexCount indices in the format and usage of stream: its indices
+    // first, then the added ones from tail (indexCount minus its count indices) or zeros when tail
+    // is null. Null, the old stream untouched, when indexCount is not larger, the old stream
+    // cannot be read or the GPU refuses the buffer.
+    CDX11IndexStream* growIndexStream(CDX11IndexStream* stream, uint32_t indexCount, const void* tail);
     // A dynamic constant buffer of size bytes (the GPU buffer rounded up to 16) with a size-byte CPU
     // shadow; null for size 0 or when the GPU refuses it.
     CDX11ConstantBuffer* createConstantBuffer(uint32_t size);

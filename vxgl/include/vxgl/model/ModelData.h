@@ -201,9 +201,11 @@ public:
     // Once per model data: rebuilds the vertex layouts with the elements appended (streams 0-31,
     // types 0-30, at most four distinct streams, each stream's stride the furthest element end) and
     // draws with them from then on; stores the streams, their strides and the instance count.
-    // False, with nothing changed, otherwise.
+    // Every index buffer of fewer indices than the instance count is replaced by a grown one that
+    // keeps its indices and takes the added ones from initialData (zeros when null; see
+    // CDX11GraphicsDevice::growIndexStream). False, with nothing changed, otherwise.
     bool addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
-                          uint32_t elementCount, uint32_t instanceCount);
+                          uint32_t elementCount, uint32_t instanceCount, const void* initialData = nullptr);
     bool hasExtraStreams() const { return m_extraStreams[0] != 0xFF; }
     uint32_t getExtraStreamCount() const { return m_extraStreamCount; }
     uint8_t getExtraStream(uint32_t i) const { return i < 4 ? m_extraStreams[i] : 0xFF; }

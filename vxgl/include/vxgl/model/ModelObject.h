@@ -227,7 +227,9 @@ public:
     bool getBonePositionBounds(uint32_t start, Vector4* min, Vector4* max) const;
 
     // ---- world, hierarchy and skinning ----
-    // Takes a matrix (null = identity) as the world matrix and re-evaluates the hierarchy.
+    // Takes a matrix (null = identity) as the world matrix, poses every bone from the current
+    // pose, runs updateWorldMatrices with the world matrix, then copies the followed object's
+    // matrix into every bone whose node id it shares.
     void setWorldMatrix(const Matrix4* matrix);
     const Matrix4& getWorld() const { return m_world; }
     // Node i of this object for i >= 0; for i < 0 node (i without the sign bit) of the followed
