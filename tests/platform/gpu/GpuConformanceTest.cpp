@@ -489,6 +489,45 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
     expectDrawsOnDevice(2);
 }
 
+TEST_P(GpuConformanceTest, AnEmptyVertexBufferSlotReadsZeros) {
+    // Positions from slot 0, colours from slot 1, where nothing is bound: the quad is drawn in
+    // the colour zero over a cleared target, as Direct3D's input assembler reads it.
+    const float cleared[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* view = renderTarget(target);
+    m_immediate->ClearRenderTargetView(view, cleared);
+    m_immediate->OMSetRenderTargets(1, &view, nullptr);
+    bindTriangles(quad(8, 8, 24, 24, 0.5f, cleared), "conformance_vertex_colour");
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("conformance_vertex");
+    const InputElementDesc elements[] = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR32G32B32A32Float, 1, 0, kInputPerVertex, 0},
+    };
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, bytes.data(), bytes.size(), &layout), kOk);
+    keep(layout);
+    m_immediate->IASetInputLayout(layout);
+    Buffer* none = nullptr;
+    const uint32_t stride = sizeof(Vertex);
+    const uint32_t offset = 0;
+    m_immediate->IASetVertexBuffers(1, 1, &none, &stride, &offset);
+    m_immediate->Draw(6, 0);
+    const std::vector<uint8_t> texels = readBack(target);
+    const uint8_t zero[4] = {0, 0, 0, 0};
+    const uint8_t clear[4] = {51, 102, 153, 204};
+    const std::vector<bool> drawn = texelsEqual(texels, zero);
+    const std::vector<bool> kept = texelsEqual(texels, clear);
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool inside = rasterizes() && x >= 8 && x < 24 && y >= 8 && y < 24;
+            if (!(inside ? drawn : kept)[y * kSize + x] && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(1);
+}
+
 TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
     // Halves hold every value exactly: source (1, 0, 0.5, 0.25) over (0, 0.5, 1, 1).
     static constexpr float kFactor[4] = {0.5f, 0.25f, 0.75f, 0.5f};

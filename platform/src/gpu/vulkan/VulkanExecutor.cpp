@@ -186,6 +186,16 @@ bool VulkanExecutor::start() {
             return false;
         vkResetQueryPool(device, m_timestamps, 0, kTimestampSlots);
     }
+    // What an empty vertex-buffer slot reads: zeros, as Direct3D answers for an unbound slot.
+    // Bound with a stride of 0, every vertex reads the same bytes, and they cover the largest
+    // element offset an input layout can give (2,048) and the widest element.
+    uint8_t* zeros = nullptr;
+    if (!makeBuffer(kZeroVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, 0, m_zeroVertices,
+                    m_zeroVertexMemory, &zeros))
+        return false;
+    std::memset(zeros, 0, kZeroVertexBytes);
+    vkUnmapMemory(device, m_zeroVertexMemory);
     PipelineDevice pipelineDevice;
     pipelineDevice.physicalDevice = context.physicalDevice();
     pipelineDevice.device = device;
@@ -241,6 +251,8 @@ VulkanExecutor::~VulkanExecutor() {
     }
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
+    vkDestroyBuffer(device, m_zeroVertices, nullptr);
+    vkFreeMemory(device, m_zeroVertexMemory, nullptr);
     m_context.reset();
 }
 
@@ -1619,20 +1631,30 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         return;
     }
     // Vertex and index data.
-    std::pair<uint32_t, BufferPlace> vertexPlaces[kVertexBufferSlots];
+    struct VertexPlace {
+        uint32_t slot;
+        BufferPlace place;
+        VkDeviceSize stride;
+    };
+    VertexPlace vertexPlaces[kVertexBufferSlots];
     uint32_t vertexPlaceCount = 0;
     for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
         if ((bound.vertexSlots & (1u << slot)) == 0)
             continue;
         Buffer* buffer = state.vertexBuffers[slot].get();
+        if (buffer == nullptr) {
+            // An empty slot reads zeros, as Direct3D's input assembler does.
+            vertexPlaces[vertexPlaceCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
+            continue;
+        }
         VulkanResource* mirror = mirrorOf(buffer);
         BufferPlace place;
         if (mirror == nullptr || !bufferPlace(*mirror, place)) {
-            skip("vertex buffer " + std::to_string(slot) + " is not bound or not on the device");
+            skip("vertex buffer " + std::to_string(slot) + " is not on the device");
             return;
         }
         place.offset += state.offsets[slot];
-        vertexPlaces[vertexPlaceCount++] = {slot, place};
+        vertexPlaces[vertexPlaceCount++] = {slot, place, state.strides[slot]};
     }
     const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
     BufferPlace indexPlace;
@@ -1683,8 +1705,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         return;
     }
     for (uint32_t i = 0; i < vertexPlaceCount; ++i) {
-        const auto& [slot, place] = vertexPlaces[i];
-        const VkDeviceSize stride = state.strides[slot];
+        const auto& [slot, place, stride] = vertexPlaces[i];
         BoundBuffer& held = m_boundVertices[slot];
         if (held.buffer == place.buffer && held.offset == place.offset && held.strideOrType == stride)
             continue;

@@ -209,6 +209,10 @@ private:
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;
     uint32_t m_nextTimestamp = 0;
+    // Zeros for the vertex-buffer slots a draw reads but nothing is bound to.
+    static constexpr VkDeviceSize kZeroVertexBytes = 4096;
+    VkBuffer m_zeroVertices = VK_NULL_HANDLE;
+    VkDeviceMemory m_zeroVertexMemory = VK_NULL_HANDLE;
     // NERITH_GPU_RENDER_FRAMES: the presents whose work runs on the device (empty: all).
     std::vector<uint64_t> m_renderFrames;
     uint64_t m_presents = 0;
