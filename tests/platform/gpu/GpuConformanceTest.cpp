@@ -1025,6 +1025,48 @@ TEST_P(GpuConformanceTest, TimestampsOfADisjointQueryAdvanceAtAKnownFrequency) {
     expectDrawsOnDevice(1);
 }
 
+TEST_P(GpuConformanceTest, AnOcclusionQueryCountsTheSamplesDrawnBetweenItsBeginAndEnd) {
+    // A 16 x 16 quad, then (after a flush that submits the work so far, in the second case) an
+    // 8 x 4 one; a quad drawn after the end is not counted.
+    struct Case {
+        const char* name;
+        bool flushBetween;
+    } cases[] = {{"one submission", false}, {"across a flush", true}};
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryDesc desc{kQueryOcclusion, 0};
+        Query* query = nullptr;
+        ASSERT_EQ(m_device->CreateQuery(&desc, &query), kOk);
+        keep(query);
+        Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+        View* view = renderTarget(target);
+        m_immediate->OMSetRenderTargets(1, &view, nullptr);
+        std::vector<Vertex> vertices = quad(8, 8, 24, 24, 0.5f, colour);
+        const std::vector<Vertex> second = quad(0, 0, 8, 4, 0.5f, colour);
+        const std::vector<Vertex> after = quad(24, 24, 32, 32, 0.5f, colour);
+        vertices.insert(vertices.end(), second.begin(), second.end());
+        vertices.insert(vertices.end(), after.begin(), after.end());
+        bindTriangles(vertices, "conformance_vertex_colour");
+        m_immediate->Begin(query);
+        m_immediate->Draw(6, 0);
+        if (c.flushBetween)
+            m_immediate->Flush();
+        m_immediate->Draw(6, 6);
+        m_immediate->End(query);
+        m_immediate->Draw(6, 12);
+        uint64_t samples = 0;
+        if (rasterizes() && !c.flushBetween) {
+            // Pending until the work it is in is submitted; the do-not-flush flag submits nothing.
+            EXPECT_EQ(m_immediate->GetData(query, &samples, 8, 0x1), kFalse);
+        }
+        ASSERT_EQ(waitFor(query, &samples, 8), kOk);
+        if (rasterizes())
+            EXPECT_EQ(samples, 16u * 16u + 8u * 4u);
+    }
+    expectDrawsOnDevice(6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Executors, GpuConformanceTest, ::testing::Values(Executor::Record, Executor::Vulkan),
                          [](const ::testing::TestParamInfo<Executor>& info) {
                              return executorName(info.param);

@@ -186,6 +186,13 @@ bool VulkanExecutor::start() {
             return false;
         vkResetQueryPool(device, m_timestamps, 0, kTimestampSlots);
     }
+    VkQueryPoolCreateInfo occlusion{};
+    occlusion.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
+    occlusion.queryType = VK_QUERY_TYPE_OCCLUSION;
+    occlusion.queryCount = kOcclusionSlots;
+    if (vkCreateQueryPool(device, &occlusion, nullptr, &m_occlusion) != VK_SUCCESS)
+        return false;
+    vkResetQueryPool(device, m_occlusion, 0, kOcclusionSlots);
     // What an empty vertex-buffer slot reads: zeros, as Direct3D answers for an unbound slot.
     // Bound with a stride of 0, every vertex reads the same bytes, and they cover the largest
     // element offset an input layout can give (2,048) and the widest element.
@@ -251,6 +258,9 @@ VulkanExecutor::~VulkanExecutor() {
     }
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
+    m_runningOcclusions.clear();
+    if (m_occlusion != VK_NULL_HANDLE)
+        vkDestroyQueryPool(device, m_occlusion, nullptr);
     vkDestroyBuffer(device, m_zeroVertices, nullptr);
     vkFreeMemory(device, m_zeroVertexMemory, nullptr);
     m_context.reset();
@@ -345,6 +355,9 @@ VkCommandBuffer VulkanExecutor::commands() {
     forgetRecordedState();
     m_recording = true;
     m_needBarrier = false;
+    // Occlusion queries still running go on counting in this command buffer.
+    for (RunningOcclusion& running : m_runningOcclusions)
+        openOcclusion(running);
     return slot.commands;
 }
 
@@ -387,6 +400,7 @@ void VulkanExecutor::submit(bool wait) {
     }
     Slot& slot = m_slots[m_current];
     endRendering();
+    closeOcclusions();
     // Device writes become visible to the host reads that follow the fence.
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
@@ -1779,6 +1793,80 @@ Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, 
             return kFalse;
         *ticks = value;
     }
+    return kOk;
+}
+
+void VulkanExecutor::openOcclusion(RunningOcclusion& running) {
+    // A new command buffer opens every running query itself.
+    VkCommandBuffer commandBuffer = commands();
+    if (running.open)
+        return;
+    // Outside any render-pass instance, so the query may span several.
+    endRendering();
+    const uint32_t slot = m_nextOcclusion;
+    m_nextOcclusion = (m_nextOcclusion + 1) % kOcclusionSlots;
+    vkResetQueryPool(m_context->device(), m_occlusion, slot, 1);
+    // Direct3D counts samples exactly.
+    const VkQueryControlFlags flags = m_context->features().occlusionQueryPrecise ? VK_QUERY_CONTROL_PRECISE_BIT : 0;
+    vkCmdBeginQuery(commandBuffer, m_occlusion, slot, flags);
+    running.slots->push_back(slot);
+    running.open = true;
+}
+
+void VulkanExecutor::closeOcclusions() {
+    for (RunningOcclusion& running : m_runningOcclusions)
+        if (running.open) {
+            endRendering();
+            vkCmdEndQuery(m_slots[m_current].commands, m_occlusion, running.slots->back());
+            running.open = false;
+        }
+}
+
+bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) {
+    ExecutorLock guard(m_lock);
+    // A begin of a running query begins it anew.
+    uint64_t serial = 0;
+    endOcclusion(query, serial);
+    slots.clear();
+    if (m_occlusion == VK_NULL_HANDLE || !active())
+        return false;
+    commands();
+    m_runningOcclusions.push_back({Ref<Query>(&query), &slots, false});
+    openOcclusion(m_runningOcclusions.back());
+    return true;
+}
+
+void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
+    ExecutorLock guard(m_lock);
+    for (auto it = m_runningOcclusions.begin(); it != m_runningOcclusions.end(); ++it) {
+        if (it->query.get() != &query)
+            continue;
+        if (it->open) {
+            endRendering();
+            vkCmdEndQuery(m_slots[m_current].commands, m_occlusion, it->slots->back());
+        }
+        m_runningOcclusions.erase(it);
+        break;
+    }
+    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+}
+
+Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
+                                     bool flushFirst) {
+    ExecutorLock guard(m_lock);
+    const Result reached = queryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+    if (reached != kOk)
+        return reached;
+    uint64_t total = 0;
+    for (uint32_t slot : slots) {
+        uint64_t value = 0;
+        if (vkGetQueryPoolResults(m_context->device(), m_occlusion, slot, 1, sizeof value, &value, sizeof value,
+                                  VK_QUERY_RESULT_64_BIT) != VK_SUCCESS)
+            return kFalse;
+        total += value;
+    }
+    if (samples != nullptr)
+        *samples = total;
     return kOk;
 }
 
