@@ -528,6 +528,51 @@ TEST_P(GpuConformanceTest, AnEmptyVertexBufferSlotReadsZeros) {
     expectDrawsOnDevice(1);
 }
 
+TEST_P(GpuConformanceTest, AMultisampledTargetReadsBackResolved) {
+    // The top-left half triangle on a 4-sample target: pixels wholly inside read the drawn colour,
+    // pixels wholly outside the clear, and the pixels the long edge crosses a mix of the two.
+    Texture2DDesc desc;
+    desc.Width = kSize;
+    desc.Height = kSize;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindRenderTarget;
+    desc.SampleCount = 4;
+    Texture2D* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &target), kOk);
+    keep(target);
+    View* view = renderTarget(target);
+    const float clear[4] = {0, 0, 0, 1};
+    const float colour[4] = {1, 1, 1, 1};
+    m_immediate->ClearRenderTargetView(view, clear);
+    m_immediate->OMSetRenderTargets(1, &view, nullptr);
+    bindTriangles({{clipX(0), clipY(0), 0.5f, {}}, {clipX(32), clipY(0), 0.5f, {}}, {clipX(0), clipY(32), 0.5f, {}}},
+                  "conformance_flat_colour");
+    bindFlatColour(colour);
+    m_immediate->Draw(3, 0);
+    const std::vector<uint8_t> cleared{0, 0, 0, 255};
+    const std::vector<uint8_t> drawn{255, 255, 255, 255};
+    int mixed = 0;
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const std::vector<uint8_t> texel = m_test->texel(target, 0, x, y);
+            ASSERT_EQ(texel.size(), 4u);
+            const bool edge = x + y == 31;
+            if (rasterizes() && edge) {
+                mixed += texel != cleared && texel != drawn ? 1 : 0;
+                continue;
+            }
+            const bool inside = rasterizes() && x + y < 31;
+            if (texel != (inside ? drawn : cleared) && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(wrong, 0);
+    if (rasterizes()) {
+        EXPECT_GT(mixed, 16) << "the edge's pixels resolve from their samples";
+    }
+    expectDrawsOnDevice(1);
+}
+
 TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
     // Halves hold every value exactly: source (1, 0, 0.5, 0.25) over (0, 0.5, 1, 1).
     static constexpr float kFactor[4] = {0.5f, 0.25f, 0.75f, 0.5f};
@@ -1061,8 +1106,9 @@ TEST_P(GpuConformanceTest, AnOcclusionQueryCountsTheSamplesDrawnBetweenItsBeginA
             EXPECT_EQ(m_immediate->GetData(query, &samples, 8, 0x1), kFalse);
         }
         ASSERT_EQ(waitFor(query, &samples, 8), kOk);
-        if (rasterizes())
+        if (rasterizes()) {
             EXPECT_EQ(samples, 16u * 16u + 8u * 4u);
+        }
     }
     expectDrawsOnDevice(6);
 }

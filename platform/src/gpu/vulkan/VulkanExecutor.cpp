@@ -849,14 +849,33 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     const uint32_t texelBytes = resource.isBuffer() ? 1 : formatBytes(seamFormat);
     const size_t texels = bytes.size() / std::max(1u, texelBytes);
     const VkDeviceSize size = split ? texels * 5 : bytes.size();
+    // A multisampled colour texture is read through a single-sample copy its samples resolve into
+    // (the CPU bytes hold one texel per pixel).
+    VkImage source = mirror.image;
+    VkImage resolved = VK_NULL_HANDLE;
+    VkDeviceMemory resolvedMemory = VK_NULL_HANDLE;
+    uint32_t sourceLayer = range(mirror, subresource).baseArrayLayer;
     if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
-        note("a multisampled texture cannot be read back; the CPU bytes keep what they held");
-        return;
+        if (isDepthFormat(mirror.format) || !resolveForReadBack(mirror, subresource, resolved, resolvedMemory)) {
+            note("a multisampled depth texture, or one whose format cannot resolve, cannot be read back; the CPU "
+                 "bytes keep what they held");
+            return;
+        }
+        source = resolved;
+        sourceLayer = 0;
     }
+    auto dropResolved = [&] {
+        if (resolved != VK_NULL_HANDLE) {
+            vkDestroyImage(m_context->device(), resolved, nullptr);
+            vkFreeMemory(m_context->device(), resolvedMemory, nullptr);
+        }
+    };
     if (!makeBuffer(std::max<VkDeviceSize>(size, 4), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
                     VK_MEMORY_PROPERTY_HOST_CACHED_BIT, buffer, memory, &mapped)) {
         note("memory to read back " + std::to_string(size) + " bytes could not be had");
+        submit(true);
+        dropResolved();
         return;
     }
     VkCommandBuffer commandBuffer = transfer();
@@ -868,9 +887,11 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
         const uint32_t mip = subrange.baseMipLevel;
         const uint32_t unit = isBlockCompressed(seamFormat) ? 4 : 1;
         VkBufferImageCopy copy{};
-        copy.bufferRowLength = resource.rowPitch(subresource) / texelBytes * unit;
+        // A resolved copy's rows come packed (one texel per pixel).
+        copy.bufferRowLength = resolved != VK_NULL_HANDLE ? mirror.extent.width
+                                                          : resource.rowPitch(subresource) / texelBytes * unit;
         copy.bufferImageHeight = resource.rowCount(subresource) * unit;
-        copy.imageSubresource = {imageAspects(mirror.format), mip, subrange.baseArrayLayer, 1};
+        copy.imageSubresource = {imageAspects(mirror.format), mip, sourceLayer, 1};
         copy.imageExtent = {std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
                             std::max(1u, mirror.extent.depth >> mip)};
         std::vector<VkBufferImageCopy> copies;
@@ -883,11 +904,19 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
         } else {
             copies.push_back(copy);
         }
-        vkCmdCopyImageToBuffer(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, buffer, uint32_t(copies.size()),
+        vkCmdCopyImageToBuffer(commandBuffer, source, VK_IMAGE_LAYOUT_GENERAL, buffer, uint32_t(copies.size()),
                                copies.data());
     }
     submit(true);
-    if (split) {
+    dropResolved();
+    if (resolved != VK_NULL_HANDLE) {
+        // A multisampled row holds a run of pixels per sample: each takes the resolved row.
+        const size_t rowBytes = size_t(mirror.extent.width) * texelBytes;
+        const uint32_t pitch = resource.rowPitch(subresource);
+        for (uint32_t row = 0; row < resource.rowCount(subresource); ++row)
+            for (size_t at = 0; at + rowBytes <= pitch; at += rowBytes)
+                std::memcpy(bytes.data() + size_t(row) * pitch + at, mapped + size_t(row) * rowBytes, rowBytes);
+    } else if (split) {
         const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
         for (size_t i = 0; i < texels; ++i) {
             uint8_t* texel = bytes.data() + i * texelBytes;
@@ -907,6 +936,55 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     ++m_counters.readBacks;
     vkDestroyBuffer(m_context->device(), buffer, nullptr);
     vkFreeMemory(m_context->device(), memory, nullptr);
+}
+
+// Records the resolve of one subresource of a multisampled colour texture into a new single-sample
+// image (in the GENERAL layout), which the caller destroys once the work has run.
+bool VulkanExecutor::resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image,
+                                        VkDeviceMemory& memory) {
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), mirror.format, &properties);
+    if ((properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) == 0)
+        return false;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = mirror.format;
+    info.extent = {mirror.extent.width, mirror.extent.height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(m_context->device(), &info, nullptr, &image) != VK_SUCCESS) {
+        image = VK_NULL_HANDLE;
+        return false;
+    }
+    if (!bindImageMemory(image, memory, nullptr)) {
+        image = VK_NULL_HANDLE;
+        return false;
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    VkImageMemoryBarrier layout{};
+    layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    layout.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    layout.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    layout.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    layout.image = image;
+    layout.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &layout);
+    VkImageResolve region{};
+    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, range(mirror, subresource).baseArrayLayer, 1};
+    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.extent = info.extent;
+    vkCmdResolveImage(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, image, VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    // The copy out of it comes after a barrier.
+    m_needBarrier = true;
+    return true;
 }
 
 // Where the device reads a buffer's bytes now: a streamed buffer's are copied into the upload

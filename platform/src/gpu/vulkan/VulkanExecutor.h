@@ -151,6 +151,7 @@ private:
     bool upload(VulkanResource& mirror, uint32_t subresource);
     bool uploadAll(VulkanResource& mirror);
     void readBack(VulkanResource& mirror, uint32_t subresource);
+    bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
