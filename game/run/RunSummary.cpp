@@ -683,13 +683,15 @@ void printRun(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(graphics.missedConstants));
     if (graphics.vulkan)
         std::printf("nerith: vulkan: %llu draws and dispatches executed, %llu without program code, %llu skipped; "
-                    "%llu clears and copies, %llu submissions, %llu read-backs\n",
+                    "%llu clears and copies, %llu submissions, %llu read-backs; %llu targets drawn in frames "
+                    "left out\n",
                     static_cast<unsigned long long>(graphics.executor.drawsExecuted),
                     static_cast<unsigned long long>(graphics.executor.drawsWithoutCode),
                     static_cast<unsigned long long>(graphics.executor.drawsSkipped),
                     static_cast<unsigned long long>(graphics.executor.transfersExecuted),
                     static_cast<unsigned long long>(graphics.executor.submissions),
-                    static_cast<unsigned long long>(graphics.executor.readBacks));
+                    static_cast<unsigned long long>(graphics.executor.readBacks),
+                    static_cast<unsigned long long>(graphics.executor.targetsCarried));
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

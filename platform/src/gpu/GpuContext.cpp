@@ -1158,6 +1158,9 @@ void DeviceContext::Begin(Query* query) {
     }
     query->m_sequence = 0;
     query->m_beginTicks = m_device->internals().clock;
+    // On a Vulkan device an occlusion query counts the samples the device draws until its end.
+    if (m_device->internals().vulkan && query->GetDesc().Query == kQueryOcclusion)
+        m_device->internals().vulkan->beginOcclusion(*query, query->m_deviceSlots);
 }
 
 void DeviceContext::End(Query* query) {
@@ -1178,6 +1181,8 @@ void DeviceContext::End(Query* query) {
     const uint32_t type = query->GetDesc().Query;
     if (internals.vulkan && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint))
         internals.vulkan->endQuery(type, query->m_deviceSerial, query->m_deviceSlot);
+    if (internals.vulkan && type == kQueryOcclusion && !query->m_deviceSlots.empty())
+        internals.vulkan->endOcclusion(*query, query->m_deviceSerial);
     std::lock_guard guard(internals.lock);
     query->m_sequence = ++internals.issued;
     internals.pending.emplace_back(query);
@@ -1215,6 +1220,16 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
             std::memcpy(data, &done, 4);
         }
         return kOk;
+    }
+    // An occlusion query the device ran answers the samples it counted (kFalse until the work is
+    // done, as for an event).
+    if (internals.vulkan && query->m_sequence != 0 && type == kQueryOcclusion && !query->m_deviceSlots.empty()) {
+        uint64_t samples = 0;
+        const Result reached =
+            internals.vulkan->occlusionData(query->m_deviceSerial, query->m_deviceSlots, &samples, (flags & 0x1) == 0);
+        if (reached == kOk && data && size >= 8)
+            std::memcpy(data, &samples, 8);
+        return reached;
     }
     std::lock_guard guard(internals.lock);
     if (query->m_sequence == 0 || query->m_sequence > internals.completed)

@@ -33,6 +33,8 @@ void lockSeed(uint32_t seed) {
 
 void unlockSeed() { g_seedLocked.store(false); }
 
+bool seedLocked() { return g_seedLocked.load(); }
+
 uint32_t getSeed() { return g_seed.load(); }
 
 ThreadRandScope::ThreadRandScope(uint32_t& state) : m_previous(t_scopedState) { t_scopedState = &state; }

@@ -489,6 +489,90 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
     expectDrawsOnDevice(2);
 }
 
+TEST_P(GpuConformanceTest, AnEmptyVertexBufferSlotReadsZeros) {
+    // Positions from slot 0, colours from slot 1, where nothing is bound: the quad is drawn in
+    // the colour zero over a cleared target, as Direct3D's input assembler reads it.
+    const float cleared[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* view = renderTarget(target);
+    m_immediate->ClearRenderTargetView(view, cleared);
+    m_immediate->OMSetRenderTargets(1, &view, nullptr);
+    bindTriangles(quad(8, 8, 24, 24, 0.5f, cleared), "conformance_vertex_colour");
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("conformance_vertex");
+    const InputElementDesc elements[] = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR32G32B32A32Float, 1, 0, kInputPerVertex, 0},
+    };
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, bytes.data(), bytes.size(), &layout), kOk);
+    keep(layout);
+    m_immediate->IASetInputLayout(layout);
+    Buffer* none = nullptr;
+    const uint32_t stride = sizeof(Vertex);
+    const uint32_t offset = 0;
+    m_immediate->IASetVertexBuffers(1, 1, &none, &stride, &offset);
+    m_immediate->Draw(6, 0);
+    const std::vector<uint8_t> texels = readBack(target);
+    const uint8_t zero[4] = {0, 0, 0, 0};
+    const uint8_t clear[4] = {51, 102, 153, 204};
+    const std::vector<bool> drawn = texelsEqual(texels, zero);
+    const std::vector<bool> kept = texelsEqual(texels, clear);
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool inside = rasterizes() && x >= 8 && x < 24 && y >= 8 && y < 24;
+            if (!(inside ? drawn : kept)[y * kSize + x] && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(wrong, 0);
+    expectDrawsOnDevice(1);
+}
+
+TEST_P(GpuConformanceTest, AMultisampledTargetReadsBackResolved) {
+    // The top-left half triangle on a 4-sample target: pixels wholly inside read the drawn colour,
+    // pixels wholly outside the clear, and the pixels the long edge crosses a mix of the two.
+    Texture2DDesc desc;
+    desc.Width = kSize;
+    desc.Height = kSize;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindRenderTarget;
+    desc.SampleCount = 4;
+    Texture2D* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &target), kOk);
+    keep(target);
+    View* view = renderTarget(target);
+    const float clear[4] = {0, 0, 0, 1};
+    const float colour[4] = {1, 1, 1, 1};
+    m_immediate->ClearRenderTargetView(view, clear);
+    m_immediate->OMSetRenderTargets(1, &view, nullptr);
+    bindTriangles({{clipX(0), clipY(0), 0.5f, {}}, {clipX(32), clipY(0), 0.5f, {}}, {clipX(0), clipY(32), 0.5f, {}}},
+                  "conformance_flat_colour");
+    bindFlatColour(colour);
+    m_immediate->Draw(3, 0);
+    const std::vector<uint8_t> cleared{0, 0, 0, 255};
+    const std::vector<uint8_t> drawn{255, 255, 255, 255};
+    int mixed = 0;
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const std::vector<uint8_t> texel = m_test->texel(target, 0, x, y);
+            ASSERT_EQ(texel.size(), 4u);
+            const bool edge = x + y == 31;
+            if (rasterizes() && edge) {
+                mixed += texel != cleared && texel != drawn ? 1 : 0;
+                continue;
+            }
+            const bool inside = rasterizes() && x + y < 31;
+            if (texel != (inside ? drawn : cleared) && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(wrong, 0);
+    if (rasterizes()) {
+        EXPECT_GT(mixed, 16) << "the edge's pixels resolve from their samples";
+    }
+    expectDrawsOnDevice(1);
+}
+
 TEST_P(GpuConformanceTest, BlendingMixesTheSourceIntoTheClearedTarget) {
     // Halves hold every value exactly: source (1, 0, 0.5, 0.25) over (0, 0.5, 1, 1).
     static constexpr float kFactor[4] = {0.5f, 0.25f, 0.75f, 0.5f};
@@ -984,6 +1068,49 @@ TEST_P(GpuConformanceTest, TimestampsOfADisjointQueryAdvanceAtAKnownFrequency) {
     // Under a second of GPU time for a clear and a draw of a small target.
     EXPECT_LT(double(ticks[1] - ticks[0]) / double(frequency.Frequency), 1.0);
     expectDrawsOnDevice(1);
+}
+
+TEST_P(GpuConformanceTest, AnOcclusionQueryCountsTheSamplesDrawnBetweenItsBeginAndEnd) {
+    // A 16 x 16 quad, then (after a flush that submits the work so far, in the second case) an
+    // 8 x 4 one; a quad drawn after the end is not counted.
+    struct Case {
+        const char* name;
+        bool flushBetween;
+    } cases[] = {{"one submission", false}, {"across a flush", true}};
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryDesc desc{kQueryOcclusion, 0};
+        Query* query = nullptr;
+        ASSERT_EQ(m_device->CreateQuery(&desc, &query), kOk);
+        keep(query);
+        Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+        View* view = renderTarget(target);
+        m_immediate->OMSetRenderTargets(1, &view, nullptr);
+        std::vector<Vertex> vertices = quad(8, 8, 24, 24, 0.5f, colour);
+        const std::vector<Vertex> second = quad(0, 0, 8, 4, 0.5f, colour);
+        const std::vector<Vertex> after = quad(24, 24, 32, 32, 0.5f, colour);
+        vertices.insert(vertices.end(), second.begin(), second.end());
+        vertices.insert(vertices.end(), after.begin(), after.end());
+        bindTriangles(vertices, "conformance_vertex_colour");
+        m_immediate->Begin(query);
+        m_immediate->Draw(6, 0);
+        if (c.flushBetween)
+            m_immediate->Flush();
+        m_immediate->Draw(6, 6);
+        m_immediate->End(query);
+        m_immediate->Draw(6, 12);
+        uint64_t samples = 0;
+        if (rasterizes() && !c.flushBetween) {
+            // Pending until the work it is in is submitted; the do-not-flush flag submits nothing.
+            EXPECT_EQ(m_immediate->GetData(query, &samples, 8, 0x1), kFalse);
+        }
+        ASSERT_EQ(waitFor(query, &samples, 8), kOk);
+        if (rasterizes()) {
+            EXPECT_EQ(samples, 16u * 16u + 8u * 4u);
+        }
+    }
+    expectDrawsOnDevice(6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executors, GpuConformanceTest, ::testing::Values(Executor::Record, Executor::Vulkan),

@@ -46,6 +46,8 @@ struct TileSpec {
     float sizeZ = 1000.0f;
     float cycleTime = 10.0f;
     uint32_t seed = 12345;
+    // No fixed seed: the tile seeds its noise itself (from the clock, or the run's locked seed).
+    bool ownSeed = false;
     bool gpu = false;
 };
 
@@ -73,7 +75,7 @@ protected:
         vxgl::S_PD_OCEAN_INIT_PARAMS params;
         params.workerCount = spec.workers;
         params.useGpu = spec.gpu;
-        params.fixedSeed = true;
+        params.fixedSeed = !spec.ownSeed;
         params.seed = spec.seed;
         run->tile = vxgl::CreateChoppyWaterTile(allocator, run->indices.data(), spec.x, spec.z, spec.sizeX, spec.sizeZ,
                                                 spec.cycleTime, spec.lods, spec.maxDifference, uint32_t(count), params);

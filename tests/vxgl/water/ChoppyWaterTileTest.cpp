@@ -2,6 +2,8 @@
 // (flat, periodic, closed and skirted), the parameter flags, the Gaussian noise and the half floats.
 #include "ChoppyWaterTestSupport.h"
 
+#include "platform/system/Crt.h"
+
 #include <Imath/half.h>
 
 #include <bit>
@@ -327,6 +329,30 @@ TEST_F(ChoppyWaterTileTest, NoiseIsThePolarMethodOnTheSeededGeneratorWithAPerTil
     }
     EXPECT_NEAR(sum / kDraws, 0.0, 0.03);
     EXPECT_NEAR(squares / kDraws, 1.0, 0.05);
+}
+
+TEST_F(ChoppyWaterTileTest, ATileWithoutASeedTakesTheRunsLockedSeedSoSeededRunsMakeTheSameWater) {
+    TileSpec spec;
+    spec.x = 4;
+    spec.z = 4;
+    spec.ownSeed = true;
+    platform::lockSeed(4242);
+    TileRun* a = make(spec);
+    TileRun* b = make(spec);
+    platform::unlockSeed();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    uint32_t s = 4242;
+    for (uint32_t i = 0; i < 16; ++i) {
+        const auto [re, im] = polarPair(s);
+        EXPECT_FLOAT_EQ(a->tile->GetNoiseReal()[i], re) << i;
+        EXPECT_FLOAT_EQ(b->tile->GetNoiseImag()[i], im) << i;
+    }
+    // Without a locked seed the clock seeds it: another sequence than the one above.
+    platform::srand(4242);
+    TileRun* c = make(spec);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->tile->GetNoiseReal()[0], a->tile->GetNoiseReal()[0]);
 }
 
 TEST(ChoppyWaterHalfTest, FloatToHalfTruncatesAsStated) {

@@ -6,6 +6,7 @@
 #include "vxgl/water/ChoppyWaterFft.h"
 #include "vxgl/water/ChoppyWaterLod.h"
 
+#include "platform/system/Crt.h"
 #include "platform/threads/Threads.h"
 
 #include <algorithm>
@@ -121,7 +122,14 @@ bool CDX11ChoppyWaterTile::Initialize(void* block, void* indexStorage, uint32_t 
     m_lodCount = lodCount;
     m_indexCount = indexCount;
     m_workerCount = m_useGpu ? 0 : params.workerCount;
-    m_randomState = params.fixedSeed ? params.seed : uint32_t(uint64_t(getTimerCount()));
+    // Without a seed of the caller's the noise comes from the clock, or from the run's seed while one
+    // is fixed, so that a seeded run's water repeats.
+    if (params.fixedSeed)
+        m_randomState = params.seed;
+    else if (platform::seedLocked())
+        m_randomState = platform::getSeed();
+    else
+        m_randomState = uint32_t(uint64_t(getTimerCount()));
 
     const uint64_t points = uint64_t(resolutionX) * resolutionZ;
     auto* at = static_cast<uint8_t*>(block) + kChoppyWaterObjectBytes;

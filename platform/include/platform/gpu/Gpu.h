@@ -637,6 +637,9 @@ private:
     // its timestamp in the executor's query pool.
     uint64_t m_deviceSerial = 0;
     uint32_t m_deviceSlot = UINT32_MAX;
+    // An occlusion query on a Vulkan device: the slots that count its samples, one per command
+    // buffer it spanned (empty: the device did not run it).
+    std::vector<uint32_t> m_deviceSlots;
 };
 
 class DeviceContext;

@@ -13,6 +13,9 @@ void srand(uint32_t seed);
 // clock among them) starts the generator from this seed instead, so that a seeded run repeats.
 void lockSeed(uint32_t seed);
 void unlockSeed();
+// Whether lockSeed holds the run's seed now: code that would seed a generator of its own from the
+// clock takes one from getSeed instead, so that a seeded run repeats.
+bool seedLocked();
 // The seed srand was last given (1 before any call), so that parts of the game can derive
 // generators of their own from the run's seed.
 uint32_t getSeed();

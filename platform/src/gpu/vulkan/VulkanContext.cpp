@@ -304,6 +304,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     f.depthBiasClamp = core.depthBiasClamp;
     f.fragmentStoresAndAtomics = core.fragmentStoresAndAtomics;
     f.vertexPipelineStoresAndAtomics = core.vertexPipelineStoresAndAtomics;
+    f.occlusionQueryPrecise = core.occlusionQueryPrecise;
 
     const float priority = 1.0f;
     VkDeviceQueueCreateInfo queueInfo{};

@@ -35,6 +35,7 @@ struct VulkanFeatures {
     bool depthBiasClamp = false;
     bool fragmentStoresAndAtomics = false;
     bool vertexPipelineStoresAndAtomics = false;
+    bool occlusionQueryPrecise = false;
     // The instance has SDL's surface extensions (a desktop window existed) and the device
     // VK_KHR_swapchain: the swap chain can present to a window's surface.
     bool surface = false;

@@ -186,6 +186,23 @@ bool VulkanExecutor::start() {
             return false;
         vkResetQueryPool(device, m_timestamps, 0, kTimestampSlots);
     }
+    VkQueryPoolCreateInfo occlusion{};
+    occlusion.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
+    occlusion.queryType = VK_QUERY_TYPE_OCCLUSION;
+    occlusion.queryCount = kOcclusionSlots;
+    if (vkCreateQueryPool(device, &occlusion, nullptr, &m_occlusion) != VK_SUCCESS)
+        return false;
+    vkResetQueryPool(device, m_occlusion, 0, kOcclusionSlots);
+    // What an empty vertex-buffer slot reads: zeros, as Direct3D answers for an unbound slot.
+    // Bound with a stride of 0, every vertex reads the same bytes, and they cover the largest
+    // element offset an input layout can give (2,048) and the widest element.
+    uint8_t* zeros = nullptr;
+    if (!makeBuffer(kZeroVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, 0, m_zeroVertices,
+                    m_zeroVertexMemory, &zeros))
+        return false;
+    std::memset(zeros, 0, kZeroVertexBytes);
+    vkUnmapMemory(device, m_zeroVertexMemory);
     PipelineDevice pipelineDevice;
     pipelineDevice.physicalDevice = context.physicalDevice();
     pipelineDevice.device = device;
@@ -241,6 +258,11 @@ VulkanExecutor::~VulkanExecutor() {
     }
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
+    m_runningOcclusions.clear();
+    if (m_occlusion != VK_NULL_HANDLE)
+        vkDestroyQueryPool(device, m_occlusion, nullptr);
+    vkDestroyBuffer(device, m_zeroVertices, nullptr);
+    vkFreeMemory(device, m_zeroVertexMemory, nullptr);
     m_context.reset();
 }
 
@@ -333,6 +355,9 @@ VkCommandBuffer VulkanExecutor::commands() {
     forgetRecordedState();
     m_recording = true;
     m_needBarrier = false;
+    // Occlusion queries still running go on counting in this command buffer.
+    for (RunningOcclusion& running : m_runningOcclusions)
+        openOcclusion(running);
     return slot.commands;
 }
 
@@ -375,6 +400,7 @@ void VulkanExecutor::submit(bool wait) {
     }
     Slot& slot = m_slots[m_current];
     endRendering();
+    closeOcclusions();
     // Device writes become visible to the host reads that follow the fence.
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
@@ -823,14 +849,33 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     const uint32_t texelBytes = resource.isBuffer() ? 1 : formatBytes(seamFormat);
     const size_t texels = bytes.size() / std::max(1u, texelBytes);
     const VkDeviceSize size = split ? texels * 5 : bytes.size();
+    // A multisampled colour texture is read through a single-sample copy its samples resolve into
+    // (the CPU bytes hold one texel per pixel).
+    VkImage source = mirror.image;
+    VkImage resolved = VK_NULL_HANDLE;
+    VkDeviceMemory resolvedMemory = VK_NULL_HANDLE;
+    uint32_t sourceLayer = range(mirror, subresource).baseArrayLayer;
     if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
-        note("a multisampled texture cannot be read back; the CPU bytes keep what they held");
-        return;
+        if (isDepthFormat(mirror.format) || !resolveForReadBack(mirror, subresource, resolved, resolvedMemory)) {
+            note("a multisampled depth texture, or one whose format cannot resolve, cannot be read back; the CPU "
+                 "bytes keep what they held");
+            return;
+        }
+        source = resolved;
+        sourceLayer = 0;
     }
+    auto dropResolved = [&] {
+        if (resolved != VK_NULL_HANDLE) {
+            vkDestroyImage(m_context->device(), resolved, nullptr);
+            vkFreeMemory(m_context->device(), resolvedMemory, nullptr);
+        }
+    };
     if (!makeBuffer(std::max<VkDeviceSize>(size, 4), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
                     VK_MEMORY_PROPERTY_HOST_CACHED_BIT, buffer, memory, &mapped)) {
         note("memory to read back " + std::to_string(size) + " bytes could not be had");
+        submit(true);
+        dropResolved();
         return;
     }
     VkCommandBuffer commandBuffer = transfer();
@@ -842,9 +887,11 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
         const uint32_t mip = subrange.baseMipLevel;
         const uint32_t unit = isBlockCompressed(seamFormat) ? 4 : 1;
         VkBufferImageCopy copy{};
-        copy.bufferRowLength = resource.rowPitch(subresource) / texelBytes * unit;
+        // A resolved copy's rows come packed (one texel per pixel).
+        copy.bufferRowLength = resolved != VK_NULL_HANDLE ? mirror.extent.width
+                                                          : resource.rowPitch(subresource) / texelBytes * unit;
         copy.bufferImageHeight = resource.rowCount(subresource) * unit;
-        copy.imageSubresource = {imageAspects(mirror.format), mip, subrange.baseArrayLayer, 1};
+        copy.imageSubresource = {imageAspects(mirror.format), mip, sourceLayer, 1};
         copy.imageExtent = {std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
                             std::max(1u, mirror.extent.depth >> mip)};
         std::vector<VkBufferImageCopy> copies;
@@ -857,11 +904,19 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
         } else {
             copies.push_back(copy);
         }
-        vkCmdCopyImageToBuffer(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, buffer, uint32_t(copies.size()),
+        vkCmdCopyImageToBuffer(commandBuffer, source, VK_IMAGE_LAYOUT_GENERAL, buffer, uint32_t(copies.size()),
                                copies.data());
     }
     submit(true);
-    if (split) {
+    dropResolved();
+    if (resolved != VK_NULL_HANDLE) {
+        // A multisampled row holds a run of pixels per sample: each takes the resolved row.
+        const size_t rowBytes = size_t(mirror.extent.width) * texelBytes;
+        const uint32_t pitch = resource.rowPitch(subresource);
+        for (uint32_t row = 0; row < resource.rowCount(subresource); ++row)
+            for (size_t at = 0; at + rowBytes <= pitch; at += rowBytes)
+                std::memcpy(bytes.data() + size_t(row) * pitch + at, mapped + size_t(row) * rowBytes, rowBytes);
+    } else if (split) {
         const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
         for (size_t i = 0; i < texels; ++i) {
             uint8_t* texel = bytes.data() + i * texelBytes;
@@ -881,6 +936,55 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     ++m_counters.readBacks;
     vkDestroyBuffer(m_context->device(), buffer, nullptr);
     vkFreeMemory(m_context->device(), memory, nullptr);
+}
+
+// Records the resolve of one subresource of a multisampled colour texture into a new single-sample
+// image (in the GENERAL layout), which the caller destroys once the work has run.
+bool VulkanExecutor::resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image,
+                                        VkDeviceMemory& memory) {
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), mirror.format, &properties);
+    if ((properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) == 0)
+        return false;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = mirror.format;
+    info.extent = {mirror.extent.width, mirror.extent.height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(m_context->device(), &info, nullptr, &image) != VK_SUCCESS) {
+        image = VK_NULL_HANDLE;
+        return false;
+    }
+    if (!bindImageMemory(image, memory, nullptr)) {
+        image = VK_NULL_HANDLE;
+        return false;
+    }
+    VkCommandBuffer commandBuffer = transfer();
+    VkImageMemoryBarrier layout{};
+    layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    layout.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    layout.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    layout.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    layout.image = image;
+    layout.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &layout);
+    VkImageResolve region{};
+    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, range(mirror, subresource).baseArrayLayer, 1};
+    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.extent = info.extent;
+    vkCmdResolveImage(commandBuffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, image, VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    // The copy out of it comes after a barrier.
+    m_needBarrier = true;
+    return true;
 }
 
 // Where the device reads a buffer's bytes now: a streamed buffer's are copied into the upload
@@ -1619,20 +1723,30 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         return;
     }
     // Vertex and index data.
-    std::pair<uint32_t, BufferPlace> vertexPlaces[kVertexBufferSlots];
+    struct VertexPlace {
+        uint32_t slot;
+        BufferPlace place;
+        VkDeviceSize stride;
+    };
+    VertexPlace vertexPlaces[kVertexBufferSlots];
     uint32_t vertexPlaceCount = 0;
     for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
         if ((bound.vertexSlots & (1u << slot)) == 0)
             continue;
         Buffer* buffer = state.vertexBuffers[slot].get();
+        if (buffer == nullptr) {
+            // An empty slot reads zeros, as Direct3D's input assembler does.
+            vertexPlaces[vertexPlaceCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
+            continue;
+        }
         VulkanResource* mirror = mirrorOf(buffer);
         BufferPlace place;
         if (mirror == nullptr || !bufferPlace(*mirror, place)) {
-            skip("vertex buffer " + std::to_string(slot) + " is not bound or not on the device");
+            skip("vertex buffer " + std::to_string(slot) + " is not on the device");
             return;
         }
         place.offset += state.offsets[slot];
-        vertexPlaces[vertexPlaceCount++] = {slot, place};
+        vertexPlaces[vertexPlaceCount++] = {slot, place, state.strides[slot]};
     }
     const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
     BufferPlace indexPlace;
@@ -1683,8 +1797,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         return;
     }
     for (uint32_t i = 0; i < vertexPlaceCount; ++i) {
-        const auto& [slot, place] = vertexPlaces[i];
-        const VkDeviceSize stride = state.strides[slot];
+        const auto& [slot, place, stride] = vertexPlaces[i];
         BoundBuffer& held = m_boundVertices[slot];
         if (held.buffer == place.buffer && held.offset == place.offset && held.strideOrType == stride)
             continue;
@@ -1758,6 +1871,80 @@ Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, 
             return kFalse;
         *ticks = value;
     }
+    return kOk;
+}
+
+void VulkanExecutor::openOcclusion(RunningOcclusion& running) {
+    // A new command buffer opens every running query itself.
+    VkCommandBuffer commandBuffer = commands();
+    if (running.open)
+        return;
+    // Outside any render-pass instance, so the query may span several.
+    endRendering();
+    const uint32_t slot = m_nextOcclusion;
+    m_nextOcclusion = (m_nextOcclusion + 1) % kOcclusionSlots;
+    vkResetQueryPool(m_context->device(), m_occlusion, slot, 1);
+    // Direct3D counts samples exactly.
+    const VkQueryControlFlags flags = m_context->features().occlusionQueryPrecise ? VK_QUERY_CONTROL_PRECISE_BIT : 0;
+    vkCmdBeginQuery(commandBuffer, m_occlusion, slot, flags);
+    running.slots->push_back(slot);
+    running.open = true;
+}
+
+void VulkanExecutor::closeOcclusions() {
+    for (RunningOcclusion& running : m_runningOcclusions)
+        if (running.open) {
+            endRendering();
+            vkCmdEndQuery(m_slots[m_current].commands, m_occlusion, running.slots->back());
+            running.open = false;
+        }
+}
+
+bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) {
+    ExecutorLock guard(m_lock);
+    // A begin of a running query begins it anew.
+    uint64_t serial = 0;
+    endOcclusion(query, serial);
+    slots.clear();
+    if (m_occlusion == VK_NULL_HANDLE || !active())
+        return false;
+    commands();
+    m_runningOcclusions.push_back({Ref<Query>(&query), &slots, false});
+    openOcclusion(m_runningOcclusions.back());
+    return true;
+}
+
+void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
+    ExecutorLock guard(m_lock);
+    for (auto it = m_runningOcclusions.begin(); it != m_runningOcclusions.end(); ++it) {
+        if (it->query.get() != &query)
+            continue;
+        if (it->open) {
+            endRendering();
+            vkCmdEndQuery(m_slots[m_current].commands, m_occlusion, it->slots->back());
+        }
+        m_runningOcclusions.erase(it);
+        break;
+    }
+    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+}
+
+Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
+                                     bool flushFirst) {
+    ExecutorLock guard(m_lock);
+    const Result reached = queryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+    if (reached != kOk)
+        return reached;
+    uint64_t total = 0;
+    for (uint32_t slot : slots) {
+        uint64_t value = 0;
+        if (vkGetQueryPoolResults(m_context->device(), m_occlusion, slot, 1, sizeof value, &value, sizeof value,
+                                  VK_QUERY_RESULT_64_BIT) != VK_SUCCESS)
+            return kFalse;
+        total += value;
+    }
+    if (samples != nullptr)
+        *samples = total;
     return kOk;
 }
 

@@ -62,6 +62,13 @@ public:
     // work not yet submitted; a query in submitted work is waited for. A flush of `flush` submits
     // the recorded work first.
     Result queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
+    // Occlusion queries: a begin counts the samples that pass the depth and stencil tests into
+    // `slots` (cleared first) until its end; false when the device does not run it (a frame
+    // NERITH_GPU_RENDER_FRAMES leaves out, no query pool). The count is read as queryData reads an
+    // event, summed over the slots.
+    bool beginOcclusion(Query& query, std::vector<uint32_t>& slots);
+    void endOcclusion(Query& query, uint64_t& serial);
+    Result occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples, bool flush);
     uint64_t timestampFrequency();
 
     // Submits what is recorded.
@@ -144,6 +151,7 @@ private:
     bool upload(VulkanResource& mirror, uint32_t subresource);
     bool uploadAll(VulkanResource& mirror);
     void readBack(VulkanResource& mirror, uint32_t subresource);
+    bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
@@ -209,6 +217,23 @@ private:
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;
     uint32_t m_nextTimestamp = 0;
+    // Zeros for the vertex-buffer slots a draw reads but nothing is bound to.
+    static constexpr VkDeviceSize kZeroVertexBytes = 4096;
+    VkBuffer m_zeroVertices = VK_NULL_HANDLE;
+    VkDeviceMemory m_zeroVertexMemory = VK_NULL_HANDLE;
+    // Occlusion queries: a pool of slots used in turn, and the queries begun and not yet ended
+    // with their slots (a submit closes the open slot; the next command buffer opens another).
+    VkQueryPool m_occlusion = VK_NULL_HANDLE;
+    static constexpr uint32_t kOcclusionSlots = 1024;
+    uint32_t m_nextOcclusion = 0;
+    struct RunningOcclusion {
+        Ref<Query> query;
+        std::vector<uint32_t>* slots;
+        bool open;
+    };
+    std::vector<RunningOcclusion> m_runningOcclusions;
+    void openOcclusion(RunningOcclusion& running);
+    void closeOcclusions();
     // NERITH_GPU_RENDER_FRAMES: the presents whose work runs on the device (empty: all).
     std::vector<uint64_t> m_renderFrames;
     uint64_t m_presents = 0;

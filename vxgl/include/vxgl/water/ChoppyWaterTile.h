@@ -45,7 +45,8 @@ struct S_PD_OCEAN_INIT_PARAMS {
     uint32_t priority = 0;
     uint32_t workerCount = 1;
     bool useGpu = false;
-    // The game seeds the wave noise from the timer; tests and tools pass a fixed seed.
+    // Without a fixed seed the wave noise is seeded from the timer, or from the run's seed while
+    // platform::lockSeed holds one; tests and tools pass a fixed seed.
     bool fixedSeed = false;
     uint32_t seed = 0;
 };
