@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -464,6 +465,59 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     ASSERT_EQ(items.size(), 6u);
     for (size_t i = 2; i < items.size(); ++i)
         EXPECT_FLOAT_EQ(items[i - 1] - items[i], items[0] - items[1]) << i;
+}
+
+// The battle's first command menu and its target rows are laid out: each command slot holds a
+// drawn panel (a picture: its name carries no kind prefix) and a caption under its null pane, the
+// slots stand apart on the screen, and a target row's panes hang under the row's null pane, so the
+// rows the game hides for absent targets take their texts along.
+TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes) {
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& menu = findDescription(hud, "00x_battle_1st_menu");
+    const auto pane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == name; });
+        EXPECT_NE(found, d.panes.end()) << name;
+        return found != d.panes.end() ? *found : layoutfile::LayoutPaneDescription{};
+    };
+    const auto parentOf = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const std::string* parent = d.findParent(name);
+        return parent != nullptr ? *parent : std::string();
+    };
+    const struct {
+        const char* slot;
+        const char* box;
+    } slots[] = {{"Null_mm_atk", "btl_1st_box_11"},
+                 {"Null_mm_sup", "btl_1st_box_13"},
+                 {"Null_mm_ech", "btl_1st_box_12"},
+                 {"Null_mm_ovd", "btl_1st_box_14"},
+                 {"Null_mm_esc", "btl_1st_box_15"}};
+    std::vector<ScreenRect> placed;
+    for (const auto& s : slots) {
+        const layoutfile::LayoutPaneDescription box = pane(menu, s.box);
+        EXPECT_EQ(box.kind, 1) << s.box;
+        EXPECT_FALSE(box.texture.empty()) << s.box;
+        EXPECT_EQ(parentOf(menu, s.box), s.slot);
+        const layoutfile::LayoutPaneDescription caption = pane(menu, std::string("Txt_") + s.box);
+        EXPECT_EQ(caption.kind, 2) << s.box;
+        EXPECT_FALSE(caption.text.empty()) << s.box;
+        EXPECT_EQ(parentOf(menu, caption.name), s.slot);
+        placed.push_back(screenRect(menu, box));
+    }
+    for (const ScreenRect& a : placed) {
+        EXPECT_TRUE(a.left >= -960.0f && a.right <= 960.0f && a.bottom >= -540.0f && a.top <= 540.0f) << a.name;
+        for (const ScreenRect& b : placed)
+            if (a.name != b.name) {
+                EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name;
+            }
+    }
+    const layoutfile::LayoutDescription& targets = findDescription(hud, "00x_battle_3rd_menu");
+    for (const char* format : {"Txt_target_name_%02d", "Num_target_hp_%02d", "Gg_target_hp_%02d"})
+        for (int row = 0; row < 2; ++row) {
+            char name[32], root[32];
+            std::snprintf(name, sizeof name, format, row);
+            std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
+            EXPECT_EQ(parentOf(targets, name), root);
+        }
 }
 
 } // namespace
