@@ -24,6 +24,7 @@
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
+#include "screenlayout/TextAttributes.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -426,7 +427,7 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     const std::vector<ScreenRect> itemTexts =
         collect(findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu"),
                 [](const auto& pane, const std::string*) { return pane.kind == 2 && !pane.name.ends_with("_1"); });
-    EXPECT_EQ(topTexts.size(), 20u);
+    EXPECT_EQ(topTexts.size(), 35u);
     EXPECT_EQ(itemTexts.size(), 18u);
     EXPECT_EQ(topPanels.size(), 9u);
     EXPECT_EQ(statusTexts.size(), 13u);
@@ -518,6 +519,37 @@ TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes)
             std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
             EXPECT_EQ(parentOf(targets, name), root);
         }
+}
+
+// A description's text alignment reaches the loaded text box (the font renderer sets its lines
+// by it), and a text box left alone keeps the middle.
+TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false},
+               {"Num_right", 2, false, 128, 40, 0x11, 1, u"107"},
+               {"Txt_left", 2, false, 128, 40, 0x11, 1, u"Lv"},
+               {"Txt_middle", 2, false, 128, 40, 0x11, 1, u"HP"}};
+    d.panes[1].textAlignment = 0x21;
+    d.panes[2].textAlignment = 0x01;
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        const char* pane;
+        uint8_t alignment;
+    } cases[] = {{"Num_right", 0x21}, {"Txt_left", 0x01}, {"Txt_middle", 0x11}};
+    for (const auto& c : cases) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(c.pane);
+        ASSERT_NE(pane, nullptr) << c.pane;
+        vxgl::scl::S_TEXT_ATTRIBUTES attributes;
+        pane->getTextAttributes(&attributes);
+        EXPECT_EQ(attributes.alignment, c.alignment) << c.pane;
+    }
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
 }
 
 } // namespace
