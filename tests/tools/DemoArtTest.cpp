@@ -254,4 +254,43 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     EXPECT_TRUE(set.write(folder.file("set"), &error)) << error;
 }
 
+// A picture pane stretches its texture over its rectangle, so a window panel is drawn at the
+// size of the pane that shows it: its frame is as wide across as down. Other names, sizes beyond
+// the limits and malformed sizes are left alone.
+TEST(DemoArtTest, AWindowPanelIsDrawnAtItsPanesSizeWithAnEvenFrame) {
+    const struct {
+        const char* texture;
+        int32_t width, height;
+        const char* name;
+    } cases[] = {{"dialog_window", 1040, 200, "dialog_window_694x134"},
+                 {"field_window", 480, 96, "field_window_320x64"},
+                 {"cmn_cursor", 480, 96, "cmn_cursor"},
+                 {"dialog_window", 0, 0, "dialog_window"},
+                 {"dialog_window", 4000, 96, "dialog_window"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(demodata::art::sizedPanelName(c.texture, c.width, c.height), c.name) << c.texture;
+    std::string error;
+    Canvas panel;
+    ASSERT_TRUE(demodata::art::layoutPicture("dialog_window_694x134", &panel, &error)) << error;
+    ASSERT_EQ(panel.width(), 694u);
+    ASSERT_EQ(panel.height(), 134u);
+    // The light frame's texels along the middle row from the left and down the middle column from
+    // the top.
+    const auto frameTexels = [&](bool across) {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < 12; ++i) {
+            const Colour c = across ? panel.at(i, panel.height() / 2) : panel.at(panel.width() / 2, i);
+            count += c.r > 150 && c.g > 150 && c.b > 150 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(frameTexels(true), 0u);
+    EXPECT_EQ(frameTexels(true), frameTexels(false));
+    for (const char* malformed : {"dialog_window_694x", "dialog_window_8x8", "dialog_window_694x134x", "cmn_cursor_64x64"}) {
+        Canvas none;
+        error.clear();
+        EXPECT_FALSE(demodata::art::layoutPicture(malformed, &none, &error)) << malformed;
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
+#include "screenlayout/TextAttributes.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -425,7 +427,7 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     const std::vector<ScreenRect> itemTexts =
         collect(findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu"),
                 [](const auto& pane, const std::string*) { return pane.kind == 2 && !pane.name.ends_with("_1"); });
-    EXPECT_EQ(topTexts.size(), 20u);
+    EXPECT_EQ(topTexts.size(), 35u);
     EXPECT_EQ(itemTexts.size(), 18u);
     EXPECT_EQ(topPanels.size(), 9u);
     EXPECT_EQ(statusTexts.size(), 13u);
@@ -464,6 +466,90 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     ASSERT_EQ(items.size(), 6u);
     for (size_t i = 2; i < items.size(); ++i)
         EXPECT_FLOAT_EQ(items[i - 1] - items[i], items[0] - items[1]) << i;
+}
+
+// The battle's first command menu and its target rows are laid out: each command slot holds a
+// drawn panel (a picture: its name carries no kind prefix) and a caption under its null pane, the
+// slots stand apart on the screen, and a target row's panes hang under the row's null pane, so the
+// rows the game hides for absent targets take their texts along.
+TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes) {
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& menu = findDescription(hud, "00x_battle_1st_menu");
+    const auto pane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == name; });
+        EXPECT_NE(found, d.panes.end()) << name;
+        return found != d.panes.end() ? *found : layoutfile::LayoutPaneDescription{};
+    };
+    const auto parentOf = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const std::string* parent = d.findParent(name);
+        return parent != nullptr ? *parent : std::string();
+    };
+    const struct {
+        const char* slot;
+        const char* box;
+    } slots[] = {{"Null_mm_atk", "btl_1st_box_11"},
+                 {"Null_mm_sup", "btl_1st_box_13"},
+                 {"Null_mm_ech", "btl_1st_box_12"},
+                 {"Null_mm_ovd", "btl_1st_box_14"},
+                 {"Null_mm_esc", "btl_1st_box_15"}};
+    std::vector<ScreenRect> placed;
+    for (const auto& s : slots) {
+        const layoutfile::LayoutPaneDescription box = pane(menu, s.box);
+        EXPECT_EQ(box.kind, 1) << s.box;
+        EXPECT_FALSE(box.texture.empty()) << s.box;
+        EXPECT_EQ(parentOf(menu, s.box), s.slot);
+        const layoutfile::LayoutPaneDescription caption = pane(menu, std::string("Txt_") + s.box);
+        EXPECT_EQ(caption.kind, 2) << s.box;
+        EXPECT_FALSE(caption.text.empty()) << s.box;
+        EXPECT_EQ(parentOf(menu, caption.name), s.slot);
+        placed.push_back(screenRect(menu, box));
+    }
+    for (const ScreenRect& a : placed) {
+        EXPECT_TRUE(a.left >= -960.0f && a.right <= 960.0f && a.bottom >= -540.0f && a.top <= 540.0f) << a.name;
+        for (const ScreenRect& b : placed)
+            if (a.name != b.name) {
+                EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name;
+            }
+    }
+    const layoutfile::LayoutDescription& targets = findDescription(hud, "00x_battle_3rd_menu");
+    for (const char* format : {"Txt_target_name_%02d", "Num_target_hp_%02d", "Gg_target_hp_%02d"})
+        for (int row = 0; row < 2; ++row) {
+            char name[32], root[32];
+            std::snprintf(name, sizeof name, format, row);
+            std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
+            EXPECT_EQ(parentOf(targets, name), root);
+        }
+}
+
+// A description's text alignment reaches the loaded text box (the font renderer sets its lines
+// by it), and a text box left alone keeps the middle.
+TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false},
+               {"Num_right", 2, false, 128, 40, 0x11, 1, u"107"},
+               {"Txt_left", 2, false, 128, 40, 0x11, 1, u"Lv"},
+               {"Txt_middle", 2, false, 128, 40, 0x11, 1, u"HP"}};
+    d.panes[1].textAlignment = 0x21;
+    d.panes[2].textAlignment = 0x01;
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        const char* pane;
+        uint8_t alignment;
+    } cases[] = {{"Num_right", 0x21}, {"Txt_left", 0x01}, {"Txt_middle", 0x11}};
+    for (const auto& c : cases) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(c.pane);
+        ASSERT_NE(pane, nullptr) << c.pane;
+        vxgl::scl::S_TEXT_ATTRIBUTES attributes;
+        pane->getTextAttributes(&attributes);
+        EXPECT_EQ(attributes.alignment, c.alignment) << c.pane;
+    }
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
 }
 
 } // namespace

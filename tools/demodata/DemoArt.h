@@ -102,6 +102,11 @@ std::vector<std::string> layoutPictureNames();
 // nine-slice stretching (kPanelCorner texels each side).
 inline constexpr uint32_t kPanelSide = 64, kPanelCorner = 12;
 Canvas panel();
+// The name of a window panel drawn for a picture pane of width x height layout units, which
+// layoutPicture draws at that size in screen texels ("dialog_window_320x64"); the name as it is
+// for a picture that is not a window panel, or a size beyond the sides below.
+inline constexpr uint32_t kPanelMinimumSide = 16, kPanelMaximumSide = 1280;
+std::string sizedPanelName(const std::string& texture, int32_t width, int32_t height);
 // An icon of side x side: a rounded tile with a shape chosen by the name, so that icons differ.
 Canvas icon(const std::string& name, uint32_t side);
 // A pad button's picture by its name ("pad_cross", "pad_l1", ...), side x side.

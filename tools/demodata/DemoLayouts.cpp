@@ -713,13 +713,23 @@ void writeDemoLayouts(DemoDataSet& set) {
             layout.textures.push_back({texture + ".tga", 0});
         for (const std::string& texture : textures.shared)
             layout.textures.push_back({texture + ".tga", 1});
-        // A picture pane that names one of the layout's own textures shows it on every stage.
+        // A picture pane that names one of the layout's own textures shows it on every stage; a
+        // window panel is drawn at the pane's size, so that its frame is not stretched.
         for (size_t pane = 0; pane < description.panes.size(); ++pane) {
-            if (description.panes[pane].texture.empty())
+            const layoutfile::LayoutPaneDescription& from = description.panes[pane];
+            if (from.texture.empty())
                 continue;
-            const std::string file = description.panes[pane].texture + ".tga";
-            const auto found = std::find_if(layout.textures.begin(), layout.textures.end(),
-                                            [&](const layoutfile::Texture& t) { return t.name == file; });
+            const std::string sized = art::sizedPanelName(from.texture, from.width, from.height);
+            const bool isOwn =
+                std::find(textures.own.begin(), textures.own.end(), from.texture) != textures.own.end();
+            const std::string file = (isOwn ? sized : from.texture) + ".tga";
+            auto found = std::find_if(layout.textures.begin(), layout.textures.end(),
+                                      [&](const layoutfile::Texture& t) { return t.name == file; });
+            if (found == layout.textures.end() && isOwn && sized != from.texture) {
+                layout.textures.push_back({file, 0});
+                own.push_back(sized);
+                found = layout.textures.end() - 1;
+            }
             if (found == layout.textures.end()) {
                 set.fail("layout " + name + ": pane " + description.panes[pane].name + " names the texture " + file +
                          ", which the layout does not have");

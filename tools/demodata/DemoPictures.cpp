@@ -371,6 +371,41 @@ Canvas gauge(uint32_t w, uint32_t h) {
     return canvas;
 }
 
+// The window panels a picture pane shows, by name: the corner radius and the fill's alpha. A
+// picture pane stretches its texture over its rectangle, so a panel is drawn at the size of the
+// pane that shows it (sizedPanelName), and its frame keeps its width on every pane.
+struct PanelStyle {
+    const char* name;
+    float radius;
+    uint8_t alpha;
+};
+constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 235},
+                                       {"field_window", 10.0f, 225},     {"phone_list_frame", 10.0f, 235},
+                                       {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235}};
+
+const PanelStyle* panelStyle(const std::string& name) {
+    for (const PanelStyle& style : kPanelStyles)
+        if (name == style.name)
+            return &style;
+    return nullptr;
+}
+
+// "dialog_window_320x64" -> the dialog panel drawn at 320 x 64 texels; false for another name.
+bool sizedPanel(const std::string& name, Canvas* out) {
+    const size_t cut = name.find_last_of('_');
+    if (cut == std::string::npos)
+        return false;
+    const PanelStyle* style = panelStyle(name.substr(0, cut));
+    unsigned width = 0, height = 0;
+    char rest = 0;
+    if (style == nullptr || std::sscanf(name.c_str() + cut + 1, "%ux%u%c", &width, &height, &rest) != 2 ||
+        width < kPanelMinimumSide || height < kPanelMinimumSide || width > kPanelMaximumSide ||
+        height > kPanelMaximumSide)
+        return false;
+    *out = windowPanel(width, height, std::min(style->radius, float(std::min(width, height)) / 2.0f), style->alpha);
+    return true;
+}
+
 using Painter = std::function<bool(Canvas*, std::string*)>;
 
 Painter plain(std::function<Canvas()> paint) {
@@ -485,6 +520,8 @@ bool engineLogo(Canvas* out, std::string* error) {
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     if (auto found = namedPictures().find(name); found != namedPictures().end())
         return found->second(out, error);
+    if (sizedPanel(name, out))
+        return true;
     // Numbered slots of the gallery, the music backgrounds and the wallpaper change, and the chat's
     // portraits.
     for (const char* scene : {"23_design_image_list", "17_juke_bg", "17_wpc_pic_image"})
@@ -507,6 +544,15 @@ std::vector<std::string> layoutPictureNames() {
 }
 
 Canvas panel() { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); }
+
+std::string sizedPanelName(const std::string& texture, int32_t width, int32_t height) {
+    // Layout units are screen pixels at 1920 x 1080; the panel is drawn for the 1280 x 720 screen.
+    const int32_t w = (width * 2 + 2) / 3, h = (height * 2 + 2) / 3;
+    if (panelStyle(texture) == nullptr || w < int32_t(kPanelMinimumSide) || h < int32_t(kPanelMinimumSide) ||
+        w > int32_t(kPanelMaximumSide) || h > int32_t(kPanelMaximumSide))
+        return texture;
+    return texture + "_" + std::to_string(w) + "x" + std::to_string(h);
+}
 
 Canvas icon(const std::string& name, uint32_t side) {
     Canvas canvas(side, side);

@@ -197,6 +197,82 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
     return d;
 }
 
+// Sizes and places a pane as placeDemoPane does and hangs it under parent, so that hiding the
+// parent hides it too.
+void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
+                    int16_t width, int16_t height, float x, float y, const char* texture = nullptr) {
+    placeDemoPane(d, name, width, height, x, y, texture);
+    d.parents.push_back({name, parent});
+}
+
+// Adds a pane hung under parent just before the pane named before, so that it draws under it.
+void insertDemoChild(layoutfile::LayoutDescription& d, const std::string& before, const std::string& parent,
+                     layoutfile::LayoutPaneDescription pane) {
+    auto at = d.panes.begin();
+    while (at != d.panes.end() && at->name != before)
+        ++at;
+    d.parents.push_back({pane.name, parent});
+    d.panes.insert(at, std::move(pane));
+}
+
+// The first command menu on the left above the button help: the five slots in a column, each a
+// panel with its command's caption on it. The cursor's slot hides its panel, which shows the
+// highlight bar under it (inset, so that it does not show at the panel's rounded corners).
+layoutfile::LayoutDescription placeBattleFirstMenu(layoutfile::LayoutDescription d) {
+    struct Slot {
+        const char* root;
+        const char* box;
+        const char16_t* caption;
+    };
+    constexpr Slot kSlots[] = {{"Null_mm_atk", "btl_1st_box_11", u"ATTACK"},
+                               {"Null_mm_sup", "btl_1st_box_13", u"SUPPORT"},
+                               {"Null_mm_ech", "btl_1st_box_12", u"CHARGE"},
+                               {"Null_mm_ovd", "btl_1st_box_14", u"OVERDRIVE"},
+                               {"Null_mm_esc", "btl_1st_box_15", u"ESCAPE"}};
+    constexpr float kX = -640.0f, kTop = -40.0f, kStep = 76.0f;
+    constexpr int16_t kWidth = 360, kHeight = 64;
+    for (size_t slot = 0; slot < std::size(kSlots); ++slot) {
+        const Slot& s = kSlots[slot];
+        placeDemoPane(d, s.root, kWidth, kHeight, kX, kTop - kStep * float(slot));
+        // The boxes' names carry no kind prefix: they are the panels, pictures.
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == s.box)
+                pane.kind = 1;
+        placeDemoChild(d, s.box, s.root, kWidth, kHeight, 0.0f, 0.0f, "dialog_window");
+        insertDemoChild(d, s.box, s.root,
+                        {std::string(s.box) + "_on", 1, false, kWidth - 24, kHeight - 16, 0x11, 1, {}, 0.0f, 0.0f,
+                         "dialog_sel_frame"});
+        d.panes.push_back({std::string("Txt_") + s.box, 2, false, kWidth - 40, kDemoTextBoxHeight, 0x11, 1,
+                           s.caption});
+        d.parents.push_back({d.panes.back().name, s.root});
+    }
+    // The overdrive's count beside its slot.
+    placeDemoPane(d, "Tex_btl_num", 64, 64, kX + float(kWidth) / 2.0f + 48.0f, kTop - kStep * 3.0f);
+    return d;
+}
+
+// The target list at the top middle: one row per target with its name, its HP and the HP gauge
+// under them; a row's panes hang under its null pane, so the rows of absent targets stay hidden.
+layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d) {
+    constexpr float kTop = 420.0f, kStep = 72.0f;
+    for (int32_t row = 0; row < kHudNumbered; ++row) {
+        char root[32], name[32];
+        std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
+        placeDemoPane(d, root, 560, 64, 0.0f, kTop - kStep * float(row));
+        const auto child = [&](const char* format, int16_t width, int16_t height, float x, float y,
+                               const char* texture = nullptr) {
+            std::snprintf(name, sizeof name, format, row);
+            placeDemoChild(d, name, root, width, height, x, y, texture);
+        };
+        child("Txt_target_name_%02d", 320, kDemoTextBoxHeight, -100.0f, 8.0f);
+        child("Num_target_hp_%02d", kDemoNumberBoxWidth, kDemoTextBoxHeight, 180.0f, 8.0f);
+        child("Gg_target_hp_%02d", 480, 10, 0.0f, -22.0f, "cfg_gauge");
+        child("Tex_target_icn_%02d", 48, 48, -250.0f, 0.0f);
+        child("Tex_eval_%02d", 48, 48, 250.0f, 0.0f);
+    }
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions() {
@@ -206,7 +282,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
          hudLayout({"Root_btl_bg_eff", "Tag_btl_bg_in", "Tag_btl_bg_1st_to_2nd", "Tag_btl_bg_2nd_to_3rd",
                     "Tag_btl_bg_2nd_to_3rd_pc", "Tag_btl_bg_3rd_out"})},
         {"00x_battle_1st_menu",
-         hudLayout({"Root_btl_1st_menu", "Null_mm_atk", "Null_mm_sup", "Null_mm_ech", "Null_mm_ovd", "Null_mm_esc",
+         placeBattleFirstMenu(hudLayout({"Root_btl_1st_menu", "Null_mm_atk", "Null_mm_sup", "Null_mm_ech", "Null_mm_ovd", "Null_mm_esc",
                     "btl_1st_box_11", "btl_1st_box_12", "btl_1st_box_13", "btl_1st_box_14", "btl_1st_box_15",
                     "Tex_btl_num", "Tag_btl_1st_menu_in", "Tag_btl_1st_menu_short_in", "Tag_btl_1st_menu_enter",
                     "Tag_mm_atk_in", "Tag_mm_atk_loop", "Tag_mm_atk_out", "Tag_mm_atk_enter", "Tag_mm_sup_in",
@@ -214,7 +290,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_mm_ech_out", "Tag_mm_ech_enter", "Tag_mm_ovd_in", "Tag_mm_ovd_loop", "Tag_mm_ovd_out",
                     "Tag_mm_ovd_enter", "Tag_mm_esc_in", "Tag_mm_esc_loop", "Tag_mm_esc_out", "Tag_mm_esc_enter",
                     "Tag_mm_rflc_in", "Tag_mm_rflc_loop", "Tag_mm_rflc_enter", "Tag_ovd_num_in", "Tag_ovd_num_loop",
-                    "Tag_ovd_num_out"})},
+                    "Tag_ovd_num_out"}))},
         {"00x_battle_2nd_menu",
          hudLayout({"Root_2nd_menu", "Null_menu_attack", "Null_menu_support", "Null_menu_aet_charge",
                     "Null_menu_overdrive", "Null_menu_escape", "Root_fragment_list", "Null_frg_set_%02d",
@@ -231,10 +307,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                  "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
                 360, 48)},
         {"00x_battle_3rd_menu",
-         hudLayout({"Root_btl_3rd_menu", "Null_target_data_%02d", "Gg_target_hp_%02d", "Num_target_hp_%02d",
+         placeBattleTargets(hudLayout({"Root_btl_3rd_menu", "Null_target_data_%02d", "Gg_target_hp_%02d", "Num_target_hp_%02d",
                     "Txt_target_name_%02d", "Tex_target_icn_%02d", "Tex_eval_%02d", "Tag_3rd_menu_in",
                     "Tag_3rd_menu_sub_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out", "Tag_3rd_cursor_in",
-                    "Tag_3rd_cursor_out"})},
+                    "Tag_3rd_cursor_out"}))},
         {"00x_battle_support",
          hudLayout({"Root_btl_support", "Tex_sup_icon_%02d", "Tag_btl_support_in", "Tag_btl_support_out",
                     "Tag_btn_%02d_on"})},

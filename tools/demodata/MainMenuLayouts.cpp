@@ -74,6 +74,11 @@ constexpr float kTopCardStep = 165.0f;
 constexpr int16_t kTopCardWidth = 600;
 constexpr int16_t kTopCardHeight = 150;
 
+constexpr const char16_t* kTopItemCaptions[] = {u"ITEMS", u"MISSIONS", u"STATUS", u"SAVE", u"LIBRARY", u"OPTIONS"};
+// Text alignments: across left, right, each in the middle down.
+constexpr uint8_t kTextLeft = 0x01;
+constexpr uint8_t kTextRight = 0x21;
+
 void placeMainMenuTop(layoutfile::LayoutDescription& d) {
     placeDemoPane(d, "Txt_hdline_info00", 1040, 44, -300.0f, 460.0f);
     placeDemoPane(d, "Txt_hdline_info01", 1040, 40, -300.0f, 412.0f);
@@ -89,6 +94,12 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
             placeDemoPane(d, topMenuName(format, tag), 64, 64, iconX, y);
         placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopItemX + float(kTopItemWidth) / 2.0f - 40.0f,
                       y + 24.0f);
+        // The item's caption on its panel, set from the left beside the icon.
+        layoutfile::LayoutPaneDescription caption = {topMenuName("Txt_mm_caption_%s", tag), 2, false,
+                                                     kTopItemWidth - 80, kDemoTextBoxHeight, 0x11, 1,
+                                                     kTopItemCaptions[item], kTopItemX - 10.0f, y + 4.0f};
+        caption.textAlignment = kTextLeft;
+        d.panes.push_back(caption);
     }
     for (int row = 0; row < 3; ++row) {
         const float y = kTopCardTop - kTopCardStep * float(row);
@@ -98,16 +109,41 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
         };
         placeDemoPane(d, topMenuName("Tex_img_pc%02d", row), kTopCardWidth, kTopCardHeight, kTopCardX, y,
                       "dialog_window");
-        place("Num_lv_pc%02d", kDemoNumberBoxWidth, 100.0f, 22.0f);
+        // The labels before the numbers hang under the card, so that a card the page hides for an
+        // empty party slot takes them along; the numbers are set to the right of their boxes, so
+        // that their last digits line up whatever their count, the maxima from the left.
+        const auto label = [&](const char* format, const char16_t* text, float x, float at) {
+            layoutfile::LayoutPaneDescription pane = {topMenuName(format, row),
+                                                      2,
+                                                      false,
+                                                      72,
+                                                      kDemoTextBoxHeight,
+                                                      0x11,
+                                                      1,
+                                                      text,
+                                                      x - float(kTopCardWidth) / 2.0f,
+                                                      at};
+            pane.textAlignment = kTextLeft;
+            d.panes.push_back(pane);
+            d.parents.push_back({pane.name, topMenuName("Tex_img_pc%02d", row)});
+        };
+        label("Txt_mm_lv_pc%02d", u"Lv", 60.0f, 22.0f);
+        label("Txt_mm_hp_pc%02d", u"HP", 250.0f, 22.0f);
+        label("Txt_mm_mp_pc%02d", u"MP", 250.0f, -28.0f);
+        place("Num_lv_pc%02d", 64, 130.0f, 22.0f);
         place("growth_pt_bg_%02d", 160, 100.0f, -28.0f);
         place("Txt_growth_pt_pc%02d_w", 160, 100.0f, -28.0f);
         place("Txt_growth_pt_pc%02d_b", 160, 100.0f, -28.0f);
-        place("Num_hp_pc%02d", kDemoNumberBoxWidth, 330.0f, 22.0f);
+        place("Num_hp_pc%02d", kDemoNumberBoxWidth, 350.0f, 22.0f);
         place("hp_slash_pc%02d", 24, 410.0f, 22.0f);
         place("Num_hp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, 22.0f);
-        place(row == 2 ? "Num_mp_pc%03d" : "Num_mp_pc%02d", kDemoNumberBoxWidth, 330.0f, -28.0f);
+        place(row == 2 ? "Num_mp_pc%03d" : "Num_mp_pc%02d", kDemoNumberBoxWidth, 350.0f, -28.0f);
         place("mp_slash_pc%02d", 24, 410.0f, -28.0f);
         place("Num_mp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, -28.0f);
+    }
+    for (layoutfile::LayoutPaneDescription& pane : d.panes) {
+        if (pane.name.rfind("Num_", 0) == 0)
+            pane.textAlignment = pane.name.find("_max_") != std::string::npos ? kTextLeft : kTextRight;
     }
 }
 

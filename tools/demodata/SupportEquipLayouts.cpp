@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "SpriteSheetWriter.h"
 
@@ -185,12 +186,13 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
         std::string error;
         layoutfile::Layout layout = layoutfile::fromDescription(description);
         // The file carries its own sheet: the picture panes' placeholder, or one frame picture, and
-        // the drawn pictures its panes name (each shown on the pane's stages); the others are the
-        // window panel.
+        // the drawn pictures its panes name (each shown on the pane's stages; a window panel drawn
+        // at the pane's size); the others are the window panel.
         for (size_t pane = 0; pane < description.panes.size(); ++pane) {
-            if (description.panes[pane].texture.empty())
+            const layoutfile::LayoutPaneDescription& from = description.panes[pane];
+            if (from.texture.empty())
                 continue;
-            const std::string file = description.panes[pane].texture + ".tga";
+            const std::string file = art::sizedPanelName(from.texture, from.width, from.height) + ".tga";
             auto found = std::find_if(layout.textures.begin(), layout.textures.end(),
                                       [&](const layoutfile::Texture& t) { return t.name == file; });
             if (found == layout.textures.end()) {

@@ -31,6 +31,9 @@ struct LayoutPaneDescription {
     // The texture a picture pane's stages show, by the name its sheet gives it; empty: the
     // placeholder. Who writes the file resolves it (the demo set, against the textures it adds).
     std::string texture = {};
+    // Where a text box sets its lines: the high nibble across (0 left, 1 middle, 2 right), the low
+    // one down (0 top, 1 middle, 2 bottom), as the file's text alignment holds it.
+    uint8_t textAlignment = 0x11;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

@@ -38,6 +38,8 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.position[1] = from.y;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
+        if (pane.kind == kTextBox)
+            pane.textSettings.alignment = from.textAlignment;
         if (pane.kind == kTextBox && !from.text.empty()) {
             pane.text = from.text;
             pane.hasText = true;
