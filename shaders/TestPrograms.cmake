@@ -7,3 +7,4 @@ nerith_shader_program(conformance_vertex_colour test/ConformancePixel.hlsl fragm
 nerith_shader_program(conformance_flat_colour test/ConformancePixel.hlsl fragment flatColour)
 nerith_shader_program(conformance_three_targets test/ConformancePixel.hlsl fragment threeTargets)
 nerith_shader_program(conformance_compute test/ConformanceCompute.hlsl compute main)
+nerith_shader_program(conformance_stream_out test/ConformanceStreamOut.hlsl geometry main)

@@ -612,6 +612,68 @@ Result Device::CreateShader(int stage, const void* program, size_t length, Shade
     return kOk;
 }
 
+Result Device::CreateGeometryShaderWithStreamOutput(const void* program, size_t length,
+                                                   const SODeclarationEntry* entries, uint32_t entryCount,
+                                                   const uint32_t* strides, uint32_t strideCount,
+                                                   uint32_t rasterizedStream, void*, Shader** shader) {
+    *shader = nullptr;
+    m_internals->log(Call::CreateGeometryShaderWithStreamOutput, nullptr, 3, entryCount, int64_t(rasterizedStream));
+    auto bad = [&](const std::string& why) {
+        m_internals->invalid("CreateGeometryShaderWithStreamOutput: " + why);
+        return kErrorInvalidArg;
+    };
+    if (entries == nullptr || entryCount == 0 || entryCount > kStreamOutMaxEntries)
+        return bad("no declaration entries or more than 512");
+    if (strideCount > uint32_t(kStreamOutSlots) || (strideCount > 0 && strides == nullptr))
+        return bad("more than 4 buffer strides");
+    if (rasterizedStream != kNoRasterizedStream && rasterizedStream >= uint32_t(kStreamOutSlots))
+        return bad("rasterized stream past 3");
+    auto output = std::make_shared<StreamOutput>();
+    output->strideCount = strideCount;
+    output->rasterizedStream = rasterizedStream;
+    for (uint32_t i = 0; i < strideCount; ++i) {
+        if (strides[i] % 4 != 0 || strides[i] > kStreamOutMaxStride)
+            return bad("stride " + std::to_string(strides[i]) + " of slot " + std::to_string(i));
+        output->strides[i] = strides[i];
+    }
+    uint32_t bytes[kStreamOutSlots] = {};
+    int32_t slotStream[kStreamOutSlots] = {-1, -1, -1, -1};
+    for (uint32_t i = 0; i < entryCount; ++i) {
+        const SODeclarationEntry& e = entries[i];
+        const std::string where = "entry " + std::to_string(i) + ": ";
+        if (e.Stream >= uint32_t(kStreamOutSlots) || e.OutputSlot >= kStreamOutSlots)
+            return bad(where + "stream or output slot past 3");
+        if (e.ComponentCount == 0 || e.StartComponent + e.ComponentCount > 4)
+            return bad(where + "components out of range");
+        if (e.OutputSlot >= strideCount || output->strides[e.OutputSlot] == 0)
+            return bad(where + "output slot " + std::to_string(e.OutputSlot) + " has no stride");
+        if (slotStream[e.OutputSlot] >= 0 && slotStream[e.OutputSlot] != int32_t(e.Stream))
+            return bad(where + "output slot " + std::to_string(e.OutputSlot) + " takes two streams");
+        slotStream[e.OutputSlot] = int32_t(e.Stream);
+        bytes[e.OutputSlot] += 4u * e.ComponentCount;
+        if (bytes[e.OutputSlot] > output->strides[e.OutputSlot])
+            return bad(where + "more bytes than the stride of slot " + std::to_string(e.OutputSlot));
+        StreamOutEntry stored;
+        stored.stream = e.Stream;
+        stored.semanticName = e.SemanticName != nullptr ? e.SemanticName : "";
+        stored.semanticIndex = e.SemanticIndex;
+        stored.startComponent = e.StartComponent;
+        stored.componentCount = e.ComponentCount;
+        stored.outputSlot = e.OutputSlot;
+        output->entries.push_back(std::move(stored));
+    }
+    auto image = std::make_shared<ProgramImage>();
+    if (!readProgram(program, length, *image) || image->stage != 3)
+        return kErrorInvalidArg;
+    if (m_internals->fail(Call::CreateGeometryShaderWithStreamOutput))
+        return kErrorOutOfMemory;
+    auto* made = new Shader();
+    made->m_image = std::move(image);
+    made->m_streamOutput = std::move(output);
+    *shader = made;
+    return kOk;
+}
+
 Result Device::CreateQuery(const QueryDesc* desc, Query** query) {
     *query = nullptr;
     m_internals->log(Call::CreateQuery, nullptr, -1, desc ? desc->Query : -1, 0);

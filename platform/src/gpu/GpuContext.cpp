@@ -654,6 +654,12 @@ void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const u
         m_device->internals().invalid("SOSetTargets: more than 4 targets");
         return;
     }
+    for (uint32_t i = 0; buffers != nullptr && i < count; ++i)
+        if (buffers[i] != nullptr && (buffers[i]->bindFlags() & kBindStreamOutput) == 0) {
+            m_device->internals().invalid("SOSetTargets: buffer " + std::to_string(i) +
+                                          " was not made for stream output");
+            return;
+        }
     std::vector<uint32_t> offsetCopy(count);
     for (int i = 0; i < kStreamOutSlots; ++i) {
         m_state->streamOut[i] = uint32_t(i) < count && buffers ? buffers[i] : nullptr;
@@ -665,6 +671,8 @@ void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const u
         record([held = holdGpuObjects(buffers, count), offsetCopy](DeviceContext& target) {
             target.SOSetTargets(uint32_t(held.size()), rawGpuObjects(held).data(), offsetCopy.data());
         });
+    else if (m_device->internals().vulkan)
+        m_device->internals().vulkan->streamOutTargets(*m_state);
 }
 
 Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t type, uint32_t, MappedSubresource* mapped) {
@@ -1046,6 +1054,10 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVer
     for (int i = 0; i < kRenderTargetSlots; ++i)
         draw.renderTargets[i] = state.renderTargets[i] ? state.renderTargets[i]->id() : 0;
     draw.depthTarget = state.depthTarget ? state.depthTarget->id() : 0;
+    for (int i = 0; i < kStreamOutSlots; ++i) {
+        draw.streamOutTargets[i] = state.streamOut[i] ? state.streamOut[i]->id() : 0;
+        draw.streamOutOffsets[i] = state.streamOutOffsets[i];
+    }
     draw.inputLayout = state.inputLayout ? state.inputLayout->id() : 0;
     if ((draw.hasRasterizer = bool(state.rasterizer)))
         draw.rasterizer = state.rasterizer->GetDesc();
@@ -1123,7 +1135,12 @@ PLATFORM_GPU_DRAW(DrawInstancedIndirect, DrawInstancedIndirect, (Buffer * argume
                       (m_device->internals().invalid("DrawInstancedIndirect: no argument buffer or offset past it"),
                        false),
                   PLATFORM_GPU_ARGS(0, arguments))
-PLATFORM_GPU_DRAW(DrawAuto, DrawAuto, (), (), PLATFORM_GPU_LIST(0, 0, 0, 0), true, PLATFORM_GPU_ARGS(0, nullptr))
+// The vertex count is what stream output last wrote into the buffer at vertex slot 0, which only
+// the device knows: the record's counts are 0.
+PLATFORM_GPU_DRAW(DrawAuto, DrawAuto, (), (), PLATFORM_GPU_LIST(0, 0, 0, 0),
+                  (m_state->vertexBuffers[0] && (m_state->vertexBuffers[0]->bindFlags() & kBindStreamOutput)) ||
+                      (m_device->internals().invalid("DrawAuto: vertex buffer 0 is no stream-output buffer"), false),
+                  PLATFORM_GPU_ARGS(0, nullptr))
 #undef PLATFORM_GPU_DRAW
 #undef PLATFORM_GPU_LIST
 #undef PLATFORM_GPU_ARGS

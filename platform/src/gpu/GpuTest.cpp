@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kCallNames[] = {
     "CreateBuffer", "CreateTexture2D", "CreateTexture3D", "CreateView", "CreateSamplerState", "CreateBlendState",
-    "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader", "CreateQuery",
+    "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader",
+    "CreateGeometryShaderWithStreamOutput", "CreateQuery",
     "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "QueryMultithread", "SetShader", "SetShaderResources",
     "SetSamplers", "SetConstantBuffers", "SetUnorderedAccessViews", "SetPrimitiveTopology", "SetInputLayout",
     "SetVertexBuffers", "SetIndexBuffer", "SetRasterizerState", "SetViewports", "SetScissorRects", "SetBlendState",

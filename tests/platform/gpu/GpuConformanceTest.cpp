@@ -972,6 +972,133 @@ TEST_P(GpuConformanceTest, AComputePassWritesItsUnorderedAccessViews) {
     expectDrawsOnDevice(1);
 }
 
+// A geometry program streams the position and colour of each vertex out (32 bytes a vertex) into
+// a buffer, rasterizing nothing: SOSetTargets with an offset starts at it, a second draw and the
+// append offset go on after what the buffer holds. DrawAuto then draws as many vertices as were
+// streamed, reading the buffer as vertex data; a new offset of 0 starts the buffer over.
+TEST_P(GpuConformanceTest, StreamOutputCapturesVerticesAndDrawAutoDrawsWhatWasCaptured) {
+    struct Streamed {
+        float position[4];
+        float color[4];
+    };
+    constexpr uint32_t kCapacity = 16;
+    std::vector<uint8_t> filler(kCapacity * sizeof(Streamed), 0xEE);
+    Buffer* streamed = buffer(uint32_t(filler.size()), kBindVertexBuffer | kBindStreamOutput, filler.data());
+    const std::span<const uint8_t> geometryBytes = shaderprograms::test::findProgram("conformance_stream_out");
+    ASSERT_FALSE(geometryBytes.empty());
+    const SODeclarationEntry declaration[] = {{0, "SV_Position", 0, 0, 4, 0}, {0, "COLOR", 0, 0, 4, 0}};
+    const uint32_t stride = sizeof(Streamed);
+    Shader* geometry = nullptr;
+    ASSERT_EQ(m_device->CreateGeometryShaderWithStreamOutput(geometryBytes.data(), geometryBytes.size(), declaration,
+                                                             2, &stride, 1, kNoRasterizedStream, nullptr, &geometry),
+              kOk);
+    keep(geometry);
+    ASSERT_NE(geometry->streamOutput(), nullptr);
+    EXPECT_EQ(geometry->streamOutput()->entries[1].semanticName, "COLOR");
+    EXPECT_EQ(m_test->countCalls(Call::CreateGeometryShaderWithStreamOutput), 1);
+
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    const std::vector<Vertex> left = quad(0, 0, 16, 32, 0.25f, red);
+    const std::vector<Vertex> right = quad(16, 0, 32, 32, 0.5f, green);
+    std::vector<Vertex> both = left;
+    both.insert(both.end(), right.begin(), right.end());
+    bindTriangles(both, "conformance_vertex_colour");
+    m_immediate->PSSetShader(nullptr);
+    m_immediate->GSSetShader(geometry);
+    const uint32_t start = 0;
+    const uint32_t append = kStreamOutAppend;
+    m_test->clearDraws();
+    m_immediate->SOSetTargets(1, &streamed, &start);
+    m_immediate->Draw(6, 0);
+    m_immediate->SOSetTargets(1, &streamed, &append);
+    m_immediate->Draw(6, 6);
+    ASSERT_EQ(m_test->draws().size(), 2u);
+    EXPECT_EQ(m_test->draws()[0].streamOutTargets[0], streamed->id());
+    EXPECT_EQ(m_test->draws()[0].streamOutOffsets[0], 0u);
+    EXPECT_EQ(m_test->draws()[1].streamOutOffsets[0], kStreamOutAppend);
+    EXPECT_EQ(m_test->draws()[1].streamOutTargets[1], 0u);
+    m_immediate->SOSetTargets(0, nullptr, nullptr);
+
+    // The device wrote twelve vertices and nothing after them; the recorder wrote nothing.
+    std::vector<uint8_t> expected = filler;
+    if (rasterizes())
+        for (size_t i = 0; i < both.size(); ++i) {
+            const Vertex& v = both[i];
+            const Streamed out{{v.x, v.y, v.z, 1}, {v.color[0], v.color[1], v.color[2], v.color[3]}};
+            std::memcpy(expected.data() + i * sizeof(Streamed), &out, sizeof out);
+        }
+    EXPECT_EQ(readBack(streamed), expected);
+
+    // What was streamed, drawn again as vertices: position at 0, colour at 16.
+    Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* view = renderTarget(target);
+    const std::span<const uint8_t> vertexBytes = shaderprograms::test::findProgram("conformance_vertex");
+    const InputElementDesc elements[] = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR32G32B32A32Float, 0, 16, kInputPerVertex, 0},
+    };
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, vertexBytes.data(), vertexBytes.size(), &layout), kOk);
+    keep(layout);
+    auto drawAuto = [&]() {
+        const float clear[4] = {0, 0, 0, 0};
+        m_immediate->ClearRenderTargetView(view, clear);
+        m_immediate->GSSetShader(nullptr);
+        m_immediate->PSSetShader(program(4, "conformance_vertex_colour"));
+        m_immediate->IASetInputLayout(layout);
+        const uint32_t offset = 0;
+        m_immediate->IASetVertexBuffers(0, 1, &streamed, &stride, &offset);
+        m_immediate->OMSetRenderTargets(1, &view, nullptr);
+        m_immediate->DrawAuto();
+        m_immediate->OMSetRenderTargets(0, nullptr, nullptr);
+        return readBack(target);
+    };
+    m_test->clearDraws();
+    std::vector<uint8_t> pixels = drawAuto();
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_test->draws()[0].call, Call::DrawAuto);
+    const uint8_t none[4] = {0, 0, 0, 0};
+    const uint8_t redTexel[4] = {255, 0, 0, 255};
+    const uint8_t greenTexel[4] = {0, 255, 0, 255};
+    const uint8_t blueTexel[4] = {0, 0, 255, 255};
+    if (rasterizes()) {
+        expectCoverage(texelsEqual(pixels, redTexel), [](uint32_t x, uint32_t) { return x < 16; }, "red half");
+        expectCoverage(texelsEqual(pixels, greenTexel), [](uint32_t x, uint32_t) { return x >= 16; }, "green half");
+    }
+
+    // Offset 0 again: the next stream output starts the buffer over, and DrawAuto draws only it.
+    const std::vector<Vertex> corner = quad(0, 0, 8, 8, 0.75f, blue);
+    Buffer* cornerStream = buffer(uint32_t(corner.size() * sizeof(Vertex)), kBindVertexBuffer, corner.data());
+    const std::span<const uint8_t> conformanceBytes = shaderprograms::test::findProgram("conformance_vertex");
+    const InputElementDesc packed[] = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
+    };
+    InputLayout* packedLayout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(packed, 2, conformanceBytes.data(), conformanceBytes.size(), &packedLayout),
+              kOk);
+    keep(packedLayout);
+    const uint32_t vertexStride = sizeof(Vertex);
+    const uint32_t zero = 0;
+    m_immediate->IASetInputLayout(packedLayout);
+    m_immediate->IASetVertexBuffers(0, 1, &cornerStream, &vertexStride, &zero);
+    m_immediate->PSSetShader(nullptr);
+    m_immediate->GSSetShader(geometry);
+    m_immediate->SOSetTargets(1, &streamed, &start);
+    m_immediate->Draw(6, 0);
+    m_immediate->SOSetTargets(0, nullptr, nullptr);
+    pixels = drawAuto();
+    if (rasterizes()) {
+        expectCoverage(texelsEqual(pixels, blueTexel), [](uint32_t x, uint32_t y) { return x < 8 && y < 8; },
+                       "blue corner");
+        expectCoverage(texelsEqual(pixels, none), [](uint32_t x, uint32_t y) { return x >= 8 || y >= 8; },
+                       "cleared rest");
+    }
+    expectDrawsOnDevice(5);
+}
+
 TEST_P(GpuConformanceTest, ADeferredListReplaysItsClearAndDrawOnTheImmediateContext) {
     Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
     View* view = renderTarget(target);

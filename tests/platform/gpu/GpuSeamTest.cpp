@@ -816,6 +816,88 @@ TEST_F(GpuSeamTest, ValidationReportsDrawHazardsAndUndefinedValues) {
     vertex->Release();
 }
 
+// A stream-output declaration the device cannot take is refused with a message and makes nothing;
+// a buffer bound for stream output or drawn by DrawAuto must have been made for it.
+TEST_F(GpuSeamTest, StreamOutputRefusesMalformedDeclarationsAndBuffersNotMadeForIt) {
+    const std::vector<uint8_t> geometryBytes = ProgramBuilder(3).build();
+    const std::vector<uint8_t> vertexBytes = ProgramBuilder(0).build();
+    struct Case {
+        const char* expect;
+        std::vector<SODeclarationEntry> entries;
+        std::vector<uint32_t> strides;
+        uint32_t rasterized;
+        const std::vector<uint8_t>* program;
+    };
+    const SODeclarationEntry position{0, "SV_Position", 0, 0, 4, 0};
+    const Case cases[] = {
+        {"no declaration entries", {}, {16}, kNoRasterizedStream, &geometryBytes},
+        {"stream or output slot past 3", {{4, "TEXCOORD", 0, 0, 4, 0}}, {16}, 0, &geometryBytes},
+        {"components out of range", {{0, "TEXCOORD", 0, 2, 3, 0}}, {16}, 0, &geometryBytes},
+        {"has no stride", {{0, "TEXCOORD", 0, 0, 4, 1}}, {16}, 0, &geometryBytes},
+        {"more bytes than the stride", {position, {0, "COLOR", 0, 0, 4, 0}}, {16}, 0, &geometryBytes},
+        {"takes two streams", {position, {1, "COLOR", 0, 0, 4, 0}}, {32}, 0, &geometryBytes},
+        {"stride 18", {position}, {18}, 0, &geometryBytes},
+        {"rasterized stream past 3", {position}, {16}, 4, &geometryBytes},
+    };
+    for (const Case& c : cases) {
+        m_test->clearValidationErrors();
+        Shader* shader = nullptr;
+        EXPECT_EQ(m_device->CreateGeometryShaderWithStreamOutput(
+                      c.program->data(), c.program->size(), c.entries.data(), uint32_t(c.entries.size()),
+                      c.strides.data(), uint32_t(c.strides.size()), c.rasterized, nullptr, &shader),
+                  kErrorInvalidArg)
+            << c.expect;
+        EXPECT_EQ(shader, nullptr);
+        ASSERT_EQ(m_test->validationErrors().size(), 1u) << c.expect;
+        EXPECT_NE(m_test->validationErrors()[0].find(c.expect), std::string::npos) << m_test->validationErrors()[0];
+    }
+    // A vertex program's container is no geometry program; a gap (no semantic) is an entry.
+    Shader* shader = nullptr;
+    const uint32_t stride = 32;
+    const SODeclarationEntry gapped[] = {position, {0, nullptr, 0, 0, 4, 0}};
+    EXPECT_EQ(m_device->CreateGeometryShaderWithStreamOutput(vertexBytes.data(), vertexBytes.size(), gapped, 2,
+                                                             &stride, 1, 0, nullptr, &shader),
+              kErrorInvalidArg);
+    ASSERT_EQ(m_device->CreateGeometryShaderWithStreamOutput(geometryBytes.data(), geometryBytes.size(), gapped, 2,
+                                                             &stride, 1, 0, nullptr, &shader),
+              kOk);
+    ASSERT_NE(shader->streamOutput(), nullptr);
+    EXPECT_EQ(shader->streamOutput()->entries[1].semanticName, "");
+    EXPECT_EQ(shader->streamOutput()->rasterizedStream, 0u);
+    shader->Release();
+    m_test->failNext(Call::CreateGeometryShaderWithStreamOutput);
+    EXPECT_EQ(m_device->CreateGeometryShaderWithStreamOutput(geometryBytes.data(), geometryBytes.size(), gapped, 2,
+                                                             &stride, 1, 0, nullptr, &shader),
+              kErrorOutOfMemory);
+
+    m_test->clearValidationErrors();
+    Buffer* plain = makeBuffer(64, kUsageDefault, kBindVertexBuffer, 0);
+    const uint32_t offset = 0;
+    m_immediate->SOSetTargets(1, &plain, &offset);
+    EXPECT_FALSE(m_immediate->state().streamOut[0]);
+    Shader* vertex = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertexBytes.data(), vertexBytes.size(), nullptr, &vertex), kOk);
+    Texture2D* texture = makeTexture(2, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* target = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(texture, nullptr, &target), kOk);
+    m_immediate->VSSetShader(vertex);
+    m_immediate->IASetPrimitiveTopology(kTopologyTriangleList);
+    m_immediate->OMSetRenderTargets(1, &target, nullptr);
+    m_immediate->IASetVertexBuffers(0, 1, &plain, &stride, &offset);
+    m_test->clearDraws();
+    m_immediate->DrawAuto();
+    EXPECT_TRUE(m_test->draws().empty());
+    const std::vector<std::string>& messages = m_test->validationErrors();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("SOSetTargets: buffer 0 was not made for stream output"), std::string::npos);
+    EXPECT_NE(messages[1].find("DrawAuto: vertex buffer 0 is no stream-output buffer"), std::string::npos);
+    m_immediate->ClearState();
+    target->Release();
+    texture->Release();
+    vertex->Release();
+    plain->Release();
+}
+
 // A target and a shader view of one texture clash only where they share a subresource: writing
 // one mip while reading another (a mip chain filled pass by pass) is not a hazard.
 TEST_F(GpuSeamTest, ATargetClashesWithAShaderViewOnlyOverASharedMip) {

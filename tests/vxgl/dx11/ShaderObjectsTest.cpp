@@ -143,6 +143,65 @@ TEST_F(ShaderObjectTest, GeometryProgramsRefuseTheirPointConstantsByName) {
     shader->release();
 }
 
+// A stream-output declaration reaches the device as Direct3D's entries: usages become semantic
+// names, and the rasterised stream is the stream of the last position entry.
+TEST_F(ShaderObjectTest, StreamOutDeclarationsReachTheDeviceByUsageName) {
+    const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(3).build();
+    const uint32_t strides[2] = {32, 36};
+    // Slot 0 takes stream 0, slot 1 stream 1 with two positions.
+    const vxgl::S_STREAM_OUT_ENTRY entries[4] = {
+        {0, 1, 0, 0, 4, 0, 0}, {1, 0, 0, 0, 4, 1, 0}, {0, 10, 2, 1, 3, 0, 0}, {1, 0, 1, 0, 4, 1, 0}};
+    auto create = [&](const vxgl::S_STREAM_OUT_ENTRY* declared, uint32_t count, const uint32_t* sizes,
+                      uint32_t sizeCount) {
+        return vxgl::createGeometryShaderWithStreamOutput(m_services.get(), bytes.data(), bytes.size(), declared,
+                                                          count, sizes, sizeCount);
+    };
+    vxgl::CDX11HLGeometryShader* shader = create(entries, 4, strides, 2);
+    ASSERT_NE(shader, nullptr);
+    const platform::gpu::StreamOutput* output = shader->getShader()->streamOutput();
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->entries.size(), 4u);
+    EXPECT_EQ(output->entries[0].semanticName, "BLENDWEIGHT");
+    EXPECT_EQ(output->entries[1].semanticName, "SV_Position");
+    EXPECT_EQ(output->entries[2].semanticName, "COLOR");
+    EXPECT_EQ(output->entries[2].semanticIndex, 2u);
+    EXPECT_EQ(output->entries[2].startComponent, 1u);
+    EXPECT_EQ(output->entries[2].componentCount, 3u);
+    EXPECT_EQ(output->entries[3].outputSlot, 1u);
+    EXPECT_EQ(output->rasterizedStream, 1u);
+    EXPECT_EQ(output->strideCount, 2u);
+    EXPECT_EQ(output->strides[1], 36u);
+    EXPECT_EQ(m_test->countCalls(Call::CreateGeometryShaderWithStreamOutput), 1);
+    shader->release();
+
+    // Without a position entry nothing is rasterised.
+    shader = create(entries, 1, strides, 1);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->getShader()->streamOutput()->rasterizedStream, platform::gpu::kNoRasterizedStream);
+    shader->release();
+
+    // Malformed declarations never reach the device.
+    struct Case {
+        const char* what;
+        vxgl::S_STREAM_OUT_ENTRY entry;
+        uint32_t stride;
+    };
+    const Case malformed[] = {
+        {"unknown usage", {0, 11, 0, 0, 4, 0, 0}, 16},   {"stream past 3", {4, 5, 0, 0, 4, 0, 0}, 16},
+        {"slot without stride", {0, 5, 0, 0, 4, 1, 0}, 16}, {"no components", {0, 5, 0, 0, 0, 0, 0}, 16},
+        {"past the fourth", {0, 5, 0, 2, 3, 0, 0}, 16},  {"stride of 6", {0, 5, 0, 0, 1, 0, 0}, 6},
+        {"stride of 0", {0, 5, 0, 0, 1, 0, 0}, 0},
+    };
+    m_test->clearCalls();
+    for (const Case& c : malformed)
+        EXPECT_EQ(create(&c.entry, 1, &c.stride, 1), nullptr) << c.what;
+    EXPECT_EQ(create(entries, 0, strides, 1), nullptr);
+    EXPECT_EQ(m_test->countCalls(Call::CreateGeometryShaderWithStreamOutput), 0);
+    // A device failure leaves nothing behind.
+    m_test->failNext(Call::CreateGeometryShaderWithStreamOutput);
+    EXPECT_EQ(create(entries, 1, strides, 1), nullptr);
+}
+
 // The domain stage answers its clip planes and the names of its exclusion list as absent by name;
 // the vertex stage refuses only its clip planes.
 TEST_F(ShaderObjectTest, DomainProgramsRefuseTheirExcludedConstantsByName) {

@@ -80,19 +80,23 @@ TEST_F(ChoppyWaterGpuTest, StreamOutWritesSixteenOrTwentyFourBytesPerVertex) {
         const vxgl::CDX11HLGeometryShader* geometry = run->tile->GetStreamOutGeometryShader();
         ASSERT_NE(geometry, nullptr);
         ASSERT_NE(run->tile->GetStreamOutVertexShader(), nullptr);
-        EXPECT_EQ(geometry->getStreamOutStrideCount(), 1u);
-        EXPECT_EQ(geometry->getStreamOutStride(0), mode == 0 ? 16u : 24u);
-        ASSERT_EQ(geometry->getStreamOutEntryCount(), mode == 0 ? 2u : 3u);
-        const vxgl::S_STREAM_OUT_ENTRY* e = geometry->getStreamOutEntries();
-        EXPECT_EQ(e[0].semanticName, 5);
-        EXPECT_EQ(e[0].componentCount, 3);
-        EXPECT_EQ(e[1].semanticIndex, 1);
-        EXPECT_EQ(e[1].componentCount, 1);
+        // The GPU program carries the declaration as the device was given it.
+        const platform::gpu::StreamOutput* output = geometry->getShader()->streamOutput();
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->strideCount, 1u);
+        EXPECT_EQ(output->strides[0], mode == 0 ? 16u : 24u);
+        ASSERT_EQ(output->entries.size(), mode == 0 ? 2u : 3u);
+        const std::vector<platform::gpu::StreamOutEntry>& e = output->entries;
+        EXPECT_EQ(e[0].semanticName, "TEXCOORD");
+        EXPECT_EQ(e[0].componentCount, 3u);
+        EXPECT_EQ(e[1].semanticName, "TEXCOORD");
+        EXPECT_EQ(e[1].semanticIndex, 1u);
+        EXPECT_EQ(e[1].componentCount, 1u);
         if (mode == 1) {
-            EXPECT_EQ(e[2].semanticName, 2);
-            EXPECT_EQ(e[2].componentCount, 2);
+            EXPECT_EQ(e[2].semanticName, "BLENDINDICES");
+            EXPECT_EQ(e[2].componentCount, 2u);
         }
-        EXPECT_EQ(geometry->getRasterizedStream(), vxgl::kNoRasterizedStream);
+        EXPECT_EQ(output->rasterizedStream, platform::gpu::kNoRasterizedStream);
         run->tile->release();
         run->tile = nullptr;
     }

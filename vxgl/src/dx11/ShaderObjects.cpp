@@ -110,6 +110,12 @@ struct ShaderObjectBuilder {
         platform::gpu::Shader* program = nullptr;
         if (!platform::gpu::succeeded(services->getGpuDevice()->CreateShader(stage, bytecode, length, &program)))
             return nullptr;
+        return wrap(services, stage, bytecode, length, program);
+    }
+
+    // The stage object over a GPU program made from the bytecode (its reference is taken).
+    static CDX11ShaderConstTable* wrap(CDX11DeviceServices* services, int stage, const void* bytecode, size_t length,
+                                       platform::gpu::Shader* program) {
         void* extra = nullptr;
         CDX11ShaderConstTable* shader =
             createShaderObject(services, bytecode, length, program, stage, stage == 0 ? length : 0, &extra);
@@ -351,33 +357,39 @@ CDX11HLComputeShader* createComputeShader(CDX11DeviceServices* services, const v
     return static_cast<CDX11HLComputeShader*>(ShaderObjectBuilder::create(services, 5, bytecode, length));
 }
 
-CDX11HLGeometryShader* createStreamOutGeometryShader(CDX11DeviceServices* services, const void* bytecode, size_t length,
-                                                     const S_STREAM_OUT_ENTRY* entries, uint32_t entryCount,
-                                                     const uint32_t* strides, uint32_t strideCount) {
-    if (entries == nullptr || entryCount == 0 || entryCount > kStreamOutMaxEntries || strides == nullptr ||
-        strideCount == 0 || strideCount > kStreamOutSlotCount)
+CDX11HLGeometryShader* createGeometryShaderWithStreamOutput(CDX11DeviceServices* services, const void* bytecode,
+                                                            size_t length, const S_STREAM_OUT_ENTRY* entries,
+                                                            uint32_t entryCount, const uint32_t* strides,
+                                                            uint32_t strideCount) {
+    if (services == nullptr || services->getGpuDevice() == nullptr || entries == nullptr || entryCount == 0 ||
+        entryCount > kStreamOutMaxEntries || strides == nullptr || strideCount == 0 ||
+        strideCount > kStreamOutSlotCount)
         return nullptr;
     for (uint32_t i = 0; i < strideCount; ++i)
         if (strides[i] == 0 || strides[i] % 4 != 0)
             return nullptr;
-    bool rasterised = false;
+    // The declaration is built in a fixed array of Direct3D's own limit.
+    platform::gpu::SODeclarationEntry declaration[kStreamOutMaxEntries];
+    uint32_t rasterizedStream = platform::gpu::kNoRasterizedStream;
     for (uint32_t i = 0; i < entryCount; ++i) {
         const S_STREAM_OUT_ENTRY& e = entries[i];
-        if (e.semanticName >= kStreamOutSemanticCount || kStreamOutSemanticNames[e.semanticName][0] == '\0' ||
-            e.stream >= kStreamOutSlotCount || e.outputSlot >= strideCount || e.componentCount == 0 ||
-            e.startComponent + e.componentCount > 4)
+        if (e.semanticName >= kStreamOutSemanticCount || e.stream >= kStreamOutSlotCount ||
+            e.outputSlot >= strideCount || e.componentCount == 0 || e.startComponent + e.componentCount > 4)
             return nullptr;
-        rasterised = rasterised || e.semanticName == 0;
+        declaration[i].Stream = e.stream;
+        declaration[i].SemanticName = kStreamOutSemanticNames[e.semanticName];
+        declaration[i].SemanticIndex = e.semanticIndex;
+        declaration[i].StartComponent = e.startComponent;
+        declaration[i].ComponentCount = e.componentCount;
+        declaration[i].OutputSlot = e.outputSlot;
+        if (e.semanticName == 0)
+            rasterizedStream = e.stream;
     }
-    auto* shader = static_cast<CDX11HLGeometryShader*>(ShaderObjectBuilder::create(services, 3, bytecode, length));
-    if (shader == nullptr)
+    platform::gpu::Shader* program = nullptr;
+    if (!platform::gpu::succeeded(services->getGpuDevice()->CreateGeometryShaderWithStreamOutput(
+            bytecode, length, declaration, entryCount, strides, strideCount, rasterizedStream, nullptr, &program)))
         return nullptr;
-    std::copy(entries, entries + entryCount, shader->m_streamOutEntries);
-    shader->m_streamOutCount = entryCount;
-    std::copy(strides, strides + strideCount, shader->m_streamOutStrides);
-    shader->m_streamOutStrideCount = strideCount;
-    shader->m_rasterizedStream = rasterised ? 0 : kNoRasterizedStream;
-    return shader;
+    return static_cast<CDX11HLGeometryShader*>(ShaderObjectBuilder::wrap(services, 3, bytecode, length, program));
 }
 
 } // namespace vxgl

@@ -108,8 +108,8 @@ bool CDX11ChoppyWaterTile::CreateStreamOutPrograms(CDX11GraphicsDevice* device) 
     // BLENDINDICES 0: two floats of texture coordinates.
     const S_STREAM_OUT_ENTRY entries[3] = {{0, 5, 0, 0, 3, 0, 0}, {0, 5, 1, 0, 1, 0, 0}, {0, 2, 0, 0, 2, 0, 0}};
     const uint32_t stride = withUV ? 24 : 16;
-    m_streamOutGeometryShader = createStreamOutGeometryShader(device, geometry.data(), geometry.size(), entries,
-                                                              withUV ? 3 : 2, &stride, 1);
+    m_streamOutGeometryShader = createGeometryShaderWithStreamOutput(device, geometry.data(), geometry.size(),
+                                                                     entries, withUV ? 3 : 2, &stride, 1);
     if (m_streamOutGeometryShader == nullptr)
         return false;
     m_streamOutGeometryShader->setDebugName(withUV ? kChoppyWaterStreamOutUVProgramName

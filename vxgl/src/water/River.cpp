@@ -404,7 +404,7 @@ bool CRiver::createCausticsResources() {
         {0, 0, 0, 0, 4, 0, 0}, {0, 3, 0, 0, 3, 0, 0}, {0, 6, 0, 0, 3, 0, 0}, {0, 7, 0, 0, 3, 0, 0}};
     const uint32_t stride = kRiverCausticsStride;
     m_causticsGeometryShader =
-        createStreamOutGeometryShader(m_device, geometry.data(), geometry.size(), entries, 4, &stride, 1);
+        createGeometryShaderWithStreamOutput(m_device, geometry.data(), geometry.size(), entries, 4, &stride, 1);
     if (m_causticsVertexShader == nullptr || m_causticsPixelShader == nullptr || m_causticsGeometryShader == nullptr)
         return false;
     m_causticsVertexShader->setDebugName(kRiverCausticsVertexProgramName);

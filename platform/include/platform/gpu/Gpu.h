@@ -591,17 +591,51 @@ private:
 
 struct ProgramImage;
 
+// Stream output. A declaration entry names what one output buffer slot receives from one output
+// stream: a semantic (null: a gap of ComponentCount components the buffer keeps) with its index,
+// the first component taken and how many. Entries of one slot are packed in order.
+struct SODeclarationEntry {
+    uint32_t Stream = 0;
+    const char* SemanticName = nullptr;
+    uint32_t SemanticIndex = 0;
+    uint8_t StartComponent = 0;
+    uint8_t ComponentCount = 0;
+    uint8_t OutputSlot = 0;
+};
+inline constexpr uint32_t kStreamOutMaxEntries = 512;
+inline constexpr uint32_t kStreamOutMaxStride = 2048;
+inline constexpr uint32_t kNoRasterizedStream = 0xFFFFFFFFu;
+// An SOSetTargets offset that goes on after what the buffer already holds.
+inline constexpr uint32_t kStreamOutAppend = 0xFFFFFFFFu;
+struct StreamOutEntry {
+    uint32_t stream = 0;
+    std::string semanticName; // empty: a gap
+    uint32_t semanticIndex = 0;
+    uint32_t startComponent = 0;
+    uint32_t componentCount = 0;
+    uint32_t outputSlot = 0;
+};
+struct StreamOutput {
+    std::vector<StreamOutEntry> entries;
+    uint32_t strides[kStreamOutSlots] = {};
+    uint32_t strideCount = 0;
+    uint32_t rasterizedStream = 0; // kNoRasterizedStream: nothing goes on to the rasterizer
+};
+
 // A program of one stage, made from a program container (GpuProgram.h).
 class Shader final : public Object {
 public:
     int stage() const;
     const ProgramImage& image() const { return *m_image; }
     uint64_t signature() const;
+    // The stream-output declaration of a geometry program made with one; null otherwise.
+    const StreamOutput* streamOutput() const { return m_streamOutput.get(); }
 
 private:
     friend class Device;
     Shader() : Object(Kind::Shader) {}
     std::shared_ptr<const ProgramImage> m_image;
+    std::shared_ptr<const StreamOutput> m_streamOutput;
 };
 using VertexShader = Shader;
 using HullShader = Shader;
@@ -848,6 +882,16 @@ public:
     Result CreateGeometryShader(const void* p, size_t n, void*, Shader** s) { return CreateShader(3, p, n, s); }
     Result CreatePixelShader(const void* p, size_t n, void*, Shader** s) { return CreateShader(4, p, n, s); }
     Result CreateComputeShader(const void* p, size_t n, void*, Shader** s) { return CreateShader(5, p, n, s); }
+    // A geometry program whose output streams go to the stream-output buffers (SOSetTargets) as
+    // the declaration says, with strides in bytes per buffer slot; rasterizedStream names the
+    // stream the rasterizer receives (kNoRasterizedStream: none). kErrorInvalidArg for a
+    // malformed declaration: no entries or more than kStreamOutMaxEntries, a stream or slot past
+    // 3, components past the fourth, a slot without a stride or with more bytes than its stride,
+    // a stride that is no multiple of 4 or above kStreamOutMaxStride, the entries of one slot on
+    // different streams, a rasterized stream past 3.
+    Result CreateGeometryShaderWithStreamOutput(const void* program, size_t length, const SODeclarationEntry* entries,
+                                                uint32_t entryCount, const uint32_t* strides, uint32_t strideCount,
+                                                uint32_t rasterizedStream, void* classLinkage, Shader** shader);
     Result CreateQuery(const QueryDesc* desc, Query** query);
     Result CreateDeferredContext(uint32_t flags, DeviceContext** context);
     // The immediate context, with one more reference.

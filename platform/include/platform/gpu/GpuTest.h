@@ -24,6 +24,7 @@ enum class Call : int {
     CreateRasterizerState,
     CreateInputLayout,
     CreateShader,
+    CreateGeometryShaderWithStreamOutput,
     CreateQuery,
     CreateDeferredContext,
     Reflect,
@@ -101,6 +102,10 @@ struct DrawRecord {
     DepthStencilDesc depthStencil;
     uint32_t stencilRef;
     float blendFactor[4];
+    // The stream-output buffers bound (object ids, 0 = none) and their offsets as SOSetTargets set
+    // them (kStreamOutAppend: after what the buffer holds).
+    uint64_t streamOutTargets[kStreamOutSlots];
+    uint32_t streamOutOffsets[kStreamOutSlots];
     // The vertices the draw read from slot 0 when that buffer is dynamic (empty otherwise).
     std::vector<uint8_t> slot0Vertices;
 };

@@ -285,6 +285,15 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     robustness.robustBufferAccess2 = VK_FALSE;
     robustness.robustImageAccess2 = VK_FALSE;
     f.transformFeedback = f.transformFeedback && feedback.transformFeedback;
+    if (f.transformFeedback) {
+        VkPhysicalDeviceTransformFeedbackPropertiesEXT feedbackProperties{};
+        feedbackProperties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_PROPERTIES_EXT;
+        VkPhysicalDeviceProperties2 properties{};
+        properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+        properties.pNext = &feedbackProperties;
+        vkGetPhysicalDeviceProperties2(physical, &properties);
+        f.transformFeedbackDraw = feedbackProperties.transformFeedbackDraw == VK_TRUE;
+    }
     f.customBorderColor = f.customBorderColor && border.customBorderColors;
     f.depthClipControl = f.depthClipControl && clipControl.depthClipControl;
     f.depthClipEnable = f.depthClipEnable && clipEnable.depthClipEnable;

@@ -15,6 +15,8 @@ namespace platform::gpu::vulkan {
 struct VulkanFeatures {
     bool pushDescriptor = false;
     bool transformFeedback = false;
+    // Transform feedback's counters drive draws (vkCmdDrawIndirectByteCountEXT).
+    bool transformFeedbackDraw = false;
     bool customBorderColor = false;
     bool depthClipControl = false;
     bool depthClipEnable = false;

@@ -616,9 +616,16 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
                                    VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
                                    VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_TEXEL_BUFFER_BIT |
                                    VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT;
-        if (m_context->features().transformFeedback)
+        VkDeviceSize size = (desc.ByteWidth + 3) & ~3u;
+        if (m_context->features().transformFeedback) {
             usage |= VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT;
-        if (!makeBuffer((desc.ByteWidth + 3) & ~3u, usage, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, mirror.buffer,
+            if (desc.BindFlags & kBindStreamOutput) {
+                usage |= VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_COUNTER_BUFFER_BIT_EXT;
+                mirror.counterAt = size;
+                size += 4;
+            }
+        }
+        if (!makeBuffer(size, usage, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, mirror.buffer,
                         mirror.memory, nullptr)) {
             note("a buffer of " + std::to_string(desc.ByteWidth) + " bytes could not be made");
             mirror.unusable = true;
@@ -1585,6 +1592,17 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
     mark(state.depthTarget.get());
 }
 
+void VulkanExecutor::streamOutTargets(const PipelineState& state) {
+    ExecutorLock guard(m_lock);
+    for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+        Buffer* buffer = state.streamOut[slot].get();
+        if (buffer == nullptr || state.streamOutOffsets[slot] == kStreamOutAppend)
+            continue;
+        if (auto* mirror = static_cast<VulkanResource*>(buffer->mirror()))
+            mirror->counterReset = state.streamOutOffsets[slot];
+    }
+}
+
 void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
     ExecutorLock guard(m_lock);
@@ -1630,13 +1648,85 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         ++m_counters.drawsSkipped;
         note("a draw was skipped: " + why);
     };
-    if (call == int(Call::DrawAuto)) {
-        skip("DrawAuto needs stream output, which the pipelines do not declare yet");
+    // Stream output: the geometry program's declaration, when a buffer is bound to take it. Without
+    // one the outputs go nowhere, and only the rasterized stream (if any) is drawn.
+    const StreamOutput* output = state.shaders[3] ? state.shaders[3]->streamOutput() : nullptr;
+    bool streaming = false;
+    for (int slot = 0; output != nullptr && slot < kStreamOutSlots; ++slot)
+        streaming = streaming || bool(state.streamOut[slot]);
+    if (output != nullptr && !streaming && output->rasterizedStream != 0) {
+        // Nothing is written and nothing rasterized: the draw has no effect to execute.
+        ++m_counters.drawsSkipped;
         return;
     }
     if (!prepareBindings(state, false)) {
         skip("its resources are not on the device");
         return;
+    }
+    const VulkanContext& device = *m_context;
+    VulkanResource* autoSource = nullptr;
+    if (call == int(Call::DrawAuto)) {
+        autoSource = mirrorOf(state.vertexBuffers[0].get());
+        if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
+            skip("DrawAuto needs transform feedback draws, which the device does not offer");
+            return;
+        }
+        if (autoSource == nullptr || autoSource->streamed || autoSource->counterAt == 0 || state.strides[0] == 0) {
+            skip("DrawAuto's vertex buffer 0 is no stream-output buffer on the device");
+            return;
+        }
+        if (!autoSource->counterSet) {
+            // No stream output has written the buffer yet: it holds no vertices to draw.
+            ++m_counters.drawsSkipped;
+            return;
+        }
+    }
+    StreamOutDeclaration declaration;
+    std::array<VulkanResource*, kStreamOutSlots> outputs{};
+    if (streaming) {
+        if (device.cmdBeginTransformFeedback == nullptr || device.cmdBindTransformFeedbackBuffers == nullptr ||
+            device.cmdEndTransformFeedback == nullptr) {
+            skip("stream output needs transform feedback, which the device does not offer");
+            return;
+        }
+        for (const StreamOutEntry& e : output->entries) {
+            StreamOutElement element;
+            element.semantic = e.semanticName;
+            element.semanticIndex = e.semanticIndex;
+            element.startComponent = e.startComponent;
+            element.componentCount = e.componentCount;
+            element.outputSlot = e.outputSlot;
+            element.stream = e.stream;
+            declaration.elements.push_back(std::move(element));
+            if (!state.streamOut[e.outputSlot]) {
+                // Direct3D drops what goes to a slot without a buffer; transform feedback cannot.
+                skip("stream-output slot " + std::to_string(e.outputSlot) + " is declared but has no buffer");
+                return;
+            }
+        }
+        std::copy(std::begin(output->strides), std::end(output->strides), std::begin(declaration.strides));
+        declaration.rasterized = output->rasterizedStream == 0;
+        for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+            if (!state.streamOut[slot])
+                continue;
+            VulkanResource* mirror = mirrorOf(state.streamOut[slot].get());
+            if (mirror == nullptr || mirror->streamed || mirror->counterAt == 0 || !upload(*mirror, 0)) {
+                skip("stream-output buffer " + std::to_string(slot) + " cannot take stream output on the device");
+                return;
+            }
+            outputs[size_t(slot)] = mirror;
+        }
+        // Where each buffer's stream output starts: the offset SOSetTargets gave (within the
+        // buffer, on a 4-byte boundary), else on from what it holds (from 0 the first time).
+        for (VulkanResource* mirror : outputs) {
+            if (mirror == nullptr || (mirror->counterSet && mirror->counterReset == kStreamOutAppend))
+                continue;
+            const VkDeviceSize asked = mirror->counterReset == kStreamOutAppend ? 0u : mirror->counterReset;
+            const uint32_t start = uint32_t(std::min(asked, mirror->counterAt)) & ~3u;
+            vkCmdFillBuffer(transfer(), mirror->buffer, mirror->counterAt, 4, start);
+            mirror->counterSet = true;
+            mirror->counterReset = kStreamOutAppend;
+        }
     }
     BufferPlace argumentPlace;
     if (arguments != nullptr) {
@@ -1714,7 +1804,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
     }
     BoundPipeline bound;
     std::string why;
-    if (!m_pipelines->graphicsPipeline(state, formats, bound, &why)) {
+    if (!m_pipelines->graphicsPipeline(state, formats, bound, &why, streaming ? &declaration : nullptr)) {
         skip(why.empty() ? "no pipeline for its state" : why);
         return;
     }
@@ -1810,7 +1900,27 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
         m_boundIndices = {indexPlace.buffer, indexPlace.offset, uint64_t(indexType)};
     }
+    VkBuffer counters[kStreamOutSlots] = {};
+    VkDeviceSize counterOffsets[kStreamOutSlots] = {};
+    if (streaming) {
+        for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+            const VulkanResource* mirror = outputs[size_t(slot)];
+            if (mirror == nullptr)
+                continue;
+            const VkDeviceSize start = 0;
+            device.cmdBindTransformFeedbackBuffers(commandBuffer, uint32_t(slot), 1, &mirror->buffer, &start,
+                                                   &mirror->counterAt);
+            counters[slot] = mirror->buffer;
+            counterOffsets[slot] = mirror->counterAt;
+        }
+        device.cmdBeginTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
+    }
     switch (Call(call)) {
+    case Call::DrawAuto:
+        // As many vertices as stream output wrote past the offset vertex buffer 0 is read from.
+        device.cmdDrawIndirectByteCount(commandBuffer, 1, 0, autoSource->buffer, autoSource->counterAt,
+                                        state.offsets[0], state.strides[0]);
+        break;
     case Call::Draw:
         vkCmdDraw(commandBuffer, counts[0], 1, counts[2], 0);
         break;
@@ -1828,6 +1938,16 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         break;
     default:
         break;
+    }
+    if (streaming) {
+        device.cmdEndTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
+        // What comes next may read the buffers or their positions (DrawAuto, copies): it starts
+        // after a barrier.
+        endRendering();
+        m_needBarrier = true;
+        for (VulkanResource* mirror : outputs)
+            if (mirror != nullptr)
+                written(*mirror, 0);
     }
     markBindingsWritten(state, false);
     ++m_counters.drawsExecuted;

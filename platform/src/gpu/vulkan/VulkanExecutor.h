@@ -54,6 +54,9 @@ public:
     // A validated region copy (the seam checked the box): buffers take x and the box's left/right.
     bool copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
                     Resource& source, uint32_t sourceSubresource, const Box* box);
+    // SOSetTargets on the immediate context: the buffers given an offset start their next stream
+    // output there.
+    void streamOutTargets(const PipelineState& state);
     // A draw or dispatch with the state it ran with.
     void draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments);
     // Queries: an end is noted with the submission it goes into; a timestamp writes the GPU clock.

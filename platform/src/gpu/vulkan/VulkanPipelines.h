@@ -158,7 +158,7 @@ struct BoundPipeline {
 // Stream-out of a geometry program's outputs (or a vertex program's, without a geometry stage)
 // into transform-feedback buffers, as Direct3D declares it: per entry a semantic (empty: a gap of
 // componentCount components), the components taken and the output slot; entries of a slot are
-// packed in order. The seam's Shader carries no such declaration yet (see the executor's notes).
+// packed in order. The executor builds one from a geometry program's StreamOutput (Gpu.h).
 struct StreamOutElement {
     std::string semantic; // without its index; any case
     uint32_t semanticIndex = 0;

@@ -68,6 +68,14 @@ public:
     VkBuffer placeBuffer = VK_NULL_HANDLE;
     VkDeviceSize placeOffset = 0;
     uint64_t placeSerial = 0;
+    // A buffer made for stream output keeps, in 4 bytes behind its data at counterAt (0: no such
+    // bytes), the byte position the next stream output into it starts at: what DrawAuto draws up
+    // to. counterSet: the bytes hold a position (before the first stream output they do not, and
+    // the buffer counts as holding nothing). counterReset: the position SOSetTargets asked the
+    // next stream output to start at (kStreamOutAppend: go on from the position held).
+    VkDeviceSize counterAt = 0;
+    bool counterSet = false;
+    uint32_t counterReset = kStreamOutAppend;
     VkImage image = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;
     VkFormat format = VK_FORMAT_UNDEFINED;

@@ -131,9 +131,9 @@ private:
     S_CLIP_PLANES m_clipPlanes;
 };
 
-// One stream-output declaration entry (8 bytes): which output stream, the semantic (by index into
-// kStreamOutSemanticNames), its index, the first component and the component count written, and
-// the output buffer slot.
+// One stream-output declaration entry (8 bytes): which output stream, the semantic (by usage,
+// an index into kStreamOutSemanticNames), its index, the first component and the component count
+// written, and the output buffer slot.
 struct S_STREAM_OUT_ENTRY {
     uint8_t stream;
     uint8_t semanticName;
@@ -144,14 +144,14 @@ struct S_STREAM_OUT_ENTRY {
     uint16_t reserved;
 };
 static_assert(sizeof(S_STREAM_OUT_ENTRY) == 8);
-inline constexpr uint32_t kStreamOutMaxEntries = 64;
+inline constexpr uint32_t kStreamOutMaxEntries = 512;
 inline constexpr uint32_t kStreamOutSlotCount = 4;
-// Semantic names of the stream-output entries; an empty name is not a known semantic.
-inline constexpr uint32_t kStreamOutSemanticCount = 8;
+// Semantic names of the vertex-declaration usages as stream-output entries name them (usage 0,
+// the position, is the system value).
+inline constexpr uint32_t kStreamOutSemanticCount = 11;
 inline constexpr const char* kStreamOutSemanticNames[kStreamOutSemanticCount] = {
-    "SV_Position", "", "BLENDINDICES", "NORMAL", "", "TEXCOORD", "TANGENT", "BINORMAL"};
-// The rasterised-stream value of a geometry program that rasterises nothing.
-inline constexpr uint32_t kNoRasterizedStream = 0xFFFFFFFFu;
+    "SV_Position", "BLENDWEIGHT", "BLENDINDICES", "NORMAL",   "PSIZE", "TEXCOORD",
+    "TANGENT",     "BINORMAL",    "TESSFACTOR",   "POSITIONT", "COLOR"};
 
 class CDX11HLGeometryShader final : public CDX11ShaderConstTable {
 public:
@@ -161,23 +161,8 @@ public:
     uint32_t getPointSpriteEnableLocation() const { return m_pointSpriteEnable; }
     const S_CLIP_PLANES& getClipPlanes() const { return m_clipPlanes; }
 
-    // Stream output (programs made by createStreamOutGeometryShader; 0 entries otherwise).
-    uint32_t getStreamOutEntryCount() const { return m_streamOutCount; }
-    const S_STREAM_OUT_ENTRY* getStreamOutEntries() const { return m_streamOutEntries; }
-    uint32_t getStreamOutStrideCount() const { return m_streamOutStrideCount; }
-    uint32_t getStreamOutStride(uint32_t slot) const { return slot < kStreamOutSlotCount ? m_streamOutStrides[slot] : 0; }
-    uint32_t getRasterizedStream() const { return m_rasterizedStream; }
-
 private:
     friend struct ShaderObjectBuilder;
-    friend CDX11HLGeometryShader* createStreamOutGeometryShader(CDX11DeviceServices*, const void*, size_t,
-                                                                const S_STREAM_OUT_ENTRY*, uint32_t,
-                                                                const uint32_t*, uint32_t);
-    S_STREAM_OUT_ENTRY m_streamOutEntries[kStreamOutMaxEntries] = {};
-    uint32_t m_streamOutCount = 0;
-    uint32_t m_streamOutStrides[kStreamOutSlotCount] = {};
-    uint32_t m_streamOutStrideCount = 0;
-    uint32_t m_rasterizedStream = 0;
     uint32_t m_pointSize = 0;
     uint32_t m_pointScale = 0;
     uint32_t m_pointSpriteEnable = 0;
@@ -219,12 +204,15 @@ CDX11HLGeometryShader* createGeometryShader(CDX11DeviceServices* services, const
 CDX11HLPixelShader* createPixelShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
 CDX11HLComputeShader* createComputeShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
 // A geometry program that writes its output to stream-output buffers: entries name what each
-// buffer slot receives (strides in bytes per slot). No stream is rasterised when no entry names
-// semantic 0. Null for a malformed declaration (no or too many entries, an unknown semantic, a
-// stream or slot past 3, components past the fourth, a slot without a stride, a stride that is not
-// a positive multiple of 4) or when the program cannot be made.
-CDX11HLGeometryShader* createStreamOutGeometryShader(CDX11DeviceServices* services, const void* bytecode, size_t length,
-                                                     const S_STREAM_OUT_ENTRY* entries, uint32_t entryCount,
-                                                     const uint32_t* strides, uint32_t strideCount);
+// buffer slot receives (strides in bytes per slot); the GPU program carries the declaration
+// (platform::gpu::Shader::streamOutput). The rasterised stream is the stream of the last entry
+// of usage 0; none is rasterised when no entry has usage 0. Null for a malformed declaration (no
+// or too many entries, an unknown usage, a stream or slot past 3, components past the fourth, a
+// slot without a stride, a stride that is not a positive multiple of 4) or when the program
+// cannot be made.
+CDX11HLGeometryShader* createGeometryShaderWithStreamOutput(CDX11DeviceServices* services, const void* bytecode,
+                                                            size_t length, const S_STREAM_OUT_ENTRY* entries,
+                                                            uint32_t entryCount, const uint32_t* strides,
+                                                            uint32_t strideCount);
 
 } // namespace vxgl
