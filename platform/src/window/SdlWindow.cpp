@@ -539,6 +539,17 @@ bool desktopDrawableSize(WindowHandle window, uint32_t* width, uint32_t* height)
     return true;
 }
 
+int desktopRefreshRate(WindowHandle window) {
+    std::lock_guard lock(g_desktopLock);
+    const int slot = slotOfWindow(window);
+    if (slot < 0)
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(g_desktop[slot].sdl, &mode) != 0)
+        return 0;
+    return std::max(mode.refresh_rate, 0);
+}
+
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen) {
     std::lock_guard lock(g_desktopLock);
     const int slot = slotOfWindow(window);

@@ -40,6 +40,9 @@ bool createVulkanSurface(WindowHandle window, VkInstance instance, VkSurfaceKHR*
 // The size in pixels of the window's drawable area (the swap chain's extent); false without an SDL
 // window.
 bool desktopDrawableSize(WindowHandle window, uint32_t* width, uint32_t* height);
+// The refresh rate in hertz of the display the window is on; 0 when it is not known (or the
+// window has no SDL window).
+int desktopRefreshRate(WindowHandle window);
 // Full screen (the display switched to the closest mode of the window's client size) or back to
 // a window, as the swap chain's full-screen state says; false without an SDL window.
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen);

@@ -244,6 +244,9 @@ bool WindowPresenter::makeSwapchain() {
     m_swapchain = made;
     m_format = chosen.format;
     m_extent = extent;
+    ++m_swapchainsMade;
+    const int hertz = desktop::desktopRefreshRate(m_window);
+    m_refreshNs = hertz > 0 ? 1000000000ll / hertz : 0;
     vkGetSwapchainImagesKHR(device, m_swapchain, &count, nullptr);
     m_images.resize(count);
     vkGetSwapchainImagesKHR(device, m_swapchain, &count, m_images.data());

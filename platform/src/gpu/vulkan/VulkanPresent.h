@@ -36,6 +36,12 @@ public:
     // The window's size changed: the next present makes the swapchain again.
     void resized() { m_stale = true; }
     uint64_t presented() const { return m_presented; }
+    // Swapchains made so far (the first, and one for each change of size or lost surface), and
+    // the size of the last.
+    uint64_t swapchainsMade() const { return m_swapchainsMade; }
+    VkExtent2D extent() const { return m_extent; }
+    // The display's refresh interval as it was when the last swapchain was made (0: not known).
+    int64_t refreshIntervalNs() const { return m_refreshNs; }
 
 private:
     WindowPresenter() = default;
@@ -65,6 +71,8 @@ private:
     int m_surfaceLosses = 0;
     bool m_surfaceLost = false;
     uint64_t m_presented = 0;
+    uint64_t m_swapchainsMade = 0;
+    int64_t m_refreshNs = 0;
 };
 
 } // namespace platform::gpu::vulkan
