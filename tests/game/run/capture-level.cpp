@@ -1,7 +1,7 @@
 // Measures a capture of the game's sound (raw 16-bit little-endian stereo at 48 kHz, as parec
 // writes it) and checks it: the sound starts, lasts long enough, has the expected loudness, and
-// has no gap (no stretch of digital silence between its first and its last loud sample longer
-// than the music itself has).
+// has no gap: no stretch of digital silence between its first and its last loud sample longer
+// than the music itself has, and no sound cut off into silence without the fade a note ends with.
 // Usage: nerith-capture-level <capture.raw> --peak-db P [--peak-tolerance-db T] --rms-db-min A
 //        --rms-db-max B --min-seconds S --max-silence-ms M
 // Prints what it measured; ends with 0 when every check holds, 1 when one does not (named), 2 on
@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     double sum = 0;
     int peak = 0;
     size_t silentRun = 0, longestSilence = 0, longestAt = first;
+    // A note fades out before it falls silent; a dropout cuts the sound off: silence of 2 ms or
+    // more that a loud sample precedes within 1 ms is a cut.
+    constexpr size_t kCutSilence = 96, kCutLead = 48;
+    size_t cuts = 0, firstCut = 0;
     for (size_t f = first; f <= last; ++f) {
         const int l = level(f);
         peak = std::max(peak, l);
@@ -98,6 +102,14 @@ int main(int argc, char** argv) {
             longestSilence = silentRun;
             longestAt = f + 1 - silentRun;
         }
+        if (silentRun == kCutSilence) {
+            const size_t start = f + 1 - silentRun;
+            int lead = 0;
+            for (size_t g = start >= kCutLead ? start - kCutLead : 0; g < start; ++g)
+                lead = std::max(lead, level(g));
+            if (lead > kLoud && cuts++ == 0)
+                firstCut = start;
+        }
     }
     const size_t span = last - first + 1;
     const double seconds = span / kRate;
@@ -105,8 +117,8 @@ int main(int argc, char** argv) {
     const double peakDb = decibels(peak / 32768.0);
     const double silenceMs = longestSilence * 1000.0 / kRate;
     std::printf("capture: %.2f s captured, sound from %.2f s for %.2f s; peak %.1f dB, RMS %.1f dB; longest "
-                "silence %.1f ms (at %.2f s)\n",
-                frames / kRate, first / kRate, seconds, peakDb, rmsDb, silenceMs, longestAt / kRate);
+                "silence %.1f ms (at %.2f s); %zu cuts\n",
+                frames / kRate, first / kRate, seconds, peakDb, rmsDb, silenceMs, longestAt / kRate, cuts);
     std::vector<std::string> failures;
     char text[160];
     if (seconds < minSeconds) {
@@ -125,6 +137,11 @@ int main(int argc, char** argv) {
     if (silenceMs > maxSilenceMs) {
         std::snprintf(text, sizeof text, "a gap of %.1f ms of silence at %.2f s (at most %.1f ms)", silenceMs,
                       longestAt / kRate, maxSilenceMs);
+        failures.push_back(text);
+    }
+    if (cuts > 0) {
+        std::snprintf(text, sizeof text, "the sound is cut off %zu times, first at %.2f s", cuts,
+                      firstCut / kRate);
         failures.push_back(text);
     }
     for (const std::string& failure : failures)

@@ -6,7 +6,7 @@
 # seconds on end, at the peak the game's sound line reports for its mix (the server passes the
 # samples at full volume), at the music's loudness, and with no gap: an underrun between the
 # game's queue and the server would leave a stretch of digital silence longer than any in the
-# music. Skipped (77) where there is no PulseAudio server or it does not start.
+# music, or cut a note off into silence. Skipped (77) where there is no PulseAudio server or it does not start.
 # Usage: sound-capture.sh --game <nerith> --data <demo data> --input <skip-logos.input> --level <nerith-capture-level>
 set -uo pipefail
 game="" data="" input="" level=""
@@ -76,7 +76,8 @@ fi
 grep '^nerith: sound: ' "$temp/stdout"
 peak=$(sed -n 's/^nerith: sound: .*, peak \(-*[0-9.]*\) dB (.*/\1/p' "$temp/stdout")
 [ -n "$peak" ] || { echo "sound-capture: the sound line names no peak"; exit 1; }
-# The music's quietest moments are the ends of its notes; the longest stretch of silence in it,
-# between two beats of the intro, is 50 ms.
-"$level" "$temp/capture.raw" --peak-db "$peak" --peak-tolerance-db 1 --rms-db-min -40 --rms-db-max -10 \
+# The music's quietest moments are the ends of its notes, each faded out; the longest stretch of
+# silence in it, between two beats of the intro, is about 30 ms. Its first seconds measure about
+# -36 dB RMS.
+"$level" "$temp/capture.raw" --peak-db "$peak" --peak-tolerance-db 1 --rms-db-min -42 --rms-db-max -30 \
   --min-seconds 4 --max-silence-ms 60
