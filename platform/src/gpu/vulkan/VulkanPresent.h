@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace platform::gpu::vulkan {
 
 class VulkanExecutor;
@@ -49,10 +51,13 @@ private:
     // A lost surface is made again on the same window (its old swapchain goes first).
     bool remakeSurface();
     void dropSwapchain(VkSwapchainKHR keep);
+    void dropSurface();
     void failure(const std::string& text);
 
     std::shared_ptr<VulkanExecutor> m_executor;
     WindowHandle m_window = nullptr;
+    // The window's SDL window, which stays while the surface is on it (SdlWindow.h).
+    SDL_Window* m_sdl = nullptr;
     VkSurfaceKHR m_surface = VK_NULL_HANDLE;
     VkSwapchainKHR m_swapchain = VK_NULL_HANDLE;
     VkFormat m_format = VK_FORMAT_UNDEFINED;
