@@ -662,10 +662,12 @@ bool tryDesktopVulkanSurface(WindowHandle window, std::string* problem) {
         return false;
     }
     VkSurfaceKHR surface = VK_NULL_HANDLE;
+    SDL_Window* sdl = desktop::sdlWindowOf(window);
     const bool made = desktop::createVulkanSurface(window, instance, &surface, &error);
-    if (made && surface != VK_NULL_HANDLE)
+    if (made && surface != VK_NULL_HANDLE) {
         vkDestroySurfaceKHR(instance, surface, nullptr);
-    else
+        desktop::releaseVulkanSurface(sdl);
+    } else
         *problem = "no surface: " + error;
     vkDestroyInstance(instance, nullptr);
     return made && surface != VK_NULL_HANDLE;
