@@ -539,18 +539,18 @@ bool createVulkanSurface(WindowHandle window, VkInstance instance, VkSurfaceKHR*
             *error = SDL_GetError();
         return false;
     }
-    SurfaceHold* free = nullptr;
+    SurfaceHold* unused = nullptr;
     for (SurfaceHold& hold : g_surfaceHolds) {
         if (hold.sdl == g_desktop[slot].sdl) {
             ++hold.count;
             return true;
         }
-        if (free == nullptr && hold.count == 0)
-            free = &hold;
+        if (unused == nullptr && hold.count == 0)
+            unused = &hold;
     }
     // Every window of the table fits: a slot is there for each.
-    if (free != nullptr)
-        *free = SurfaceHold{g_desktop[slot].sdl, 1};
+    if (unused != nullptr)
+        *unused = SurfaceHold{g_desktop[slot].sdl, 1};
     return true;
 }
 
