@@ -3,7 +3,8 @@
 # are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them). glslc, the SPIR-V
 # tools and SPIRV-Cross compile and reflect the GPU programs at build time; the Vulkan loader, Mesa's drivers (a software
 # rasterizer among them) and the validation layer run them. Xvfb gives the window tests an X display of their own, which
-# xwininfo (x11-utils) measures, xwd (x11-apps) photographs and xdotool types and clicks into.
+# xwininfo (x11-utils) measures, xwd (x11-apps) photographs and xdotool types and clicks into; a
+# PulseAudio server with a null sink takes the sound test's mix, which parec (pulseaudio-utils) records.
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -20,6 +21,7 @@ packages=(
   glslc spirv-tools libspirv-cross-c-shared-dev
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers
   xvfb x11-apps x11-utils xdotool
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -113,7 +113,10 @@ bool openSoundDevice(uint32_t channels, uint32_t rate, std::string* problem) {
     wanted.freq = int(rate);
     wanted.format = AUDIO_F32SYS;
     wanted.channels = uint8_t(channels);
-    wanted.samples = 512;
+    // The device's own buffer, which a sound server is given as its target length: 2048 frames
+    // (about 43 ms). With 512 a busy machine let the server run dry between two of SDL's
+    // refills, and the music came out with 2.7 ms holes of silence.
+    wanted.samples = 2048;
     SDL_AudioSpec obtained{};
     g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (g_device == 0) {

@@ -9,6 +9,7 @@
 #include "../gpu/vulkan/VulkanExecutor.h"
 #include "../gpu/vulkan/VulkanPresent.h"
 #include "../window/SdlWindow.h"
+#include "PresentPacing.h"
 
 #include <png.h>
 
@@ -238,6 +239,8 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
             vulkan::WindowPresenter::create(device->internals().vulkan, desc->OutputWindow, &why).release();
         if (chain->m_presenter == nullptr)
             std::fprintf(stderr, "gpu: the window shows no frames: %s\n", why.c_str());
+        else
+            chain->m_pacing = new PresentPacing();
     }
     *swapChain = chain;
     return kOk;
@@ -251,7 +254,25 @@ Result Factory::MakeWindowAssociation(WindowHandle, uint32_t flags) {
 SwapChain::~SwapChain() {
     if (!m_buffers.empty() && m_presents > 0)
         dump(true);
+    if (m_presenter != nullptr && m_pacing != nullptr) {
+        // What the window showed, how often its swapchain was made, and what paced its presents.
+        const VkExtent2D extent = m_presenter->extent();
+        char pacing[160] = "";
+        if (m_pacing->lastMedianNs() > 0)
+            std::snprintf(pacing, sizeof pacing,
+                          " (last measured: median %.1f ms between presents, refresh %.1f ms)",
+                          double(m_pacing->lastMedianNs()) / 1e6, double(m_pacing->lastRefreshNs()) / 1e6);
+        std::fprintf(
+            stderr,
+            "nerith: window: %llu frames shown, swapchain made %llu times (last %ux%u); %llu presents "
+            "paced by the display, %llu by the frame-rate ceiling%s\n",
+            static_cast<unsigned long long>(m_presenter->presented()),
+            static_cast<unsigned long long>(m_presenter->swapchainsMade()), extent.width, extent.height,
+            static_cast<unsigned long long>(m_pacing->displayPresents()),
+            static_cast<unsigned long long>(m_pacing->ceilingPresents()), pacing);
+    }
     delete m_presenter;
+    delete m_pacing;
     for (Texture2D* buffer : m_buffers)
         buffer->Release();
     if (m_device != nullptr)
@@ -337,24 +358,38 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     // the frame; its back buffer is read back only when it is dumped.
     if (m_device->internals().vulkan)
         m_device->internals().vulkan->present(counted);
-    // A window's swapchain shows the frame and waits for the display's refresh (FIFO). The
-    // NERITH_FPS beat below stays as a ceiling: a display that does not wait (a virtual X server)
-    // would otherwise let the frames run unpaced; behind a display that waits it rarely sleeps.
+    // A window's swapchain shows the frame and waits for the display's refresh (FIFO), which then
+    // paces the frames. The NERITH_FPS beat below sleeps only where that does not happen: without
+    // a window, for a present the window did not show, and while the presentation engine is
+    // measured not to wait (PresentPacing).
+    using Clock = std::chrono::steady_clock;
+    auto nowNs = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    };
+    bool shown = false;
     if (m_presenter != nullptr && !m_buffers.empty())
-        m_presenter->present(*m_buffers[0]);
+        shown = m_presenter->present(*m_buffers[0]);
     GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
-    if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
-        using Clock = std::chrono::steady_clock;
-        const int64_t interval = 1000000000ll * syncInterval / fps;
-        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    const int64_t interval = syncInterval >= 1 && fps > 0 ? 1000000000ll * syncInterval / fps : 0;
+    bool paced = interval > 0 && !g_controls.noPacing;
+    if (paced && m_presenter != nullptr && m_pacing != nullptr) {
+        const int64_t work = m_lastPresentEndNs == 0 ? -1 : nowNs() - m_lastPresentEndNs;
+        paced =
+            m_pacing->ceilingApplies(shown, work, m_presenter->refreshIntervalNs() * syncInterval, interval);
+    }
+    if (paced) {
+        const int64_t now = nowNs();
         // A present late by a whole interval starts a new beat.
         if (m_nextPresentNs == 0 || now - m_nextPresentNs > interval)
             m_nextPresentNs = now;
         if (m_nextPresentNs > now)
             std::this_thread::sleep_for(std::chrono::nanoseconds(m_nextPresentNs - now));
         m_nextPresentNs += interval;
+    } else {
+        m_nextPresentNs = 0;
     }
+    m_lastPresentEndNs = nowNs();
     const bool chosen =
         counted &&
         (m_dumpFrames.empty() ? m_presents % 60 == 0

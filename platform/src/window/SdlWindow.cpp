@@ -45,6 +45,14 @@ std::thread::id g_desktopThread;
 DesktopSlot g_desktop[kMaxWindows];
 // SDL windows whose records were destroyed on another thread, destroyed at the next pump.
 SDL_Window* g_unclaimed[kMaxWindows] = {};
+// SDL windows with Vulkan surfaces on them (createVulkanSurface) and how many: such a window, and
+// SDL's video with its display connection, stay until the last surface is released, since a
+// swapchain still presenting to a destroyed window's surface would reach a closed connection.
+struct SurfaceHold {
+    SDL_Window* sdl = nullptr;
+    int count = 0;
+};
+SurfaceHold g_surfaceHolds[kMaxWindows];
 int32_t g_configuredWidth = kDefaultScreenWidth;
 int32_t g_configuredHeight = kDefaultScreenHeight;
 bool g_refusalSaid = false;
@@ -160,6 +168,14 @@ void applyPending(DesktopSlot& slot) {
     if (slot.fullScreenPending)
         applyFullScreen(slot, slot.fullScreen);
     slot.stylePending = slot.placePending = slot.showPending = slot.fullScreenPending = false;
+}
+
+// Whether a Vulkan surface is on the SDL window; caller holds g_desktopLock.
+bool surfaceHeld(const SDL_Window* sdl) {
+    for (const SurfaceHold& hold : g_surfaceHolds)
+        if (hold.sdl == sdl && hold.count > 0)
+            return true;
+    return false;
 }
 
 // Stops SDL's video once no SDL window is left; desktop thread, g_desktopLock held.
@@ -374,7 +390,8 @@ void destroyDesktopWindow(int slot) {
     DesktopSlot& record = g_desktop[slot];
     if (record.sdl == nullptr)
         return;
-    if (onDesktopThread()) {
+    // A window with a surface on it goes once the surface is released (at a later pump).
+    if (onDesktopThread() && !surfaceHeld(record.sdl)) {
         SDL_DestroyWindow(record.sdl);
         record = DesktopSlot{};
         closeIfUnused();
@@ -433,8 +450,9 @@ void pumpDesktop() {
             if (slot.sdl != nullptr)
                 applyPending(slot);
         for (SDL_Window*& unclaimed : g_unclaimed) {
-            if (unclaimed != nullptr)
-                SDL_DestroyWindow(unclaimed);
+            if (unclaimed == nullptr || surfaceHeld(unclaimed))
+                continue;
+            SDL_DestroyWindow(unclaimed);
             unclaimed = nullptr;
         }
         closeIfUnused();
@@ -521,7 +539,29 @@ bool createVulkanSurface(WindowHandle window, VkInstance instance, VkSurfaceKHR*
             *error = SDL_GetError();
         return false;
     }
+    SurfaceHold* unused = nullptr;
+    for (SurfaceHold& hold : g_surfaceHolds) {
+        if (hold.sdl == g_desktop[slot].sdl) {
+            ++hold.count;
+            return true;
+        }
+        if (unused == nullptr && hold.count == 0)
+            unused = &hold;
+    }
+    // Every window of the table fits: a slot is there for each.
+    if (unused != nullptr)
+        *unused = SurfaceHold{g_desktop[slot].sdl, 1};
     return true;
+}
+
+void releaseVulkanSurface(SDL_Window* sdl) {
+    std::lock_guard lock(g_desktopLock);
+    for (SurfaceHold& hold : g_surfaceHolds)
+        if (hold.sdl == sdl && hold.count > 0) {
+            if (--hold.count == 0)
+                hold.sdl = nullptr;
+            return;
+        }
 }
 
 bool desktopDrawableSize(WindowHandle window, uint32_t* width, uint32_t* height) {
@@ -537,6 +577,17 @@ bool desktopDrawableSize(WindowHandle window, uint32_t* width, uint32_t* height)
     if (height != nullptr)
         *height = uint32_t(std::max(h, 0));
     return true;
+}
+
+int desktopRefreshRate(WindowHandle window) {
+    std::lock_guard lock(g_desktopLock);
+    const int slot = slotOfWindow(window);
+    if (slot < 0)
+        return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(g_desktop[slot].sdl, &mode) != 0)
+        return 0;
+    return std::max(mode.refresh_rate, 0);
 }
 
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen) {
@@ -611,10 +662,12 @@ bool tryDesktopVulkanSurface(WindowHandle window, std::string* problem) {
         return false;
     }
     VkSurfaceKHR surface = VK_NULL_HANDLE;
+    SDL_Window* sdl = desktop::sdlWindowOf(window);
     const bool made = desktop::createVulkanSurface(window, instance, &surface, &error);
-    if (made && surface != VK_NULL_HANDLE)
+    if (made && surface != VK_NULL_HANDLE) {
         vkDestroySurfaceKHR(instance, surface, nullptr);
-    else
+        desktop::releaseVulkanSurface(sdl);
+    } else
         *problem = "no surface: " + error;
     vkDestroyInstance(instance, nullptr);
     return made && surface != VK_NULL_HANDLE;

@@ -34,12 +34,19 @@ SDL_Window* sdlWindowOf(WindowHandle window);
 // exists (SDL loads Vulkan with the first) or SDL fails.
 bool vulkanInstanceExtensions(std::vector<const char*>* names, std::string* error);
 // Makes a surface for `instance` (made with the extensions above) on the window's SDL window; the
-// caller destroys it (vkDestroySurfaceKHR) before the window is destroyed. False, with the reason
+// caller destroys it (vkDestroySurfaceKHR) and then releases it (releaseVulkanSurface). False, with the reason
 // in `error`, for a window without an SDL window or when SDL fails.
 bool createVulkanSurface(WindowHandle window, VkInstance instance, VkSurfaceKHR* surface, std::string* error);
+// A surface made above on `sdl` (sdlWindowOf at the time) was destroyed. Until the last surface on
+// an SDL window is released, destroying its window leaves the SDL window (and SDL's video) in
+// place; the desktop thread's next pump then destroys it.
+void releaseVulkanSurface(SDL_Window* sdl);
 // The size in pixels of the window's drawable area (the swap chain's extent); false without an SDL
 // window.
 bool desktopDrawableSize(WindowHandle window, uint32_t* width, uint32_t* height);
+// The refresh rate in hertz of the display the window is on; 0 when it is not known (or the
+// window has no SDL window).
+int desktopRefreshRate(WindowHandle window);
 // Full screen (the display switched to the closest mode of the window's client size) or back to
 // a window, as the swap chain's full-screen state says; false without an SDL window.
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen);

@@ -52,6 +52,11 @@
 #   --press-on TEXT   once the diagnostics show TEXT, gives the window the focus, waits
 #                     --press-delay seconds (default 0) and holds the key --press names (an X key
 #                     name such as Return) down for a quarter of a second
+#   --resize-on TEXT  once the diagnostics show TEXT, sizes the window to --resize WxH as a
+#                     person dragging its frame does (xdotool windowsize); a --term-on waits for
+#                     the resize first
+#   --max-fps N       the run's presents ("frames presented") per second of its time may not
+#                     exceed N (the frames are paced)
 #   --heaps-flat N    the summary's heap line must be there, and no framework heap may hold more
 #                     than N bytes more in use at the end than at frame 10000
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
@@ -100,6 +105,9 @@ close_on=""
 press_on=""
 press_key=""
 press_delay=0
+resize_on=""
+resize_to=""
+max_fps=""
 documents_pipes=()
 data_pipes=()
 
@@ -147,6 +155,9 @@ while [ $# -gt 0 ]; do
     --press-on) press_on=$value ;;
     --press) press_key=$value ;;
     --press-delay) press_delay=$value ;;
+    --resize-on) resize_on=$value ;;
+    --resize) resize_to=$value ;;
+    --max-fps) max_fps=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -230,6 +241,7 @@ env_vars=(NERITH_DOCUMENTS_DIR="${documents:-$temp/documents}" NERITH_LOCK_DIR="
 
 (cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" 9>&- &
 pid=$!
+started_at=$(date +%s.%N)
 
 fail() {
   echo "run-game: $*"
@@ -250,9 +262,11 @@ deadline=$((SECONDS + timeout))
 termed=0
 closed=0
 pressed=0
+resized=0
 seen_size=""
 while kill -0 "$pid" 2>/dev/null; do
-  if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
+  if [ -n "$term_on" ] && [ $termed = 0 ] && { [ -z "$resize_on" ] || [ $resized = 1 ]; } &&
+     grep -qF -- "$term_on" "$err"; then
     sleep "$term_delay"
     kill -"$signal" "$pid" 2>/dev/null
     termed=1
@@ -278,6 +292,12 @@ while kill -0 "$pid" 2>/dev/null; do
     xdotool keyup "$press_key"
     pressed=1
   fi
+  if [ -n "$resize_on" ] && [ $resized = 0 ] && grep -qF -- "$resize_on" "$err"; then
+    id=$(window_id)
+    [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$resize_on\" but there is no window to size"; }
+    xdotool windowsize --sync "$id" "${resize_to%x*}" "${resize_to#*x}"
+    resized=1
+  fi
   if [ $SECONDS -ge $deadline ]; then
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -287,12 +307,16 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid"
 status=$?
+ended_at=$(date +%s.%N)
 
 if [ -n "$term_on" ] && [ $termed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$term_on\""
 fi
 if [ -n "$press_on" ] && [ $pressed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$press_on\""
+fi
+if [ -n "$resize_on" ] && [ $resized = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$resize_on\""
 fi
 if [ -n "$close_on" ] && [ $closed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$close_on\""
@@ -341,6 +365,13 @@ if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
 fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
   fail "shut-down reports blocks left in a framework heap"
+fi
+if [ -n "$max_fps" ]; then
+  presented=$(sed -n 's/^nerith: graphics: .* \([0-9][0-9]*\) frames presented, .*/\1/p' "$out")
+  [ -n "$presented" ] || fail "the graphics line counts no frames presented"
+  rate=$(awk -v n="$presented" -v a="$started_at" -v b="$ended_at" 'BEGIN { printf "%.1f", n / (b - a) }')
+  echo "run-game: $presented frames presented in $(awk -v a="$started_at" -v b="$ended_at" 'BEGIN { printf "%.1f", b - a }') s, $rate a second"
+  awk -v r="$rate" -v m="$max_fps" 'BEGIN { exit !(r <= m) }' || fail "$rate frames a second, more than $max_fps"
 fi
 if [ -n "$heaps_flat" ]; then
   heaps=$(grep -E '^nerith: heaps in use at frame [0-9]+ / at the end \(bytes\):' "$out") ||

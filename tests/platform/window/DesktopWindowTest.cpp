@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/window/Window.h"
+#include "window/SdlWindow.h"
 
 using namespace platform;
 
@@ -276,3 +277,36 @@ TEST_F(DesktopWindowTest, TheSessionsQuitRequestClosesAsATerminationRequestDoes)
 }
 
 } // namespace
+
+// Closing a window while a swapchain may still present to a surface on it: the SDL window and
+// SDL's video (the display connection the surface uses) stay until the surface is released, and
+// go at the next pump after that.
+TEST_F(DesktopWindowTest, AWindowWithASurfaceOnItStaysUntilTheSurfaceIsReleased) {
+    ASSERT_NE(make(320, 240), nullptr);
+    std::vector<const char*> extensions;
+    std::string error;
+    ASSERT_TRUE(desktop::vulkanInstanceExtensions(&extensions, &error)) << error;
+    VkInstanceCreateInfo create{};
+    create.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    create.enabledExtensionCount = uint32_t(extensions.size());
+    create.ppEnabledExtensionNames = extensions.data();
+    VkInstance instance = VK_NULL_HANDLE;
+    if (vkCreateInstance(&create, nullptr, &instance) != VK_SUCCESS)
+        GTEST_SKIP() << "no Vulkan instance with surfaces here";
+    SDL_Window* sdl = desktop::sdlWindowOf(m_window);
+    VkSurfaceKHR surface = VK_NULL_HANDLE;
+    ASSERT_TRUE(desktop::createVulkanSurface(m_window, instance, &surface, &error)) << error;
+
+    DestroyWindow(m_window);
+    m_window = nullptr;
+    drain();
+    EXPECT_EQ(GetSystemMetrics(kSmCxScreen), m_screenWidth);
+    EXPECT_EQ(GetSystemMetrics(kSmCyScreen), m_screenHeight);
+
+    vkDestroySurfaceKHR(instance, surface, nullptr);
+    desktop::releaseVulkanSurface(sdl);
+    drain();
+    EXPECT_EQ(GetSystemMetrics(kSmCxScreen), kConfiguredWidth);
+    EXPECT_EQ(GetSystemMetrics(kSmCyScreen), kConfiguredHeight);
+    vkDestroyInstance(instance, nullptr);
+}

@@ -8,7 +8,8 @@
 // "frame-NNNNNN.png" every 60th present (or at the presents NERITH_GPU_DUMP_FRAMES lists, such as
 // "300,540") and at the swap chain's end. On a Vulkan device whose output window is on the desktop,
 // each present also shows the back buffer in the window through a Vulkan swapchain (FIFO, which
-// waits for the display's refresh; the NERITH_FPS beat remains as a ceiling).
+// waits for the display's refresh and so paces the frames; the NERITH_FPS beat sleeps only for
+// presents the window did not show and while the display is measured not to wait).
 #pragma once
 
 #include "platform/gpu/Gpu.h"
@@ -20,6 +21,7 @@
 
 namespace platform::gpu {
 
+class PresentPacing;
 namespace vulkan {
 class WindowPresenter;
 }
@@ -146,6 +148,10 @@ private:
     uint32_t m_lastSync = 0;
     uint32_t m_lastFlags = 0;
     int64_t m_nextPresentNs = 0;
+    // When the last present (its sleep included) ended, and how a window's presents are paced.
+    int64_t m_lastPresentEndNs = 0;
+    // With a window presenter (owned): whether the display or the NERITH_FPS ceiling paces.
+    PresentPacing* m_pacing = nullptr;
     std::string m_dumpFolder;
     std::vector<uint64_t> m_dumpFrames; // sorted; empty: every 60th
     // On a Vulkan device with a desktop output window: the window's swapchain (owned).

@@ -62,6 +62,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(std::shared_ptr<VulkanE
     std::unique_ptr<WindowPresenter> presenter(new WindowPresenter());
     presenter->m_executor = std::move(executor);
     presenter->m_window = window;
+    presenter->m_sdl = desktop::sdlWindowOf(window);
     std::string error;
     if (!desktop::createVulkanSurface(window, context.instance(), &presenter->m_surface, &error))
         return fail("no Vulkan surface on the window: " + error);
@@ -113,8 +114,16 @@ WindowPresenter::~WindowPresenter() {
         vkDestroyFence(device, m_done, nullptr);
     if (m_pool != VK_NULL_HANDLE)
         vkDestroyCommandPool(device, m_pool, nullptr);
-    if (m_surface != VK_NULL_HANDLE)
-        vkDestroySurfaceKHR(context.instance(), m_surface, nullptr);
+    dropSurface();
+}
+
+// The surface goes, and with it the hold it had on the window's SDL window (SdlWindow.h).
+void WindowPresenter::dropSurface() {
+    if (m_surface == VK_NULL_HANDLE)
+        return;
+    vkDestroySurfaceKHR(m_executor->context().instance(), m_surface, nullptr);
+    m_surface = VK_NULL_HANDLE;
+    desktop::releaseVulkanSurface(m_sdl);
 }
 
 void WindowPresenter::failure(const std::string& text) {
@@ -144,9 +153,7 @@ bool WindowPresenter::remakeSurface() {
     VulkanContext& context = m_executor->context();
     m_executor->waitIdle();
     dropSwapchain(VK_NULL_HANDLE);
-    if (m_surface != VK_NULL_HANDLE)
-        vkDestroySurfaceKHR(context.instance(), m_surface, nullptr);
-    m_surface = VK_NULL_HANDLE;
+    dropSurface();
     std::string error;
     if (!desktop::createVulkanSurface(m_window, context.instance(), &m_surface, &error)) {
         failure("no Vulkan surface on the window: " + error);
@@ -244,6 +251,9 @@ bool WindowPresenter::makeSwapchain() {
     m_swapchain = made;
     m_format = chosen.format;
     m_extent = extent;
+    ++m_swapchainsMade;
+    const int hertz = desktop::desktopRefreshRate(m_window);
+    m_refreshNs = hertz > 0 ? 1000000000ll / hertz : 0;
     vkGetSwapchainImagesKHR(device, m_swapchain, &count, nullptr);
     m_images.resize(count);
     vkGetSwapchainImagesKHR(device, m_swapchain, &count, m_images.data());

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace platform::gpu::vulkan {
 
 class VulkanExecutor;
@@ -36,6 +38,12 @@ public:
     // The window's size changed: the next present makes the swapchain again.
     void resized() { m_stale = true; }
     uint64_t presented() const { return m_presented; }
+    // Swapchains made so far (the first, and one for each change of size or lost surface), and
+    // the size of the last.
+    uint64_t swapchainsMade() const { return m_swapchainsMade; }
+    VkExtent2D extent() const { return m_extent; }
+    // The display's refresh interval as it was when the last swapchain was made (0: not known).
+    int64_t refreshIntervalNs() const { return m_refreshNs; }
 
 private:
     WindowPresenter() = default;
@@ -43,10 +51,13 @@ private:
     // A lost surface is made again on the same window (its old swapchain goes first).
     bool remakeSurface();
     void dropSwapchain(VkSwapchainKHR keep);
+    void dropSurface();
     void failure(const std::string& text);
 
     std::shared_ptr<VulkanExecutor> m_executor;
     WindowHandle m_window = nullptr;
+    // The window's SDL window, which stays while the surface is on it (SdlWindow.h).
+    SDL_Window* m_sdl = nullptr;
     VkSurfaceKHR m_surface = VK_NULL_HANDLE;
     VkSwapchainKHR m_swapchain = VK_NULL_HANDLE;
     VkFormat m_format = VK_FORMAT_UNDEFINED;
@@ -65,6 +76,8 @@ private:
     int m_surfaceLosses = 0;
     bool m_surfaceLost = false;
     uint64_t m_presented = 0;
+    uint64_t m_swapchainsMade = 0;
+    int64_t m_refreshNs = 0;
 };
 
 } // namespace platform::gpu::vulkan
