@@ -83,9 +83,15 @@ vxgl::scl::CAnimatorBase* FMStateGimmickMakeSystem::getAnimator(int32_t tab, int
 }
 
 void FMStateGimmickMakeSystem::endStep() {
+    IpuManager* pictures = worldPictures();
+    if (pictures == nullptr)
+        return;
+    // The still of the field leaves with the crafting screens: an active picture left in the
+    // world's queue would stand in for the live field in every later frame.
+    if (Ipu* still = pictures->getBack(); still != nullptr && still->isCapture() && still->isActive())
+        still->hide();
     // Pictures made after the crafting screen go back to the normal shader.
-    if (IpuManager* pictures = worldPictures())
-        pictures->setShaderId(kIpuLogoShader);
+    pictures->setShaderId(kIpuLogoShader);
 }
 
 void FMStateGimmickMakeSystem::initialize() {

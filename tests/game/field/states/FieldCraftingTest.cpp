@@ -142,6 +142,7 @@ TEST_F(FieldCraftingTest, TabsAreClampedTheChosenModeOpensOverTheFieldAndCancelC
     frames(10);
     EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
     EXPECT_EQ(pictures.getShaderId(), kIpuLogoShader) << "later pictures take the normal shader again";
+    EXPECT_FALSE(pictures.isAnyActive()) << "the still of the field leaves with the screens, so the field draws again";
 }
 
 TEST_F(FieldCraftingTest, WithoutTabAnimationsItOpensAndAModeThatCannotBeBuiltClosesIt) {
