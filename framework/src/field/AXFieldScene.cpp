@@ -390,6 +390,20 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
 namespace {
 
 // The grass samples the ground of the field's height field.
+// Reads a map section through its resource reader; a section the reader refuses is named once
+// and answers null, so the load goes on without that part.
+template <typename Resource>
+Resource* readSection(const std::vector<uint8_t>& section,
+                      Resource* (*create)(vxgl::IInputStream*, vxgl::IMemoryAllocator*), const char* name,
+                      const char* what) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    Resource* resource = create(&stream, nullptr);
+    if (resource == nullptr)
+        debugPrintf("field: %s: the %s section is refused\n", name, what);
+    return resource;
+}
+
 float heightFieldGround(float x, float z, void* user) {
     return vxgl::getHeightFieldHeight(*static_cast<const vxgl::CHeightField*>(user), x, z);
 }
@@ -425,38 +439,26 @@ void AXField::loadEnvironmentContainer(const char* name) {
 
 void AXField::buildCollision(const std::vector<uint8_t>& section, AXCollisionScene& collisionScene,
                              const char* name) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section.data(), 0, section.size());
-    AXResourceColl* resource = createResourceColl(&stream, nullptr);
-    if (resource == nullptr) {
-        debugPrintf("field: %s: the collision section is refused\n", name);
+    AXResourceColl* resource = readSection(section, &createResourceColl, name, "collision");
+    if (resource == nullptr)
         return;
-    }
     resource->addToScene(collisionScene);
     resource->release();
 }
 
 void AXField::buildRiver(const std::vector<uint8_t>& section, const char* name) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section.data(), 0, section.size());
-    AXResourceRiver* resource = createResourceRiver(&stream, nullptr);
-    if (resource == nullptr) {
-        debugPrintf("field: %s: the river section is refused\n", name);
+    AXResourceRiver* resource = readSection(section, &createResourceRiver, name, "river");
+    if (resource == nullptr)
         return;
-    }
     if (!m_river.load(resource))
         debugPrintf("field: %s: the rivers could not be built\n", name);
     resource->release();
 }
 
 void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section.data(), 0, section.size());
-    AXResourceGrass* resource = createResourceGrass(&stream, nullptr);
-    if (resource == nullptr) {
-        debugPrintf("field: %s: the grass section is refused\n", name);
+    AXResourceGrass* resource = readSection(section, &createResourceGrass, name, "grass");
+    if (resource == nullptr)
         return;
-    }
     AXFieldGrassData data;
     if (m_heightField != nullptr) {
         data.heightSource = &heightFieldGround;
@@ -480,13 +482,9 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<
 
 void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures,
                           const char* name) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section.data(), 0, section.size());
-    AXResourceDecal* resource = createResourceDecal(&stream, nullptr);
-    if (resource == nullptr) {
-        debugPrintf("field: %s: the decal section is refused\n", name);
+    AXResourceDecal* resource = readSection(section, &createResourceDecal, name, "decal");
+    if (resource == nullptr)
         return;
-    }
     vxgl::CDX11TexContext* array = nullptr;
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (!textures.empty() && device != nullptr && device->isDeviceCreated()) {
