@@ -307,9 +307,11 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
     EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
     EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
     EXPECT_EQ(elementFloatAt(placed + 56), 24.0f);
-    // The list run without spawn arguments places at the origin.
+    // The list run without spawn arguments (a live instance re-derived) is the finishing pass: the
+    // instance keeps its place and sizes instead of being set up again at the origin.
     runElementActionList(node, placed);
-    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
+    EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
     for (int32_t n = 1; n <= kEffectActionSlots; ++n)
         setEffectAction(n, nullptr);
 }

@@ -673,17 +673,24 @@ void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, c
 
 namespace {
 
-// One set-up step as an action of an element's action list: the arguments a spawner hands over are
-// (spawner, spawn matrix, spawn position, user data); a missing matrix is the identity and a
-// missing position the origin.
+// One step as an action of an element's action list. A spawn hands over (spawner, spawn matrix,
+// spawn position, parent locator): the set-up step runs, with the identity for a missing matrix and
+// the origin for a missing position. A list run with no arguments at all (the element's runActions
+// on a live instance) re-derives the instance: the finishing step runs, so that the instance keeps
+// its place instead of being set up again at the origin without its parent.
 void runSetupStepAction(uint8_t* element, uint8_t* record, int32_t argument, int32_t number,
                         const uint64_t arguments[4]) {
+    if (arguments[0] == 0 && arguments[1] == 0 && arguments[2] == 0) {
+        runFinishStep(element, record, number - 1, argument);
+        return;
+    }
     SetupContext context;
     context.generator = reinterpret_cast<const uint8_t*>(uintptr_t(arguments[0]));
     if (const auto* matrix = reinterpret_cast<const float*>(uintptr_t(arguments[1])))
         std::memcpy(context.spawnMatrix.raw(), matrix, sizeof(float) * 16);
     if (const auto* position = reinterpret_cast<const float*>(uintptr_t(arguments[2])))
         context.spawnPosition = Vector4(position[0], position[1], position[2], position[3]);
+    context.parent = reinterpret_cast<uint8_t*>(uintptr_t(arguments[3]));
     runSetupStep(element, record, context, number - 1, argument);
 }
 

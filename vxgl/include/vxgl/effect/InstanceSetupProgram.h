@@ -75,7 +75,9 @@ uint8_t packColourChannel(float value);
 void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
                      const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent);
 // Registers the set-up steps as the element actions 1 to 20 (action n runs step n - 1 with the
-// action's argument as its operand), so that spawning an instance places and fills it.
+// action's argument as its operand), so that spawning an instance places and fills it. The fourth
+// spawn argument is the parent locator the instance follows (null for none); an action list run
+// with no arguments is the finishing pass of the steps.
 void installSetupStepActions();
 // The finishing pass, last step to first; the parent is the one the set-up stored (field 27).
 void runFinishProgram(const uint8_t* program, uint8_t* node, uint8_t* instance);
