@@ -522,6 +522,15 @@ TEST(EffectElementVerifier, EachDefectOfAKindElementOrSpawnerIsRefused) {
         {"attribute past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 9, 60); }},
         {"pointer attribute past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 27, 52); }},
         {"attribute inside the links", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 9, 8); }},
+        // The 56-byte record holds a word at 40, not the orientation matrix or the velocity.
+        {"matrix field past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 7, 40); }},
+        {"vector field past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 10, 48); }},
+        {"set-up pair step copying a matrix over word fields",
+         [](ParticleBlock& b) {
+             putElementWord(b.nodes[0], kElementAttributes + 4 * 28, 40);
+             putElementWord(b.nodes[0], kElementAttributes + 4 * 43, 44);
+             addActions(b.nodes[0], {{SETUP_COPY_MATRIX_PAIR + 1, 28}});
+         }},
         {"action list outside", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementActions, 0x7FFF0000); }},
         {"action number past the table", [](ParticleBlock& b) { addActions(b.nodes[0], {{1, 0}, {kEffectActionSlots + 1, 0}}); }},
         {"action number 0", [](ParticleBlock& b) { addActions(b.nodes[0], {{0, 0}}); }},

@@ -66,6 +66,18 @@ void setSetupGeneratorOps(const S_SETUP_GENERATOR_OPS* ops);
 // The constant pairing of field ids the copy and invert steps read from: the partner id, or -1.
 int32_t setupFieldPartner(int32_t id);
 
+// The bytes of one field that a step reads or writes in the instance record (and, when stored is
+// set, reads from the node's parameter block at the same offset). Both passes of a step touch no
+// more than its uses; the element checks refuse a step whose present fields do not hold them.
+struct S_SETUP_FIELD_USE {
+    int32_t id;
+    uint32_t bytes;
+    bool stored;
+};
+inline constexpr int kMaxSetupFieldUses = 8;
+// Fills out (room for kMaxSetupFieldUses) and answers the count; 0 for steps that touch no field.
+int setupStepFieldUses(int32_t op, int32_t operand, S_SETUP_FIELD_USE* out);
+
 // Colour bytes to the float channels and back: floor((b * 4096 + 254) / 255) / 4096, and
 // (int)(value * 255 + 0.5) limited to 0..255.
 float unpackColourByte(uint32_t byte);
