@@ -419,6 +419,10 @@ ParticleElement makeEmitter(const EmitterDesc& desc) {
     put(vxgl::kEmitterModuleCount, uint32_t(desc.modules.size()));
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexA, "\xff\xff\xff\xff", 4);
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexB, "\xff\xff\xff\xff", 4);
+    // The locator starts at the identity (its births follow it from the first one on).
+    for (uint32_t at : {vxgl::kLocatorTransform, vxgl::kLocatorInverse})
+        for (uint32_t i = 0; i < 4; ++i)
+            putFloat(vxgl::kEmitterLocator + at + 20 * i, 1.0f);
     auto addShape = [&]() {
         const size_t at = (e.size() + 7) & ~size_t(7);
         e.resize(at + vxgl::emitterShapeBytes(desc.shapeKind), 0);

@@ -307,9 +307,11 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
     EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
     EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
     EXPECT_EQ(elementFloatAt(placed + 56), 24.0f);
-    // The list run without spawn arguments places at the origin.
+    // The list run without spawn arguments (a live instance re-derived) is the finishing pass: the
+    // instance keeps its place and sizes instead of being set up again at the origin.
     runElementActionList(node, placed);
-    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
+    EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
     for (int32_t n = 1; n <= kEffectActionSlots; ++n)
         setEffectAction(n, nullptr);
 }
@@ -520,6 +522,15 @@ TEST(EffectElementVerifier, EachDefectOfAKindElementOrSpawnerIsRefused) {
         {"attribute past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 9, 60); }},
         {"pointer attribute past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 27, 52); }},
         {"attribute inside the links", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 9, 8); }},
+        // The 56-byte record holds a word at 40, not the orientation matrix or the velocity.
+        {"matrix field past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 7, 40); }},
+        {"vector field past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 10, 48); }},
+        {"set-up pair step copying a matrix over word fields",
+         [](ParticleBlock& b) {
+             putElementWord(b.nodes[0], kElementAttributes + 4 * 28, 40);
+             putElementWord(b.nodes[0], kElementAttributes + 4 * 43, 44);
+             addActions(b.nodes[0], {{SETUP_COPY_MATRIX_PAIR + 1, 28}});
+         }},
         {"action list outside", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementActions, 0x7FFF0000); }},
         {"action number past the table", [](ParticleBlock& b) { addActions(b.nodes[0], {{1, 0}, {kEffectActionSlots + 1, 0}}); }},
         {"action number 0", [](ParticleBlock& b) { addActions(b.nodes[0], {{0, 0}}); }},

@@ -4,6 +4,7 @@
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/ParameterRequest.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleEmitter.h"
@@ -40,6 +41,9 @@ public:
 // The start ages each birth hands to its node (the birth-time offsets).
 std::vector<float> g_birthAges;
 std::vector<uint8_t*> g_birthNodes;
+// The generator whose hand-over word (+124) each birth records, when set.
+uint8_t* g_watchedGenerator = nullptr;
+std::vector<float> g_handOverWords;
 
 struct EmitterScene {
     EmitterTestHeap heap;
@@ -51,6 +55,11 @@ struct EmitterScene {
         row.updateInstance = [](uint8_t* node, uint8_t*, float dt) {
             g_birthAges.push_back(dt);
             g_birthNodes.push_back(node);
+            if (g_watchedGenerator != nullptr) {
+                float word;
+                std::memcpy(&word, g_watchedGenerator + kSpawnerRunDone, 4);
+                g_handOverWords.push_back(word);
+            }
         };
         setEffectElementOps(12, &row);
         g_birthAges.clear();
@@ -216,6 +225,33 @@ TEST(ParticleEmitterTest, PlacementAndEmissionCommands) {
     for (uint32_t command : {7u, 10u, 14u, 200u})
         scene.effect->sendMessage(toEmitters | command, 0);
     EXPECT_EQ(scene.live(), 8);
+}
+
+TEST(ParticleEmitterTest, OnlyTheEmittersOwnSamplesHandParameterFiveToTheGenerator) {
+    EmitterDesc desc = emitterSpecAt(0.0f);
+    desc.parameters = std::vector<float>(12, 1.0f);
+    desc.parameters[5] = 3.0f;
+    EmitterScene scene(desc);
+    g_watchedGenerator = particleElement(scene.effect->getSystem(), ParticleList::Generators, 0);
+    g_handOverWords.clear();
+    const uint32_t toEmitters = kParticleMessageEmitters << 8;
+    scene.effect->sendMessage(toEmitters | 4, std::bit_cast<uint32_t>(1.0f));
+    // Placement requests (a transform, a local position, a local transform) create at once.
+    const Matrix4 placed = Matrix4::identity();
+    const float local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    for (uint8_t flags : {uint8_t(2), uint8_t(1 | 4), uint8_t(1 | 8)}) {
+        S_EMIT_REQUEST request;
+        request.count = 1;
+        request.flags = flags;
+        request.transform = placed;
+        request.second = local;
+        scene.effect->sendMessage(toEmitters | 5, uint64_t(uintptr_t(&request)));
+    }
+    g_watchedGenerator = nullptr;
+    EXPECT_EQ(g_handOverWords, (std::vector<float>{3.0f, 1.0f, 1.0f, 1.0f}));
+    float after;
+    std::memcpy(&after, particleElement(scene.effect->getSystem(), ParticleList::Generators, 0) + kSpawnerRunDone, 4);
+    EXPECT_EQ(after, 1.0f);
 }
 
 TEST(ParticleEmitterTest, DirectionModesBuildTheBirthFrame) {
@@ -436,6 +472,54 @@ TEST(EffectLocatorTest, SingularTransformKeepsTheStoredInverse) {
     l.list.points[2] = &squashed;
     resolveAttachPoints(l.bytes, &l.list);
     EXPECT_TRUE(Matrix4::isEqual(locatorInverse(l.bytes), before));
+}
+
+// A quad's birth is set up in the frame of the emitter's locator (its parent), and re-deriving a
+// live quad keeps it where it was born.
+uint8_t* g_lastQuad = nullptr;
+
+TEST(ParticleEmitterTest, BirthsFollowTheLocatorAndRederivingKeepsThem) {
+    installSetupStepActions();
+    S_EFFECT_ELEMENT_OPS quadRow = sharedElementOps();
+    quadRow.updateInstance = [](uint8_t*, uint8_t* record, float) { g_lastQuad = record; };
+    setEffectElementOps(0, &quadRow);
+    EmitterTestHeap heap;
+    ParticleBlock block;
+    block.emitters = {particlefile::makeEmitter(emitterSpecAt(0.0f))};
+    block.nodes = {particlefile::makeQuadNode(0x20, 24.0f, 24.0f)};
+    block.generators = {particlefile::makeSpawner(0, 0, 1.0f)};
+    const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
+    CParticleEffect* effect = CParticleEffect::createFromRecord(record.data(), record.size(), &heap, nullptr, nullptr);
+    ASSERT_NE(effect, nullptr);
+    FixedLocatorAttachment placement(attachAt(100, 0, 5));
+    S_EFFECT_ATTACH_LIST list;
+    list.points[0] = &placement;
+    effect->setAttachList(&list);
+    uint8_t* e = particleElement(effect->getSystem(), ParticleList::Emitters, 0);
+    auto birthAt = [&]() {
+        g_lastQuad = nullptr;
+        emit(e, 1.0f, 0.0f);
+        std::vector<float> p(4, -1.0f);
+        if (g_lastQuad != nullptr)
+            std::memcpy(p.data(), g_lastQuad + 80, 16);
+        return p;
+    };
+    // Unattached, the locator is the identity: the point shape's sample at the origin.
+    EXPECT_EQ(birthAt(), (std::vector<float>{0, 0, 0, 1}));
+    // Attached to the effect's placement (position mode 1 follows point A).
+    const int32_t pointA = 0;
+    const uint16_t followA = 0x100;
+    std::memcpy(e + kEmitterLocator + kLocatorIndexA, &pointA, 4);
+    std::memcpy(e + kEmitterLocator + kLocatorModes, &followA, 2);
+    handleEmitterMessage(e, 1, nullptr);
+    EXPECT_EQ(birthAt(), (std::vector<float>{100, 0, 5, 1}));
+    ASSERT_NE(g_lastQuad, nullptr);
+    runElementActionList(particleElement(effect->getSystem(), ParticleList::Nodes, 0), g_lastQuad);
+    std::vector<float> kept(4);
+    std::memcpy(kept.data(), g_lastQuad + 80, 16);
+    EXPECT_EQ(kept, (std::vector<float>{100, 0, 5, 1}));
+    effect->release();
+    setEffectElementOps(0, nullptr);
 }
 
 // --- modules ---

@@ -328,6 +328,7 @@ TEST(ParticleFieldTest, BadFieldSetsAreRefused) {
         {"noise octaves", patched(noiseAt + 104, kMaxFieldOctaves + 1), "octaves"},
         {"axis mask", patched(noiseAt + 108, 16), "axis mask"},
         {"region outside", patched(pointAt + kFieldRegion, 0x40000000u), "weight region"},
+        {"weighted without a region", patched(pointAt + 4, FIELD_WEIGHTED + FIELD_POINT), "weight region"},
         {"locator outside", patched(setAt + kFieldLocator, 0x40000000u), "locator"},
         {"module table outside", patched(pointAt + kFieldModuleCount, 1), "module"},
         // A child that names its own group, and a node listed as two children: resets would write

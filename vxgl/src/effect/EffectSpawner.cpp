@@ -389,7 +389,10 @@ bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], c
             scale = effectwords::loadFloat(parent + at);
     }
     effectwords::storeFloat(spawner + kSpawnerRunDone, scale);
-    return runSpawner(spawner, basis, start, velocity, parent, const_cast<float*>(parentFrame), startAge);
+    // The spawn's user data is the parent locator of the set-up steps; the parent's start frame is
+    // a bare matrix, not a locator, so a container's child is set up without one.
+    (void)parentFrame;
+    return runSpawner(spawner, basis, start, velocity, parent, nullptr, startAge);
 }
 
 void expressionRotation(uint8_t* record, float out[16], const float position[4]) {

@@ -10,6 +10,7 @@
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/MotionOperator.h"
 #include "vxgl/effect/ParticleExpression.h"
@@ -25,6 +26,36 @@ namespace {
 // records and attachment frame.
 constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 96, 96, 152, 160, 368, 80, 76, 100, 64};
 constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 176, 176, 288, 24, 384, 24, 24, 24, 24};
+
+// The bytes the runtime reads or writes at a field: the matrices of the world, orientation and
+// its inverse, spawn and parent rotation, the three rows of the frame, the vectors of the
+// positions, direction, velocities, parameter, pivot and moments, and the two pointers (parent
+// locator, collision object); every other field is one word.
+uint32_t fieldBytes(int32_t id) {
+    switch (id) {
+    case 5:
+    case 7:
+    case 8:
+    case 12:
+    case 18:
+        return 64;
+    case 13:
+        return 48;
+    case 6:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 16:
+        return 16;
+    case kAttributeOwner:
+    case kAttributeCollisionObject:
+        return 8;
+    default:
+        return 4;
+    }
+}
 
 class ElementBodyCheck {
 public:
@@ -103,17 +134,34 @@ bool checkKindElement(ElementBodyCheck& c, int64_t at, const std::string& name) 
         if (count < 0 || !c.fits(actions + 4, 4 * int64_t(count)))
             return c.fail(name + " has an action list of " + std::to_string(count) + " entries past the body");
         for (int32_t i = 0; i < count; ++i) {
-            int16_t number;
+            int16_t number, argument;
             std::memcpy(&number, c.m_body + actions + 4 + 4 * i, 2);
+            std::memcpy(&argument, c.m_body + actions + 6 + 4 * i, 2);
             if (number < 1 || number > kEffectActionSlots)
                 return c.fail(name + " calls action " + std::to_string(number) + " outside the action table");
+            // The set-up steps copy whole matrices and vectors between fields (a pair step at any
+            // width) and read stored values from the parameter block at the fields' offsets.
+            S_SETUP_FIELD_USE uses[kMaxSetupFieldUses];
+            const int n = number <= kSetupOpcodes ? setupStepFieldUses(number - 1, argument, uses) : 0;
+            for (int u = 0; u < n; ++u) {
+                const int32_t offset = attributeOffset(e, uses[u].id);
+                if (offset < 0)
+                    continue;
+                if (offset < int32_t(kInstanceCommonBytes) || int64_t(offset) + uses[u].bytes > record)
+                    return c.fail(name + " action " + std::to_string(i) + " uses " + std::to_string(uses[u].bytes) +
+                                  " bytes of field " + std::to_string(uses[u].id) + " at " + std::to_string(offset) +
+                                  ", outside its " + std::to_string(record) + "-byte instance");
+                if (uses[u].stored && !c.fits(parameters + offset, uses[u].bytes))
+                    return c.fail(name + " action " + std::to_string(i) + " reads the stored field " +
+                                  std::to_string(uses[u].id) + " past the body");
+            }
         }
     }
     for (int32_t a = 0; a < kElementAttributeCount; ++a) {
         const int32_t offset = effectwords::load32(e + kElementAttributes + 4 * a);
-        // The world matrix and the position are read whole by the per-frame step.
-        const int32_t width = a == kAttributeMatrix ? 64 : a == kAttributePosition ? 16
-                              : a == kAttributeOwner || a == kAttributeCollisionObject ? 8 : 4;
+        // Every field is read or written whole: forces, sources, motion and rotation operators
+        // and the per-frame step take its matrix, vector or pointer width.
+        const int32_t width = int32_t(fieldBytes(a));
         if (offset != -1 && (offset < int32_t(kInstanceCommonBytes) || offset > record - width))
             return c.fail(name + " attribute " + std::to_string(a) + " at " + std::to_string(offset) +
                           " lies outside its " + std::to_string(record) + "-byte instance");

@@ -643,6 +643,91 @@ int32_t setupFieldPartner(int32_t id) {
     return -1;
 }
 
+int setupStepFieldUses(int32_t op, int32_t operand, S_SETUP_FIELD_USE* out) {
+    int n = 0;
+    auto use = [&](int32_t id, uint32_t bytes, bool stored = false) { out[n++] = S_SETUP_FIELD_USE{id, bytes, stored}; };
+    switch (op) {
+    case SETUP_PLACEMENT:
+        // Every variant of either pass keeps to these.
+        use(SF_POSITION, 16);
+        use(SF_LOCAL_POSITION, 16);
+        use(SF_SPAWN, 64);
+        use(SF_WORLD, 64);
+        use(SF_LOCAL, 64);
+        use(SF_PARENT, 8);
+        break;
+    case SETUP_DIRECTION:
+        use(SF_DIRECTION, 16);
+        break;
+    case SETUP_VELOCITY:
+        use(SF_VELOCITY, 16);
+        break;
+    case SETUP_PARENT:
+        use(SF_PARENT, 8);
+        break;
+    case SETUP_EXPRESSION_FIELD:
+        if (operand >= 0 && operand <= 7)
+            use(kParameterFields[operand], 4);
+        break;
+    case SETUP_SCALED_PARAMETERS:
+    case SETUP_SCALED_PARAMETERS_PIVOT:
+    case SETUP_SCALED_PARAMETERS_AREA:
+    case SETUP_SCALED_PARAMETERS_PIVOT_AREA:
+        if (operand >= 1 && operand <= 3) {
+            for (int32_t i = 0; i < operand; ++i)
+                use(SF_SIZE + i, 4, true);
+        } else if (operand == 4) {
+            use(SF_PARAMETER_VECTOR, 16, true);
+        } else if (operand >= 5 && operand <= 8) {
+            use(SF_COLOUR, 4);
+            use(SF_RED + operand - 5, 4);
+        }
+        if (op == SETUP_SCALED_PARAMETERS_PIVOT || op == SETUP_SCALED_PARAMETERS_PIVOT_AREA) {
+            use(SF_PIVOT, 16, true);
+            use(SF_WORLD, 64);
+        }
+        if (op == SETUP_SCALED_PARAMETERS_AREA || op == SETUP_SCALED_PARAMETERS_PIVOT_AREA) {
+            use(SF_AREA_SCALAR, 4);
+            use(SF_AREA_VECTOR, 16, true);
+        }
+        break;
+    case SETUP_COLOUR_FROM_BYTES:
+        if (operand >= 0 && operand <= 3) {
+            use(SF_COLOUR, 4);
+            use(SF_RED + operand, 4);
+        }
+        break;
+    case SETUP_COLOUR_EXPRESSIONS:
+        if (operand >= 0 && operand <= 3)
+            use(SF_RED + operand, 4);
+        break;
+    case SETUP_INVERT_PAIR:
+    case SETUP_COPY_MATRIX_PAIR:
+    case SETUP_COPY_VECTOR_PAIR:
+    case SETUP_COPY_SCALAR_PAIR: {
+        const int32_t partner = setupFieldPartner(operand);
+        if (partner < 0)
+            break;
+        const uint32_t bytes = op == SETUP_COPY_VECTOR_PAIR ? 16 : op == SETUP_COPY_SCALAR_PAIR ? 4 : 64;
+        use(operand, bytes);
+        use(partner, bytes);
+        break;
+    }
+    case SETUP_PARENT_SCALE:
+        use(SF_PARENT_SIZE, 4);
+        use(SF_PARENT_SIZE + 1, 4);
+        use(SF_SIZE, 4);
+        use(SF_SIZE + 1, 4);
+        break;
+    case SETUP_PARENT_ROTATION:
+        use(SF_PARENT_ROTATION, 64);
+        break;
+    default:
+        break;
+    }
+    return n;
+}
+
 float unpackColourByte(uint32_t byte) { return std::floor((float(byte) * 4096.0f + 254.0f) / 255.0f) / 4096.0f; }
 
 uint8_t packColourChannel(float value) {
@@ -673,17 +758,24 @@ void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, c
 
 namespace {
 
-// One set-up step as an action of an element's action list: the arguments a spawner hands over are
-// (spawner, spawn matrix, spawn position, user data); a missing matrix is the identity and a
-// missing position the origin.
+// One step as an action of an element's action list. A spawn hands over (spawner, spawn matrix,
+// spawn position, parent locator): the set-up step runs, with the identity for a missing matrix and
+// the origin for a missing position. A list run with no arguments at all (the element's runActions
+// on a live instance) re-derives the instance: the finishing step runs, so that the instance keeps
+// its place instead of being set up again at the origin without its parent.
 void runSetupStepAction(uint8_t* element, uint8_t* record, int32_t argument, int32_t number,
                         const uint64_t arguments[4]) {
+    if (arguments[0] == 0 && arguments[1] == 0 && arguments[2] == 0) {
+        runFinishStep(element, record, number - 1, argument);
+        return;
+    }
     SetupContext context;
     context.generator = reinterpret_cast<const uint8_t*>(uintptr_t(arguments[0]));
     if (const auto* matrix = reinterpret_cast<const float*>(uintptr_t(arguments[1])))
         std::memcpy(context.spawnMatrix.raw(), matrix, sizeof(float) * 16);
     if (const auto* position = reinterpret_cast<const float*>(uintptr_t(arguments[2])))
         context.spawnPosition = Vector4(position[0], position[1], position[2], position[3]);
+    context.parent = reinterpret_cast<uint8_t*>(uintptr_t(arguments[3]));
     runSetupStep(element, record, context, number - 1, argument);
 }
 

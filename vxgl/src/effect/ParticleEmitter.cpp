@@ -412,7 +412,9 @@ void emitAtTransform(uint8_t* e, const S_EMIT_REQUEST& request) {
                             u[c] *= factor;
                         u[3] = 0.0f;
                     }
-                    emCreateParticles(e, generator, t, t.row(3).raw(), u, 0.0f);
+                    // A placement request hands no parameter 5 to the generator: only the
+                    // emitter's own samples (emitIntoGenerator) do.
+                    runSpawner(generator, t.raw(), t.row(3).raw(), u, e, emLocatorOf(e), 0.0f);
                 } else {
                     emEmitIntoGenerator(e, generator, t.row(3).raw(), t.row(3).raw(), t, 0.0f);
                 }
@@ -438,14 +440,12 @@ void emitAtTransform(uint8_t* e, const S_EMIT_REQUEST& request) {
         Matrix4::multiply(&m, b, tInverse);
         std::memcpy(local, m.row(3).raw(), 16);
     }
-    const float* rate = locatorVelocity(locator).raw();
-    Matrix4 velocityCopy = locatorVelocity(locator);
-    rate = velocityCopy.raw();
+    const Matrix4 velocityCopy = locatorVelocity(locator);
+    const float* rate = velocityCopy.raw();
     for (int32_t k = 0; k < count; ++k)
         for (uint32_t i = 0; i < targets; ++i)
             if ((mask >> i & 1) == 0) {
                 uint8_t* generator = emTargetOf(e, i);
-                ew::storeFloat(generator + kSpawnerRunDone, emEf(e, kEmitterParameters + 4 * 5));
                 spawnAtTransformWithRate(generator, t.raw(), local, e, emIsLocalTarget(generator) ? nullptr : rate);
             }
 }

@@ -420,6 +420,10 @@ public:
         const int64_t region = target(at + kFieldRegion);
         if (region == -2)
             return fail(name + " has a weight region outside the block");
+        // A weighted kind scales by its region's weight: without one a leaf would weigh nothing
+        // and a group everything.
+        if (region == -1 && kind >= FIELD_WEIGHTED)
+            return fail(name + " is weighted but names no weight region");
         if (region >= 0) {
             std::string why;
             const S_PARTICLE_SPAN span{m_block, m_block + m_length};

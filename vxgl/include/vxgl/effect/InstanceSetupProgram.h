@@ -66,6 +66,18 @@ void setSetupGeneratorOps(const S_SETUP_GENERATOR_OPS* ops);
 // The constant pairing of field ids the copy and invert steps read from: the partner id, or -1.
 int32_t setupFieldPartner(int32_t id);
 
+// The bytes of one field that a step reads or writes in the instance record (and, when stored is
+// set, reads from the node's parameter block at the same offset). Both passes of a step touch no
+// more than its uses; the element checks refuse a step whose present fields do not hold them.
+struct S_SETUP_FIELD_USE {
+    int32_t id;
+    uint32_t bytes;
+    bool stored;
+};
+inline constexpr int kMaxSetupFieldUses = 8;
+// Fills out (room for kMaxSetupFieldUses) and answers the count; 0 for steps that touch no field.
+int setupStepFieldUses(int32_t op, int32_t operand, S_SETUP_FIELD_USE* out);
+
 // Colour bytes to the float channels and back: floor((b * 4096 + 254) / 255) / 4096, and
 // (int)(value * 255 + 0.5) limited to 0..255.
 float unpackColourByte(uint32_t byte);
@@ -75,7 +87,9 @@ uint8_t packColourChannel(float value);
 void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
                      const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent);
 // Registers the set-up steps as the element actions 1 to 20 (action n runs step n - 1 with the
-// action's argument as its operand), so that spawning an instance places and fills it.
+// action's argument as its operand), so that spawning an instance places and fills it. The fourth
+// spawn argument is the parent locator the instance follows (null for none); an action list run
+// with no arguments is the finishing pass of the steps.
 void installSetupStepActions();
 // The finishing pass, last step to first; the parent is the one the set-up stored (field 27).
 void runFinishProgram(const uint8_t* program, uint8_t* node, uint8_t* instance);
