@@ -1,6 +1,8 @@
-// The demo set's override environment document for map 0 ("Saves/FieldMap/override_env/
-// env_S01_M_CENTER.xml"): the clear day's block with the scene fog moved out and the ambient
-// light tinted, read over the environment where a battle is fought on that map's stage.
+// The demo set's override environment document for the demo battle stage ("Saves/FieldMap/
+// override_env/env_BF_POINT00.xml"), which a battle reads over the environment of the stage it is
+// fought on: the clear morning's block, the preset the demo battles are lit by, with the scene
+// fog's end drawn in from 1000000 to 900000 units, a change too far away to show on the stage but
+// one the battle's line in the run names.
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "EnvironmentXmlWriter.h"
@@ -9,13 +11,9 @@ namespace demodata {
 
 void writeFieldOverrideEnvironment(DemoDataSet& set) {
     DemoSetTableSink sink(set);
-    ambrix::EnvData block = demoEnvironmentPreset(0, 1);
-    block.fog.start = 2500.0f;
-    block.fog.end = 12000.0f;
-    block.ambientLight.color[0] = 0.4f;
-    block.ambientLight.color[1] = 0.4f;
-    block.ambientLight.color[2] = 0.45f;
-    if (!writeEnvironmentOverride(sink, "S01_M_CENTER", block))
+    ambrix::EnvData block = demoEnvironmentPreset(0, 0);
+    block.fog.end = 900000.0f;
+    if (!writeEnvironmentOverride(sink, "BF_POINT00", block))
         set.fail("the override environment document could not be stored");
 }
 

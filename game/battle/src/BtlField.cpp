@@ -28,6 +28,7 @@
 #include "ambrix/file/XmlElementUtil.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -318,8 +319,11 @@ void BtlField::finishSetup() {
     if (m_renderMgr != nullptr && map >= kOpenFieldFirst && map <= kOpenFieldLast)
         m_renderMgr->setDistanceLimit(kNearDistanceLimit);
     loadEnvironment();
-    if (!m_name.empty())
-        ambrix::applyOverrideEnvironment(m_renderMgr, m_name.c_str());
+    // A stage's override document replaces every preset of its environment.
+    if (!m_name.empty() && ambrix::applyOverrideEnvironment(m_renderMgr, m_name.c_str()))
+        if (const ambrix::EnvData* block = m_renderMgr->getEnvironmentParamBlock())
+            debugPrintf("battle: the override environment of %s replaces every preset: fog %.0f-%.0f\n",
+                        m_name.c_str(), double(block->fog.start), double(block->fog.end));
     FileXmlLoader loader;
     const std::string path = "Saves/field/" + m_name + ".xml";
     // A missing or unreadable file keeps the environment's defaults.

@@ -1,6 +1,8 @@
 // Settings profile: defaults recorded on first read, the file's order kept on write-back, integer
-// parsing, over-long texts cut, and the path under the Documents folder.
+// parsing, over-long texts cut, the path under the Documents folder, and the screen size getters
+// that read it.
 #include "ambrix/system/AppProfile.h"
+#include "ambrix/core/GraphicsSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,69 @@ TEST(ProfileFactoryTest, CreatesAProfileWithThePath) {
     ASSERT_NE(profile, nullptr);
     EXPECT_NE(profile->path()[0], '\0');
     delete profile;
+}
+
+// The screen size getters over the settings profile: a missing key answers its default and is
+// recorded in the profile, so the written settings file lists it; a size that is not a positive
+// number answers the default as well, as every render target is sized from it.
+using ambrix::getScreenHeight;
+using ambrix::getScreenWidth;
+using ambrix::setGraphicsSettingsProfile;
+
+// A profile over no file: nothing is read or written.
+class GraphicsSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { setGraphicsSettingsProfile(&m_profile); }
+    void TearDown() override { setGraphicsSettingsProfile(nullptr); }
+
+    // The key's text in the profile, or null when the profile does not hold it.
+    const char* storedValue(const char* key) const {
+        for (const ambrix::ProfileSection* section = m_profile.sections(); section != nullptr; section = section->next)
+            if (std::strcmp(section->name, "Graphics") == 0)
+                for (const ambrix::ProfileKey* entry = section->keys; entry != nullptr; entry = entry->next)
+                    if (std::strcmp(entry->key, key) == 0)
+                        return entry->value;
+        return nullptr;
+    }
+
+    AppProfile m_profile{nullptr};
+};
+
+TEST_F(GraphicsSettingsTest, MissingKeysAnswerTheirDefaultsAndAreRecorded) {
+    ASSERT_EQ(storedValue("ScreenWidth"), nullptr);
+    EXPECT_EQ(getScreenWidth(), 1280);
+    EXPECT_EQ(getScreenHeight(), 720);
+    ASSERT_NE(storedValue("ScreenWidth"), nullptr);
+    ASSERT_NE(storedValue("ScreenHeight"), nullptr);
+    EXPECT_STREQ(storedValue("ScreenWidth"), "1280");
+    EXPECT_STREQ(storedValue("ScreenHeight"), "720");
+}
+
+TEST_F(GraphicsSettingsTest, EveryCallReadsTheProfileAndUnusableSizesFallBack) {
+    const struct {
+        const char* width;
+        const char* height;
+        int32_t expectedWidth;
+        int32_t expectedHeight;
+    } cases[] = {
+        {"1920", "1080", 1920, 1080},
+        {" 800", "600px", 800, 600},
+        // Text without leading digits converts to 0, which sizes nothing: the default answers.
+        {"wide", "tall", 1280, 720},
+        {"0", "-5", 1280, 720},
+    };
+    for (const auto& c : cases) {
+        m_profile.setString("Graphics", "ScreenWidth", c.width);
+        m_profile.setString("Graphics", "ScreenHeight", c.height);
+        EXPECT_EQ(getScreenWidth(), c.expectedWidth) << c.width;
+        EXPECT_EQ(getScreenHeight(), c.expectedHeight) << c.height;
+    }
+}
+
+TEST(GraphicsSettingsWithoutProfileTest, TheDefaultsAnswer) {
+    setGraphicsSettingsProfile(nullptr);
+    EXPECT_EQ(getScreenWidth(), 1280);
+    EXPECT_EQ(getScreenHeight(), 720);
 }
 
 } // namespace

@@ -830,6 +830,13 @@ TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
         return std::find(names.begin(), names.end(), name) - names.begin();
     };
     EXPECT_LT(first("PARAM_DEFER_ON"), first("DISPATCH"));
+    // The six UAVs of the passes are bound and cleared again before the geometry stage reads the
+    // grid buffer, which is one of them.
+    EXPECT_EQ(countOf(names, "COMPUTE_UAV"), 12u) << text;
+    const auto last = [&](const std::string& name) {
+        return std::find(names.rbegin(), names.rend(), name).base() - names.begin() - 1;
+    };
+    EXPECT_LT(last("COMPUTE_UAV"), first("GEOMETRY_SHADER")) << text;
     EXPECT_LT(first("STREAM_OUT_TARGET"), first("DRAW_INDEXED")) << "the grid is written before it is drawn";
     EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
 }

@@ -207,7 +207,9 @@ void CRiver::Draw(CShader* shader, const CCamera& camera) {
         context->setParameterDeferral(true);
         m_tile->RecordComputePasses(context);
         context->setParameterDeferral(false);
-        context->setComputeShader(nullptr);
+        // The grid buffer is one of the passes' UAVs: it must leave the compute stage before the
+        // geometry stage reads it as a view, or the read is refused.
+        m_tile->RecordUnbindCompute(context);
         m_tile->ClearUpdateH0Flag();
         context->setVertexShader(m_tile->GetStreamOutVertexShader());
         context->setGeometryShader(m_tile->GetStreamOutGeometryShader());

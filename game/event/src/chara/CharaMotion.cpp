@@ -200,9 +200,20 @@ void Chara::setFacialSet(int32_t motionSet) {
         return;
     for (int32_t group = 0; group < kCharaExpressionGroupCount; ++group) {
         std::vector<FacialFile> files;
-        for (const CharaExpressionFile& file : set->groups[size_t(group)])
+        // The group's files are the motions of the motion layer of the same number, by their
+        // position in the group: what the face commands name.
+        std::map<int32_t, ambrix::MotionEntry> layer;
+        int32_t position = 0;
+        for (const CharaExpressionFile& file : set->groups[size_t(group)]) {
             files.push_back({true, file.path, file.slot});
+            ambrix::MotionEntry entry;
+            entry.preload = true;
+            entry.id = position;
+            entry.name = file.path;
+            layer[position++] = entry;
+        }
         m_facial.setGroup(group, std::move(files));
+        m_motion.setLayerTable(group, layer);
     }
     if (!set->rigFile.empty())
         m_facial.setRig({true, set->rigFile, -1});

@@ -430,7 +430,7 @@ bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
         const int32_t channel = int32_t(code - kLooksFacialBrowLoop);
         m_owner->setFacialSequence(channel, looksInt(cmd, cursor, -1), true);
         if (looksInt(cmd, cursor, 1) == 0)
-            m_owner->getFacialPlayer().setChannelLoop(channel, false);
+            m_owner->setFacialLoop(channel, false);
         return true;
     }
     case kLooksFacialSetExp: {

@@ -304,13 +304,28 @@ TEST_F(CharaLooksTest, FaceChannelsTakeTheirSequencesAndTheClearingValues) {
     EXPECT_EQ(face.getChannelSequence(3), 4);
     EXPECT_EQ(face.getChannelSequence(1), 5);
     EXPECT_EQ(face.getChannelSequence(2), 6);
-    run({0x730000a7u, w(kLooksCharaId), 15, 15, 7, 14});
+    // The motion layer of each channel plays what the channel was asked for.
+    const ambrix::MotionController& motion = chara->m_motion;
     for (int32_t channel : {0, 1, 2, 3})
+        EXPECT_EQ(motion.layerState(channel).id, face.getChannelSequence(channel)) << channel;
+    run({0x730000a7u, w(kLooksCharaId), 15, 15, 7, 14});
+    for (int32_t channel : {0, 1, 2, 3}) {
         EXPECT_EQ(face.getChannelSequence(channel), -1) << channel;
+        EXPECT_EQ(motion.layerState(channel).id, -1) << channel;
+    }
 
     run({0x7300005au, w(kLooksCharaId), 9, 0});
     EXPECT_EQ(face.getChannelSequence(0), 9);
     EXPECT_FALSE(face.getChannelLoop(0));
+    EXPECT_EQ(motion.layerState(0).id, 9);
+    EXPECT_FALSE(motion.layerState(0).loop) << "a single play";
+    run({0x73000057u, w(kLooksCharaId), 1, 2, 3});
+    EXPECT_EQ(motion.layerState(0).id, 1);
+    EXPECT_TRUE(motion.layerState(0).loop);
+    EXPECT_EQ(motion.layerState(1).id, 2);
+    EXPECT_EQ(motion.layerState(2).id, 3);
+    run({0x73000059u, w(kLooksCharaId), 50});
+    EXPECT_FLOAT_EQ(motion.layerState(2).speed, 0.5f);
 }
 
 TEST_F(CharaLooksTest, BlinkingStopsAndStartsAgainWithFreshTimers) {

@@ -95,6 +95,20 @@ TEST_F(CharaMotionTest, TheMotionSetsFillTheTableAndTheFirstGivesTheExpressions)
     EXPECT_FLOAT_EQ(chara->m_facial.getMouthBlendRatio(), 0.25f);
 }
 
+TEST_F(CharaMotionTest, TheExpressionFilesAreTheMotionsOfTheFaceLayers) {
+    // Group 0's first file is motion 0 of layer 0: loaded, it brings the face layers up.
+    EXPECT_TRUE(chara->m_motion.hasFaceLayerState());
+    chara->setFacialSequence(0, 0, true);
+    EXPECT_EQ(chara->m_motion.layerState(0).id, 0);
+    EXPECT_FLOAT_EQ(chara->m_motion.layerState(0).end, kMotionSeconds) << "the file's motion length";
+    // A sequence the group has no file for plays nothing that lasts.
+    chara->setFacialSequence(3, 4, true);
+    EXPECT_EQ(chara->m_motion.layerState(3).id, 4);
+    EXPECT_FLOAT_EQ(chara->m_motion.layerState(3).end, 0.0f);
+    chara->setFacialSpeed(0, 0.5f);
+    EXPECT_FLOAT_EQ(chara->m_motion.layerState(0).speed, 0.5f);
+}
+
 TEST_F(CharaMotionTest, BaseThreeMapsItsThousandsOfThePlainDivision) {
     chara->playMotion(3005, -1, 0.0f, false);
     EXPECT_EQ(state().id, 5);

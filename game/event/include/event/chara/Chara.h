@@ -536,12 +536,25 @@ public:
         return m_facial.getGroups();
     }
     const FacialFile& getFacialRig() const { return m_facial.getRig(); }
+    // The face channels are the motion layers of the same number: the facial player keeps the
+    // requests, the layers play the face motions of the expression set (setFacialSet) into the
+    // pose. Layers 0 and 3 cross-fade when their motion changes.
     // The playing speed of a face channel and the mouth blend of the facial player.
-    void setFacialSpeed(int32_t channel, float speed) { m_facial.setChannelSpeed(channel, speed); }
+    void setFacialSpeed(int32_t channel, float speed) {
+        m_facial.setChannelSpeed(channel, speed);
+        m_motion.setLayerSpeed(channel, speed);
+    }
     void setMouthBlendRatio(float ratio) { m_facial.setMouthBlendRatio(ratio); }
-    // Face channels 0 brow, 1 eye, 2 mouth, 3 the fourth; -1 clears the channel's request.
+    // Face channels 0 brow, 1 eye, 2 mouth, 3 the fourth; -1 clears the channel's request. With
+    // restart the layer starts from its reset state (a cleared channel then plays nothing).
     void setFacialSequence(int32_t channel, int32_t sequence, bool restart) {
         m_facial.setChannelSequence(channel, sequence, restart);
+        m_motion.setLayerMotion(channel, sequence, restart);
+    }
+    // A face channel that plays its sequence once (loop false) stops at the sequence's end.
+    void setFacialLoop(int32_t channel, bool loop) {
+        m_facial.setChannelLoop(channel, loop);
+        m_motion.setLayerLoop(channel, loop);
     }
     const ambrix::FacialPlayer& getFacialPlayer() const { return m_facial; }
     ambrix::FacialPlayer& getFacialPlayer() { return m_facial; }
