@@ -9,6 +9,11 @@ namespace demodata {
 
 void writeTextTables(DemoDataSet& set) {
     static const std::pair<int, const char*> kTexts[] = {
+        // The talk near the first map's entry point: its four messages and the two options of
+        // its choice.
+        {20, "Morning! You must be the new student."}, {21, "Shall I show you the way to class?"},
+        {22, "Straight ahead and up the stairs."},    {23, "All right. See you around!"},
+        {30, "Yes, please"},                          {31, "No, thanks"},
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},
