@@ -602,6 +602,44 @@ TEST(LayoutToolTest, TheBattlesSkillListStandsBesideTheFirstMenuWithItsRowsInsid
     }
 }
 
+// The field's item log copies the item row: the row holds the log's two looks with the item's
+// panes under them and the log's animations, the log's own layout is only the list area the rows
+// show through, and the gimmick prompts' texts are in the gimmick layout under their prompts.
+TEST(LayoutToolTest, TheFieldsItemLogAndPromptsFindTheirPanesInTheLayoutsTheyLoad) {
+    const layoutfile::LayoutDescription& row = findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu_SL");
+    const auto hasPane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        return std::any_of(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == name; });
+    };
+    const auto parentOf = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const std::string* parent = d.findParent(name);
+        return parent != nullptr ? *parent : std::string();
+    };
+    for (const char* look : {"itm_slot_off", "itm_slot_on"})
+        EXPECT_TRUE(hasPane(row, look)) << look;
+    for (const char* name : {"Txt_itemname0", "Num_itemstock0", "Tex_item_icon0"})
+        EXPECT_EQ(parentOf(row, name), "itm_slot_off") << name;
+    for (const char* name : {"Txt_itemname1", "Num_itemstock1", "Tex_item_icon1"})
+        EXPECT_EQ(parentOf(row, name), "itm_slot_on") << name;
+    for (const char* tag : {"Tag_itemget_slot_in", "Tag_itemget_slot_out"}) {
+        const auto found = std::find_if(row.animationTags.begin(), row.animationTags.end(),
+                                        [&](const auto& t) { return t.name == tag; });
+        ASSERT_NE(found, row.animationTags.end()) << tag;
+        EXPECT_EQ(found->panes, std::vector<std::string>{"itm_slot_off"});
+    }
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& area = findDescription(hud, "05_field_getitem_VL");
+    ASSERT_EQ(area.panes.size(), 1u);
+    EXPECT_EQ(area.panes[0].origin, 0);
+    EXPECT_GE(area.panes[0].height, 5 * row.panes[0].height) << "five rows show through it";
+    EXPECT_TRUE(area.panes[0].x >= -960.0f && area.panes[0].x + area.panes[0].width <= 960.0f &&
+                area.panes[0].y <= 540.0f && area.panes[0].y - area.panes[0].height >= -540.0f);
+    const layoutfile::LayoutDescription& gimmick = findDescription(hud, "05_field_gimmick");
+    EXPECT_EQ(parentOf(gimmick, "Txt_field_name_00"), "Null_gim_10b");
+    EXPECT_EQ(parentOf(gimmick, "Txt_field_name_01"), "Null_gim_11b");
+    const layoutfile::LayoutDescription& field = findDescription(hud, "05_field");
+    EXPECT_EQ(parentOf(field, "Txt_field_name"), "Null_field_name");
+}
+
 // A description's text alignment reaches the loaded text box (the font renderer sets its lines
 // by it), and a text box left alone keeps the middle.
 TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {

@@ -282,6 +282,27 @@ layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d
     return d;
 }
 
+// The map-name banner in the top left corner: the name on a panel, both under the banner's null
+// pane, which the field shows while the player stands free.
+layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
+    placeDemoPane(d, "Null_field_name", 480, 64, -660.0f, 440.0f);
+    insertDemoChild(d, "Txt_field_name", "Null_field_name",
+                    {"Pic_field_name_band", 1, false, 480, 64, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    placeDemoChild(d, "Txt_field_name", "Null_field_name", 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+    return d;
+}
+
+// The gimmick prompts at the bottom middle above the button help, each text under its prompt's
+// null pane.
+layoutfile::LayoutDescription placeGimmickPrompts(layoutfile::LayoutDescription d) {
+    const char* prompts[2][2] = {{"Null_gim_10b", "Txt_field_name_00"}, {"Null_gim_11b", "Txt_field_name_01"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        placeDemoPane(d, prompts[i][0], 480, 56, 0.0f, -400.0f + 64.0f * float(i));
+        placeDemoChild(d, prompts[i][1], prompts[i][0], 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+    }
+    return d;
+}
+
 // A skill's row of the skill list: its icon, its name and its cost, right-aligned, from the row's
 // top-left corner.
 constexpr int16_t kSkillRowWidth = 360;
@@ -384,19 +405,18 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         {"00x_battle_result_VL", hudListArea("Root_battle_result_VL", 400, 5 * 48)},
         {"00x_battle_intro", hudLayout({"Root_battle_intro", "Tag_battle_intro_in", "Tag_battle_intro_out"})},
         // The field.
-        {"05_field",
-         hudLayout({"Root_field", "Null_field_name", "Txt_field_name", "Txt_field_name_00", "Txt_field_name_01",
-                    "Tag_field_name_in", "Tag_field_name_out"})},
+        {"05_field", placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",
+                                                "Tag_field_name_in", "Tag_field_name_out"}))},
         {"05_field_gimmick",
-         hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Null_gim_11", "Null_gim_11b",
-                    "Tag_fld_gim_10b_in", "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
-                    "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"})},
+         placeGimmickPrompts(hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Txt_field_name_00",
+                                        "Null_gim_11", "Null_gim_11b", "Txt_field_name_01", "Tag_fld_gim_10b_in",
+                                        "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
+                                        "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"}))},
         {"05_field_feeling",
          hudLayout({"Root_fld_feeling", "Tag_fld_feeling_in", "Tag_fld_feeling_out", "Tag_fld_feeling_act",
                     "Tag_fld_feeling_0to100_0", "Tag_fld_feeling_0to100_1"})},
-        {"05_field_getitem_VL",
-         hudLayout({"Root_field_getitem_VL", "Tex_item_icon0", "Txt_itemname0", "Num_itemstock0",
-                    "Tag_itemget_slot_in", "Tag_itemget_slot_out"})},
+        // The item log's list area: five rows of the item row ("03_itemmenu_SL") down the left side.
+        {"05_field_getitem_VL", placedListArea("Root_field_getitem_VL", 360, 5 * 40, -900.0f, 120.0f)},
         {"05_field_mission",
          hudLayout({"Root_mission_target", "Root_missionmenu_SL", "Txt_msn_title0", "Txt_msn_cntr_name0",
                     "Num_msn_pt0", "Tex_msn_icn0_%02d", "Txt_tgt_title_00", "Num_tgt_pt_00", "Tex_tgt_icon_00",
