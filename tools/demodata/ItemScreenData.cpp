@@ -96,9 +96,8 @@ layoutfile::LayoutDescription itemMenuFrame() {
     return d;
 }
 
-// The row template; lists want their roots anchored at the top-left corner.
-// The item row that the item list, the battle's result and the field's item log copy: under its
-// root the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
+// The item row that the item list, the battle's result and the field's item log copy (lists want
+// their roots anchored at the top-left corner): under its root the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
 // is in) and "itm_slot_on" (the highlighted row, which the log and the result hide), each with the
 // item's icon, name and count from the row's top-left corner; the log's in and out animations
 // play on the plain look.
