@@ -110,7 +110,7 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
     const auto listed = runTool(std::string(NERITH_LAYOUT_TOOL) + " info " + folder.file("dialog.vscl"));
     ASSERT_EQ(listed.status, 0) << listed.output;
     for (const char* line : {"version 8300, header 76 bytes, 7 sections", "section 0 (textures)",
-                             "section 256 (framework): 1 records of 68 bytes, 2 dictionaries", "section 1 (panes): 15 records",
+                             "section 256 (framework): 1 records of 68 bytes, 2 dictionaries", "section 1 (panes): 20 records",
                              "section 5 (layout values)", "pane 3 Txt_msg_00 (text box) parent 1",
                              "tag 0 Tag_cmn_dialog_a_00_in frames 0-5: groups 0"})
         EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;
@@ -519,6 +519,125 @@ TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes)
             std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
             EXPECT_EQ(parentOf(targets, name), root);
         }
+}
+
+// The shared dialog's choices belong to their frames: each choice's text and highlight bar hang
+// under its frame's null pane (so the frame not shown hides its choices), and each highlight
+// animation fades its own bar in from nothing, so only the cursor's choice shows a bar.
+TEST(LayoutToolTest, TheSharedDialogsChoicesHangUnderTheirFramesEachWithAHighlightBar) {
+    const layoutfile::LayoutDescription& dialog = findDescription(demodata::demoLayoutDescriptions(), "99_cmn_dialog_a");
+    const struct {
+        const char* frame;
+        const char* text;
+        const char* bar;
+        const char* highlight;
+    } choices[] = {
+        {"Null_cmn_dialog_a_01", "Txt_yes_01", "cmn_cursor_00_01", "Tag_cmn_dialog_a_01_yes_in"},
+        {"Null_cmn_dialog_a_01", "Txt_no_01", "cmn_cursor_01_01", "Tag_cmn_dialog_a_01_no_in"},
+        {"Null_cmn_dialog_a_02", "Txt_sel_00_02", "cmn_cursor_00_02", "Tag_cmn_dialog_a_02_sel0_in"},
+        {"Null_cmn_dialog_a_02", "Txt_sel_01_02", "cmn_cursor_01_02", "Tag_cmn_dialog_a_02_sel1_in"},
+        {"Null_cmn_dialog_a_02", "Txt_sel_02_02", "cmn_cursor_02_02", "Tag_cmn_dialog_a_02_sel2_in"},
+    };
+    std::vector<ScreenRect> texts;
+    for (const auto& c : choices) {
+        for (const char* name : {c.text, c.bar}) {
+            const std::string* parent = dialog.findParent(name);
+            EXPECT_TRUE(parent != nullptr && *parent == c.frame) << name;
+        }
+        const auto text = std::find_if(dialog.panes.begin(), dialog.panes.end(), [&](const auto& p) { return p.name == c.text; });
+        const auto bar = std::find_if(dialog.panes.begin(), dialog.panes.end(), [&](const auto& p) { return p.name == c.bar; });
+        ASSERT_TRUE(text != dialog.panes.end() && bar != dialog.panes.end()) << c.text;
+        EXPECT_LT(bar - dialog.panes.begin(), text - dialog.panes.begin()) << c.bar << " draws under its text";
+        EXPECT_EQ(bar->kind, 1);
+        EXPECT_FALSE(bar->texture.empty()) << c.bar;
+        EXPECT_GE(bar->width, text->width) << c.bar;
+        texts.push_back(screenRect(dialog, *text));
+        const auto tag = std::find_if(dialog.animationTags.begin(), dialog.animationTags.end(),
+                                      [&](const auto& t) { return t.name == c.highlight; });
+        ASSERT_NE(tag, dialog.animationTags.end()) << c.highlight;
+        EXPECT_EQ(tag->panes, std::vector<std::string>{c.bar});
+        const auto curve = std::find_if(dialog.curves.begin(), dialog.curves.end(), [&](const auto& k) {
+            return k.pane == c.bar && k.attribute == layoutfile::kCurveAlpha;
+        });
+        ASSERT_NE(curve, dialog.curves.end()) << c.bar;
+        ASSERT_FALSE(curve->keys.empty());
+        EXPECT_EQ(curve->keys.front().frame, float(tag->startFrame));
+        EXPECT_EQ(curve->keys.front().value, 0.0f) << c.bar;
+        EXPECT_EQ(curve->keys.back().frame, float(tag->endFrame));
+        EXPECT_EQ(curve->keys.back().value, 1.0f) << c.bar;
+    }
+    for (const ScreenRect& a : texts)
+        for (const ScreenRect& b : texts)
+            if (a.name != b.name && dialog.findParent(a.name) != nullptr && dialog.findParent(b.name) != nullptr &&
+                *dialog.findParent(a.name) == *dialog.findParent(b.name)) {
+                EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name;
+            }
+}
+
+// The battle's skill list stands beside the first menu, on the screen, and each row's icon, name
+// and cost lie inside the row (from its top-left corner), so no cost is drawn half outside the list.
+TEST(LayoutToolTest, TheBattlesSkillListStandsBesideTheFirstMenuWithItsRowsInside) {
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& area = findDescription(hud, "00x_battle_2nd_menu_VL");
+    const layoutfile::LayoutDescription& row = findDescription(hud, "00x_battle_2nd_menu_SL");
+    const layoutfile::LayoutDescription& menu = findDescription(hud, "00x_battle_1st_menu");
+    ASSERT_FALSE(area.panes.empty());
+    ASSERT_FALSE(row.panes.empty());
+    const layoutfile::LayoutPaneDescription& list = area.panes[0];
+    ASSERT_EQ(list.origin, 0) << "the list shows its rows from its top-left corner";
+    const ScreenRect listRect{list.name, list.x, list.x + list.width, list.y - list.height, list.y};
+    EXPECT_TRUE(listRect.left >= -960.0f && listRect.right <= 960.0f && listRect.bottom >= -540.0f &&
+                listRect.top <= 540.0f);
+    for (const layoutfile::LayoutPaneDescription& pane : menu.panes)
+        if (pane.name.rfind("btl_1st_box_", 0) == 0 && pane.name.find("_on") == std::string::npos) {
+            EXPECT_FALSE(overlap(listRect, screenRect(menu, pane))) << pane.name;
+        }
+    const layoutfile::LayoutPaneDescription& root = row.panes[0];
+    for (const char* name : {"Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp"}) {
+        const auto pane = std::find_if(row.panes.begin(), row.panes.end(), [&](const auto& p) { return p.name == name; });
+        ASSERT_NE(pane, row.panes.end()) << name;
+        const ScreenRect r = screenRect(row, *pane);
+        EXPECT_TRUE(r.left >= 0.0f && r.right <= float(root.width) && r.top <= 0.0f && r.bottom >= -float(root.height))
+            << name << " " << r.left << ".." << r.right << ", " << r.bottom << ".." << r.top;
+    }
+}
+
+// The field's item log copies the item row: the row holds the log's two looks with the item's
+// panes under them and the log's animations, the log's own layout is only the list area the rows
+// show through, and the gimmick prompts' texts are in the gimmick layout under their prompts.
+TEST(LayoutToolTest, TheFieldsItemLogAndPromptsFindTheirPanesInTheLayoutsTheyLoad) {
+    const layoutfile::LayoutDescription& row = findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu_SL");
+    const auto hasPane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        return std::any_of(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == name; });
+    };
+    const auto parentOf = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const std::string* parent = d.findParent(name);
+        return parent != nullptr ? *parent : std::string();
+    };
+    for (const char* look : {"itm_slot_off", "itm_slot_on"})
+        EXPECT_TRUE(hasPane(row, look)) << look;
+    for (const char* name : {"Txt_itemname0", "Num_itemstock0", "Tex_item_icon0"})
+        EXPECT_EQ(parentOf(row, name), "itm_slot_off") << name;
+    for (const char* name : {"Txt_itemname1", "Num_itemstock1", "Tex_item_icon1"})
+        EXPECT_EQ(parentOf(row, name), "itm_slot_on") << name;
+    for (const char* tag : {"Tag_itemget_slot_in", "Tag_itemget_slot_out"}) {
+        const auto found = std::find_if(row.animationTags.begin(), row.animationTags.end(),
+                                        [&](const auto& t) { return t.name == tag; });
+        ASSERT_NE(found, row.animationTags.end()) << tag;
+        EXPECT_EQ(found->panes, std::vector<std::string>{"itm_slot_off"});
+    }
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& area = findDescription(hud, "05_field_getitem_VL");
+    ASSERT_EQ(area.panes.size(), 1u);
+    EXPECT_EQ(area.panes[0].origin, 0);
+    EXPECT_GE(area.panes[0].height, 5 * row.panes[0].height) << "five rows show through it";
+    EXPECT_TRUE(area.panes[0].x >= -960.0f && area.panes[0].x + area.panes[0].width <= 960.0f &&
+                area.panes[0].y <= 540.0f && area.panes[0].y - area.panes[0].height >= -540.0f);
+    const layoutfile::LayoutDescription& gimmick = findDescription(hud, "05_field_gimmick");
+    EXPECT_EQ(parentOf(gimmick, "Txt_field_name_00"), "Null_gim_10b");
+    EXPECT_EQ(parentOf(gimmick, "Txt_field_name_01"), "Null_gim_11b");
+    const layoutfile::LayoutDescription& field = findDescription(hud, "05_field");
+    EXPECT_EQ(parentOf(field, "Txt_field_name"), "Null_field_name");
 }
 
 // A description's text alignment reaches the loaded text box (the font renderer sets its lines

@@ -90,8 +90,28 @@ layoutfile::LayoutDescription titleLayout() {
 }
 
 // The shared dialog: three frames (a message; a message with yes and no; a message with three
-// choices), each a window panel with its message on it, shown one at a time by its null pane, in
-// layout units from the screen's middle, y up.
+// choices), each a window panel with its message and its choices on it, shown one at a time by its
+// null pane, in layout units from the screen's middle, y up. Each choice has a highlight bar under
+// its text that its highlight animation fades in (played backwards, out).
+constexpr int16_t kDialogChoiceWidth = 400;
+constexpr int16_t kDialogListChoiceWidth = 640;
+constexpr int16_t kDialogChoiceHeight = 48;
+constexpr uint16_t kDialogHighlightFrames = 3;
+
+void addDialogChoice(layoutfile::LayoutDescription& d, const std::string& frame, const std::string& text,
+                     const std::string& cursor, const std::string& highlight, std::u16string caption, int16_t width,
+                     float x, float y) {
+    d.panes.push_back({cursor, 1, false, width, kDialogChoiceHeight, 0x11, 1, {}, x, y, "dialog_sel_frame"});
+    d.parents.push_back({cursor, frame});
+    layoutfile::LayoutPaneDescription choice = textBox(text, width - 24, kLineHeight, std::move(caption));
+    choice.x = x;
+    choice.y = y;
+    d.panes.push_back(choice);
+    d.parents.push_back({text, frame});
+    d.animationTags.push_back({highlight, 0, kDialogHighlightFrames, {cursor}});
+    d.curves.push_back({cursor, layoutfile::kCurveAlpha, 0, {{0.0f, 0.0f}, {float(kDialogHighlightFrames), 1.0f}}});
+}
+
 layoutfile::LayoutDescription dialogLayout() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
@@ -110,21 +130,17 @@ layoutfile::LayoutDescription dialogLayout() {
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_in", 0, 5, {"Null_cmn_dialog_a_" + n}});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_out", 0, 5, {"Null_cmn_dialog_a_" + n}});
     }
-    layoutfile::LayoutPaneDescription yes = textBox("Txt_yes_01", 160, kLineHeight, u"YES");
-    layoutfile::LayoutPaneDescription no = textBox("Txt_no_01", 160, kLineHeight, u"NO");
-    yes.x = -140.0f;
-    no.x = 140.0f;
-    yes.y = no.y = -70.0f;
-    d.panes.push_back(yes);
-    d.panes.push_back(no);
-    d.animationTags.push_back({"Tag_cmn_dialog_a_01_yes_in", 0, 3, {"Txt_yes_01"}});
-    d.animationTags.push_back({"Tag_cmn_dialog_a_01_no_in", 0, 3, {"Txt_no_01"}});
+    // Yes and no side by side under the message.
+    addDialogChoice(d, "Null_cmn_dialog_a_01", "Txt_yes_01", "cmn_cursor_00_01", "Tag_cmn_dialog_a_01_yes_in",
+                    u"YES", kDialogChoiceWidth, -220.0f, -70.0f);
+    addDialogChoice(d, "Null_cmn_dialog_a_01", "Txt_no_01", "cmn_cursor_01_01", "Tag_cmn_dialog_a_01_no_in", u"NO",
+                    kDialogChoiceWidth, 220.0f, -70.0f);
+    // Three choices one under the other.
     for (int i = 0; i < 3; ++i) {
-        const std::string pane = "Txt_sel_0" + std::to_string(i) + "_02";
-        layoutfile::LayoutPaneDescription choice = textBox(pane, 640);
-        choice.y = 10.0f - 56.0f * float(i);
-        d.panes.push_back(choice);
-        d.animationTags.push_back({"Tag_cmn_dialog_a_02_sel" + std::to_string(i) + "_in", 0, 3, {pane}});
+        const std::string index = std::to_string(i);
+        addDialogChoice(d, "Null_cmn_dialog_a_02", "Txt_sel_0" + index + "_02", "cmn_cursor_0" + index + "_02",
+                        "Tag_cmn_dialog_a_02_sel" + index + "_in", {}, kDialogListChoiceWidth, 0.0f,
+                        10.0f - 56.0f * float(i));
     }
     return d;
 }

@@ -67,6 +67,15 @@ layoutfile::LayoutDescription hudListArea(const std::string& root, int16_t width
     return d;
 }
 
+// A list area placed with its top-left corner at (x, y).
+layoutfile::LayoutDescription placedListArea(const std::string& root, int16_t width, int16_t height, float x,
+                                             float y) {
+    layoutfile::LayoutDescription d = hudListArea(root, width, height);
+    d.panes[0].x = x;
+    d.panes[0].y = y;
+    return d;
+}
+
 // A list row: its root anchored at the top-left corner.
 layoutfile::LayoutDescription hudRow(const std::vector<std::string>& names, int16_t width, int16_t height) {
     layoutfile::LayoutDescription d = hudLayout(names);
@@ -273,6 +282,60 @@ layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d
     return d;
 }
 
+// The map-name banner in the top left corner: the name on a panel, both under the banner's null
+// pane, which the field shows while the player stands free.
+layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
+    placeDemoPane(d, "Null_field_name", 480, 64, -660.0f, 440.0f);
+    insertDemoChild(d, "Txt_field_name", "Null_field_name",
+                    {"Pic_field_name_band", 1, false, 480, 64, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    placeDemoChild(d, "Txt_field_name", "Null_field_name", 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+    return d;
+}
+
+// The gimmick prompts at the bottom middle above the button help, each text under its prompt's
+// null pane.
+layoutfile::LayoutDescription placeGimmickPrompts(layoutfile::LayoutDescription d) {
+    const char* prompts[2][2] = {{"Null_gim_10b", "Txt_field_name_00"}, {"Null_gim_11b", "Txt_field_name_01"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        placeDemoPane(d, prompts[i][0], 480, 56, 0.0f, -400.0f + 64.0f * float(i));
+        placeDemoChild(d, prompts[i][1], prompts[i][0], 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+    }
+    return d;
+}
+
+// A skill's row of the skill list: its icon, its name and its cost, right-aligned, from the row's
+// top-left corner.
+constexpr int16_t kSkillRowWidth = 360;
+constexpr int16_t kSkillRowHeight = 48;
+
+layoutfile::LayoutDescription skillRow() {
+    layoutfile::LayoutDescription d =
+        hudRow({"Root_skill_slot", "Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp", "Tag_skill_slot_in",
+                "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
+                "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
+               kSkillRowWidth, kSkillRowHeight);
+    constexpr float kMiddle = -float(kSkillRowHeight) / 2.0f;
+    placeDemoPane(d, "Tex_btl_menu_icn", 32, 32, 28.0f, kMiddle);
+    placeDemoPane(d, "Txt_skill_name", 220, kDemoTextBoxHeight, 164.0f, kMiddle);
+    placeDemoPane(d, "Num_skill_usemp", 72, kDemoTextBoxHeight, 312.0f, kMiddle);
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Num_skill_usemp")
+            pane.textAlignment = 0x21;
+    return d;
+}
+
+// A support member's row: the battle shows the rows of the members it fills and hides the first
+// empty one, so every row starts hidden and the rows past the first empty one stay so.
+layoutfile::LayoutDescription supportInfoRow() {
+    layoutfile::LayoutDescription d =
+        hudRow({"Root_btl_info_SL", "Tex_btl_inf_base0", "Tex_btl_inf_name", "Tex_btl_inf_thmb", "Gg_sup_gg_hp",
+                "Gg_sup_gg_mp", "Num_hp_sup", "Num_hp_max_sup", "Num_mp_sup", "Num_mp_max_sup", "Tag_battle_info_in",
+                "Tag_battle_info_out"},
+               320, 64);
+    d.panes[0].hidden = true;
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions() {
@@ -300,12 +363,9 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_2nd_ech_in", "Tag_2nd_ech_cancel_out", "Tag_2nd_esc_in", "Tag_2nd_esc_cancel_out",
                     "Tag_2nd_ovd_in", "Tag_2nd_ovd_cancel_out", "Tag_2nd_ovd_enter", "Tag_2nd_ovd_loop",
                     "Tag_2nd_fragment_in", "Tag_2nd_fragment_out", "Tag_odv_arrow_u_act", "Tag_odv_arrow_d_act"})},
-        {"00x_battle_2nd_menu_VL", hudListArea("Root_2nd_menu_VL", 360, 4 * 48)},
-        {"00x_battle_2nd_menu_SL",
-         hudRow({"Root_skill_slot", "Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp", "Tag_skill_slot_in",
-                 "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
-                 "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
-                360, 48)},
+        // The skill list beside the first menu, its top level with the first slot's.
+        {"00x_battle_2nd_menu_VL", placedListArea("Root_2nd_menu_VL", kSkillRowWidth, 4 * kSkillRowHeight, -440.0f, -8.0f)},
+        {"00x_battle_2nd_menu_SL", skillRow()},
         {"00x_battle_3rd_menu",
          placeBattleTargets(hudLayout({"Root_btl_3rd_menu", "Null_target_data_%02d", "Gg_target_hp_%02d", "Num_target_hp_%02d",
                     "Txt_target_name_%02d", "Tex_target_icn_%02d", "Tex_eval_%02d", "Tag_3rd_menu_in",
@@ -333,33 +393,30 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_guard_off", "Tag_recover_on", "Tag_recover_loop", "Tag_recover_off", "Tag_support_on",
                     "Tag_support_loop", "Tag_support_off"}))},
         {"00x_battle_react", reactLayout()},
-        {"00x_battle_info_VL_00", hudListArea("Root_btl_info_VL_00", 320, 3 * 64)},
-        {"00x_battle_info_VL_01", hudListArea("Root_btl_info_VL_01", 320, 3 * 64)},
-        {"00x_battle_info_VL_02", hudListArea("Root_btl_info_VL_02", 320, 3 * 64)},
-        {"00x_battle_info_SL",
-         hudRow({"Root_btl_info_SL", "Tex_btl_inf_base0", "Tex_btl_inf_name", "Tex_btl_inf_thmb", "Gg_sup_gg_hp",
-                 "Gg_sup_gg_mp", "Num_hp_sup", "Num_hp_max_sup", "Num_mp_sup", "Num_mp_max_sup",
-                 "Tag_battle_info_in", "Tag_battle_info_out"},
-                320, 64)},
+        // The support members' lists, one per party position, side by side over the party's
+        // status on the right.
+        {"00x_battle_info_VL_00", placedListArea("Root_btl_info_VL_00", 320, 3 * 64, -60.0f, 150.0f)},
+        {"00x_battle_info_VL_01", placedListArea("Root_btl_info_VL_01", 320, 3 * 64, 270.0f, 150.0f)},
+        {"00x_battle_info_VL_02", placedListArea("Root_btl_info_VL_02", 320, 3 * 64, 600.0f, 150.0f)},
+        {"00x_battle_info_SL", supportInfoRow()},
         {"00x_battle_actdisp", hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"})},
         {"00x_battle_result",
          hudLayout({"Root_battle_result", "Null_itemmenu_SL", "Tag_battle_result_in", "Tag_sub_title_%02d_in"})},
         {"00x_battle_result_VL", hudListArea("Root_battle_result_VL", 400, 5 * 48)},
         {"00x_battle_intro", hudLayout({"Root_battle_intro", "Tag_battle_intro_in", "Tag_battle_intro_out"})},
         // The field.
-        {"05_field",
-         hudLayout({"Root_field", "Null_field_name", "Txt_field_name", "Txt_field_name_00", "Txt_field_name_01",
-                    "Tag_field_name_in", "Tag_field_name_out"})},
+        {"05_field", placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",
+                                                "Tag_field_name_in", "Tag_field_name_out"}))},
         {"05_field_gimmick",
-         hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Null_gim_11", "Null_gim_11b",
-                    "Tag_fld_gim_10b_in", "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
-                    "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"})},
+         placeGimmickPrompts(hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Txt_field_name_00",
+                                        "Null_gim_11", "Null_gim_11b", "Txt_field_name_01", "Tag_fld_gim_10b_in",
+                                        "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
+                                        "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"}))},
         {"05_field_feeling",
          hudLayout({"Root_fld_feeling", "Tag_fld_feeling_in", "Tag_fld_feeling_out", "Tag_fld_feeling_act",
                     "Tag_fld_feeling_0to100_0", "Tag_fld_feeling_0to100_1"})},
-        {"05_field_getitem_VL",
-         hudLayout({"Root_field_getitem_VL", "Tex_item_icon0", "Txt_itemname0", "Num_itemstock0",
-                    "Tag_itemget_slot_in", "Tag_itemget_slot_out"})},
+        // The item log's list area: five rows of the item row ("03_itemmenu_SL") down the left side.
+        {"05_field_getitem_VL", placedListArea("Root_field_getitem_VL", 360, 5 * 40, -900.0f, 120.0f)},
         {"05_field_mission",
          hudLayout({"Root_mission_target", "Root_missionmenu_SL", "Txt_msn_title0", "Txt_msn_cntr_name0",
                     "Num_msn_pt0", "Tex_msn_icn0_%02d", "Txt_tgt_title_00", "Num_tgt_pt_00", "Tex_tgt_icon_00",

@@ -96,7 +96,11 @@ layoutfile::LayoutDescription itemMenuFrame() {
     return d;
 }
 
-// The row template; lists want their roots anchored at the top-left corner.
+// The item row that the item list, the battle's result and the field's item log copy (lists want
+// their roots anchored at the top-left corner): under its root the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
+// is in) and "itm_slot_on" (the highlighted row, which the log and the result hide), each with the
+// item's icon, name and count from the row's top-left corner; the log's in and out animations
+// play on the plain look.
 layoutfile::LayoutDescription itemMenuRow() {
     layoutfile::LayoutDescription d = fromNames(
         {}, {{"Tag_itemmenu_slot_in", kItemMenuFrames},
@@ -104,12 +108,27 @@ layoutfile::LayoutDescription itemMenuRow() {
              {"Tag_cursor_in", kItemMenuFrames},
              {"Tag_cursor_out", kItemMenuFrames},
              {"Tag_cursor_loop", kItemCursorLoopFrames}});
+    d.animationTags.push_back({"Tag_itemget_slot_in", 0, kItemMenuFrames, {"itm_slot_off"}});
+    d.animationTags.push_back({"Tag_itemget_slot_out", 0, kItemMenuFrames, {"itm_slot_off"}});
     d.panes.push_back({"Root_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
-    for (int32_t suffix = 0; suffix < 2; ++suffix)
+    constexpr float kMiddle = -float(kItemRowHeight) / 2.0f;
+    const char* looks[2] = {"itm_slot_off", "itm_slot_on"};
+    for (int32_t suffix = 0; suffix < 2; ++suffix) {
+        d.panes.push_back({looks[suffix], 0, false});
         for (const char* format : {"Txt_itemname%d", "Num_itemstock%d", "Tex_item_icon%d"}) {
             const std::string name = itemName(format, suffix);
             d.panes.push_back(demoPane(name, itemPaneKind(name)));
+            d.parents.push_back({name, looks[suffix]});
         }
+        placeDemoPane(d, itemName("Tex_item_icon%d", suffix), 32, 32, 24.0f, kMiddle);
+        placeDemoPane(d, itemName("Txt_itemname%d", suffix), 220, kDemoTextBoxHeight, 160.0f, kMiddle);
+        placeDemoPane(d, itemName("Num_itemstock%d", suffix), 72, kDemoTextBoxHeight, 316.0f, kMiddle);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == itemName("Num_itemstock%d", suffix))
+                pane.textAlignment = 0x21;
+            else if (pane.name == itemName("Txt_itemname%d", suffix))
+                pane.textAlignment = 0x01;
+    }
     return d;
 }
 

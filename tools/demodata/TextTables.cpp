@@ -9,6 +9,17 @@ namespace demodata {
 
 void writeTextTables(DemoDataSet& set) {
     static const std::pair<int, const char*> kTexts[] = {
+        // The talk near the first map's entry point: its four messages and the two options of
+        // its choice.
+        {20, "Morning! You must be the new student."}, {21, "Shall I show you the way to class?"},
+        {22, "Straight ahead and up the stairs."},    {23, "All right. See you around!"},
+        {30, "Yes, please"},                          {31, "No, thanks"},
+        // The names of the first demo items (by kind: material, healing, field, accessory,
+        // important, in turn), which the item list, the item log and the battle's result show.
+        {0x250001, "Iron Ore"},    {0x250002, "Herb Tonic"},  {0x250003, "Lantern"},
+        {0x250004, "Silver Charm"}, {0x250005, "Old Key"},     {0x250006, "Copper Wire"},
+        {0x250007, "Mint Drop"},   {0x250008, "Rope"},        {0x250009, "Lucky Ribbon"},
+        {0x25000A, "Letter"},      {0x25000B, "Crystal Shard"}, {0x25000C, "Honey Bread"},
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},

@@ -12,6 +12,8 @@
 #include "event/chara/CharaSpeakers.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/TextAttributes.h"
+#include "screenlayout/TextBoxPane.h"
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/UIText.h"
@@ -30,6 +32,8 @@ constexpr float kLayoutHeight = 1080.0f;
 constexpr float kAnchorEdgeX = 256.0f;
 constexpr float kAnchorEdgeY = 144.0f;
 constexpr float kNpcTalkPadding = 25.0f;
+// The message pane's font height at text scale 1, in layout units.
+constexpr float kMessageFontUnits = 48.0f;
 
 int32_t utf8Length(const std::string& text) {
     int32_t count = 0;
@@ -306,6 +310,16 @@ void BalloonFrame::bindWindowParts() {
         m_bodyPane = m_window->findPane("fld_win_00");
         m_nameBasePane = m_window->findPane("fld_win_nmbase_00");
         m_rootPane = m_window->findPane("Null_fld_window_00");
+        // The window's size follows its text in the message pane's own metrics.
+        if (m_messagePane != nullptr) {
+            vxgl::scl::S_TEXT_ATTRIBUTES metrics;
+            m_messagePane->getTextAttributes(&metrics);
+            const int32_t fontHeight = int32_t(kMessageFontUnits * metrics.scaleX);
+            if (fontHeight > 0)
+                m_fontHeight = fontHeight;
+            m_charSpacing = metrics.charSpacing;
+            m_lineSpacing = metrics.lineSpacing;
+        }
     }
     if (m_namePane != nullptr)
         ambrix::setPaneText(m_namePane, "");
@@ -371,6 +385,10 @@ void BalloonFrame::fitWindow(const std::string& text) {
     const BalloonWindowFit fit = fitWindowToText(text, type, m_fontHeight, m_lineSpacing, m_charSpacing);
     m_messagePane->setSize(int16_t(fit.textWidth), int16_t(fit.textHeight));
     m_bodyPane->setSize(int16_t(fit.windowWidth), int16_t(fit.windowHeight));
+    // A text box draws into targets of its box's size: without new ones its text is drawn at the
+    // old size and squeezed into the new box.
+    if (vxgl::scl::CTextBoxPane* box = vxgl::scl::CTextBoxPane::asTextBoxPane(m_messagePane))
+        box->layoutText();
     m_size = Vector3{float(fit.windowWidth) * screenWidth() / kLayoutWidth,
                      float(fit.windowHeight) * screenHeight() / kLayoutHeight, 0.0f};
     // The page arrow sits at the text's lower right corner.

@@ -2,12 +2,18 @@
 // anchor grid, the safe-area clamp and the placements; and a scene frame's minimum size.
 #include <gtest/gtest.h>
 
+#include "../../vxgl/dx11/Dx11TestSupport.h"
 #include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "event/BalloonFrame.h"
+#include "platform/display/GpuDisplay.h"
+#include "screenlayout/LayoutShader.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/TextBoxPane.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace {
 
@@ -168,7 +174,7 @@ protected:
         layoutfile::LayoutDescription window;
         window.panes = {{"Null_fld_window_00", 0, false},
                         {"fld_win_00", 3, false},
-                        {"Txt_win_txt_00", 2, false},
+                        {"Txt_win_txt_00", 2, false, 600, 100},
                         {"fld_win_arrow_00", 1, false}};
         layoutfile::cacheLayoutDescription(BalloonFrame::kFieldWindow, window);
     }
@@ -195,6 +201,53 @@ TEST_F(BalloonWindowTest, FittingSizesTheTextAndBodyPanesAndPlacesTheArrow) {
     EXPECT_EQ(body->getSize()[1], fit.windowHeight);
     EXPECT_FLOAT_EQ(arrow->getPosition().x, text->getPosition().x + float(fit.textWidth));
     EXPECT_FLOAT_EQ(arrow->getPosition().y, text->getPosition().y - float(fit.textHeight));
+}
+
+// The same window with the layout system drawing on a graphics device, so its text boxes have
+// render targets.
+class BalloonWindowDrawnTest : public BalloonWindowTest {
+protected:
+    void SetUp() override {
+        BalloonWindowTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        device = vxgl::createGraphicsDevice(nullptr, &gpuAllocator);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        shader = vxgl::scl::CLayoutShader::create(&gpuAllocator);
+        ASSERT_TRUE(shader->initialize(device, nullptr, nullptr));
+        ASSERT_TRUE(ambrix::AXLayoutSystem::getInstance()->setupDrawing(device, shader));
+    }
+    void TearDown() override {
+        ambrix::AXLayoutSystem::destroyInstance();
+        if (shader != nullptr)
+            shader->release();
+        if (device != nullptr)
+            device->release();
+        platform::gpu::resetDisplayControls();
+    }
+    dx11test::CountingAllocator gpuAllocator;
+    vxgl::CDX11GraphicsDevice* device = nullptr;
+    vxgl::scl::CLayoutShader* shader = nullptr;
+};
+
+// The window measures its text in the message pane's metrics (a font of 48 units at text scale 1),
+// and the message pane's text targets follow its new size, so the text is drawn at the size it
+// shows rather than drawn for the layout's box and squeezed into the fitted one.
+TEST_F(BalloonWindowDrawnTest, AFittedMessageIsMeasuredInItsPanesMetricsAndDrawnAtItsNewSize) {
+    BalloonFrameSetup setup;
+    setup.frameType = 3;
+    BalloonFrame frame(nullptr);
+    frame.setMessage(setup, Vector3(325, 370, 0), Vector3(0, 0, 0), "Save your clear data?", true, false);
+    EXPECT_EQ(frame.getFontHeight(), 48);
+    ambrix::AXLayout* layout = frame.getWindow();
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CTextBoxPane* text = vxgl::scl::CTextBoxPane::asTextBoxPane(layout->findPane("Txt_win_txt_00"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->getTextTexture(), nullptr);
+    EXPECT_NE(text->getSize()[0], 600);
+    EXPECT_EQ(text->getTextTexture()->getWidth(), uint32_t(text->getSize()[0]));
+    EXPECT_EQ(text->getTextTexture()->getHeight(), uint32_t(text->getSize()[1]));
 }
 
 } // namespace

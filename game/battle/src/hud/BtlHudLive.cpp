@@ -15,6 +15,7 @@
 #include "data/text/TextTable.h"
 #include "data/sound/VoiceRequest.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/TextBoxPane.h"
 #include "screenlayout/TextFormat.h"
 
 namespace {
@@ -160,6 +161,9 @@ void BtlHudLive::fitWindow() {
     const int32_t pitchY = charW + spaceY;
     const float g = kLayoutScale;
     m_text->setSize(toPaneSize(float(cols * pitchX) + 8.0f * g), toPaneSize(float(rows * pitchY) + 145.0f * g));
+    // The text box draws into targets of its box's size: it lays its text out again at the new one.
+    if (vxgl::scl::CTextBoxPane* box = vxgl::scl::CTextBoxPane::asTextBoxPane(m_text))
+        box->layoutText();
     if (m_base != nullptr)
         m_base->setSize(toPaneSize(float(cols * pitchX) + 208.0f * g),
                         toPaneSize(float(rows * pitchY) + 205.0f * g));
