@@ -418,6 +418,10 @@ void printRun(const LimitedRunApp& app) {
                     "%d outline shaders, 2D shaders %s\n",
                     shaders.rows, shaders.shaders, shaders.decorated, shaders.accessories, shaders.typesNotBuilt,
                     shaders.outlineShaders, shaders.ready2D ? "ready" : "not ready");
+    if (const DataLoadTable::ShaderTextureSummary& textures = DataLoadTable::getShaderTextureSummary();
+        textures.loaded > 0)
+        std::printf("nerith: shader parameter textures: %d loaded, %d bound by name, %d bound by usage kind\n",
+                    textures.loaded, textures.boundByName, textures.boundByKind);
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);

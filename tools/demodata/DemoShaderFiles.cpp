@@ -113,6 +113,10 @@ std::vector<uint8_t> charaToonShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToon", kDemoCharaToonShader);
     desc.accessories = {{"ToneMap", 0, {{demoOptionHash("Type"), 2}, {demoOptionHash("Exposure"), 0}}},
                         {"LPV", 0, {}}};
+    // The ramp and rim textures the character shader parameters name, placed by the register codes
+    // of their slots.
+    desc.hasDefaults = true;
+    desc.textureItems = {{"g_ToonRampTex", 1, 2, 0, 0, -1}, {"g_RimTex", 1, 3, 0, 0, -1}};
     return shaderfile::writeShaderFile(desc);
 }
 

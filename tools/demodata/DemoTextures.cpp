@@ -1,8 +1,9 @@
 // The demo set's texture files: the pictures the boot and the title show (the black cover and the
 // two drawn logos, the studio's and the engine's) in every language's picture folder, the two
-// textures the character shader parameters name, the shared textures of the loading sequence, the
-// debug text console's 16 x 8 glyph font set in DejaVu Sans Mono, and the sky's files: the star
-// and cloud-piece textures, the two cloud textures and the star file.
+// textures the character shader parameters name, the three shared character textures, the shared
+// textures of the loading sequence, the debug text console's 16 x 8 glyph font set in DejaVu Sans
+// Mono, and the sky's files: the star and cloud-piece textures, the two cloud textures and the
+// star file.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -90,6 +91,32 @@ void writeDemoTextures(DemoDataSet& set) {
         }
     set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_rim.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));
+    // The three shared character textures: an outline colour strip (dark to mid grey), a 32 x 4
+    // ramp in three hard bands and a 16 x 16 highlight spot bright at its centre.
+    {
+        std::vector<uint8_t> outline(16 * 4 * 4);
+        for (uint32_t i = 0; i < 16 * 4; ++i)
+            for (uint32_t c = 0; c < 4; ++c)
+                outline[i * 4 + c] = c == 3 ? 0xFF : uint8_t(0x20 + (i % 16) * 4);
+        set.addFile(kResourceArchive, "Data/x64/Shader/texture/School_Chara_outline.g1t",
+                    oneTextureFile(texfile::makeRgbaTexture(outline, 16, 4, false)));
+        std::vector<uint8_t> bands(32 * 4 * 4);
+        for (uint32_t i = 0; i < 32 * 4; ++i)
+            for (uint32_t c = 0; c < 4; ++c)
+                bands[i * 4 + c] = c == 3 ? 0xFF : uint8_t(0x50 + (i % 32) / 11 * 0x50);
+        set.addFile(kResourceArchive, "Data/x64/Shader/texture/School_Chara_rmp.g1t",
+                    oneTextureFile(texfile::makeRgbaTexture(bands, 32, 4, false)));
+        std::vector<uint8_t> spot(16 * 16 * 4);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+                const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 8.0f);
+                for (uint32_t c = 0; c < 4; ++c)
+                    spot[(y * 16 + x) * 4 + c] = c == 3 ? 0xFF : uint8_t(255.0f * fall);
+            }
+        set.addFile(kResourceArchive, "Data/x64/Shader/texture/School_Chara_Highlight.g1t",
+                    oneTextureFile(texfile::makeRgbaTexture(spot, 16, 16, false)));
+    }
     // The shared textures the loading sequence holds: 4 x 4 plain white.
     for (const char* shared : {"ui/sys_feed.g1t", "ui/sys_no_image.g1t", "ui/sys_white.g1t",
                                "Shader/texture/lm_dummy_white.g1t", "Shader/texture/StreamWater.g1t"})

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "cloth/ClothModelBuilder.h"
+#include "vxgl/camera/UpVector.h"
+#include "vxgl/cloth/Cloth2Object.h"
 #include "vxgl/cloth/ClothRecordObject.h"
 #include "vxgl/cloth/SkinnedClothObject.h"
 #include "vxgl/model/ClothModelObject.h"
@@ -221,6 +223,14 @@ TEST_F(ClothObjectSetTest, BroadcastsReachEveryObject) {
         EXPECT_EQ(object->getPrerollScale(), 2.0f);
         EXPECT_EQ(object->getElementPair()[0], list == kClothKindCloth2 ? 0.0f : 0.4f);
     }
+    // The Cloth2 object takes the reader's index and hands its other output buffer over.
+    auto* cloth2 = dynamic_cast<CCloth2Object*>(set->getObject(kClothKindCloth2, 0));
+    ASSERT_NE(cloth2, nullptr);
+    Vector4* const before[2] = {cloth2->getOutputBuffer(0), cloth2->getOutputBuffer(1)};
+    set->flipOutputBuffers(5);
+    EXPECT_EQ(cloth2->getOutputIndex(), 5u);
+    EXPECT_EQ(cloth2->getOutputBuffer(0), before[1]);
+    EXPECT_EQ(cloth2->getOutputBuffer(1), before[0]);
     // A replacement object is held by the set; the old one goes.
     CClothBaseObject* first = set->getObject(kClothKindCloth, 0);
     first->addRef();
@@ -229,6 +239,29 @@ TEST_F(ClothObjectSetTest, BroadcastsReachEveryObject) {
     set->setObject(kClothKindCloth, 0, first);
     first->release();
     EXPECT_EQ(set->getObject(kClothKindCloth, 0), first);
+    destroyClothObjectSet(set);
+}
+
+// Each class's gravity is its record's scale times 980 along minus the program's up vector.
+TEST_F(ClothObjectSetTest, EveryClassFallsAlongMinusTheUpVector) {
+    // Each record's gravity scale (at its class's own place in the record) is 0.5.
+    builder.addCloth(1, 1).setFloat(0x24, 0.5f);
+    builder.addVerletCloth(1, 1).setFloat(0x14, 0.5f);
+    builder.addPonytail(1, {2}).setFloat(16, 0.5f);
+    builder.addSkinned(1, {2}).setFloat(48, 0.5f);
+    builder.addCloth2(1, 1).setFloat(48, 0.5f);
+    const float sideways[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    setUpVector(sideways);
+    ClothObjectSet* set = make();
+    const float upright[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    setUpVector(upright);
+    ASSERT_NE(set, nullptr);
+    for (int list : {kClothKindCloth, kClothKindVerletCloth, kClothKindPonytail, kClothKindSkinned,
+                     kClothKindCloth2}) {
+        SCOPED_TRACE(list);
+        ASSERT_NE(set->getObject(list, 0), nullptr);
+        EXPECT_EQ(set->getObject(list, 0)->getGravity(), Vector4(0, 0, -490, 0));
+    }
     destroyClothObjectSet(set);
 }
 

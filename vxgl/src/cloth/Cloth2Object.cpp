@@ -75,7 +75,7 @@ CCloth2Object::CCloth2Object(uint32_t blockSize, uint32_t headSize, ClothObjectS
                          secondModelData, doubleBuffered),
       m_count(clothRecordWord(record, 4)), m_pinned(clothRecordWord(record, 8)) {
     std::memcpy(&m_params, static_cast<const uint8_t*>(record) + kCloth2ParamsOffset, sizeof m_params);
-    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_params.gravityScale);
     auto* cursor = reinterpret_cast<Vector4*>(reinterpret_cast<uint8_t*>(this) +
                                               clothRoundUp16(uint32_t(sizeof(CCloth2Object))));
     m_positions = cursor;

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "ClothMath.h"
-#include "vxgl/camera/UpVector.h"
 #include "vxgl/cloth/ClothCollision.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothSettings.h"
@@ -74,8 +73,7 @@ CClothBaseObject::CClothBaseObject(uint32_t blockSize, uint32_t headSize, ClothO
       m_secondModelData(secondModelData), m_set(set) {
     addRef();
     // Gravity pulls against the program's up vector until a class sets its own.
-    const float* up = getUpVector();
-    m_gravity = Vector4(-980.0f * up[0], -980.0f * up[1], -980.0f * up[2], 0.0f);
+    m_gravity = cloth_math::clothGravity(1.0f);
     const ClothSettings& settings = clothSettings();
     m_teleportLinearSq = settings.defaults.teleportLinearSq;
     m_teleportAngularSq = settings.defaults.teleportAngularSq;

@@ -4,10 +4,18 @@
 
 #include <cmath>
 
+#include "vxgl/camera/UpVector.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl::cloth_math {
+
+// Gravity of scale times 980 along minus the graphics library's up vector, w 0.
+inline Vector4 clothGravity(float scale) {
+    const float* up = getUpVector();
+    const float g = -980.0f * scale;
+    return Vector4(g * up[0], g * up[1], g * up[2], 0.0f);
+}
 
 inline Vector4 add4(const Vector4& a, const Vector4& b) {
     return Vector4(a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]);

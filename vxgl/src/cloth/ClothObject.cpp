@@ -235,7 +235,7 @@ void CClothObject::deriveTuning() {
     m_loopRelaxation = m_settings.loopRelaxation;
     m_noiseAmplitude = m_settings.noiseAmplitude;
     m_noiseFrequency = m_settings.noiseFrequency;
-    m_gravity = Vector4(0.0f, m_settings.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_settings.gravityScale);
 }
 
 void CClothObject::reloadTuning() {

@@ -257,6 +257,12 @@ void ClothObjectSet::releaseObjects() {
     }
 }
 
+void ClothObjectSet::flipOutputBuffers(uint32_t index) {
+    for (uint32_t i = 0; i < m_counts[kClothKindCloth2]; ++i)
+        if (auto* cloth2 = dynamic_cast<CCloth2Object*>(m_lists[kClothKindCloth2][i]))
+            cloth2->flipOutputBuffers(index);
+}
+
 // ---- creation and release ----
 
 ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttachment* boneSource,

@@ -453,7 +453,7 @@ CPonytailObject::CPonytailObject(uint32_t blockSize, uint32_t headSize, ClothObj
     if (m_restRelative != nullptr)
         for (uint32_t i = 0; i + 1 < m_count; ++i)
             m_restRelative[i] = multiply(m_joints[i + 1].frameInverse, m_joints[i].frame);
-    m_gravity = Vector4(0.0f, m_settings.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_settings.gravityScale);
 
     if (m_settings.sideLimitStiffness > 0.0f && (m_settings.sideLimitMask & 0xFu) != 0) {
         const PonytailJoint& first = m_joints[0];

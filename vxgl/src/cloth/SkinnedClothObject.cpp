@@ -58,7 +58,7 @@ CSkinnedClothObject::CSkinnedClothObject(uint32_t blockSize, uint32_t headSize, 
     m_prerollStep = m_params.prerollStep;
     m_turbulenceStrength = m_params.turbulenceStrength;
     m_turbulenceFrequency = m_params.turbulenceFrequency;
-    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_params.gravityScale);
 
     auto* cursor = reinterpret_cast<Vector4*>(reinterpret_cast<uint8_t*>(this) +
                                               clothRoundUp16(uint32_t(sizeof(CSkinnedClothObject))));

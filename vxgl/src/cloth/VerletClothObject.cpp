@@ -71,7 +71,7 @@ void CVerletClothObject::reloadTuning() {
     m_normalDrag = 30.0f * (m_params.airDrag - m_params.tangentDrag);
     m_tangentialDrag = 30.0f * m_params.tangentDrag;
     m_noiseAmplitude = unitClamp(m_params.noiseAmplitude);
-    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_params.gravityScale);
 }
 
 S_CLOTH_NEIGHBOR* CVerletClothObject::editNeighbours() {

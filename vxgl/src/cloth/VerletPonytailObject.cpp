@@ -85,7 +85,7 @@ CVerletPonytailObject::CVerletPonytailObject(uint32_t blockSize, uint32_t headSi
       m_params(verletPonytailParams(record)), m_endBone(int32_t(clothRecordWord(record, 4))),
       m_count(clothRecordWord(record, 8)) {
     m_dragCoefficient = 30.0f * m_params.drag;
-    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+    m_gravity = cloth_math::clothGravity(m_params.gravityScale);
     auto* cursor = reinterpret_cast<uint8_t*>(this) + clothRoundUp16(uint32_t(sizeof(CVerletPonytailObject)));
     m_particles = reinterpret_cast<VerletPonytailParticle*>(cursor);
     cursor += m_count * sizeof(VerletPonytailParticle);

@@ -2,6 +2,7 @@
 #include "core/dataload/DataLoadTable.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -9,6 +10,9 @@
 #include <cstdlib>
 
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "core/dataload/DataLoadQueue.h"
 #include "core/gamemode/GameHost.h"
@@ -17,6 +21,9 @@
 #include "data/records/XmlRecordList.h"
 #include "platform/system/Clock.h"
 #include "platform/threads/Threads.h"
+#include "ui/nodes/UITextureRef.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/shader/GeneralShader.h"
 #include "vxgl/system/Log.h"
 
 namespace {
@@ -28,6 +35,16 @@ const char* const kSharedCharaTextures[DataLoadTable::kSharedCharaTextureCount] 
     "Shader/texture/School_Chara_Highlight.g1t",
 };
 
+// The shared character textures' usage kinds: the outline texture on the outline shaders, the ramp
+// and the highlight on the physically based rows; row 67 of the table takes the last two as well.
+constexpr uint32_t kSharedCharaTextureKinds[DataLoadTable::kSharedCharaTextureCount] = {128, 16, 45};
+constexpr size_t kSharedCharaTextureRow = 67;
+// The texture channel and scope of entry 0's files: the shader table's channel, held for the run.
+constexpr int32_t kShaderTextureChannel = 1;
+constexpr int32_t kShaderTextureScope = -1;
+// Images of the shared textures clamp in U and V.
+constexpr uint32_t kSharedCharaTextureAddress = 1;
+
 std::atomic<DataLoadTable::Entry> g_entries[DataLoadTable::kEntryCount];
 std::atomic<DataLoadTable::Release> g_releases[DataLoadTable::kEntryCount];
 std::atomic<int32_t> g_loadedEntries{0};
@@ -38,6 +55,9 @@ std::atomic<int64_t> g_loadMilliseconds{-1};
 bool g_shaderParamsLoaded = false;
 std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
 std::vector<std::string> g_textureSlots;
+std::array<ambrix::AXResourceHandle*, DataLoadTable::kShaderTextureSlots> g_textureHandles{};
+DataLoadTable::TextureQueue g_textureQueue = nullptr;
+DataLoadTable::ShaderTextureSummary g_textureSummary;
 
 bool quitRequested() { return getGameHost().isQuitRequested(); }
 
@@ -96,7 +116,101 @@ bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
     return DataLoadTable::readShaderTableRows(document.RootElement(), rows);
 }
 
+ambrix::AXResourceHandle* queueTexture(const char* path) {
+    if (g_textureQueue != nullptr)
+        return g_textureQueue(path);
+    return ambrix::loadTexture(path, kShaderTextureChannel, kShaderTextureScope);
+}
+
+// Loads path into the slot unless the slot holds a texture already, and waits for it to settle.
+// False when the file cannot be queued or a quit is asked for.
+bool fillTextureSlot(size_t slot, const std::string& path) {
+    if (g_textureHandles[slot] == nullptr) {
+        ambrix::AXResourceHandle* handle = queueTexture(path.c_str());
+        if (handle == nullptr) {
+            debugPrintf("data: shader parameter texture \"%s\" cannot be queued\n", path.c_str());
+            return false;
+        }
+        g_textureHandles[slot] = handle;
+        handle->waitUntilSettled();
+    }
+    if (quitRequested())
+        return false;
+    if (g_textureHandles[slot]->isSettled() && g_textureHandles[slot]->getResource() == nullptr)
+        debugPrintf("data: shader parameter texture \"%s\" did not load; its shaders bind none\n", path.c_str());
+    else
+        ++g_textureSummary.loaded;
+    return true;
+}
+
+vxgl::CDX11TexContext* slotTexture(size_t slot) {
+    const ambrix::AXResourceHandle* handle = g_textureHandles[slot];
+    return handle != nullptr ? dynamic_cast<vxgl::CDX11TexContext*>(handle->getResource()) : nullptr;
+}
+
+// Binds image 0 of the texture under an item name on every shader that takes textures by name
+// (the general shaders: their files list named texture items); the others have no such items.
+void bindNamedTexture(const std::vector<vxgl::CResource*>& shaders, const char* name, vxgl::CDX11TexContext* texture) {
+    for (vxgl::CResource* resource : shaders)
+        if (auto* general = dynamic_cast<vxgl::CGeneralShader*>(resource))
+            if (general->setTextureFromSet(name, texture, 0))
+                ++g_textureSummary.boundByName;
+}
+
+// Binds image 0 of the texture to a usage kind of the shader (the shader and its accessories keep
+// their reference on the texture).
+void bindTextureKind(vxgl::CResource* resource, uint32_t kind, vxgl::CDX11TexContext* texture) {
+    auto* shader = dynamic_cast<vxgl::CShader*>(resource);
+    if (shader == nullptr)
+        return;
+    shader->setTextureImpl(kind, texture != nullptr ? texture->getEntry(0) : nullptr, texture);
+    ++g_textureSummary.boundByKind;
+}
+
 } // namespace
+
+void DataLoadTable::setTextureQueue(TextureQueue queue) { g_textureQueue = queue; }
+
+ambrix::AXResourceHandle* DataLoadTable::getShaderTexture(int32_t slot) {
+    return slot >= 0 && slot < kShaderTextureSlots ? g_textureHandles[size_t(slot)] : nullptr;
+}
+
+const DataLoadTable::ShaderTextureSummary& DataLoadTable::getShaderTextureSummary() { return g_textureSummary; }
+
+bool DataLoadTable::loadShaderTextures(const std::vector<ShaderParamRecord>& records) {
+    g_textureSummary = {};
+    std::vector<vxgl::CResource*> shaders;
+    ambrix::collectAllShaders(shaders);
+    const size_t recordCount = std::min(records.size(), size_t(kMaxShaderParamRecords));
+    for (size_t i = 0; i < recordCount; ++i) {
+        if (!fillTextureSlot(i, records[i].texFile))
+            return false;
+        bindNamedTexture(shaders, records[i].name.c_str(), slotTexture(i));
+    }
+
+    std::vector<vxgl::CResource*> physicallyBased;
+    ambrix::collectTypedResources(physicallyBased);
+    if (ambrix::shaderTableEntries().size() > kSharedCharaTextureRow)
+        physicallyBased.push_back(ambrix::getResourceByIndex(kSharedCharaTextureRow));
+    for (size_t k = 0; k < size_t(kSharedCharaTextureCount); ++k) {
+        const size_t slot = recordCount + k;
+        if (!fillTextureSlot(slot, kSharedCharaTextures[k]))
+            return false;
+        vxgl::CDX11TexContext* texture = slotTexture(slot);
+        if (texture != nullptr)
+            for (int32_t image = 0; image < texture->getCount(); ++image)
+                setImageSamplerBits(texture, image, kSharedCharaTextureAddress, kSharedCharaTextureAddress);
+        const uint32_t kind = kSharedCharaTextureKinds[k];
+        if (k == 0) {
+            bindTextureKind(ambrix::getOutlineShader(), kind, texture);
+            bindTextureKind(ambrix::getOutlineCShader(), kind, texture);
+        } else {
+            for (vxgl::CResource* shader : physicallyBased)
+                bindTextureKind(shader, kind, texture);
+        }
+    }
+    return true;
+}
 
 bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records) {
     FileXmlLoader loader;
@@ -264,9 +378,9 @@ bool DataLoadTable::loadShaderParams() {
     if (!ambrix::loadShaderTable(rows))
         return false;
     manager->setTable(std::move(rows));
+    if (!loadShaderTextures(records))
+        return false;
 
-    // The textures themselves are loaded and bound by the resource loader once it exists; the
-    // slots record which file each one holds.
     std::vector<std::string> slots;
     for (const ShaderParamRecord& record : records)
         slots.push_back(record.texFile);
@@ -283,8 +397,14 @@ void DataLoadTable::resetShaderParams() {
     // Give the storage back now: it came from the game's heaps, which shut down before exit.
     std::vector<DataLoadTable::ShaderParamRecord>().swap(g_shaderParams);
     std::vector<std::string>().swap(g_textureSlots);
-    // The table's shaders go while the resource loader that holds their handles still runs.
+    // The table's shaders go while the resource loader that holds their handles still runs, and
+    // then the textures (the outline shaders keep their own reference on theirs).
     ambrix::destroyShaderTables();
+    for (ambrix::AXResourceHandle*& handle : g_textureHandles) {
+        if (handle != nullptr)
+            handle->release();
+        handle = nullptr;
+    }
 }
 
 const std::vector<DataLoadTable::ShaderParamRecord>& DataLoadTable::getShaderParams() { return g_shaderParams; }

@@ -17,6 +17,13 @@ vxgl::CDX11TexContext* textureFile(const ambrix::AXResourceHandle* handle) {
 
 } // namespace
 
+void setImageSamplerBits(vxgl::CDX11TexContext* texture, int32_t image, uint32_t a, uint32_t b) {
+    vxgl::S_TEXTURE_DATA* record = texture != nullptr ? texture->getEntry(image) : nullptr;
+    if (record == nullptr)
+        return;
+    record->samplerKey = (record->samplerKey & ~uint64_t(0xF)) | uint64_t(a & 3) | uint64_t(b & 3) << 2;
+}
+
 std::string uiTextureFileKey(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

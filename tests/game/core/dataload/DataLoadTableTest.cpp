@@ -82,6 +82,9 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_EQ(slots.size(), 5u);
     EXPECT_EQ(slots[0], "Shader/texture/demo_toon_ramp.g1t");
     EXPECT_EQ(slots[4], "Shader/texture/School_Chara_Highlight.g1t");
+    // Each slot's file was queued in that order and the slot holds its entry.
+    EXPECT_EQ(dataloadtest::queuedTextures().paths, slots);
+    EXPECT_EQ(DataLoadTable::getShaderTexture(4), &dataloadtest::queuedTextures().handles[4]);
     DataLoadTable::resetShaderParams();
     EXPECT_TRUE(ambrix::shaderTableEntries().empty());
 }

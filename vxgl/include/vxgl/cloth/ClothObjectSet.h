@@ -81,6 +81,9 @@ public:
     void setObject(int list, uint32_t index, CClothBaseObject* object);
     // Drops the set's reference on every object, each list from its last entry to its first.
     void releaseObjects();
+    // Hands index to every object that keeps two output buffers for a reader (the Cloth2 objects;
+    // the cloth and Verlet cloth classes here keep one) and swaps their two buffers.
+    void flipOutputBuffers(uint32_t index);
 
 private:
     friend ClothObjectSet* createClothObjectSet(IClothModelInstance*, IModelAttachment*, IMemoryAllocator*,

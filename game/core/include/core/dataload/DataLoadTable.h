@@ -11,6 +11,9 @@
 
 #include "vxgl/shader/ShaderManager.h"
 
+namespace ambrix {
+class AXResourceHandle;
+}
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -28,6 +31,11 @@ public:
     static constexpr int32_t kShaderTextureSlots = 16;
     static constexpr int32_t kSharedCharaTextureCount = 3;
     static constexpr int32_t kMaxShaderParamRecords = kShaderTextureSlots - kSharedCharaTextureCount;
+
+    struct ShaderParamRecord {
+        std::string name;
+        std::string texFile;
+    };
 
     using Entry = bool (*)();
     using Release = void (*)();
@@ -72,16 +80,36 @@ public:
     // -1 before one has run through or when a quit stopped it early (failed entries do not).
     static int64_t getLoadMilliseconds();
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
-    // malformed row, or on a quit request.
+    // malformed row, when a texture cannot be queued, or on a quit request.
     static bool loadShaderParams();
-    // Forgets entry 0's records and the shader table's shaders, and lets it run again (shut-down
-    // and tests).
+    // Forgets entry 0's records, its textures and the shader table's shaders, and lets it run
+    // again (shut-down and tests).
     static void resetShaderParams();
 
-    struct ShaderParamRecord {
-        std::string name;
-        std::string texFile;
+    // Queues one texture file of entry 0 and answers its resource-cache entry with the caller's
+    // reference, or null when it cannot be queued. The game's is the resource loader (channel 1);
+    // tests give their own. Null puts the resource loader back.
+    using TextureQueue = ambrix::AXResourceHandle* (*)(const char* path);
+    static void setTextureQueue(TextureQueue queue);
+    // The texture steps of entry 0, over the shader table as it stands: each record's texture goes
+    // into its slot (a slot already filled keeps its texture) and is bound under the record's name
+    // on every table shader that takes textures by name; then the three shared character textures
+    // follow in the next slots, each with its images set to clamp in U and V: the outline texture
+    // on the two outline shaders (usage kind 128), the ramp (kind 16) and the highlight (kind 45)
+    // on every physically based row (Types 8 and 14) and on row 67. False when a texture cannot
+    // be queued or on a quit request.
+    static bool loadShaderTextures(const std::vector<ShaderParamRecord>& records);
+    // The resource-cache entry of texture slot 0..15, or null while it is empty.
+    static ambrix::AXResourceHandle* getShaderTexture(int32_t slot);
+    // Of the last texture steps (kept for the run's summary): textures that loaded, bindings by
+    // name that found their item, and bindings by usage kind.
+    struct ShaderTextureSummary {
+        int32_t loaded = 0;
+        int32_t boundByName = 0;
+        int32_t boundByKind = 0;
     };
+    static const ShaderTextureSummary& getShaderTextureSummary();
+
     static const std::vector<ShaderParamRecord>& getShaderParams();
     // The texture file of each slot, in slot order (records first, then the shared textures).
     static const std::vector<std::string>& getShaderTextureSlots();

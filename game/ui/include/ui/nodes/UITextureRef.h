@@ -10,12 +10,18 @@ namespace ambrix {
 class AXResourceHandle;
 }
 namespace vxgl {
+class CDX11TexContext;
 struct S_TEXTURE_DATA;
-}
+} // namespace vxgl
 
 // The file part of a texture path (after its last '/'): two paths name the same texture file when
 // their keys are equal.
 std::string uiTextureFileKey(const std::string& path);
+
+// Sets the U address code (a) and the V address code (b) of the sampler key of image `image` of a
+// texture file (bits 0-1 and 2-3; 0 wrap, 1 clamp, 2 mirror, 3 border); codes are cut to two bits,
+// and an image outside the file or a null file changes nothing.
+void setImageSamplerBits(vxgl::CDX11TexContext* texture, int32_t image, uint32_t a, uint32_t b);
 
 class UITextureRef {
 public:
