@@ -132,6 +132,9 @@ public:
     int32_t getKind11NodeCount() override { return countNodesOfKind(11); }
     CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) override;
 
+    // Warm-up steps every particle effect of the process has run (the run summary reports them).
+    static uint64_t warmUpStepsRun();
+
     S_PARTICLE_SYSTEM* getSystem() const { return m_pSystem; }
     int32_t getRawLiveCount() const { return m_liveCount; }
     void setRawLiveCount(int32_t count) { m_liveCount = count; }
