@@ -1,5 +1,6 @@
 // Emitters over blocks made by the particle writer (the spawners are the generators and their
 // nodes take the particles), locators over stand-in attach points, and attribute modules.
+#include "vxgl/camera/Camera.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
@@ -675,12 +676,12 @@ TEST(ParticleModuleTest, BindingTwiceBindsOnce) {
 
 // A particle system header, a node whose position field (6) is at 16 and alpha field (39) at 32,
 // and a linked module behind them, in one buffer so the module's self-relative link reaches the
-// node. The owning effect's attach point 1 is the camera.
+// node. The owning effect's attach point 1 is the camera: at z = 10, looking down -z.
 struct LinkedModuleScene {
     alignas(16) uint8_t bytes[1024] = {};
     CParticleEffect owner;
     S_EFFECT_ATTACH_LIST list;
-    FixedLocatorAttachment camera{Matrix4::identity()};
+    CCamera camera;
     static constexpr uint32_t kNodeAt = 80;
     static constexpr uint32_t kModuleAt = kNodeAt + kKindElementHeaderBytes;
 
@@ -688,6 +689,8 @@ struct LinkedModuleScene {
         auto* system = reinterpret_cast<S_PARTICLE_SYSTEM*>(bytes);
         system->fadeLevel = 0.5f;
         system->owner = &owner;
+        camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                         0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
         list.points[1] = &camera;
         owner.setAttachList(&list);
         uint8_t* node = bytes + kNodeAt;
@@ -713,11 +716,12 @@ TEST(ParticleModuleTest, LinkedKindsFadeByTheCameraDepthAndTheSystemFade) {
         float value;
         uint8_t byte;
     };
-    // The particle stands 7 in front of the camera; its alpha is 1 and the system fades at 0.5.
+    // The particle at z = 3 stands 7 in front of the camera (its depth comes from the camera's view,
+    // not from the matrix that places the camera); its alpha is 1 and the system fades at 0.5.
     for (const Case& c : {Case{29, 0.7f, 0}, Case{31, 0.0f, 178}, Case{32, 0.0f, 89}, Case{27, 0.0f, 127}}) {
         LinkedModuleScene scene(c.kind);
         ModuleTarget particle;
-        particle.words[4 + 2] = -7.0f;
+        particle.words[4 + 2] = 3.0f;
         particle.words[4 + 3] = 1.0f;
         particle.words[8] = 1.0f;
         applyModule(scene.module(), particle.bytes(), particle.bytes(), 0.1f);
