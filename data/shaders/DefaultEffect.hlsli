@@ -11,7 +11,7 @@ struct DefaultEffectVertex {
     float2 uv : TEXCOORD0;
 };
 
-// The texture coordinates with the fog factor in z (0 no fog, 1 all fog).
+// The texture coordinates with the fog factor in z (1 no fog, towards 0 all fog).
 struct DefaultEffectFragment {
     float4 position : SV_Position;
     float4 color : COLOR0;

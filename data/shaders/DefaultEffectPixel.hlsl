@@ -6,8 +6,9 @@ float3 clFog;
 Texture2D tex : register(t0);
 SamplerState smp : register(s0);
 
+// fog is the share of the colour that stays (1: no fog).
 float4 fogged(float3 colour, float alpha, float fog) {
-    return float4(lerp(colour, clFog, fog), alpha);
+    return float4(lerp(clFog, colour, fog), alpha);
 }
 
 float4 modulate(DefaultEffectPixel input) : SV_Target0 {

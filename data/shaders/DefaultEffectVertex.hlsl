@@ -1,6 +1,8 @@
 // The default effect vertex program: the position through the camera's view-projection, the
-// vertex colour, and a fog factor from the clip depth (bFog0: the linear term vFog.x * z + vFog.y;
-// bFog1 as well: its square).
+// vertex colour, and the fog factor of the clip w (the view depth d): 1 without fog; with bFog1
+// alone the linear saturate(vFog.x * d + vFog.y); with bFog0 alone the exponential
+// min(2^(vFog.x * d + vFog.y), 1); with both the exponential of d squared. The factor is how much
+// of the colour stays: 1 in front of the fog, falling towards 0 inside it.
 #include "DefaultEffect.hlsli"
 
 bool bFog0;
@@ -12,12 +14,12 @@ DefaultEffectFragment main(DefaultEffectVertex input) {
     DefaultEffectFragment output;
     output.position = mul(float4(input.position.xyz, 1.0), mLC);
     output.color = input.color;
-    float fog = 0.0;
-    if (bFog0) {
-        fog = saturate(output.position.z * vFog.x + vFog.y);
-        if (bFog1)
-            fog *= fog;
-    }
+    const float d = output.position.w;
+    float fog = 1.0;
+    if (bFog0)
+        fog = min(exp2((bFog1 ? d * d : d) * vFog.x + vFog.y), 1.0);
+    else if (bFog1)
+        fog = saturate(d * vFog.x + vFog.y);
     output.uvFog = float3(input.uv, fog);
     return output;
 }

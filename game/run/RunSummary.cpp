@@ -49,6 +49,7 @@
 #include "platform/system/Environment.h"
 #include "save/saveload/SaveDataManager.h"
 #include "vxgl/effect/EffectSystem.h"
+#include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
 
 void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
@@ -528,6 +529,8 @@ void printRun(const LimitedRunApp& app) {
                         static_cast<unsigned long long>(effects.drawablesRefused),
                         static_cast<unsigned long long>(effects.gpuElementDraws));
         }
+        if (const uint64_t steps = vxgl::CParticleEffect::warmUpStepsRun(); steps > 0)
+            std::printf("nerith: effects: %llu particle warm-up steps run\n", static_cast<unsigned long long>(steps));
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

@@ -81,7 +81,8 @@ std::string packagePath(int number) {
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
 // spawner of `count` instances a sample into a quad element, a kind-3 container beside it whose
 // emitter spawns camera-facing quads where it stands, started by an emitter of its own, and a quad
-// element simulated on the graphics processor with an emitter and a spawner of its own.
+// element simulated on the graphics processor with an emitter and a spawner of its own; it warms up
+// before it is first drawn.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
     // The sphere emitter's particles are camera-facing quads placed where they are emitted.
@@ -110,6 +111,10 @@ std::vector<uint8_t> demoEffectFile(float count) {
     sparks.rate = 8.0f;
     sparks.targets = {gpuSpawner};
     block.emitters.push_back(particlefile::makeEmitter(sparks));
+    // The effect starts a fifth of a second into its life: six steps of 1/30 s run when it is
+    // first shown, so its particles are already out when it appears.
+    block.warmUpSteps = 6;
+    block.warmUpStep = 1.0f / 30.0f;
     effectfile::EffectFile file;
     file.containers.emplace_back();
     file.containers.back().records.push_back(particlefile::buildParticleRecord(block));

@@ -10,6 +10,8 @@
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/SharedParticleResources.h"
 #include <gtest/gtest.h>
 
@@ -73,7 +75,16 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
     EXPECT_EQ(system->getEffectWorkPool()->size, 0x800000u);
     EXPECT_NE(system->getGpuShaderManager(), nullptr);
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 1);
-    EXPECT_NE(vxgl::sharedParticleBuffer(2), nullptr);
+    // The shared buffers are the noise tables the GPU particle programs read: the permutation and
+    // the value table of 256 words each, the vector table of 256 four-float vectors.
+    EXPECT_EQ(vxgl::sharedParticleBuffer(0), vxgl::getNoisePermutationBuffer());
+    EXPECT_EQ(vxgl::sharedParticleBuffer(1), vxgl::getNoiseValueBuffer());
+    EXPECT_EQ(vxgl::sharedParticleBuffer(2), vxgl::getNoiseVectorBuffer());
+    const uint32_t tableBytes[] = {1024, 1024, 4096};
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(vxgl::sharedParticleBuffer(i), nullptr) << i;
+        EXPECT_EQ(vxgl::sharedParticleBuffer(i)->getSize(), tableBytes[i]) << i;
+    }
     CEffectSystem* second = make(1000, true);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getEffectWorkPool()->size, 1024u) << "the pool is a power of two of at least 1 KiB";
@@ -110,6 +121,7 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
     system->release();
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 0);
     EXPECT_EQ(vxgl::sharedParticleBuffer(0), nullptr);
+    EXPECT_EQ(vxgl::getNoiseVectorBuffer(), nullptr);
     EXPECT_EQ(vxgl::sharedParticleLockUsers(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleElements.h"
@@ -468,6 +469,34 @@ TEST_F(GpuParticleTest, RecordedPassesClearBindCountAndCopy) {
     EXPECT_FALSE(effect->recordGpu(m_device, 0.016f, false, 1)) << "no node recorded pass 1";
     EXPECT_EQ(commandsSince(from).size(), 2u);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"record 1 pass 0", "record 1 pass 3", "record 1 pass 1"}));
+    effect->release();
+    manager->release();
+}
+
+TEST_F(GpuParticleTest, NodePassesSeeTheNoiseTables) {
+    CDX11GPUParticleShaderManager* manager = CDX11GPUParticleShaderManager::create(m_device, &m_allocator);
+    CParticleEffect* effect = makeEffect({node(2, 0, true)});
+    ASSERT_NE(effect, nullptr);
+    effect->bindParticleManager(manager);
+    ASSERT_TRUE(acquireNoiseTextures(m_device));
+    const std::string block = words(effect->getBlockBuffer(effect->getBufferIndex()));
+    const std::string permutation = words(getNoisePermutationBuffer());
+    const std::string value = words(getNoiseValueBuffer());
+    const std::string vector = words(getNoiseVectorBuffer());
+    const uint32_t* from = cursor();
+    EXPECT_FALSE(effect->recordGpu(m_device, 0.016f, false, 1));
+    EXPECT_EQ(commandsSince(from), (std::vector<std::string>{
+                                       "SHADER_RESOURCE_OBJECT(0x5) " + block,
+                                       "SHADER_RESOURCE_OBJECT(0x7D05) " + permutation,
+                                       "SHADER_RESOURCE_OBJECT(0x7E05) " + value,
+                                       "SHADER_RESOURCE_OBJECT(0x7F05) " + vector,
+                                       "SHADER_RESOURCE_OBJECT(0x5) 0x0 0x0",
+                                       "SHADER_RESOURCE_OBJECT(0x7D05) 0x0 0x0",
+                                       "SHADER_RESOURCE_OBJECT(0x7E05) 0x0 0x0",
+                                       "SHADER_RESOURCE_OBJECT(0x7F05) 0x0 0x0",
+                                   }));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"record 0 pass 1"}));
+    EXPECT_EQ(releaseNoiseTextures(), 0);
     effect->release();
     manager->release();
 }

@@ -1,5 +1,6 @@
 // Emitters over blocks made by the particle writer (the spawners are the generators and their
 // nodes take the particles), locators over stand-in attach points, and attribute modules.
+#include "vxgl/camera/Camera.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
@@ -460,6 +461,114 @@ TEST(EffectLocatorTest, AimPositionAndVelocity) {
         EXPECT_EQ(v.raw()[i], 0.0f);
 }
 
+Matrix4 rowsAndPosition(const float (&rows)[3][3], const float (&position)[3]) {
+    Matrix4 m = Matrix4::identity();
+    for (int r = 0; r < 3; ++r)
+        m.row(r) = Vector4(rows[r][0], rows[r][1], rows[r][2], 0.0f);
+    m.row(3) = Vector4(position[0], position[1], position[2], 1.0f);
+    return m;
+}
+
+void expectNearMatrix(const Matrix4& actual, const Matrix4& expected, const char* what) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(actual.at(r, c), expected.at(r, c), 1e-4f) << what << " (" << r << ", " << c << ")";
+}
+
+TEST(EffectLocatorTest, ScaleRotationAndPositionModes) {
+    // A is stretched (row lengths 2, 3, 1) and placed at (1, 2, 3); B stands unscaled at (4, 5, 6).
+    FixedLocatorAttachment a(rowsAndPosition({{2, 0, 0}, {0, 3, 0}, {0, 0, 1}}, {1, 2, 3}));
+    FixedLocatorAttachment b(attachAt(4, 5, 6));
+    struct Case {
+        uint16_t scale, rotation, position;
+        float diagonal[3];
+        float translation[3];
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 1, 1, {1, 1, 1}, {1, 2, 3}, "A's rows normalised, A's position"},
+        {1, 1, 0, {2, 3, 1}, {0, 0, 0}, "A's rows as they are, scaled once; no position"},
+        {1, 0, 2, {2, 3, 1}, {4, 5, 6}, "scale by A without rotation, B's position"},
+        {1, 2, 0, {2, 3, 1}, {0, 0, 0}, "B's rows normalised, then scaled by A"},
+        {2, 2, 4, {1, 1, 1}, {1, 5, 3}, "B's rows as they are; x and z of A, y of B"},
+        {0, 0, 3, {1, 1, 1}, {1, 0, 3}, "no rotation; position on the ground"},
+        {0, 7, 9, {1, 1, 1}, {0, 0, 0}, "unknown modes give the identity"},
+    };
+    for (const Case& c : cases) {
+        LocatorFixture l(c.scale, c.rotation, c.position);
+        l.list.points[2] = &a;
+        l.list.points[3] = &b;
+        resolveAttachPoints(l.bytes, &l.list);
+        Matrix4 expected = Matrix4::identity();
+        for (int i = 0; i < 3; ++i)
+            expected.at(i, i) = c.diagonal[i];
+        expected.row(3) = Vector4(c.translation[0], c.translation[1], c.translation[2], 1.0f);
+        expectNearMatrix(locatorTransform(l.bytes), expected, c.what);
+    }
+}
+
+TEST(EffectLocatorTest, AimAndTurnFollowTheSecondAttachPoint) {
+    FixedLocatorAttachment origin(attachAt(0, 0, 0));
+    struct Case {
+        uint16_t rotation;
+        float b[3];
+        float rows[3][3];
+        float distance;
+        const char* what;
+    };
+    const Case cases[] = {
+        // The z axis turns onto the direction to B.
+        {3, {10, 0, 0}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, 10.0f, "aim"},
+        // Turning about y keeps A's up axis whatever B's height; the distance is along the new z.
+        {4, {3, 7, 4}, {{0.8f, 0, -0.6f}, {0, 1, 0}, {0.6f, 0, 0.8f}}, 5.0f, "turn"},
+        // B on top of A: A's rows; aim keeps the squared distance, turn the z difference.
+        {3, {0, 0, 0.001f}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-6f, "aim at a point on A"},
+        {4, {0, 0, 0.001f}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0.001f, "turn to a point on A"},
+    };
+    for (const Case& c : cases) {
+        FixedLocatorAttachment b(attachAt(c.b[0], c.b[1], c.b[2]));
+        LocatorFixture l(0, c.rotation, 0);
+        l.list.points[2] = &origin;
+        l.list.points[3] = &b;
+        resolveAttachPoints(l.bytes, &l.list);
+        expectNearMatrix(locatorTransform(l.bytes), rowsAndPosition(c.rows, {0, 0, 0}), c.what);
+        float distance;
+        std::memcpy(&distance, l.bytes + kLocatorDistance, 4);
+        EXPECT_NEAR(distance, c.distance, 1e-7f) << c.what;
+    }
+}
+
+TEST(EffectLocatorTest, MatrixLocatorsFollowTheirMatrix) {
+    uint8_t l[kLocatorBytes] = {};
+    const uint16_t kind = uint16_t(kLocatorMatrix);
+    std::memcpy(l + kLocatorKind, &kind, 2);
+    // Without a matrix the locator keeps its own transform.
+    const Matrix4 own = attachAt(7, 0, 0);
+    std::memcpy(l + kLocatorTransform, own.raw(), 64);
+    Matrix4 out;
+    computeTransform(l, &out);
+    EXPECT_TRUE(Matrix4::isEqual(out, own));
+    // The first explicit matrix is adopted with no velocity; the next one moves it.
+    Matrix4 first = attachAt(0, 0, 0), second = attachAt(1, 0, 0);
+    setTransform(l, &first, 0.1f);
+    EXPECT_EQ(locatorPointA(l), reinterpret_cast<IModelAttachment*>(&first));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(locatorVelocity(l).raw()[i], 0.0f);
+    setTransform(l, &second, 0.1f);
+    EXPECT_TRUE(Matrix4::isEqual(locatorTransform(l), second));
+    EXPECT_NEAR(locatorInverse(l).at(3, 0), -1.0f, 1e-6f);
+    Vector4 moved;
+    Matrix4::transformVector4(&moved, locatorVelocity(l), Vector4(0, 0, 0, 1));
+    EXPECT_NEAR(moved[0], 10.0f, 1e-3f);
+    // The attach list never replaces the matrix a matrix locator points at.
+    S_EFFECT_ATTACH_LIST list;
+    FixedLocatorAttachment elsewhere(attachAt(9, 9, 9));
+    list.points[0] = &elsewhere;
+    EXPECT_FALSE(resolveAttachPoints(l, &list));
+    computeTransform(l, &out);
+    EXPECT_TRUE(Matrix4::isEqual(out, first));
+}
+
 TEST(EffectLocatorTest, SingularTransformKeepsTheStoredInverse) {
     Matrix4 flat = Matrix4::identity();
     flat.at(1, 1) = 0.0f;
@@ -651,12 +760,12 @@ TEST(ParticleModuleTest, BindingTwiceBindsOnce) {
 
 // A particle system header, a node whose position field (6) is at 16 and alpha field (39) at 32,
 // and a linked module behind them, in one buffer so the module's self-relative link reaches the
-// node. The owning effect's attach point 1 is the camera.
+// node. The owning effect's attach point 1 is the camera: at z = 10, looking down -z.
 struct LinkedModuleScene {
     alignas(16) uint8_t bytes[1024] = {};
     CParticleEffect owner;
     S_EFFECT_ATTACH_LIST list;
-    FixedLocatorAttachment camera{Matrix4::identity()};
+    CCamera camera;
     static constexpr uint32_t kNodeAt = 80;
     static constexpr uint32_t kModuleAt = kNodeAt + kKindElementHeaderBytes;
 
@@ -664,6 +773,8 @@ struct LinkedModuleScene {
         auto* system = reinterpret_cast<S_PARTICLE_SYSTEM*>(bytes);
         system->fadeLevel = 0.5f;
         system->owner = &owner;
+        camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                         0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
         list.points[1] = &camera;
         owner.setAttachList(&list);
         uint8_t* node = bytes + kNodeAt;
@@ -689,11 +800,12 @@ TEST(ParticleModuleTest, LinkedKindsFadeByTheCameraDepthAndTheSystemFade) {
         float value;
         uint8_t byte;
     };
-    // The particle stands 7 in front of the camera; its alpha is 1 and the system fades at 0.5.
+    // The particle at z = 3 stands 7 in front of the camera (its depth comes from the camera's view,
+    // not from the matrix that places the camera); its alpha is 1 and the system fades at 0.5.
     for (const Case& c : {Case{29, 0.7f, 0}, Case{31, 0.0f, 178}, Case{32, 0.0f, 89}, Case{27, 0.0f, 127}}) {
         LinkedModuleScene scene(c.kind);
         ModuleTarget particle;
-        particle.words[4 + 2] = -7.0f;
+        particle.words[4 + 2] = 3.0f;
         particle.words[4 + 3] = 1.0f;
         particle.words[8] = 1.0f;
         applyModule(scene.module(), particle.bytes(), particle.bytes(), 0.1f);

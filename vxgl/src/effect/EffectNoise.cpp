@@ -158,6 +158,8 @@ int32_t releaseNoiseLock() {
     return int32_t(lock->release());
 }
 
+CDX11CriticalSection* getNoiseLock() { return noise().lock.load(); }
+
 bool acquireNoiseTextures(CDX11GraphicsDevice* device) {
     NoiseState& s = noise();
     NoiseLockScope lock;

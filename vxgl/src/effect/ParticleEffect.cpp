@@ -2,6 +2,7 @@
 // fading, liveness and message routing.
 #include "vxgl/effect/ParticleEffect.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -25,6 +26,7 @@ constexpr uint32_t kMinElementBytes[4] = {8, 8, 12, 8};
 constexpr const char* kListNames[4] = {"emitter", "generator", "node", "field set"};
 // The object is padded so the block behind it starts 16-byte aligned.
 constexpr size_t kObjectBytes = (sizeof(CParticleEffect) + 15) & ~size_t(15);
+std::atomic<uint64_t> g_warmUpSteps{0};
 
 uint32_t read32(const uint8_t* p) {
     uint32_t v;
@@ -276,7 +278,10 @@ void CParticleEffect::warmUp() {
     CEffect::warmUp();
     for (uint32_t i = 0; i < m_pSystem->warmUpSteps; ++i)
         step(m_pSystem->warmUpStep);
+    g_warmUpSteps.fetch_add(m_pSystem->warmUpSteps, std::memory_order_relaxed);
 }
+
+uint64_t CParticleEffect::warmUpStepsRun() { return g_warmUpSteps.load(std::memory_order_relaxed); }
 
 void CParticleEffect::update(float dt) { step(dt); }
 

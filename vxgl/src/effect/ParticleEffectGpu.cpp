@@ -11,6 +11,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/GpuParticlePrograms.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 
@@ -63,6 +64,20 @@ void recordBufferCopy(CDX11SynergisticGraphicsContext* list, platform::gpu::Reso
     const uint64_t from = uint64_t(reinterpret_cast<uintptr_t>(source));
     list->writeWordAndValue(DLCMD_COPY_RESOURCE, uint64_t(reinterpret_cast<uintptr_t>(destination)));
     list->writeWords(uint32_t(from), uint32_t(from >> 32));
+}
+
+// The noise tables the node programs read (t125 to t127), bound around every node pass beside the
+// block copy; nothing is recorded for a table that nobody made (no GPU particles in the process).
+void bindNoiseTables(CDX11SynergisticGraphicsContext* list, bool bind) {
+    const struct {
+        uint32_t slot;
+        CDX11Buffer* buffer;
+    } tables[] = {{kNoiseTextureRegisterPermutation, getNoisePermutationBuffer()},
+                  {kNoiseTextureRegisterValue, getNoiseValueBuffer()},
+                  {kNoiseTextureRegisterVector, getNoiseVectorBuffer()}};
+    for (const auto& table : tables)
+        if (table.buffer != nullptr)
+            list->setShaderResourceBuffer(kGpuBlockStage, table.slot, bind ? table.buffer : nullptr);
 }
 
 template <typename T> void dropBuffer(T*& object) {
@@ -169,6 +184,7 @@ bool CParticleEffect::runGpuPass(CDX11SynergisticGraphicsContext* list, void* co
     }
     if (list != nullptr) {
         list->setShaderResourceBuffer(kGpuBlockStage, kGpuBlockSlot, block);
+        bindNoiseTables(list, true);
         if (pass == kGpuCountingPass)
             list->setComputeUnorderedView(kGpuCountingCounterSlot, m_pCounterBuffer->getUnorderedView());
     }
@@ -176,6 +192,7 @@ bool CParticleEffect::runGpuPass(CDX11SynergisticGraphicsContext* list, void* co
                                      : anyGpuNodeNeedsPass(m_pSystem, context, dt, pass);
     if (list != nullptr) {
         list->setShaderResourceBuffer(kGpuBlockStage, kGpuBlockSlot, nullptr);
+        bindNoiseTables(list, false);
         if (pass == kGpuCountingPass) {
             list->setComputeUnorderedView(kGpuCountingCounterSlot, nullptr);
             recordBufferCopy(list, m_pCountReadBuffer[m_bufferIndex]->getBuffer(),

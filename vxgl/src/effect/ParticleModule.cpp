@@ -292,17 +292,15 @@ IModelAttachment* modLinkedCamera(uint8_t* element) {
     return system != nullptr && system->owner != nullptr ? getAttachPoint(system->owner->getAttachList(), 1) : nullptr;
 }
 
-// The particle's depth in front of the camera: -(p . third column of the camera matrix).
-float modLinkedDepth(uint8_t* element, const uint8_t* t, bool inverse) {
+// The particle's depth in front of the camera: -(p . third column of the camera's view). The view
+// is the camera's inverse world matrix (its world matrix places the camera in the world, so its
+// third column gives no depth).
+float modLinkedDepth(uint8_t* element, const uint8_t* t) {
     const int32_t at = attributeOffset(element, kModuleFieldPosition);
     IModelAttachment* camera = modLinkedCamera(element);
     Matrix4 m = Matrix4::identity();
-    if (camera != nullptr) {
-        if (inverse)
-            camera->getInverseWorldMatrix(0, &m);
-        else
-            camera->getWorldMatrix(0, &m);
-    }
+    if (camera != nullptr)
+        camera->getInverseWorldMatrix(0, &m);
     float depth = 0.0f;
     for (int r = 0; r < 4; ++r)
         depth += modRf(t, at + 4 * r) * m.at(r, 2);
@@ -321,15 +319,15 @@ void modApplyLinked(const uint8_t* m, uint8_t* t, const uint8_t*, float) {
         t[dst] = modToChannel(modRf(t, attributeOffset(element, kModuleFieldAlpha)) * modLinkedFade(element));
         break;
     case 29:
-        modWf(t, dst, evaluateEnvelope(env, modRf(t, dst), modLinkedDepth(element, t, false), 0.0f));
+        modWf(t, dst, evaluateEnvelope(env, modRf(t, dst), modLinkedDepth(element, t), 0.0f));
         break;
     case 30:
         modWf(t, dst,
-           evaluateEnvelopeScaled(env, modRf(t, dst), modLinkedDepth(element, t, false), modRf(t, modMi(m, kModuleLinkedExtra)), 0.0f));
+           evaluateEnvelopeScaled(env, modRf(t, dst), modLinkedDepth(element, t), modRf(t, modMi(m, kModuleLinkedExtra)), 0.0f));
         break;
     case 31:
     case 32: {
-        float v = evaluateEnvelope(env, 1.0f, modLinkedDepth(element, t, true), 0.0f) *
+        float v = evaluateEnvelope(env, 1.0f, modLinkedDepth(element, t), 0.0f) *
                   modRf(t, attributeOffset(element, kModuleFieldAlpha));
         if (kind == 32)
             v *= modLinkedFade(element);

@@ -1,130 +1,70 @@
+// The effect systems' shared particle lock and buffers, which are the effect noise's lock and
+// table buffers.
 #include "vxgl/effect/SharedParticleResources.h"
 
-#include "platform/gpu/Gpu.h"
-#include "vxgl/dx11/GpuBuffers.h"
-#include "vxgl/dx11/GraphicsDevice.h"
+#include <atomic>
+
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/system/CriticalSection.h"
-#include "vxgl/system/System.h"
 
 namespace vxgl {
 
 namespace {
 
-struct SharedLock {
-    CDX11CriticalSection* section = nullptr;
-    int32_t users = 0;
-};
+// Users of the table buffers counted here: the noise count also goes up for a device that could
+// not make the buffers, which this count never holds.
+std::atomic<int32_t> g_bufferUsers{0};
 
-struct SharedBuffers {
-    CDX11Buffer* buffers[kSharedParticleBufferCount] = {};
-    int32_t users = 0;
-};
-
-SharedLock& sharedLock() {
-    static SharedLock state;
-    return state;
-}
-
-SharedBuffers& sharedBuffers() {
-    static SharedBuffers state;
-    return state;
-}
-
-void dropBuffers(SharedBuffers& state) {
-    for (CDX11Buffer*& buffer : state.buffers) {
-        if (buffer != nullptr)
-            buffer->release();
-        buffer = nullptr;
-    }
+bool tableBuffersExist() {
+    return getNoisePermutationBuffer() != nullptr && getNoiseValueBuffer() != nullptr &&
+           getNoiseVectorBuffer() != nullptr;
 }
 
 } // namespace
 
-CDX11CriticalSection* acquireSharedParticleLock() {
-    CDX11System* system = getSystem();
-    if (system == nullptr)
-        return nullptr;
-    SharedLock& state = sharedLock();
-    SystemLockScope scope;
-    if (state.section == nullptr) {
-        state.section = createCriticalSection(system);
-        if (state.section == nullptr)
-            return nullptr;
-        state.users = 0;
-    }
-    ++state.users;
-    return state.section;
-}
+CDX11CriticalSection* acquireSharedParticleLock() { return acquireNoiseLock() ? getNoiseLock() : nullptr; }
 
-void releaseSharedParticleLock() {
-    SharedLock& state = sharedLock();
-    CDX11CriticalSection* last = nullptr;
-    {
-        SystemLockScope scope;
-        if (state.section == nullptr || state.users <= 0)
-            return;
-        if (--state.users == 0) {
-            last = state.section;
-            state.section = nullptr;
-        }
-    }
-    if (last != nullptr)
-        last->release();
-}
+void releaseSharedParticleLock() { releaseNoiseLock(); }
 
 int32_t sharedParticleLockUsers() {
-    SystemLockScope scope;
-    return sharedLock().section != nullptr ? sharedLock().users : 0;
+    CDX11CriticalSection* lock = getNoiseLock();
+    return lock != nullptr ? int32_t(lock->getRefCount()) : 0;
 }
 
 bool acquireSharedParticleBuffers(CDX11GraphicsDevice* device) {
-    CDX11CriticalSection* lock = acquireSharedParticleLock();
-    if (lock != nullptr)
-        lock->enter();
-    SharedBuffers& state = sharedBuffers();
-    bool acquired = true;
-    if (state.users == 0) {
-        for (uint32_t i = 0; i < kSharedParticleBufferCount && acquired; ++i) {
-            const uint32_t bytes = kSharedParticleBufferElements[i] * kSharedParticleBufferStride;
-            state.buffers[i] =
-                device != nullptr
-                    ? device->createStructuredBuffer(nullptr, bytes, kSharedParticleBufferStride, 0,
-                                                     platform::gpu::kBindShaderResource |
-                                                         platform::gpu::kBindUnorderedAccess)
-                    : nullptr;
-            acquired = state.buffers[i] != nullptr;
-        }
-        if (!acquired)
-            dropBuffers(state);
+    if (device == nullptr)
+        return false;
+    acquireNoiseTextures(device);
+    if (!tableBuffersExist()) {
+        releaseNoiseTextures();
+        return false;
     }
-    if (acquired)
-        ++state.users;
-    if (lock != nullptr) {
-        lock->leave();
-        releaseSharedParticleLock();
-    }
-    return acquired;
+    ++g_bufferUsers;
+    return true;
 }
 
 void releaseSharedParticleBuffers() {
-    CDX11CriticalSection* lock = acquireSharedParticleLock();
-    if (lock != nullptr)
-        lock->enter();
-    SharedBuffers& state = sharedBuffers();
-    if (state.users > 0 && --state.users == 0)
-        dropBuffers(state);
-    if (lock != nullptr) {
-        lock->leave();
-        releaseSharedParticleLock();
-    }
+    int32_t users = g_bufferUsers.load();
+    do {
+        if (users <= 0)
+            return;
+    } while (!g_bufferUsers.compare_exchange_weak(users, users - 1));
+    releaseNoiseTextures();
 }
 
-int32_t sharedParticleBufferUsers() {
-    return sharedBuffers().users;
-}
+int32_t sharedParticleBufferUsers() { return g_bufferUsers; }
 
 CDX11Buffer* sharedParticleBuffer(uint32_t i) {
-    return i < kSharedParticleBufferCount ? sharedBuffers().buffers[i] : nullptr;
+    switch (i) {
+    case 0:
+        return getNoisePermutationBuffer();
+    case 1:
+        return getNoiseValueBuffer();
+    case 2:
+        return getNoiseVectorBuffer();
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace vxgl

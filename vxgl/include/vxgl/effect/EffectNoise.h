@@ -16,12 +16,15 @@
 namespace vxgl {
 
 class CDX11Buffer;
+class CDX11CriticalSection;
 class CDX11GraphicsDevice;
 
 // The lock object made by the engine system, counted: true when one exists afterwards.
 bool acquireNoiseLock();
 // Drops one reference; answers those left (0 when there was no lock).
 int32_t releaseNoiseLock();
+// The lock object, or null while nobody holds it.
+CDX11CriticalSection* getNoiseLock();
 
 // Adds a user of the three GPU tables and creates whichever buffer is missing (generating its
 // table with seed 0 first when it never was). True when the count is non-zero.

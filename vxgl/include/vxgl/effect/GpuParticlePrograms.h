@@ -166,7 +166,7 @@ constexpr const GpuParticleProgramEntry* findGpuParticleProgram(GpuParticleProgr
 // The slots the engine binds to a pass: unordered views (u), buffer views (t) and textures with
 // their samplers (t and s of one number). Every node pass and linked draw also sees the effect's
 // block copy at t0. The noise tables' registers (EffectNoise.h) are listed where the programs read
-// the tables, though nothing binds the table buffers there yet.
+// the tables; the particle effect binds the three table buffers around every node pass.
 struct GpuParticleSlots {
     uint32_t uavs[4];
     uint32_t uavCount;

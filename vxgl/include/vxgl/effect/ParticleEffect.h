@@ -109,7 +109,8 @@ public:
     void commitPendingEmission() override;
     void commitCurrentEmission() override;
     // The GPU pass (pass 0 starts a frame: the buffers flip, the count two flips old is read back
-    // and the block is uploaded; pass 3 also binds the live counter and copies it for read-back),
+    // and the block is uploaded; every recorded pass binds the block copy and the noise tables
+    // around the nodes' work; pass 3 also binds the live counter and copies it for read-back),
     // without a display list (context) or recorded into one (a CDX11SynergisticGraphicsContext).
     // Nothing happens and false is answered until both buffers of every pair exist.
     bool simulateGpu(void* context, float dt, bool keepBuffers, int32_t pass) override;
@@ -130,6 +131,9 @@ public:
     int32_t getKind10NodeCount() override { return countNodesOfKind(10); }
     int32_t getKind11NodeCount() override { return countNodesOfKind(11); }
     CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) override;
+
+    // Warm-up steps every particle effect of the process has run (the run summary reports them).
+    static uint64_t warmUpStepsRun();
 
     S_PARTICLE_SYSTEM* getSystem() const { return m_pSystem; }
     int32_t getRawLiveCount() const { return m_liveCount; }
