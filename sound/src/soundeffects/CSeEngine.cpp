@@ -229,13 +229,14 @@ int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
                     chosen = drawInt(0, variations - 1);
                     break;
                 case kSoundChoiceNotPrevious: {
-                    const uint32_t d = variations == 2 ? 0 : drawInt(0, variations - 2);
+                    // One draw per choice: the step past the last one is drawn only when used.
+                    auto step = [&] { return variations == 2 ? 0u : drawInt(0, variations - 2); };
                     if (!remembered)
-                        chosen = (d + 1) % variations;
+                        chosen = (step() + 1) % variations;
                     else if (last == kSeNotRemembered)
                         chosen = drawInt(0, variations - 1);
                     else
-                        chosen = (last + 1 + d) % variations;
+                        chosen = (last + 1 + step()) % variations;
                     break;
                 }
                 case kSoundChoiceInTurn:
@@ -649,8 +650,11 @@ void CSeEngine::updateInstance(CSeInstance* instance, uint32_t time, uint32_t op
         }
         const bool limitReached =
             v->state == kSeVoicePlaying && v->limit != 0 && !v->paused && time - v->startTime >= v->limit;
-        if ((limitReached || (voiceFlags & kSeChangeStop)) && v->state != kSeVoiceFadingOut) {
-            if (instance->fadeOut != 0 && v->level != 0.0f && v->state == kSeVoicePlaying) {
+        // A stop reaches a voice that is already fading out too: a later stop without a fade (or
+        // an unload) ends it at once, one with a fade restarts it from where the level stands.
+        if (limitReached || (voiceFlags & kSeChangeStop)) {
+            const bool sounding = v->state == kSeVoicePlaying || v->state == kSeVoiceFadingOut;
+            if (instance->fadeOut != 0 && v->level != 0.0f && sounding) {
                 v->fadeFrom = v->level;
                 v->fadeTo = 0.0f;
                 v->fadeTime = instance->fadeOut;

@@ -600,6 +600,11 @@ int32_t CVxslSeManager::setHandleMotion(uint32_t id, float x, float y, float z, 
 int32_t CVxslSeManager::setHandle3D(uint32_t id, const S_SE_3D_PARAMS& params, uint32_t mask) {
     if (((mask & 0x1) && !seFinite3(params.position)) || ((mask & 0x2) && !seFinite3(params.velocity)))
         return VXSL_E_ARGUMENT;
+    // New distances meet the checks of play3D: a zero, NaN or reversed range would reach the
+    // distance gain of the 3D calculation as 0/0 or a negative span.
+    if ((mask & 0xC) == 0xC && (!seDistanceValid(params.minDistance) || !seDistanceValid(params.maxDistance) ||
+                                params.maxDistance < params.minDistance))
+        return VXSL_E_ARGUMENT;
     SeLockGuard own(&m_lock);
     Handle* h = findHandle(id);
     if (h == nullptr || !(h->state & kSeHandle3D))

@@ -91,6 +91,14 @@ bool validateWaveBank(const uint8_t* header, size_t headerSize, size_t dataSize,
                 return bankFault(reason, waveAt + "ADPCM block shape 0");
             if (!bankRangeInside(wave.dataOffset, wave.dataSize, dataSize))
                 return bankFault(reason, waveAt + "data outside the data file");
+            // The frame count drives start offsets and the loop region of the voice's buffer, so
+            // it must not claim more frames than the wave's data holds.
+            const uint64_t held =
+                waveCodec(wave) == kWaveCodecAdpcm
+                    ? uint64_t(wave.dataSize / wave.blockSize) * wave.samplesPerBlock
+                    : (waveChannels(wave) != 0 ? wave.dataSize / (uint64_t(waveChannels(wave)) * 2) : 0);
+            if (waveCodec(wave) <= kWaveCodecAdpcm && wave.length > held)
+                return bankFault(reason, waveAt + "length past its data");
         }
     }
     if (bank.nameBlockOffset != 0) {

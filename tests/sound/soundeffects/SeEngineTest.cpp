@@ -196,6 +196,36 @@ TEST_F(SeEngineTest, VariationChoices) {
     EXPECT_EQ(inTurn, (std::vector<int>{0, 1, 2, 0, 1, 2}));
 }
 
+// Never the previous one over three variations: a fresh slot's first choice takes a single draw
+// of the generator (0..2), each later one a single draw of the step (0..1) past the last choice.
+TEST_F(SeEngineTest, NotPreviousDrawsOncePerChoice) {
+    ASSERT_EQ(createManager(), 0);
+    soundbank::BankSpec spec;
+    soundbank::SoundSpec s;
+    s.flags = uint16_t(kSoundVariations | kSoundChoiceNotPrevious);
+    for (int w = 0; w < 3; ++w)
+        s.waves.push_back(sePcmWave(seTone(480)));
+    spec.sounds.push_back(s);
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+
+    uint32_t x = 1; // the engine's generator from its first state
+    auto draw = [&x](uint32_t count) {
+        x = x * 214013u + 2531011u;
+        return uint32_t(double((x >> 16) & 0x7FFF) / 32768.0 * count);
+    };
+    std::vector<int> expected, seen;
+    int last = -1;
+    for (int n = 0; n < 6; ++n) {
+        last = last < 0 ? int(draw(3)) : (last + 1 + int(draw(2))) % 3;
+        expected.push_back(last);
+        manager->play2D(0, request(0), nullptr);
+        tick(0);
+        seen.push_back(lastVariation(0));
+    }
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(SeEngineTest, StartOffsetEatsTheDelayAndLoopsWrap) {
     ASSERT_EQ(createManager(), 0);
     const std::vector<int16_t> source = seRamp(48000);
@@ -350,6 +380,35 @@ TEST_F(SeEngineTest, UnloadingStopsWithoutFadesBeforeTheBankGoes) {
     const void* header = &bank;
     ASSERT_EQ(manager->getBankHeader(0, 0, &header), 0);
     EXPECT_EQ(header, nullptr);
+}
+
+// A sound already fading out still obeys a later stop: without a fade it ends at once, and an
+// unload does not wait for the fade.
+TEST_F(SeEngineTest, StopDuringAFadeOutEndsItAtOnce) {
+    ASSERT_EQ(createManager(), 0);
+    soundbank::BankSpec spec;
+    spec.sounds.push_back(seSoundOf(sePcmWave(seTone(48000 * 20))));
+    spec.sounds[0].fadeOut = 10000;
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+    const uint32_t a = play(0);
+    tick(2);
+    ASSERT_EQ(manager->stopHandle(a, 0, 0), 0); // the sound's own 10 s fade-out
+    tick(5);
+    ASSERT_EQ(manager->engine().activeInstances(), 1u);
+    ASSERT_EQ(manager->stopHandle(a, 1, 0), 0); // no fade
+    tick(1);
+    tick(1);
+    EXPECT_EQ(manager->engine().activeInstances(), 0u);
+    EXPECT_EQ(state(a), 0u);
+
+    const uint32_t b = play(0);
+    tick(2);
+    ASSERT_EQ(manager->stopHandle(b, 0, 0), 0);
+    tick(5);
+    ASSERT_EQ(manager->engine().activeInstances(), 1u);
+    EXPECT_EQ(manager->unloadBank(0, 0), 0);
+    EXPECT_EQ(manager->engine().activeInstances(), 0u);
 }
 
 // Every parameter change of a step is deferred into the one operation set the step commits.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../SeTestSupport.h"
@@ -157,6 +158,25 @@ TEST_F(SeManagerTest, ArgumentChecks) {
     bad.minDistance = 2.0f;
     bad.maxDistance = 2.0f;
     EXPECT_EQ(manager->play3D(0x1, bad, &id), 0);
+
+    // Distances changed later meet the same checks as those of the play (a zero or NaN minimum
+    // would reach the distance gain as 0/0).
+    S_SE_3D_PARAMS d{};
+    S_SE_HANDLE_INFO before;
+    ASSERT_EQ(manager->getHandleInfo(id3D, &before), 0);
+    for (auto [lo, hi] : {std::pair{0.0f, 5.0f}, std::pair{10.0f, 5.0f}, std::pair{NAN, 5.0f},
+                          std::pair{1.0f, INFINITY}}) {
+        d.minDistance = lo;
+        d.maxDistance = hi;
+        EXPECT_EQ(manager->setHandle3D(id3D, d, 0xC), -5) << lo << " " << hi;
+    }
+    ASSERT_EQ(manager->getHandleInfo(id3D, &info), 0);
+    EXPECT_EQ(info.minDistance, before.minDistance);
+    d.minDistance = 2.0f;
+    d.maxDistance = 8.0f;
+    EXPECT_EQ(manager->setHandle3D(id3D, d, 0xC), 0);
+    ASSERT_EQ(manager->getHandleInfo(id3D, &info), 0);
+    EXPECT_EQ(info.maxDistance, 8.0f);
 }
 
 TEST_F(SeManagerTest, UnloadingCancelsPendingRequestsFirst) {

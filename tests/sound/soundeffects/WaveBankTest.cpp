@@ -245,6 +245,8 @@ TEST_F(WaveBankLookup, MalformedBanksAreRefused) {
         {"data past the data file",
          [&](BankMemory& b) { put32(b, wave0 + 20, uint32_t(b.built.data.size()) + 1); }},
         {"data offset wraps", [&](BankMemory& b) { put32(b, wave0 + 16, 0xFFFFFFF0u); }},
+        {"PCM length past its data", [&](BankMemory& b) { put32(b, wave0 + 12, 101); }},
+        {"ADPCM length past its blocks", [&](BankMemory& b) { put32(b, wave1 + 12, 0x00FFFFFFu); }},
         {"name block outside", [&](BankMemory& b) { put32(b, 20, uint32_t(b.built.header.size()) - 4); }},
         {"name record size 0", [&](BankMemory& b) { put32(b, nameBlock + 12, 0); }},
         {"name without its end", [&](BankMemory& b) { b.built.header.back() = 'z'; }},

@@ -236,6 +236,18 @@ TEST_F(VorbisReaderTest, VovsHeaderFields) {
     header.dataSize = uint32_t(unmasked.size());
     unmasked.insert(unmasked.begin(), reinterpret_cast<uint8_t*>(&header), reinterpret_cast<uint8_t*>(&header) + 32);
     EXPECT_EQ(open(unmasked), E_FAIL) << "Ogg data behind a VOVS header must be masked";
+
+    // A file cut short of the size its header announces is refused; bytes behind the announced
+    // size lie outside the window and change nothing.
+    std::vector<uint8_t> cut = soundstream::buildVovs(soundstream::VovsSpec{}, stereoOgg());
+    uint32_t announced;
+    std::memcpy(&announced, cut.data() + 4, 4);
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(open(cut), E_FAIL) << "announced " << announced << " bytes, file holds " << cut.size() - 32;
+    std::vector<uint8_t> padded = soundstream::buildVovs(soundstream::VovsSpec{}, stereoOgg());
+    padded.resize(padded.size() + 64, 0);
+    ASSERT_EQ(open(padded), S_OK);
+    EXPECT_EQ(m_reader.getTotalFrames(), 48000u);
 }
 
 TEST_F(VorbisReaderTest, OnlyTheFirst256BytesAreMasked) {
