@@ -25,6 +25,7 @@
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextAttributes.h"
+#include "screenlayout/TextBoxPane.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -667,6 +668,42 @@ TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
         pane->getTextAttributes(&attributes);
         EXPECT_EQ(attributes.alignment, c.alignment) << c.pane;
     }
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+}
+
+// A text box described as scrolling when long loads with a looping left-moving marquee and the
+// overflow policy that starts it; a plain one carries neither.
+TEST(LayoutToolTest, ATextBoxThatScrollsWhenLongLoadsWithItsMarqueeAndPolicy) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false},
+               {"Txt_long", 2, false, 200, 40, 0x11, 1, u"An explanation"},
+               {"Txt_plain", 2, false, 200, 40, 0x11, 1, u"Lv"}};
+    d.panes[1].scrollsWhenLong = true;
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    auto* scrolling = vxgl::scl::CTextBoxPane::asTextBoxPane(layout->findPane("Txt_long"));
+    auto* plain = vxgl::scl::CTextBoxPane::asTextBoxPane(layout->findPane("Txt_plain"));
+    ASSERT_NE(scrolling, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const vxgl::scl::S_TEXT_MARQUEE* marquee = scrolling->getMarquee();
+    ASSERT_NE(marquee, nullptr);
+    EXPECT_EQ(marquee->direction, 0);
+    EXPECT_EQ(marquee->loopMode, 1);
+    EXPECT_EQ(marquee->gap, 80);
+    EXPECT_GT(marquee->speed, 0.0f);
+    const auto* policy = static_cast<const vxgl::scl::S_TEXT_OVERFLOW_POLICY*>(
+        scrolling->getTextAddon(vxgl::scl::CTextBoxPane::kAddonOverflowPolicy));
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(policy->tolerance, 10);
+    EXPECT_TRUE(scrolling->testFlag(vxgl::scl::CTextBoxPane::kFlagOverflowPending))
+        << "the policy decides at the next update";
+    EXPECT_EQ(plain->getMarquee(), nullptr);
+    EXPECT_FALSE(plain->hasTextAddon(vxgl::scl::CTextBoxPane::kAddonOverflowPolicy));
     layout->release();
     EXPECT_EQ(heap.blocks, 0);
 }

@@ -93,6 +93,10 @@ layoutfile::LayoutDescription itemMenuFrame() {
     placeDemoPane(d, "Txt_det_itemname", 280, kDemoTextBoxHeight, 0.0f, -60.0f);
     placeDemoPane(d, "Num_itemstock", 96, kDemoTextBoxHeight, 220.0f, -60.0f);
     placeDemoPane(d, "Txt_det_itemexp", 540, kDemoTextBoxHeight, 30.0f, -120.0f);
+    // A long explanation scrolls through its line instead of being cut off.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_det_itemexp")
+            pane.scrollsWhenLong = true;
     return d;
 }
 

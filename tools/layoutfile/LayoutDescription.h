@@ -34,6 +34,9 @@ struct LayoutPaneDescription {
     // Where a text box sets its lines: the high nibble across (0 left, 1 middle, 2 right), the low
     // one down (0 top, 1 middle, 2 bottom), as the file's text alignment holds it.
     uint8_t textAlignment = 0x11;
+    // A text box whose text may outgrow it: each new text that is wider than the box scrolls
+    // through it to the left, looping, after a short wait; a text that fits stands still.
+    bool scrollsWhenLong = false;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

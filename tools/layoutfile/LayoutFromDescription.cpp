@@ -40,6 +40,19 @@ Layout fromDescription(const LayoutDescription& description) {
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
         if (pane.kind == kTextBox)
             pane.textSettings.alignment = from.textAlignment;
+        if (pane.kind == kTextBox && from.scrollsWhenLong) {
+            // The marquee and the overflow policy that starts it for texts 10 or more units too
+            // wide; the copy that follows the text comes 80 units behind its end.
+            TextSettings& text = pane.textSettings;
+            text.scrollEnabled = 1;
+            text.scrollDirection = 0;
+            text.scrollMode = 1;
+            text.scrollSpeed = 2.0f;
+            text.scrollStartWait = 60;
+            text.scrollValueB = 80;
+            text.secondControlEnabled = 1;
+            text.secondControlValue = 10;
+        }
         if (pane.kind == kTextBox && !from.text.empty()) {
             pane.text = from.text;
             pane.hasText = true;

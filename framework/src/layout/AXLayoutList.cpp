@@ -97,7 +97,8 @@ int32_t AXLayoutList::getItemCount() const {
 uint32_t AXLayoutList::getTopIndex() const { return m_listView != nullptr ? m_listView->getTopIndex() : 0u; }
 
 int32_t AXLayoutList::getItemIndex(int32_t row) const {
-    return m_listView != nullptr && m_listView->isBound() ? int32_t(m_listView->getTopIndex()) + row : -1;
+    // The control answers -1 while it is not bound; rows are not bounded by the item count.
+    return m_listView != nullptr ? m_listView->getItemIndexOfSlot(uint32_t(row)) : -1;
 }
 
 int32_t AXLayoutList::findSlotOfItem(int32_t row) const {

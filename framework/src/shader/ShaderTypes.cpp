@@ -74,7 +74,8 @@ template <class T> vxgl::CShader* createWithMapper(vxgl::IInputStream* stream, c
                                         count, tables, args.getAllocator(), args.createsResources(), nullptr, nullptr);
 }
 
-// The layout shader is made and set up by its own class (it reads no accessories nor tables).
+// The layout shader is made wrapped in its decorator (in one block with room for its parameter
+// rows) and set up by its own class; it reads no external tables.
 vxgl::CShader* createLayoutShader(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
     vxgl::IMemoryAllocator* allocator = args.getAllocator() != nullptr ? args.getAllocator() : engineAllocator();
     if (allocator == nullptr || stream == nullptr)
@@ -82,7 +83,7 @@ vxgl::CShader* createLayoutShader(vxgl::IInputStream* stream, const ShaderCreate
     vxgl::CShaderFile* file = vxgl::CShaderFile::load(stream, allocator, nullptr);
     if (file == nullptr)
         return nullptr;
-    vxgl::scl::CLayoutShader* shader = file->hasShaderMagic() ? vxgl::scl::CLayoutShader::create(allocator) : nullptr;
+    vxgl::scl::CLayoutShader* shader = file->hasShaderMagic() ? vxgl::scl::createDecoratedLayoutShader(allocator) : nullptr;
     if (shader != nullptr && !shader->initialize(deviceOf(args), file, nullptr)) {
         shader->release();
         shader = nullptr;

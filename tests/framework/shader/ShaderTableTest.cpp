@@ -177,7 +177,8 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_EQ(entries[3].handle, entries[0].handle) << "one handle for two rows naming one file, whatever the Type";
     EXPECT_EQ(entries[0].handle->getRefCount(), 2);
     EXPECT_EQ(at(3), toon);
-    EXPECT_NE(dynamic_cast<vxgl::scl::CLayoutShader*>(findResourceByName("Layout")), nullptr);
+    EXPECT_NE(dynamic_cast<vxgl::CShaderDecorator<vxgl::scl::CLayoutShader>*>(findResourceByName("Layout")), nullptr)
+        << "the layout shader is made in its decorator";
     EXPECT_NE(entries[8].handle, nullptr);
     EXPECT_EQ(at(8), nullptr) << "a shadow-map row without the shared mapper settles without a shader";
     EXPECT_EQ(entries[10].handle, nullptr);

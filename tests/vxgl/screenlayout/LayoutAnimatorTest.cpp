@@ -130,6 +130,26 @@ TEST_F(AnimatorFixture, AStepReachesThePanesOneUpdateLater) {
     EXPECT_NEAR(pane->getPosition().x, 1.0f, 1e-3f);
 }
 
+TEST_F(AnimatorFixture, SizeCurvesPlayWhateverTheSectionsOptionBitOne) {
+    // Width (kind 8) and height (kind 9) curves on a section that lets only transforms through.
+    vxgl::scl::CFunctionCurve* width = scltest::makeLinearCurve(layout, {{0.0f, 10.0f}, {10.0f, 30.0f}});
+    vxgl::scl::CFunctionCurve* height = scltest::makeLinearCurve(layout, {{0.0f, 4.0f}, {10.0f, 24.0f}});
+    ASSERT_TRUE(pane->bindCurve(8, width, false, 0));
+    ASSERT_TRUE(pane->bindCurve(9, height, false, 0));
+    width->release();
+    height->release();
+    vxgl::scl::CAnimationSectionInfo* section = layout->addAnimationSection("Tag_size", 0);
+    ASSERT_NE(section, nullptr);
+    section->setFrames(0, 10);
+    section->setOptionBits(0x01);
+    CAnimatorBase* animator = animatorOn("Tag_size");
+    ASSERT_NE(animator, nullptr);
+    animator->setFrame(5.0f);
+    layout->update(0.0f);
+    EXPECT_EQ(pane->getSize()[0], 20);
+    EXPECT_EQ(pane->getSize()[1], 14);
+}
+
 TEST_F(AnimatorFixture, AnimatorFlagsComeFromTheSectionsOptionAndTargetBits) {
     struct Case {
         uint32_t optionBits;
@@ -137,9 +157,9 @@ TEST_F(AnimatorFixture, AnimatorFlagsComeFromTheSectionsOptionAndTargetBits) {
         uint32_t animatorFlags;
     };
     const Case cases[] = {
-        {0x00, 0x7F, 0},                                   // targets only count under options 4 and 5
-        {0x01, 0x00, 1u << 5},                             // transform
-        {0x02, 0x00, 1u << 6},                             // size
+        {0x00, 0x7F, 1u << 6},                             // targets only count under options 4 and 5
+        {0x01, 0x00, 1u << 5 | 1u << 6},                   // transform; size is always on
+        {0x02, 0x00, 1u << 6},                             // option bit 1 adds nothing
         {0x12, 0x0A, 1u << 6 | 1u << 10 | 1u << 12},       // stage 1 transform, indirect scale
         {0x22, 0x50, 1u << 6 | 1u << 13 | 1u << 15},       // patterns of stages 0 and 2
         {0x4E, 0x00, 1u << 6 | 1u << 7 | 1u << 8 | 1u << 16},

@@ -107,7 +107,8 @@ uint32_t animatorFlagsOfSection(uint32_t optionBits, uint32_t targetBits) {
             flags |= 1u << bit;
     };
     set(5, (optionBits & 1u) != 0);
-    set(6, (optionBits >> 1 & 1u) != 0);
+    // Size curves always play: the option word has no size bit (its bit 1 is not read).
+    set(6, true);
     set(7, (optionBits >> 2 & 1u) != 0);
     set(8, (optionBits >> 3 & 1u) != 0);
     for (int target = 0; target < 4; ++target)

@@ -670,10 +670,9 @@ bool CLayoutSystem::resetFontSystem(CFontset* fontset, CFontsetCacheMapper* mapp
 void CLayoutSystem::cancelPendingJobs() {
     if (m_jobQueueManager == nullptr)
         return;
-    for (int32_t kind = 0; kind < prvt::kJobKindCount; ++kind)
-        m_jobQueueManager->discardPendingJobsOfKind(kind);
-    for (int32_t kind = 0; kind < prvt::kJobKindCount; ++kind)
-        m_jobQueueManager->discardWorkJobsOfKind(kind);
+    // Every kind, the lock-protected queue first, then the spin-locked one.
+    m_jobQueueManager->discardAllPendingJobs();
+    m_jobQueueManager->discardAllWorkJobs();
 }
 
 void CLayoutSystem::suspendRenderers() {

@@ -6,6 +6,7 @@
 
 #include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/LayoutSystem.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/TextureStage.h"
 #include "vxgl/math/Quaternion.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr float kPaneRadiansToDegrees = 57.29578f;
 constexpr double kPaneVisibilityBias = 0.000011920928955078125;
-
-// Groups of the 57 animation kinds, by kind number.
-constexpr int8_t kPaneKindGroups[kAnimationKindCount] = {
-    0, 0, 0, 0, 0, 0, 0, 0,                          // translation, rotation, scale
-    1, 1,                                            // size
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2,                    // alpha, alpha-test reference, interpolation colours
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  // vertex colours
-    4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,     // texture stage transforms
-    5, 5, 5,                                         // texture patterns
-    6,                                               // visibility
-    4, 4,                                            // indirect texture scale
-};
 
 bool paneValueDiffers(float a, float b) { return std::fabs(a - b) > kLayoutTolerance; }
 
@@ -51,7 +40,8 @@ uint8_t paneColourByte(double value) {
 } // namespace
 
 int32_t animationGroupOfKind(int32_t kind) {
-    return kind >= 0 && kind < kAnimationKindCount ? kPaneKindGroups[kind] : -1;
+    // The layout system's table of the group each of the 57 kinds belongs to.
+    return getAnimationTargetKind(kind);
 }
 
 CPaneBase::CPaneBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, const char* name, uint8_t kind, Matrix4* world,
