@@ -95,6 +95,9 @@ inline constexpr const char* kMapObjectShader = "PBB-Map-demo";
 // drawn with the shader row) and the motion files inside the idle's and the walk's containers.
 std::vector<uint8_t> demoCharacterModel(const std::string& shader);
 std::vector<uint8_t> demoIdleMotion();
+// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower.
+std::vector<uint8_t> demoLanternModel();
+std::vector<uint8_t> demoTowerModel();
 std::vector<uint8_t> demoWalkMotion();
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
