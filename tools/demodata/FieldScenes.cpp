@@ -4,8 +4,8 @@
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower), whose
 // models and motions are in the maps' object containers "RES:Field/<folder>/<folder>_Obj.ambrix.gz"
-// (the demo character's box body stands in for both kinds; the lanterns sway with its idle motion
-// in a loop, the tower holds the motion's first frame), and
+// (a lantern and a tower of their own; the lanterns play the idle motion in a loop, the tower holds
+// its first frame), and
 // placed lights, one always, two by day (a lantern and the morning sun) and one by night. Map 0
 // also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
@@ -120,7 +120,7 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
 std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
     std::map<uint32_t, std::vector<uint8_t>> sections;
     for (const int32_t kind : {kLanternKind, kTowerKind}) {
-        sections[uint32_t(kind * kObjectKindSections)] = demoCharacterModel(kMapObjectShader);
+        sections[uint32_t(kind * kObjectKindSections)] = kind == kLanternKind ? demoLanternModel() : demoTowerModel();
         sections[uint32_t(kind * kObjectKindSections + kObjectMotionSlot)] = demoIdleMotion();
     }
     return sections;
@@ -213,6 +213,10 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
     for (terrainfile::Node& node : desc.nodes) {
         node.center[0] -= kFloorHalfSize;
         node.center[2] -= kFloorHalfSize;
+        // The floor is drawn by its leaves alone: a branch's coarser square over the same ground
+        // would fight its leaves for the same depths.
+        if ((node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
+            node.flags |= vxgl::S_TERRAIN_NODE::kNoGeometry;
         if (node.chunk >= 0 && size_t(node.chunk) < byChunk.size())
             byChunk[size_t(node.chunk)] = &node;
     }
