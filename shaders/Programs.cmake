@@ -55,8 +55,9 @@ nerith_shader_program(demo_alpha_channel demo/AlphaChannel.hlsl fragment main)
 nerith_shader_program(demo_l8_blend demo/L8Blend.hlsl fragment main)
 nerith_shader_program(demo_decal_clear_count demo/DecalClearCount.hlsl compute main)
 nerith_shader_program(demo_decal_cluster_culling demo/DecalClusterCulling.hlsl compute main)
-nerith_shader_program(demo_terrain_vertex demo/TerrainPassThrough.hlsl vertex vertexMain)
-nerith_shader_program(demo_terrain_pixel demo/TerrainPassThrough.hlsl fragment pixelMain)
+nerith_shader_program(demo_terrain_vertex material/BlendMapTerrain.hlsl vertex vertexMain)
+nerith_shader_program(demo_terrain_pixel material/BlendMapTerrain.hlsl fragment pixelMain)
+nerith_shader_program(demo_terrain_pre_render_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDER)
 
 # The GPU particle passes (vxgl/effect/GpuParticlePrograms.h): one program per pass and effect
 # kind, kind 1 sharing kind 0's simulation programs.

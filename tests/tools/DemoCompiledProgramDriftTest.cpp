@@ -35,6 +35,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/posteffect/HeightFogShader.h"
 #include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
+#include "vxgl/shader/BlendMapTerrainShader.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderAccessory.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
@@ -43,6 +44,7 @@
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/shader/ToneMapParameter.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/water/RiverCausticsPrograms.h"
 #include "vxgl/water/RiverShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
@@ -165,17 +167,46 @@ TEST(CompiledProgramDrift, TheDemoCopyAndCompositeProgramsAreCompiledPixelProgra
     }
 }
 
-TEST(CompiledProgramDrift, TheDemoTerrainProgramsReadOnlyThePosition) {
-    ProgramImage vertex;
-    ASSERT_TRUE(readCompiled(demodata::kDemoTerrainVertexProgram, vertex));
-    EXPECT_EQ(vertex.stage, 0u);
-    ASSERT_EQ(vertex.inputs.size(), 1u);
-    EXPECT_EQ(vertex.inputs[0].semanticName, "POSITION");
-    EXPECT_EQ(vertex.inputs[0].semanticIndex, 0u);
-    ProgramImage pixel;
-    ASSERT_TRUE(readCompiled(demodata::kDemoTerrainPixelProgram, pixel));
-    EXPECT_EQ(pixel.stage, 4u);
-    EXPECT_TRUE(pixel.resources.empty());
+// The terrain shader lays the rows of every source out in one constant buffer per stage and takes
+// byte offset 0 for "no place": its programs keep every constant in one buffer, with nothing the
+// shader binds in the first register, or the shader is refused. The vertex program reads the
+// terrain's position alone; the pixel programs read the layer textures and the blend map at the
+// slots of their usage kinds.
+TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTheTerrainShaderCanLayOut) {
+    struct Case {
+        const char* program;
+        uint32_t stage;
+        std::vector<std::pair<const char*, uint32_t>> constants;
+    };
+    const Case cases[] = {
+        {demodata::kDemoTerrainVertexProgram, 0, {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}}},
+        {demodata::kDemoTerrainPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
+        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {{"vEye", 4}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ProgramImage image;
+        ASSERT_TRUE(readCompiled(c.program, image));
+        EXPECT_EQ(image.stage, c.stage);
+        for (const auto& [name, words] : c.constants)
+            expectConstant(c.program, image, name, words);
+        ASSERT_EQ(image.constantBuffers.size(), 1u) << "the terrain shader lays its rows out in one buffer";
+        const vxgl::S_PARAM_SET_DESC* rows = vxgl::CBlendMapTerrainShader::getParameterDescription();
+        for (const ProgramVariable& variable : image.constantBuffers.front().variables) {
+            if (variable.offset != 0)
+                continue;
+            for (uint32_t r = 0; r < rows->rowCount; ++r)
+                EXPECT_STRNE(variable.name.c_str(), rows->rows[r].name) << "a bound row at byte offset 0";
+            for (const char* system : {"mW2P", "mL2W", "vEye"})
+                EXPECT_NE(variable.name, system) << "a bound row at byte offset 0";
+        }
+        if (c.stage == 0) {
+            ASSERT_EQ(image.inputs.size(), 1u);
+            EXPECT_EQ(image.inputs[0].semanticName, "POSITION");
+            EXPECT_EQ(image.inputs[0].semanticIndex, 0u);
+        } else {
+            expectResourcesAt(c.program, image, {0, 1, 2}, {}, {0, 1, 2});
+        }
+    }
 }
 
 // A converted demo shader file with the parameter table of the shader class the engine makes for
@@ -209,6 +240,13 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
         std::vector<std::pair<std::string, uint32_t>> fed;
         for (uint32_t i = 0; i < count; ++i)
             fed.emplace_back(vxgl::getSemanticName(elements[i].usage), elements[i].usageIndex);
+        return fed;
+    }
+    case demodata::DemoVertexInputs::RiverVertex: {
+        // The river's draw declaration with its texture-coordinate stream.
+        std::vector<std::pair<std::string, uint32_t>> fed;
+        for (const vxgl::S_VERTEX_ELEMENT& element : vxgl::kRiverDrawElements)
+            fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
         return fed;
     }
     }

@@ -95,6 +95,9 @@ inline constexpr const char* kMapObjectShader = "PBB-Map-demo";
 // drawn with the shader row) and the motion files inside the idle's and the walk's containers.
 std::vector<uint8_t> demoCharacterModel(const std::string& shader);
 std::vector<uint8_t> demoIdleMotion();
+// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower.
+std::vector<uint8_t> demoLanternModel();
+std::vector<uint8_t> demoTowerModel();
 std::vector<uint8_t> demoWalkMotion();
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
@@ -215,8 +218,9 @@ struct DemoTextureSlot {
 // What the draws of a demo shader file feed its vertex program: the position, nothing (the vertex
 // id alone), the effect vertex (position, two colours, texture coordinates), the picture vertex
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
-// coordinate pairs, colour and the instance index as a blend weight).
-enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture, LayoutVertex };
+// coordinate pairs, colour and the instance index as a blend weight), or the river's grid vertex
+// beside its segment record (the river's draw declaration).
+enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture, LayoutVertex, RiverVertex };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
 // geometry, compute), type code, elements (0 for a single value) and start value (empty: none).
@@ -470,7 +474,7 @@ inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex",
 inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_vertex",
                                                            "demo_river_surface_pixel",
                                                            nullptr,
-                                                           DemoVertexInputs::Position,
+                                                           DemoVertexInputs::RiverVertex,
                                                            {{1, 0, 0, 0, "sWaveNormal"},
                                                             {2, 0, 1, 1, "sReflection"},
                                                             {3, 0, 2, 2, "sRefraction"},
@@ -503,6 +507,11 @@ inline const DemoShaderPrograms kDemoFurUtilShader = {"demo_fur_util_vertex",
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
+inline constexpr const char* kDemoTerrainPreRenderPixelProgram = "demo_terrain_pre_render_pixel";
+// Their texture slots: layer 0 and 1 (usage kinds 64 and 65) and the blend map of texture set 2
+// (kind 67).
+inline const std::vector<DemoTextureSlot> kDemoTerrainTextureSlots = {
+    {64, 0, 0, 0, "sLayer0"}, {65, 0, 1, 1, "sLayer1"}, {67, 0, 2, 2, "sBlendMap"}};
 // The opening movie, loose under Movie/.
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).

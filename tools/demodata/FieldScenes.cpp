@@ -4,13 +4,17 @@
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower), whose
 // models and motions are in the maps' object containers "RES:Field/<folder>/<folder>_Obj.ambrix.gz"
-// (the demo character's box body stands in for both kinds; the lanterns sway with its idle motion
-// in a loop, the tower holds the motion's first frame), and
+// (a lantern and a tower of their own; the lanterns play the idle motion in a loop, the tower holds
+// its first frame), and
 // placed lights, one always, two by day (a lantern and the morning sun) and one by night. Map 0
 // also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
 // third) with its texture file of two blade atlases, and four decals on the floor around the
-// entry point with their texture array of four 32 x 32 patterns.
+// entry point with their texture array of four 32 x 32 patterns. The floor is also the maps'
+// terrain (16 x 16 leaves over the same square) with a grass layer and a dirt layer; map 0's
+// blend-map terrain puts the dirt on a round square around the entry point and on a path north and
+// south through a blend map, map 1's and the battle stage's cover terrain show the grass alone.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -44,6 +48,11 @@ constexpr uint32_t kPlacementSection = 3;
 // The terrains: 16 x 16 leaves of 6.25 m, the floor's 100 m square.
 constexpr uint32_t kTerrainLeavesPerSide = 16;
 constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSide);
+// The blend-map terrain's batch keys: the pre-render batch's (key class 0x1000) and the main
+// pass's (0x2000); the shadow batch's key 0 takes the main state.
+constexpr uint32_t kPreRenderBatchKey = 0x1001;
+constexpr uint32_t kMainBatchKey = 0x2001;
+constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
 constexpr uint32_t kLightSection = 8;
 constexpr uint32_t kGrassSection = 12;
@@ -111,29 +120,163 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
 std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
     std::map<uint32_t, std::vector<uint8_t>> sections;
     for (const int32_t kind : {kLanternKind, kTowerKind}) {
-        sections[uint32_t(kind * kObjectKindSections)] = demoCharacterModel(kMapObjectShader);
+        sections[uint32_t(kind * kObjectKindSections)] = kind == kLanternKind ? demoLanternModel() : demoTowerModel();
         sections[uint32_t(kind * kObjectKindSections + kObjectMotionSlot)] = demoIdleMotion();
     }
     return sections;
 }
 
 // A one-pass terrain shader file with one state per technique key: for the blend-map terrain its
-// main and depth pre-pass states and the grid's batch keys, for the cover terrain its cover main,
-// main and depth pre-pass states.
+// main and depth pre-pass states and its batches' keys, for the cover terrain its cover main,
+// main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
+// draw the pre-render pass's two targets, the others the G-buffer. Both programs read the two
+// layer textures and the blend map at the slots of their usage kinds.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPixelProgram));
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
+    shaderfile::TextureSlotBlock block;
+    for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
+        block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
+    desc.blocks.push_back(block);
     desc.parameterSetSize = 16;
     for (uint32_t key : keys) {
         std::vector<uint8_t> set(16, 0);
         for (int i = 0; i < 4; ++i)
             set[size_t(i)] = uint8_t(key >> (8 * i));
         desc.parameterSets.push_back(set);
-        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        const int16_t pixel = (key & 0xF000u) == 0x1000u && key <= 0xFFFFu ? 1 : 0;
+        desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
     }
     return shaderfile::writeShaderFile(desc);
+}
+
+// A 64 x 64 ground texture: a base colour with a grain of hashed speckles and soft blotches.
+texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t seed) {
+    constexpr uint32_t kSize = kGroundTextureSize;
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            const float blotch = std::sin(float(x) * 0.39f + float(seed)) * std::cos(float(y) * 0.29f) * 0.5f;
+            const int grain = int(h % uint32_t(2 * spread + 1)) - spread;
+            uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const int value = int(float(base[c]) * (1.0f + 0.25f * blotch)) + grain;
+                p[c] = uint8_t(std::clamp(value, 0, 255));
+            }
+            p[3] = 255;
+        }
+    }
+    return texfile::makeRgbaTexture(rgba, kSize, kSize, true);
+}
+
+// The blend map over the floor's square: red 255 where the dirt path shows (a round square around
+// the entry point and a path north to the lanterns and south towards the tower), 0 on the grass,
+// with a soft edge.
+texfile::Texture demoBlendMap() {
+    constexpr uint32_t kSize = kGroundTextureSize;
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            // Texel centres in field units, x across, y along z.
+            const float wx = (float(x) + 0.5f) / float(kSize) * 2.0f * kFloorHalfSize - kFloorHalfSize;
+            const float wz = (float(y) + 0.5f) / float(kSize) * 2.0f * kFloorHalfSize - kFloorHalfSize;
+            const float square = std::hypot(wx, wz) - 700.0f;
+            const float path = std::abs(wx - 150.0f * std::sin(wz * 0.001f)) - 180.0f;
+            const float inside = std::min(square, path);
+            const float dirt = std::clamp(0.5f - inside / 160.0f, 0.0f, 1.0f);
+            uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
+            p[0] = uint8_t(dirt * 255.0f);
+            p[1] = p[2] = 0;
+            p[3] = 255;
+        }
+    }
+    return texfile::makeRgbaTexture(rgba, kSize, kSize, false);
+}
+
+// The ground of the demo maps: the grid terrain's leaves laid over the floor's square (each
+// chunk's four corners at its node's square, in field units from the map's origin, its strip
+// indexed from the chunk's own first vertex), with a grass layer and a dirt layer. The blend-map
+// terrain also carries the blend map that puts the dirt on the square and the path and draws its
+// main batches with the G-buffer state; the cover terrain shows the grass layer alone.
+std::vector<uint8_t> demoGroundTerrain(bool cover) {
+    terrainfile::TerrainDesc desc = terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, cover);
+    desc.vertexData.clear();
+    desc.indexData.clear();
+    std::vector<const terrainfile::Node*> byChunk(desc.chunks.size(), nullptr);
+    for (terrainfile::Node& node : desc.nodes) {
+        node.center[0] -= kFloorHalfSize;
+        node.center[2] -= kFloorHalfSize;
+        // The floor is drawn by its leaves alone: a branch's coarser square over the same ground
+        // would fight its leaves for the same depths.
+        if ((node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
+            node.flags |= vxgl::S_TERRAIN_NODE::kNoGeometry;
+        if (node.chunk >= 0 && size_t(node.chunk) < byChunk.size())
+            byChunk[size_t(node.chunk)] = &node;
+    }
+    auto putFloat = [&](float v) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&v);
+        desc.vertexData.insert(desc.vertexData.end(), b, b + 4);
+    };
+    for (size_t c = 0; c < desc.chunks.size(); ++c) {
+        const terrainfile::Node* node = byChunk[c];
+        const float x0 = node->center[0] - node->halfExtent[0], x1 = node->center[0] + node->halfExtent[0];
+        const float z0 = node->center[2] - node->halfExtent[2], z1 = node->center[2] + node->halfExtent[2];
+        // A strip of two triangles, counter-clockwise seen from above.
+        const float corners[4][2] = {{x0, z0}, {x0, z1}, {x1, z0}, {x1, z1}};
+        for (const auto& corner : corners) {
+            putFloat(corner[0]);
+            putFloat(kFloorHeight);
+            putFloat(corner[1]);
+        }
+        const uint32_t batches = desc.chunks[c].endBound;
+        for (uint32_t b = 0; b < batches; ++b) {
+            for (uint16_t i = 0; i < 4; ++i) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&i);
+                desc.indexData.insert(desc.indexData.end(), bytes, bytes + 2);
+            }
+            vxgl::S_TERRAIN_BATCH& batch = desc.batches[desc.chunks[c].firstBatch + b];
+            batch.layerCount = 2;
+            batch.layers[0] = 0;
+            batch.layers[1] = 1;
+            if (!cover) {
+                batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
+                batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
+            }
+        }
+    }
+    // Grass repeating every 4 m, dirt every 3 m.
+    desc.layers.assign(2, vxgl::S_TERRAIN_LAYER{});
+    desc.layers[0].colorTexture = 0;
+    desc.layers[0].values[0] = desc.layers[0].values[1] = 400.0f;
+    desc.layers[1].colorTexture = 1;
+    desc.layers[1].values[0] = desc.layers[1].values[1] = 300.0f;
+    // The blend map spans the floor: uv = world xz / size + 0.5. A faint specular colour.
+    vxgl::S_TERRAIN_MATERIAL& material = desc.materials.front();
+    const float inverse = 1.0f / (2.0f * kFloorHalfSize);
+    const float placement[4] = {inverse, inverse, 0.5f, 0.5f};
+    std::copy(std::begin(placement), std::end(placement), material.parameterA);
+    const float specular[4] = {0.04f, 0.04f, 0.04f, 0.0f};
+    std::copy(std::begin(specular), std::end(specular), material.parameterB);
+    material.set2Base = 0;
+    texfile::File layers;
+    const uint8_t grass[3] = {78, 120, 52};
+    const uint8_t dirt[3] = {138, 112, 80};
+    layers.textures.push_back(demoGroundTexture(grass, 18, 1));
+    layers.textures.push_back(demoGroundTexture(dirt, 12, 2));
+    desc.textureSet1 = texfile::writeTextureFile(layers);
+    if (!cover) {
+        texfile::File blend;
+        blend.textures.push_back(demoBlendMap());
+        desc.textureSet2 = texfile::writeTextureFile(blend);
+    }
+    return terrainfile::writeTerrainFile(desc);
 }
 
 std::vector<nerithfieldscene::PlacedLight> demoLights() {
@@ -291,9 +434,9 @@ void writeFieldScenes(DemoDataSet& set) {
         // with its terrain shader; all have the stream and the brook.
         const bool first = map == 0;
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
-        sections[kTerrainSection] = terrainfile::writeTerrainFile(
-            terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, !first));
-        sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, 0x1001u, 0x2001u})
+        sections[kTerrainSection] = demoGroundTerrain(!first);
+        sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey,
+                                                                         kMainBatchKey})
                                                 : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u});
         if (first) {
             sections[kGrassSection] = nerithfieldscene::buildGrassSection(demoGrassLayout());

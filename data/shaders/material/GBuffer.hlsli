@@ -15,6 +15,9 @@
 
 // "mL2W" holds three float4 per matrix, the columns of its 4x3 local-to-world block; the first
 // matrix places the draw. "vEye" is the camera's position, "cSpec" the material's specular colour.
+// A program with its own constant buffer (OWN_CONSTANT_BUFFER) declares mL2W and vEye there and
+// goes without the lights.
+#ifndef OWN_CONSTANT_BUFFER
 cbuffer SceneSystem : register(b4) {
     float4 mL2W[384];
     float4 vEye;
@@ -28,6 +31,7 @@ cbuffer SceneLights : register(b5) {
     float4 litDir[24];
     float4 litCol[32];
 };
+#endif
 
 // A local position through the draw's first local-to-world block.
 float3 placeInWorld(float3 position) {
@@ -70,6 +74,7 @@ float3 unpackGBufferNormal(float4 texel) {
     return length2 > 0.0 ? normal * rsqrt(length2) : 0.0;
 }
 
+#ifndef OWN_CONSTANT_BUFFER
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
 // the light's colour by the cosine of its angle to the normal, and a Blinn-Phong highlight of the
 // specular colour towards the eye direction.
@@ -83,5 +88,6 @@ float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye) {
     const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
     return albedo * (ambLit.rgb + litCol[0].rgb * cosine) + specular * litCol[0].rgb * highlight;
 }
+#endif
 
 #endif

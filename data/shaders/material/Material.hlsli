@@ -6,10 +6,14 @@
 #ifndef MATERIAL_HLSLI
 #define MATERIAL_HLSLI
 
+// A program whose class lays all its constants out in one buffer declares mW2P itself and defines
+// OWN_CONSTANT_BUFFER first.
+#ifndef OWN_CONSTANT_BUFFER
 cbuffer MaterialSystem : register(b0) {
     row_major float4x4 mW2P;
     float4 cDiff;
 };
+#endif
 
 struct MaterialVertex {
     float4 position : POSITION;

@@ -1,8 +1,14 @@
-// The rivers' G-buffer surface (the ocean shader's rows and the river's own): the vertex program
-// places the surface, moving its surface and normal-map coordinates with the flow; the pixel
-// program bends the wave normal (t0), looks the scene up through it in the reflection (t1) and
-// refraction (t2) copies and mixes in the surface texture (t3) over the ocean colours.
-#include "Material.hlsli"
+// The rivers' G-buffer surface (the ocean shader's rows and the river's own). The vertex program
+// lays the shared grid along one spline segment: the segment's record (stream 1, the same for
+// every vertex) gives the cubic K3 t^3 + K2 t^2 + K1 t + K0 and the widths at its two ends; the
+// grid vertex (stream 0) gives its place along the segment (t in [0, 1]) and across it ([-0.5,
+// 0.5] of the width), the wave displacement at it and the wave normal. The surface sits at the
+// water level above the centre line, raised and lowered by the wave's vertical displacement. The pixel program writes the G-buffer: the water's body
+// colour (facing and horizon colours, diffuse colour and albedo) with the scrolling surface
+// texture (t3) over it, the reflectance as the specular colour and the wave normal bent by the
+// animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
+// shading passes' to read.
+#include "GBuffer.hlsli"
 
 cbuffer Ocean : register(b1) {
     float3 vCameraPos;
@@ -47,41 +53,58 @@ SamplerState sRefractionSampler : register(s2);
 Texture2D sSurface : register(t3);
 SamplerState sSurfaceSampler : register(s3);
 
+struct RiverVertex {
+    float3 displacement : POSITION;
+    float2 waveNormal : NORMAL;
+    float2 grid : BLENDINDICES;
+    float3 k3 : TEXCOORD4;
+    float3 k2 : TEXCOORD5;
+    float3 k1 : TEXCOORD6;
+    float3 k0 : TEXCOORD7;
+    float4 widths : COLOR0;
+};
+
 struct RiverPixel {
     float4 position : SV_Position;
     float4 uv : TEXCOORD0;
     float3 world : TEXCOORD1;
-    float2 effect : TEXCOORD2;
+    float3 normal : TEXCOORD2;
 };
 
-RiverPixel vertexMain(MaterialVertex input) {
-    const float3 world = float3(input.position.x, fWaterLevel + input.position.y, input.position.z);
+// The point of the grid vertex on the segment and the direction across it (horizontal, to the
+// left of the flow).
+float3 riverPlace(RiverVertex input) {
+    const float t = input.grid.x;
+    const float3 centre = ((input.k3 * t + input.k2) * t + input.k1) * t + input.k0;
+    const float3 tangent = (3.0 * input.k3 * t + 2.0 * input.k2) * t + input.k1;
+    const float2 across = float2(-tangent.z, tangent.x);
+    const float length2 = dot(across, across);
+    const float2 side = length2 > 0.0 ? across * rsqrt(length2) : float2(0.0, 0.0);
+    const float width = lerp(input.widths.y, input.widths.z, t);
+    const float3 onBank = centre + float3(side.x, 0.0, side.y) * (input.grid.y * width);
+    return onBank + float3(0.0, fWaterLevel + input.displacement.y, 0.0);
+}
+
+RiverPixel vertexMain(RiverVertex input) {
+    const float3 world = riverPlace(input);
     RiverPixel output;
     output.position = mul(float4(world, 1.0), mW2P);
     const float2 tile = world.xz / max(vTileSizeXZ, 1e-3);
     output.uv = float4(tile * vSurfaceUVScale.xy + vSurfaceUVOffset,
                        tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
     output.world = world;
-    output.effect = float2(dot(mEffectW2T[0], float4(world, 1.0)), dot(mEffectW2T[1], float4(world, 1.0))) *
-                    vNormalParam.xy * vCameraDirXZ.xy;
+    const float2 wave = input.waveNormal;
+    output.normal = float3(wave.x, sqrt(saturate(1.0 - dot(wave, wave))), wave.y);
     return output;
 }
 
-float4 pixelMain(RiverPixel input) : SV_Target0 {
-    const float3 normal = normalize(sWaveNormal.Sample(sWaveNormalSampler, input.uv.zw).xzy * 2.0 - 1.0) *
-                          float3(vWaveParam.x, 1.0, vWaveParam.x);
+GBufferOutput pixelMain(RiverPixel input) {
+    const float3 detail = sWaveNormal.Sample(sWaveNormalSampler, input.uv.zw).xzy * 2.0 - 1.0;
+    const float3 normal = normalize(input.normal + float3(detail.x, 0.0, detail.z) * saturate(vWaveParam.x));
     const float3 toEye = normalize(vCameraPos - input.world);
     const float facing = saturate(dot(normal, toEye));
-    const float4 world = float4(input.world + normal * vNormalParam.z, 1.0);
-    const float2 reflectUv = float2(dot(mRlW2T[0], world), dot(mRlW2T[1], world)) + normal.xz * vRlParam.x;
-    const float2 refractUv = float2(dot(mRrW2T[0], world), dot(mRrW2T[1], world)) +
-                             normal.xz * vRrParam.x * vD2Z.x +
-                             (vRrCameraPos.xz + vRrCameraDir.xz) * vHeightMaskUV.xy * vCameraDirXZ.zw;
-    const float3 reflection = sReflection.Sample(sReflectionSampler, reflectUv).rgb * vReflectance.rgb;
-    const float3 refraction = sRefraction.Sample(sRefractionSampler, refractUv).rgb *
-                              lerp(1.0, fRrTransparency, fDiffuseTransparency) / max(fRrRefractiveIndex, 1e-3);
     const float3 body = lerp(clOceanColorH, clOceanColorV, facing) * clOceanDiffuse * vAlbedoColor.rgb;
-    const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy + input.effect) * vSurfaceColorScale;
-    const float3 water = lerp(refraction + body, reflection, 1.0 - facing);
-    return float4(lerp(water, surface.rgb, surface.a), vAlbedoColor.a);
+    const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
+    const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
+    return packGBuffer(float4(albedo, 1.0), vReflectance.rgb, normal);
 }

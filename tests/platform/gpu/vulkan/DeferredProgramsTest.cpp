@@ -322,4 +322,214 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWaterIntoTheGBuffer) {
+    Texture2D* targets[5];
+    View* views[5];
+    for (int i = 0; i < 5; ++i) {
+        targets[i] = target(kGBufferFormats[i]);
+        views[i] = targetView(targets[i]);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(views[i], clear);
+    }
+    // The grid: the four corners of the segment (along 0 and 1, across -0.5 and 0.5), without wave
+    // displacement and with the flat wave normal; {displacement, packed normal, along, across}.
+    struct GridVertex {
+        float displacement[3];
+        uint16_t normal[2];
+        float grid[2];
+    };
+    const GridVertex grid[4] = {{{0, 0, 0}, {0, 0}, {0.0f, -0.5f}},
+                                {{0, 0, 0}, {0, 0}, {0.0f, 0.5f}},
+                                {{0, 0, 0}, {0, 0}, {1.0f, -0.5f}},
+                                {{0, 0, 0}, {0, 0}, {1.0f, 0.5f}}};
+    // The segment's record: a straight run along x from -0.5 to 0.5 (K1 = (1, 0, 0), K0 its start)
+    // widening from 0.2 to 0.6.
+    float record[22] = {};
+    const float start[3] = {-0.5f, 0.0f, 0.0f};
+    std::memcpy(record, start, sizeof start);
+    record[4] = -9.8f;
+    record[12] = 1.0f;
+    std::memcpy(record + 15, start, sizeof start);
+    record[18] = 1.0f;
+    record[19] = 0.2f;
+    record[20] = 0.6f;
+    // The camera looks down: world x to clip x, world z to clip y, depth 0.5.
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}}};
+    const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanDiffuse", {1, 1, 1}},
+                                {"vAlbedoColor", {1, 1, 1, 1}},
+                                {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"vCameraPos", {0, 10, 0}}};
+    const char* vertexName = "demo_river_surface_vertex";
+    const char* pixelName = "demo_river_surface_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, vertexName, vertexValues);
+    bindConstants(4, pixelName, pixelValues);
+    // The river's draw declaration: the grid vertex in stream 0, the record in stream 1.
+    const InputElementDesc elements[10] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                           {"NORMAL", 0, kFormatR16G16Float, 0, 12, 0, 0},
+                                           {"BLENDINDICES", 0, kFormatR32G32Float, 0, 16, 0, 0},
+                                           {"TEXCOORD", 0, kFormatR32G32B32Float, 1, 0, 0, 0},
+                                           {"TEXCOORD", 3, kFormatR32G32B32Float, 1, 12, 0, 0},
+                                           {"TEXCOORD", 4, kFormatR32G32B32Float, 1, 24, 0, 0},
+                                           {"TEXCOORD", 5, kFormatR32G32B32Float, 1, 36, 0, 0},
+                                           {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
+                                           {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
+                                           {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 10, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    Buffer* streams[2] = {};
+    const void* data[2] = {grid, record};
+    const uint32_t sizes[2] = {sizeof grid, sizeof record};
+    for (int i = 0; i < 2; ++i) {
+        BufferDesc desc;
+        desc.ByteWidth = sizes[i];
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = data[i];
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &streams[i]), kOk);
+        own(streams[i]);
+    }
+    // A flat normal map (no bend) and an empty surface texture.
+    std::vector<uint8_t> flat(kSize * kSize * 4, 128), empty(kSize * kSize * 4, 0);
+    View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, flat), input(kFormatR8G8B8A8Unorm, 4, empty),
+                         input(kFormatR8G8B8A8Unorm, 4, empty), input(kFormatR8G8B8A8Unorm, 4, empty)};
+    m_context->OMSetRenderTargets(5, views, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    // The record is bound with stride 0: every vertex reads the same one.
+    const uint32_t strides[2] = {sizeof(GridVertex), 0}, offsets[2] = {0, 0};
+    m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 4, textures);
+    SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 4, samplers);
+    m_context->Draw(4, 0);
+
+    // On the water: its body colour, the reflectance and the flat surface's normal (up).
+    const std::vector<uint8_t> albedo = texel(targets[0], 32, 32);
+    ASSERT_EQ(albedo.size(), 4u);
+    EXPECT_NEAR(albedo[0], 51, 1);
+    EXPECT_NEAR(albedo[1], 102, 1);
+    EXPECT_NEAR(albedo[2], 153, 1);
+    EXPECT_NEAR(texel(targets[1], 32, 32)[0], 128, 1);
+    const std::vector<uint8_t> normal = texel(targets[2], 32, 32);
+    EXPECT_NEAR(channel16(normal, 0), 32768, 2);
+    EXPECT_NEAR(channel16(normal, 1), 65535, 2);
+    EXPECT_NEAR(channel16(normal, 2), 32768, 2);
+    // The surface covers the band the segment's widths give and nothing beyond: it widens from
+    // half width 0.1 at its start to 0.3 at its end, and ends where the segment does.
+    struct Place {
+        uint32_t x, y;
+        bool water;
+    };
+    for (const Place& p : {Place{44, 25, true}, Place{19, 25, false}, Place{19, 31, true}, Place{32, 8, false},
+                           Place{32, 56, false}, Place{8, 32, false}, Place{56, 32, false}}) {
+        EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer) {
+    Texture2D* targets[5];
+    View* views[5];
+    for (int i = 0; i < 5; ++i) {
+        targets[i] = target(kGBufferFormats[i]);
+        views[i] = targetView(targets[i]);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(views[i], clear);
+    }
+    // A flat square of the terrain, x and z from -0.5 to 0.5 at height 0; its material raises it
+    // by 0.1 ("scale" w), which the camera below does not see.
+    const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+    // The terrain's world matrix moves it 0.25 along x; the camera looks down (world x to clip x,
+    // world z to clip y, depth 0.5), so it covers clip x -0.25..0.75: pixels 24..55 across.
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"scale", {1, 1, 1, 0.1f}},
+                                 {"texsize0", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                 // The blend map spans world x and z from -1 to 1.
+                                 {"bmsize", {0.5f, 0.5f, 0.5f, 0.5f}}};
+    const Values pixelValues = {{"vEye", {0, 10, 0, 1}}, {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
+    const char* vertexName = "demo_terrain_vertex";
+    const char* pixelName = "demo_terrain_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, vertexName, vertexValues);
+    bindConstants(4, pixelName, pixelValues);
+    // Layer 0 red, layer 1 blue; the blend map 0 over its left half (world x < 0), 1 over its right.
+    std::vector<uint8_t> red(kSize * kSize * 4), blue(kSize * kSize * 4), blend(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t r[4] = {200, 0, 0, 255}, b[4] = {0, 0, 200, 255};
+        std::memcpy(&red[4 * i], r, 4);
+        std::memcpy(&blue[4 * i], b, 4);
+        const uint8_t weight = i % kSize < kSize / 2 ? 0 : 255;
+        const uint8_t w[4] = {weight, 0, 0, 255};
+        std::memcpy(&blend[4 * i], w, 4);
+    }
+    View* textures[3] = {input(kFormatR8G8B8A8Unorm, 4, red), input(kFormatR8G8B8A8Unorm, 4, blue),
+                         input(kFormatR8G8B8A8Unorm, 4, blend)};
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    BufferDesc desc;
+    desc.ByteWidth = sizeof corners;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = corners;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    m_context->OMSetRenderTargets(5, views, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    const uint32_t stride = 12, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 3, textures);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // West of x = 0 the first layer, east of it the second; the material's specular colour and the
+    // normal up, towards the eye, on both.
+    struct Place {
+        uint32_t x;
+        uint8_t rgb[3];
+    };
+    for (const Place& p : {Place{28, {200, 0, 0}}, Place{48, {0, 0, 200}}}) {
+        const std::vector<uint8_t> albedo = texel(targets[0], p.x, 32);
+        ASSERT_EQ(albedo.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(albedo[c], p.rgb[c], 1) << p.x << " channel " << c;
+        const std::vector<uint8_t> specular = texel(targets[1], p.x, 32);
+        EXPECT_NEAR(specular[0], 51, 1);
+        EXPECT_NEAR(specular[2], 153, 1);
+        const std::vector<uint8_t> normal = texel(targets[2], p.x, 32);
+        EXPECT_NEAR(channel16(normal, 0), 32768, 2);
+        EXPECT_NEAR(channel16(normal, 1), 65535, 2);
+        EXPECT_NEAR(channel16(normal, 2), 32768, 2);
+        EXPECT_EQ(channel16(normal, 3), 65535u);
+    }
+    // Where the square stood before its world matrix moved it, nothing.
+    EXPECT_EQ(channel16(texel(targets[2], 18, 32), 3), 0u);
+    expectNoValidationErrors();
+}
+
 } // namespace

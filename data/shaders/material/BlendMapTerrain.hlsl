@@ -1,0 +1,81 @@
+// The blend-map terrain's programs (the terrain shader's rows). The vertex program places the
+// terrain's local position through the draw's local-to-world block (the terrain's world matrix)
+// and the camera, after the material's height scale and offset ("scale" y and w). Its texture
+// coordinates: each layer repeats every "texsize0" units (layer 0 across x and z in xy, layer 1 in
+// wz), and the blend map spans the material's square: uv = world xz * "bmsize".xy + "bmsize".zw.
+// The main pass's pixel program writes the G-buffer: layer 0 (t0) blended towards layer 1 (t1) by
+// the blend map's red channel (t2), the material's "texsizeFar" rgb as the
+// specular colour and the face's normal. The pre-render pass (PRE_RENDER) writes the blended
+// colour and the encoded normal into its two targets.
+//
+// The terrain shader checks the places of all its rows, the system rows among them, in one
+// constant buffer of each stage (its register tables), so the programs keep every constant in the
+// one buffer below; the table takes byte offset 0 for "no place", so the first register holds
+// nothing the shader binds.
+#define OWN_CONSTANT_BUFFER
+cbuffer BlendMapTerrain : register(b0) {
+    float4 vUnbound;
+    row_major float4x4 mW2P;
+    float4 mL2W[3];
+    float4 vEye;
+    float4 scale;
+    float4 texsize0;
+    float4 bmsize;
+    float4 texsizeFar;
+};
+
+#include "GBuffer.hlsli"
+
+Texture2D sLayer0 : register(t0);
+SamplerState sLayer0Sampler : register(s0);
+Texture2D sLayer1 : register(t1);
+SamplerState sLayer1Sampler : register(s1);
+Texture2D sBlendMap : register(t2);
+SamplerState sBlendMapSampler : register(s2);
+
+struct TerrainPixel {
+    float4 position : SV_Position;
+    float4 layerUv : TEXCOORD0;
+    float2 blendUv : TEXCOORD1;
+    float3 world : TEXCOORD2;
+};
+
+float2 repeatEvery(float2 place, float2 size) {
+    return place / max(abs(size), 1e-3);
+}
+
+TerrainPixel vertexMain(MaterialVertex input) {
+    const float3 local = float3(input.position.x, input.position.y * scale.y + scale.w, input.position.z);
+    const float3 world = placeInWorld(local);
+    TerrainPixel output;
+    output.position = mul(float4(world, 1.0), mW2P);
+    output.layerUv = float4(repeatEvery(world.xz, texsize0.xy), repeatEvery(world.xz, texsize0.wz));
+    output.blendUv = world.xz * bmsize.xy + bmsize.zw;
+    output.world = world;
+    return output;
+}
+
+float4 terrainAlbedo(TerrainPixel input) {
+    const float4 first = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
+    const float4 second = sLayer1.Sample(sLayer1Sampler, input.layerUv.zw);
+    const float blend = sBlendMap.Sample(sBlendMapSampler, input.blendUv).r;
+    return lerp(first, second, blend);
+}
+
+#ifdef PRE_RENDER
+struct PreRenderOutput {
+    float4 colour : SV_Target0;
+    float4 normal : SV_Target1;
+};
+
+PreRenderOutput pixelMain(TerrainPixel input) {
+    PreRenderOutput output;
+    output.colour = terrainAlbedo(input);
+    output.normal = float4(faceNormal(input.world) * 0.5 + 0.5, 1.0);
+    return output;
+}
+#else
+GBufferOutput pixelMain(TerrainPixel input) {
+    return packGBuffer(terrainAlbedo(input), texsizeFar.rgb, faceNormal(input.world));
+}
+#endif

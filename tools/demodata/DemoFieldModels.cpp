@@ -1,0 +1,143 @@
+// The models of the demo field's placed objects, drawn with the map material: a street lantern (a
+// post on a foot with a cross-arm and a lamp box hung from it, 2.4 m tall) and a watch tower (a
+// square shaft on a wider base, a gallery and a roof block, 12 m tall). Each is a set of blocks
+// with per-face normals and texture coordinates on the root bone of a three-bone skeleton (the
+// bones of the idle motion the placements play, which moves only the upper two), so the objects
+// stand still while their motion runs.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "ModelFileWriter.h"
+
+namespace demodata {
+
+// The writer's own names live in a namespace of their own: the set's sources build as one unit.
+namespace fieldobjects {
+
+constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
+constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
+// Position, normal, texture coordinate, blend indices and weights.
+constexpr uint32_t kBlockStride = 40;
+constexpr uint32_t kTriangleList = 4;
+
+struct Block {
+    float min[3];
+    float max[3];
+};
+
+// Field units (centimetres), the object's foot at the origin.
+const std::vector<Block> kLanternBlocks = {
+    {{-14.0f, 0.0f, -14.0f}, {14.0f, 12.0f, 14.0f}},  // foot
+    {{-5.0f, 12.0f, -5.0f}, {5.0f, 230.0f, 5.0f}},     // post
+    {{-5.0f, 220.0f, -5.0f}, {45.0f, 228.0f, 5.0f}},   // cross-arm
+    {{28.0f, 180.0f, -10.0f}, {48.0f, 212.0f, 10.0f}}, // lamp box
+    {{31.0f, 212.0f, -7.0f}, {45.0f, 220.0f, 7.0f}},   // lamp cap
+};
+const std::vector<Block> kTowerBlocks = {
+    {{-150.0f, 0.0f, -150.0f}, {150.0f, 60.0f, 150.0f}},     // base
+    {{-100.0f, 60.0f, -100.0f}, {100.0f, 1000.0f, 100.0f}},  // shaft
+    {{-140.0f, 1000.0f, -140.0f}, {140.0f, 1040.0f, 140.0f}}, // gallery floor
+    {{-90.0f, 1040.0f, -90.0f}, {90.0f, 1120.0f, 90.0f}},    // lantern room
+    {{-130.0f, 1120.0f, -130.0f}, {130.0f, 1200.0f, 130.0f}}, // roof
+};
+
+std::array<float, 12> bone(float y) {
+    return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
+}
+
+// Four vertices a face, each face with its outward normal and its texture coordinates spanning
+// it; triangles wind clockwise seen from outside, as the character's do.
+void appendBlock(const Block& block, modelfile::Bytes& vertices, std::vector<uint32_t>& indices, uint32_t& count) {
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            const uint32_t first = count;
+            for (int corner = 0; corner < 4; ++corner) {
+                const int cu = corner & 1;
+                const int cv = corner >> 1;
+                float position[3], normal[3] = {0.0f, 0.0f, 0.0f};
+                position[axis] = side != 0 ? block.max[axis] : block.min[axis];
+                position[u] = cu != 0 ? block.max[u] : block.min[u];
+                position[v] = cv != 0 ? block.max[v] : block.min[v];
+                normal[axis] = side != 0 ? 1.0f : -1.0f;
+                for (float value : position)
+                    vertices.f32(value);
+                for (float value : normal)
+                    vertices.f32(value);
+                vertices.f32(float(side != 0 ? cu : 1 - cu)).f32(float(1 - cv));
+                vertices.u8(0).u8(0).u8(0).u8(0);
+                vertices.u8(255).u8(0).u8(0).u8(0);
+                ++count;
+            }
+            if (side != 0)
+                indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+            else
+                indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+        }
+    }
+}
+
+std::vector<uint8_t> blockModel(const std::vector<Block>& blocks) {
+    modelfile::ModelFile file;
+    modelfile::Skeleton skeleton;
+    skeleton.first = {0, 1, 2};
+    skeleton.bones = {bone(0.0f), bone(80.0f), bone(150.0f)};
+    modelfile::addSkeleton(file, skeleton);
+
+    modelfile::Geometry geometry;
+    modelfile::Bytes vertices;
+    std::vector<uint32_t> indices;
+    uint32_t count = 0;
+    for (const Block& block : blocks)
+        appendBlock(block, vertices, indices, count);
+    geometry.vertexBuffers = {{kBlockStride, 0, vertices.data()}};
+    modelfile::VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
+                       {0, 12, kFloat3, 0, kNormal, 0},
+                       {0, 24, kFloat2, 0, kTexCoord, 0},
+                       {0, 32, kUbyte4, 0, kBlendIndices, 0},
+                       {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
+    geometry.layouts = {layout};
+    geometry.indexBuffers = {{16, 0, indices}};
+    geometry.palettes = {{{0, 0, 0}}};
+    geometry.section1 = {std::array<uint8_t, 64>{}};
+    modelfile::Submesh submesh;
+    submesh.words[0] = 1;
+    submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
+    geometry.submeshes = {submesh};
+    geometry.materials = {modelfile::Material{}};
+    modelfile::MeshEntry mesh;
+    // Named after the shader-table row it draws with.
+    mesh.name = kMapObjectShader;
+    mesh.submeshes = {0};
+    modelfile::MeshGroup group;
+    group.lists[0] = {mesh};
+    geometry.meshGroups = {group};
+    for (int axis = 0; axis < 3; ++axis) {
+        geometry.boundsMin[axis] = blocks.front().min[axis];
+        geometry.boundsMax[axis] = blocks.front().max[axis];
+        for (const Block& block : blocks) {
+            geometry.boundsMin[axis] = std::min(geometry.boundsMin[axis], block.min[axis]);
+            geometry.boundsMax[axis] = std::max(geometry.boundsMax[axis], block.max[axis]);
+        }
+    }
+    modelfile::addGeometry(file, geometry);
+    return modelfile::writeModelFile(file);
+}
+
+} // namespace fieldobjects
+
+std::vector<uint8_t> demoLanternModel() {
+    return fieldobjects::blockModel(fieldobjects::kLanternBlocks);
+}
+
+std::vector<uint8_t> demoTowerModel() {
+    return fieldobjects::blockModel(fieldobjects::kTowerBlocks);
+}
+
+} // namespace demodata
