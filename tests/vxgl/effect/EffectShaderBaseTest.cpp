@@ -154,7 +154,6 @@ TEST_F(EffectShaderBaseTest, ATableInstalledWithOcclusionIsInheritedAndRestoredI
 
 TEST_F(EffectShaderBaseTest, BeginHandsTheShaderOneWorldMatrixAndTheOneEntryTextureList) {
     ASSERT_TRUE(begin(nullptr));
-    EXPECT_EQ(m_manager->getLocalToWorldUsed(), 3u);
     const float* world = m_manager->getMatrixRegisters(0);
     EXPECT_EQ(std::vector<float>(world, world + 12),
               (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));

@@ -155,9 +155,10 @@ bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* cam
         return false;
 
     getPassCountCommitted();
+    // The zero request cuts the world row to one matrix where the file has skinning variants. The
+    // cut is not forced for the others: the manager's used count is shared, and a count of three
+    // left behind would cut the instanced draws that follow (the layout's batches among them).
     selectSkinningVariant(0, 0, 0, 0);
-    // Effects draw with one world matrix: the world row's range is cut to its three registers.
-    m_manager->setLocalToWorldUsed(3);
     static const float kOnes[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     selectFormatVariant(0, kOnes);
     m_manager->setParamRange(0, 1);
