@@ -630,6 +630,46 @@ TEST(TrailDraw, BladesDrawAsRibbons) {
     EXPECT_EQ(rig.vertices[7].y, 2.0f);
 }
 
+TEST(TrailDraw, ABladeCapIsASpriteAlongTheBladeDrawnBeforeTheStrip) {
+    alignas(8) uint8_t element[kKindFieldsEnd] = {};
+    const uint16_t capacity = 4, options = kStripCap;
+    std::memcpy(element + kStripCapacity, &capacity, 2);
+    std::memcpy(element + kStripOptions, &options, 2);
+    setFloatAt(element + kStripInterval, 0.1f);
+    alignas(8) uint8_t instance[kBladeRing + kBladeEntryBytes * 4] = {};
+    // The blade stands on (1, 0, 0) along y; across it the matrix's first row.
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    std::memcpy(instance + kBladeMatrix, matrix, sizeof matrix);
+    setFloatAt(instance + kBladeLength, 2.0f);
+    setFloatAt(instance + 144, 0.5f);
+    const uint32_t colour = 0x80FFFFFFu;
+    std::memcpy(instance + kBladeColour, &colour, 4);
+    uint8_t* entry = instance + kBladeRing;
+    const float base[4] = {2.0f, 0.0f, 0.0f, 1.0f}, tip[4] = {2.0f, 2.0f, 0.0f, 1.0f};
+    std::memcpy(entry, base, 16);
+    std::memcpy(entry + kBladeEntryTip, tip, 16);
+    setFloatAt(entry + kBladeEntryAge, 0.1f);
+    instance[kBladeTail] = 0;
+    instance[kBladeHead] = 0;
+    float parent[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    parent[7] = 0.5f * std::ldexp(1.0f, -112);
+
+    WriterRig rig(64);
+    ASSERT_TRUE(drawBladeStrip(element, instance, rig.writer, parent));
+    ASSERT_EQ(rig.list.front, 2u) << "the cap, then the strip";
+    EXPECT_EQ(WriterRig::count(rig.records[0]), 4u);
+    EXPECT_EQ(WriterRig::count(rig.records[1]), 4u);
+    // Centred half the blade up from the base moved by the parent: x 4 +- 0.25, y 1 +- 1.
+    EXPECT_FLOAT_EQ(rig.vertices[0].x, 4.0f - 0.25f);
+    EXPECT_FLOAT_EQ(rig.vertices[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(rig.vertices[1].y, 0.0f);
+    EXPECT_FLOAT_EQ(rig.vertices[3].x, 4.0f + 0.25f);
+    EXPECT_EQ(rig.vertices[0].c0 >> 24, 0x40u) << "cap opacity scaled by the parent's factor";
+
+    WriterRig full(3);
+    EXPECT_FALSE(drawBladeStrip(element, instance, full.writer, parent)) << "a refused cap ends the callback";
+}
+
 // One chain segment from (0, 0, 0) to (3, 0, 0), sides along y, on a shape block of width 2.
 struct ChainSegment {
     ChainSegment(uint16_t options, uint8_t renderFlags = 0) {
@@ -693,6 +733,26 @@ TEST(TrailDraw, AChainSegmentIsOneQuadOrItsPieces) {
     WriterRig small(8);
     EXPECT_FALSE(drawChainSegment(nullptr, pieces.instance, small.writer, nullptr));
     EXPECT_EQ(small.list.front, 2u);
+}
+
+TEST(TrailDraw, EachChainPieceIsCutByItsOwnBend) {
+    // The end edges turn a quarter turn (y to x) under the sides' frame blend; five cuts along.
+    ChainSegment segment(kChainPieces | (2u << 8));
+    const float endSide[3] = {1.0f, 0.0f, 0.0f};
+    std::memcpy(segment.instance + kChainEndSide, endSide, 12);
+    segment.instance[kChainCutsAlong] = 5;
+    ChainSegment whole(0);
+    std::memcpy(whole.instance + kChainEndSide, endSide, 12);
+    whole.instance[kChainCutsAlong] = 5;
+
+    WriterRig one(256);
+    ASSERT_TRUE(drawChainSegment(nullptr, whole.instance, one.writer, nullptr));
+    EXPECT_EQ(WriterRig::count(one.records[0]), chainQuadVertexCount(3, 1)) << "90 degrees of five cuts: 3";
+    WriterRig two(256);
+    ASSERT_TRUE(drawChainSegment(nullptr, segment.instance, two.writer, nullptr));
+    ASSERT_EQ(two.list.front, 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(WriterRig::count(two.records[i]), chainQuadVertexCount(2, 1)) << "each half bends 45 degrees: " << i;
 }
 
 TEST(TrailDraw, FacingFactorsScaleTheEndOpacitiesOnce) {

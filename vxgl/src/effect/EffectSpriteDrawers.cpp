@@ -48,6 +48,45 @@ bool drawCameraFacingSprite(CEffectVertexWriter& writer, const S_EFFECT_SPRITE_R
     return true;
 }
 
+bool drawOrientedSprite(CEffectVertexWriter& writer, const S_EFFECT_ORIENTED_SPRITE_RECORD& sprite, float halfLength) {
+    const S_EFFECT_DRAW_PAYLOAD& payload = sprite.payload;
+    writer.setIdentityTransform();
+    selectShading(writer, payload);
+    setAlphaReference(writer, uint8_t(~(payload.colour >> 24)),
+                      (payload.renderFlags & kRenderFlagAlphaReference) != 0);
+    // Row 0 of the matrix runs across, row 1 along, row 3 is the centre.
+    const float* m = sprite.matrix;
+    const float* across = &m[0];
+    const float* along = &m[4];
+    const float hw = 0.5f * payload.size;
+    // The corners and texture coordinates of the camera-facing sprite, in the sprite's own plane.
+    const float corners[4][2] = {{-1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    const float uv[4][2] = {{sprite.rect[0], sprite.rect[1]},
+                            {sprite.rect[0], sprite.rect[3]},
+                            {sprite.rect[2], sprite.rect[1]},
+                            {sprite.rect[2], sprite.rect[3]}};
+    S_EFFECT_VERTEX quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const float sx = corners[i][0] * hw, sy = corners[i][1] * halfLength;
+        quad[i].x = m[12] + sx * across[0] + sy * along[0];
+        quad[i].y = m[13] + sx * across[1] + sy * along[1];
+        quad[i].z = m[14] + sx * across[2] + sy * along[2];
+        quad[i].w = 1.0f;
+        quad[i].c0 = payload.colour;
+        quad[i].c1 = 0;
+        quad[i].u = uv[i][0];
+        quad[i].v = uv[i][1];
+    }
+    if (!writer.beginQuad())
+        return false;
+    if (writer.row != nullptr)
+        writer.row->quad(writer, quad, payload);
+    for (const S_EFFECT_VERTEX& vertex : quad)
+        writer.emitVertex(vertex);
+    writer.commitPrimitive();
+    return true;
+}
+
 void drawSpriteDrawable(CEffectRenderer& renderer, const void* drawable) {
     S_EFFECT_SPRITE_RECORD sprite;
     std::memcpy(&sprite, drawable, sizeof(sprite));

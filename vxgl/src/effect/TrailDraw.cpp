@@ -137,6 +137,50 @@ S_EFFECT_SPRITE_RECORD ribbonCapSprite(uint8_t* element, const uint8_t* instance
     return sprite;
 }
 
+// The blade's cap time record (current pattern and age) and the float its first size comes from.
+constexpr uint32_t kBladeCapPattern = 164;
+constexpr uint32_t kBladeCapAge = 172;
+constexpr uint32_t kBladeCapWidth = 144;
+
+// The oriented sprite at the blade's head: a class-1 record of the instance's colour (opacity
+// scaled by the factor), the instance float at 144 across and the blade length along, the cap
+// animator's rectangle, and the instance's matrix (times the parent) moved half the blade along
+// its second row, so that the sprite spans the blade from base to tip.
+S_EFFECT_ORIENTED_SPRITE_RECORD bladeCapSprite(uint8_t* element, const uint8_t* instance, const float* parent,
+                                               float factor) {
+    S_EFFECT_ORIENTED_SPRITE_RECORD sprite{};
+    std::memcpy(&sprite.payload, instance + kTrailDrawRecord, sizeof sprite.payload);
+    const uint32_t firstWord = 0x00010001u;
+    const uint32_t recordBytes = sizeof(S_EFFECT_ORIENTED_SPRITE_RECORD);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload), &firstWord, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 4, &recordBytes, 4);
+    uint32_t colour = loadU32(instance + kBladeColour);
+    scaleOpacity(&colour, factor);
+    sprite.payload.colour = colour;
+    const float width = loadFloat(instance + kBladeCapWidth);
+    const float length = loadFloat(instance + kBladeLength);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 20, &width, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&sprite.payload) + 24, &length, 4);
+    animatorRect(resolveLink(element, kCapAnimator), cellIndex(loadFloat(instance + kBladeCapPattern)),
+                 loadFloat(instance + kBladeCapAge), sprite.rect);
+    float m[16];
+    std::memcpy(m, instance + kBladeMatrix, sizeof m);
+    if (parent == nullptr) {
+        std::memcpy(sprite.matrix, m, sizeof m);
+    } else {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += m[4 * r + k] * parent[4 * k + c];
+                sprite.matrix[4 * r + c] = sum;
+            }
+    }
+    for (int c = 0; c < 3; ++c)
+        sprite.matrix[12 + c] += 0.5f * length * sprite.matrix[4 + c];
+    return sprite;
+}
+
 uint32_t scaleColour(uint32_t colour, uint32_t by, float opacityFactor) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8)
@@ -202,7 +246,15 @@ bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& wri
 
 bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent) {
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(instance + kTrailDrawRecord);
-    const float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kBladeColour));
+    float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kBladeColour));
+    uint16_t options;
+    std::memcpy(&options, element + kStripOptions, 2);
+    if ((options & kStripCap) != 0) {
+        if (!drawOrientedSprite(writer, bladeCapSprite(element, instance, parent, a),
+                                0.5f * loadFloat(instance + kBladeLength)))
+            return false;
+        a = beginTrailDraw(writer, payload, parent, loadU32(instance + kBladeColour));
+    }
     S_EFFECT_VERTEX* vertices = stagingVertices();
     const uint32_t n = bladeStripVertices(element, instance, stripView(element, instance, kBladePattern, writer, parent), a, vertices,
                                           kMaxPrimitiveVertices);
@@ -340,6 +392,10 @@ bool drawChainSegment(uint8_t* context, uint8_t* instance, CEffectVertexWriter& 
         piece.endU = quad.startU + (quad.endU - quad.startU) * t1;
         piece.startColour = lerpColour(quad.startColour, quad.endColour, t0);
         piece.endColour = lerpColour(quad.startColour, quad.endColour, t1);
+        // A piece is cut by how much it bends itself, not by the bend of the whole segment.
+        const float pieceBend = angleBetween(piece.startSide, piece.endSide);
+        piece.cutsAlong = chainQuadCuts(pieceBend, instance[kChainCutsAlong]);
+        piece.cutsAcross = chainQuadCuts(pieceBend, instance[kChainCutsAcross]);
         if (!draw(piece, startFactor + (endFactor - startFactor) * t0, startFactor + (endFactor - startFactor) * t1))
             return false;
     }

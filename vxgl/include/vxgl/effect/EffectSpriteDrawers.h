@@ -24,12 +24,29 @@ static_assert(sizeof(S_EFFECT_SPRITE_RECORD) == 64);
 
 inline constexpr int32_t kEffectSpriteClass = 0;
 
+// An oriented sprite's record (112 bytes): the payload (colour at 16, width at 20, height at 24),
+// the texture rectangle, then the sprite's 4x4 world matrix: row 0 runs across, row 1 along, row 3
+// is the centre.
+struct S_EFFECT_ORIENTED_SPRITE_RECORD {
+    S_EFFECT_DRAW_PAYLOAD payload;
+    float rect[4];
+    float matrix[16];
+};
+static_assert(sizeof(S_EFFECT_ORIENTED_SPRITE_RECORD) == 112);
+
+inline constexpr int32_t kEffectOrientedSpriteClass = 1;
+
 // One camera-facing quad around the centre: the camera's right and up axes (the writer's camera
 // rows 0 and 1) scaled by half the width and half the height, in strip order top-left,
 // bottom-left, top-right, bottom-right, texture coordinates from the rectangle. The alpha
 // reference is the complement of the colour's opacity when render flag bit 3 is set. False when
 // the writer refuses the quad (nothing is written then).
 bool drawCameraFacingSprite(CEffectVertexWriter& writer, const S_EFFECT_SPRITE_RECORD& sprite);
+
+// One quad in the sprite's own plane: the matrix's rows 0 and 1 scaled by half the width and by
+// halfLength, around the matrix's centre, in the strip order and with the texture corners of the
+// camera-facing sprite. False when the writer refuses the quad.
+bool drawOrientedSprite(CEffectVertexWriter& writer, const S_EFFECT_ORIENTED_SPRITE_RECORD& sprite, float halfLength);
 
 // The display-list drawer form of the above (the drawable is the sprite record).
 void drawSpriteDrawable(CEffectRenderer& renderer, const void* drawable);
