@@ -63,13 +63,17 @@ void writeCharaTables(DemoDataSet& set) {
             .set("bbScale", "1")
             .set("Height", "1.6")
             .set("Radius", "0.3");
-        tables.base("Chara000", numbered("chara%03d", id), "chara000")
+        // The monsters are the beast of the battle models on their own motion set; everybody else
+        // is the demo figure.
+        const bool monster = isDemoMonsterChara(id);
+        tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", id), monster ? "chara100" : "chara000")
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
             // A field character takes slopes up to 45 degrees and slides along walls and other
             // characters it meets at up to that angle; 0 would stop it at any touch.
             .set("FMslp", "45")
-            .set("motset0", getTagName(TagGroup::CharaMotionSet, id % kMotionSets, ""));
+            .set("motset0",
+                 getTagName(TagGroup::CharaMotionSet, monster ? kMonsterMotionSet : id % kMotionSets, ""));
     }
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
         tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet), 1.0f, 1.0f);

@@ -142,6 +142,9 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
     body.name = shader;
+    // A skinned entry (kind 1) on bone palette 0: the model object's palette places it in the world.
+    body.kind = 1;
+    body.value16 = 0;
     body.submeshes = {0};
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body};

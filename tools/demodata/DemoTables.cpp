@@ -22,6 +22,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field environments", &writeFieldEnvironments},
         {"character database", &writeCharaTables},
         {"model files", &writeDemoModels},
+        {"battle model files", &writeDemoBattleModels},
         {"field sound maps", &writeFieldSoundMaps},
         {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},

@@ -99,6 +99,13 @@ std::vector<uint8_t> demoIdleMotion();
 std::vector<uint8_t> demoLanternModel();
 std::vector<uint8_t> demoTowerModel();
 std::vector<uint8_t> demoWalkMotion();
+// The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
+void writeDemoBattleModels(DemoDataSet& set);
+std::vector<uint8_t> demoMonsterModel(const std::string& shader);
+// The monsters' character rows: the encounter tables' monster characters (100 + the monster
+// number) draw the beast, on a motion set of their own (which holds no files yet).
+inline constexpr int kMonsterMotionSet = 42;
+inline bool isDemoMonsterChara(int charaId) { return (charaId >= 100 && charaId <= 105) || charaId == 160 || charaId == 164; }
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldOverrideEnvironment(DemoDataSet& set);

@@ -431,9 +431,12 @@ void writeFieldScenes(DemoDataSet& set) {
         {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
     for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
         // Map 0 stands on a blend-map terrain, map 1 and the battle stage on a cover terrain, each
-        // with its terrain shader; all have the stream and the brook.
+        // with its terrain shader; the maps have the stream and the brook.
         const bool first = map == 0;
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
+        // The battle stage is fought on open ground, without the maps' streams.
+        if (std::string(kSceneMapFolders[map]) == "BF_POINT00")
+            sections.erase(kRiverSection);
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey,
                                                                          kMainBatchKey})

@@ -1,12 +1,19 @@
-// Work data of the framework's model objects: sizes, layout from one arena, palette history.
+// Work data of the framework's model objects: sizes, layout from one arena, palette history, and
+// the work a model read from a file asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "ModelFileWriter.h"
 #include "ModelTestSupport.h"
 #include "ambrix/model/AXClothModelObject.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelData.h"
+#include "vxgl/system/Refusal.h"
 
 using ambrix::AXClothModelObject;
 using ambrix::WorkArena;
@@ -201,4 +208,87 @@ TEST(ClothModelObject, SkinningWritesTheNodeMatricesOfThePaletteSetAsRows) {
     const auto* rows = reinterpret_cast<const float*>(object.palette + 3 * 16);
     EXPECT_EQ(std::vector<float>(rows, rows + 8), (std::vector<float>{1, 0, 0, 5, 0, 1, 0, 1}));
     EXPECT_EQ(object.workCounter, 1u);
+}
+
+namespace {
+
+struct FileHeap {
+    FileHeap() : memory(1u << 20) { allocator.init(memory.data(), memory.size(), 4, 4, 16); }
+    std::vector<uint8_t> memory;
+    vxgl::CMemoryAllocator allocator;
+};
+
+std::array<float, 12> boneAt(float y) { return {1, 1, 1, 0, 0, 0, 0, 1, 0, y, 0, 1}; }
+
+// A model file as the demo set writes its characters: a skeleton of three bones (a root and two
+// bones above it), one submesh on bone palette 0 of two entries (bones 0 and 2, each its own
+// matrix) and one kind-0 mesh group whose skinned entry draws it.
+vxgl::CModelData* loadSkinnedModelFile(FileHeap& heap) {
+    modelfile::ModelFile file;
+    modelfile::Skeleton skeleton;
+    skeleton.first = {0, 1, 2};
+    skeleton.bones = {boneAt(0.0f), boneAt(80.0f), boneAt(150.0f)};
+    modelfile::addSkeleton(file, skeleton);
+    // No device buffers: the work data needs the palettes, submeshes and groups only.
+    modelfile::Geometry geometry;
+    geometry.palettes = {{{0, 0, 0}, {0, 2, 2}}};
+    geometry.submeshes.resize(1);
+    modelfile::MeshEntry entry;
+    entry.name = "body";
+    entry.kind = 1;
+    entry.submeshes = {0};
+    modelfile::MeshGroup group;
+    group.lists[0] = {entry};
+    geometry.meshGroups = {group};
+    modelfile::addGeometry(file, geometry);
+    const std::vector<uint8_t> bytes = modelfile::writeModelFile(file);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::CModelData::CreateModelData(stream, nullptr, &heap.allocator, nullptr);
+}
+
+} // namespace
+
+// A model read from a file sizes its objects' work data from its first kind-0 mesh group (the
+// skeleton's bones and the palette total), so the framework model gets node matrices that follow
+// its world matrix and a palette that places the skinned entry; without them a character draws
+// wherever the last draw left the shader's matrices.
+TEST(ClothModelObject, AModelFileGivesItsObjectsWorkDataThatFollowsTheWorldMatrix) {
+    FileHeap heap;
+    vxgl::CModelData* data = loadSkinnedModelFile(heap);
+    ASSERT_NE(data, nullptr) << vxgl::takeRefusal();
+    const vxgl::S_MODEL_GROUP* group = data->getGroup(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->nodeCount, 3u);
+    EXPECT_EQ(group->paletteEntryCount, 2u);
+    ASSERT_EQ(group->meshes.size(), 1u);
+    EXPECT_EQ(group->meshes[0].boneSets, std::vector<int32_t>{0});
+    ASSERT_NE(data->getPaletteSet(0), nullptr);
+    EXPECT_EQ(*data->getPaletteSet(0), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(data->getGroup(1), nullptr);
+    // The skeleton stays the file's own: the object binds its three bones.
+    EXPECT_EQ(data->getNodes(), nullptr);
+
+    AXClothModelObject object;
+    object.setup(nullptr, data, nullptr);
+    data->release();
+    EXPECT_EQ(object.getBoneCount(), 3u);
+    const uint64_t size = object.getWorkSize(0);
+    EXPECT_EQ(size, 3 * 64 + 2 * 3 * 16);
+    std::vector<uint8_t> block(size);
+    WorkArena arena;
+    arena.reset(block.data(), size);
+    ASSERT_TRUE(object.setupWork(0, arena));
+
+    Matrix4 world;
+    Matrix4::makeTranslation(&world, Vector3(0.0f, 0.0f, 900.0f));
+    object.setWorldMatrix(&world);
+    object.updateSkinning();
+    ASSERT_NE(object.getNodeMatrix(0), nullptr);
+    EXPECT_EQ(object.getNodeMatrix(0)->translation()[2], 900.0f);
+    ASSERT_NE(object.getNodeMatrix(2), nullptr);
+    EXPECT_EQ(object.getNodeMatrix(2)->translation()[1], 150.0f);
+    // Palette entry 1 is bone 2: its rows carry the bone's offset in their fourth floats.
+    const auto* rows = reinterpret_cast<const float*>(object.palette + 3 * 16);
+    EXPECT_EQ(std::vector<float>(rows, rows + 12), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 150, 0, 0, 1, 900}));
 }

@@ -1,6 +1,7 @@
 // The demo character's motions: the set carries them where motion set 0 lists its files, the idle
 // reads as cubic curves and the walk as packed keys, and both pose the demo model's skeleton as
-// described (the chest breathes, the head tips, the body sways and bobs).
+// described (the chest breathes, the head tips, the body sways and bobs); the figure is a skinned
+// entry that its palette places.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
@@ -107,6 +108,33 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     idleResource->release();
     walkResource->release();
     object.releaseModelData();
+    model->release();
+    device->release();
+}
+
+// The figure draws as a skinned entry (mesh kind 1): only those take the model object's palette,
+// which places the figure where its character stands; a plain entry draws in model space, at the
+// world's origin whatever the character's position.
+TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
+    ASSERT_NE(groups, nullptr);
+    for (uint32_t g = 0; g < groups->count; ++g)
+        for (uint32_t e = 0; e < groups->groups()[g]->entryCount(); ++e)
+            EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
+    const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->nodeCount, 3u);
+    EXPECT_EQ(group->paletteEntryCount, 3u);
     model->release();
     device->release();
 }

@@ -364,7 +364,45 @@ bool CModelData::finalizeMeshGroups(uint32_t geometryVersion) {
             entry->paletteStart = partner->entries()[entry->entryIndex]->paletteStart;
         }
     }
+    describeFileGroups();
     return true;
+}
+
+void CModelData::describeFileGroups() {
+    // A model read from a file describes its kind-0 mesh groups as the work data of its model
+    // objects is sized from them: the skeleton's bones, the palette total and the palette-format
+    // flag, with each mesh entry's palettes and the bone of each palette entry.
+    if (m_shared != nullptr || m_pMeshGroups == nullptr)
+        return;
+    auto shared = std::make_shared<Shared>();
+    for (uint32_t g = 0; g < m_pMeshGroups->kindCounts[0]; ++g) {
+        const S_MODEL_MESH_GROUP* group = m_pMeshGroups->firstOfKind[0][g];
+        S_MODEL_GROUP described;
+        const auto* skeleton = reinterpret_cast<const S_MODEL_SKELETON_HEADER*>(group->skeletonHeader);
+        described.nodeCount = skeleton != nullptr ? skeleton->boneCount : 0;
+        described.paletteEntryCount = group->paletteTotal;
+        described.flags = group->flag;
+        for (uint32_t e = 0; e < group->entryCount(); ++e) {
+            const S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+            S_MODEL_MESH mesh;
+            mesh.kind = entry->meshKind;
+            // Entries of kind 3 are not checked by the palette count: a submesh index past the
+            // table names no palette.
+            for (uint32_t j = 0; j < entry->submeshCount; ++j)
+                if (const uint32_t k = entry->submeshIndices()[j]; m_pSubmeshes != nullptr && k < m_pSubmeshes->count)
+                    mesh.boneSets.push_back(int32_t(m_pSubmeshes->submeshes()[k]->words[S_MODEL_SUBMESH::kPaletteWord]));
+            described.meshes.push_back(std::move(mesh));
+        }
+        shared->groups.push_back(std::move(described));
+    }
+    for (uint32_t p = 0; m_pBonePalettes != nullptr && p < m_pBonePalettes->count; ++p) {
+        const S_MODEL_PALETTE* palette = m_pBonePalettes->palettes()[p];
+        std::vector<int32_t> entries;
+        for (uint32_t i = 0; i < palette->entryCount; ++i)
+            entries.push_back(int32_t(palette->entries()[i].second & ~S_MODEL_PALETTE_ENTRY::kSecondKind));
+        shared->paletteSets.push_back(std::move(entries));
+    }
+    m_shared = std::move(shared);
 }
 
 uint32_t CModelData::getFileSkeletonCount() const {

@@ -283,6 +283,9 @@ public:
     // False when an entry names a submesh or palette the model lacks, or a kind-1 group has no
     // kind-0 partner or names an entry it lacks.
     bool finalizeMeshGroups(uint32_t geometryVersion);
+    // The kind-0 mesh groups of a model read from a file as group descriptions (getGroup), and its
+    // bone palettes as palette sets; run by finalizeMeshGroups.
+    void describeFileGroups();
 
     ModelDataTable* getDataTable() const { return m_table; }
     // The material list: the parameter table, one group per material, its first word the count.
@@ -291,7 +294,8 @@ public:
     void setDataTable(ModelDataTable* table) { m_table = table; }
 
     uint32_t getNodeCount() const { return m_shared ? uint32_t(m_shared->nodes.size()) : 0; }
-    const S_MODEL_NODE* getNodes() const { return m_shared ? m_shared->nodes.data() : nullptr; }
+    // Null for a model read from a file, whose skeletons are its own chunks.
+    const S_MODEL_NODE* getNodes() const { return m_shared && !m_shared->nodes.empty() ? m_shared->nodes.data() : nullptr; }
     uint32_t getGroupCount() const { return m_shared ? uint32_t(m_shared->groups.size()) : 0; }
     // Null outside 0 .. group count - 1.
     const S_MODEL_GROUP* getGroup(int32_t index) const;

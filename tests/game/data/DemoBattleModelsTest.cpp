@@ -1,0 +1,73 @@
+// The demo monster: a beast of its own (longer than it is tall, unlike the upright figure) drawn as
+// a skinned entry on a skeleton of three bones, at the model set its character rows name.
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace demobattlemodels {
+
+class DeviceHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+struct Heap {
+    Heap() : memory(1u << 20) { allocator.init(memory.data(), memory.size(), 4, 4, 16); }
+    std::vector<uint8_t> memory;
+    vxgl::CMemoryAllocator allocator;
+};
+
+TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
+    const std::vector<uint8_t> bytes = demodata::demoMonsterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const Vector4 low = model->getBoxMin();
+    const Vector4 high = model->getBoxMax();
+    EXPECT_GT(high[2] - low[2], high[1] - low[1]) << "a beast on four legs, longer than it is tall";
+    const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->count, 1u);
+    ASSERT_EQ(groups->groups()[0]->entryCount(), 1u);
+    EXPECT_EQ(groups->groups()[0]->entries()[0]->meshKind, 1u) << "skinned, so its palette places it";
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    ASSERT_EQ(object.getBoneCount(), 3u);
+    std::vector<Matrix4> bones(3);
+    object.setBoneMatrices(bones.data());
+
+    demodata::DemoDataSet set;
+    demodata::writeDemoBattleModels(set);
+    std::vector<std::string> names;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        names.push_back(entry.input.name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "\\data\\x64\\chara100\\chara100.ambrix.gz"), names.end());
+    object.releaseModelData();
+    model->release();
+    device->release();
+}
+
+} // namespace demobattlemodels

@@ -1,0 +1,161 @@
+// The demo set's battle models: the demo monster's model set "RES:Chara100/chara100.ambrix.gz"
+// (the path the monsters' character base row names), a container whose "default.g1m" section is
+// a four-legged beast of blocks (legs, body and tail, head and horns) on a skeleton of three bones.
+// Its motion set (kMonsterMotionSet) holds no motions yet: the battle's waits on them end at once,
+// as they did for the figure's empty motion sets before.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ContainerWriter.h"
+#include "DemoTables.h"
+#include "GzBlockWriter.h"
+#include "ModelFileWriter.h"
+
+namespace demodata {
+
+// Named, not anonymous: the set's writers build as one unit, where the figure's helpers share names.
+namespace battlemodels {
+
+constexpr const char* kModelArchive = "PACK00_01.PAK";
+constexpr const char* kMonsterModelSet = "Data/x64/Chara100/chara100.ambrix.gz";
+// Vertex element types and usages of the layout (the demo figure's: position, normal, texture
+// coordinate, blend indices and weights).
+constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
+constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
+constexpr uint32_t kStride = 40;
+constexpr uint32_t kTriangleList = 4;
+// The bones in field units (centimetres): the root on the ground, the body over the legs, the
+// head in front of the body (the beast faces +z).
+constexpr std::array<float, 3> kBonePositions[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f}, {0.0f, 70.0f, 55.0f}};
+
+struct Block {
+    float min[3];
+    float max[3];
+    uint8_t bone;
+};
+
+constexpr Block kMonsterBlocks[] = {
+    {{-36.0f, 0.0f, 22.0f}, {-20.0f, 36.0f, 38.0f}, 0},   // front legs
+    {{20.0f, 0.0f, 22.0f}, {36.0f, 36.0f, 38.0f}, 0},
+    {{-36.0f, 0.0f, -44.0f}, {-20.0f, 36.0f, -28.0f}, 0}, // hind legs
+    {{20.0f, 0.0f, -44.0f}, {36.0f, 36.0f, -28.0f}, 0},
+    {{-38.0f, 32.0f, -52.0f}, {38.0f, 80.0f, 46.0f}, 1},  // body
+    {{-6.0f, 62.0f, -92.0f}, {6.0f, 72.0f, -52.0f}, 1},   // tail
+    {{-24.0f, 50.0f, 46.0f}, {24.0f, 94.0f, 88.0f}, 2},   // head
+    {{-10.0f, 54.0f, 88.0f}, {10.0f, 70.0f, 100.0f}, 2},  // snout
+    {{-22.0f, 94.0f, 58.0f}, {-12.0f, 122.0f, 68.0f}, 2}, // horns
+    {{12.0f, 94.0f, 58.0f}, {22.0f, 122.0f, 68.0f}, 2},
+};
+constexpr float kBoundsMin[3] = {-38.0f, 0.0f, -92.0f};
+constexpr float kBoundsMax[3] = {38.0f, 122.0f, 100.0f};
+
+std::array<float, 12> bone(const std::array<float, 3>& at) {
+    return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, at[0], at[1], at[2], 1.0f};
+}
+
+// Four vertices per face with its own normal and texture coordinates, triangles wound clockwise
+// seen from outside, as the demo figure's blocks are.
+void addBlocks(modelfile::Bytes& vertices, std::vector<uint32_t>& indices) {
+    uint32_t count = 0;
+    for (const Block& block : kMonsterBlocks) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side = 0; side < 2; ++side) {
+                const int u = (axis + 1) % 3;
+                const int v = (axis + 2) % 3;
+                const uint32_t first = count;
+                for (int corner = 0; corner < 4; ++corner) {
+                    const int cu = corner & 1;
+                    const int cv = corner >> 1;
+                    float position[3];
+                    float normal[3] = {};
+                    position[axis] = side != 0 ? block.max[axis] : block.min[axis];
+                    position[u] = cu != 0 ? block.max[u] : block.min[u];
+                    position[v] = cv != 0 ? block.max[v] : block.min[v];
+                    normal[axis] = side != 0 ? 1.0f : -1.0f;
+                    for (float value : position)
+                        vertices.f32(value);
+                    for (float value : normal)
+                        vertices.f32(value);
+                    vertices.f32(float(side != 0 ? cu : 1 - cu)).f32(float(1 - cv));
+                    vertices.u8(block.bone).u8(0).u8(0).u8(0);
+                    vertices.u8(255).u8(0).u8(0).u8(0);
+                    ++count;
+                }
+                if (side != 0)
+                    indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+                else
+                    indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> monsterModel(const std::string& shader) {
+    modelfile::ModelFile file;
+    modelfile::Skeleton skeleton;
+    skeleton.first = {0, 1, 2};
+    skeleton.bones = {bone(kBonePositions[0]), bone(kBonePositions[1]), bone(kBonePositions[2])};
+    modelfile::addSkeleton(file, skeleton);
+    modelfile::Geometry geometry;
+    modelfile::Bytes vertices;
+    std::vector<uint32_t> indices;
+    addBlocks(vertices, indices);
+    geometry.vertexBuffers = {{kStride, 0, vertices.data()}};
+    modelfile::VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
+                       {0, 12, kFloat3, 0, kNormal, 0},
+                       {0, 24, kFloat2, 0, kTexCoord, 0},
+                       {0, 32, kUbyte4, 0, kBlendIndices, 0},
+                       {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
+    geometry.layouts = {layout};
+    geometry.indexBuffers = {{16, 0, indices}};
+    // Palette entry i is bone i, taken as it stands (no inverse bind matrix: the bones are not
+    // turned in the bind pose).
+    geometry.palettes = {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}};
+    geometry.section1 = {std::array<uint8_t, 64>{}};
+    modelfile::Submesh submesh;
+    submesh.words[0] = 1;
+    submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
+    geometry.submeshes = {submesh};
+    geometry.materials = {modelfile::Material{}};
+    modelfile::MeshEntry body;
+    body.name = shader;
+    body.kind = 1; // skinned: the model object's palette places it
+    body.submeshes = {0};
+    modelfile::MeshGroup group;
+    group.lists[0] = {body};
+    geometry.meshGroups = {group};
+    for (int axis = 0; axis < 3; ++axis) {
+        geometry.boundsMin[axis] = kBoundsMin[axis];
+        geometry.boundsMax[axis] = kBoundsMax[axis];
+    }
+    modelfile::addGeometry(file, geometry);
+    return modelfile::writeModelFile(file);
+}
+
+bool addContainer(DemoDataSet& set, const std::string& path, const char* section, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> packed;
+    if (!nerithcontainer::buildContainer({{section, bytes}}, 1, image) ||
+        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
+        return false;
+    set.addFile(kModelArchive, path, packed);
+    return true;
+}
+
+void writeAll(DemoDataSet& set) {
+    if (!addContainer(set, kMonsterModelSet, "default.g1m", monsterModel(kCharacterShader))) {
+        set.fail("the demo monster's model set could not be built");
+        return;
+    }
+}
+
+} // namespace battlemodels
+
+std::vector<uint8_t> demoMonsterModel(const std::string& shader) { return battlemodels::monsterModel(shader); }
+
+void writeDemoBattleModels(DemoDataSet& set) { battlemodels::writeAll(set); }
+
+} // namespace demodata
