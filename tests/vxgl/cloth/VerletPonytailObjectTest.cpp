@@ -151,8 +151,8 @@ TEST_F(VerletPonytailTest, AnAnchoredTipSitsOnTheEndTarget) {
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 10.0f, 1e-3f);
 }
 
-// A chain lying along +x falls onto a floor 5 below it: a plane holds its tips (a hit tip lands on
-// the resolved point and its history moves with it, as on a sheet), a capsule never touches it.
+// A chain lying along +x falls onto a floor 5 below it, one of the record's collider groups: a
+// plane holds its tips, a capsule never touches them.
 TEST_F(VerletPonytailTest, TipsCollideWithPlanesButNotCapsules) {
     struct Case {
         uint32_t type;
