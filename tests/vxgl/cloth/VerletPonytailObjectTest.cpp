@@ -1,10 +1,12 @@
 // The particle hair chain: its parameters from the record, one sub-step a frame, the one-sided
-// distance moves, the 25-degree windows and the refusals of short chains.
+// distance moves, the 25-degree windows, the anchored tip, collision and the refusals of short
+// chains.
 #include "vxgl/cloth/VerletPonytailObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "cloth/ClothModelBuilder.h"
@@ -20,7 +22,8 @@ class VerletPonytailTest : public ::testing::Test {
 protected:
     // A chain of `joints` segments 10 long hanging straight down from root bone 1 (bones 2, 3, ...),
     // made directly from the record (model data never makes one).
-    CVerletPonytailObject* make(uint32_t joints, float offset24 = 0.0f) {
+    CVerletPonytailObject* make(uint32_t joints, float offset24 = 0.0f,
+                                const std::function<void(ClothRecordSpec&)>& edit = nullptr) {
         builder.addVariant({0, 1, 2, 3, 4, 5, 6, 7});
         const float h = std::sqrt(0.5f);
         builder.setNodeBind(2, Quaternion(0.0f, 0.0f, -h, h), Vector4(0, 0, 0, 1));
@@ -31,6 +34,8 @@ protected:
             bones.push_back(int32_t(2 + i));
         ClothRecordSpec& spec = builder.addPonytail(1, bones);
         spec.setFloat(24, offset24);
+        if (edit)
+            edit(spec);
         model = builder.build();
         instance.primary.modelData = model;
         set = createClothObjectSet(&instance, &this->bones, &heap, 0, false, false);
@@ -125,6 +130,57 @@ TEST_F(VerletPonytailTest, AngleWindowsPullBackThirtyPercentOfTheExcess) {
         const float now = std::atan2(p[0].position[0], -p[0].position[1]) / deg;
         EXPECT_NEAR(now, c.expected, 0.05f) << c.angle;
         EXPECT_NEAR(std::hypot(p[0].position[0], p[0].position[1]), 10.0f, 1e-4f);
+    }
+}
+
+// The anchored tip goes on the end target in the root bone's space (where the end attachment
+// aims the last frame), not on the end offset's own translation; the tip before it keeps its rest
+// distance from it.
+TEST_F(VerletPonytailTest, AnAnchoredTipSitsOnTheEndTarget) {
+    CVerletPonytailObject* chain = make(2, 0.0f, [](ClothRecordSpec& spec) { spec.setWord(4, 6); });
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain->getEndOffset(), nullptr);
+    chain->updateVerletPonytail(1.0f / 60.0f, nullptr); // the reset
+    bones.current[6] = clothtest::translation(3, -2, 0);
+    chain->updateVerletPonytail(1.0f / 60.0f, nullptr);
+    const VerletPonytailParticle* p = chain->getParticles();
+    EXPECT_NEAR(p[1].position[0], 3.0f, 1e-3f);
+    EXPECT_NEAR(p[1].position[1], -22.0f, 1e-3f);
+    const float dx = p[1].position[0] - p[0].position[0], dy = p[1].position[1] - p[0].position[1],
+                dz = p[1].position[2] - p[0].position[2];
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 10.0f, 1e-3f);
+}
+
+// A chain lying along +x falls onto a floor 5 below it, one of the record's collider groups: a
+// plane holds its tips, a capsule never touches them.
+TEST_F(VerletPonytailTest, TipsCollideWithPlanesButNotCapsules) {
+    struct Case {
+        uint32_t type;
+        bool held;
+    };
+    const Case cases[] = {{kClothShapePlane, true}, {kClothShapeCapsule, false}};
+    for (const Case& c : cases) {
+        CVerletPonytailObject* chain = make(2, 0.0f, [&](ClothRecordSpec& spec) {
+            spec.setFloat(16, 1.0f); // gravity
+            builder.setNodeBind(2, Quaternion(0, 0, 0, 1), Vector4(0, 0, 0, 1));
+            const Matrix4 floor(Vector4(1, 0, 0, 0), Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0),
+                                Vector4(0, -5, 0, 1));
+            spec.groups = {builder.addColliderGroup(1, {ClothModelBuilder::shape(c.type, 1, floor, 1.0f, 100.0f)})};
+        });
+        ASSERT_NE(chain, nullptr);
+        for (int frame = 0; frame < 40; ++frame)
+            chain->updateVerletPonytail(1.0f / 60.0f, nullptr);
+        const float lowest = std::min(chain->getParticles()[0].position[1], chain->getParticles()[1].position[1]);
+        if (c.held) {
+            EXPECT_GT(lowest, -5.5f) << c.type;
+        } else {
+            EXPECT_LT(lowest, -6.0f) << c.type;
+        }
+        TearDown();
+        object = nullptr;
+        set = nullptr;
+        model = nullptr;
+        builder = ClothModelBuilder();
     }
 }
 

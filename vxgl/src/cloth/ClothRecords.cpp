@@ -21,7 +21,7 @@ constexpr GroupFields kGroupFields[kClothListCount] = {
     {0x14, 0x98}, // cloth
     {12, 88},     // ponytail
     {0x0C, 0x90}, // Verlet cloth
-    {0, 0},       // Verlet ponytail: no records
+    {12, 88},     // Verlet ponytail: a ponytail record
     {12, 216},    // skinned cloth
     {12, 240},    // Cloth2
 };
@@ -263,7 +263,7 @@ const void* clothRecord(const CModelData* model, int kind, uint32_t index) {
 }
 
 ClothGroupList clothRecordGroups(int kind, const void* record) {
-    if (record == nullptr || kind < 0 || kind >= kClothListCount || kind == kClothKindVerletPonytail)
+    if (record == nullptr || kind < 0 || kind >= kClothListCount)
         return {0, nullptr};
     const GroupFields& f = kGroupFields[kind];
     return {clothRecordWord(record, f.countOffset), clothRecordPointer<uint32_t>(record, f.pointerOffset)};
