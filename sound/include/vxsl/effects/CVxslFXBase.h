@@ -1,6 +1,7 @@
 // The audio-processing-object base of the sound library's effects, and the registration
-// properties each effect class hands it: class id, friendly name, a banner text, version, flags
-// and buffer counts, in the layout the audio engine reads. The records are complete before main
+// properties each effect class hands it: class id, friendly name, an empty second text, version
+// 0.0, flags and buffer counts, in the layout the audio engine reads. The flags ask for matching
+// input and output shapes and in-place processing, which the lock check enforces. The records are complete before main
 // runs. Every effect is built in memory its owner provides: the last Release destroys it in place
 // and leaves the memory to the owner. All process 32-bit float audio in place.
 #pragma once
