@@ -13,16 +13,13 @@
 
 namespace {
 
-constexpr const char* kBanner = "Nerith sound library effect";
-
 constexpr VxslApoRegistrationProperties makeProperties(VxslClassId id, const char* name) {
     VxslApoRegistrationProperties p{};
     p.classId = id;
     for (int i = 0; name[i] != '\0' && i < VxslApoRegistrationProperties::kTextLength - 1; ++i)
         p.friendlyName[i] = static_cast<char16_t>(name[i]);
-    for (int i = 0; kBanner[i] != '\0' && i < VxslApoRegistrationProperties::kTextLength - 1; ++i)
-        p.banner[i] = static_cast<char16_t>(kBanner[i]);
-    p.majorVersion = 1;
+    // The second text stays empty and the version is 0.0.
+    p.majorVersion = 0;
     p.minorVersion = 0;
     p.flags = kVxslApoFlags;
     p.minInputBufferCount = 1;

@@ -228,10 +228,10 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
         }
         return;
     }
-    uint32_t mask = m_mask != 0 ? m_mask : defaultMaskFor(n);
-    // A back pair without a side pair (quad) plays on the surround pair.
-    if ((mask & 0x30) != 0 && (mask & 0x600) == 0)
-        mask = (mask & ~0x30u) | ((mask & 0x10) ? 0x200u : 0u) | ((mask & 0x20) ? 0x400u : 0u);
+    const uint32_t mask = m_mask != 0 ? m_mask : defaultMaskFor(n);
+    // A back pair without a side pair (quad) plays on the surround pair. The channels keep the
+    // order of the file's own mask bits: only where the back pair's channels go changes.
+    const bool backAsSide = (mask & 0x30) != 0 && (mask & 0x600) == 0;
     uint32_t ch = 0;
     for (uint32_t bit = 0; bit < 32 && ch < n; ++bit) {
         if ((mask & (1u << bit)) == 0)
@@ -250,10 +250,10 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
             set(kMainLowFrequency, ch, 1.0f);
             break;
         case SPEAKER_BACK_LEFT:
-            set(kMainRearLeft, ch, 1.0f);
+            set(backAsSide ? kMainSurroundLeft : kMainRearLeft, ch, 1.0f);
             break;
         case SPEAKER_BACK_RIGHT:
-            set(kMainRearRight, ch, 1.0f);
+            set(backAsSide ? kMainSurroundRight : kMainRearRight, ch, 1.0f);
             break;
         case 0x40: // front left of centre
             set(kMainFrontLeft, ch, c);

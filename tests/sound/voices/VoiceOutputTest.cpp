@@ -131,6 +131,23 @@ TEST_F(VoiceOutputTest, SpeakerMaps) {
         for (uint32_t out = 0; out < 8; ++out)
             EXPECT_EQ(at(fullRow, 8, out, in), out == expectedOut[in] ? 1.0f : 0.0f) << out << " " << in;
 
+    // 6.1 with the back pair and a back centre but no side pair: the channels follow the mask's
+    // bit order (back left, back right, then back centre) even though the back pair moves to the
+    // surround pair.
+    CVxslStreamVoiceOutput backCentre;
+    const WAVEFORMATEXTENSIBLE b = pcmFormat(7, 48000, 0x13F);
+    ASSERT_EQ(backCentre.createVoice(core, &b.Format, 0, false, 1, 1.0f, 0, 0, 2.0f, nullptr, 1, false, 0), S_OK);
+    const std::vector<float> backRow = mainRow(backCentre.voice(), core->mainSubmix);
+    ASSERT_EQ(backRow.size(), 56u);
+    const float c = 0.70710677f;
+    const float expectedBack[8][7] = {
+        {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0},
+        {0, 0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, c}, {0, 0, 0, 0, 0, 0, c},
+    };
+    for (uint32_t out = 0; out < 8; ++out)
+        for (uint32_t in = 0; in < 7; ++in)
+            EXPECT_FLOAT_EQ(at(backRow, 7, out, in), expectedBack[out][in]) << out << " " << in;
+
     // Two stereo tracks: both on the front pair.
     CVxslStreamVoiceOutput tracks;
     const WAVEFORMATEXTENSIBLE t = pcmFormat(4, 48000);
