@@ -31,6 +31,10 @@ void writeTextTables(DemoDataSet& set) {
         // after leaving the file screen without saving.
         {0x440001, "Save your clear data?"}, {0x440002, "Really go on without saving?"},
         {0x440003, "Nothing was saved. Go on without saving?"},
+        // The file screen's questions: write the chosen file, read it, and the load's notice
+        // when there is no file.
+        {0x440040, "Save to this file?"}, {0x440041, "Load this file?"},
+        {0x440042, "There is no save data."},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},
