@@ -28,6 +28,11 @@ constexpr uint16_t kItemCursorLoopFrames = 40;
 constexpr int16_t kItemRowWidth = 360;
 constexpr int16_t kItemRowHeight = 40;
 constexpr int32_t kItemVisibleRows = 9;
+// The list's top-left corner and the members' panels' middle, in layout units from the screen's
+// middle (y up).
+constexpr float kItemListLeft = -150.0f;
+constexpr float kItemListTop = 300.0f;
+constexpr float kItemTargetX = 620.0f;
 
 std::string itemName(const char* format, int32_t a, int32_t b = 0) {
     char name[40];
@@ -70,29 +75,35 @@ layoutfile::LayoutDescription itemMenuFrame() {
         animations.push_back({itemName("Tag_pc_cursor_%02d", n), kItemMenuFrames});
     }
     layoutfile::LayoutDescription d = fromNames(panes, animations);
-    // Between the main menu's items and its party panel, which stay up under the screen: the
-    // members' level, HP and MP in rows (a member's two sets of numbers share their place), and
-    // under them the chosen item's icon, name, stock and explanation.
+    // The list takes the middle column between the main menu's items and its party panel, which
+    // stay up under the screen, with the tab bar above it and the scroll arrows at its ends; under
+    // it the chosen item's icon, name, stock and explanation. The members' level, HP and MP panels
+    // (a member's two sets of numbers share their place) stand in rows on the right, under the
+    // party panel's first card.
     for (int32_t n = 0; n < 3; ++n) {
-        const float y = 330.0f - 120.0f * float(n);
-        placeDemoPane(d, itemName("Root_status_pc%02d", n), 480, 100, 0.0f, y);
-        placeDemoPane(d, itemName("Num_lv_pc%02d", n), kDemoNumberBoxWidth, kDemoTextBoxHeight, -140.0f, y);
+        const float y = -150.0f - 120.0f * float(n);
+        placeDemoPane(d, itemName("Root_status_pc%02d", n), 480, 100, kItemTargetX, y);
+        placeDemoPane(d, itemName("Num_lv_pc%02d", n), kDemoNumberBoxWidth, kDemoTextBoxHeight, kItemTargetX - 140.0f, y);
         for (int32_t j = 0; j < 2; ++j) {
-            placeDemoPane(d, itemName("Root_status_pc%02d_%d", n, j), 260, 100, 50.0f, y);
-            placeDemoPane(d, itemName("Num_hp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, -10.0f,
-                          y + 22.0f);
-            placeDemoPane(d, itemName("Num_hp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, 120.0f,
-                          y + 22.0f);
-            placeDemoPane(d, itemName("Num_mp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, -10.0f,
-                          y - 22.0f);
-            placeDemoPane(d, itemName("Num_mp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight, 120.0f,
-                          y - 22.0f);
+            placeDemoPane(d, itemName("Root_status_pc%02d_%d", n, j), 260, 100, kItemTargetX + 50.0f, y);
+            placeDemoPane(d, itemName("Num_hp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                          kItemTargetX - 10.0f, y + 22.0f);
+            placeDemoPane(d, itemName("Num_hp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                          kItemTargetX + 120.0f, y + 22.0f);
+            placeDemoPane(d, itemName("Num_mp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                          kItemTargetX - 10.0f, y - 22.0f);
+            placeDemoPane(d, itemName("Num_mp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                          kItemTargetX + 120.0f, y - 22.0f);
         }
     }
-    placeDemoPane(d, "Tex_item_icon", 64, 64, -200.0f, -60.0f);
-    placeDemoPane(d, "Txt_det_itemname", 280, kDemoTextBoxHeight, 0.0f, -60.0f);
-    placeDemoPane(d, "Num_itemstock", 96, kDemoTextBoxHeight, 220.0f, -60.0f);
-    placeDemoPane(d, "Txt_det_itemexp", 540, kDemoTextBoxHeight, 30.0f, -120.0f);
+    const float listMiddle = kItemListLeft + float(kItemRowWidth) / 2.0f;
+    placeDemoPane(d, "Pos_listchange", 400, 40, listMiddle, kItemListTop + 40.0f);
+    placeDemoPane(d, "itm_icn_arw_up", 32, 16, listMiddle, kItemListTop + 12.0f);
+    placeDemoPane(d, "itm_icn_arw_down", 32, 16, listMiddle, kItemListTop - float(kItemVisibleRows * kItemRowHeight) - 12.0f);
+    placeDemoPane(d, "Tex_item_icon", 64, 64, -200.0f, -130.0f);
+    placeDemoPane(d, "Txt_det_itemname", 280, kDemoTextBoxHeight, 0.0f, -130.0f);
+    placeDemoPane(d, "Num_itemstock", 96, kDemoTextBoxHeight, 220.0f, -130.0f);
+    placeDemoPane(d, "Txt_det_itemexp", 540, kDemoTextBoxHeight, 30.0f, -190.0f);
     // A long explanation scrolls through its line instead of being cut off.
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Txt_det_itemexp")
@@ -139,6 +150,8 @@ layoutfile::LayoutDescription itemMenuRow() {
 layoutfile::LayoutDescription itemMenuListArea() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_itemmenu_VL", 0, false, kItemRowWidth, int16_t(kItemVisibleRows * kItemRowHeight), 0}};
+    d.panes[0].x = kItemListLeft;
+    d.panes[0].y = kItemListTop;
     return d;
 }
 

@@ -295,9 +295,65 @@ std::vector<std::string> statusMenuSheet() {
 }
 
 constexpr uint16_t kMissionFrames = 10;
-constexpr int16_t kMissionRowWidth = 500;
+constexpr int16_t kMissionRowWidth = 560;
 constexpr int16_t kMissionRowHeight = 60;
 constexpr int16_t kMissionVisibleRows = 5;
+
+// The mission screen takes the middle column between the top page's items and its party panel:
+// the tab bar and the total of mission points above the list, the list's scroll arrows at its top
+// and bottom, and under the list the chosen mission's panel: its title and points, its
+// explanation, the icon labels and the bonus, up to three targets (each row hangs under its group,
+// which the panel hides for a mission with fewer targets) and the client.
+constexpr float kMissionColumnX = 30.0f;
+constexpr float kMissionListLeft = -250.0f;
+constexpr float kMissionListTop = 330.0f;
+
+void setAlignment(layoutfile::LayoutDescription& d, const std::string& name, uint8_t alignment) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == name)
+            pane.textAlignment = alignment;
+}
+
+void placeMissionPanel(layoutfile::LayoutDescription& d) {
+    constexpr float x = kMissionColumnX;
+    placeDemoPane(d, "Pos_listchange", 400, 40, x - 80.0f, kMissionListTop + 40.0f);
+    placeDemoPane(d, "Root_msn_total_pt", 160, kDemoTextBoxHeight, x + 200.0f, kMissionListTop + 40.0f);
+    placeDemoPane(d, "Num_total_pt", 160, kDemoTextBoxHeight, x + 200.0f, kMissionListTop + 40.0f);
+    setAlignment(d, "Num_total_pt", kTextRight);
+    placeDemoPane(d, "msn_icn_arw_up", 32, 16, x, kMissionListTop + 12.0f);
+    placeDemoPane(d, "msn_icn_arw_down", 32, 16, x, kMissionListTop - 312.0f);
+
+    placeDemoPane(d, "Txt_msn_title", 400, kDemoTextBoxHeight, x - 80.0f, -30.0f);
+    setAlignment(d, "Txt_msn_title", kTextLeft);
+    placeDemoPane(d, "Num_msn_pt", 120, kDemoTextBoxHeight, x + 210.0f, -30.0f);
+    setAlignment(d, "Num_msn_pt", kTextRight);
+    placeDemoPane(d, "Txt_msn_exp", 560, kDemoTextBoxHeight, x, -80.0f);
+    setAlignment(d, "Txt_msn_exp", kTextLeft);
+    for (int i = 0; i < 3; ++i)
+        placeDemoPane(d, topMenuName("msn_lbl_dummy_%1d", i), 72, 28, x - 240.0f + 84.0f * float(i), -130.0f);
+    placeDemoPane(d, "msn_txt_bonus", 72, 28, x + 40.0f, -130.0f);
+    placeDemoPane(d, "Txt_msn_bonus", 180, kDemoTextBoxHeight, x + 180.0f, -130.0f);
+    setAlignment(d, "Txt_msn_bonus", kTextLeft);
+    for (int k = 0; k < 3; ++k) {
+        const std::string group = topMenuName("Null_tgt_info_%02d", k);
+        placeDemoPane(d, group, 560, 44, x, -180.0f - 46.0f * float(k));
+        const auto child = [&](const char* format, int16_t width, int16_t height, float at) {
+            const std::string name = topMenuName(format, k);
+            placeDemoPane(d, name, width, height, at, 0.0f);
+            d.parents.push_back({name, group});
+        };
+        child("Tex_tgt_icon_%02d", 32, 32, -260.0f);
+        child("Txt_tgt_title_%02d", 360, kDemoTextBoxHeight, -50.0f);
+        child("Num_tgt_pt_%02d", 100, kDemoTextBoxHeight, 190.0f);
+        child("chek_mark_%02d", 28, 28, 260.0f);
+        setAlignment(d, topMenuName("Txt_tgt_title_%02d", k), kTextLeft);
+        setAlignment(d, topMenuName("Num_tgt_pt_%02d", k), kTextRight);
+    }
+    placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "dialog_window");
+    placeDemoPane(d, "msn_icn_from", 48, 28, x - 150.0f, -360.0f);
+    placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 50.0f, -360.0f);
+    setAlignment(d, "Txt_msn_cntr_name", kTextLeft);
+}
 
 layoutfile::LayoutDescription missionPanel(const char* root) {
     std::vector<std::string> panes = {root,          "Root_right1",      "Txt_msn_title",     "Txt_msn_exp",
@@ -318,6 +374,7 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     }
     for (const char* name : {"Tag_missionmenu_in", "Tag_missionmenu_out", "Tag_detail_reload"})
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
+    placeMissionPanel(d);
     return d;
 }
 
@@ -325,15 +382,26 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
 layoutfile::LayoutDescription missionRow() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_missionmenu_SL", 0, false, kMissionRowWidth, kMissionRowHeight, 0});
+    // Each of the row's two sets from the row's top-left corner: the icons, the title, the client
+    // and the points in one line, the new stamp over the icons' left end.
+    constexpr float kMiddle = -float(kMissionRowHeight) / 2.0f;
     for (int c = 0; c < 2; ++c) {
         for (const char* format : {"Txt_msn_cntr_name%d", "Txt_msn_title%d", "Num_msn_pt%d"})
             d.panes.push_back(demoPane(topMenuName(format, c), 2));
         d.panes.push_back({topMenuName("msn_stmp_new%d", c), 1, false});
+        placeDemoPane(d, topMenuName("msn_stmp_new%d", c), 40, 20, 20.0f, -12.0f);
         for (int k = 0; k < 3; ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "Tex_msn_icn%d_%02d", c, k);
             d.panes.push_back({name, 1, false});
+            placeDemoPane(d, name, 24, 24, 18.0f + 28.0f * float(k), kMiddle);
         }
+        placeDemoPane(d, topMenuName("Txt_msn_title%d", c), 280, kDemoTextBoxHeight, 240.0f, kMiddle);
+        placeDemoPane(d, topMenuName("Txt_msn_cntr_name%d", c), 100, kDemoTextBoxHeight, 435.0f, kMiddle);
+        placeDemoPane(d, topMenuName("Num_msn_pt%d", c), 60, kDemoTextBoxHeight, 525.0f, kMiddle);
+        setAlignment(d, topMenuName("Txt_msn_title%d", c), kTextLeft);
+        setAlignment(d, topMenuName("Txt_msn_cntr_name%d", c), kTextLeft);
+        setAlignment(d, topMenuName("Num_msn_pt%d", c), kTextRight);
     }
     for (const char* name : {"Tag_missionmenu_slot_in", "Tag_missionmenu_slot_out", "Tag_cursor_in", "Tag_cursor_out",
                              "Tag_cursor_loop"})
@@ -344,6 +412,8 @@ layoutfile::LayoutDescription missionRow() {
 layoutfile::LayoutDescription missionListArea() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_missionmenu_VL", 0, false, kMissionRowWidth, int16_t(kMissionVisibleRows * kMissionRowHeight), 0}};
+    d.panes[0].x = kMissionListLeft;
+    d.panes[0].y = kMissionListTop;
     return d;
 }
 

@@ -20,6 +20,13 @@ void writeTextTables(DemoDataSet& set) {
         {0x250004, "Silver Charm"}, {0x250005, "Old Key"},     {0x250006, "Copper Wire"},
         {0x250007, "Mint Drop"},   {0x250008, "Rope"},        {0x250009, "Lucky Ribbon"},
         {0x25000A, "Letter"},      {0x25000B, "Crystal Shard"}, {0x25000C, "Honey Bread"},
+        // The goals' names (the demo goal table's six), which the mission screen lists as targets.
+        {100, "Win three battles"},  {101, "Defeat five wild foes"}, {102, "Gather two items"},
+        {103, "Earn 1,000 more"},    {104, "Clear both goals"},      {105, "Win a battle"},
+        // The titles and explanations of the three missions the demo goals issue.
+        {0x150001, "First Steps"}, {0x150002, "Hunter's Errand"}, {0x150003, "Collector"},
+        {0x160001, "Hold your own in battle."}, {0x160002, "Thin out the wild foes."},
+        {0x160003, "Bring back what you find."},
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},
@@ -31,6 +38,10 @@ void writeTextTables(DemoDataSet& set) {
         // after leaving the file screen without saving.
         {0x440001, "Save your clear data?"}, {0x440002, "Really go on without saving?"},
         {0x440003, "Nothing was saved. Go on without saving?"},
+        // The file screen's questions: write the chosen file, read it, and the load's notice
+        // when there is no file.
+        {0x440040, "Save to this file?"}, {0x440041, "Load this file?"},
+        {0x440042, "There is no save data."},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},

@@ -9,7 +9,12 @@
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "core/dataload/DataLoadTable.h"
+#include "core/dialog/MenuChoices.h"
 #include "core/dialog/SystemMessage.h"
+#include "core/eventmode/ClearSaveGameMode.h"
+#include "core/savescreen/StdSaveLoad.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
 #include "save/sections/UserDataDate.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/CaptionGp.h"
@@ -35,6 +40,7 @@ protected:
     void TearDown() override {
         // The message table is made in this fixture's heaps: it goes with them.
         SystemMessage::releaseInstance();
+        TextDataXml::releaseInstance();
         CalendarHud::destroyInstance();
         UserDataDate::resetToStartDate();
         DataLoadFileTest::TearDown();
@@ -80,3 +86,13 @@ TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
 }
 
 } // namespace
+
+// Every question the save screens and the clear save ask, and the answers under it, has words:
+// a missing text leaves an empty window with nothing to answer.
+TEST_F(SharedScreenDataTest, TheSaveScreensQuestionsAndAnswersHaveTheirTexts) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    for (const int32_t id : {StdSaveLoad::kTextConfirmSave, StdSaveLoad::kTextConfirmLoad, StdSaveLoad::kTextNoSaveData,
+                             ClearSaveGameMode::kAskSave, ClearSaveGameMode::kAskSure,
+                             ClearSaveGameMode::kAskAfterLeaving, kTextChoiceYes, kTextChoiceNo})
+        EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
+}
