@@ -4,20 +4,29 @@
 # dumped, and requires the two runs to dump the same PNG files byte for byte. Skipped (77) where
 # no Vulkan device can be made (the run says so on standard error).
 #
-# Usage: same-pictures.sh --frames-rendered N,M,... <run-game.sh option...>
+# Usage: same-pictures.sh --frames-rendered N,M,... [--input-until SCRIPT NAME] <run-game.sh option...>
+#   --input-until SCRIPT NAME  plays the input script SCRIPT cut before "# milestone NAME ", so a
+#                              run of the playthrough ends once the milestones before NAME are reached
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 frames=""
 args=()
+script="" until=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --frames-rendered) frames=$2; shift 2 ;;
+    --input-until) script=$2; until=$3; shift 3 ;;
     *) args+=("$1"); shift ;;
   esac
 done
 [ -n "$frames" ] || { echo "same-pictures: --frames-rendered N,M,... is required" >&2; exit 2; }
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-pictures.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
+if [ -n "$script" ]; then
+  awk -v stop="# milestone $until " 'index($0, stop) == 1 { exit } { print }' "$script" > "$temp/input"
+  grep -q '^# milestone ' "$temp/input" || { echo "same-pictures: $script has no milestone before $until" >&2; exit 2; }
+  args+=(--input "$temp/input")
+fi
 for run in first second; do
   mkdir -p "$temp/$run"
   if ! bash "$here/run-game.sh" "${args[@]}" --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 \

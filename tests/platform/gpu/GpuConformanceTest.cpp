@@ -782,6 +782,52 @@ TEST_P(GpuConformanceTest, APixelProgramWritesSeveralTargetsAtOnce) {
     expectDrawsOnDevice(1);
 }
 
+// Three targets cleared to three colours, drawn by a program that writes only the first, then by
+// one that writes all three under independent write masks (the second target red only): a target
+// the program leaves out keeps its clear, and each target keeps to its own mask.
+TEST_P(GpuConformanceTest, EachTargetKeepsItsOwnMaskAndOneTheProgramDoesNotWriteKeepsItsClear) {
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    const float clears[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    const std::vector<uint8_t> cleared[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    struct Case {
+        const char* name;
+        const char* pixelProgram;
+        uint8_t secondMask;
+        std::vector<uint8_t> expected[3];
+    } cases[] = {
+        {"one target written", "conformance_vertex_colour", 0xF,
+         {{51, 102, 153, 204}, cleared[1], cleared[2]}},
+        // The second target takes the complement's red and keeps its clear's green, blue and alpha.
+        {"independent masks", "conformance_three_targets", 0x1,
+         {{51, 102, 153, 204}, {204, 255, 0, 255}, {153, 102, 51, 204}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View* views[3];
+        Texture2D* targets[3];
+        for (int i = 0; i < 3; ++i) {
+            targets[i] = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+            views[i] = renderTarget(targets[i]);
+            m_immediate->ClearRenderTargetView(views[i], clears[i]);
+        }
+        BlendDesc desc;
+        desc.IndependentBlendEnable = 1;
+        desc.RenderTarget[1].RenderTargetWriteMask = c.secondMask;
+        BlendState* blend = nullptr;
+        ASSERT_EQ(m_device->CreateBlendState(&desc, &blend), kOk);
+        keep(blend);
+        m_immediate->OMSetRenderTargets(3, views, nullptr);
+        m_immediate->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        bindTriangles(quad(0, 0, 32, 32, 0.5f, colour), c.pixelProgram);
+        m_immediate->Draw(6, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(readBack(targets[i]), repeated(rasterizes() ? c.expected[i] : cleared[i], kSize * kSize))
+                << "target " << i;
+    }
+    m_immediate->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    expectDrawsOnDevice(2);
+}
+
 TEST_P(GpuConformanceTest, ScissorRectsCutDrawsOnlyWhenTheRasterizerEnablesThem) {
     const float colour[4] = {0.2f, 0.4f, 0.6f, 0.8f};
     const uint8_t drawn[4] = {51, 102, 153, 204};

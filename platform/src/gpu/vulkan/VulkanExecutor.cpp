@@ -227,6 +227,9 @@ bool VulkanExecutor::start() {
     pipelineDevice.maxViewports = context.properties().limits.maxViewports;
     pipelineDevice.geometryShader = f.geometryShader;
     pipelineDevice.tessellationShader = f.tessellationShader;
+    // Without it every target would take target 0's blend and write mask, so a target the pixel
+    // program does not write would take undefined values instead of keeping what it holds.
+    pipelineDevice.independentBlend = f.independentBlend;
     m_pipelines = std::make_unique<PipelineCache>(pipelineDevice);
     m_renderFrames = renderFramesFromEnvironment();
     m_active = m_renderFrames.empty() || m_renderFrames.front() <= kLeadFrames + 1;
