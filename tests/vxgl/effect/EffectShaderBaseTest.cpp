@@ -125,6 +125,49 @@ TEST_F(EffectShaderBaseTest, BeginWithNothingToInheritLightsWithWhiteAmbientOnly
     m_manager->setStateTable(nullptr);
 }
 
+TEST_F(EffectShaderBaseTest, ATableInstalledWithOcclusionIsInheritedAndRestoredInThatForm) {
+    const float occlusion[2] = {0.5f, 0.75f};
+    vxgl::S_SHADER_STATE_TABLE scene{};
+    scene.lightCounts[0] = 1;
+    scene.occlusion[0] = occlusion;
+
+    m_manager->setStateTableWithOcclusion(&scene);
+    ASSERT_TRUE(begin(nullptr));
+    const vxgl::S_SHADER_STATE_TABLE& own = m_shader->getSceneTable();
+    EXPECT_EQ(m_manager->getOcclusionSource(), &own) << "the inherited lights keep their occlusion";
+    EXPECT_EQ(own.occlusion[0], occlusion);
+    m_shader->end(m_renderer.get());
+    EXPECT_EQ(m_manager->getStateTable(), &scene);
+    EXPECT_EQ(m_manager->getOcclusionSource(), &scene) << "the scene's occlusion comes back with its table";
+
+    // Installed without occlusion, the table's occlusion pointers are not the scene's to hand on.
+    m_manager->setStateTable(&scene);
+    ASSERT_TRUE(begin(nullptr));
+    EXPECT_EQ(m_manager->getOcclusionSource(), nullptr);
+    EXPECT_EQ(m_shader->getSceneTable().occlusion[0], nullptr);
+    EXPECT_EQ(m_shader->getSceneTable().lightCounts[0], 1);
+    m_shader->end(m_renderer.get());
+    EXPECT_EQ(m_manager->getStateTable(), &scene);
+    EXPECT_EQ(m_manager->getOcclusionSource(), nullptr);
+    m_manager->setStateTable(nullptr);
+}
+
+TEST_F(EffectShaderBaseTest, BeginHandsTheShaderOneWorldMatrixAndTheOneEntryTextureList) {
+    ASSERT_TRUE(begin(nullptr));
+    const float* world = m_manager->getMatrixRegisters(0);
+    EXPECT_EQ(std::vector<float>(world, world + 12),
+              (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+    const vxgl::S_MATERIAL_TEXTURE_LIST& list = m_shader->getTextureList();
+    EXPECT_EQ(list.totalCount, 1);
+    EXPECT_EQ(list.primaryCount, 1);
+    EXPECT_EQ(list.specialIndex, -1);
+    const vxgl::S_MATERIAL_TEXTURE_LIST_ENTRY& entry = list.entries[0];
+    EXPECT_EQ((std::vector<int>{entry.textureIndex, entry.coordinateSet, entry.firstCode, entry.secondCode,
+                                entry.firstBlend, entry.secondBlend}),
+              (std::vector<int>{0, 0, 1, 1, 4, 4}));
+    m_shader->end(m_renderer.get());
+}
+
 TEST_F(EffectShaderBaseTest, LightSetsAreReadOnlyAsFarAsTheirContentWordGoes) {
     // Two directional and one point record, the ambient record, then the extension blocks.
     alignas(16) uint8_t records[2 * 32 + 64 + 16 + 2 * 36 + 68] = {};

@@ -34,6 +34,20 @@ const uint8_t* ambientAddress(const S_EFFECT_LIGHT_SET& set) {
 
 } // namespace
 
+const S_MATERIAL_TEXTURE_LIST& effectSceneTextureList() {
+    // One primary entry: texture 0 on coordinate set 0, usage code 1, both blend modes 4; no
+    // special entry.
+    static const S_MATERIAL_TEXTURE_LIST kList = [] {
+        S_MATERIAL_TEXTURE_LIST list{};
+        list.totalCount = 1;
+        list.primaryCount = 1;
+        list.specialIndex = -1;
+        list.entries[0] = S_MATERIAL_TEXTURE_LIST_ENTRY{0, 0, 1, 1, 4, 4};
+        return list;
+    }();
+    return kList;
+}
+
 uint32_t lightSetCount(uint32_t word, int kind) {
     return kind >= 0 && kind < 4 ? (word >> kCountShifts[kind]) & kCountMasks[kind] : 0;
 }
@@ -75,7 +89,12 @@ CVXGLEffectShaderBase::~CVXGLEffectShaderBase() {
 
 bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* camera, const S_FOG_RECORD* parameters,
                                   const S_EFFECT_LIGHT_SET* lightSet, void* user, uint32_t) {
+    // The scene's tables: the one it installed, and the same one again when it came with its
+    // occlusion arrays (the full form). Both come back at end.
     m_savedTable = m_manager != nullptr ? m_manager->getInstalledStateTable() : nullptr;
+    m_savedFullTable =
+        m_savedTable != nullptr && m_manager->getOcclusionSource() == m_savedTable ? m_savedTable : nullptr;
+    m_ownWithOcclusion = false;
     if (lightSet != nullptr) {
         for (int kind = 0; kind < kLightKindCount; ++kind) {
             // A count above what the array holds would read past its records.
@@ -91,11 +110,22 @@ bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* cam
             std::memcpy(&m_table.ambient, ambient, sizeof m_table.ambient);
         else
             m_table.ambient.set(0.0f, 0.0f, 0.0f, 0.0f);
+        // The caller's lights have no occlusion values of the scene's.
+        std::fill(std::begin(m_table.occlusion), std::end(m_table.occlusion), nullptr);
         for (int kind = 0; kind < 3; ++kind)
             m_extensions[kind] = lightSetExtensionBlock(*lightSet, kind);
+    } else if (m_savedFullTable != nullptr) {
+        // The whole scene table, occlusion arrays included, and installed with them.
+        if (m_savedFullTable != &m_table)
+            m_table = *m_savedFullTable;
+        m_ownWithOcclusion = true;
+        std::fill(std::begin(m_extensions), std::end(m_extensions), nullptr);
     } else if (m_savedTable != nullptr) {
-        if (m_savedTable != &m_table)
+        // The short form holds no occlusion arrays.
+        if (m_savedTable != &m_table) {
             m_table = *m_savedTable;
+            std::fill(std::begin(m_table.occlusion), std::end(m_table.occlusion), nullptr);
+        }
         std::fill(std::begin(m_extensions), std::end(m_extensions), nullptr);
     } else {
         m_effectFlags |= FLAG_DEFAULT_LIGHTS;
@@ -105,6 +135,7 @@ bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* cam
         m_table.spotLights = nullptr;
         m_table.hemisphereLights = nullptr;
         m_table.ambient.set(1.0f, 1.0f, 1.0f, 1.0f);
+        std::fill(std::begin(m_table.occlusion), std::end(m_table.occlusion), nullptr);
         std::fill(std::begin(m_extensions), std::end(m_extensions), nullptr);
     }
     if (parameters != nullptr)
@@ -113,21 +144,30 @@ bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* cam
         m_camera = *camera;
     m_table.camera = &m_camera;
     m_user = user;
-    if (m_manager != nullptr)
-        m_manager->setStateTable(&m_table);
+    if (m_manager != nullptr) {
+        if (m_ownWithOcclusion)
+            m_manager->setStateTableWithOcclusion(&m_table);
+        else
+            m_manager->setStateTable(&m_table);
+    }
 
     if (!CShader::begin())
         return false;
 
     getPassCountCommitted();
+    // The zero request cuts the world row to one matrix where the file has skinning variants. The
+    // cut is not forced for the others: the manager's used count is shared, and a count of three
+    // left behind would cut the instanced draws that follow (the layout's batches among them).
     selectSkinningVariant(0, 0, 0, 0);
     static const float kOnes[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     selectFormatVariant(0, kOnes);
     m_manager->setParamRange(0, 1);
     m_manager->setMatrix(0, Matrix4::identity());
+    setTextureList(effectSceneTextureList(), nullptr, 0);
     m_rendererContext = renderer != nullptr ? renderer->getContext() : nullptr;
     refreshTechnique();
 
+    // The texture list just handed over asks for the registered textures to be bound again.
     if ((m_flags & FLAG_REGISTER_MAP) != 0) {
         if (m_registerMap.empty == 0)
             bindRegisteredTextures();
@@ -141,9 +181,16 @@ bool CVXGLEffectShaderBase::begin(CEffectRenderer* renderer, const S_CAMERA* cam
 void CVXGLEffectShaderBase::end(CEffectRenderer* renderer, void*, uint32_t) {
     flushDeferredParameters();
     CShader::end();
-    // The table in force before begin comes back (the manager's default when there was none).
-    if (m_manager != nullptr && m_savedTable != &m_table)
-        m_manager->setStateTable(m_savedTable);
+    // The table in force before begin comes back in the form it was installed in (the manager's
+    // default when there was none).
+    if (m_manager != nullptr) {
+        if (m_savedFullTable != nullptr) {
+            if (m_savedFullTable != &m_table)
+                m_manager->setStateTableWithOcclusion(m_savedFullTable);
+        } else if (m_savedTable != &m_table) {
+            m_manager->setStateTable(m_savedTable);
+        }
+    }
     CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
     if (context != nullptr) {
         // Programs drawn as 64-byte elements left the buffer on stream 1.

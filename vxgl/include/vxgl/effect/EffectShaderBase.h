@@ -40,6 +40,9 @@ struct S_EFFECT_LIGHT_SET {
 inline constexpr uint32_t kLightSetAmbient = 1u << 15;
 inline constexpr uint32_t kLightSetExtensions = 1u << 24;
 
+// The texture list every effect begin hands the shader: one primary entry (texture 0, usage 1).
+const S_MATERIAL_TEXTURE_LIST& effectSceneTextureList();
+
 // The record count of a kind (0-3) in a content or count word.
 uint32_t lightSetCount(uint32_t word, int kind);
 // Block addresses inside a light set; null when its content word has no such records (the
@@ -188,7 +191,11 @@ private:
     S_SHADER_STATE_TABLE m_table{};
     void* m_user = nullptr;
     const uint8_t* m_extensions[3] = {};
+    // The tables installed before begin: the scene's table, and the same again when it was
+    // installed with its occlusion arrays.
     const S_SHADER_STATE_TABLE* m_savedTable = nullptr;
+    const S_SHADER_STATE_TABLE* m_savedFullTable = nullptr;
+    bool m_ownWithOcclusion = false;
     const S_TEXTURE_DATA* m_textures[kFrameworkTextureSlots] = {};
     int32_t m_textureChanges = 0;
     Vector4 m_colour{0.0f, 0.0f, 0.0f, 0.0f};
