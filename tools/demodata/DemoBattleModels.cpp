@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContainerWriter.h"
+#include "DemoBlocks.h"
 #include "DemoTables.h"
 #include "GzBlockWriter.h"
 #include "ModelFileWriter.h"
@@ -29,13 +30,8 @@ constexpr uint32_t kTriangleList = 4;
 // head in front of the body (the beast faces +z).
 constexpr std::array<float, 3> kBonePositions[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f}, {0.0f, 70.0f, 55.0f}};
 
-struct Block {
-    float min[3];
-    float max[3];
-    uint8_t bone;
-};
 
-constexpr Block kMonsterBlocks[] = {
+constexpr DemoBlock kMonsterBlocks[] = {
     {{-36.0f, 0.0f, 22.0f}, {-20.0f, 36.0f, 38.0f}, 0},   // front legs
     {{20.0f, 0.0f, 22.0f}, {36.0f, 36.0f, 38.0f}, 0},
     {{-36.0f, 0.0f, -44.0f}, {-20.0f, 36.0f, -28.0f}, 0}, // hind legs
@@ -56,40 +52,6 @@ std::array<float, 12> bone(const std::array<float, 3>& at) {
 
 // Four vertices per face with its own normal and texture coordinates, triangles wound clockwise
 // seen from outside, as the demo figure's blocks are.
-void addBlocks(modelfile::Bytes& vertices, std::vector<uint32_t>& indices) {
-    uint32_t count = 0;
-    for (const Block& block : kMonsterBlocks) {
-        for (int axis = 0; axis < 3; ++axis) {
-            for (int side = 0; side < 2; ++side) {
-                const int u = (axis + 1) % 3;
-                const int v = (axis + 2) % 3;
-                const uint32_t first = count;
-                for (int corner = 0; corner < 4; ++corner) {
-                    const int cu = corner & 1;
-                    const int cv = corner >> 1;
-                    float position[3];
-                    float normal[3] = {};
-                    position[axis] = side != 0 ? block.max[axis] : block.min[axis];
-                    position[u] = cu != 0 ? block.max[u] : block.min[u];
-                    position[v] = cv != 0 ? block.max[v] : block.min[v];
-                    normal[axis] = side != 0 ? 1.0f : -1.0f;
-                    for (float value : position)
-                        vertices.f32(value);
-                    for (float value : normal)
-                        vertices.f32(value);
-                    vertices.f32(float(side != 0 ? cu : 1 - cu)).f32(float(1 - cv));
-                    vertices.u8(block.bone).u8(0).u8(0).u8(0);
-                    vertices.u8(255).u8(0).u8(0).u8(0);
-                    ++count;
-                }
-                if (side != 0)
-                    indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
-                else
-                    indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
-            }
-        }
-    }
-}
 
 std::vector<uint8_t> monsterModel(const std::string& shader) {
     modelfile::ModelFile file;
@@ -98,9 +60,10 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     skeleton.bones = {bone(kBonePositions[0]), bone(kBonePositions[1]), bone(kBonePositions[2])};
     modelfile::addSkeleton(file, skeleton);
     modelfile::Geometry geometry;
-    modelfile::Bytes vertices;
+    std::vector<DemoBlockVertex> faces;
     std::vector<uint32_t> indices;
-    addBlocks(vertices, indices);
+    appendBlockFaces(kMonsterBlocks, faces, indices);
+    const modelfile::Bytes vertices = blockVertexBytes(faces);
     geometry.vertexBuffers = {{kStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};

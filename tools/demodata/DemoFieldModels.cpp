@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoBlocks.h"
 #include "DemoTables.h"
 #include "ModelFileWriter.h"
 
@@ -23,20 +24,16 @@ constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 
 constexpr uint32_t kBlockStride = 40;
 constexpr uint32_t kTriangleList = 4;
 
-struct Block {
-    float min[3];
-    float max[3];
-};
 
 // Field units (centimetres), the object's foot at the origin.
-const std::vector<Block> kLanternBlocks = {
+const std::vector<DemoBlock> kLanternBlocks = {
     {{-14.0f, 0.0f, -14.0f}, {14.0f, 12.0f, 14.0f}},  // foot
     {{-5.0f, 12.0f, -5.0f}, {5.0f, 230.0f, 5.0f}},     // post
     {{-5.0f, 220.0f, -5.0f}, {45.0f, 228.0f, 5.0f}},   // cross-arm
     {{28.0f, 180.0f, -10.0f}, {48.0f, 212.0f, 10.0f}}, // lamp box
     {{31.0f, 212.0f, -7.0f}, {45.0f, 220.0f, 7.0f}},   // lamp cap
 };
-const std::vector<Block> kTowerBlocks = {
+const std::vector<DemoBlock> kTowerBlocks = {
     {{-150.0f, 0.0f, -150.0f}, {150.0f, 60.0f, 150.0f}},     // base
     {{-100.0f, 60.0f, -100.0f}, {100.0f, 1000.0f, 100.0f}},  // shaft
     {{-140.0f, 1000.0f, -140.0f}, {140.0f, 1040.0f, 140.0f}}, // gallery floor
@@ -48,40 +45,8 @@ std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
 
-// Four vertices a face, each face with its outward normal and its texture coordinates spanning
-// it; triangles wind clockwise seen from outside, as the character's do.
-void appendBlock(const Block& block, modelfile::Bytes& vertices, std::vector<uint32_t>& indices, uint32_t& count) {
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3;
-            const int v = (axis + 2) % 3;
-            const uint32_t first = count;
-            for (int corner = 0; corner < 4; ++corner) {
-                const int cu = corner & 1;
-                const int cv = corner >> 1;
-                float position[3], normal[3] = {0.0f, 0.0f, 0.0f};
-                position[axis] = side != 0 ? block.max[axis] : block.min[axis];
-                position[u] = cu != 0 ? block.max[u] : block.min[u];
-                position[v] = cv != 0 ? block.max[v] : block.min[v];
-                normal[axis] = side != 0 ? 1.0f : -1.0f;
-                for (float value : position)
-                    vertices.f32(value);
-                for (float value : normal)
-                    vertices.f32(value);
-                vertices.f32(float(side != 0 ? cu : 1 - cu)).f32(float(1 - cv));
-                vertices.u8(0).u8(0).u8(0).u8(0);
-                vertices.u8(255).u8(0).u8(0).u8(0);
-                ++count;
-            }
-            if (side != 0)
-                indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
-            else
-                indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
-        }
-    }
-}
 
-std::vector<uint8_t> blockModel(const std::vector<Block>& blocks) {
+std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
     skeleton.first = {0, 1, 2};
@@ -89,11 +54,10 @@ std::vector<uint8_t> blockModel(const std::vector<Block>& blocks) {
     modelfile::addSkeleton(file, skeleton);
 
     modelfile::Geometry geometry;
-    modelfile::Bytes vertices;
+    std::vector<DemoBlockVertex> faces;
     std::vector<uint32_t> indices;
-    uint32_t count = 0;
-    for (const Block& block : blocks)
-        appendBlock(block, vertices, indices, count);
+    appendBlockFaces(blocks, faces, indices);
+    const modelfile::Bytes vertices = blockVertexBytes(faces);
     geometry.vertexBuffers = {{kBlockStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
@@ -121,7 +85,7 @@ std::vector<uint8_t> blockModel(const std::vector<Block>& blocks) {
     for (int axis = 0; axis < 3; ++axis) {
         geometry.boundsMin[axis] = blocks.front().min[axis];
         geometry.boundsMax[axis] = blocks.front().max[axis];
-        for (const Block& block : blocks) {
+        for (const DemoBlock& block : blocks) {
             geometry.boundsMin[axis] = std::min(geometry.boundsMin[axis], block.min[axis]);
             geometry.boundsMax[axis] = std::max(geometry.boundsMax[axis], block.max[axis]);
         }

@@ -17,6 +17,7 @@
 #include "DemoTables.h"
 #include "GzBlockWriter.h"
 #include "ModelFileWriter.h"
+#include "DemoBlocks.h"
 #include "MotionFileWriter.h"
 #include "ShapeFileWriter.h"
 #include "SwingFileWriter.h"
@@ -44,23 +45,9 @@ std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
 
-struct BodyVertex {
-    float position[3];
-    float normal[3];
-    float uv[2];
-    uint8_t bone; // the one bone the vertex follows
-};
-
-// One block of the body: its corners and the bone it hangs on.
-struct BodyPart {
-    float min[3];
-    float max[3];
-    uint8_t bone;
-};
-
 // A low-poly figure 170 cm tall: legs on the root bone, the trunk and arms on the chest bone, the
 // head on the head bone.
-constexpr BodyPart kBodyParts[] = {
+constexpr DemoBlock kBodyParts[] = {
     {{-17.0f, 0.0f, -8.0f}, {-3.0f, 80.0f, 8.0f}, 0},      // right leg
     {{3.0f, 0.0f, -8.0f}, {17.0f, 80.0f, 8.0f}, 0},        // left leg
     {{-21.0f, 78.0f, -11.0f}, {21.0f, 140.0f, 11.0f}, 1},  // trunk
@@ -71,54 +58,15 @@ constexpr BodyPart kBodyParts[] = {
 constexpr float kBodyMin[3] = {-30.0f, 0.0f, -11.0f};
 constexpr float kBodyMax[3] = {30.0f, 170.0f, 11.0f};
 
-// Four vertices per face so that each face keeps its own normal; the texture coordinates span
-// each face, turned as it is seen from outside. Triangles wind clockwise seen from outside.
-void bodyMesh(std::vector<BodyVertex>& vertices, std::vector<uint32_t>& indices) {
-    for (const BodyPart& part : kBodyParts) {
-        for (int axis = 0; axis < 3; ++axis) {
-            for (int side = 0; side < 2; ++side) {
-                const int u = (axis + 1) % 3;
-                const int v = (axis + 2) % 3;
-                const uint32_t first = uint32_t(vertices.size());
-                for (int corner = 0; corner < 4; ++corner) {
-                    const int cu = corner & 1;
-                    const int cv = corner >> 1;
-                    BodyVertex vertex{};
-                    vertex.position[axis] = side != 0 ? part.max[axis] : part.min[axis];
-                    vertex.position[u] = cu != 0 ? part.max[u] : part.min[u];
-                    vertex.position[v] = cv != 0 ? part.max[v] : part.min[v];
-                    vertex.normal[axis] = side != 0 ? 1.0f : -1.0f;
-                    vertex.uv[0] = float(side != 0 ? cu : 1 - cu);
-                    vertex.uv[1] = float(1 - cv);
-                    vertex.bone = part.bone;
-                    vertices.push_back(vertex);
-                }
-                // (u, v) and the outward normal are right-handed on the far side of each axis.
-                if (side != 0)
-                    indices.insert(indices.end(),
-                                   {first, first + 2, first + 1, first + 1, first + 2, first + 3});
-                else
-                    indices.insert(indices.end(),
-                                   {first, first + 1, first + 2, first + 1, first + 3, first + 2});
-            }
-        }
-    }
+void bodyMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
+    appendBlockFaces(kBodyParts, vertices, indices);
 }
 
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
-    std::vector<BodyVertex> mesh;
+    std::vector<DemoBlockVertex> mesh;
     std::vector<uint32_t> indices;
     bodyMesh(mesh, indices);
-    modelfile::Bytes vertices;
-    for (const BodyVertex& vertex : mesh) {
-        for (float value : vertex.position)
-            vertices.f32(value);
-        for (float value : vertex.normal)
-            vertices.f32(value);
-        vertices.f32(vertex.uv[0]).f32(vertex.uv[1]);
-        vertices.u8(vertex.bone).u8(0).u8(0).u8(0);
-        vertices.u8(255).u8(0).u8(0).u8(0);
-    }
+    const modelfile::Bytes vertices = blockVertexBytes(mesh);
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
@@ -284,12 +232,12 @@ std::vector<uint8_t> cornerModel(float (*offset)(int corner, int axis)) {
 }
 
 // A target model for the body's layout: every body vertex's offset (positions only).
-std::vector<uint8_t> bodyShapeTarget(void (*offset)(const BodyVertex& vertex, float out[3])) {
-    std::vector<BodyVertex> mesh;
+std::vector<uint8_t> bodyShapeTarget(void (*offset)(const DemoBlockVertex& vertex, float out[3])) {
+    std::vector<DemoBlockVertex> mesh;
     std::vector<uint32_t> indices;
     bodyMesh(mesh, indices);
     modelfile::Bytes vertices;
-    for (const BodyVertex& vertex : mesh) {
+    for (const DemoBlockVertex& vertex : mesh) {
         float out[3] = {};
         offset(vertex, out);
         vertices.f32(out[0]).f32(out[1]).f32(out[2]);
@@ -309,11 +257,11 @@ std::vector<uint8_t> demoCharacterShape() {
     modelfile::ShapePart part;
     // Target 0 widens the upper body (the vertices on the chest and head bones) by 10 cm each side;
     // target 1 leans it 20 cm along z.
-    part.targets = {bodyShapeTarget([](const BodyVertex& vertex, float out[3]) {
+    part.targets = {bodyShapeTarget([](const DemoBlockVertex& vertex, float out[3]) {
                         if (vertex.bone != 0)
                             out[0] = vertex.position[0] < 0.0f ? -10.0f : 10.0f;
                     }),
-                    bodyShapeTarget([](const BodyVertex& vertex, float out[3]) {
+                    bodyShapeTarget([](const DemoBlockVertex& vertex, float out[3]) {
                         if (vertex.bone != 0)
                             out[2] = 20.0f;
                     })};
