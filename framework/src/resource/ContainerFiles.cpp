@@ -458,31 +458,88 @@ vxgl::CResource* createPostEffectSetContainer(vxgl::IInputStream* stream, AXReso
 
 // ---- containers in memory ----
 
+namespace {
+
+// The inflated bytes of a compressed container, held only while its sections are cut out. They
+// and the inflater's work memory come from the VXGL-System heap, which holds the raw bytes of
+// files, so that the User heap that operator new serves (and that keeps the sections) never has
+// to find the worst-case expansion in one piece; without framework heaps, from operator new.
+class InflatedBytes {
+public:
+    InflatedBytes() : m_heap(getHeapByKind(HEAP_KIND_VXGL_SYSTEM)) {}
+    ~InflatedBytes() {
+        if (m_data != nullptr && m_heap != nullptr)
+            freeMemory(m_data, m_heap);
+    }
+    InflatedBytes(const InflatedBytes&) = delete;
+    InflatedBytes& operator=(const InflatedBytes&) = delete;
+
+    vxgl::IMemoryAllocator* heap() const { return m_heap; }
+    bool take(uint64_t size) {
+        if (m_heap == nullptr) {
+            if (!defaultHeapCanTake(size))
+                return false;
+            m_local.resize(size_t(size));
+            m_data = m_local.data();
+        } else {
+            m_data = static_cast<uint8_t*>(allocateMemory(size, m_heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
+        }
+        return m_data != nullptr;
+    }
+    uint8_t* data() const { return m_data; }
+
+private:
+    vxgl::IMemoryAllocator* m_heap = nullptr;
+    uint8_t* m_data = nullptr;
+    std::vector<uint8_t> m_local;
+};
+
+// The most a block stream of packed bytes can inflate to: its blocks, each behind its 32-bit
+// length until a length of 0, inflate to no more than the reader's largest block. A stream cut
+// short counts the blocks that are there.
+uint64_t inflatedBound(const uint8_t* bytes, uint64_t length) {
+    uint64_t blocks = 0;
+    for (uint64_t at = 0; length - at >= 4;) {
+        const uint32_t packed = wordAt(bytes + at);
+        if (packed == 0)
+            break;
+        ++blocks;
+        if (packed > length - at - 4)
+            break;
+        at += 4 + uint64_t(packed);
+    }
+    return blocks * kUnpackMaxBlockSize;
+}
+
+} // namespace
+
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
                      const std::string& prefix, uint32_t* tableCount) {
     if (bytes == nullptr || length > kMaxUnpackedContainerBytes)
         return false;
-    // Inflated bytes past the cap are never read: such a container fails as cut short.
+    // Inflated bytes past the cap are never read: such a container fails as cut short. The buffer
+    // takes what the stream's blocks can hold, so a small container needs little room.
     const uint64_t capacity =
-        compressed ? std::min<uint64_t>(length * kUnpackExpansion, kMaxUnpackedContainerBytes) : 0;
-    // The inflated buffer and the sections copied out of it (at most as many bytes again) are
-    // taken from operator new's heap, which must have room for them.
-    if (!defaultHeapCanTake(compressed ? 2 * capacity : length))
-        return false;
-    std::vector<uint8_t> inflated;
+        compressed ? std::min({length * kUnpackExpansion, kMaxUnpackedContainerBytes, inflatedBound(bytes, length)})
+                   : 0;
+    InflatedBytes inflated;
     const uint8_t* data = bytes;
     uint64_t available = length;
     if (compressed) {
-        inflated.resize(size_t(capacity));
+        if (!inflated.take(capacity)) {
+            debugPrintf("container: no room for the %llu bytes a packed container of %llu bytes may inflate to\n",
+                        static_cast<unsigned long long>(capacity), static_cast<unsigned long long>(length));
+            return false;
+        }
         vxgl::CByteArrayInputStream source;
         source.setBuffer(bytes, 0, length);
         vxgl::CZlibDecompressInputStream zlib;
-        if (!zlib.create(kUnpackMaxBlockSize, 1, getHeapByKind(HEAP_KIND_USER)) ||
-            !zlib.attach(&source, kUnpackBlockSize))
+        vxgl::IMemoryAllocator* work = inflated.heap() != nullptr ? inflated.heap() : getHeapByKind(HEAP_KIND_USER);
+        if (!zlib.create(kUnpackMaxBlockSize, 1, work) || !zlib.attach(&source, kUnpackBlockSize))
             return false;
         available = 0;
-        while (available < inflated.size()) {
-            const uint64_t got = zlib.read(inflated.data(), available, inflated.size() - available);
+        while (available < capacity) {
+            const uint64_t got = zlib.read(inflated.data(), available, capacity - available);
             if (got == 0)
                 break;
             available += got;
@@ -496,16 +553,30 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
     const uint64_t tableEnd = kContainerHeaderBytes + uint64_t(count) * kContainerRecordBytes;
     if (tableEnd > available)
         return false;
+    // The whole table is checked against the bytes before a section is copied, and the sections'
+    // copies against the room of operator new's heap, where a failed allocation ends the process.
+    uint64_t offset = tableEnd;
+    uint64_t largest = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t size = wordAt(data + kContainerHeaderBytes + uint64_t(i) * kContainerRecordBytes + 4);
+        if (size > available - offset)
+            return false;
+        largest = std::max<uint64_t>(largest, size);
+        offset += size;
+    }
+    if (!defaultHeapHasFree(offset - tableEnd) || !defaultHeapCanTake(largest)) {
+        debugPrintf("container: no room in the User heap for its %llu bytes of sections\n",
+                    static_cast<unsigned long long>(offset - tableEnd));
+        return false;
+    }
     // Sections reach the caller's list only when the whole table fits the bytes.
     std::vector<UnpackedSection> sections;
-    uint64_t offset = tableEnd;
+    offset = tableEnd;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = data + kContainerHeaderBytes + uint64_t(i) * kContainerRecordBytes;
         const uint32_t size = wordAt(record + 4);
         if (size == 0)
             continue;
-        if (size > available - offset)
-            return false;
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, record + 8, S_CONTAINER_SECTION::kNameBytes);
         sections.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size), i});

@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "ContainerWriter.h"
+#include "GzBlockWriter.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "platform/system/Library.h"
 #include "vxgl/system/System.h"
@@ -142,6 +145,44 @@ TEST(GlobalNew, TheResourceLoaderGivesBackItsQueuesAtShutDown) {
     for (int i = 0; i < 100 && user->getUsedBlockCount() != blocks; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(user->getUsedBlockCount(), blocks);
+}
+
+// A packed container of one section of noise, which compresses to about its own size.
+std::vector<uint8_t> packedNoiseContainer(size_t bytes) {
+    std::vector<uint8_t> noise(bytes);
+    uint32_t state = 99;
+    for (uint8_t& b : noise)
+        b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> packed;
+    if (!nerithcontainer::buildContainer({{"head", {'h'}}, {"body", noise}}, 1, image) ||
+        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
+        packed.clear();
+    return packed;
+}
+
+// A packed container needs room for what its blocks inflate to, outside operator new's heap, and
+// room in the User heap for its sections: 200,000 bytes of noise (48 times their packed length is
+// 9.6 MB, which the 16 MiB User heap cannot hold twice over) unpack whole, the sections in the User
+// heap; sections the User heap has no room for refuse the container instead of ending the process.
+TEST(GlobalNew, PackedContainersNeedRoomInTheUserHeapOnlyForTheirSections) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    const std::vector<uint8_t> packed = packedNoiseContainer(200000);
+    ASSERT_FALSE(packed.empty());
+    {
+        std::vector<ambrix::UnpackedSection> out;
+        ASSERT_TRUE(ambrix::unpackContainer(packed.data(), packed.size(), true, out));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].data.size(), 200000u);
+        EXPECT_TRUE(isInDefaultHeap(out[1].data.data()));
+    }
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    std::vector<std::unique_ptr<char[]>> held;
+    while (user->getLargestFreeSize() > 150000)
+        held.push_back(std::make_unique<char[]>(100000));
+    std::vector<ambrix::UnpackedSection> out;
+    EXPECT_FALSE(ambrix::unpackContainer(packed.data(), packed.size(), true, out));
+    EXPECT_TRUE(out.empty());
 }
 
 int main(int argc, char** argv) {

@@ -31,9 +31,10 @@ inline constexpr uint32_t kFieldEnvironmentLastSection = 23;
 // unpackContainer's output buffer for a compressed container, in multiples of its length.
 inline constexpr uint32_t kUnpackExpansion = 48;
 // The most bytes unpackContainer holds for one container: a container of more, or the output
-// buffer of a compressed one, is cut to this. Both the buffer and the sections copied out of it
-// live in operator new's heap (User, 64 MiB), where a failed allocation ends the process, so
-// together they may take half of it. The readers of container files refuse larger files.
+// buffer of a compressed one, is cut to this. The buffer lives in the VXGL-System heap; the
+// sections copied out of it live in operator new's heap (User, 64 MiB), where a failed allocation
+// ends the process, so they are checked against its room first. The readers of container files
+// refuse larger files.
 inline constexpr uint64_t kMaxUnpackedContainerBytes = 16ull << 20;
 // unpackContainer's zlib block stream: created for blocks of up to kUnpackMaxBlockSize bytes and
 // attached with kUnpackBlockSize, so no block may inflate to more than kUnpackBlockSize bytes.
