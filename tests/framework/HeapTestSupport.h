@@ -10,8 +10,9 @@
 
 namespace testsupport {
 
+// VXGL-System holds a render manager's frame stacks (about 10 MiB for the three).
 inline constexpr ambrix::FrameworkHeapSizes kSmallHeapSizes = {
-    1 << 20, // VXGL-System
+    16 << 20, // VXGL-System
     1 << 20, // System
     1 << 20, // User
     1 << 19, // ScreenLayout

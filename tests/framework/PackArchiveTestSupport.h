@@ -27,7 +27,7 @@ namespace packtest {
 inline const vxgl::S_FILE_DEVICE_CONFIG kGameFileDevice(0x20002, 12, 7, 1, 0, 0);
 
 inline constexpr ambrix::FrameworkHeapSizes kHeapSizes = {
-    4 << 20, // VXGL-System: whole-file buffers
+    16 << 20, // VXGL-System: whole-file buffers and a render manager's frame stacks
     1 << 20, 1 << 20, 1 << 19, 1 << 19, 1 << 19,
 };
 

@@ -33,6 +33,7 @@
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "ambrix/shader/ShaderTable.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -344,10 +345,14 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             m_groupCoordinators[size_t(i)] = std::move(coordinator);
     }
     for (int32_t i = 0; i < kFrameStacks; ++i) {
-        if (!m_frameStackWords[size_t(i)].empty())
+        FrameStackMemory& memory = m_frameStackWords[size_t(i)];
+        if (!memory.empty())
             continue;
-        m_frameStackWords[size_t(i)].assign(size_t(frameStackBytes(i) / 4), 0u);
-        m_frameStacks[size_t(i)].init(m_frameStackWords[size_t(i)].data(), m_frameStackWords[size_t(i)].size() * 4);
+        // Without its words a stack stays empty: its marks answer null and nothing is collected.
+        if (!memory.take(size_t(frameStackBytes(i))))
+            debugPrintf("render: no room for frame stack %d (%llu bytes); it collects nothing\n", int(i),
+                        static_cast<unsigned long long>(frameStackBytes(i)));
+        m_frameStacks[size_t(i)].init(memory.words(), memory.byteSize());
     }
     // The white texture is loaded on channel 1; a file that cannot be read leaves the handle
     // settled without a texture, and initialize goes on.

@@ -23,6 +23,8 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
@@ -216,6 +218,23 @@ protected:
     vxgl::CDX11SynergisticGraphicsContext context{nullptr};
     vxgl::CShaderStateManager* m_stateManager = nullptr;
 };
+
+// The frame stacks, several MiB each, are taken whole from the VXGL-System heap, so a field's and a
+// battle's render managers leave operator new's User heap its large free pieces.
+TEST_F(RenderFrameTest, TheFrameStacksAreTakenFromTheVxglSystemHeap) {
+    auto* heap = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_VXGL_SYSTEM));
+    ASSERT_NE(heap, nullptr);
+    const auto* begin = static_cast<const uint8_t*>(heap->getMemory());
+    for (int32_t i = 0; i < RenderManager::kFrameStacks; ++i) {
+        SCOPED_TRACE(i);
+        const FrameStack& stack = manager.getFrameStack(i);
+        const auto* words = reinterpret_cast<const uint8_t*>(stack.bufferStart());
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(stack.getCapacityWords() * 4, RenderManager::frameStackBytes(i));
+        EXPECT_GE(words, begin);
+        EXPECT_LE(words + RenderManager::frameStackBytes(i), begin + heap->getMemorySize());
+    }
+}
 
 TEST_F(RenderFrameTest, WithoutAnEnvironmentNothingIsRecordedAndTheFrameStateStays) {
     AXModelBase model;

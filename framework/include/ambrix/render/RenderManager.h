@@ -599,7 +599,7 @@ private:
     std::vector<int32_t> m_jobOrder;
     RenderWorkerPool m_pool;
     std::array<FrameStack, kFrameStacks> m_frameStacks;
-    std::array<std::vector<uint32_t>, kFrameStacks> m_frameStackWords;
+    std::array<FrameStackMemory, kFrameStacks> m_frameStackWords;
     // The context the pooled jobs record into while runFrameJobs waits for them.
     vxgl::CDX11SynergisticGraphicsContext* m_jobContext = nullptr;
     std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
