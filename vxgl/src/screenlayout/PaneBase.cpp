@@ -270,8 +270,10 @@ bool CPaneBase::updateWorldMatrix(const Matrix4* extra) {
 }
 
 void CPaneBase::updateTree(const Matrix4* extra) {
-    const bool moved = testFlag(kFlagTranslationChanged);
+    // Read after the update: a full rebuild clears bit 4, so its children rebuild whole; only a
+    // translation-only update hands them the translation fast path.
     const bool changed = updateWorldMatrix(extra);
+    const bool moved = testFlag(kFlagTranslationChanged);
     setFlag(kFlagTranslationChanged, false);
     const bool visible = isVisibleInTree();
     for (uint32_t i = 0; i < m_children.getCount(); ++i) {
