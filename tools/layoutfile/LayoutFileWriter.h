@@ -81,7 +81,9 @@ struct Pane {
     int32_t childCapacity = -1;
     std::array<uint32_t, 4> corners = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::array<Part, 10> parts{};           // a window uses all ten, the others part 0
-    uint32_t wordPair[2] = {0u, 0x01010101u}; // part 0
+    // Part 0's interpolation colours: black texels stay black and white texels white, so the
+    // texture shows as it stands.
+    uint32_t wordPair[2] = {0u, 0xFFFFFFFFu};
     float floatPair[2] = {1.0f, 1.0f};        // part 0 (picture)
     // Picture: stages[0], one to three; window: stages[1] to stages[9], none or one to three.
     std::array<std::vector<Stage>, 10> stages{};

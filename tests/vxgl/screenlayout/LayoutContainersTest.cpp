@@ -163,6 +163,15 @@ TEST_F(ContainersFixture, ListPositionsDefaultsAndNodePooling) {
     EXPECT_EQ(list.popBack(), 0);
     EXPECT_EQ(list.getCapacity(), capacity);
     list.release();
+
+    // Setting the allocator leaves a list allocated: its first add grows it by 10 nodes.
+    S_SCL_LIST<int> unreserved;
+    EXPECT_EQ(unreserved.setAllocator(resource), 0);
+    EXPECT_EQ(unreserved.getMode(), S_SCL_LIST<int>::kModeAllocated);
+    unreserved.add(5);
+    EXPECT_EQ(listValues(unreserved), (std::vector<int>{5}));
+    EXPECT_EQ(unreserved.getCapacity(), 10u);
+    unreserved.release();
 }
 
 TEST_F(ContainersFixture, AttachedListDropsWhenFullAndListsStopAt65535Nodes) {

@@ -8,6 +8,7 @@
 #include "LayoutFileWriter.h"
 
 #include "TextBoxTestSupport.h"
+#include "screenlayout/BasicPanes.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutRenderUtil.h"
 #include "screenlayout/PaneBase.h"
@@ -100,6 +101,23 @@ TEST_F(LayoutSystemFixture, CreateWithModeUsesTheDefaultsAndOnlyModeOneGivesScra
         list->release();
         system->release();
     }
+}
+
+TEST_F(LayoutSystemFixture, NewPanesTakeBitZeroOfTheDefaultMaskRecord) {
+    for (uint32_t flags : {0u, 1u, 3u}) {
+        S_LAYOUT_SYSTEM_CREATE_PARAM param;
+        param.defaultMaskFlags = flags;
+        CLayoutSystem* system = make(param);
+        ASSERT_NE(system, nullptr);
+        Matrix4 world, local;
+        vxgl::scl::CNullPane pane(vxgl::scl::prvt::S_OBJECT_MEMORY_OWNER{}, "Null_m", &world, &local, true, nullptr);
+        EXPECT_EQ(pane.getMaskWord(), flags & 1u) << "flags " << flags;
+        EXPECT_EQ(pane.getMaskIndex(), -1);
+        system->release();
+    }
+    // The record is library-wide: a system with the defaults puts it back for later tests.
+    S_LAYOUT_SYSTEM_CREATE_PARAM standard;
+    make(standard)->release();
 }
 
 TEST_F(LayoutSystemFixture, NoAuxiliaryHeapForSizeZero) {

@@ -155,6 +155,25 @@ TEST_F(PaneFixture, TranslationOnlyChangesTakeTheFastPathUnlessForced) {
     EXPECT_FLOAT_EQ(child->getWorldMatrix()->at(3, 0), 22.0f);
 }
 
+TEST_F(PaneFixture, AParentMovedAndTurnedInOneFrameRebuildsItsChildrenWhole) {
+    // A move with a scale or rotation change in the same frame takes the parent's full rebuild,
+    // so the children must take it too: a translation-only update would keep their old scale
+    // and turn.
+    root->setPosition(paneVector(5.0f, 0.0f));
+    root->setScale(2.0f, 2.0f);
+    layout->updatePanes(nullptr);
+    EXPECT_FLOAT_EQ(child->getWorldMatrix()->at(0, 0), 2.0f);
+    EXPECT_FLOAT_EQ(grandchild->getWorldMatrix()->at(1, 1), 2.0f);
+
+    const float quarterTurn[4] = {0.0f, 0.0f, 90.0f, 0.0f};
+    root->setPosition(paneVector(6.0f, 0.0f));
+    root->setRotation(quarterTurn);
+    layout->updatePanes(nullptr);
+    EXPECT_NEAR(child->getWorldMatrix()->at(0, 0), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(child->getWorldMatrix()->at(0, 1)), 2.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(grandchild->getWorldMatrix()->at(0, 1)), 2.0f, 1e-4f);
+}
+
 TEST_F(PaneFixture, ARotatedParentForcesTheFullRebuildOfItsDescendants) {
     const float quarterTurn[4] = {0.0f, 0.0f, 90.0f, 0.0f};
     root->setRotation(quarterTurn);

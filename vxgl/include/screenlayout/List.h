@@ -309,6 +309,8 @@ public:
             resource->addRef();
         sclReleaseRes(m_allocatorRes);
         m_allocatorRes = resource;
+        // A list with an allocator grows on demand, like one that was reserved.
+        m_mode = kModeAllocated;
         return previous + 1;
     }
     // Turns owner memory into free nodes; allowed only while unset. Answers the nodes made.

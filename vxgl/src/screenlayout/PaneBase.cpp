@@ -46,6 +46,9 @@ int32_t animationGroupOfKind(int32_t kind) {
 
 CPaneBase::CPaneBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, const char* name, uint8_t kind, Matrix4* world,
                      Matrix4* local, bool growable, uint8_t partCount, CLayout* layout) {
+    // Bit 0 of the library-wide default mask record turns the shader parameters on for every pane.
+    m_maskFlags = getLayoutDefaultMask().maskFlags & 1u;
+    m_maskIndex = -1;
     resetFields();
     m_owner = owner;
     m_name = name;
@@ -270,8 +273,10 @@ bool CPaneBase::updateWorldMatrix(const Matrix4* extra) {
 }
 
 void CPaneBase::updateTree(const Matrix4* extra) {
-    const bool moved = testFlag(kFlagTranslationChanged);
+    // Read after the update: a full rebuild clears bit 4, so its children rebuild whole; only a
+    // translation-only update hands them the translation fast path.
     const bool changed = updateWorldMatrix(extra);
+    const bool moved = testFlag(kFlagTranslationChanged);
     setFlag(kFlagTranslationChanged, false);
     const bool visible = isVisibleInTree();
     for (uint32_t i = 0; i < m_children.getCount(); ++i) {
