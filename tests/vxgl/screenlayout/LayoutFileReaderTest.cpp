@@ -377,6 +377,18 @@ TEST_F(LayoutFileReaderFixture, TheTableReaderTakesTheLastSectionOfAnIdFromItsBa
             EXPECT_EQ(record[0], 0);
             EXPECT_EQ(record[3], 3);
             EXPECT_FALSE(reader.beginSectionById(7));
+            // The next section of the table follows the first entry with the current id: from the
+            // last 256 it is the section after the first 256.
+            ASSERT_TRUE(reader.beginSectionById(256));
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 1u);
+            EXPECT_EQ(reader.getRecordSize(), 8u);
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 256u);
+            EXPECT_EQ(reader.getCurrentSection().start, secondStart);
+            ASSERT_TRUE(reader.beginSectionById(0));
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 256u);
             reader.close();
         }
     }
