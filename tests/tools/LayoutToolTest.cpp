@@ -708,4 +708,44 @@ TEST(LayoutToolTest, ATextBoxThatScrollsWhenLongLoadsWithItsMarqueeAndPolicy) {
     EXPECT_EQ(heap.blocks, 0);
 }
 
+// An outlined text box loads with its edge and drop shadow on, a shrinking one with fit mode 1; a
+// plain one keeps both off and fit mode 0.
+TEST(LayoutToolTest, OutlinedAndShrinkingTextBoxesLoadWithTheirTextSettings) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false},
+               {"Txt_banner", 2, false, 200, 40, 0x11, 1, u"Harbour"},
+               {"Txt_name", 2, false, 200, 40, 0x11, 1, u"Long name"},
+               {"Txt_plain", 2, false, 200, 40, 0x11, 1, u"Lv"}};
+    d.panes[1].outlined = true;
+    d.panes[2].shrinksToFit = true;
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        const char* pane;
+        uint8_t edge, shadow;
+        int32_t fitMode;
+    } cases[] = {{"Txt_banner", 1, 1, 0}, {"Txt_name", 0, 0, 1}, {"Txt_plain", 0, 0, 0}};
+    for (const auto& c : cases) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(c.pane);
+        ASSERT_NE(pane, nullptr) << c.pane;
+        vxgl::scl::S_TEXT_ATTRIBUTES attributes;
+        pane->getTextAttributes(&attributes);
+        EXPECT_EQ(attributes.edgeEnabled, c.edge) << c.pane;
+        EXPECT_EQ(attributes.shadowEnabled, c.shadow) << c.pane;
+        EXPECT_EQ(attributes.fitMode, c.fitMode) << c.pane;
+    }
+    vxgl::scl::S_TEXT_ATTRIBUTES banner;
+    layout->findPane("Txt_banner")->getTextAttributes(&banner);
+    EXPECT_EQ(banner.edgeWidth, 2.0f);
+    EXPECT_EQ(banner.shadowOffsetX, 3.0f);
+    EXPECT_EQ(banner.shadowOffsetY, 3.0f);
+    EXPECT_EQ(banner.shadowColours[0], 0xA0000000u);
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+}
+
 } // namespace

@@ -289,6 +289,9 @@ layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
     insertDemoChild(d, "Txt_field_name", "Null_field_name",
                     {"Pic_field_name_band", 1, false, 480, 64, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
     placeDemoChild(d, "Txt_field_name", "Null_field_name", 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_field_name")
+            pane.outlined = true;
     return d;
 }
 
@@ -318,6 +321,9 @@ layoutfile::LayoutDescription skillRow() {
     placeDemoPane(d, "Tex_btl_menu_icn", 32, 32, 28.0f, kMiddle);
     placeDemoPane(d, "Txt_skill_name", 220, kDemoTextBoxHeight, 164.0f, kMiddle);
     placeDemoPane(d, "Num_skill_usemp", 72, kDemoTextBoxHeight, 312.0f, kMiddle);
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_skill_name")
+            pane.shrinksToFit = true;
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Num_skill_usemp")
             pane.textAlignment = 0x21;

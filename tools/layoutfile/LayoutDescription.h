@@ -37,6 +37,11 @@ struct LayoutPaneDescription {
     // A text box whose text may outgrow it: each new text that is wider than the box scrolls
     // through it to the left, looping, after a short wait; a text that fits stands still.
     bool scrollsWhenLong = false;
+    // A text box drawn with a dark outline and a drop shadow below and to the right, for text that
+    // stands over the 3D scene.
+    bool outlined = false;
+    // A one-line text box that shrinks a text wider than itself until it fits.
+    bool shrinksToFit = false;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

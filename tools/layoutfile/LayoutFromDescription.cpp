@@ -53,6 +53,18 @@ Layout fromDescription(const LayoutDescription& description) {
             text.secondControlEnabled = 1;
             text.secondControlValue = 10;
         }
+        if (pane.kind == kTextBox && from.outlined) {
+            TextSettings& text = pane.textSettings;
+            text.edgeEnabled = 1;
+            text.edgeWidth = 2.0f;
+            text.edgeColour = 0xFF000000u;
+            text.shadowEnabled = 1;
+            text.shadowOffset[0] = 3;
+            text.shadowOffset[1] = 3;
+            text.shadowColours = {0xA0000000u, 0xA0000000u, 0xA0000000u, 0xA0000000u};
+        }
+        if (pane.kind == kTextBox && from.shrinksToFit)
+            pane.textSettings.fitMode = 1;
         if (pane.kind == kTextBox && !from.text.empty()) {
             pane.text = from.text;
             pane.hasText = true;

@@ -177,6 +177,18 @@ TEST_F(FontRendererTest, TheEightEdgeDrawsSurroundTheMainDraw) {
     const std::vector<DrawnQuad> wide = draw(2, style, text);
     ASSERT_EQ(wide.size(), 8u);
     EXPECT_EQ(wide[6].x - main[0].x, 9);
+    // A fractional width is rounded after scaling, never truncated first: 1.5 moves the straight
+    // draws by nearest(1.5) = 2 and the diagonals by nearest(1.076) = 1.
+    style.edgeWidth = 1.5f;
+    const std::vector<DrawnQuad> half = draw(2, style, text);
+    ASSERT_EQ(half.size(), 8u);
+    EXPECT_EQ(half[0].x - main[0].x, -2);
+    EXPECT_EQ(half[1].x - main[0].x, 2);
+    EXPECT_EQ(half[6].x - main[0].x, 1);
+    // The style the pane library hands over keeps the fraction too.
+    vxgl::scl::S_TEXT_STYLE text15;
+    text15.edgeWidth = 2.5f;
+    EXPECT_EQ(vxgl::scl::prvt::fontRenderStyleOf(text15).edgeWidth, 2.5f);
 }
 
 TEST_F(FontRendererTest, ThePrePassStopsAtTheFirstCommandAfterTheCacheFilled) {

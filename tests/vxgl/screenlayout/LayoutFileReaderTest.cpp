@@ -377,6 +377,24 @@ TEST_F(LayoutFileReaderFixture, TheTableReaderTakesTheLastSectionOfAnIdFromItsBa
             EXPECT_EQ(record[0], 0);
             EXPECT_EQ(record[3], 3);
             EXPECT_FALSE(reader.beginSectionById(7));
+            // The next section of the table follows the first entry with the current id: from the
+            // last 256 it is the section after the first 256.
+            ASSERT_TRUE(reader.beginSectionById(256));
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 1u);
+            EXPECT_EQ(reader.getRecordSize(), 8u);
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 256u);
+            EXPECT_EQ(reader.getCurrentSection().start, secondStart);
+            ASSERT_TRUE(reader.beginSectionById(0));
+            ASSERT_TRUE(reader.nextSection());
+            EXPECT_EQ(reader.getCurrentSection().id(), 256u);
+            // After a move the position is that of the new section's data.
+            ASSERT_TRUE(reader.beginSectionById(1));
+            ASSERT_TRUE(reader.nextSection());
+            if (!inMemory) {
+                EXPECT_EQ(reader.getPosition(), base + secondStart + 28);
+            }
             reader.close();
         }
     }
@@ -399,6 +417,13 @@ TEST_F(LayoutFileReaderFixture, EntriesAreSoughtBackwardsAndTheStreamFollowsThem
         EXPECT_EQ(first[0], 1);
         EXPECT_EQ(first[2], 3);
         EXPECT_EQ(second[3], 7);
+        // The only section is the last one of the table: no next section, and the table still
+        // begins it again.
+        EXPECT_FALSE(reader.nextSection());
+        ASSERT_TRUE(reader.beginSectionById(256));
+        uint8_t again[4] = {};
+        ASSERT_TRUE(reader.readEntry(again, 3, 1, sizeof again));
+        EXPECT_EQ(again[3], 7);
         reader.close();
     }
 }

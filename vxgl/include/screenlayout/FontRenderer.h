@@ -75,7 +75,8 @@ struct S_FONT_RENDER_STYLE {
     bool edge = false;
     // 0: the edge pass draws the eight-direction outline; others: it draws nothing.
     uint8_t edgeMode = 0;
-    int32_t edgeWidth = 0;
+    // Kept fractional: the eight offsets round the scaled width, not a truncated one.
+    float edgeWidth = 0.0f;
     uint32_t edgeColor = 0xFF000000u;
     uint8_t fades[4] = {}; // left, top, right, bottom
 };

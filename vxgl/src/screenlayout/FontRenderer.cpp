@@ -81,7 +81,7 @@ S_FONT_RENDER_STYLE fontRenderStyleOf(const S_TEXT_STYLE& text) {
     std::memcpy(style.shadowColors, text.shadowColours, sizeof(style.shadowColors));
     style.edge = text.edgeEnabled != 0;
     style.edgeMode = text.edgeMode != 0 ? 1 : 0;
-    style.edgeWidth = int32_t(text.edgeWidth);
+    style.edgeWidth = text.edgeWidth;
     style.edgeColor = text.edgeColour;
     std::memcpy(style.fades, text.fadeWidths, sizeof(style.fades));
     return style;
@@ -300,7 +300,7 @@ bool CGlyphFontRenderer::runPass(int32_t kind) {
         if (style.edgeMode != 0)
             return true;
         for (const S_EDGE_DIRECTION& direction : kEdgeDirections) {
-            const float extent = direction.factor * float(style.edgeWidth);
+            const float extent = direction.factor * style.edgeWidth;
             drawAt(m_pass.x + nearest(extent * style.scaleX * direction.x),
                    m_pass.y - nearest(extent * style.scaleY * direction.y));
         }

@@ -414,8 +414,21 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::nextSectio
     if (m_inMemory == 0)
         m_position += m_streamingReader.getConsumed();
     const S_SECTION_INFO current = m_current;
+    // The streaming reader's reads were counted above; the current section goes either way.
     releaseSection();
     m_current = S_SECTION_INFO{};
+    if (m_tableMode != 0) {
+        // The table entry after the first one that carries the current section's id.
+        for (uint64_t i = 0; i < m_sections.getCount(); ++i) {
+            if (m_sections[i].id() != current.id())
+                continue;
+            if (i + 1 >= m_sections.getCount())
+                return false;
+            const S_SECTION_INFO next = m_sections[i + 1];
+            return beginSection(next);
+        }
+        return false;
+    }
     if (current.size() < vscl::kSectionHeaderBytes || !moveTo(uint64_t(current.start) + current.size()))
         return false;
     S_SECTION_INFO info{};
