@@ -5,6 +5,7 @@
 #include "ambrix/layout/AXLayoutManager.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
+#include "ui/widgets/ButtonHelp.h"
 
 NowLoadingIcon::NowLoadingIcon(std::unique_ptr<NowLoadingPicture> picture)
     : m_layoutSystem(ambrix::AXLayoutSystem::getInstance()), m_picture(std::move(picture)) {
@@ -41,6 +42,10 @@ int NowLoadingIcon::update(float dt) {
             m_animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
     }
     m_layoutManager->update(dt);
+    // The help line would tell of buttons nobody reads while the game waits: the bar stays away
+    // for as long as the icon shows.
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->hideImmediately();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
 #include "ui/overlays/NowLoadingIcon.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST_F(NowLoadingIconTest, TheFirstUpdateLoadsTheLayoutAndStartsItsLoopAndLaterO
     EXPECT_NE(icon.getAnimator()->getCurrentFrame(), frame);
     EXPECT_TRUE(icon.getAnimator()->isPlaying());
     EXPECT_EQ(m_calls.updates.load(), 4);
+}
+
+TEST_F(NowLoadingIconTest, EveryUpdateWithTheLayoutTakesTheButtonHelpBarAwayAtOnce) {
+    ButtonHelp bar;
+    ButtonHelp::Captions captions;
+    captions.latest[1] = "Decide";
+    bar.update(0.02f, captions);
+    bar.update(0.02f, captions);
+    ASSERT_TRUE(bar.isShown());
+    NowLoadingIcon& icon = make();
+    icon.update(0.02f);
+    EXPECT_TRUE(bar.isShown()) << "no layout yet: nothing more happens on that update";
+    cacheShortLoadingLayout();
+    icon.update(0.02f);
+    EXPECT_FALSE(bar.isShown());
+    bar.update(0.02f, captions);
+    ASSERT_TRUE(bar.isShown()) << "the same stable line shows the bar again";
+    icon.update(0.02f);
+    EXPECT_FALSE(bar.isShown());
 }
 
 TEST_F(NowLoadingIconTest, ALayoutNotThereYetIsTriedAgainAtTheNextUpdate) {

@@ -49,7 +49,8 @@ public:
     ~NowLoadingIcon() override;
 
     // Advances the picture; loads the layout and starts its loop when that has not happened yet
-    // (a layout that is not there yet is tried again at the next update); advances the layout.
+    // (a layout that is not there yet is tried again at the next update); advances the layout and
+    // keeps the button-help bar hidden at once.
     int update(float dt) override;
     // The picture first in mode 0, then the icon from the loading draw list.
     int render(ambrix::AXGraphicsDevice* device) override;
