@@ -6,6 +6,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
 #include "ui/widgets/ButtonHelp.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 NowLoadingIcon::NowLoadingIcon(std::unique_ptr<NowLoadingPicture> picture)
     : m_layoutSystem(ambrix::AXLayoutSystem::getInstance()), m_picture(std::move(picture)) {
@@ -52,11 +53,26 @@ int NowLoadingIcon::update(float dt) {
 int NowLoadingIcon::render(ambrix::AXGraphicsDevice* device) {
     if (getMode() == kModeWithPicture && m_picture != nullptr)
         m_picture->render();
+    prepareStates();
     if (m_layoutManager != nullptr)
         m_layoutManager->draw();
     if (m_layoutSystem != nullptr)
         m_layoutSystem->renderLoading();
     return 0;
+}
+
+// Whatever the game thread's last pass left in the states, the icon draws blended over the frame
+// with no depth or alpha test.
+void NowLoadingIcon::prepareStates() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    device->resetRenderStates();
+    device->setBlendEnable(0, true);
+    device->setDepthTestEnable(false);
+    device->setDepthWriteEnable(false);
+    device->setAlphaTestEnable(false);
+    device->setBlendMode(kBlendWord);
 }
 
 void NowLoadingIcon::onStart() {
