@@ -639,6 +639,8 @@ bool FMWorld::jobAnimateCalendar(const ambrix::Job::Arg& arg) {
     const bool eventRunning = events != nullptr && events->isNumberedEventRunning();
     m_calendar->setVisible(!eventRunning && !m_calendarHidden);
     m_calendar->update(arg.deltaTime);
+    // The visibility reaches the scene here on the job's thread, so the draw finds it prepared.
+    m_calendar->applyVisibility();
     return false;
 }
 

@@ -86,8 +86,9 @@ int32_t TrvPlayingAnimCtrl::enter(UINode* node) {
 }
 
 int32_t UIPlayTraverser::enter(UINode* node) {
+    // Applied at once: the first pose shows in the frame the trigger came in, not one step later.
     if (UIAnimCtrl* controller = node->asAnimCtrl(); controller != nullptr && controller->getName() == m_name)
-        controller->play();
+        controller->play(true);
     return kWalkChildren;
 }
 

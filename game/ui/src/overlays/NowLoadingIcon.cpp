@@ -5,6 +5,8 @@
 #include "ambrix/layout/AXLayoutManager.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 NowLoadingIcon::NowLoadingIcon(std::unique_ptr<NowLoadingPicture> picture)
     : m_layoutSystem(ambrix::AXLayoutSystem::getInstance()), m_picture(std::move(picture)) {
@@ -41,17 +43,36 @@ int NowLoadingIcon::update(float dt) {
             m_animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
     }
     m_layoutManager->update(dt);
+    // The help line would tell of buttons nobody reads while the game waits: the bar stays away
+    // for as long as the icon shows.
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->hideImmediately();
     return 0;
 }
 
 int NowLoadingIcon::render(ambrix::AXGraphicsDevice* device) {
     if (getMode() == kModeWithPicture && m_picture != nullptr)
         m_picture->render();
+    prepareStates();
     if (m_layoutManager != nullptr)
         m_layoutManager->draw();
     if (m_layoutSystem != nullptr)
         m_layoutSystem->renderLoading();
     return 0;
+}
+
+// Whatever the game thread's last pass left in the states, the icon draws blended over the frame
+// with no depth or alpha test.
+void NowLoadingIcon::prepareStates() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    device->resetRenderStates();
+    device->setBlendEnable(0, true);
+    device->setDepthTestEnable(false);
+    device->setDepthWriteEnable(false);
+    device->setAlphaTestEnable(false);
+    device->setBlendMode(kBlendWord);
 }
 
 void NowLoadingIcon::onStart() {

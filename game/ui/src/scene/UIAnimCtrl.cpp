@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/scene/UIAnimSet.h"
 #include "ui/scene/UIDataBase.h"
@@ -152,25 +153,27 @@ void UIAnimCtrl::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element)
     m_endVisible = readVisibility(element, "end_visible", m_endVisible);
     m_viewerKeyAssign = element.IntAttribute("viewer_key_assign", m_viewerKeyAssign);
     m_exclusivePlay = uiReadBool(element, "exclusive_play", m_exclusivePlay);
-    for (const tinyxml2::XMLElement* child = element.FirstChildElement("bind_node"); child != nullptr;
-         child = child->NextSiblingElement("bind_node")) {
-        UINode* target = nullptr;
-        if (const char* path = child->Attribute("node"))
-            target = findNode(getParent(), path);
-        const UIAnim* anim = nullptr;
-        if (const char* name = child->Attribute("anim"))
-            anim = scene.getAnimSet().find(name);
-        auto binding = std::make_unique<UIAnimBindNode>(target, anim);
-        binding->readCommon(*child);
-        m_bindings.push_back(std::move(binding));
-    }
-    for (const tinyxml2::XMLElement* child = element.FirstChildElement("bind_model"); child != nullptr;
-         child = child->NextSiblingElement("bind_model")) {
-        UINode* node = nullptr;
-        if (const char* path = child->Attribute("model"))
-            node = findNode(getParent(), path);
-        auto binding = std::make_unique<UIAnimBindModel>(node != nullptr ? node->asModel() : nullptr,
-                                                         child->IntAttribute("motion_no", 0));
+    // Node and model bindings in the order the file gives them; other children are not bindings.
+    for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        std::unique_ptr<UIAnimBind> binding;
+        if (std::strcmp(child->Name(), "bind_node") == 0) {
+            UINode* target = nullptr;
+            if (const char* path = child->Attribute("node"))
+                target = findNode(getParent(), path);
+            const UIAnim* anim = nullptr;
+            if (const char* name = child->Attribute("anim"))
+                anim = scene.getAnimSet().find(name);
+            binding = std::make_unique<UIAnimBindNode>(target, anim);
+        } else if (std::strcmp(child->Name(), "bind_model") == 0) {
+            UINode* node = nullptr;
+            if (const char* path = child->Attribute("model"))
+                node = findNode(getParent(), path);
+            binding = std::make_unique<UIAnimBindModel>(node != nullptr ? node->asModel() : nullptr,
+                                                        child->IntAttribute("motion_no", 0));
+        } else {
+            continue;
+        }
         binding->readCommon(*child);
         m_bindings.push_back(std::move(binding));
     }

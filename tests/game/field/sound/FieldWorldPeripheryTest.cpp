@@ -34,6 +34,9 @@
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMSoundCore.h"
+#include "ui/nodes/UINode.h"
+#include "ui/overlays/CalendarHud.h"
+#include "ui/scene/UIDataBase.h"
 
 namespace {
 
@@ -160,6 +163,28 @@ TEST_F(FieldWorldPeripheryTest, TheWorldDrawsItsContrastWithTheHudAndAnOpaquePic
     }
     world.setCalendarHidden(false);
     pictures.show(IPU_ERASE, true);
+}
+
+// The world's calendar job hands the HUD's visibility to its scene every frame, before any draw;
+// a shop that hides the HUD takes the calendar node away on the next frame.
+TEST_F(FieldWorldPeripheryTest, TheCalendarJobAppliesTheHudsVisibilityToItsScene) {
+    // The test data has no calendar scene: an empty one with the node the visibility goes to.
+    CalendarHud* hud = CalendarHud::getInstance();
+    hud->getScene().reset(true);
+    UINode* node = hud->getScene().newNode();
+    node->setName(CalendarHud::kVisibilityNode);
+    node->attachTo(hud->getScene().getRoot(), true);
+    node->setVisible(false);
+    startField();
+    FMWorld& world = *field->getWorld();
+    ASSERT_EQ(world.getCalendar(), hud);
+    world.animate(fieldstate::kFrame);
+    EXPECT_TRUE(node->isVisible()) << "set by the frame's jobs, no draw needed";
+    world.setCalendarHidden(true);
+    world.animate(fieldstate::kFrame);
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_FALSE(node->isVisible());
+    world.setCalendarHidden(false);
 }
 
 TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {

@@ -10,10 +10,13 @@
 #include "FrameworkTestSupport.h"
 #include "InputTestSupport.h"
 #include "LayoutFromDescription.h"
+#include "TestTextures.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
 #include "ui/overlays/NowLoadingIcon.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -81,6 +84,53 @@ TEST_F(NowLoadingIconTest, TheFirstUpdateLoadsTheLayoutAndStartsItsLoopAndLaterO
     EXPECT_NE(icon.getAnimator()->getCurrentFrame(), frame);
     EXPECT_TRUE(icon.getAnimator()->isPlaying());
     EXPECT_EQ(m_calls.updates.load(), 4);
+}
+
+TEST_F(NowLoadingIconTest, EveryUpdateWithTheLayoutTakesTheButtonHelpBarAwayAtOnce) {
+    ButtonHelp bar;
+    ButtonHelp::Captions captions;
+    captions.latest[1] = "Decide";
+    bar.update(0.02f, captions);
+    bar.update(0.02f, captions);
+    ASSERT_TRUE(bar.isShown());
+    NowLoadingIcon& icon = make();
+    icon.update(0.02f);
+    EXPECT_TRUE(bar.isShown()) << "no layout yet: nothing more happens on that update";
+    cacheShortLoadingLayout();
+    icon.update(0.02f);
+    EXPECT_FALSE(bar.isShown());
+    bar.update(0.02f, captions);
+    ASSERT_TRUE(bar.isShown()) << "the same stable line shows the bar again";
+    icon.update(0.02f);
+    EXPECT_FALSE(bar.isShown());
+}
+
+// The game thread's last pass may leave any states behind; the icon draws blended with no depth or
+// alpha test, in either mode.
+TEST_F(NowLoadingIconTest, RenderingMakesTheStatesReadyForTheIcon) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    NowLoadingIcon& icon = make();
+    for (int32_t mode : {NowLoadingIcon::kModeWithPicture, NowLoadingIcon::kModeIconOnly}) {
+        SCOPED_TRACE(mode);
+        NowLoadingIcon::setMode(mode);
+        device->setBlendEnable(0, false);
+        device->setBlendMode(0x1100);
+        device->setDepthTestEnable(true);
+        device->setDepthWriteEnable(true);
+        device->setAlphaTestEnable(true);
+        device->setRenderState25(true);
+        icon.render(nullptr);
+        const auto& states = device->getRecordCache();
+        EXPECT_TRUE(states.blendEnable[0]);
+        EXPECT_EQ(states.blendWords[0], NowLoadingIcon::kBlendWord);
+        EXPECT_FALSE(states.depthTest);
+        EXPECT_FALSE(states.depthWrite);
+        EXPECT_FALSE(states.alphaTest);
+        EXPECT_FALSE(states.stencil) << "the other states are back at their defaults";
+    }
+    // The first render set the layout drawing up on this device, which goes before the fixture.
+    ambrix::AXLayoutSystem::getInstance()->detachFromDevice();
 }
 
 TEST_F(NowLoadingIconTest, ALayoutNotThereYetIsTriedAgainAtTheNextUpdate) {

@@ -11,6 +11,7 @@
 #include "ui/scene/UIAnimSet.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIImage.h"
+#include "ui/nodes/UITraverser.h"
 
 namespace {
 
@@ -218,6 +219,30 @@ TEST_F(UIAnimCtrlTest, ClonedControllersBindTheClonedTargets) {
     EXPECT_FLOAT_EQ(cloned->getBinding(0)->delay, 0.25f);
     EXPECT_FLOAT_EQ(cloned->getSpeed(), 2.0f);
     EXPECT_EQ(cloned->getStartVisible(), UI_ANIM_VIS_HIDE);
+}
+
+TEST_F(UIAnimCtrlTest, PlayingByNameShowsTheFirstPoseAtOnce) {
+    load("<anim_ctrl name='on_select'><bind_node node='a' anim='slide'/></anim_ctrl>"
+         "<anim_ctrl name='later'><bind_node node='b' anim='slide'/></anim_ctrl>");
+    node("a")->setAnimOffset(Vector3(70.0f, 0.0f, 0.0f));
+    node("b")->setAnimOffset(Vector3(70.0f, 0.0f, 0.0f));
+    playAnimByName(m_scene.getRoot(), "on_select");
+    EXPECT_TRUE(ctrl("on_select")->isPlaying());
+    EXPECT_FLOAT_EQ(node("a")->getAnimOffset().getX(), 0.0f) << "the pose at the start, before any update";
+    ctrl("later")->play();
+    EXPECT_FLOAT_EQ(node("b")->getAnimOffset().getX(), 70.0f) << "a plain play waits for its first update";
+}
+
+TEST_F(UIAnimCtrlTest, BindingsKeepTheOrderOfTheFileAndOtherChildrenAreNotBindings) {
+    load("<anim_ctrl name='c'><bind_model model='a'/><note/><bind_node node='a' anim='slide'/>"
+         "<bind_model model='b' motion_no='2'/></anim_ctrl>");
+    UIAnimCtrl* c = ctrl("c");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getBindingCount(), 3u);
+    EXPECT_NE(c->getBinding(0)->asModelBind(), nullptr);
+    EXPECT_NE(c->getBinding(1)->asNodeBind(), nullptr);
+    EXPECT_NE(c->getBinding(2)->asModelBind(), nullptr);
+    EXPECT_EQ(c->getBinding(1)->getTarget(), node("a"));
 }
 
 } // namespace

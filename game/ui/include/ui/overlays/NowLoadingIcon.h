@@ -42,6 +42,7 @@ public:
     static constexpr int32_t kLoadingDrawList = 4;
     static constexpr int32_t kModeWithPicture = 0;
     static constexpr int32_t kModeIconOnly = 1;
+    static constexpr uint32_t kBlendWord = 0x554400;
 
     // Takes the layout system in use and makes its own layout manager on the loading list; the
     // picture may be null.
@@ -49,9 +50,12 @@ public:
     ~NowLoadingIcon() override;
 
     // Advances the picture; loads the layout and starts its loop when that has not happened yet
-    // (a layout that is not there yet is tried again at the next update); advances the layout.
+    // (a layout that is not there yet is tried again at the next update); advances the layout and
+    // keeps the button-help bar hidden at once.
     int update(float dt) override;
-    // The picture first in mode 0, then the icon from the loading draw list.
+    // The picture first in mode 0, then the graphics states made ready for the icon (the defaults,
+    // blending on, no depth test or write, no alpha test, the alpha blend word for every target),
+    // then the icon from the loading draw list.
     int render(ambrix::AXGraphicsDevice* device) override;
     // Drawing starts: the picture is shown afresh.
     void onStart() override;
@@ -68,6 +72,8 @@ public:
     NowLoadingPicture* getPicture() const { return m_picture.get(); }
 
 private:
+    static void prepareStates();
+
     static inline std::atomic<int32_t> s_mode{kModeWithPicture};
 
     ambrix::AXLayoutSystem* m_layoutSystem = nullptr;
