@@ -18,7 +18,8 @@
 // event that also starts when the clear data is continued as a new play-through, and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
 // events of support members 0, 2 and 7 and the two story events that hand over the phone as run
 // (so the support equipment list has members and R1 takes the phone out on the field) and the
-// story event that opens the school map (L1 on a school map), waits
+// story event that opens the school map (L1 on a school map), hands out the three fragments that
+// name it with pattern 0 (so the fragment screen has some to set), waits
 // half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
 // a couple of metres from map 1's entry point (any way), opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
@@ -93,6 +94,9 @@ constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
 constexpr uint32_t kPhoneEvents[] = {36, 1098};
 // EVENT_XF02_010: after it the school map opens from a school map of the field.
 constexpr uint32_t kSchoolMapOpenEvent = 1074;
+// Grants the fragments whose records name the running event with the operand's pattern.
+constexpr uint32_t kGrowthGrant = 0x77160018u;
+constexpr uint32_t kOpenerFragmentPattern = 0;
 // The character commands: variables 10027 (slot 0) and 10028 (slot 1).
 constexpr uint32_t kVariIndexStart = 0x74300001u;
 constexpr uint32_t kVariIndexSetting = 0x74300002u;
@@ -236,6 +240,7 @@ void writeEventTables(DemoDataSet& set) {
     for (uint32_t phone : kPhoneEvents)
         wait.words.insert(wait.words.end(), {kEventExecutedSet, phone, 1});
     wait.words.insert(wait.words.end(), {kEventExecutedSet, kSchoolMapOpenEvent, 1});
+    wait.words.insert(wait.words.end(), {kGrowthGrant, kOpenerFragmentPattern});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);

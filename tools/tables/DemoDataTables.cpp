@@ -278,6 +278,7 @@ bool writePartyMembers(TableSink& sink) {
 constexpr int kFragments = 132;
 constexpr int kFragmentBases = 224;
 constexpr int kFragmentActLaps = 24;
+constexpr int kOpenerFragments = 3;
 
 bool writeFragments(TableSink& sink) {
     TableXml fragments, bases, laps, make, materials;
@@ -285,6 +286,9 @@ bool writeFragments(TableSink& sink) {
         fragments.row().set("name_str_id", "").set("support_tag", tag(TagGroup::Support, f % kSupportMembers))
             .set("base_tag", tag(TagGroup::FragmentBase, f)).set("event_tag0", tag(TagGroup::Event, 100 + f))
             .set("pattern_tag0", tag(TagGroup::FragmentPattern, f % 10));
+        // The opener's follow-up (event 2) hands out the first three with its pattern 0.
+        if (f < kOpenerFragments)
+            fragments.set("event_tag1", tag(TagGroup::Event, 2)).set("pattern_tag1", tag(TagGroup::FragmentPattern, 0));
     }
     for (int b = 0; b < kFragmentBases; ++b) {
         const bool top = b % 4 == 3;  // every fourth base is the last of its chain

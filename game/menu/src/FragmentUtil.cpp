@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "core/event/EventStateSeams.h"
 #include "core/rules/SkillGrowth.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/FragmentData.h"
@@ -362,6 +363,8 @@ void detachFromUnlearned(PartyMember& member) { FragmentUtil::detachUnlearnedFra
 
 int32_t fragmentStatBonus(int32_t charaId, int32_t stat) { return FragmentUtil::sumStatBonus(charaId, stat); }
 
+int32_t ownedFragmentCount() { return int32_t(UserDataFragment::owned().count()); }
+
 } // namespace
 
 void installGrowthServices(bool install) {
@@ -371,6 +374,9 @@ void installGrowthServices(bool install) {
     services.addGrowthEffects = install ? &addPassiveEffects : nullptr;
     services.dropUnusableSkillChoices = install ? &detachFromUnlearned : nullptr;
     services.fragmentStatBonus = install ? &fragmentStatBonus : nullptr;
+    // The event command that hands out fragments for the running event and a pattern.
+    setEventGrowthUnlocks(install ? EventGrowthUnlocks{&FragmentUtil::grantByEvent, &ownedFragmentCount}
+                                  : EventGrowthUnlocks{});
 }
 
 void installSkillGrowthSource() { SkillGrowth::setSource({&growthSlots, &growthEffects}); }

@@ -7,6 +7,7 @@
 #include "DemoDataTables.h"
 #include "DemoTableNames.h"
 #include "TableTestSupport.h"
+#include "core/event/EventStateSeams.h"
 #include "core/rules/SkillGrowth.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/RandomRange.h"
@@ -147,6 +148,32 @@ TEST_F(FragmentUtilTest, TheInstalledSourceIsTheGrowthTheBattleReads) {
         EXPECT_EQ(list[i].min1, expected[i].min1);
         EXPECT_EQ(list[i].max2, expected[i].max2);
     }
+}
+
+// The event command that grants growth reaches the fragments once the growth services are in.
+TEST_F(FragmentUtilTest, TheEventGrowthCommandGrantsFragmentsThroughTheInstalledServices) {
+    TableXml fragments;
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        fragments.row().set("base_tag", tabletest::tag(TagGroup::FragmentBase, f));
+        if (f == 12)
+            fragments.set("event_tag1", tabletest::tag(TagGroup::Event, 77)).set("pattern_tag1", tabletest::tag(TagGroup::FragmentPattern, 4));
+    }
+    writeTable("Saves/Reinforcement/Fragment.xml", fragments);
+    ASSERT_TRUE(FragmentData::getInstance()->loadFragment());
+    PlatformAchievement::bindServiceForTest(nullptr);
+    installGrowthServices(true);
+    const EventGrowthUnlocks unlocks = eventGrowthUnlocks();
+    ASSERT_NE(unlocks.unlockForEvent, nullptr);
+    ASSERT_NE(unlocks.unlockedCount, nullptr);
+    EXPECT_EQ(unlocks.unlockedCount(), 0);
+    unlocks.unlockForEvent(77, 3);
+    EXPECT_EQ(unlocks.unlockedCount(), 0);
+    unlocks.unlockForEvent(77, 4);
+    EXPECT_TRUE(UserDataFragment::owned().test(12));
+    EXPECT_TRUE(FragmentUtil::isNew(12));
+    EXPECT_EQ(unlocks.unlockedCount(), 1);
+    installGrowthServices(false);
+    EXPECT_EQ(eventGrowthUnlocks().unlockForEvent, nullptr);
 }
 
 // The library lists fragment f's episode at f and base b's effect at b + 1 (base 223: none).

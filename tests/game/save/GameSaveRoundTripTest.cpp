@@ -289,7 +289,7 @@ TEST_F(GameSaveRoundTripTest, EverySectionRestoresItsValues) {
     ASSERT_EQ(manager.serializeGame(), kArchiveDone);
 
     resetGameSections(true);
-    UserDataTownMap::clear();
+    UserDataTownMap::clearVisited();
     UserDataInfo::clear();
     ASSERT_EQ(manager.deserializeGame(), kArchiveDone);
     for (const Step& step : kSteps) {

@@ -114,5 +114,6 @@ public:
 void installSkillGrowthSource();
 // Makes the growth skill table and the fragments the party data's growth services: the growth
 // skills of a member, whether one is learned, the passive ids and the flat stat bonuses of
-// fragments and the detaching of fragments from skills no longer learned.
+// fragments and the detaching of fragments from skills no longer learned; and the fragments the
+// event command for growth grants.
 void installGrowthServices(bool install);

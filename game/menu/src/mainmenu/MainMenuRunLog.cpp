@@ -7,6 +7,7 @@ namespace {
 
 MainMenuRunRecord g_firstMenu;
 std::array<MainMenuScreenRecord, MainMenuRunLog::kScreenCount> g_screens{};
+MainMenuGrowthRecord g_growth;
 
 int32_t currentFrame() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -45,7 +46,17 @@ const MainMenuRunRecord& first() {
 void reset() {
     g_firstMenu = MainMenuRunRecord{};
     g_screens = {};
+    g_growth = MainMenuGrowthRecord{};
 }
+
+void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft) {
+    ++g_growth.confirmations;
+    g_growth.slot = slot;
+    g_growth.level = level;
+    g_growth.pointsLeft = pointsLeft;
+}
+
+const MainMenuGrowthRecord& growth() { return g_growth; }
 
 void noteScreenOpened(int32_t which, int32_t figure) {
     if (which < 0 || which >= kScreenCount)

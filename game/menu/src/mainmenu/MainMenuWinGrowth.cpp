@@ -17,6 +17,7 @@
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuGrowthSkill.h"
 #include "menu/mainmenu/MainMenuLayoutNames.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "save/party/PartyDataManager.h"
@@ -583,6 +584,7 @@ void MainMenuWinGrowth::writeBack() {
             m_storedLevels[size_t(stat)] = m_currentLevels[size_t(stat)];
         }
         member->setGrowthPoints(m_remainingPoints);
+        MainMenuRunLog::noteGrowthConfirmed(getMemberSlot(), member->getLevel(), m_remainingPoints);
     }
     m_startPoints = m_remainingPoints;
     showPoints(m_remainingPoints);

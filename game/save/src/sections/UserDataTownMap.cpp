@@ -27,12 +27,12 @@ bool UserDataTownMap::isVisited(int32_t place) {
     return mark >= 0 && g_visited[mark] != 0;
 }
 
-void UserDataTownMap::clear() { std::memset(g_visited, 0, sizeof g_visited); }
+void UserDataTownMap::clearVisited() { std::memset(g_visited, 0, sizeof g_visited); }
 
 void UserDataTownMap::write() { writeField("m_isVisited", g_visited, sizeof g_visited, 4); }
 
 bool UserDataTownMap::read() {
-    clear();
+    clearVisited();
     // A field shorter than the table would leave part of it read; only a whole one is taken.
     int32_t stored[kMarkCount] = {};
     if (readField("m_isVisited", stored, sizeof stored, 4))

@@ -23,7 +23,7 @@ protected:
         SmallModeTest::SetUp();
         startInput();
         TownMapManager::registerCreator(true);
-        UserDataTownMap::clear();
+        UserDataTownMap::clearVisited();
         // Frames 0..53 for the landmark's reveal, 0..30 for the marker, as the presentation uses.
         addLayout("10_town_map", {"townmap_root", "townmap_bg", "townmap_pic_03", "townmap_pic_99"},
                   {{"Grp_hassei_03", 0, 53, {"townmap_pic_03"}}, {"Grp_hassei_99", 0, 53, {"townmap_pic_99"}}});
@@ -31,7 +31,7 @@ protected:
                   {{"Grp_point1", 0, 30, {"Root_town_map_point_1"}}});
     }
     void TearDown() override {
-        UserDataTownMap::clear();
+        UserDataTownMap::clearVisited();
         SmallModeTest::TearDown();
     }
 
@@ -146,7 +146,7 @@ TEST_F(TownMapTest, RevisitSkipsTheRevealModesAndHoldsOneAndAHalfSeconds) {
 TEST_F(TownMapTest, DecideInTheMarkerModeJumpsToTheEndAndTheSoundStillPlays) {
     ASSERT_NE(open(3), nullptr);
     const Run unpressed = runToEnd();
-    UserDataTownMap::clear();
+    UserDataTownMap::clearVisited();
     ASSERT_NE(open(3), nullptr);
     const Run pressed = runToEnd(TownMapWin::kModeMarker);
     ASSERT_EQ(pressed.modes, unpressed.modes);
@@ -166,7 +166,7 @@ TEST_F(TownMapTest, DecideShortensTheHold) {
 TEST_F(TownMapTest, ArgumentsFifteenAndNinetyNineShowTheSchoolInSlotFifteen) {
     for (int32_t argument : {15, 99}) {
         SCOPED_TRACE(argument);
-        UserDataTownMap::clear();
+        UserDataTownMap::clearVisited();
         TownMapManager* mode = open(argument);
         ASSERT_NE(mode, nullptr);
         ASSERT_NE(mode->getWindow(), nullptr);

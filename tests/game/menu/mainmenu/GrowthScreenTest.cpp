@@ -442,6 +442,11 @@ TEST_F(GrowthFlowTest, TheStatusScreenOpensTheGrowthScreenAndAConfirmationIsSave
         steps(1);
     EXPECT_EQ(savedLevels(0)[0], 2);
     EXPECT_EQ(member(0).getGrowthPoints(), 1);
+    // The run's record of the confirmation: once, party slot 0, the level it gave, one point left.
+    EXPECT_EQ(MainMenuRunLog::growth().confirmations, 1);
+    EXPECT_EQ(MainMenuRunLog::growth().slot, 0);
+    EXPECT_EQ(MainMenuRunLog::growth().level, member(0).getLevel());
+    EXPECT_EQ(MainMenuRunLog::growth().pointsLeft, 1);
     for (int i = 0; i < 120 && window()->getLevelUp() != nullptr &&
                     window()->getLevelUp()->getPhase() != GrowthLevelUpPanel::kWaiting;
          ++i)

@@ -115,14 +115,14 @@ TEST_F(SectionTest, TownMapPlace99UsesMark15) {
 
 TEST_F(SectionTest, ARestoreClearsTheVisitedMarksBeforeReadingThem) {
     // Save A: places 2 and 99 visited.
-    UserDataTownMap::clear();
+    UserDataTownMap::clearVisited();
     UserDataTownMap::setVisited(2, true);
     UserDataTownMap::setVisited(99, true);
     UserDataTownMap section;
     ByteBuffer saveA;
     writeSection(section, saveA);
     // Save B: place 7 only.
-    UserDataTownMap::clear();
+    UserDataTownMap::clearVisited();
     UserDataTownMap::setVisited(7, true);
     ByteBuffer saveB;
     writeSection(section, saveB);

@@ -21,6 +21,14 @@ struct MainMenuRunRecord {
     int32_t openings = 0;
 };
 
+// The last confirmation on the growth screen: whose levels were written and what they gave.
+struct MainMenuGrowthRecord {
+    int32_t confirmations = 0;
+    int32_t slot = -1;
+    int32_t level = -1;
+    int32_t pointsLeft = -1;
+};
+
 struct MainMenuScreenRecord {
     int32_t opened = 0;
     int32_t closed = 0;
@@ -53,5 +61,8 @@ const MainMenuScreenRecord& screen(int32_t screen);
 // opened and closed" for the screens opened so far, in that order; "opened, not all closed" when
 // one is still open; empty when none was opened.
 std::string describeScreens();
+// A confirmed allotment of the growth screen; every one is counted, the last is kept.
+void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft);
+const MainMenuGrowthRecord& growth();
 
 } // namespace MainMenuRunLog

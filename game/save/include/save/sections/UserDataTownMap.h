@@ -17,5 +17,6 @@ public:
 
     static void setVisited(int32_t place, bool visited);
     static bool isVisited(int32_t place);
-    static void clear();
+    // Empties every mark; a restore runs it before it reads the stored ones.
+    static void clearVisited();
 };
