@@ -37,7 +37,7 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.trueHDR.exposureMax = 1.2f;
     block.trueHDR.gamma = 2.2f;
     // The tone map keeps the scene's colours as lit (no tint, no change of saturation) and adds a
-    // faint bloom of the brightest parts.
+    // tenth of the blurred scene as a faint bloom.
     for (int32_t c = 0; c < 3; ++c) {
         block.trueHDR.colorScale[c] = 1.0f;
         block.trueHDR.saturationScale[c] = 1.0f;
