@@ -46,6 +46,7 @@ nerith_shader_program(posteffect_copy_level posteffect/PostEffectCopy.hlsl fragm
 nerith_shader_program(posteffect_copy_blur_a posteffect/PostEffectCopy.hlsl fragment copyBlurA)
 nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fragment mergeWeight)
 nerith_shader_program(posteffect_color_correction posteffect/PostEffectColorCorrection.hlsl fragment main)
+nerith_shader_program(posteffect_tone_map posteffect/PostEffectToneMap.hlsl fragment main)
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
 
 # The demo data set's programs (tools/demodata), in files of the names the engine opens.

@@ -57,15 +57,24 @@ private:
 void writeCharaTables(DemoDataSet& set) {
     charatables::CharaTableSet tables;
     for (int id = 0; id < kCharaRows; ++id) {
+        // The monsters are the beast of the battle models on their own motion set; everybody else
+        // is the demo figure.
+        const bool monster = isDemoMonsterChara(id);
+        // Heights and radii in field units (centimetres), as the models are built: the figure
+        // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
+        // of the height; the camera's height and radius frame the whole body.
         tables.chara("", baseTagOf(id))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("bbScale", "1")
-            .set("Height", "1.6")
-            .set("Radius", "0.3");
-        // The monsters are the beast of the battle models on their own motion set; everybody else
-        // is the demo figure.
-        const bool monster = isDemoMonsterChara(id);
+            .set("Height", monster ? "122" : "170")
+            .set("Radius", monster ? "90" : "30")
+            .set("Foot", "0.05")
+            .set("Body", monster ? "0.6" : "0.65")
+            .set("Face", monster ? "0.8" : "0.9")
+            .set("Head", monster ? "0.9" : "0.95")
+            .set("CamH", monster ? "122" : "170")
+            .set("CamR", monster ? "100" : "40");
         tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", id), monster ? "chara100" : "chara000")
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")

@@ -36,6 +36,14 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.trueHDR.exposureMin = 0.9f;
     block.trueHDR.exposureMax = 1.2f;
     block.trueHDR.gamma = 2.2f;
+    // The tone map keeps the scene's colours as lit (no tint, no change of saturation) and adds a
+    // tenth of the blurred scene as a faint bloom.
+    for (int32_t c = 0; c < 3; ++c) {
+        block.trueHDR.colorScale[c] = 1.0f;
+        block.trueHDR.saturationScale[c] = 1.0f;
+    }
+    block.trueHDR.bloomWeight = 0.1f;
+    block.trueHDR.thresholdRate = 0.3f;
     for (float& c : block.ambientLight.color)
         c = kAmbients[weather];
     for (int32_t light = 0; light < 2; ++light) {

@@ -330,6 +330,7 @@ constexpr const char* kCopyBlurAProgram = "posteffect_copy_blur_a";
 constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
 constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
+constexpr const char* kToneMapProgram = "posteffect_tone_map";
 
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
@@ -485,12 +486,23 @@ PackageDesc scenePackage(bool lens) {
     d.samplers.push_back({"sBright", "", BRIGHT});
     d.samplers.push_back({"sLevel", "", LEVEL});
     d.samplers.push_back({"sBlurA", "", BLUR_A});
-    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A };
+    d.samplers.push_back({"sBloom", "", BLOOM});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
     d.parameters.push_back(weights);
     d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1.0f})});
     const uint32_t colorScale = addColorCorrectionParameters(d);
+    // The tone map's values, which the scene pass's owner writes from the environment: the curve
+    // (1 / F(white), F(white)), where (0, 0) leaves the curve out until an environment sets it,
+    // the display gamma's reciprocal, the bloom's weight and the saturation and colour scales.
+    const uint32_t toneMap = uint32_t(d.parameters.size());
+    constexpr uint32_t kFloat = 21, kFloat2 = 2, kFloat3 = 3;
+    d.parameters.push_back({"g_vSimHDRParams", "SIMHDR_PARAMS", kFloat2, 0, true, -1, floatBytes({0.0f, 0.0f})});
+    d.parameters.push_back({"fGamma", "", kFloat, 0, true, -1, floatBytes({1.0f})});
+    d.parameters.push_back({"fBloomWeight", "", kFloat, 0, true, -1, floatBytes({0.0f})});
+    d.parameters.push_back({"vColorScale", "", kFloat3, 0, true, -1, floatBytes({1.0f, 1.0f, 1.0f})});
+    d.parameters.push_back({"vSaturationScale", "", kFloat3, 0, true, -1, floatBytes({1.0f, 1.0f, 1.0f})});
     enum { P_STAR_WEIGHT, P_STAR_MERGE };
     const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
                                                     {"CAMERA_PARAM_FOV", 0.8f},
@@ -501,13 +513,14 @@ PackageDesc scenePackage(bool lens) {
         d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
 
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_8, vertexProgram(vxgl::PE_VS_SAMPLING_8)});
-    enum { PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_A, PS_COLOR };
+    enum { PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_A, PS_COLOR, PS_TONE_MAP };
     d.pixelShaders.push_back(compiledProgram(kMergeWeightProgram));
     d.pixelShaders.push_back(compiledProgram(kStarProgram));
     d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyLevelProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
+    d.pixelShaders.push_back(compiledProgram(kToneMapProgram));
 
     std::vector<Pass> passes;
     if (lens) {
@@ -559,13 +572,19 @@ PackageDesc scenePackage(bool lens) {
         star.samplers = {S_BRIGHT};
         passes.push_back(star);
     }
-    // The colour correction writes the pass's own target last.
+    // The colour correction writes the pass's own target last; in the high-dynamic-range chain it
+    // first tone-maps the scene with the gathered bloom.
     Pass color;
-    color.name = "BrightnessAndContrast";
+    color.name = lens ? "ToneMap" : "BrightnessAndContrast";
     color.functor = "BrightnessAndContrast";
-    color.pixelShader = PS_COLOR;
+    color.pixelShader = lens ? PS_TONE_MAP : PS_COLOR;
     color.parameters = {colorScale, colorScale + 1};
     color.samplers = {S_SCENE};
+    if (lens) {
+        for (uint32_t i = 0; i < 5; ++i)
+            color.parameters.push_back(toneMap + i);
+        color.samplers.push_back(S_BLOOM);
+    }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
     return d;

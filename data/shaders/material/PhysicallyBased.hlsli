@@ -21,22 +21,30 @@ SamplerState AmbientSpecularMapSampler : register(s1);
 TextureCube MultiAmbientSpecularMap : register(t2);
 SamplerState MultiAmbientSpecularMapSampler : register(s2);
 
-// The diffuse ambient light of a surface of the given albedo, occluded by the rate.
+// "vAmbParam" holds scalars, not a colour: x is 1 while a single ambient specular map is bound
+// (0 without one) times the diffuse map scale, y the specular maps' scale, z the last mip level of
+// multi map 0 and w the reciprocal of its width. The occlusion rates weigh an occlusion this
+// family has no input for (1), so they leave the light as it is.
+
+// The diffuse ambient light of a surface of the given albedo: the albedo in the diffuse scale's
+// colour.
 float3 physicallyBasedDiffuseAmbient(float3 albedo) {
-    return albedo * vAmbParam.rgb * vAmbDifScl.rgb * lerp(1.0, vAmbOccRat.x, vAmbOccRat.y);
+    return albedo * vAmbDifScl.rgb;
 }
 
-// The ambient light of a surface of the given albedo and normal: the diffuse ambient, and the
-// specular maps weighted (the second only when the count asks for it), occluded by the rate.
+// The ambient light a surface of the given albedo and normal takes from the ambient maps: the
+// single map's most blurred level towards the normal as the diffuse light (only while a map is
+// bound), and the single and the weighted multi maps as the specular light, each in its scale's
+// colour. Without maps there is none.
 float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
-    float3 specular =
-        AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, vAmbParam.w).rgb * vAmbSpcWgt[0].x;
-    if (nAmbSpcNum > 1)
+    const float single = vAmbParam.x > 0.0 ? 1.0 : 0.0;
+    const float3 irradiance = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 16.0).rgb * single;
+    float3 specular = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 0.0).rgb * single;
+    if (nAmbSpcNum > 0)
         specular +=
-            MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.w).rgb *
-            vAmbSpcWgt[1].x;
-    const float3 diffuse = albedo * vAmbParam.rgb * vAmbDifScl.rgb;
-    return (diffuse + specular * vAmbSpcScl.rgb) * lerp(1.0, vAmbOccRat.x, vAmbOccRat.y);
+            MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.z).rgb *
+            vAmbSpcWgt[0].x;
+    return albedo * irradiance * vAmbParam.x * vAmbDifScl.rgb + specular * vAmbParam.y * vAmbSpcScl.rgb;
 }
 
 #endif

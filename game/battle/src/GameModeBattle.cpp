@@ -234,6 +234,9 @@ void GameModeBattle::start() {
     if (m_effectManager2 != nullptr)
         m_effectManager2->acquireFreeGroup();
     if (m_camera != nullptr) {
+        // The battle's own projection (near 10, far 100000 field units): the framework camera's
+        // defaults would clip a stage whose sides stand ten metres apart.
+        m_camera->setBattleScreenView();
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
         m_camera->setControllerType(4);
     }

@@ -403,6 +403,12 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     ASSERT_NE(postEffects->getGlow(), nullptr);
     EXPECT_FLOAT_EQ(postEffects->getGlow()->getHdrThreshold(), 0.5f);
     EXPECT_FLOAT_EQ(postEffects->getGlow()->getGlowAddRate(), 1.0f);
+    // The camera's battle projection: the stage's sides, ten metres apart, lie between its planes.
+    const vxgl::CCamera& view = battle->getCamera()->getCamera();
+    EXPECT_FLOAT_EQ(view.getNear(), 10.0f);
+    EXPECT_FLOAT_EQ(view.getFar(), 100000.0f);
+    EXPECT_NEAR(view.getFov(), 45.0f * 0.017453292f, 1e-5f);
+    EXPECT_EQ(battle->getCamera()->getController() != nullptr ? battle->getCamera()->getController()->getType() : -1, 4);
 
     battle->getIpu()->show(0, true);
     const uint32_t pictures = battle->getIpu()->getDrawCount();

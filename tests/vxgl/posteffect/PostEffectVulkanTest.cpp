@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -223,6 +224,34 @@ TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColou
                          std::string(lens ? "lens" : "glow") + " run " + std::to_string(pass));
         container->release();
     }
+}
+
+TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteValueAndEncodesItsGamma) {
+    // The values the scene pass's owner writes from an environment: white 4.2, gamma 2.2, no bloom,
+    // no tint. Each channel c becomes (F(c) / F(4.2)) ^ (1 / 2.2), F the filmic curve; a full
+    // channel stays below white, the darkest ones are lifted by the gamma.
+    auto curve = [](float x) {
+        return (x * (0.22f * x + 0.03f) + 0.002f) / (x * (0.22f * x + 0.3f) + 0.06f) - 0.0333f;
+    };
+    const float white = curve(4.2f);
+    const float simHdr[2] = {1.0f / white, white};
+    const float gamma = 1.0f / 2.2f, bloom = 0.0f;
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    ASSERT_TRUE(container->setValueBySemantic("SIMHDR_PARAMS", simHdr, sizeof simHdr));
+    ASSERT_TRUE(container->setValue("fGamma", &gamma, sizeof gamma));
+    ASSERT_TRUE(container->setValue("fBloomWeight", &bloom, sizeof bloom));
+    auto mapped = [&](int channel, int value) {
+        if (channel == ALPHA)
+            return value;
+        const float c = std::clamp(curve(float(value) / 255.0f) / white, 0.0f, 1.0f);
+        return int(std::pow(c, gamma) * 255.0f + 0.5f);
+    };
+    EXPECT_EQ(mapped(RED, 255), 193) << "white is 4.2, so a full channel is not clipped";
+    expectPixels(run(effect, 0, container), mapped, false, "tone-mapped");
+    container->release();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The scene packages of the demo set's post-effect pack: technique 0 chains the depth-of-field
-// merge, the multi-level blur, the star and the colour correction (the glow package the blur and
-// the colour correction), every pass of it records its draws, and the merge, which draws into the
+// merge, the multi-level blur, the star and the tone map with the colour correction (the glow
+// package the blur and the colour correction), every pass of it records its draws, and the merge, which draws into the
 // scene input, does not sample that input.
 #include "PassRecording.h"
 
@@ -50,7 +50,7 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
         ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(lens)),
                                                     &text))
             << text;
-        EXPECT_EQ(passNames(text), lens ? "Merge Reduce BlurA BlurB Gather Star BrightnessAndContrast"
+        EXPECT_EQ(passNames(text), lens ? "Merge Reduce BlurA BlurB Gather Star ToneMap"
                                         : "Reduce BlurA BlurB Gather BrightnessAndContrast");
         EXPECT_EQ(text.find("technique 1"), std::string::npos) << "the scene pass runs technique 0 only";
     }

@@ -107,6 +107,17 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(CharaDataTable::getInstance()->getCharaRows()[247].baseId, 247);
     EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara000");
     EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Model, "chara000");
+    // Heights and radii are field units (centimetres), as the models stand: the points a camera
+    // shot aims at (height times the body share) and the framing of a battle preset (camera height
+    // and radius) reach the body of the 170 tall figure and of the 122 tall beast.
+    for (const auto& [row, height, camera] : {std::tuple{0, 170.0f, 40.0f}, std::tuple{100, 122.0f, 100.0f}}) {
+        const auto& chara = CharaDataTable::getInstance()->getCharaRows()[row];
+        EXPECT_FLOAT_EQ(chara.Height, height) << row;
+        EXPECT_FLOAT_EQ(chara.CamH, height) << row;
+        EXPECT_FLOAT_EQ(chara.CamR, camera) << row;
+        EXPECT_GT(chara.Height * chara.Body, 0.5f * height) << row;
+        EXPECT_LT(chara.Height * chara.Body, chara.Height * chara.Face) << row;
+    }
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 3);
     ASSERT_NE(EnemyXml::getInstance()->getEnemy(5), nullptr);  // built by the queued job
     EXPECT_EQ(EnemyXml::getInstance()->getEnemy(5)->modes.size(), 2u);

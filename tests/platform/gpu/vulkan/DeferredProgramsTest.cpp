@@ -274,51 +274,57 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
     const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    m_context->ClearRenderTargetView(sceneView, clear);
 
     // The light travels down and away, (0, -0.6, 0.8): the cosine to the up normal is 0.6; the
-    // ambient light is 0.1 and the ambient maps weigh nothing.
-    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
-                           {"litCol", {1, 1, 1, 1}},
-                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
-                           {"vEye", {0, 10, 0, 1}},
-                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                           {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                           {"vAmbParam", {0, 0, 0, 0}},
-                           {"vAmbOccRat", {1, 0, 0, 0}},
-                           {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
-                           {"nAmbSpcNum", {0}},
-                           {"vAmbDifScl", {1, 1, 1, 1}},
-                           {"vAmbSpcScl", {1, 1, 1, 1}}};
-    Shader* vs = program(0, "demo_deferred_shading_vertex");
-    Shader* ps = program(4, "demo_deferred_shading_pixel");
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(4, "demo_deferred_shading_pixel", values);
-    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(nullptr);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(4, 1, &depthView);
-    m_context->PSSetShaderResources(5, 3, inputs);
-    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 3, samplers);
-    m_context->Draw(4, 0);
+    // ambient light is 0.1 and no ambient map is bound. The ambient row is a set of scalars: once
+    // all zero, once as the engine writes it without a map (no single map, the specular maps'
+    // scale 0.8, the occlusion rates of full light), which must add no light of its own.
+    const std::vector<float> ambientRows[2][2] = {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 0.8f, 0, 0}, {1, 0, 1, 0}}};
+    for (const auto& [ambient, occlusion] : ambientRows) {
+        SCOPED_TRACE("vAmbParam y " + std::to_string(ambient[1]));
+        m_context->ClearRenderTargetView(sceneView, clear);
+        const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                               {"litCol", {1, 1, 1, 1}},
+                               {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                               {"vEye", {0, 10, 0, 1}},
+                               {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"vAmbParam", ambient},
+                               {"vAmbOccRat", occlusion},
+                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                               {"nAmbSpcNum", {0}},
+                               {"vAmbDifScl", {1, 1, 1, 1}},
+                               {"vAmbSpcScl", {1, 1, 1, 1}}};
+        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* ps = program(4, "demo_deferred_shading_pixel");
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(4, "demo_deferred_shading_pixel", values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(4, 1, &depthView);
+        m_context->PSSetShaderResources(5, 3, inputs);
+        SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 3, samplers);
+        m_context->Draw(4, 0);
 
-    // albedo * (0.1 + 0.6): 200 -> 140, 100 -> 70, 50 -> 35.
-    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 50}}) {
-        const std::vector<uint8_t> lit = texel(scene, x, y);
-        ASSERT_EQ(lit.size(), 4u);
-        EXPECT_NEAR(lit[0], 140, 2) << x << ", " << y;
-        EXPECT_NEAR(lit[1], 70, 2) << x << ", " << y;
-        EXPECT_NEAR(lit[2], 35, 2) << x << ", " << y;
-        EXPECT_EQ(lit[3], 255);
+        // albedo * (0.1 + 0.6): 200 -> 140, 100 -> 70, 50 -> 35.
+        for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 50}}) {
+            const std::vector<uint8_t> lit = texel(scene, x, y);
+            ASSERT_EQ(lit.size(), 4u);
+            EXPECT_NEAR(lit[0], 140, 2) << x << ", " << y;
+            EXPECT_NEAR(lit[1], 70, 2) << x << ", " << y;
+            EXPECT_NEAR(lit[2], 35, 2) << x << ", " << y;
+            EXPECT_EQ(lit[3], 255);
+        }
+        const std::vector<uint8_t> empty = texel(scene, 48, 32);
+        EXPECT_EQ(empty, (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface, no light";
     }
-    const std::vector<uint8_t> empty = texel(scene, 48, 32);
-    EXPECT_EQ(empty, (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface, no light";
     expectNoValidationErrors();
 }
 
