@@ -601,6 +601,7 @@ TEST(LayoutToolTest, TheBattlesSkillListStandsBesideTheFirstMenuWithItsRowsInsid
         EXPECT_TRUE(r.left >= 0.0f && r.right <= float(root.width) && r.top <= 0.0f && r.bottom >= -float(root.height))
             << name << " " << r.left << ".." << r.right << ", " << r.bottom << ".." << r.top;
     }
+    EXPECT_TRUE(root.hidden) << "the rows stay out of sight until the battle's list fills them";
 }
 
 // The field's item log copies the item row: the row holds the log's two looks with the item's

@@ -327,6 +327,8 @@ layoutfile::LayoutDescription skillRow() {
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Num_skill_usemp")
             pane.textAlignment = 0x21;
+    // A row shows only once the battle's list fills it, not while the first menu is up.
+    d.panes[0].hidden = true;
     return d;
 }
 

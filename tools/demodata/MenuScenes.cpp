@@ -1,9 +1,8 @@
 // The UI scenes of the shared selection list (the save-point menu, the file screen's slot list,
 // yes/no questions): its style, template (rows, cursor, one background per shown row and a scroll
 // bar), row format and fade animations, the least that lets a list open, move its cursor and take
-// a decision. Nothing of it is drawn: the demo set has no layout shader. Also the default menu
-// and scroll bar, the calendar HUD's and the screen caption's scenes with their styles, and a
-// style file in each shared style folder.
+// a decision. Also the default menu and scroll bar, the calendar HUD's and the screen caption's
+// scenes with their styles, and a style file in each shared style folder.
 #include <string>
 #include <utility>
 

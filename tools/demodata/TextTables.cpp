@@ -27,6 +27,15 @@ void writeTextTables(DemoDataSet& set) {
         {0x150001, "First Steps"}, {0x150002, "Hunter's Errand"}, {0x150003, "Collector"},
         {0x160001, "Hold your own in battle."}, {0x160002, "Thin out the wild foes."},
         {0x160003, "Bring back what you find."},
+        // The party's skills, eight for each member and two general ones, by their action-name
+        // ids, which the battle's skill list shows.
+        {0x90001, "Slash"},        {0x90002, "Cross Cut"},    {0x90003, "Rally"},        {0x90004, "Iron Wall"},
+        {0x90005, "Quick Step"},   {0x90006, "Focus"},        {0x90007, "Wind Edge"},    {0x90008, "Last Stand"},
+        {0x90012, "Spark"},        {0x90013, "Ember Shot"},   {0x90014, "Mend"},         {0x90015, "Frost Veil"},
+        {0x90016, "Dazzle"},       {0x90017, "Calm Mind"},    {0x90018, "Thunder Call"}, {0x90019, "Renew"},
+        {0x90023, "Jab"},          {0x90024, "Sweep Kick"},   {0x90025, "Taunt"},        {0x90026, "Brace"},
+        {0x90027, "Dash"},         {0x90028, "Second Wind"},  {0x90029, "Hammer Fist"},  {0x9002A, "Guard Up"},
+        {0x9006D, "Strike"},       {0x9006E, "Power Strike"},
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},

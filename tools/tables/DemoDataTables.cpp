@@ -403,7 +403,14 @@ bool writeDemoSkillTable(TableSink& sink) {
         // The first skill of each party member (0, 8, 16), the first general skill (30) and the
         // first skill of the encounter monsters (24) deal HP damage to one enemy by attack.
         const bool damage = s == 0 || s == 8 || s == 16 || s == 24 || s == 30;
-        xml.row().set("name_id", "").set("debug_name", "demo skill " + std::to_string(s))
+        // The party members' skills (eight each from 0) and the two general ones (30, 31) are
+        // named by their action-name tags.
+        char name[48] = "";
+        if (s < 24)
+            std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_PC%02d_SKILL_%02d", s / 8, s % 8);
+        else if (s == 30 || s == 31)
+            std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_CMN1_SKILL_%02d", s - 30);
+        xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
             .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
             .set("cost", damage ? 0 : s % 5 * 10)
             .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, damage ? 0 : s % 3))

@@ -7,6 +7,7 @@
 #include "ambrix/task/AXTaskRunner.h"
 #include "ambrix/system/CpuInfo.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/ToonAccessories.h"
 #include "ambrix/model/AXEffectService.h"
@@ -105,6 +106,14 @@ void AXSubsystems::startEffectSystem() {
 void AXSubsystems::endEffectSystem() { stopEffectService(); }
 
 void AXSubsystems::startTaskLists() { initTaskLists(); }
+
+void AXSubsystems::start2D() {
+    if (!init2DDrawing())
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "prim2d",
+                       "the 2D primitive buffers could not be set up: UI scenes will draw nothing\n");
+}
+
+void AXSubsystems::end2D() { shutdown2DDrawing(); }
 
 void AXSubsystems::startSharedRenderResources() {
     if (!createSharedRenderResources())

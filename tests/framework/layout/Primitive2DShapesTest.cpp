@@ -14,6 +14,7 @@
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/core/Subsystems.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ambrix/system/IAppProfile.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -384,6 +385,26 @@ TEST_F(PrimitiveDrawTest, TheShadowDrawsFirstThreeUnitsAwayThenTheBoldCopiesThen
     EXPECT_EQ(noted[10], (std::pair<float, float>{100.0f, 50.0f})) << "the shape last, where it stands";
     EXPECT_EQ(sprite.getMatrix().at(3, 0), 100.0f) << "the world matrix is restored";
     EXPECT_EQ(sprite.getMaterialColorRGBA8(), 0xFFFFFFFFu) << "and the material colour";
+}
+
+TEST_F(PrimitiveDrawTest, TheFrameworksStartUpHookGivesPrimitivesTheirBuffersAndItsShutDownTakesThemBack) {
+    // The application starts 2D drawing through the framework's hooks, not directly.
+    shutdown2DDrawing();
+    AXSubsystems hooks;
+    hooks.start2D();
+    ASSERT_NE(getPrimBufferManager2D(), nullptr);
+    EXPECT_NE(getPrimBufferManager2D()->getVertexDeclaration(), nullptr);
+    {
+        AXPrimSprite2D sprite;
+        sprite.setRect(Vector3(0, 0, 0), Vector2(10, 10));
+        EXPECT_NE(sprite.getVertex(3), nullptr);
+        EXPECT_EQ(draws(sprite), 1u) << "a primitive made after start-up has vertices to draw";
+    }
+    hooks.end2D();
+    EXPECT_EQ(getPrimBufferManager2D(), nullptr);
+    AXPrimSprite2D late;
+    EXPECT_EQ(late.getVertex(0), nullptr);
+    EXPECT_EQ(draws(late), 0u) << "after shut-down a new primitive has no buffer";
 }
 
 TEST_F(PrimitiveDrawTest, AStreamThatNeverLocksSkipsTheDrawAndRetriesNextTime) {

@@ -393,3 +393,19 @@ TEST_F(BtlSupportEscapeTest, AMemberMirroredByAPartnerModelPlaysItsMacroWithoutT
 }
 
 } // namespace
+
+// The skill list stays up while its state is on the stack (the target cursor is pushed over it)
+// and closes when the state leaves with the list still open: the plan went on past the target
+// choice, and the rows must not stay over the turn that follows.
+TEST_F(BtlActionStepsTest, LeavingTheSkillChoiceWithItsListOpenClosesTheList) {
+    UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0);
+    GameModeBattle* b = battleAtPartyMenu();
+    ASSERT_NE(b, nullptr);
+    auto* panel = static_cast<BtlHudSkill*>(b->getHudMgr()->openPart(BTL_HUD_SKILL));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(panel->getMenuKind(), 0);
+    BtlState* choice = b->getStateMgr()->getState(9);
+    ASSERT_NE(choice, nullptr);
+    choice->exit();
+    EXPECT_EQ(panel->getMenuKind(), -1);
+}

@@ -50,7 +50,8 @@ public:
     virtual void startSceneRenderer() {}
     // The collision engine root over heap, with entries collision objects per pool block.
     virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries);
-    virtual void start2D() {}
+    // The 2D primitives' buffer manager (their shared vertex declaration comes from the device).
+    virtual void start2D();
     // The framework's post-effect set-up (the post-effect system with the project's functor
     // creators, its texture creator, the scene targets, the tone map and the effect buffers); the
     // system goes to the post-effect loaders once its texture creator exists. Nothing without a
@@ -83,7 +84,7 @@ public:
     virtual void endEffectSystem();
     // Their targets detached and released, the resources finalised and destroyed.
     virtual void endSharedRenderResources();
-    virtual void end2D() {}
+    virtual void end2D();
     // Shuts the scene rendering object down and releases it, when it exists.
     virtual void endSceneRenderer() {}
     // Releases the shader tables and the outline shaders.

@@ -71,6 +71,14 @@ void BtlStateSelectSkill::resume() {
     }
 }
 
+void BtlStateSelectSkill::exit() {
+    BtlHudSkill* skills = skillList(getBattle());
+    if (skills == nullptr || skills->getMenuKind() < 0)
+        return;
+    skills->setListVisible(false);
+    skills->closeSkillList();
+}
+
 bool BtlStateSelectSkill::update(float dt) {
     GameModeBattle* battle = getBattle();
     const int32_t result = m_controller.update(dt);

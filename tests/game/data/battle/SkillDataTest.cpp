@@ -58,6 +58,12 @@ TEST_F(SkillDataTest, AMissingOrBrokenFileLeavesTheTableAsItWas) {
     const int32_t count = skills->getCount();
     EXPECT_EQ(count, 64);
     EXPECT_EQ(skills->getSkill(0)->rankup, 1);
+    // The party's skills (eight a member, and the two general ones) carry the action names the
+    // battle's skill list shows.
+    for (int32_t s = 0; s < 24; ++s)
+        EXPECT_EQ(skills->getSkill(s)->nameId, 0x90001 + 0x11 * (s / 8) + s % 8) << s;
+    EXPECT_EQ(skills->getSkill(30)->nameId, 0x9006D);
+    EXPECT_EQ(skills->getSkill(31)->nameId, 0x9006E);
 
     writeTableText(SkillData::kPath, "<root><row wt=\"1\"></root>");
     EXPECT_FALSE(skills->loadAll());

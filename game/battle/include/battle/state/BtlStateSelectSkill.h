@@ -18,6 +18,10 @@ public:
 
     void enter() override;
     void resume() override;
+    // Leaving with the list still open (the plan went on past the target choice) closes it: its
+    // rows are hidden, their out-animation plays and the menu's layouts stop drawing, so nothing
+    // of it stays over the turn. A cancel has closed it already.
+    void exit() override;
     bool update(float dt) override;
     int32_t getCount() const { return m_count; }
     PadConStrID& getController() { return m_controller; }
