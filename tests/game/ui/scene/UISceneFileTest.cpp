@@ -247,4 +247,22 @@ TEST_F(UiSceneTest, CommandsSetTransformsColoursAndImages) {
     EXPECT_TRUE(scene.getRoot()->isVisible()) << "a command without a target ends early";
 }
 
+TEST_F(UiSceneTest, CommandsMakeAnImageFollowItsParentsSize) {
+    writeText("Saves/ui/scene.xml",
+              "<root><image name='frame' size='200,60'><image name='fill' size='10,10'/></image>"
+              "<command target_node='frame/fill' set_parent_size_copy_w='true' set_size_copy_w_offset='-20'/>"
+              "<command target_node='frame/fill' set_parent_size_copy_h='TRUE' set_size_copy_h_offset='4'/>"
+              "</root>");
+    UIDataBase scene;
+    ASSERT_TRUE(scene.load("Saves/ui/scene.xml"));
+    UIImage* frame = UINode::findNode(scene.getRoot(), "frame")->asImage();
+    UIImage* fill = UINode::findNode(scene.getRoot(), "frame/fill")->asImage();
+    scene.prepareRender();
+    EXPECT_FLOAT_EQ(fill->getWidth(), 180.0f);
+    EXPECT_FLOAT_EQ(fill->getHeight(), 64.0f);
+    frame->setSize(300.0f, 60.0f);
+    scene.prepareRender();
+    EXPECT_FLOAT_EQ(fill->getWidth(), 280.0f) << "the copy follows the parent";
+}
+
 } // namespace
