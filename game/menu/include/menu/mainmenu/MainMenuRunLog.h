@@ -56,9 +56,9 @@ void noteScreenClosed(int32_t screen);
 void noteScreenUse(int32_t screen);
 void noteScreenRefusal(int32_t screen);
 const MainMenuScreenRecord& screen(int32_t screen);
-// "status, items (K held[, U used][, R refused]), missions (M new), fragments (F owned), growth (P points), library
-// opened and closed" for the screens opened so far, in that order; "opened, not all closed" when
-// one is still open; empty when none was opened.
+// "status, items (K held[, U used][, R refused]), missions (M new), fragments (F owned), growth
+// (P points), library opened and closed" for the screens opened so far, in that order; "opened,
+// not all closed" when one is still open; empty when none was opened.
 std::string describeScreens();
 
 } // namespace MainMenuRunLog
