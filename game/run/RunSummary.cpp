@@ -556,7 +556,7 @@ void printRun(const LimitedRunApp& app) {
     if (const MainMenuRunRecord& menu = MainMenuRunLog::first(); menu.opened) {
         std::printf("nerith: main menu opened at frame %d", menu.openedFrame);
         if (menu.items >= 0)
-            std::printf(": %d items, %d released", menu.items, menu.released);
+            std::printf(": %d items, %d released, %d decidable", menu.items, menu.released, menu.decidable);
         else
             std::printf(" on page %d", menu.page);
         if (menu.closedFrame >= 0)

@@ -15,6 +15,7 @@
 #include "ambrix/layout/AXPrim9Slice2D.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "data/tags/TagTables.h"
 #include "ui/text/JText.h"
@@ -523,6 +524,7 @@ TEST_F(UiModelTest, ModelNodesHangOnBonesAndAFlatModelKeepsASmallScale) {
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->getCharacter(), nullptr);
     EXPECT_EQ(FakeCharacter::made, 1) << "an unknown tag makes no character";
+    EXPECT_EQ(m->getRenderManager()->cameraBlock, &scene.getCamera().getBlock()) << "seen through the scene's camera";
     EXPECT_EQ(UINode::findNode(root, "on_hand")->asModelNode()->getNodeIndex(), 3);
     EXPECT_EQ(UINode::findNode(root, "on_tail")->asModelNode()->getNodeIndex(), -1);
     EXPECT_EQ(UINode::findNode(root, "plain")->asModelNode()->getNodeIndex(), -1);

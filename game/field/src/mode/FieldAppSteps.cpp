@@ -257,6 +257,10 @@ bool currentStorySummary(int32_t& titleText, int32_t& bodyText) {
     return true;
 }
 
+// The kind of the field map the world shows now (its area number in the map information), -1
+// outside the field: the main menu offers no save on the dungeon kinds.
+int32_t currentFieldMapType() { return getFieldMapKind(getCurrentFieldMapId()); }
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -273,7 +277,7 @@ void installFieldAppSteps() {
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
     setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
-    setMainMenuTopQueries({nullptr, &currentStorySummary});
+    setMainMenuTopQueries({&currentFieldMapType, &currentStorySummary});
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGame;
     setTitleServices(title);

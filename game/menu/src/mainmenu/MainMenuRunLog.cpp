@@ -27,11 +27,12 @@ void noteOpened(int32_t page) {
     g_firstMenu.page = page;
 }
 
-void noteTopMenu(int32_t items, int32_t released) {
+void noteTopMenu(int32_t items, int32_t released, int32_t decidable) {
     if (g_firstMenu.openings != 1 || g_firstMenu.items >= 0)
         return;
     g_firstMenu.items = items;
     g_firstMenu.released = released;
+    g_firstMenu.decidable = decidable;
 }
 
 void noteClosed() {
@@ -71,6 +72,16 @@ void noteScreenClosed(int32_t which) {
         ++g_screens[size_t(which)].closed;
 }
 
+void noteScreenUse(int32_t which) {
+    if (which >= 0 && which < kScreenCount)
+        ++g_screens[size_t(which)].uses;
+}
+
+void noteScreenRefusal(int32_t which) {
+    if (which >= 0 && which < kScreenCount)
+        ++g_screens[size_t(which)].refusals;
+}
+
 const MainMenuScreenRecord& screen(int32_t which) {
     static const MainMenuScreenRecord none;
     return which >= 0 && which < kScreenCount ? g_screens[size_t(which)] : none;
@@ -88,8 +99,15 @@ std::string describeScreens() {
         if (!text.empty())
             text += ", ";
         text += kNames[which];
+        std::string figures;
         if (kFigures[which] != nullptr && record.figure >= 0)
-            text += " (" + std::to_string(record.figure) + " " + kFigures[which] + ")";
+            figures = std::to_string(record.figure) + " " + kFigures[which];
+        if (record.uses > 0)
+            figures += (figures.empty() ? "" : ", ") + std::to_string(record.uses) + " used";
+        if (record.refusals > 0)
+            figures += (figures.empty() ? "" : ", ") + std::to_string(record.refusals) + " refused";
+        if (!figures.empty())
+            text += " (" + figures + ")";
         allClosed = allClosed && record.closed >= record.opened;
     }
     if (text.empty())

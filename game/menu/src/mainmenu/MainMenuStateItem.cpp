@@ -113,8 +113,11 @@ int32_t MainMenuStateItem::updateTarget(float dt) {
     if (result == Pad::kResultCancel) {
         m_target->close(false);
         m_modes.changeMode(kModeList);
-    } else if (result == Pad::kResultDecide && isUseful(m_list->getSelectedItem())) {
-        m_modes.changeMode(kModeUse);
+    } else if (result == Pad::kResultDecide) {
+        if (isUseful(m_list->getSelectedItem()))
+            m_modes.changeMode(kModeUse);
+        else
+            MainMenuRunLog::noteScreenRefusal(MainMenuRunLog::kScreenItems);
     }
     return -1;
 }
@@ -153,6 +156,7 @@ void MainMenuStateItem::useItem() {
             itemmenu::applyItemActions(m_drawn, *member, effect);
     m_drawnItem = -1;
     UserDataItem::addCount(item, -1);
+    MainMenuRunLog::noteScreenUse(MainMenuRunLog::kScreenItems);
     m_target->refresh();
     if (UserDataItem::getCount(item) > 0) {
         m_list->fillRows();

@@ -56,9 +56,12 @@ void MainMenuStateMenu::enter() {
     }
     setMenuSeen();
     int32_t released = 0;
-    for (int32_t item = 0; item < MainMenuTopItemList::kItemCount; ++item)
+    int32_t decidable = 0;
+    for (int32_t item = 0; item < MainMenuTopItemList::kItemCount; ++item) {
         released += isTopItemReleased(item) ? 1 : 0;
-    MainMenuRunLog::noteTopMenu(MainMenuTopItemList::kItemCount, released);
+        decidable += MainMenuTopItemList::isDecidable(item) ? 1 : 0;
+    }
+    MainMenuRunLog::noteTopMenu(MainMenuTopItemList::kItemCount, released, decidable);
 }
 
 void MainMenuStateMenu::update(float) {

@@ -38,6 +38,8 @@ void UIModel::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
         if (m_charaId != -1 && g_maker != nullptr && !m_character) {
             if (!m_renderManager->isInitialized()) {
                 m_renderManager->initialize(nullptr, kRenderCapacity);
+                // The character is seen through the scene's own camera.
+                m_renderManager->cameraBlock = &scene.getCamera().getBlock();
                 m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
             }
             m_character = g_maker(m_charaId, *m_renderManager);

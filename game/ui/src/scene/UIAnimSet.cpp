@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ambrix/language/LanguageSetting.h"
 #include "ui/scene/UIFile.h"
 
 namespace {
@@ -94,15 +95,19 @@ void UIAnim::apply(float time, UIAnimValues& out) const {
 bool UIAnimSet::load(const char* path) {
     if (path == nullptr)
         return false;
+    // A file counts as read by the name it has in the current language, so a table filled before
+    // the language changed reads the other language's file.
+    const char* localized = ambrix::localizePath(path);
+    const std::string key = localized != nullptr && localized[0] != '\0' ? localized : path;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (isLoaded(path))
+    if (isLoaded(key))
         return true;
     ambrix::AXXMLDocument document;
     const tinyxml2::XMLElement* root = openUiFile(document, path);
     if (root == nullptr)
         return false;
     readElement(*root);
-    m_loadedPaths.emplace_back(path);
+    m_loadedPaths.push_back(key);
     return true;
 }
 

@@ -224,6 +224,12 @@ void UIDataBase::runCommand(UINode* node, const tinyxml2::XMLElement& element) {
             image->setImageIndex(resizing, true);
         image->setSize(uiReadFloat(element, "set_size_w", image->getWidth()),
                        uiReadFloat(element, "set_size_h", image->getHeight()));
+        UINodeParam param = image->getNodeParam();
+        param.parentSizeCopyW = uiReadBool(element, "set_parent_size_copy_w", param.parentSizeCopyW);
+        param.parentSizeCopyH = uiReadBool(element, "set_parent_size_copy_h", param.parentSizeCopyH);
+        param.sizeCopyOffsetW = uiReadFloat(element, "set_size_copy_w_offset", param.sizeCopyOffsetW);
+        param.sizeCopyOffsetH = uiReadFloat(element, "set_size_copy_h_offset", param.sizeCopyOffsetH);
+        image->setImageParam(param);
     }
     if (const char* visible = element.Attribute("set_visible"))
         target->setVisible(std::strcmp(visible, "true") == 0);
@@ -445,6 +451,8 @@ void UIDataBase::setupRenderStates() {
     vxgl::CShaderStateManager* states = device != nullptr ? getShaderStateManager(device) : nullptr;
     if (states == nullptr)
         return;
+    // Whatever drew before may have left other state: the manager applies all of it again.
+    states->setSceneSwitches();
     states->setStateTable(&m_renderParams);
     device->setRenderState12(kFillSolid);
     device->setCullMode(kCullOff);

@@ -379,12 +379,14 @@ void UIMenu::setDecideEnabled(bool on) {
 void UIMenu::setScrollCaptionById(int32_t textId) {
     m_captionId = textId;
     m_captionText.clear();
+    m_captionNull = false;
     applyScrollCaption();
 }
 
 void UIMenu::setScrollCaption(const char* text) {
     m_captionId = -1;
     m_captionText = text != nullptr ? text : "";
+    m_captionNull = text == nullptr;
     applyScrollCaption();
 }
 
@@ -449,8 +451,8 @@ void UIMenu::refreshItems() {
     const bool paging = getItemCount() > m_data.disp_lines;
     if (!paging)
         m_pad.setButtonText(kButtonPageScroll, false, -1);
-    else if (m_captionId != -1)
-        m_pad.setButtonText(kButtonPageScroll, true, m_captionId);
+    else if (m_captionId != -1 || m_captionNull)
+        m_pad.setButtonText(kButtonPageScroll, true, m_captionNull ? kPageCaptionId : m_captionId);
     else
         m_pad.setButtonString(kButtonPageScroll, true, m_captionText.c_str());
     if (m_scrollBar != nullptr) {

@@ -25,6 +25,7 @@
 #include "core/rules/MonsterDataManager.h"
 #include "field/battle/EncountTable.h"
 #include "menu/library/LibraryPageContents.h"
+#include "menu/mainmenu/MainMenuTopQueries.h"
 #include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "save/archive/SaveSectionServices.h"
@@ -133,6 +134,9 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     EXPECT_TRUE(libraryFieldQueries().mapGathersItem(0, 93));
     EXPECT_TRUE(libraryFieldQueries().mapGathersItem(1, 94));
     EXPECT_FALSE(libraryFieldQueries().mapGathersItem(1, 0));  // drop group 0 lies only on map 0
+    // The main menu's top page asks the field for the current map's kind: none without a world.
+    ASSERT_NE(getMainMenuTopQueries().fieldMapType, nullptr);
+    EXPECT_EQ(getMainMenuTopQueries().fieldMapType(), -1);
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_FIELD_DATA), APP_STEP_DONE);
     EXPECT_EQ(FMDataManager::getGlobal(), nullptr);
     EXPECT_EQ(FMDataInformation::getInstance(), nullptr);
@@ -141,6 +145,7 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     removeFieldAppSteps();
     EXPECT_EQ(saveServices().areaOfFieldMap, nullptr);
     EXPECT_EQ(libraryFieldQueries().mapGathersItem, nullptr);
+    EXPECT_EQ(getMainMenuTopQueries().fieldMapType, nullptr);
     EXPECT_EQ(MonsterDataManager::getFieldServices().placementCount, nullptr);
 }
 

@@ -387,6 +387,11 @@ TEST_F(ItemScreenTest, UsingItemsAppliesByRangeConsumesOnePieceAndTheLastPieceRe
     steps(2);
     EXPECT_EQ(UserDataItem::getCount(kHealHp), 0);
     EXPECT_EQ(member(1).getParam(0), member(1).getParam(PartyMember::kDerivedOffset));
+    // The run names the pieces used, refused decides not counted.
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenItems).uses, 3);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenItems).refusals, 2);
+    EXPECT_NE(MainMenuRunLog::describeScreens().find("items (3 held, 3 used, 2 refused)"), std::string::npos)
+        << MainMenuRunLog::describeScreens();
 }
 
 TEST_F(ItemScreenTest, AfterAUseTheListKeepsItsFirstRowUnlessNineItemsAreLeft) {

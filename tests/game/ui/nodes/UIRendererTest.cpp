@@ -179,6 +179,17 @@ TEST_F(UIRendererTest, DepthSortingDrawsFarthestFirstAndKeepsWalkOrderForEqualDe
     EXPECT_EQ(draws[3].name, "filler");
 }
 
+TEST_F(UIRendererTest, ARenderMarksEveryStateGroupOfTheShaderStatesForReapplication) {
+    for (int stage = 0; stage < 6; ++stage)
+        m_states->setStageProgram(stage, nullptr);
+    for (int stage = 0; stage < 6; ++stage)
+        ASSERT_FALSE(m_states->getStageChanged(stage));
+    scene->render(false, true);
+    for (int stage = 0; stage < 6; ++stage)
+        EXPECT_TRUE(m_states->getStageChanged(stage)) << "stage " << stage;
+    EXPECT_EQ(m_states->getStateTable(), &scene->getRenderParams());
+}
+
 TEST_F(UIRendererTest, ASceneWithoutRootDrawsNothingAndRestoresNothing) {
     UIDataBase empty;
     const uint32_t* from = m_device->getCursor();

@@ -1,7 +1,9 @@
 // UI scene files: the document element, the camera, commands, skipped elements, the common node
 // attributes, templates, clones and nested loads, animation controllers and the frame-time clamp.
 #include "../UiSceneFixtures.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIAnimSet.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UINode.h"
 #include "ui/nodes/UIImage.h"
@@ -245,6 +247,39 @@ TEST_F(UiSceneTest, CommandsSetTransformsColoursAndImages) {
     EXPECT_FLOAT_EQ(n->getScale().getX(), 2.0f);
     EXPECT_EQ(n->getColor(), ColorRGBA8(10, 20, 30, 40));
     EXPECT_TRUE(scene.getRoot()->isVisible()) << "a command without a target ends early";
+}
+
+TEST_F(UiSceneTest, AnAnimationFileIsReadOnceForEachLanguageItIsNamedIn) {
+    writeText("Saves/ui/uia_extra.xml", "<root><anim name='first'/></root>");
+    UIAnimSet set;
+    ASSERT_TRUE(set.load("Saves/ui/uia_extra.xml"));
+    writeText("Saves/ui/uia_extra.xml", "<root><anim name='second'/></root>");
+    ASSERT_TRUE(set.load("Saves/ui/uia_extra.xml"));
+    EXPECT_EQ(set.find("second"), nullptr) << "read once in one language";
+    const int32_t language = ambrix::getLanguage();
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
+    const bool loaded = set.load("Saves/ui/uia_extra.xml");
+    ambrix::setLanguage(language);
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(set.find("second"), nullptr) << "the other language's name is another file";
+}
+
+TEST_F(UiSceneTest, CommandsMakeAnImageFollowItsParentsSize) {
+    writeText("Saves/ui/scene.xml",
+              "<root><image name='frame' size='200,60'><image name='fill' size='10,10'/></image>"
+              "<command target_node='frame/fill' set_parent_size_copy_w='true' set_size_copy_w_offset='-20'/>"
+              "<command target_node='frame/fill' set_parent_size_copy_h='TRUE' set_size_copy_h_offset='4'/>"
+              "</root>");
+    UIDataBase scene;
+    ASSERT_TRUE(scene.load("Saves/ui/scene.xml"));
+    UIImage* frame = UINode::findNode(scene.getRoot(), "frame")->asImage();
+    UIImage* fill = UINode::findNode(scene.getRoot(), "frame/fill")->asImage();
+    scene.prepareRender();
+    EXPECT_FLOAT_EQ(fill->getWidth(), 180.0f);
+    EXPECT_FLOAT_EQ(fill->getHeight(), 64.0f);
+    frame->setSize(300.0f, 60.0f);
+    scene.prepareRender();
+    EXPECT_FLOAT_EQ(fill->getWidth(), 280.0f) << "the copy follows the parent";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../UiSceneFixtures.h"
+#include "data/text/PadConStrID.h"
 #include "ui/text/JText.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIImage.h"
@@ -179,6 +180,31 @@ TEST_F(UIMenuTest, ALongListShowsItsWindowOfRowsAndFeedsTheScrollBar) {
     menu->update(kUIMenuFrame);
     EXPECT_TRUE(bar->isVisible()) << "always shown when asked";
     EXPECT_FALSE(menu->getPadController()->hasOption(UIMenu::kButtonPageScroll));
+}
+
+// The caption slot of a pad button.
+struct PadSlot : PadConStrID {
+    static int of(int button) { return tagSlot(button); }
+};
+
+TEST_F(UIMenuTest, PageScrollingTakesTheMenusCaptionOrThePageCaptionWithoutOne) {
+    UIMenu* menu = load("<menu name='m' style='framed' disp_lines='10'/>");
+    ASSERT_NE(menu, nullptr);
+    addRows(menu, 25);
+    const int slot = PadSlot::of(UIMenu::kButtonPageScroll);
+    menu->setScrollCaptionById(0x400123);
+    menu->update(kUIMenuFrame);
+    EXPECT_EQ(menu->getPadController()->getSlotTextId(slot), 0x400123);
+    // The rows take a new caption at their next refresh.
+    menu->setScrollCaption(nullptr);
+    menu->setCursor(1);
+    menu->update(kUIMenuFrame);
+    EXPECT_TRUE(menu->getPadController()->hasOption(UIMenu::kButtonPageScroll));
+    EXPECT_EQ(menu->getPadController()->getSlotTextId(slot), UIMenu::kPageCaptionId);
+    menu->setScrollCaption("rows");
+    menu->setCursor(2);
+    menu->update(kUIMenuFrame);
+    EXPECT_STREQ(menu->getPadController()->getOptionTag(UIMenu::kButtonPageScroll), "rows");
 }
 
 TEST_F(UIMenuTest, ItemsGoInBeforeTheItemThatHadTheirIndex) {

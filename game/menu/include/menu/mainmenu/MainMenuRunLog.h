@@ -17,6 +17,8 @@ struct MainMenuRunRecord {
     // The top menu's items and how many of them were released; -1 when it did not show.
     int32_t items = -1;
     int32_t released = -1;
+    // How many of them could be decided there (the save item is not on a dungeon map).
+    int32_t decidable = -1;
     int32_t closedFrame = -1;
     int32_t openings = 0;
 };
@@ -34,13 +36,16 @@ struct MainMenuScreenRecord {
     int32_t closed = 0;
     // The figure noted at the first opening; -1 when the screen has none.
     int32_t figure = -1;
+    // Things used there (items used on the party), and uses refused (nobody would profit).
+    int32_t uses = 0;
+    int32_t refusals = 0;
 };
 
 namespace MainMenuRunLog {
 
 // The first opening is kept; later ones are only counted.
 void noteOpened(int32_t page);
-void noteTopMenu(int32_t items, int32_t released);
+void noteTopMenu(int32_t items, int32_t released, int32_t decidable);
 void noteClosed();
 const MainMenuRunRecord& first();
 void reset();
@@ -56,10 +61,12 @@ enum Screen : int32_t {
 };
 void noteScreenOpened(int32_t screen, int32_t figure = -1);
 void noteScreenClosed(int32_t screen);
+void noteScreenUse(int32_t screen);
+void noteScreenRefusal(int32_t screen);
 const MainMenuScreenRecord& screen(int32_t screen);
-// "status, items (K held), missions (M new), fragments (F owned), growth (P points), library
-// opened and closed" for the screens opened so far, in that order; "opened, not all closed" when
-// one is still open; empty when none was opened.
+// "status, items (K held[, U used][, R refused]), missions (M new), fragments (F owned), growth
+// (P points), library opened and closed" for the screens opened so far, in that order; "opened,
+// not all closed" when one is still open; empty when none was opened.
 std::string describeScreens();
 // A confirmed allotment of the growth screen; every one is counted, the last is kept.
 void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft);

@@ -172,4 +172,6 @@ private:
     int32_t m_prevCursor = 0;
     int32_t m_captionId = kMoveCaptionId;
     std::string m_captionText;
+    // No caption at all: page scrolling shows the page caption.
+    bool m_captionNull = false;
 };
