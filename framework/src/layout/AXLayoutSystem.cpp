@@ -363,6 +363,9 @@ void AXLayoutSystem::renderList(int32_t list) {
     // Copied first: a handle's render must not see the list change under it.
     std::vector<AXLayout*> handles;
     handles.swap(m_drawLists[list]);
+    // A list no handle asked for this frame records nothing and draws nothing.
+    if (handles.empty())
+        return;
     vxgl::scl::CLayoutDisplayList* displayList = m_displayLists[list];
     vxgl::scl::CLayoutDisplayListMaster* master =
         displayList != nullptr ? displayList->acquireForRecording() : nullptr;

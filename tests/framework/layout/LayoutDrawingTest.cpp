@@ -79,7 +79,17 @@ TEST_F(LayoutDrawingTest, ALayoutFilesFrameReadsBackAsCommandWords) {
     EXPECT_EQ(system->getFramesRendered(), 1u);
     EXPECT_EQ(system->getPacketsDrawn(), 2u) << "two visible pictures; the hidden one and the null pane draw nothing";
     EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 1u) << "one instanced batch";
-    EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_BLEND_ENABLE), 6u) << "on and off for each of lists 0 to 2";
+    EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_BLEND_ENABLE), 2u)
+        << "on and off for list 0 only: lists 1 and 2 had no handle and draw nothing";
+    EXPECT_EQ(handle.getDrawCount(), 1u);
+
+    // A frame in which no handle asks to be drawn records and draws nothing on any list, and does
+    // not draw the previous frame's recording again.
+    const uint32_t* idle = m_device->getCursor();
+    system->render(0);
+    system->renderLoading();
+    system->render3D();
+    EXPECT_TRUE(scldraw::readRecordedCommands(idle, m_device->getCursor()).empty());
     EXPECT_EQ(handle.getDrawCount(), 1u);
 
     // A released layout goes only after the lists forget what they recorded from it.

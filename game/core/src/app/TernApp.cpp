@@ -232,7 +232,7 @@ int TernApp::loadResources() {
     vxgl::setDefaultTeleportLimits(true, kClothLinearLimit, kClothAngularLimit);
     vxgl::setDefaultInertiaLimits(true, kClothLinearLimit, kClothAngularLimit);
     ambrix::registerPathAliases();
-    m_language.store(ambrix::readLanguageSetting(getProfile()));
+    m_language.store(ambrix::loadLanguageSetting(getProfile()));
     // Data tables and XML documents read the current language's "Saves/" folder from here on.
     installDataFileSystemAccess(m_language.load());
     mountArchives();
