@@ -60,9 +60,15 @@ int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
     // its draws by them for the summary.
     if (vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice(); graphics != nullptr && !m_eventMarkersOn)
         m_eventMarkersOn = graphics->setEventMarkersEnabled(true);
-    const uint64_t packetsBefore = layoutPackets();
+    // The figures count what the frame's render records. Commands the game thread records while
+    // it updates can be carried off by a frame of the loading screen's thread, which draws at the
+    // clock's pace while the game thread waits, so they are left out: what the render records is
+    // the same in every seeded run.
+    const vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice();
+    const FrameStart start{layoutPackets(), graphics != nullptr ? graphics->getFrameStats().batches : 0,
+                           graphics != nullptr ? graphics->getFrameBytesSoFar() : 0};
     const int result = TernApp::renderFrame(device);
-    stepFrameFigures(packetsBefore);
+    stepFrameFigures(start);
     return result;
 }
 
@@ -127,7 +133,7 @@ uint64_t LimitedRunApp::layoutPackets() {
     return layouts != nullptr ? layouts->getPacketsDrawn() : 0;
 }
 
-void LimitedRunApp::stepFrameFigures(uint64_t packetsBefore) {
+void LimitedRunApp::stepFrameFigures(const FrameStart& start) {
     const vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device == nullptr)
         return;
@@ -135,10 +141,10 @@ void LimitedRunApp::stepFrameFigures(uint64_t packetsBefore) {
                           : FMCore::getInstance() != nullptr ? kSceneField
                                                              : kSceneOther;
     FrameFigures& figures = m_frameFigures[size_t(scene)];
-    const uint64_t draws = device->getFrameStats().batches;
-    const uint64_t bytes = device->getFrameBytesSoFar();
-    const uint64_t packetsAfter = layoutPackets();
-    const uint64_t packets = packetsAfter >= packetsBefore ? packetsAfter - packetsBefore : 0;
+    const auto since = [](uint64_t now, uint64_t before) { return now >= before ? now - before : 0; };
+    const uint64_t draws = since(device->getFrameStats().batches, start.draws);
+    const uint64_t bytes = since(device->getFrameBytesSoFar(), start.bytes);
+    const uint64_t packets = since(layoutPackets(), start.packets);
     ++figures.frames;
     figures.draws += draws;
     figures.bytes += bytes;

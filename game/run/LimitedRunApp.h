@@ -88,7 +88,11 @@ private:
 
     // Adds what the frame's render recorded (still under the render lock, so nothing the loading
     // screen draws is counted) to the scene that was up.
-    void stepFrameFigures(uint64_t packetsBefore);
+    // The layout packets, draws and display-list bytes as a frame's render begins.
+    struct FrameStart {
+        uint64_t packets = 0, draws = 0, bytes = 0;
+    };
+    void stepFrameFigures(const FrameStart& start);
     void stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int32_t scene);
     EventDraws& eventDrawRow(const std::u16string& path);
 
