@@ -39,7 +39,6 @@ namespace mc = menu_constants;
 
 namespace {
 
-constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
 constexpr int32_t kTextureChannel = ambrix::kFieldLoadChannel;
 constexpr int32_t kButtonL1 = 4;
 constexpr int32_t kButtonR1 = 7;
@@ -159,7 +158,6 @@ void CostumePreview::loadDressingRoom() {
         }
     }
 }
-
 
 void CostumePreview::setUp(PostEffectManager* postEffects) {
     for (int32_t c = 0; c < costume::kCharaCount; ++c) {
