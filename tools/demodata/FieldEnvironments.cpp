@@ -1,7 +1,8 @@
 // The demo field maps' environment containers: "RES:Field/<folder>/<folder>_Env.ambrix.gz" for
-// maps 0 and 1 and the demo battle stage, whose environment section holds twenty presets that differ by weather (fog and
-// ambient light) and by time of day (the key light's colour and elevation), so that a change of
-// sky visibly moves the live environment. Every preset also lights the stage and the characters
+// maps 0 and 1, the demo battle stage and the costume screen's dressing room, whose environment
+// section holds twenty presets that differ by weather (fog and ambient light) and by time of day
+// (the key light's colour and elevation), so that a change of sky visibly moves the live
+// environment. Every preset also lights the stage and the characters
 // indirectly and carries reflection, sky, cloud, gust and outline values.
 #include <cstring>
 #include <map>
@@ -17,10 +18,13 @@ namespace demodata {
 
 namespace {
 
-constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00"};
+constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00", "S92_DRESSING_ROOM"};
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
 constexpr const char* kBakedVolumeMapFolder = "S02_L_HAP_MAIN";
 constexpr uint32_t kBakedVolumeSection = 4;
+// The costume screen's dressing room projects its own pattern (section 1) onto the stand.
+constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
+constexpr uint32_t kPatternSection = 1;
 
 // Key light colour by time of day: morning, day, evening, night.
 constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.6f, 0.8f, 1.4f}};
@@ -261,6 +265,26 @@ std::vector<uint8_t> bakedLightVolume() {
     return texfile::writeTextureFile(file);
 }
 
+// The dressing room's pattern: 64 x 64 texels of soft light pools through a window lattice, bright
+// panes between darker bars, so the stand shows a dappled light from above.
+std::vector<uint8_t> dressingRoomPattern() {
+    constexpr uint32_t kSize = 64;
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool bar = x % 16 < 2 || y % 16 < 2;
+            const uint8_t value = bar ? 150 : 255;
+            uint8_t* texel = &rgba[(size_t(y) * kSize + x) * 4];
+            texel[0] = value;
+            texel[1] = value;
+            texel[2] = uint8_t(value * 15 / 16);
+            texel[3] = 255;
+        }
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(rgba, kSize, kSize, true));
+    return texfile::writeTextureFile(file);
+}
+
 } // namespace
 
 void writeFieldEnvironments(DemoDataSet& set) {
@@ -274,6 +298,8 @@ void writeFieldEnvironments(DemoDataSet& set) {
         std::map<uint32_t, std::vector<uint8_t>> textures;
         if (std::string(folder) == kBakedVolumeMapFolder)
             textures[kBakedVolumeSection] = bakedLightVolume();
+        if (std::string(folder) == kDressingRoomFolder)
+            textures[kPatternSection] = dressingRoomPattern();
         std::vector<uint8_t> packed;
         std::string error;
         if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error)) {

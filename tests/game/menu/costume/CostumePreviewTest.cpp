@@ -1,10 +1,19 @@
 // The costume preview's voice lines on a scripted voice player, its zoom steps and model choice,
-// and its set-up without the dressing room's files.
+// and its set-up without the dressing room's files and with its container.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "ContainerWriter.h"
+#include "EnvironmentTableWriter.h"
+#include "GzBlockWriter.h"
 #include "HeapTestSupport.h"
+#include "PackArchiveTestSupport.h"
+#include "TextureFileWriter.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/render/RenderManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "data/text/TextDataXml.h"
@@ -294,4 +303,89 @@ TEST_F(CostumePreviewModelTest, StickRaisesWithinFiftyToOneFiftyAndShouldersZoom
     preview->showCharacter(16, 2, 19);
     ASSERT_NE(preview->getCharacterModel(), nullptr);
     EXPECT_FLOAT_EQ(preview->getCharacterModel()->getPosition().getY(), 50.0f);
+}
+
+namespace {
+
+// The dressing room's container in a data folder, over a recorder device so its pattern can be
+// made a texture.
+class CostumeDressingRoomTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_gpuAllocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        // Preset [w][t] carries w * 10 + t in its fog start; every preset has the field's grey.
+        m_presets = std::make_unique<nerithenv::EnvironmentPresetSet>();
+        for (int32_t w = 0; w < ambrix::kEnvWeathers; ++w)
+            for (int32_t t = 0; t < ambrix::kEnvTimesOfDay; ++t) {
+                m_presets->presets[w][t].fog.start = float(w * 10 + t);
+                m_presets->presets[w][t].trueHDR.middleGray = 0.18f;
+            }
+    }
+    void TearDown() override {
+        if (m_device != nullptr)
+            m_device->release();
+        platform::gpu::resetDisplayControls();
+        FileSystemTest::TearDown();
+    }
+    void writeRoom(const std::vector<uint8_t>& bytes) {
+        writeFile("Data/x64/" + nerithenv::environmentContainerPath("S92_DRESSING_ROOM"), bytes);
+    }
+    static std::vector<uint8_t> pattern() {
+        texfile::File file;
+        file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(8 * 8 * 4, 0xC0), 8, 8, false));
+        return texfile::writeTextureFile(file);
+    }
+
+    dx11test::CountingAllocator m_gpuAllocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    std::unique_ptr<nerithenv::EnvironmentPresetSet> m_presets;
+};
+
+} // namespace
+
+TEST_F(CostumeDressingRoomTest, TheRoomsFirstPresetLightsThePreviewAndItsPatternFallsAlongTheKeyLight) {
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*m_presets, {{1, pattern()}}, container));
+    writeRoom(container);
+    const size_t deviceBlocks = m_gpuAllocator.liveBlocks();
+    {
+        CostumePreview preview;
+        preview.setUp(nullptr);
+        ambrix::AXResourceEnv* room = preview.getEnvironment();
+        ASSERT_NE(room, nullptr);
+        ambrix::RenderManager* render = preview.getRenderManager();
+        EXPECT_EQ(render->getEnvironmentResource(), room);
+        ASSERT_NE(render->getEnvironment(), nullptr);
+        EXPECT_FLOAT_EQ(render->getEnvironment()->fog.start, 0.0f) << "weather 0, time of day 0";
+        EXPECT_FLOAT_EQ(render->getEnvironment()->trueHDR.middleGray, CostumePreview::kRoomMiddleGray);
+        const ambrix::AXFieldPatternMap& projector = preview.getPatternProjector();
+        ASSERT_TRUE(projector.isEnabled()) << "the room's own pattern, without the white texture";
+        EXPECT_NE(projector.getTexture(), nullptr);
+        EXPECT_EQ(projector.getLightEntry(),
+                  reinterpret_cast<const float*>(&render->getLightSet().getDirectional(0)));
+    }
+    EXPECT_EQ(m_gpuAllocator.liveBlocks(), deviceBlocks) << "the pattern texture went with the preview";
+}
+
+TEST_F(CostumeDressingRoomTest, ARoomThatIsNoContainerOrHasNoRecordLeavesThePreviewInItsOwnLight) {
+    std::vector<nerithcontainer::Section> sections(2);
+    sections[1].name = "pattern";
+    sections[1].data = pattern();
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(nerithcontainer::buildContainer(sections, 2, image));
+    std::vector<uint8_t> noRecord;
+    ASSERT_TRUE(gzblock::writeUnpackableContainer(noRecord, image.data(), image.size()));
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{'n', 'o', 'p', 'e'}, noRecord}) {
+        writeRoom(bytes);
+        CostumePreview preview;
+        preview.setUp(nullptr);
+        EXPECT_EQ(preview.getEnvironment(), nullptr);
+        EXPECT_EQ(preview.getRenderManager()->getEnvironmentResource(), nullptr);
+        ASSERT_NE(preview.getCamera(), nullptr) << "the preview still runs";
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
@@ -11,6 +13,8 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "camera/Camera.h"
 #include "camera/CameraC.h"
@@ -26,13 +30,15 @@
 #include "menu/costume/preview/CostumeVoiceTrigger.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
 namespace mc = menu_constants;
 
 namespace {
 
-constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
 constexpr int32_t kTextureChannel = ambrix::kFieldLoadChannel;
 constexpr int32_t kButtonL1 = 4;
 constexpr int32_t kButtonR1 = 7;
@@ -112,9 +118,46 @@ void CostumePreview::releaseResources() {
     releaseHandle(m_specularTexture);
     releaseHandle(m_whiteTexture);
     releaseHandle(m_fallbackPattern);
+    if (m_pattern != nullptr)
+        m_pattern->release();
+    m_pattern = nullptr;
 }
 
 // ---- set-up ----
+
+void CostumePreview::loadDressingRoom() {
+    std::vector<ambrix::UnpackedSection> sections;
+    ambrix::AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(ambrix::kMaxUnpackedContainerBytes);
+    // A data set without the room shows the preview in the render manager's own light.
+    if (!file.open(kDressingRoomContainer))
+        return;
+    const bool unpacked = ambrix::unpackContainer(file.getData(), file.getSize(), true, sections);
+    file.close();
+    if (!unpacked) {
+        debugPrintf("costume: %s is refused: not a container\n", kDressingRoomContainer);
+        return;
+    }
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    for (const ambrix::UnpackedSection& section : sections) {
+        if (section.data.empty())
+            continue;
+        if (section.index == kRoomEnvironmentSection && m_environment == nullptr) {
+            std::string reason;
+            m_environment =
+                ambrix::readEnvironmentSection(section.data.data(), section.data.size(), nullptr, &reason);
+            if (m_environment == nullptr)
+                debugPrintf("costume: the dressing room's environment is refused: %s\n", reason.c_str());
+        } else if (section.index == kRoomPatternSection && m_pattern == nullptr && device != nullptr &&
+                   device->isDeviceCreated()) {
+            vxgl::CByteArrayInputStream stream;
+            stream.setBuffer(section.data.data(), 0, section.data.size());
+            m_pattern = device->createTextureFromFile(&stream);
+            if (m_pattern == nullptr)
+                debugPrintf("costume: the dressing room's pattern is refused\n");
+        }
+    }
+}
 
 void CostumePreview::setUp(PostEffectManager* postEffects) {
     for (int32_t c = 0; c < costume::kCharaCount; ++c) {
@@ -157,19 +200,27 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
     if (m_postEffects != nullptr)
         m_postEffects->setCamera(m_camera.get());
 
-    // The dressing room's light and materials; the demo set may have none.
-    m_environment = ambrix::loadEnvironmentFile(kDressingRoomFolder);
+    // The dressing room's light and materials, and the pattern it projects; the white texture
+    // stands in for a room without a pattern of its own.
+    loadDressingRoom();
     if (m_environment != nullptr) {
         m_environment->selectWeather(0);
         m_environment->selectTimeOfDay(0);
+        // The room is lit a little brighter than a field map of the same light.
+        m_environment->getEnvironmentParamBlock()->trueHDR.middleGray = kRoomMiddleGray;
         m_renderManager->setEnvironmentResource(m_environment);
         m_renderManager->applyEnvironment();
     }
-
-    // The room's pattern, projected from straight above.
-    m_fallbackPattern = ambrix::getTexture(kWhiteTexturePath, nullptr);
-    if (m_fallbackPattern != nullptr && m_fallbackPattern->isSettled() && m_fallbackPattern->getResource() != nullptr)
-        m_projector.setSource(nullptr, m_fallbackPattern->getResource());
+    vxgl::CResource* pattern = m_pattern;
+    if (pattern == nullptr) {
+        m_fallbackPattern = ambrix::getTexture(kWhiteTexturePath, nullptr);
+        if (m_fallbackPattern != nullptr && m_fallbackPattern->isSettled())
+            pattern = m_fallbackPattern->getResource();
+    }
+    // Projected along the scene's key light.
+    if (pattern != nullptr)
+        m_projector.setSource(reinterpret_cast<const float*>(&m_renderManager->getLightSet().getDirectional(0)),
+                              pattern);
 
     // The textures the dressing room's shaders take; without one of them the scene stays bare.
     m_diffuseTexture = ambrix::loadTexture(kDiffuseTexturePath, kTextureChannel, -1);

@@ -19,6 +19,10 @@ class AXResourceHandle;
 class RenderManager;
 } // namespace ambrix
 
+namespace vxgl {
+class CDX11TexContext;
+} // namespace vxgl
+
 class Camera;
 class Chara;
 class CostumeVoiceTrigger;
@@ -37,6 +41,13 @@ public:
     static constexpr float kNear = 10.0f;
     static constexpr float kFar = 10000.0f;
     static constexpr const char* kDressingRoomPath = "Field/S92_DRESSING_ROOM/S92_DRESSING_ROOM_Env.ambrix.gz";
+    static constexpr const char* kDressingRoomContainer =
+        "RES:Field/S92_DRESSING_ROOM/S92_DRESSING_ROOM_Env.ambrix.gz";
+    // The room's container: its environment record and the pattern texture it projects.
+    static constexpr uint32_t kRoomEnvironmentSection = 0;
+    static constexpr uint32_t kRoomPatternSection = 1;
+    // The tone map's middle grey in the room, set over the record's first preset.
+    static constexpr float kRoomMiddleGray = 0.22f;
     static constexpr const char* kDiffuseTexturePath = "Field/CharaTest/CharaTest_ad.g1t";
     static constexpr const char* kSpecularTexturePath = "Field/CharaTest/CharaTest_as.g1t";
     static constexpr const char* kWhiteTexturePath = "ui/sys_white.g1t";
@@ -73,6 +84,8 @@ public:
     Chara* getStandModel() const { return m_stand; }
     Camera* getCamera() const { return m_camera.get(); }
     ambrix::RenderManager* getRenderManager() const { return m_renderManager.get(); }
+    // The dressing room's environment; null when the data set has no room.
+    ambrix::AXResourceEnv* getEnvironment() const { return m_environment; }
     const ambrix::AXFieldPatternMap& getPatternProjector() const { return m_projector; }
     CostumeVoiceTrigger* getVoiceTrigger() const { return m_voiceTrigger.get(); }
     int32_t getCharaId() const { return m_charaId; }
@@ -98,6 +111,8 @@ private:
     void playReaction();
     void playMotion(int32_t number, int32_t set, float blend);
     void releaseResources();
+    // Reads the room's container: its environment and, with a graphics device, its pattern.
+    void loadDressingRoom();
 
     std::unique_ptr<ambrix::RenderManager> m_renderManager;
     PostEffectManager* m_postEffects = nullptr;
@@ -112,6 +127,7 @@ private:
     ambrix::AXResourceHandle* m_whiteTexture = nullptr;
     // The room's pattern: the white texture stands in when the room brings none.
     ambrix::AXResourceHandle* m_fallbackPattern = nullptr;
+    vxgl::CDX11TexContext* m_pattern = nullptr;
     ambrix::AXFieldPatternMap m_projector;
     std::unique_ptr<CostumeVoiceTrigger> m_voiceTrigger;
     int32_t m_charaId = -1;
