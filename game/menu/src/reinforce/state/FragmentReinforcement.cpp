@@ -37,7 +37,6 @@ int32_t reinforce(int32_t fragment) {
             UserDataItem::setCount(pair.item, UserDataItem::getCount(pair.item) - pair.num);
         }
     }
-    ++g_tally.reinforcements;
     if (FragmentUtil::getMadeBase(next) == -1)
         PlatformAchievement::unlock(kChainEndAchievement);
     return next;
