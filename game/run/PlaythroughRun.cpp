@@ -40,6 +40,7 @@
 #include "data/items/ItemTagTable.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/craft/CraftRules.h"
+#include "menu/reinforce/state/FragmentReinforcement.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
 #include "platform/files/Folders.h"
@@ -328,13 +329,16 @@ void PlaythroughRun::watchMenuScreens(int32_t frame) {
 
 void PlaythroughRun::watchCraft(int32_t frame) {
     const craft_rules::CraftTally& tally = craft_rules::craftTally();
-    if (tally.crafts == 0 || !isInFreeMovement())
+    // The making station's second screen, the fragment reinforcement list, is visited too.
+    const fragment_reinforcement::ReinforceTally& reinforced = fragment_reinforcement::reinforceTally();
+    if (tally.crafts == 0 || reinforced.listEntries == 0 || !isInFreeMovement())
         return;
     const char* name = ItemTagTable::itemName(tally.item);
     m_tracker.reach(PLAYTHROUGH_CRAFT, frame,
                     "recipe " + std::to_string(tally.recipe) + " made " +
                         (name != nullptr ? std::string(name) : "item " + std::to_string(tally.item)) + " x" +
-                        std::to_string(tally.count) + ", free movement again");
+                        std::to_string(tally.count) + ", fragment reinforcement listed " +
+                        std::to_string(reinforced.listed) + " fragments, free movement again");
 }
 
 void PlaythroughRun::watchPhone(int32_t frame) {

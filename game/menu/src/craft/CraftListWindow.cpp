@@ -212,7 +212,9 @@ void CraftListWindow::fillSlot(int32_t slot) {
 }
 
 void CraftListWindow::moveCursor(int32_t item) {
-    const int32_t slot = m_list != nullptr ? m_list->findSlotOfItem(item) : -1;
+    // The list's rows are display positions under its top index: the item's row is item - top.
+    const int32_t top = m_list != nullptr ? int32_t(m_list->getTopIndex()) : 0;
+    const int32_t slot = m_list != nullptr ? m_list->findSlotOfItem(item - top) : -1;
     if (m_cursorSlot >= 0 && m_cursorSlot < slotCount()) {
         if (m_loopPlaying) {
             steps::stopIfPlaying(getSlotAnimator(m_cursorSlot, kCursorLoop));

@@ -421,6 +421,27 @@ TEST_F(CraftModeTest, TheListScrollsWithArrowsJumpsPagesAndResetsOnATabChange) {
     EXPECT_TRUE(out->isPlaying());
 }
 
+// Past the first page the cursor lights the row that shows the selected item, and every row down
+// to the last can be selected (the list's rows are display positions under its top index).
+TEST_F(CraftModeTest, TheCursorFollowsTheScrolledRowsDownToTheLastRecipe) {
+    loadManyRecipes(12);
+    UserDataItem::setCount(kHerb, 1);
+    ASSERT_NE(open(), nullptr);
+    CraftListWindow* list = m_mode->getListWindow();
+    ambrix::AXLayoutList* rows = list->getList();
+    ASSERT_EQ(list->getEntries().size(), 12u);
+    for (int32_t item = 1; item < 12; ++item) {
+        press("DOWN_ARROW");
+        ASSERT_EQ(list->getController()->getRow(), item);
+        EXPECT_EQ(list->getSelectedItem(), item);
+        const int32_t top = int32_t(rows->getTopIndex());
+        EXPECT_EQ(list->getCursorSlot(), rows->findSlotOfItem(item - top)) << "item " << item << " top " << top;
+    }
+    EXPECT_EQ(list->getSelectedRecipe(), list->getEntries()[11]);
+    const ambrix::AXLayout* last = rows->getItemLayout(11 - int32_t(rows->getTopIndex()));
+    EXPECT_TRUE(playing(last, "Tag_cursor_IN") || playing(last, "Tag_cursor_LOOP"));
+}
+
 // The count: one allowed shows no arrows and cannot move; crossing ten plays the tens
 // animations; setup puts the value back to 1; the value stays in range.
 TEST_F(CraftModeTest, TheCountStaysInRangeAndAnimatesCrossingTen) {

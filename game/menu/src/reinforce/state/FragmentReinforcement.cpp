@@ -11,6 +11,16 @@
 
 namespace fragment_reinforcement {
 
+namespace {
+ReinforceTally g_tally;
+} // namespace
+
+const ReinforceTally& reinforceTally() { return g_tally; }
+void noteListEntered(int32_t listed) {
+    ++g_tally.listEntries;
+    g_tally.listed = listed;
+}
+
 int32_t reinforce(int32_t fragment) {
     const int32_t effect = FragmentUtil::getBase(fragment);
     // The successor lookup answers -1 for anything outside the effect range, so a bad stored

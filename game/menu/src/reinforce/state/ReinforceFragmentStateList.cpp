@@ -7,6 +7,7 @@
 #include "data/sound/SeRequest.h"
 #include "data/text/TextTable.h"
 #include "menu/MakingBackground.h"
+#include "menu/reinforce/state/FragmentReinforcement.h"
 #include "menu/reinforce/window/ReinforceFragmentWinBG.h"
 #include "menu/reinforce/window/ReinforceFragmentWinInfo.h"
 #include "menu/reinforce/window/ReinforceFragmentWinList.h"
@@ -53,6 +54,7 @@ int32_t ReinforceFragmentStateList::enter() {
         m_pad->updateScroll();
     }
     showListArrows();
+    fragment_reinforcement::noteListEntered(m_list != nullptr ? m_list->getItemCount() : 0);
     return 0;
 }
 

@@ -17,4 +17,13 @@ inline constexpr int32_t kChainEndAchievement = 39;
 // nothing; held counts never go below 0.
 int32_t reinforce(int32_t fragment);
 
+// What the reinforcement screens of the run showed: how many times the fragment list was entered
+// and how many fragments it listed the last time. Plain storage, read by the run's report.
+struct ReinforceTally {
+    int32_t listEntries = 0;
+    int32_t listed = 0;
+};
+const ReinforceTally& reinforceTally();
+void noteListEntered(int32_t listed);
+
 } // namespace fragment_reinforcement
