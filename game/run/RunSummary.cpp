@@ -44,6 +44,7 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
+#include "menu/support/SupportEquipScreen.h"
 #include "platform/audio/Audio.h"
 #include "platform/files/Folders.h"
 #include "platform/system/Environment.h"
@@ -574,6 +575,8 @@ void printRun(const LimitedRunApp& app) {
     }
     if (const OptionRunRecord& options = OptionRunLog::first(); options.recorded)
         std::printf("nerith: %s\n", OptionRunLog::describe(options).c_str());
+    if (const SupportEquipRunRecord& support = supportEquipRunRecord(); support.ended > 0)
+        std::printf("nerith: %s\n", describeSupportEquipRun(support).c_str());
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();
         std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,

@@ -23,7 +23,9 @@
 // half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
 // a couple of metres from map 1's entry point (any way), opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
-// changes layer 0 to the title.
+// changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
+// (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
+// right of map 0's entry point.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -72,6 +74,12 @@ constexpr int32_t kClearDataFlag = 1;
 constexpr int32_t kNewPlayThrough = 1;
 constexpr int32_t kFollowUpEvent = 2;
 constexpr int32_t kEndingEvent = 3;
+// EVENT_CE01_030 opens the support equipment screen once the player walks into a box 5.5 to 7.5 m
+// to the right of map 0's entry point (beside no other leg of the playthrough).
+constexpr int32_t kSupportEquipEvent = 4;
+constexpr uint32_t kOpenSupportEquip = 0x7500005bu;
+constexpr int32_t kSupportEquipMap = 0;
+constexpr int32_t kSupportEquipNear = 550, kSupportEquipFar = 750, kSupportEquipSide = 100, kSupportEquipHeight = 1000;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
 // metre), four boxes 2 to 6 m from map 1's entry point, one each way.
 constexpr int32_t kTriggerMapBox = 0x7000009d;
@@ -212,12 +220,13 @@ void writeEventTables(DemoDataSet& set) {
         {{kOpenEventModes, kConversationModes, kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
-    std::vector<eventfiles::EventCheckEntry> checks(4);
-    for (int32_t i = 0; i < 4; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(5);
+    for (int32_t i = 0; i < 5; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -230,6 +239,11 @@ void writeEventTables(DemoDataSet& set) {
         {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, -kEndingFar, kEndingSide, kEndingHeight, -kEndingNear},
         {kTriggerMapBox, kEndingMap, kEndingNear, -kEndingHeight, -kEndingSide, kEndingFar, kEndingHeight, kEndingSide},
         {kTriggerMapBox, kEndingMap, -kEndingFar, -kEndingHeight, -kEndingSide, -kEndingNear, kEndingHeight, kEndingSide}};
+    checks[kSupportEquipEvent].repeatable = 0;
+    checks[kSupportEquipEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, kSupportEquipNear, -kSupportEquipHeight, -kSupportEquipSide, kSupportEquipFar,
+         kSupportEquipHeight, kSupportEquipSide}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -252,6 +266,13 @@ void writeEventTables(DemoDataSet& set) {
                         kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);
+
+    eventfiles::EventScript supportEquip;
+    eventfiles::ScriptPage supportEquipMain;
+    supportEquipMain.name = "main";
+    supportEquipMain.words = {kOpenSupportEquip, kEnd};
+    supportEquip.pages.push_back(supportEquipMain);
+    const std::vector<uint8_t> supportEquipScript = eventfiles::writeEventScript(supportEquip);
 
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
@@ -282,6 +303,7 @@ void writeEventTables(DemoDataSet& set) {
                     eventfiles::writeEventMessages(openerMessages(language)));
         set.addFile(archive, folder + "EVENT_CE01_020.ebd", followUpScript);
         set.addFile(archive, folder + "EVENT_CE01_025.ebd", endingScript);
+        set.addFile(archive, folder + "EVENT_CE01_030.ebd", supportEquipScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};

@@ -21,6 +21,7 @@
 namespace {
 
 const std::vector<int32_t> kNoTeam;
+SupportEquipRunRecord g_runRecord;
 
 SupportEquipMain* createSupportEquipScreen() {
     SupportEquipScreen* screen = createGameObject<SupportEquipScreen>();
@@ -35,12 +36,35 @@ void installSupportEquipScreen(bool install) {
     SupportEquipMain::setFactory(install ? &createSupportEquipScreen : nullptr);
 }
 
+const SupportEquipRunRecord& supportEquipRunRecord() { return g_runRecord; }
+
+std::string describeSupportEquipRun(const SupportEquipRunRecord& record) {
+    std::string line = "support equipment: ended ";
+    line += record.ended == 1 ? "once" : std::to_string(record.ended) + " times";
+    line += "; teams stored:";
+    for (int32_t n = 0; n < support_team::kTeamCount; ++n) {
+        line += (n == 0 ? " party " : ", party ") + std::to_string(n) + " [";
+        std::string members;
+        for (int32_t member : record.teams[n])
+            if (member != support_team::kEmpty)
+                members += (members.empty() ? "" : " ") + std::to_string(member);
+        line += members + "]";
+    }
+    return line;
+}
+
 SupportEquipScreen::SupportEquipScreen() = default;
 
 SupportEquipScreen::~SupportEquipScreen() {
     // The teams are stored whatever way the screen ends.
-    if (m_initialized)
+    if (m_initialized) {
         storeTeams();
+        ++g_runRecord.ended;
+        for (int32_t n = 0; n < support_team::kTeamCount; ++n)
+            for (int32_t k = 0; k < support_team::kSlotCount; ++k)
+                g_runRecord.teams[n][k] =
+                    size_t(k) < m_teams[size_t(n)].size() ? m_teams[size_t(n)][size_t(k)] : support_team::kEmpty;
+    }
     destroyGameObject(m_exit);
     destroyGameObject(m_background);
     destroyGameObject(m_tab);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/smallmode/SupportEquipMain.h"
@@ -116,3 +117,13 @@ private:
 // Installs (true) or removes (false) the factory the support equipment mode builds this screen
 // with.
 void installSupportEquipScreen(bool install);
+
+// What the run reports of the screen: how many times it ended and the teams it stored the last
+// time. Plain storage (no heap blocks), so it outlives the screen and the heaps.
+struct SupportEquipRunRecord {
+    int32_t ended = 0;
+    int32_t teams[support_team::kTeamCount][support_team::kSlotCount] = {};
+};
+const SupportEquipRunRecord& supportEquipRunRecord();
+// "support equipment: ended once; teams stored: party 0 [0 2], party 1 [7], party 2 []".
+std::string describeSupportEquipRun(const SupportEquipRunRecord& record);
