@@ -314,8 +314,11 @@ void PlaythroughRun::watchMainMenu(int32_t frame) {
 
 void PlaythroughRun::watchMenuScreens(int32_t frame) {
     const MainMenuScreenRecord& library = MainMenuRunLog::screen(MainMenuRunLog::kScreenLibrary);
-    if (library.opened > 0 && library.closed >= library.opened)
-        m_tracker.reach(PLAYTHROUGH_LIBRARY, frame, "opened from the main menu and closed again");
+    // Reached once a category of the library was opened and the library closed again.
+    if (library.opened > 0 && library.uses > 0 && library.closed >= library.opened)
+        m_tracker.reach(PLAYTHROUGH_LIBRARY, frame,
+                        "opened from the main menu; categories opened: " + std::to_string(library.uses) +
+                            "; closed again");
     const OptionRunRecord& options = OptionRunLog::first();
     if (!options.recorded || !m_tracker.isOpen(PLAYTHROUGH_OPTIONS))
         return;

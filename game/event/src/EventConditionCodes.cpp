@@ -12,6 +12,7 @@
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataFMap.h"
+#include "save/sections/FriendQuery.h"
 #include "save/sections/UserDataFriend.h"
 #include "save/sections/UserDataGlobal.h"
 #include "save/sections/UserDataItem.h"
@@ -374,8 +375,9 @@ bool evaluatePlain(int32_t offset, const int32_t* w, int32_t eventIndex) {
     case EVENT_CONDITION_CHARA_PARTY_NOT_IN:
         return !isCharaInSquad(w[1]);
     case EVENT_CONDITION_CHARA_FRIEND_POINT_TOP_IS:
-        // The character's friend slot (none) against the top slot.
-        return topFriendSlot() == -1;
+        // The character's friend slot (the friendship queries map no character to a friend)
+        // against the top slot.
+        return FriendQuery::get().getFriendOfChara(w[1]) == topFriendSlot();
     case EVENT_CONDITION_CHARA_ADVENTURE_COUNT_MT:
     case EVENT_CONDITION_CHARA_ADVENTURE_COUNT_LT:
     case EVENT_CONDITION_CHARA_ADVENTURE_COUNT_EQ: {

@@ -11,6 +11,7 @@
 #include "menu/library/LibraryWinMonster.h"
 #include "menu/library/LibraryWinSubMenu.h"
 #include "menu/library/LibraryWinTopMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ LibraryStateCategory::LibraryStateCategory(GameModeLibrary* owner, PageGetter pa
 }
 
 int32_t LibraryStateCategory::enter() {
+    // A category opened counts as a use of the library screen in the run's record.
+    MainMenuRunLog::noteScreenUse(MainMenuRunLog::kScreenLibrary);
     m_tab = m_hasTab && m_page != nullptr ? m_page->getTab() : 0;
     build(m_tab);
     if (m_page != nullptr)

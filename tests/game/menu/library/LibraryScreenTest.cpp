@@ -35,6 +35,7 @@
 #include "menu/library/LibraryWinManager.h"
 #include "menu/library/LibraryWinSubMenu.h"
 #include "menu/library/LibraryWinTopMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "save/sections/UserDataKnowledge.h"
 #include "save/sections/UserDataLibrary.h"
 #include "screenlayout/AnimatorBase.h"
@@ -168,6 +169,7 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
         addPaged(kLibraryWord, i, 1);
     addPaged(kLibraryHelp, 2, 6);
     loadTables();
+    MainMenuRunLog::reset();
     ASSERT_NE(open(), nullptr);
     ASSERT_EQ(states().getDepth(), 2u);
     ASSERT_NE(dynamic_cast<LibraryStateTopMenu*>(states().getTop()), nullptr);
@@ -179,6 +181,7 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     // An empty category cannot be decided.
     press("ENTER");
     EXPECT_EQ(states().getDepth(), 2u);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenLibrary).uses, 0) << "a refused row is no use";
 
     for (int i = 0; i < 4; ++i)
         press("DOWN_ARROW");
@@ -187,6 +190,7 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     press("ENTER");
     auto* words = dynamic_cast<LibraryStateWord*>(states().getTop());
     ASSERT_NE(words, nullptr);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenLibrary).uses, 1) << "the run's record counts the category";
     LibraryWinSubMenu* list = windows().getSubMenu();
     EXPECT_EQ(list->getEntries(), (Entries{5, 6, 7}));
     EXPECT_EQ(list->getSelectedEntry(), 5);
@@ -234,6 +238,7 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     EXPECT_FALSE(UserDataLibrary::helpNew().test(2));
     press("ESC");
     EXPECT_FALSE(visible(menu->getList()->getItemLayout(menu->getCursorSlot()), "new"));
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenLibrary).uses, 2);
 
     // Leaving: the mode ends only after the background has gone, never in the cancel's frame.
     holdKeys({"ESC"});
