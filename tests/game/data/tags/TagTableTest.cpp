@@ -266,6 +266,13 @@ TEST(TagTables, ValuesToTags) {
     EXPECT_STREQ(getCommonSkillEventName(247), "SKILL_COMMON_SYSTEM_Q25_CHAIN_BATTLE_IN");
     EXPECT_STREQ(getCommonSkillEventName(254), "");
     EXPECT_STREQ(getCommonSkillEventName(-1), "");
+    // Rows 72..107: leave, return and plain event of each support member, in support-tag order.
+    for (int32_t member = 0; member < kSupportTagCount; ++member) {
+        const std::string base = std::string("SKILL_COMMON_") + getTagName(TagGroup::Support, member, "");
+        EXPECT_EQ(getCommonSkillEventName(72 + 3 * member), base + "_LEAVE") << member;
+        EXPECT_EQ(getCommonSkillEventName(73 + 3 * member), base + "_RETURN") << member;
+        EXPECT_EQ(getCommonSkillEventName(74 + 3 * member), base) << member;
+    }
 }
 
 TEST(TagTables, GeneralResolver) {
