@@ -1,6 +1,6 @@
 // The free-space tables: records of any element name with their defaults, the chat chains linked
-// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", cut at a chat that
-// comes back), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
+// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", a rejoining branch
+// listing the shared chats again, cut at a chat that comes back), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
 // id position against short tables.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@ TEST_F(FreeSpaceTablesTest, ChainsListTheMainChainThenTheWaitBranchesAsMet) {
         {"an end-marked wait successor is not queued", "B-", "Z-", "AB"},
         {"a chain coming back stops there", "BCA", "---", "ABC"},
         {"a branch back into the chain adds nothing", "BC-", "A--", "ABC"},
+        {"a branch that rejoins the chain lists the shared chats again", "BDD-", "C---", "ABDCD"},
     };
     for (const Case& c : cases) {
         FreeSpaceTableSet set;
