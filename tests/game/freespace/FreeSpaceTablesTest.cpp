@@ -63,6 +63,32 @@ TEST_F(FreeSpaceTablesTest, ChainsListTheMainChainThenTheWaitBranchesAsMet) {
     }
 }
 
+// Twelve joins in a row, each a chat whose normal and wait successors both lead to the next one:
+// every join doubles what follows it, and the list stops at as many entries as there are chats.
+TEST_F(FreeSpaceTablesTest, JoinsStackedOnJoinsAreCutAtTheSizeOfTheChatTable) {
+    FreeSpaceTableSet set;
+    fillChatIdTableSet(set);
+    const auto tagOf = [](int32_t row) { return Chat::getTagName(Chat::getIdOfSlot(row)); };
+    constexpr int32_t kJoins = 12;
+    for (int32_t k = 0; k < kJoins; ++k) {
+        const int32_t x = 1 + 3 * k;
+        set.chats[size_t(x)].normal = tagOf(x + 1);
+        set.chats[size_t(x)].wait = tagOf(x + 2);
+        set.chats[size_t(x + 1)].normal = tagOf(x + 3);
+        set.chats[size_t(x + 1)].wait.clear();
+        set.chats[size_t(x + 2)].normal = tagOf(x + 3);
+        set.chats[size_t(x + 2)].wait.clear();
+    }
+    set.chats[size_t(1 + 3 * kJoins)].normal.clear();
+    set.chats[size_t(1 + 3 * kJoins)].wait.clear();
+    ASSERT_TRUE(loadFreeSpace(set));
+    const ChatListRecord* list = FreeSpaceXml::getInstance()->findChatList(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->chats.size(), size_t(Chat::kCount));
+    EXPECT_EQ(list->chats[0]->chatId, Chat::getIdOfSlot(1));
+    EXPECT_EQ(list->chats[1]->chatId, Chat::getIdOfSlot(2)) << "the main chain comes first";
+}
+
 TEST_F(FreeSpaceTablesTest, ListsAreFiledUnderTheirTableChatsAndShareChats) {
     FreeSpaceTableSet set;
     fillChatIdTableSet(set);

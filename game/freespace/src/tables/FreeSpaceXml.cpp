@@ -364,6 +364,10 @@ void FreeSpaceXml::linkChatLists() {
             const int32_t row = linkableRow(current, m_chats.size());
             if (row < 0)
                 break; // a chat the tables do not hold ends the list
+            // Rejoining branches repeat their shared chats; a list longer than the chat table can
+            // only come from joins stacked on joins, and is cut there.
+            if (list.chats.size() >= size_t(Chat::kCount))
+                break;
             if (!loops || !visited[size_t(row)]) {
                 visited[size_t(row)] = true;
                 const ChatRecord& chat = m_chats[size_t(row)];
