@@ -1,6 +1,7 @@
 // The free-space tables: records of any element name with their defaults, the chat chains linked
-// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", a rejoining branch
-// listing the shared chats again, cut at a chat that comes back), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
+// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", a rejoining
+// branch listing the shared chats again, cut at a chat that comes back or at the size of the chat
+// table), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
 // id position against short tables.
 #include <gtest/gtest.h>
 

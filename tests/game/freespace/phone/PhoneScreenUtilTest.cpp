@@ -184,8 +184,6 @@ TEST_F(PhoneScreenUtilTest, WallpapersWithoutARecordOrAboveTenShowRowZero) {
     EXPECT_STREQ(freespace::getWallpaperLayouts(11).wallpaper, "17_freespe_top_00") << "above 10";
 }
 
-} // namespace
-
 // The home screen shows what plays (here: nothing) as soon as it is set up, before any draw.
 TEST_F(PhoneScreenUtilTest, TheHomeScreenShowsThePlayingMusicAsSoonAsItIsSetUp) {
     loadChannels({""});
@@ -195,3 +193,5 @@ TEST_F(PhoneScreenUtilTest, TheHomeScreenShowsThePlayingMusicAsSoonAsItIsSetUp) 
     ASSERT_NE(playing, nullptr);
     EXPECT_FALSE(playing->isVisible()) << "no track plays: the playback mark is hidden";
 }
+
+} // namespace
