@@ -1,6 +1,7 @@
 // The free-space tables: records of any element name with their defaults, the chat chains linked
-// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", cut at a chat that
-// comes back), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
+// main chain first and then the wait branches as met (ended by -1 or "CHAT_END", a rejoining
+// branch listing the shared chats again, cut at a chat that comes back or at the size of the chat
+// table), the chat lists filed under their table chats, a missing chat.xml, and the look-ups by
 // id position against short tables.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ TEST_F(FreeSpaceTablesTest, ChainsListTheMainChainThenTheWaitBranchesAsMet) {
         {"an end-marked wait successor is not queued", "B-", "Z-", "AB"},
         {"a chain coming back stops there", "BCA", "---", "ABC"},
         {"a branch back into the chain adds nothing", "BC-", "A--", "ABC"},
+        {"a branch that rejoins the chain lists the shared chats again", "BDD-", "C---", "ABDCD"},
     };
     for (const Case& c : cases) {
         FreeSpaceTableSet set;
@@ -60,6 +62,32 @@ TEST_F(FreeSpaceTablesTest, ChainsListTheMainChainThenTheWaitBranchesAsMet) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(chainOf(*list), c.chain) << c.name;
     }
+}
+
+// Twelve joins in a row, each a chat whose normal and wait successors both lead to the next one:
+// every join doubles what follows it, and the list stops at as many entries as there are chats.
+TEST_F(FreeSpaceTablesTest, JoinsStackedOnJoinsAreCutAtTheSizeOfTheChatTable) {
+    FreeSpaceTableSet set;
+    fillChatIdTableSet(set);
+    const auto tagOf = [](int32_t row) { return Chat::getTagName(Chat::getIdOfSlot(row)); };
+    constexpr int32_t kJoins = 12;
+    for (int32_t k = 0; k < kJoins; ++k) {
+        const int32_t x = 1 + 3 * k;
+        set.chats[size_t(x)].normal = tagOf(x + 1);
+        set.chats[size_t(x)].wait = tagOf(x + 2);
+        set.chats[size_t(x + 1)].normal = tagOf(x + 3);
+        set.chats[size_t(x + 1)].wait.clear();
+        set.chats[size_t(x + 2)].normal = tagOf(x + 3);
+        set.chats[size_t(x + 2)].wait.clear();
+    }
+    set.chats[size_t(1 + 3 * kJoins)].normal.clear();
+    set.chats[size_t(1 + 3 * kJoins)].wait.clear();
+    ASSERT_TRUE(loadFreeSpace(set));
+    const ChatListRecord* list = FreeSpaceXml::getInstance()->findChatList(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->chats.size(), size_t(Chat::kCount));
+    EXPECT_EQ(list->chats[0]->chatId, Chat::getIdOfSlot(1));
+    EXPECT_EQ(list->chats[1]->chatId, Chat::getIdOfSlot(2)) << "the main chain comes first";
 }
 
 TEST_F(FreeSpaceTablesTest, ListsAreFiledUnderTheirTableChatsAndShareChats) {

@@ -67,7 +67,9 @@ void FreeSpaceTopScreen::setup() {
     setCursor(0);
     m_highlight = m_icons.createAnimator("top_channel_hilight");
     playAnimator(m_highlight, 1.0f, true, true);
+    // The playing track's name is in place before the first frame is drawn.
     m_lastMusic = FreeSpaceMusicStrip::kLoaded;
+    refreshMusicName();
 }
 
 void FreeSpaceTopScreen::setCursor(int32_t index) {

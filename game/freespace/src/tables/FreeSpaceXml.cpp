@@ -291,21 +291,84 @@ void FreeSpaceXml::reserveIdTables() {
     m_chats.reserve(size_t(Chat::kCount));
 }
 
+namespace {
+
+// The row of a chat the linking may take: -1 for an end mark or a chat the tables do not hold.
+int32_t linkableRow(int32_t chatId, size_t chatCount) {
+    if (Chat::isEnd(chatId))
+        return -1;
+    const int32_t row = Chat::getSlotOfId(chatId);
+    return row >= 0 && size_t(row) < chatCount ? row : -1;
+}
+
+// Whether the chats reachable from start (along normal successors, and along the wait successor
+// of every chat that has a normal one) come back to a chat on their own path. Iterative, with
+// one colour per chat row: 0 unseen, 1 on the current path, 2 done.
+bool reachesCycle(const std::vector<ChatRecord>& chats, int32_t start, std::vector<uint8_t>& colour) {
+    std::fill(colour.begin(), colour.end(), uint8_t(0));
+    struct Frame {
+        int32_t row;
+        int32_t edge;
+    };
+    std::vector<Frame> path;
+    const int32_t first = linkableRow(start, chats.size());
+    if (first < 0)
+        return false;
+    colour[size_t(first)] = 1;
+    path.push_back({first, 0});
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        const ChatRecord& chat = chats[size_t(frame.row)];
+        int32_t next = -1;
+        if (!Chat::isEnd(chat.normalSuccessor)) {
+            if (frame.edge == 0)
+                next = chat.normalSuccessor;
+            else if (frame.edge == 1)
+                next = chat.waitSuccessor;
+        }
+        if (frame.edge >= 2 || Chat::isEnd(chat.normalSuccessor)) {
+            colour[size_t(frame.row)] = 2;
+            path.pop_back();
+            continue;
+        }
+        ++frame.edge;
+        const int32_t row = linkableRow(next, chats.size());
+        if (row < 0)
+            continue;
+        if (colour[size_t(row)] == 1)
+            return true;
+        if (colour[size_t(row)] == 0) {
+            colour[size_t(row)] = 1;
+            path.push_back({row, 0});
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void FreeSpaceXml::linkChatLists() {
-    // Each chat is visited at most once per list, so a chain that comes back to an earlier chat
-    // ends there instead of looping.
-    std::vector<bool> visited(static_cast<size_t>(Chat::kCount));
+    // A list holds its main chain, then each wait branch as it was met, each followed along its
+    // normal successors; branches that rejoin a chain list the shared chats again. Chains that
+    // loop back (data the linking cannot follow to an end) take each chat at most once instead.
+    std::vector<uint8_t> colour(m_chats.size());
+    std::vector<bool> visited(m_chats.size());
     std::deque<int32_t> queued;
     for (ChatListRecord& list : m_chatLists) {
         list.chats.clear();
+        const bool loops = reachesCycle(m_chats, list.startChat, colour);
         std::fill(visited.begin(), visited.end(), false);
         queued.clear();
         int32_t current = list.startChat;
         while (!Chat::isEnd(current)) {
-            const int32_t row = Chat::getSlotOfId(current);
-            if (row < 0 || size_t(row) >= m_chats.size())
+            const int32_t row = linkableRow(current, m_chats.size());
+            if (row < 0)
                 break; // a chat the tables do not hold ends the list
-            if (!visited[size_t(row)]) {
+            // Rejoining branches repeat their shared chats; a list longer than the chat table can
+            // only come from joins stacked on joins, and is cut there.
+            if (list.chats.size() >= size_t(Chat::kCount))
+                break;
+            if (!loops || !visited[size_t(row)]) {
                 visited[size_t(row)] = true;
                 const ChatRecord& chat = m_chats[size_t(row)];
                 list.chats.push_back(&chat);
@@ -316,7 +379,7 @@ void FreeSpaceXml::linkChatLists() {
                     continue;
                 }
             }
-            // The chain ended (or came back to a listed chat): the next waiting branch.
+            // The chain ended (or, in a looping list, came back to a listed chat): the next branch.
             current = -1;
             if (!queued.empty()) {
                 current = queued.front();

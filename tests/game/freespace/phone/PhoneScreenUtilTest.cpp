@@ -184,4 +184,14 @@ TEST_F(PhoneScreenUtilTest, WallpapersWithoutARecordOrAboveTenShowRowZero) {
     EXPECT_STREQ(freespace::getWallpaperLayouts(11).wallpaper, "17_freespe_top_00") << "above 10";
 }
 
+// The home screen shows what plays (here: nothing) as soon as it is set up, before any draw.
+TEST_F(PhoneScreenUtilTest, TheHomeScreenShowsThePlayingMusicAsSoonAsItIsSetUp) {
+    loadChannels({""});
+    freespace::FreeSpaceTopScreen screen(freespace::kVariantField);
+    screen.setup();
+    const vxgl::scl::CPaneBase* playing = screen.getWallpaperLayout().findPane("17_playback02");
+    ASSERT_NE(playing, nullptr);
+    EXPECT_FALSE(playing->isVisible()) << "no track plays: the playback mark is hidden";
+}
+
 } // namespace
