@@ -1,11 +1,6 @@
 // The render manager's per-frame stack allocator.
 #include "ambrix/render/FrameStack.h"
 
-#include <cstring>
-#include <new>
-
-#include "ambrix/memory/Heap.h"
-#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 
@@ -58,39 +53,6 @@ void FrameStack::release(void* markPosition) {
         return;
     m_used -= uint64_t(m_top - at);
     m_top = at;
-}
-
-bool FrameStackMemory::take(size_t byteSize) {
-    release();
-    const size_t words = byteSize / 4;
-    if (words == 0)
-        return false;
-    m_heap = getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
-    if (m_heap != nullptr) {
-        m_words = static_cast<uint32_t*>(
-            allocateMemory(words * 4, m_heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
-    } else {
-        m_local = new (std::nothrow) uint32_t[words];
-        m_words = m_local;
-    }
-    if (m_words == nullptr) {
-        m_heap = nullptr;
-        return false;
-    }
-    std::memset(m_words, 0, words * 4);
-    m_byteSize = words * 4;
-    return true;
-}
-
-void FrameStackMemory::release() {
-    if (m_local != nullptr)
-        delete[] m_local;
-    else if (m_words != nullptr && m_heap != nullptr)
-        freeMemory(m_words, m_heap);
-    m_words = nullptr;
-    m_local = nullptr;
-    m_heap = nullptr;
-    m_byteSize = 0;
 }
 
 } // namespace ambrix

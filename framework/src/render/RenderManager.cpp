@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 
@@ -345,14 +346,16 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             m_groupCoordinators[size_t(i)] = std::move(coordinator);
     }
     for (int32_t i = 0; i < kFrameStacks; ++i) {
-        FrameStackMemory& memory = m_frameStackWords[size_t(i)];
+        HeapBytes& memory = m_frameStackWords[size_t(i)];
         if (!memory.empty())
             continue;
         // Without its words a stack stays empty: its marks answer null and nothing is collected.
-        if (!memory.take(size_t(frameStackBytes(i))))
+        if (memory.take(frameStackBytes(i)))
+            std::memset(memory.data(), 0, size_t(memory.size()));
+        else
             debugPrintf("render: no room for frame stack %d (%llu bytes); it collects nothing\n", int(i),
                         static_cast<unsigned long long>(frameStackBytes(i)));
-        m_frameStacks[size_t(i)].init(memory.words(), memory.byteSize());
+        m_frameStacks[size_t(i)].init(memory.data(), size_t(memory.size()));
     }
     // The white texture is loaded on channel 1; a file that cannot be read leaves the handle
     // settled without a texture, and initialize goes on.

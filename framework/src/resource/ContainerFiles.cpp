@@ -460,40 +460,6 @@ vxgl::CResource* createPostEffectSetContainer(vxgl::IInputStream* stream, AXReso
 
 namespace {
 
-// The inflated bytes of a compressed container, held only while its sections are cut out. They
-// and the inflater's work memory come from the VXGL-System heap, which holds the raw bytes of
-// files, so that the User heap that operator new serves (and that keeps the sections) never has
-// to find the worst-case expansion in one piece; without framework heaps, from operator new.
-class InflatedBytes {
-public:
-    InflatedBytes() : m_heap(getHeapByKind(HEAP_KIND_VXGL_SYSTEM)) {}
-    ~InflatedBytes() {
-        if (m_data != nullptr && m_heap != nullptr)
-            freeMemory(m_data, m_heap);
-    }
-    InflatedBytes(const InflatedBytes&) = delete;
-    InflatedBytes& operator=(const InflatedBytes&) = delete;
-
-    vxgl::IMemoryAllocator* heap() const { return m_heap; }
-    bool take(uint64_t size) {
-        if (m_heap == nullptr) {
-            if (!defaultHeapCanTake(size))
-                return false;
-            m_local.resize(size_t(size));
-            m_data = m_local.data();
-        } else {
-            m_data = static_cast<uint8_t*>(allocateMemory(size, m_heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
-        }
-        return m_data != nullptr;
-    }
-    uint8_t* data() const { return m_data; }
-
-private:
-    vxgl::IMemoryAllocator* m_heap = nullptr;
-    uint8_t* m_data = nullptr;
-    std::vector<uint8_t> m_local;
-};
-
 // The most a block stream of packed bytes can inflate to: its blocks, each behind its 32-bit
 // length until a length of 0, inflate to no more than the reader's largest block. A stream cut
 // short counts the blocks that are there.
@@ -522,10 +488,17 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
     const uint64_t capacity =
         compressed ? std::min({length * kUnpackExpansion, kMaxUnpackedContainerBytes, inflatedBound(bytes, length)})
                    : 0;
-    InflatedBytes inflated;
+    // The inflated bytes, held only while the sections are cut out, and the inflater's work memory
+    // come from the VXGL-System heap, which holds the raw bytes of files: the User heap that
+    // operator new serves (and that keeps the sections) never has to find the worst-case
+    // expansion in one piece.
+    HeapBytes inflated(HEAP_KIND_VXGL_SYSTEM);
     const uint8_t* data = bytes;
     uint64_t available = length;
     if (compressed) {
+        // An empty block stream holds no container.
+        if (capacity == 0)
+            return false;
         if (!inflated.take(capacity)) {
             debugPrintf("container: no room for the %llu bytes a packed container of %llu bytes may inflate to\n",
                         static_cast<unsigned long long>(capacity), static_cast<unsigned long long>(length));

@@ -80,6 +80,53 @@ vxgl::IMemoryAllocator* getContainerHeap();
 struct UserHeapPlacement {};
 inline constexpr UserHeapPlacement kUserHeap{};
 
+// ---- raw blocks held by an owner ----
+
+// A block of raw bytes (category 46) from the heap of a kind, given back when the holder goes or
+// takes another. Without framework heaps the block comes from operator new, and only when its
+// heap can take it, since a failed new ends the process.
+class HeapBytes {
+public:
+    explicit HeapBytes(int heapKind) : m_kind(heapKind) {}
+    ~HeapBytes() { release(); }
+    HeapBytes(const HeapBytes&) = delete;
+    HeapBytes& operator=(const HeapBytes&) = delete;
+
+    // Size bytes (not cleared); false, with none held, when the heap has no room.
+    bool take(uint64_t size) {
+        release();
+        if (size == 0)
+            return false;
+        m_heap = getHeapByKind(m_kind);
+        if (m_heap != nullptr)
+            m_data = static_cast<uint8_t*>(allocateMemory(size, m_heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
+        else if (defaultHeapCanTake(size))
+            m_data = new (std::nothrow) uint8_t[size_t(size)];
+        m_size = m_data != nullptr ? size : 0;
+        return m_data != nullptr;
+    }
+    void release() {
+        if (m_data != nullptr && m_heap != nullptr)
+            freeMemory(m_data, m_heap);
+        else
+            delete[] m_data;
+        m_data = nullptr;
+        m_heap = nullptr;
+        m_size = 0;
+    }
+    uint8_t* data() const { return m_data; }
+    uint64_t size() const { return m_size; }
+    bool empty() const { return m_data == nullptr; }
+    // The heap the block came from; null when it came from operator new or none is held.
+    vxgl::IMemoryAllocator* heap() const { return m_heap; }
+
+private:
+    int m_kind;
+    vxgl::IMemoryAllocator* m_heap = nullptr;
+    uint8_t* m_data = nullptr;
+    uint64_t m_size = 0;
+};
+
 // ---- heap check points ----
 
 inline constexpr int kHeapCheckPointDepth = 8;

@@ -12,10 +12,6 @@
 
 #include "vxgl/memory/FrameAllocator.h"
 
-namespace vxgl {
-class IMemoryAllocator;
-}
-
 namespace ambrix {
 
 class FrameStack final : public vxgl::IFrameAllocator {
@@ -50,32 +46,6 @@ private:
     uint32_t* m_top = nullptr;
     uint64_t m_used = 0;
     uint64_t m_capacity = 0;
-};
-
-// The words a frame stack works in, taken from the VXGL-System heap, where the render manager's
-// scene and scene context live: a field and a battle each hold three stacks of several MiB, and
-// blocks that large, taken and given back with every scene, would leave operator new's User heap
-// without a piece big enough for the next scene's. Without framework heaps the words come from
-// operator new.
-class FrameStackMemory {
-public:
-    FrameStackMemory() = default;
-    ~FrameStackMemory() { release(); }
-    FrameStackMemory(const FrameStackMemory&) = delete;
-    FrameStackMemory& operator=(const FrameStackMemory&) = delete;
-
-    // Zeroed words for byteSize bytes; false (and none held) when the heap has no room.
-    bool take(size_t byteSize);
-    void release();
-    bool empty() const { return m_words == nullptr; }
-    uint32_t* words() const { return m_words; }
-    size_t byteSize() const { return m_byteSize; }
-
-private:
-    uint32_t* m_words = nullptr;
-    size_t m_byteSize = 0;
-    vxgl::IMemoryAllocator* m_heap = nullptr;
-    uint32_t* m_local = nullptr;
 };
 
 } // namespace ambrix

@@ -24,6 +24,7 @@
 #include "ambrix/env/EnvData.h"
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/model/AXModelBase.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/render/FrameStack.h"
 #include "ambrix/render/LightObject.h"
 #include "ambrix/render/RenderWorkerPool.h"
@@ -599,7 +600,12 @@ private:
     std::vector<int32_t> m_jobOrder;
     RenderWorkerPool m_pool;
     std::array<FrameStack, kFrameStacks> m_frameStacks;
-    std::array<FrameStackMemory, kFrameStacks> m_frameStackWords;
+    // The frame stacks' words, from the VXGL-System heap, where the scene and its context live: a
+    // field and a battle each hold stacks of several MiB, and blocks that large, taken and given
+    // back with every scene, would leave operator new's User heap without a piece big enough for
+    // the next scene's.
+    std::array<HeapBytes, kFrameStacks> m_frameStackWords{HeapBytes(HEAP_KIND_VXGL_SYSTEM), HeapBytes(HEAP_KIND_VXGL_SYSTEM),
+                                                          HeapBytes(HEAP_KIND_VXGL_SYSTEM), HeapBytes(HEAP_KIND_VXGL_SYSTEM)};
     // The context the pooled jobs record into while runFrameJobs waits for them.
     vxgl::CDX11SynergisticGraphicsContext* m_jobContext = nullptr;
     std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
