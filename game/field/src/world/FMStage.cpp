@@ -21,6 +21,8 @@
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataMapControlXml.h"
 #include "field/fade/FMStageFades.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/Log.h"
 
 namespace {
@@ -263,9 +265,16 @@ void FMStage::animateFlexibleCollisionObject() {
 bool FMStage::animate(float dt) {
     if (m_renderManager == nullptr)
         return false;
+    // The shaders' shared clock runs at half the frame's pace.
+    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+        shaderStates->advanceTime(dt * 0.5f);
     fieldColorCurve.update(dt);
     if (fieldColorCurve.isPlaying())
         setFieldColor(fieldColorCurve.getValue());
+    // The field's jobs read the camera that the render manager's frame time may correct (a view
+    // straight down has its eye moved), so the field steps first, and never beside it.
+    if (m_field != nullptr)
+        m_field->update(dt);
     m_renderManager->setFrameTime(dt);
     return true;
 }

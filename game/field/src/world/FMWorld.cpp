@@ -624,9 +624,6 @@ bool FMWorld::jobAnimateLayout(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
     m_sky->update(arg.deltaTime);
-    // The field's own frame: its pattern map, grass wind and cloud particles.
-    if (ambrix::AXField* field = m_stage != nullptr ? m_stage->getField() : nullptr)
-        field->update(arg.deltaTime);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,11 +17,13 @@
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
 #include "PathDataWriter.h"
+#include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/render/RenderManager.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/shader/Shader.h"
 #include "ambrix/resource/ShaderTableLookups.h"
@@ -119,6 +122,48 @@ TEST_F(FMStageSceneTest, TheLoadSortsPlacedObjectsAndRegistersTheGround) {
     for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
         EXPECT_TRUE(m_stage.getLightObjectList(k).empty());
     EXPECT_TRUE(fades.cameraFadeList(0).empty());
+}
+
+// A placed object that notes the camera's eye each time the field steps it.
+class EyeNotingObject : public ambrix::AXFieldObject {
+public:
+    explicit EyeNotingObject(const ambrix::AXCamera& camera) : m_camera(camera) {}
+    void animateIfActive(float) override {
+        eyeZ.store(m_camera.getEyePosition().getZ());
+        steps.fetch_add(1);
+    }
+    std::atomic<int> steps{0};
+    std::atomic<float> eyeZ{0.0f};
+
+private:
+    const ambrix::AXCamera& m_camera;
+};
+
+// The stage's frame advances the shaders' clock and steps the field, then the render manager's
+// frame time, which moves the eye of a view straight down by 1 along z: the field's jobs see the
+// camera before that correction, never while it is being made.
+TEST_F(FMStageSceneTest, TheStagesFrameStepsTheFieldBeforeTheRenderManagersFrameTime) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 1)})}}, 15, packed));
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
+    ambrix::AXCamera camera;
+    EyeNotingObject object(camera);
+    m_stage.setViewCamera(&camera);
+    ASSERT_TRUE(m_stage.loadFieldById(0));
+    m_stage.getField()->addObject(&object, "noting");
+    camera.setEye(Vector3(10.0f, 500.0f, 20.0f));
+    camera.setTarget(Vector3(10.0f, 0.0f, 20.0f));
+
+    const float clockBefore = getShaderStateManager(nullptr)->getTime();
+    EXPECT_TRUE(m_stage.animate(1.0f / 60.0f));
+    EXPECT_NEAR(getShaderStateManager(nullptr)->getTime() - clockBefore, 0.5f / 60.0f, 1e-6f)
+        << "the shaders' clock runs at half the frame's pace";
+    EXPECT_EQ(object.steps.load(), 1) << "the field stepped once, inside the stage's frame";
+    EXPECT_FLOAT_EQ(object.eyeZ.load(), 20.0f) << "before the frame time's correction";
+    EXPECT_FLOAT_EQ(camera.getEyePosition().getZ(), 21.0f) << "the correction followed";
+    // The stage lets go of its field's objects while the object still lives.
+    m_stage.release();
 }
 
 // A full map load hands the new scene on: the tints' candidates are its "xGL_" objects, its render
