@@ -231,10 +231,18 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
         "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n" + std::string(kDemoOcclusion) + "</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
-    // The second demo map's parameter file holds the ambient occlusion only: its cameras and
-    // lights are those of its data and environment.
+    // The second demo map's parameter file: one camera area over the whole map, the camera a little
+    // further back towards its far end, and the ambient occlusion; its lights are those of its
+    // environment. Without an area the camera would take the default record, whose length is 0.
     const std::string secondParameters =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" + std::string(kDemoOcclusion) + "</root>\n";
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+        "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
+        "    <area tlPosition=\"-50,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
+        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"20\"/>\n"
+        "      <point position=\"0,0,40\" length=\"12\" lookRad=\"25\"/>\n"
+        "    </area>\n"
+        "  </camera>\n" +
+        std::string(kDemoOcclusion) + "</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(findFieldMapTag("FIELDMAP_S02_L_HAP_MAIN")), secondParameters, true) &&
          ok;
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box

@@ -2,11 +2,16 @@
 // modes and the camera section of a parameter file.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numbers>
+#include <string>
 
 #include <tinyxml2.h>
 
+#include "FieldDataTables.h"
+#include "data/tags/TagTables.h"
 #include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMFieldParamFile.h"
 
 namespace {
 
@@ -114,6 +119,31 @@ TEST(FMFieldCameraDataTest, CameraSectionWithLookAtAndUnits) {
     EXPECT_NEAR(looking.radian, 0.0f, 1e-5f);
     data.setLookAt(FMFieldCameraData::LOOK_AT_CENTER, Vector3(100.0f, 0.0f, 0.0f));
     EXPECT_NEAR(data.getCameraPoint(Vector3(0.0f, 0.0f, 0.0f)).radian, -kPi / 2, 1e-5f);
+}
+
+// Every demo map's parameter file gives the camera a length where the player enters; without a
+// camera area the lookup keeps the default record, whose length of 0 puts the eye on its target.
+TEST(FMFieldCameraDataTest, EveryDemoMapGivesTheCameraADistanceAtItsEntry) {
+    class CapturingSink final : public TableSink {
+    public:
+        bool addTable(const std::string& path, const std::string& text, bool) override {
+            tables[path] = text;
+            return true;
+        }
+        std::map<std::string, std::string> tables;
+    } sink;
+    ASSERT_TRUE(writeDemoFieldDataTables(sink));
+    for (const char* tag : {"FIELDMAP_S01_M_CENTER", "FIELDMAP_S02_L_HAP_MAIN"}) {
+        const auto table = sink.tables.find(FMFieldParamFile::fileName(findFieldMapTag(tag)));
+        ASSERT_NE(table, sink.tables.end()) << tag;
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(table->second.c_str()), tinyxml2::XML_SUCCESS) << tag;
+        const tinyxml2::XMLElement* camera = document.RootElement()->FirstChildElement("camera");
+        ASSERT_NE(camera, nullptr) << tag;
+        FMFieldCameraData data;
+        data.readCameraSection(camera);
+        EXPECT_GT(data.getCameraPoint(Vector3(0.0f, 0.0f, 0.0f)).length, 500.0f) << tag;
+    }
 }
 
 } // namespace
