@@ -27,12 +27,12 @@ public:
     virtual void drawLabel(const char* text, int32_t x, int32_t y, int32_t width) = 0;
 };
 
-// The overlay on a recording context: each row selects the default 2D program, each stretch is one
+// The overlay on a recording context: each row selects 2D program 0, each stretch is one
 // single-colour quad with the corners (x0, top), (x1, top), (x0, bottom), (x1, bottom) and depth
 // word 0. The graphics device has no debug text writer, so labels are dropped.
 class MemoryOverlayContextCanvas final : public IMemoryOverlayCanvas {
 public:
-    // The 2D program the overlay's quads are drawn with.
+    // The 2D program the overlay's quads are drawn with: kind 0, the plain vertex colour.
     static constexpr uint32_t kDefaultProgram = 0;
 
     explicit MemoryOverlayContextCanvas(vxgl::CDX11SynergisticGraphicsContext& context) : m_context(context) {}
