@@ -1,11 +1,11 @@
 // The motion scheduler: its queue of timed entries, the nine motion kinds and the orbit output.
 #include "Legacy/CardSchedule.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "Legacy/ScheduleConstants.h"
 #include "data/sound/SeRequest.h"
-#include "vxgl/system/Log.h"
 
 namespace schedule_legacy {
 
@@ -24,6 +24,12 @@ constexpr float kDegreesPerRadian = 180.0f / kHalfTurn;
 
 void playSeDefault(int32_t id) { SoundUtil::playSe(id); }
 ScheduleSoundPlayer g_soundPlayer = playSeDefault;
+
+// The module's assertion lines go to the standard output, and the operation goes on.
+void assertLine(int32_t line, const char* what, int32_t value) {
+    std::printf("%s:%d:ASSERT %s data %d \n", kSourceName, line, what, value);
+    std::fflush(stdout);
+}
 
 bool present(const ScheduleVec& v) { return v.w != 0.0f; }
 
@@ -106,7 +112,7 @@ void CardSchedule::set(int32_t kind, int32_t value, float duration, const Schedu
                        uint64_t tag) {
     const bool full = count < 0 || count > kLastPendingSlot;
     if (full)
-        debugPrintf("%s:%d:ASSERT %s data %d \n", kSourceName, kSetAssertLine, "CardScheduleSet0", count);
+        assertLine(kSetAssertLine, "CardScheduleSet0", count);
     switch (kind) {
     case kScheduleClear:
         commit();
@@ -152,7 +158,7 @@ void CardSchedule::set(int32_t kind, int32_t value, float duration, const Schedu
 void CardSchedule::next() {
     queue[kRemovedSlot] = queue[0];
     if (count < 1 || count > kLastPendingSlot)
-        debugPrintf("%s:%d:ASSERT %s data %d \n", kSourceName, kNextAssertLine, "CardScheduleNext", count);
+        assertLine(kNextAssertLine, "CardScheduleNext", count);
     if (count < 1)
         return; // nothing to remove
     for (int i = 1; i < count; ++i)
@@ -412,7 +418,7 @@ void CardSchedule::stepFalling() {
         wrapAngles(rotation);
         matRotateZXY(r, r, rotation, true);
         ScheduleVec n;
-        vecTransform(n, r, ScheduleVec{0.0f, 0.0f, 1.0f, 1.0f});
+        vecTransform(n, r, t.normalAxis);
         ScheduleVec drag;
         vecScale3(drag, n, vecDot3(velocity, n) * t.normalDrag);
         vecSub3(velocity, velocity, drag);
@@ -422,9 +428,9 @@ void CardSchedule::stepFalling() {
     angularVelocity.z *= t.spinDampingZ;
     if (!plainDrag) {
         ScheduleVec ax, ay, az;
-        vecTransform(ax, r, ScheduleVec{1.0f, 0.0f, 0.0f, 1.0f});
-        vecTransform(ay, r, ScheduleVec{0.0f, 1.0f, 0.0f, 1.0f});
-        vecTransform(az, r, ScheduleVec{0.0f, 0.0f, 1.0f, 1.0f});
+        vecTransform(ax, r, t.axes[0]);
+        vecTransform(ay, r, t.axes[1]);
+        vecTransform(az, r, t.axes[2]);
         const float dX = vecDot3(velocity, ax), dY = vecDot3(velocity, ay), dZ = vecDot3(velocity, az);
         angularVelocity.x += dZ >= 0.0f ? dY * t.flutterX : -dY * t.flutterX;
         angularVelocity.y += dZ < 0.0f ? dX * t.flutterY : -dX * t.flutterY;

@@ -85,6 +85,9 @@ struct FallingTuning {
     float normalDrag = 0.3f;
     float spinDampingX = 0.97f, spinDampingY = 0.98f, spinDampingZ = 0.997f;
     float flutterX = 0.0003f, flutterY = 0.0005f;
+    // The object's normal and its three axes in its own space.
+    ScheduleVec normalAxis{0.0f, 0.0f, 1.0f, 1.0f};
+    ScheduleVec axes[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
 };
 FallingTuning& fallingTuning();
 

@@ -407,4 +407,31 @@ void anglesFromMatrix(ScheduleVec& out, const ScheduleMatrix& m) {
     wrapAngles(out);
 }
 
+void convertAngleOrder(const float* ownerAngle, ScheduleVec& out, const ScheduleVec& angles) {
+    const int nonZero = int(angles.x != 0.0f) + int(angles.y != 0.0f) + int(angles.z != 0.0f);
+    if (nonZero <= 1) {
+        out = {ownerAngle != nullptr ? *ownerAngle : 0.0f, angles.y, angles.z, angles.w};
+        return;
+    }
+    ScheduleMatrix m;
+    matIdentity(m);
+    matRotateZXY(m, m, angles);
+    // Row 0 gives the turn about Z, row 0 turned back about Z the turn about Y, and row 1 turned
+    // back by both the turn about X.
+    const ScheduleVec row0{m.m[0][0], m.m[0][1], m.m[0][2], 0.0f};
+    const ScheduleVec row1{m.m[1][0], m.m[1][1], m.m[1][2], 0.0f};
+    const float a = std::atan2(row0.y, row0.x);
+    ScheduleVec r0;
+    vecTransform(r0, rotationZ(-a), row0);
+    const float b = std::atan2(r0.z, r0.x);
+    ScheduleVec r1;
+    vecTransform(r1, product(rotationZ(-a), rotationY(-b)), row1);
+    const float c = std::atan2(r1.z, r1.y);
+    out = {-c, b, -a, angles.w};
+}
+
+void scheduleHook1(void*) {}
+
+void scheduleHook2(void*) {}
+
 } // namespace schedule_legacy

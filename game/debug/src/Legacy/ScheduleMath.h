@@ -111,5 +111,14 @@ float vecAngle(const ScheduleVec& a, const ScheduleVec& b);
 void anglesFromDirection(const ScheduleVec& d, ScheduleVec& out);
 void anglesFromAxes(const ScheduleVec& look, const ScheduleVec& up, ScheduleVec& out);
 void anglesFromMatrix(ScheduleVec& out, const ScheduleMatrix& m);
+// Euler angles applied Z, X, Y (identity x Rz x Rx x Ry) to angles (x, y, z) such that
+// Rx(-x) x Ry(y) x Rz(-z) builds the same rotation. With at most one non-zero angle it answers
+// (*ownerAngle, angles.y, angles.z), ownerAngle being an angle the owner keeps (0 when null).
+// out.w is angles.w.
+void convertAngleOrder(const float* ownerAngle, ScheduleVec& out, const ScheduleVec& angles);
+
+// The module's two empty hooks.
+void scheduleHook1(void*);
+void scheduleHook2(void*);
 
 } // namespace schedule_legacy

@@ -8,6 +8,7 @@
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
@@ -159,14 +160,14 @@ void DebugPrimList::buildVertices() {
     m_built = true;
 }
 
-void DebugPrimList::draw(vxgl::CDX11GraphicsContext& context) {
+void DebugPrimList::draw() {
     if (!m_built)
         buildVertices();
-    if (m_lineCount == 0 || m_stream == nullptr)
+    if (m_lineCount == 0 || m_stream == nullptr || m_device == nullptr)
         return;
-    context.setVertexBuffer(0, m_stream, kVertexStride, 0, 0);
-    context.setIndexBuffer(nullptr);
-    context.draw(vxgl::PRIMITIVE_LINE_LIST, 0, 2 * m_lineCount);
+    m_device->setVertexStream(0, m_stream, kVertexStride, 0);
+    m_device->setIndexStream(nullptr);
+    m_device->drawPrimitive(vxgl::PRIMITIVE_LINE_LIST, 0, 2 * m_lineCount);
 }
 
 void DebugPrimList::projectText(int32_t& x, int32_t& y, const Text& entry, const Matrix& m, int32_t width,

@@ -9,7 +9,10 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "core/dialog/GlobalUiSwitch.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/system/System.h"
 
 namespace {
 
@@ -46,17 +49,55 @@ bool resourceLoaderIdle() {
 
 bool validRow(int row) { return row >= 0 && row < MemoryUsageOverlay::kRowCount; }
 
+// Holds the overlay's lock, when it has one, for a scope.
+class SectionScope {
+public:
+    explicit SectionScope(vxgl::CDX11CriticalSection* section) : m_section(section) {
+        if (m_section != nullptr)
+            m_section->enter();
+    }
+    ~SectionScope() {
+        if (m_section != nullptr)
+            m_section->leave();
+    }
+    SectionScope(const SectionScope&) = delete;
+    SectionScope& operator=(const SectionScope&) = delete;
+
+private:
+    vxgl::CDX11CriticalSection* m_section;
+};
+
 } // namespace
+
+uint32_t MemoryOverlayContextCanvas::toVertexColour(uint32_t rgba) {
+    return (rgba >> 24) | ((rgba >> 8) & 0xFF00u) | ((rgba << 8) & 0xFF0000u) | (rgba << 24);
+}
+
+void MemoryOverlayContextCanvas::beginRow() { m_context.setShaderProgram(kDefaultProgram, nullptr); }
+
+void MemoryOverlayContextCanvas::drawQuad(float x0, float top, float x1, float bottom, uint32_t rgba) {
+    const float corners[8] = {x0, top, x1, top, x0, bottom, x1, bottom};
+    // Texture coordinates mean nothing to the untextured program.
+    static constexpr float kUv[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    m_context.fillQuad(corners, kUv, toVertexColour(rgba), 0.0f);
+}
+
+MemoryUsageOverlay::MemoryUsageOverlay() : m_held(kMaxBlocks), m_sizes(kMaxBlocks) {}
 
 const char* MemoryUsageOverlay::heapName(int row) { return validRow(row) ? kRows[row].name : ""; }
 
 void MemoryUsageOverlay::initialize() {
     for (uint32_t& mark : lowestFree)
         mark = 0;
-    m_initialized = true;
+    if (m_lock == nullptr)
+        m_lock = vxgl::createCriticalSection(vxgl::getSystem());
 }
 
-void MemoryUsageOverlay::release() { m_initialized = false; }
+void MemoryUsageOverlay::release() {
+    if (m_lock != nullptr)
+        m_lock->release();
+    m_lock = nullptr;
+}
 
 MemoryUsageOverlay::HeapRow MemoryUsageOverlay::rowOf(int row) const {
     if (!validRow(row))
@@ -108,7 +149,7 @@ uint32_t MemoryUsageOverlay::findLargestAllocatable(int row, uint64_t start) {
 }
 
 uint32_t MemoryUsageOverlay::gatherFreeBlocks(HeapUsageSample& sample, int row) {
-    std::lock_guard lock(m_lock);
+    SectionScope lock(m_lock);
     sampleHeap(row, sample);
     if (!enabled || !validRow(row))
         return sample.free;
@@ -120,8 +161,8 @@ uint32_t MemoryUsageOverlay::gatherFreeBlocks(HeapUsageSample& sample, int row) 
     MemoryAllocatorCallBack::setRecording(false);
     setMemoryDiagnosticsFlags(false, false, false, false);
 
-    static thread_local void* held[kMaxBlocks];
-    static thread_local uint32_t sizes[kMaxBlocks];
+    void** held = m_held.data();
+    uint32_t* sizes = m_sizes.data();
     int count = 0;
     uint32_t total = 0;
     uint64_t limit = sample.capacity;
@@ -173,6 +214,7 @@ void MemoryUsageOverlay::drawHeap(int row, IMemoryOverlayCanvas& canvas, int32_t
     std::map<uint32_t, FreeBlock> byOffset;
     for (const FreeBlock& block : sample.blocks)
         byOffset[uint32_t(block.offset)] = block;
+    canvas.beginRow();
     uint64_t cursor = sample.base;
     int quads = 0;
     for (const auto& [offset, block] : byOffset) {

@@ -143,8 +143,7 @@ bool ToolCameraReflection::update(float dt) {
         m_lookPoint = m_baseEye + m_eyeOffset;
         m_editPoint = m_lookPoint;
         m_editPoint.y() -= step.getY();
-        if (m_heightSource != nullptr)
-            m_editPoint.y() = m_heightSource->getGroundHeight(m_editPoint);
+        m_editPoint.y() = groundHeightAt(m_editPoint);
     }
     return true;
 }
@@ -216,8 +215,7 @@ bool ToolUIOffsetPos::update(float dt) {
     m_shown = m_base + m_offset;
     m_grounded = m_shown;
     m_grounded.y() -= m_heightRef;
-    if (m_heightSource != nullptr)
-        m_grounded.y() = m_heightSource->getGroundHeight(m_grounded);
+    m_grounded.y() = groundHeightAt(m_grounded);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Legacy/CardSchedule.h"
@@ -59,8 +60,13 @@ TEST_F(CardScheduleTest, LockIgnoresEntriesButClearFlushAndLockStillAct) {
 
 TEST_F(CardScheduleTest, AFullQueueRefusesTheEntryInsteadOfWritingPastItsSlots) {
     // Kind 10 is handled by nothing: it stays at the head, so the entries pile up.
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 23; ++i)
         add(10, i);
+    ::testing::internal::CaptureStdout();
+    for (int i = 23; i < 40; ++i)
+        add(10, i);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Src\\Legacy\\CardSchedule.cpp:100:ASSERT CardScheduleSet0 data 23 \n"), 0u) << printed;
     EXPECT_EQ(s.count, CardSchedule::kLastPendingSlot + 1);
     EXPECT_EQ(s.queue[CardSchedule::kLastPendingSlot].value, CardSchedule::kLastPendingSlot);
     EXPECT_EQ(s.queue[CardSchedule::kRemovedSlot].kind, kScheduleEmpty) << "the removed-head slot is untouched";
@@ -290,6 +296,31 @@ TEST_F(CardScheduleTest, WaitThenStopEndsTheMotionAfterItsFrames) {
     EXPECT_EQ(s.stateWord, 0);
     EXPECT_EQ(s.count, 0);
     EXPECT_FLOAT_EQ(s.angularVelocity.y, 0.01f * 1.05f * 1.05f * 1.05f);
+}
+
+TEST_F(CardScheduleTest, FallingDragActsAlongTheTunableNormalAndTheFlutterTurnsTheObject) {
+    const ScheduleVec push{0.0f, 0.0f, 10.0f, 1.0f};
+    add(kSchedulePush, 0, 0.0f, &push);
+    add(kScheduleSetMotion, kMotionFalling);
+    s.update();
+    const float fall = 4.0f * 9.8f / 60.0f;
+    EXPECT_FLOAT_EQ(s.velocity.z, 7.0f) << "30 % of the share along the normal (0, 0, 1) goes";
+    EXPECT_FLOAT_EQ(s.velocity.y, fall);
+    // The y axis carries the fall and z points forward: x turns by the y share.
+    EXPECT_FLOAT_EQ(s.angularVelocity.x, fall * 0.0003f);
+    EXPECT_FLOAT_EQ(s.rotation.x, fall * 0.0003f);
+
+    FallingTuning& tuning = fallingTuning();
+    const FallingTuning saved = tuning;
+    tuning.normalAxis = {1.0f, 0.0f, 0.0f, 1.0f};
+    tuning.axes[2] = {0.0f, 0.0f, -1.0f, 1.0f};
+    CardSchedule sideways;
+    sideways.set(kSchedulePush, 0, 0.0f, &push, nullptr, 0);
+    sideways.set(kScheduleSetMotion, kMotionFalling, 0.0f, nullptr, nullptr, 0);
+    sideways.update();
+    tuning = saved;
+    EXPECT_FLOAT_EQ(sideways.velocity.z, 10.0f) << "nothing along a normal (1, 0, 0)";
+    EXPECT_FLOAT_EQ(sideways.angularVelocity.x, -fall * 0.0003f) << "the z axis reversed turns x the other way";
 }
 
 TEST_F(CardScheduleTest, FallingGathersSpeedAndDamping) {

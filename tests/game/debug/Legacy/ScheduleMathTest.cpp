@@ -113,6 +113,31 @@ TEST(ScheduleMath, AngleHelpers) {
     EXPECT_NEAR(out.x, 0.0f, 1e-5f);
 }
 
+TEST(ScheduleMath, AngleOrderConversionBuildsTheSameRotation) {
+    const ScheduleVec turns[] = {
+        {0.3f, -0.7f, 0.0f, 1.0f}, {0.2f, 0.5f, -1.1f, 2.0f}, {-1.2f, 2.5f, 0.4f, 1.0f}, {0.0f, 0.9f, 0.6f, 0.0f}};
+    for (const ScheduleVec& angles : turns) {
+        ScheduleVec out{};
+        convertAngleOrder(nullptr, out, angles);
+        ScheduleMatrix zxy = identity(), converted = identity();
+        matRotateZXY(zxy, zxy, angles);
+        matRotateX(converted, converted, -out.x);
+        matRotateY(converted, converted, out.y);
+        matRotateZ(converted, converted, -out.z);
+        expectMatrixNear(zxy, converted);
+        EXPECT_EQ(out.w, angles.w);
+    }
+    // One turn or none: the owner's angle stands in for x.
+    const float ownerAngle = 0.75f;
+    ScheduleVec out{};
+    convertAngleOrder(&ownerAngle, out, ScheduleVec{0.0f, 0.0f, 1.5f, 1.0f});
+    EXPECT_EQ(out.x, 0.75f);
+    EXPECT_EQ(out.y, 0.0f);
+    EXPECT_EQ(out.z, 1.5f);
+    convertAngleOrder(nullptr, out, ScheduleVec{0.4f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(out.x, 0.0f);
+}
+
 TEST(ScheduleMath, VectorOperations) {
     const ScheduleVec a{1.0f, 2.0f, 3.0f, 4.0f}, b{5.0f, 6.0f, 7.0f, 8.0f};
     ScheduleVec r;

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "RecordedCommands.h"
+#include "TestTextures.h"
 #include "debug/draw/DebugPrimList.h"
+#include "platform/gpu/GpuTest.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 namespace {
 
@@ -54,6 +59,55 @@ TEST_F(DebugPrimListTest, TheLastLineAndTextBeyondCapacityAreNotAdded) {
     m_list.reset();
     EXPECT_EQ(m_list.getLineCount(), 0u);
     EXPECT_EQ(m_list.getTextCount(), 0u);
+}
+
+TEST_F(DebugPrimListTest, LinesAreRecordedAsOneLineListFromTheirVertexStream) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    ASSERT_TRUE(m_list.create(device.get()));
+    ASSERT_NE(m_list.getStream(), nullptr);
+    const float a[4] = {1, 2, 3, 1}, b[4] = {4, 5, 6, 1}, c[4] = {-1, -2, -3, 1};
+    m_list.addLine(a, b, 0xFF0000FFu, kIdentity);
+    m_list.addLine(b, c, 0x00FF00FFu, kShiftX);
+
+    vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
+    const testsupport::RecordedCommands recorded(context);
+    const uint32_t* from = context.getCursor();
+    m_list.draw();
+    EXPECT_TRUE(m_list.isBuilt());
+    const std::string listing = vxgl::disassembleDisplayList(from, context.getCursor());
+    EXPECT_NE(listing.find("DRAW(0x1) 0x0 0x4"), std::string::npos) << "a line list of four vertices\n" << listing;
+    EXPECT_EQ(recorded.count("DRAW"), 1);
+    const auto& cache = context.getRecordCache();
+    EXPECT_EQ(cache.streams[0], m_list.getStream());
+    EXPECT_EQ(cache.strides[0], DebugPrimList::kVertexStride);
+    EXPECT_EQ(cache.indexStream, 0u);
+
+    // Two 28-byte vertices per line: colour, (1, 0, 0), then the position.
+    const std::vector<uint8_t> bytes =
+        platform::gpu::GpuTest(device->getGpuDevice()).subresourceBytes(m_list.getStream()->getBuffer(), 0);
+    ASSERT_GE(bytes.size(), 4u * DebugPrimList::kVertexStride);
+    const float positions[4][3] = {{1, 2, 3}, {4, 5, 6}, {14, 5, 6}, {9, -2, -3}};
+    const uint32_t colours[4] = {0xFF0000FFu, 0xFF0000FFu, 0x00FF00FFu, 0x00FF00FFu};
+    for (int v = 0; v < 4; ++v) {
+        const uint8_t* vertex = bytes.data() + v * DebugPrimList::kVertexStride;
+        uint32_t colour = 0;
+        float words[6];
+        std::memcpy(&colour, vertex, 4);
+        std::memcpy(words, vertex + 4, sizeof words);
+        EXPECT_EQ(colour, colours[v]) << v;
+        EXPECT_EQ(words[0], 1.0f);
+        EXPECT_EQ(words[1], 0.0f);
+        EXPECT_EQ(words[2], 0.0f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(words[3 + k], positions[v][k]) << v << "," << k;
+    }
+
+    // Nothing to draw: nothing is recorded.
+    m_list.reset();
+    m_list.draw();
+    EXPECT_EQ(recorded.count("DRAW"), 1);
+    m_list.destroy();
 }
 
 TEST_F(DebugPrimListTest, CreationWithoutADeviceFails) {

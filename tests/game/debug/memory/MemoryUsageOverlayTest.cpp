@@ -3,6 +3,8 @@
 // bars and the label it draws, sampling while not enabled, and nothing at all during a load.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <string>
@@ -11,7 +13,10 @@
 #include "ambrix/memory/Memory.h"
 #include "core/dialog/GlobalUiSwitch.h"
 #include "debug/memory/MemoryUsageOverlay.h"
+#include "RecordedCommands.h"
+#include "TestTextures.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/System.h"
 
 namespace {
 
@@ -33,6 +38,9 @@ public:
     }
     void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
         lastCategory = tag.category;
+        // The probe's failures must reach neither the failure record nor the heap monitor.
+        if (MemoryAllocatorCallBack::isRecording() || setMemoryDiagnosticsFlags(false, false, false, true) != 0)
+            ++diagnosticsOn;
         for (auto it = m_free.begin(); it != m_free.end(); ++it) {
             if (it->second < size || size == 0)
                 continue;
@@ -68,6 +76,7 @@ public:
 
     int16_t lastCategory = 0;
     int failures = 0;
+    int diagnosticsOn = 0;
 
 private:
     uint64_t m_capacity;
@@ -82,6 +91,9 @@ struct Quad {
 
 struct RecordingCanvas final : IMemoryOverlayCanvas {
     std::vector<Quad> quads;
+    // The quad count at each row's start.
+    std::vector<size_t> rowStarts;
+    void beginRow() override { rowStarts.push_back(quads.size()); }
     std::vector<std::string> labels;
     std::vector<std::pair<int32_t, int32_t>> anchors;
     void drawQuad(float x0, float top, float x1, float bottom, uint32_t rgba) override {
@@ -146,6 +158,8 @@ TEST_F(MemoryUsageOverlayTest, TheProbeFindsTheHolesLargestFirstAndNoneBelow128K
     EXPECT_EQ(sample.free, uint32_t(1600 * kKiB));
     EXPECT_EQ(heap.takenCount(), 0u) << "nothing stays allocated after the probe";
     EXPECT_EQ(heap.lastCategory, 46);
+    EXPECT_GT(heap.failures, 0);
+    EXPECT_EQ(heap.diagnosticsOn, 0) << "every probe allocation ran with the diagnostics off";
     // The switches the probe turned off are back.
     EXPECT_TRUE(MemoryAllocatorCallBack::isRecording());
     EXPECT_EQ(setMemoryDiagnosticsFlags(false, false, false, true), monitor);
@@ -172,6 +186,7 @@ TEST_F(MemoryUsageOverlayTest, TheBarAlternatesUsedAndFreeAndTheLabelNamesTheRow
                                 MemoryUsageOverlay::kUsedColour, MemoryUsageOverlay::kFreeColour,
                                 MemoryUsageOverlay::kUsedColour};
     ASSERT_EQ(canvas.quads.size(), 5u);
+    EXPECT_EQ(canvas.rowStarts, (std::vector<size_t>{0, 0, 0, 0, 5, 5, 5})) << "each row selects the program first";
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(canvas.quads[i].x0, xOf(edges[i])) << i;
         EXPECT_FLOAT_EQ(canvas.quads[i].x1, xOf(edges[i + 1])) << i;
@@ -236,6 +251,57 @@ TEST_F(MemoryUsageOverlayTest, APendingLoadDrawsAndSamplesNothing) {
     EXPECT_STREQ(MemoryUsageOverlay::heapName(0), "VXGL_GLOBAL");
     EXPECT_STREQ(MemoryUsageOverlay::heapName(6), "USER");
     EXPECT_STREQ(MemoryUsageOverlay::heapName(7), "");
+}
+
+TEST_F(MemoryUsageOverlayTest, OnTheDeviceEachStretchIsOneSingleColourQuadAfterTheDefaultProgram) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    AddressHeap heap(4 * kMiB, {{1 * kMiB, 1 * kMiB}});
+    g_heap = &heap;
+    overlay.enabled = true;
+    device->setShaderProgram(1, nullptr);
+    const testsupport::RecordedCommands recorded(*device.get());
+    MemoryOverlayContextCanvas canvas(*device.get());
+    overlay.drawHeap(kRow, canvas, kWidth, kHeight);
+    EXPECT_EQ(recorded.count("2D_PIXEL_SHADER"), 1) << "the default program is selected once";
+    const auto quads = recorded.operands("2D_QUAD");
+    ASSERT_EQ(quads.size(), 3u) << "used, free, used";
+    const float top = float(kHeight - 8 - 7 * 16 + kRow * 16), bottom = top + 16.0f;
+    const float left = xOf(1 * kMiB), right = xOf(2 * kMiB);
+    const float corners[8] = {left, top, right, top, left, bottom, right, bottom};
+    ASSERT_EQ(quads[1].size(), 18u) << "corners, texture coordinates, one colour, the depth word";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(quads[1][i]), corners[i]) << i;
+    EXPECT_EQ(quads[0][16], 0x800000FFu) << "red at half alpha, red in the lowest byte";
+    EXPECT_EQ(quads[1][16], 0x8000FF00u) << "green at half alpha";
+    EXPECT_EQ(quads[1][17], 0u);
+}
+
+TEST(MemoryUsageOverlayLock, TheLockComesFromTheEngineSystemAndGoesBackOnRelease) {
+    constexpr uint64_t kBlockBytes = 2u << 20;
+    void* block = std::malloc(kBlockBytes);
+    const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
+    vxgl::CDX11System* system = vxgl::createSystem(block, kBlockBytes, &desc);
+    ASSERT_NE(system, nullptr);
+    const uint64_t before = system->getAllocator()->getUsedSize();
+    {
+        MemoryUsageOverlay overlay;
+        overlay.initialize();
+        EXPECT_GT(system->getAllocator()->getUsedSize(), before);
+        AddressHeap heap = holedHeap();
+        g_heap = &heap;
+        overlay.rowSource = onlyOurRow;
+        overlay.enabled = true;
+        MemoryUsageOverlay::HeapUsageSample sample;
+        EXPECT_EQ(overlay.gatherFreeBlocks(sample, kRow), uint32_t(1536 * kKiB));
+        overlay.release();
+        EXPECT_EQ(system->getAllocator()->getUsedSize(), before);
+        overlay.initialize();
+        g_heap = nullptr;
+    }
+    EXPECT_EQ(system->getAllocator()->getUsedSize(), before) << "the destructor releases the lock too";
+    system->release();
+    std::free(block);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "UiSceneFixtures.h"
 #include "camera/PositionTarget.h"
+#include "core/gamemode/IGameMode.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/text/UIText.h"
 
@@ -169,6 +170,33 @@ TEST_F(ToolOffsetTest, CameraSpeedKeysActOnThePressFrameOffsetToolKeysWhileHeld)
     ASSERT_TRUE(tool.update(kToolFrame));
     EXPECT_GT(tool.getOffset().getY(), y);
     EXPECT_NEAR(tool.getGrounded().getY(), 0.0f, 1e-6f);
+}
+
+// Ground that slopes up along x.
+struct SlopedGround final : IGameMode {
+    float getGroundHeight(const Vector3& position) const override { return 2.0f * position.getX() + 7.0f; }
+};
+
+TEST_F(ToolOffsetTest, AHeightSourcePutsTheMovedPointsOnItsGround) {
+    SlopedGround ground;
+    Vector3 offset(3.0f, 50.0f, 0.0f);
+    ToolUIOffsetPos tool(&scene, &ground, 0, Vector3(1.0f, 0.0f, 0.0f), &offset);
+    frame({kStickRight});
+    ASSERT_TRUE(tool.update(kToolFrame));
+    const float x = tool.getShown().getX();
+    EXPECT_GT(x, 4.0f);
+    EXPECT_NEAR(tool.getShown().getY(), 50.0f, 1e-6f) << "the shown point keeps its height";
+    EXPECT_NEAR(tool.getGrounded().getY(), 2.0f * x + 7.0f, 1e-4f);
+
+    Vector3 eyeOffset(5.0f, 0.0f, 0.0f), targetOffset(0.0f, 0.0f, 100.0f);
+    ToolCameraReflection camera(nullptr, &ground, Vector3(0.0f, 30.0f, 0.0f), &eyeOffset, Vector3(0.0f, 0.0f, 0.0f),
+                                &targetOffset, 0);
+    frame({kStickRight});
+    ASSERT_TRUE(camera.update(kToolFrame));
+    const Vector3& edit = camera.getEditPoint();
+    EXPECT_NEAR(edit.getX(), camera.getLookPoint().getX(), 1e-6f);
+    EXPECT_NEAR(edit.getY(), 2.0f * edit.getX() + 7.0f, 1e-4f);
+    EXPECT_NEAR(camera.getLookPoint().getY(), 30.0f, 1e-6f) << "the eye itself stays at its height";
 }
 
 TEST_F(ToolOffsetTest, ToolsOwnTheirTextNodes) {

@@ -9,7 +9,6 @@
 
 namespace vxgl {
 class CDX11GraphicsDevice;
-class CDX11GraphicsContext;
 class CDX11VertexStream;
 } // namespace vxgl
 
@@ -71,8 +70,9 @@ public:
 
     // Writes the lines into the stream (two vertices each); the list then counts as built.
     void buildVertices();
-    // Builds when needed and draws the lines as a line list on the context.
-    void draw(vxgl::CDX11GraphicsContext& context);
+    // Builds when needed and records the lines as one line list on the device it was made with:
+    // the stream as vertex stream 0 (stride 28), no index stream, 2 x lineCount vertices from 0.
+    void draw();
     // The screen position of a text through M (divided by w), for a screen of width x height.
     static void projectText(int32_t& x, int32_t& y, const Text& entry, const Matrix& m, int32_t width, int32_t height);
     void drawTexts(IDebugTextWriter& writer, const Matrix& m, int32_t width, int32_t height) const;
@@ -83,6 +83,7 @@ public:
     const Text& getText(uint32_t i) const { return m_texts[i]; }
     bool isBuilt() const { return m_built; }
     vxgl::CDX11VertexStream* getStream() const { return m_stream; }
+    vxgl::CDX11GraphicsDevice* getDevice() const { return m_device; }
 
 private:
     uint32_t pushText(const float position[4], uint32_t colour, const char* format, va_list arguments);

@@ -9,19 +9,44 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace vxgl {
 class IMemoryAllocator;
-}
+class CDX11CriticalSection;
+class CDX11SynergisticGraphicsContext;
+} // namespace vxgl
 
-// Where the overlay draws: quads in screen pixels and the label line.
+// Where the overlay draws: quads in screen pixels and the label line. beginRow comes before the
+// quads of each row.
 class IMemoryOverlayCanvas {
 public:
     virtual ~IMemoryOverlayCanvas() = default;
+    virtual void beginRow() {}
     virtual void drawQuad(float x0, float top, float x1, float bottom, uint32_t rgba) = 0;
     virtual void drawLabel(const char* text, int32_t x, int32_t y, int32_t width) = 0;
+};
+
+// The overlay on a recording context: each row selects 2D program 0, each stretch is one
+// single-colour quad with the corners (x0, top), (x1, top), (x0, bottom), (x1, bottom) and depth
+// word 0. The graphics device has no debug text writer, so labels are dropped.
+class MemoryOverlayContextCanvas final : public IMemoryOverlayCanvas {
+public:
+    // The 2D program the overlay's quads are drawn with: kind 0, the plain vertex colour.
+    static constexpr uint32_t kDefaultProgram = 0;
+
+    explicit MemoryOverlayContextCanvas(vxgl::CDX11SynergisticGraphicsContext& context) : m_context(context) {}
+
+    void beginRow() override;
+    void drawQuad(float x0, float top, float x1, float bottom, uint32_t rgba) override;
+    void drawLabel(const char*, int32_t, int32_t, int32_t) override {}
+
+    // The overlay's (r, g, b, a) word, red in the top byte, as the device's vertex colour (red in
+    // the lowest byte).
+    static uint32_t toVertexColour(uint32_t rgba);
+
+private:
+    vxgl::CDX11SynergisticGraphicsContext& m_context;
 };
 
 class MemoryUsageOverlay {
@@ -61,7 +86,14 @@ public:
 
     static const char* heapName(int row);
 
+    MemoryUsageOverlay();
+    ~MemoryUsageOverlay() { release(); }
+    MemoryUsageOverlay(const MemoryUsageOverlay&) = delete;
+    MemoryUsageOverlay& operator=(const MemoryUsageOverlay&) = delete;
+
+    // Clears the lowest-free marks and makes the lock through the engine system (none without one).
     void initialize();
+    // Releases the lock.
     void release();
 
     // Samples every row and, when enabled, probes and draws them; nothing while a load is pending.
@@ -82,6 +114,9 @@ public:
 private:
     HeapRow rowOf(int row) const;
 
-    std::mutex m_lock;
-    bool m_initialized = false;
+    vxgl::CDX11CriticalSection* m_lock = nullptr;
+    // The blocks a probe holds, made with the overlay: neither the game thread's 64 KB stack nor
+    // every thread's local storage (which shares each thread's stack) can take their 48 KB.
+    std::vector<void*> m_held;
+    std::vector<uint32_t> m_sizes;
 };

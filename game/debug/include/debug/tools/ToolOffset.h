@@ -45,6 +45,7 @@ protected:
     static Vector3 toWorld(const Vector3& base, const Vector3& offset, bool rotate);
     // Ry(h)^-1 x offset when rotate, else the offset itself.
     static Vector3 toStored(const Vector3& offset, bool rotate);
+    // The height source's ground height under a point; without one the point's own y.
     float groundHeightAt(const Vector3& position) const;
 
     UIDataBase* m_owner;
