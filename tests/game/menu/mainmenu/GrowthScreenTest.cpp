@@ -555,6 +555,10 @@ TEST_F(GrowthSkillListTest, BrowsingSevenEntriesScrollsTheFiveRowWindowAndWrapsB
     m_panel->beginBrowse();
     ASSERT_EQ(m_panel->entryCount(), 7);
     EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    // A move onto the row the cursor is on restarts its highlight and takes none away.
+    m_panel->setBrowseCursor(0);
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    EXPECT_FALSE(playing(rowOf(get, 0), "Tag_cursor_out"));
     for (int32_t entry = 1; entry <= 4; ++entry)
         m_panel->setBrowseCursor(entry);
     EXPECT_EQ(get->getTopIndex(), 0);
