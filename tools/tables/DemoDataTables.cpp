@@ -396,35 +396,59 @@ bool writeDemoEnemyTables(TableSink& sink) {
 // The power (percent of the attack over half the defence) of the demo's damage skills.
 constexpr int kDemoDamagePower = 400;
 
+// The skills the battles use come first; the table runs on to the growth screen's skills (100 to
+// 125, named by action-name numbers the party's skills leave free, typed by their growth stat).
+constexpr int kDemoBattleSkills = 64;
+constexpr int kDemoSkillRecords = demoGrowthSkill(2, kDemoGrowthSkillsPerMember - 1) + 1;
+constexpr int kGrowthSkillNameNumbers[kDemoGrowthSkillsPerMember] = {8, 9, 13, 14, 15, 16};
+
+// The growth member and entry of a skill; false for the other skills.
+bool growthSkillOf(int s, int& member, int& k) {
+    for (member = 0; member < 3; ++member)
+        for (k = 0; k < kDemoGrowthSkillsPerMember; ++k)
+            if (demoGrowthSkill(member, k) == s)
+                return true;
+    return false;
+}
+
 bool writeDemoSkillTable(TableSink& sink) {
     TableXml xml;
     static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
-    for (int s = 0; s < 64; ++s) {
+    for (int s = 0; s < kDemoSkillRecords; ++s) {
         // The first skill of each party member (0, 8, 16), the first general skill (30) and the
         // first skill of the encounter monsters (24) deal HP damage to one enemy by attack.
         const bool damage = s == 0 || s == 8 || s == 16 || s == 24 || s == 30;
         // The party members' skills (eight each from 0) and the two general ones (30, 31) are
         // named by their action-name tags.
         char name[48] = "";
+        char comment[48] = "";
+        const char* type = kTypes[s % 4];
+        int member = 0, k = 0;
         if (s < 24)
             std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_PC%02d_SKILL_%02d", s / 8, s % 8);
         else if (s == 30 || s == 31)
             std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_CMN1_SKILL_%02d", s - 30);
+        else if (growthSkillOf(s, member, k)) {
+            std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_PC%02d_SKILL_%02d", member, kGrowthSkillNameNumbers[k]);
+            std::snprintf(comment, sizeof comment, "STR_ACTION_COMMENT_PT_PC%02d_SKILL_%02d", member,
+                          kGrowthSkillNameNumbers[k]);
+            type = kTypes[kDemoGrowthSkillStats[k]];
+        }
         xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
             .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
             .set("cost", damage ? 0 : s % 5 * 10)
             .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, damage ? 0 : s % 3))
             .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, damage ? 0 : s % 3))
             .set("common_type", tag(TagGroup::CommonSkillType, s % 3)).set("icon", s % 12)
-            .set("rankup", s + 1 < 64 && s % 4 != 3 ? tag(TagGroup::Skill, s + 1) : "")
+            .set("rankup", s + 1 < kDemoBattleSkills && s % 4 != 3 ? tag(TagGroup::Skill, s + 1) : "")
             .set("act_tag_0", tag(TagGroup::Act, damage ? 0 : s % 20)).set("att_tag_0", tag(TagGroup::Att, damage ? 0 : s % 10))
             .set("param_min_0_0", std::to_string(damage ? kDemoDamagePower : 80 + s))
             .set("param_max_0_0", std::to_string(damage ? kDemoDamagePower + 20 : 100 + s))
             .set("param_min_0_1", "").set("param_max_0_1", "")
             .set("lv_00", damage ? 0 : 1 + s / 4).set("hp_00", 0).set("mp_00", 0).set("atk_00", damage ? 1 : 2)
             .set("def_00", 0).set("spd_00", 0).set("luc_00", 0)
-            .set("comment", "").set("macro", "step " + std::to_string(s) + "\nfinish")
-            .set("type", kTypes[s % 4]);
+            .set("comment", comment).set("macro", "step " + std::to_string(s) + "\nfinish")
+            .set("type", type);
     }
     return addEncoded(sink, "Saves/skill/skill_data.xml", xml.text());
 }

@@ -175,16 +175,16 @@ std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member) {
     const std::array<int, 4> requirements[] = {{3, -1, -1, -1}, {-1, 3, -1, -1}, {-1, -1, 4, -1},
                                                {-1, -1, -1, 4}, {6, 5, -1, -1}, {-1, -1, 6, 6}};
     std::vector<GrowthSkillTableRow> rows;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kDemoGrowthSkillsPerMember; ++k) {
         GrowthSkillTableRow row;
         row.learnChara = menuTag(TagGroup::Chara, member);
-        row.skill = menuTag(TagGroup::Skill, 100 + 10 * member + k);
+        row.skill = menuTag(TagGroup::Skill, demoGrowthSkill(member, k));
         row.fragmentSlots = 1 + k % 3;
         row.requirements = requirements[k];
         if (k == 1)
-            row.prerequisites[0] = menuTag(TagGroup::Skill, 100 + 10 * member);
+            row.prerequisites[0] = menuTag(TagGroup::Skill, demoGrowthSkill(member, 0));
         if (k == 5)
-            row.prerequisites[0] = menuTag(TagGroup::Skill, 100 + 10 * member + 2);
+            row.prerequisites[0] = menuTag(TagGroup::Skill, demoGrowthSkill(member, 2));
         rows.push_back(row);
     }
     return rows;

@@ -74,6 +74,11 @@ inline constexpr int kDemoItemCount = 265;
 std::vector<MissionTableRow> demoMissionRows();
 std::vector<RankTableRow> demoRankRows();
 std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member);
+// The skills of the demo growth files: six for each member, growth entry k of member m teaching
+// skill 100 + 10 m + k, with the growth stat of its first requirement.
+inline constexpr int kDemoGrowthSkillsPerMember = 6;
+inline constexpr int demoGrowthSkill(int member, int k) { return 100 + 10 * member + k; }
+inline constexpr int kDemoGrowthSkillStats[kDemoGrowthSkillsPerMember] = {0, 1, 2, 3, 0, 2};
 std::vector<ItemTableRow> demoItemRows();
 std::vector<ItemStatusTableRow> demoItemStatusRows();
 std::vector<ItemEffectTableRow> demoItemEffectRows();

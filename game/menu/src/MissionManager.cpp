@@ -198,7 +198,6 @@ void MissionManager::release() {
     g_managerOnHeap = false;
 }
 
-void MissionManager::setFieldHooks(const MissionFieldHooks& hooks) { g_fieldHooks = hooks; }
 MissionFieldHooks& MissionManager::fieldHooks() { return g_fieldHooks; }
 
 void installMissionServices(bool install) {

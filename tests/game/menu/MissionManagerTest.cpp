@@ -55,14 +55,14 @@ protected:
         hooks.missionIssued = [](int32_t m) { g_field->issued.push_back(m); };
         hooks.missionCompleted = [](int32_t m) { g_field->completed.push_back(m); };
         hooks.queueEvent = [](int32_t e) { g_field->events.push_back(e); };
-        MissionManager::setFieldHooks(hooks);
+        MissionManager::fieldHooks() = hooks;
     }
     void TearDown() override {
         MissionManager::release();
         MissionXml::release();
         AchievementManager::release();
         AchievementXml::release();
-        MissionManager::setFieldHooks({});
+        MissionManager::fieldHooks() = {};
         installMissionServices(false);
         achievementServices() = AchievementServices{};
         AchievementUpdater::setSink(nullptr);
@@ -148,7 +148,7 @@ TEST_F(MissionManagerTest, ACompletionMarksTheEventsOfEveryRankItsPointsPassLowe
 }
 
 TEST_F(MissionManagerTest, WithoutTheFieldPointsAndRankEventsChangeAllTheSame) {
-    MissionManager::setFieldHooks({});
+    MissionManager::fieldHooks() = {};
     std::vector<MissionTableRow> rows(1);
     rows[0].issue = goalTag(4);
     rows[0].points = 50;

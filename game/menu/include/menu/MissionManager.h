@@ -37,7 +37,8 @@ public:
     // The manager when it exists (readers that would find nothing in a new one use this).
     static MissionManager* peekInstance();
     static void release();
-    static void setFieldHooks(const MissionFieldHooks& hooks);
+    // The field fills its slots while its parts exist (the notice owner the two notices, the
+    // world its event queue) and empties each slot it filled when that part goes.
     static MissionFieldHooks& fieldHooks();
 
     virtual ~MissionManager() = default;

@@ -46,6 +46,13 @@ bool isCategory(int32_t category) {
     return category >= 0 && category < growthmenu::kStatCount;
 }
 
+// The row's animator of that name, made only when the row has none yet: the cursor animators are
+// taken again at every browse, and making them anew would pile copies onto the row layouts.
+vxgl::scl::CAnimatorBase* rowAnimator(ambrix::AXLayout* row, const char* name) {
+    vxgl::scl::CAnimatorBase* found = row != nullptr ? row->findAnimator(name) : nullptr;
+    return found != nullptr ? found : mainmenu::createAnimator(row, name);
+}
+
 void setTextOfId(vxgl::scl::CPaneBase* pane, int32_t textId) {
     std::string text;
     if (TextTable::validTextId(textId) != -1)
@@ -222,7 +229,9 @@ bool MainMenuWinGrowthSkill::isAnimating() const {
 void MainMenuWinGrowthSkill::stickScroll(float) {
     if (!m_scrollEnabled || m_list == nullptr)
         return;
-    const int32_t caption = getCount() > m_list->getSlotCount() ? kScrollCaption : -1;
+    // The list holds more entries than its rows show exactly when it can scroll (its slots count
+    // one row more than the area shows, for the row coming in).
+    const int32_t caption = m_list->getScrollMax() > 0 ? kScrollCaption : -1;
     float x = 0.0f;
     float y = 0.0f;
     readLeftStick(x, y, caption, kStickDeadZone);
@@ -319,9 +328,8 @@ void MainMenuWinGrowthGetSkill::beginBrowse() {
     m_cursorAnims.clear();
     for (int32_t row = 0; row < m_visibleRows; ++row) {
         ambrix::AXLayout* item = m_list != nullptr ? m_list->getItemLayout(row) : nullptr;
-        m_cursorAnims.push_back({mainmenu::createAnimator(item, "Tag_cursor_in"),
-                                 mainmenu::createAnimator(item, "Tag_cursor_out"),
-                                 mainmenu::createAnimator(item, "Tag_cursor_loop")});
+        m_cursorAnims.push_back({rowAnimator(item, "Tag_cursor_in"), rowAnimator(item, "Tag_cursor_out"),
+                                 rowAnimator(item, "Tag_cursor_loop")});
     }
     resetScroll();
     refillRows();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoDataTables.h"
+#include "MenuDataTables.h"
 #include "../TableTestSupport.h"
 
 using namespace tabletest;
@@ -56,7 +57,7 @@ TEST_F(SkillDataTest, AMissingOrBrokenFileLeavesTheTableAsItWas) {
     ASSERT_TRUE(writeDemoSkillTable(demoSink()));
     ASSERT_TRUE(skills->loadAll());
     const int32_t count = skills->getCount();
-    EXPECT_EQ(count, 64);
+    EXPECT_EQ(count, demoGrowthSkill(2, kDemoGrowthSkillsPerMember - 1) + 1) << "on to the growth screen's skills";
     EXPECT_EQ(skills->getSkill(0)->rankup, 1);
     // The party's skills (eight a member, and the two general ones) carry the action names the
     // battle's skill list shows.
@@ -64,6 +65,14 @@ TEST_F(SkillDataTest, AMissingOrBrokenFileLeavesTheTableAsItWas) {
         EXPECT_EQ(skills->getSkill(s)->nameId, 0x90001 + 0x11 * (s / 8) + s % 8) << s;
     EXPECT_EQ(skills->getSkill(30)->nameId, 0x9006D);
     EXPECT_EQ(skills->getSkill(31)->nameId, 0x9006E);
+    // The skills the growth files teach have names and explanations of their own and the type of
+    // their growth stat; member 1's first one, say.
+    const SkillRecord* growth = skills->getSkill(demoGrowthSkill(1, 0));
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(growth->nameId, 0x9001A);
+    EXPECT_EQ(growth->comment, 0xA0018);
+    EXPECT_EQ(growth->type, kDemoGrowthSkillStats[0]);
+    EXPECT_EQ(skills->getSkill(demoGrowthSkill(2, 5))->type, kDemoGrowthSkillStats[5]);
 
     writeTableText(SkillData::kPath, "<root><row wt=\"1\"></root>");
     EXPECT_FALSE(skills->loadAll());

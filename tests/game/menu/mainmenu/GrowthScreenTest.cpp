@@ -3,6 +3,7 @@
 // the preview that never touches the party record, and the screen reached from the status screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@
 #include "save/party/PartyMember.h"
 #include "save/achievement/PlatformAchievement.h"
 #include "ui/widgets/CommonDialogWindow.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/layout/AXLayoutList.h"
+#include "data/battle/SkillData.h"
+#include "data/text/TextDataXml.h"
+#include "screenlayout/Layout.h"
+#include "screenlayout/TextBoxPane.h"
+#include "DemoDataTables.h"
+#include "DemoTableNames.h"
+#include "TableFiles.h"
 
 namespace {
 
@@ -402,6 +412,182 @@ TEST_F(GrowthWindowTest, BrowsingTheGetViewMovesItsCursorAndWrapsBackToTheTop) {
     ASSERT_TRUE(runTo(Window::kModeAllot));
     EXPECT_EQ(m_window->getSkillDetail(), nullptr);
     EXPECT_TRUE(get->isScrollEnabled());
+}
+
+// ---- the skill lists on their own ----
+
+// A skill panel over chosen growth entries of party slot 0 (on the demo skill table's skills 32
+// up), with a text for the stick's scroll caption. The lists' rows are copies of the row layout,
+// which the layout system makes with a graphics device.
+class GrowthSkillListTest : public menuscreen::MenuScreenTest {
+protected:
+    static constexpr int32_t kScrollCaption = 0x400067;
+    static constexpr int32_t kFirstSkill = 32;
+
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        FolderTableSink sink(m_folder, {"Saves_EN"});
+        ASSERT_TRUE(writeDemoSkillTable(sink));
+        ASSERT_TRUE(SkillData::getInstance()->loadAll());
+        ASSERT_TRUE(sink.addTable(TextDataXml::kTextFile,
+                                  "<root><t String_No='" + std::to_string(kScrollCaption) + "' Text='scroll'/></root>",
+                                  false));
+        ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+        std::vector<int32_t> base;
+        PartyDataManager::getStartDistribution(0, base);
+        ASSERT_EQ(base.size(), m_base.size());
+        std::copy(base.begin(), base.end(), m_base.begin());
+        joinMembers({0});
+        PartyMember& member = *UserDataParty::getMember(0);
+        for (int32_t stat = 0; stat < kGrowthStatCount; ++stat)
+            member.setDistribution(m_base[size_t(stat)], stat);
+        m_growthLayout = mainmenu::loadLayout("29_growth");
+    }
+    void TearDown() override {
+        m_panel.reset();
+        ambrix::deleteLayout(m_growthLayout);
+        TextDataXml::releaseInstance();
+        MenuScreenTest::TearDown();
+    }
+
+    // One entry per requirement set (-1: none), skill kFirstSkill + k for entry k.
+    static void setEntries(const std::vector<GrowthLevels>& requirements) {
+        std::vector<GrowthSkillTableRow> rows;
+        for (size_t k = 0; k < requirements.size(); ++k) {
+            GrowthSkillTableRow row;
+            row.learnChara = demoTagName(TagGroup::Chara, 0);
+            row.skill = demoTagName(TagGroup::Skill, kFirstSkill + int32_t(k));
+            std::copy(requirements[k].begin(), requirements[k].end(), row.requirements.begin());
+            rows.push_back(row);
+        }
+        const std::string text = growthSkillTableXml(rows).text();
+        ASSERT_TRUE(GrowthSkillXml::getInstance()->convertText(0, text.data(), text.size()));
+    }
+    GrowthLevels above(const GrowthLevels& gains) const {
+        GrowthLevels levels = m_base;
+        for (size_t stat = 0; stat < levels.size(); ++stat)
+            levels[stat] += gains[stat];
+        return levels;
+    }
+    // A panel showing the get view for the allotment, its rows' in animations played out.
+    MainMenuWinGrowthGetSkill* openGetView(const GrowthLevels& current) {
+        m_panel = std::make_unique<GrowthSkillPanel>(m_growthLayout);
+        m_panel->setValues(0, m_base, current);
+        m_panel->resetGetView();
+        m_panel->switchView(true);
+        for (int i = 0; i < 30; ++i)
+            m_panel->animate(kDt);
+        return m_panel->getGetView();
+    }
+    static ambrix::AXLayout* rowOf(const MainMenuWinGrowthSkill* view, int32_t row) {
+        return view->getList()->getItemLayout(row);
+    }
+    static uint32_t textColour(const ambrix::AXLayout* row, const char* pane) {
+        vxgl::scl::CTextBoxPane* box =
+            vxgl::scl::asTextBoxPane(row != nullptr ? row->findPane(pane) : nullptr);
+        return box != nullptr && box->getTextAttributesRecord(0) != nullptr ? box->getTextAttributesRecord(0)->colours[0]
+                                                                               : 0;
+    }
+    static std::string stickCaption() {
+        const char* caption = ambrix::getStickCaption(0);
+        return caption != nullptr ? caption : "";
+    }
+
+    GrowthLevels m_base{};
+    ambrix::AXLayout* m_growthLayout = nullptr;
+    std::unique_ptr<GrowthSkillPanel> m_panel;
+};
+
+TEST_F(GrowthSkillListTest, LevelSkillsComeFirstWithDashesAndAShortStatIsRedWithoutTheGetMark) {
+    const GrowthLevels& b = m_base;
+    // Met, one defence level short, met on two stats, met by the saved levels already.
+    setEntries({{b[0] + 2, -1, -1, -1}, {-1, b[1] + 3, -1, -1}, {-1, -1, b[2] + 2, b[3] + 2}, {b[0], -1, -1, -1}});
+    // Eight levels more pass level 7, where member 0's level table teaches its skill 1.
+    MainMenuWinGrowthGetSkill* get = openGetView(above({2, 2, 2, 2}));
+    MainMenuWinGrowthLearnSkill* learn = m_panel->getLearnView();
+    ASSERT_EQ(learn->getCount(), 3);
+    EXPECT_EQ(learn->skillAt(0), 1);
+    EXPECT_EQ(learn->skillAt(1), kFirstSkill);
+    EXPECT_EQ(learn->skillAt(2), kFirstSkill + 2) << "the short entry is not taught";
+    ASSERT_EQ(get->getCount(), 4) << "the entry the saved levels meet is learned: listed nowhere";
+    EXPECT_EQ(get->skillAt(2), kFirstSkill + 1);
+    EXPECT_EQ(get->getList()->getItemCount(), 4);
+
+    for (int32_t stat = 0; stat < kGrowthStatCount; ++stat) {
+        const std::string box = "Num_grw_point_0" + std::to_string(stat) + "_00";
+        EXPECT_EQ(textOf(rowOf(get, 0), box.c_str()), "-") << stat;
+        EXPECT_EQ(textColour(rowOf(get, 0), box.c_str()), growthmenu::kPlainColour) << stat;
+    }
+    EXPECT_TRUE(visible(rowOf(get, 0), "grw_icon_get_00")) << "a level skill always carries the mark";
+    EXPECT_EQ(textOf(rowOf(get, 1), "Num_grw_point_00_00"), std::to_string(b[0] + 2));
+    EXPECT_EQ(textColour(rowOf(get, 1), "Num_grw_point_00_00"), growthmenu::kPlainColour);
+    EXPECT_TRUE(visible(rowOf(get, 1), "grw_icon_get_00"));
+    EXPECT_EQ(textOf(rowOf(get, 2), "Num_grw_point_01_00"), std::to_string(b[1] + 3));
+    EXPECT_EQ(textColour(rowOf(get, 2), "Num_grw_point_01_00"), growthmenu::kShortColour);
+    EXPECT_EQ(textColour(rowOf(get, 2), "Num_grw_point_00_00"), growthmenu::kPlainColour);
+    EXPECT_FALSE(visible(rowOf(get, 2), "grw_icon_get_00"));
+}
+
+TEST_F(GrowthSkillListTest, TheStickCaptionShowsWhileTheListHoldsMoreEntriesThanItsFiveRows) {
+    // The list area shows five rows and keeps one slot more for the row scrolling in.
+    for (const auto& [entries, caption] : std::vector<std::pair<int, std::string>>{{5, ""}, {6, "scroll"}, {7, "scroll"}}) {
+        std::vector<GrowthLevels> requirements;
+        for (int k = 0; k < entries; ++k)
+            requirements.push_back({m_base[0] + 10 + k, -1, -1, -1});
+        setEntries(requirements);
+        MainMenuWinGrowthGetSkill* get = openGetView(m_base);
+        ASSERT_EQ(get->getCount(), entries);
+        m_panel->stickScroll(kDt);
+        EXPECT_EQ(stickCaption(), caption) << entries << " entries";
+    }
+}
+
+TEST_F(GrowthSkillListTest, BrowsingSevenEntriesScrollsTheFiveRowWindowAndWrapsBackToTheTop) {
+    std::vector<GrowthLevels> requirements;
+    for (int k = 0; k < 7; ++k)
+        requirements.push_back({m_base[0] + 10 + k, -1, -1, -1});
+    setEntries(requirements);
+    MainMenuWinGrowthGetSkill* get = openGetView(m_base);
+    // Row r shows entry e when its attack box holds entry e's requirement.
+    const auto shows = [&](int32_t row, int32_t entry) {
+        return textOf(rowOf(get, row), "Num_grw_point_00_00") == std::to_string(m_base[0] + 10 + entry);
+    };
+    m_panel->beginBrowse();
+    ASSERT_EQ(m_panel->entryCount(), 7);
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    // A move onto the row the cursor is on restarts its highlight and takes none away.
+    m_panel->setBrowseCursor(0);
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    EXPECT_FALSE(playing(rowOf(get, 0), "Tag_cursor_out"));
+    for (int32_t entry = 1; entry <= 4; ++entry)
+        m_panel->setBrowseCursor(entry);
+    EXPECT_EQ(get->getTopIndex(), 0);
+    m_panel->setBrowseCursor(5);
+    EXPECT_EQ(get->getTopIndex(), 1);
+    EXPECT_EQ(get->getBottomIndex(), 5);
+    EXPECT_TRUE(shows(0, 1));
+    EXPECT_TRUE(shows(4, 5));
+    m_panel->setBrowseCursor(6);
+    EXPECT_EQ(get->getTopIndex(), 2);
+    EXPECT_TRUE(shows(4, 6));
+    EXPECT_EQ(m_panel->currentSkill(), kFirstSkill + 6);
+
+    m_panel->setBrowseCursor(0);
+    EXPECT_EQ(get->getCursor(), 0);
+    EXPECT_EQ(get->getTopIndex(), 0) << "past the last entry the window jumps back to the top";
+    EXPECT_EQ(get->getBottomIndex(), 4);
+    EXPECT_TRUE(shows(0, 0));
+    EXPECT_TRUE(shows(4, 4));
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    EXPECT_TRUE(playing(rowOf(get, 4), "Tag_cursor_out")) << "the old row is the window's last";
+
+    m_panel->endBrowse();
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_out"));
+    EXPECT_TRUE(get->isScrollEnabled());
+    // A second browse plays the cursor animators the first one made (the rows' only ones).
+    m_panel->beginBrowse();
+    EXPECT_TRUE(playing(rowOf(get, 0), "Tag_cursor_in"));
+    EXPECT_FALSE(playing(rowOf(get, 0), "Tag_cursor_out"));
 }
 
 // ---- through the menu ----
