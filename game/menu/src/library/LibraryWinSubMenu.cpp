@@ -40,6 +40,16 @@ bool passesTab(const int32_t (&wanted)[4], int32_t tab, int32_t value) {
     return tab < 1 || tab > 3 || value == wanted[tab];
 }
 
+// The word page's tabs 0..4 keep the entries of library tab 0..4, the help page's tabs 0..5 those
+// of library tab 6..11; any other tab keeps every entry.
+constexpr int32_t kWordTabs = 5;
+constexpr int32_t kHelpTabs = 6;
+constexpr int32_t kHelpFirstLibraryTab = 6;
+
+bool passesPagedTab(int32_t tab, int32_t tabs, int32_t firstLibraryTab, int32_t entryTab) {
+    return tab < 0 || tab >= tabs || entryTab == tab + firstLibraryTab;
+}
+
 const char* entryNameOf(int32_t kind, int32_t entry) {
     switch (kind) {
     case kLibraryFragEpi:
@@ -173,7 +183,7 @@ void LibraryWinSubMenu::setupWord(int32_t tab) {
     setup(kLibraryWord, LibraryData::kWordCount, [tab](int32_t i) {
         const LibraryPagedEntry* entry = library::getWordEntry(i);
         return entry != nullptr && UserDataLibrary::wordNotice().test(i) && library::isWordPermitted(i) &&
-               entry->tab == tab;
+               passesPagedTab(tab, kWordTabs, 0, entry->tab);
     });
 }
 
@@ -181,7 +191,7 @@ void LibraryWinSubMenu::setupHelp(int32_t tab) {
     setup(kLibraryHelp, LibraryData::kHelpCount, [tab](int32_t i) {
         const LibraryPagedEntry* entry = library::getHelpEntry(i);
         return entry != nullptr && UserDataLibrary::helpNotice().test(i) && library::isHelpPermitted(i) &&
-               entry->tab == tab + 6;
+               passesPagedTab(tab, kHelpTabs, kHelpFirstLibraryTab, entry->tab);
     });
 }
 

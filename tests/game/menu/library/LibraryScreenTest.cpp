@@ -235,6 +235,11 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     ASSERT_NE(dynamic_cast<LibraryStateHelp*>(states().getTop()), nullptr);
     EXPECT_EQ(list->getEntries(), (Entries{2}));
     EXPECT_EQ(list->getCursor(), 0) << "leaving a category puts the cursor back on top";
+    // The help page's tab 0 is library tab 6; a tab past its six keeps every topic.
+    list->setupHelp(1);
+    EXPECT_TRUE(list->getEntries().empty());
+    list->setupHelp(6);
+    EXPECT_EQ(list->getEntries(), (Entries{2}));
     EXPECT_FALSE(UserDataLibrary::helpNew().test(2));
     press("ESC");
     EXPECT_FALSE(visible(menu->getList()->getItemLayout(menu->getCursorSlot()), "new"));
@@ -354,6 +359,12 @@ TEST_F(LibraryScreenTest, EntryListArrowsClampingAndEmptyTabs) {
     for (int32_t s = 0; s < list->getList()->getSlotCount(); ++s)
         EXPECT_FALSE(list->getList()->getItemLayout(s)->getPane(0)->isVisible()) << s;
     EXPECT_EQ(UserDataLibrary::wordNew().count(), newBefore);
+
+    // A tab the word page does not have keeps every unlocked word, whatever its library tab.
+    for (int32_t tab : {-1, 5}) {
+        list->setupWord(tab);
+        EXPECT_EQ(list->getEntries().size(), 36u) << tab;
+    }
 }
 
 // ---- the window slots ----
