@@ -3,6 +3,8 @@
 // opening, which of its screens (status, items, missions, fragments, growth, library) were opened
 // and closed again, with the figure each showed first (items held, missions new, fragments owned,
 // growth points of the member shown).
+// Of the library's monster and fragment-effect pages: the entries they showed, the last one with
+// its figures, the monster page's sub-page turns and the fragment-effect page's tab changes.
 // Plain storage, so it outlives the menu.
 #pragma once
 
@@ -41,6 +43,18 @@ struct MainMenuScreenRecord {
     int32_t refusals = 0;
 };
 
+struct MainMenuLibraryPagesRecord {
+    int32_t monstersShown = 0;
+    int32_t lastMonsterNumber = -1;
+    int32_t lastMonsterHp = -1;
+    int32_t subPageTurns = 0;
+    int32_t effectsShown = 0;
+    int32_t lastEffectNumber = -1;
+    int32_t lastEffectType = -1;
+    int32_t tabChanges = 0;
+    int32_t lastTab = 0;
+};
+
 namespace MainMenuRunLog {
 
 // The first opening is kept; later ones are only counted.
@@ -71,5 +85,17 @@ std::string describeScreens();
 // A confirmed allotment of the growth screen; every one is counted, the last is kept.
 void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft);
 const MainMenuGrowthRecord& growth();
+
+// The library pages: a monster shown (its list number and the hit points shown), a sub-page turn,
+// a fragment effect shown (its list number and type), a tab change of the effect page.
+void noteMonsterShown(int32_t number, int32_t hp);
+void noteMonsterSubPageTurn();
+void noteFragmentEffectShown(int32_t number, int32_t type);
+void noteFragmentEffectTab(int32_t tab);
+const MainMenuLibraryPagesRecord& libraryPages();
+// "monsters (N shown, last #NNN with H hit points; sub-page turned T time(s)), fragment effects
+// (N shown, last #NNN of type Y; tab changed C time(s), last to B)" for the pages that showed an
+// entry; empty when neither did.
+std::string describeLibraryPages();
 
 } // namespace MainMenuRunLog
