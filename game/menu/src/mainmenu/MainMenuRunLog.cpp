@@ -7,6 +7,19 @@
 
 namespace {
 
+// What the library's monster and fragment-effect pages showed.
+struct MainMenuLibraryPagesRecord {
+    int32_t monstersShown = 0;
+    int32_t lastMonsterNumber = -1;
+    int32_t lastMonsterHp = -1;
+    int32_t subPageTurns = 0;
+    int32_t effectsShown = 0;
+    int32_t lastEffectNumber = -1;
+    int32_t lastEffectType = -1;
+    int32_t tabChanges = 0;
+    int32_t lastTab = 0;
+};
+
 MainMenuRunRecord g_firstMenu;
 std::array<MainMenuScreenRecord, MainMenuRunLog::kScreenCount> g_screens{};
 MainMenuGrowthRecord g_growth;
@@ -81,8 +94,6 @@ void noteFragmentEffectTab(int32_t tab) {
     ++g_libraryPages.tabChanges;
     g_libraryPages.lastTab = tab;
 }
-
-const MainMenuLibraryPagesRecord& libraryPages() { return g_libraryPages; }
 
 std::string describeLibraryPages() {
     const MainMenuLibraryPagesRecord& r = g_libraryPages;

@@ -43,18 +43,6 @@ struct MainMenuScreenRecord {
     int32_t refusals = 0;
 };
 
-struct MainMenuLibraryPagesRecord {
-    int32_t monstersShown = 0;
-    int32_t lastMonsterNumber = -1;
-    int32_t lastMonsterHp = -1;
-    int32_t subPageTurns = 0;
-    int32_t effectsShown = 0;
-    int32_t lastEffectNumber = -1;
-    int32_t lastEffectType = -1;
-    int32_t tabChanges = 0;
-    int32_t lastTab = 0;
-};
-
 namespace MainMenuRunLog {
 
 // The first opening is kept; later ones are only counted.
@@ -92,7 +80,6 @@ void noteMonsterShown(int32_t number, int32_t hp);
 void noteMonsterSubPageTurn();
 void noteFragmentEffectShown(int32_t number, int32_t type);
 void noteFragmentEffectTab(int32_t tab);
-const MainMenuLibraryPagesRecord& libraryPages();
 // "monsters (N shown, last #NNN with H hit points; sub-page turned T time(s)), fragment effects
 // (N shown, last #NNN of type Y; tab changed C time(s), last to B)" for the pages that showed an
 // entry; empty when neither did.
