@@ -569,6 +569,8 @@ void printRun(const LimitedRunApp& app) {
         std::printf("\n");
         if (const std::string screens = MainMenuRunLog::describeScreens(); !screens.empty())
             std::printf("nerith: main menu: %s\n", screens.c_str());
+        if (const std::string pages = MainMenuRunLog::describeLibraryPages(); !pages.empty())
+            std::printf("nerith: main menu: library pages: %s\n", pages.c_str());
         if (const MainMenuGrowthRecord& growth = MainMenuRunLog::growth(); growth.confirmations > 0)
             std::printf("nerith: main menu: growth confirmed %d time(s); last: party slot %d to level %d, %d points left\n",
                         growth.confirmations, growth.slot, growth.level, growth.pointsLeft);

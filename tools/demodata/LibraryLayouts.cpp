@@ -89,6 +89,79 @@ void addPagePanes(layoutfile::LayoutDescription& d) {
     }
 }
 
+// Places the fragment-effect page and the monster page on the right of the screen, each pane under
+// its page body, and the monster page's three sections under the body with their rows, so that
+// hiding a body or a section hides what belongs to it. Layout units from the screen's middle, y up;
+// a child's place is taken from its parent's middle.
+void placeEffectAndMonsterPages(layoutfile::LayoutDescription& d) {
+    constexpr float kPageX = 420.0f;
+    constexpr float kPageY = -60.0f;
+    constexpr int16_t kText = kDemoTextBoxWidth;
+    constexpr int16_t kNumber = kDemoNumberBoxWidth;
+    constexpr int16_t kLine = kDemoTextBoxHeight;
+    auto hang = [&](const std::string& child, const char* parent) { d.parents.emplace_back(child, parent); };
+
+    placeDemoPane(d, "detail_01", 0, 0, kPageX, kPageY);
+    placeDemoPane(d, "icn_fragment_type_01", 64, 64, -320.0f, 220.0f);
+    placeDemoPane(d, "txt_frag_num_01", kNumber, kLine, -200.0f, 220.0f);
+    placeDemoPane(d, "txt_frag_eff_name", kText, kLine, 120.0f, 220.0f);
+    placeDemoPane(d, "fragment_01", 160, 160, -280.0f, 60.0f);
+    placeDemoPane(d, "txt_frag_exp", 720, kLine, 0.0f, -120.0f);
+    for (const char* pane : {"icn_fragment_type_01", "txt_frag_num_01", "txt_frag_eff_name", "fragment_01", "txt_frag_exp"})
+        hang(pane, "detail_01");
+
+    placeDemoPane(d, "right_02", 0, 0, kPageX, kPageY);
+    placeDemoPane(d, "page_num_02", kNumber, kLine, 340.0f, 280.0f);
+    placeDemoPane(d, "txt_enemy_num", kNumber, kLine, -200.0f, 220.0f);
+    placeDemoPane(d, "txt_enemy_name", kText, kLine, 120.0f, 220.0f);
+    placeDemoPane(d, "extra_mob_00_0", 160, 160, -280.0f, 60.0f);
+    for (const char* pane : {"page_num_02", "txt_enemy_num", "txt_enemy_name", "extra_mob_00_0", "detail_02_00",
+                             "detail_02_01", "detail_02_02", "detail_02_03"})
+        hang(pane, "right_02");
+    // Sub-page 0: the five values in a column, the four evaluations in a row, the description.
+    const char* const values[] = {"txt_enemy_hp", "txt_enemy_atk", "txt_enemy_def", "txt_enemy_spd", "txt_enemy_luk"};
+    for (int32_t i = 0; i < 5; ++i) {
+        placeDemoPane(d, values[i], kNumber, kLine, -40.0f, 140.0f - 44.0f * float(i));
+        hang(values[i], "detail_02_01");
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+        const std::string pane = libraryName("enemy_data_att_%02d", k);
+        placeDemoPane(d, pane, 48, 48, 120.0f + 60.0f * float(k), 100.0f);
+        hang(pane, "detail_02_01");
+    }
+    placeDemoPane(d, "txt_enemy_exp", 720, kLine, 0.0f, -140.0f);
+    hang("txt_enemy_exp", "detail_02_01");
+    // Sub-page 1: where the monster is met above, what it drops below, four rows each.
+    placeDemoPane(d, "detail_02_02", 0, 0, 80.0f, 100.0f);
+    placeDemoPane(d, "detail_02_03", 0, 0, 80.0f, -120.0f);
+    for (int32_t section : {2, 3}) {
+        const std::string body = libraryName("detail_02_%02d", section);
+        for (int32_t row = 0; row < 4; ++row) {
+            const std::string rowPane = libraryName("name_02_%02d_%02d", section, row);
+            placeDemoPane(d, rowPane, 0, 0, 0.0f, 40.0f - 40.0f * float(row));
+            hang(rowPane, body.c_str());
+            hang(libraryName("txt_name_02_%02d_%02d", section, row), rowPane.c_str());
+        }
+        const std::string more = libraryName("txt_other_02_%02d", section);
+        placeDemoPane(d, more, kText, kLine, 0.0f, -120.0f);
+        hang(more, body.c_str());
+    }
+
+    // Both pages share the place: each body stays hidden until its page shows an entry, and its
+    // page's in animation shows it from its first frame on, so closing the page (the animation
+    // played back to its start) hides it again.
+    for (const auto& [body, animation] : {std::pair{"detail_01", "page_01_IN"}, std::pair{"right_02", "page_02_IN"}}) {
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == body)
+                pane.hidden = true;
+        for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+            if (tag.name == animation)
+                tag.panes = {body};
+        d.curves.push_back({body, layoutfile::kCurveVisibility, 0,
+                            {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
+    }
+}
+
 // The shared screen. The root spans the screen the layout was designed for.
 layoutfile::LayoutDescription databaseScreen() {
     layoutfile::LayoutDescription d;
@@ -102,6 +175,7 @@ layoutfile::LayoutDescription databaseScreen() {
     for (int32_t page = 0; page < 6; ++page)
         d.animationTags.push_back({libraryName("page_%02d_IN", page), 0, kLibraryAnimationFrames, {}});
     addPagePanes(d);
+    placeEffectAndMonsterPages(d);
     return d;
 }
 

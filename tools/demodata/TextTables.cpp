@@ -1,6 +1,7 @@
 // The demo set's text table: a few texts of every kind the game shows (pad captions, menu words,
 // a chapter title, battle messages), enough for the text table to load and answer ids.
 #include "DemoTables.h"
+#include "data/text/TextTable.h"
 
 #include <string>
 #include <utility>
@@ -82,6 +83,14 @@ void writeTextTables(DemoDataSet& set) {
     std::string text = "<root>";
     for (const auto& [id, words] : kTexts)
         text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"" + words + "\"/>";
+    // Texts named by their text names: the library pages' word for an empty list and the mark
+    // after a name not yet fully known.
+    static const std::pair<const char*, const char*> kNamedTexts[] = {
+        {"STR_LIBRARY_DEFINE_061", "None"},
+        {"STR_LIBRARY_DEFINE_063", " (?)"},
+    };
+    for (const auto& [name, words] : kNamedTexts)
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
     text += "</root>";
     set.addTable("Text/strCombineAll.xml", TableForm::Plain, text); // the text table reads it plain
 }

@@ -10,6 +10,7 @@
 #include "data/text/TextTable.h"
 #include "menu/MenuLayoutSteps.h"
 #include "menu/library/LibraryData.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "screenlayout/AnimatorSteps.h"
 
 using menu_steps::Name;
@@ -84,6 +85,15 @@ LibraryWinFragEff::LibraryWinFragEff(ambrix::AXLayout* layout)
 
 void LibraryWinFragEff::setVisible(bool visible) { steps::setVisible(m_body, visible); }
 
+bool LibraryWinFragEff::update(float dt) {
+    const bool result = LibraryLayoutPage::update(dt);
+    if (getTab() != m_shownTab) {
+        m_shownTab = getTab();
+        MainMenuRunLog::noteFragmentEffectTab(m_shownTab);
+    }
+    return result;
+}
+
 void LibraryWinFragEff::setActive(bool active) {
     m_active = active;
     if (m_tabStrip != nullptr)
@@ -100,4 +110,5 @@ void LibraryWinFragEff::showEntry(int32_t entry) {
     library_page::setEntryNumber(m_number, library::getFragEffNumber(entry));
     menu_steps::setPaneTextId(m_name, effect->nameTextId);
     menu_steps::setPaneTextId(m_description, effect->noteTextId);
+    MainMenuRunLog::noteFragmentEffectShown(library::getFragEffNumber(entry), effect->type);
 }

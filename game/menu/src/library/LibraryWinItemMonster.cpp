@@ -11,6 +11,7 @@
 #include "menu/MenuLayoutSteps.h"
 #include "menu/library/LibraryData.h"
 #include "menu/library/LibraryPageContents.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "save/systemdata/SystemDataOption.h"
 #include "screenlayout/AnimatorSteps.h"
 
@@ -155,6 +156,7 @@ void LibraryWinMonster::updateInput(float) {
     menu_steps::playForwards(m_pageChange);
     library_page::playPageTurnSound();
     ambrix::setPaneNumber(m_pageNumber, m_subPage + 1);
+    MainMenuRunLog::noteMonsterSubPageTurn();
 }
 
 void LibraryWinMonster::showEntry(int32_t entry) {
@@ -176,6 +178,7 @@ void LibraryWinMonster::showEntry(int32_t entry) {
         const int32_t shown[] = {values.hp, values.attack, values.defense, values.speed, values.luck};
         for (size_t i = 0; i < m_values.size(); ++i)
             ambrix::setPaneNumber(m_values[i], shown[i]);
+        MainMenuRunLog::noteMonsterShown(library::getMonsterNumber(entry), values.hp);
     }
 
     std::vector<library::PageLine> areas;

@@ -1,13 +1,29 @@
 // The run's record of the first main menu.
 #include "menu/mainmenu/MainMenuRunLog.h"
 
+#include <cstdio>
+
 #include "ambrix/core/Framework.h"
 
 namespace {
 
+// What the library's monster and fragment-effect pages showed.
+struct MainMenuLibraryPagesRecord {
+    int32_t monstersShown = 0;
+    int32_t lastMonsterNumber = -1;
+    int32_t lastMonsterHp = -1;
+    int32_t subPageTurns = 0;
+    int32_t effectsShown = 0;
+    int32_t lastEffectNumber = -1;
+    int32_t lastEffectType = -1;
+    int32_t tabChanges = 0;
+    int32_t lastTab = 0;
+};
+
 MainMenuRunRecord g_firstMenu;
 std::array<MainMenuScreenRecord, MainMenuRunLog::kScreenCount> g_screens{};
 MainMenuGrowthRecord g_growth;
+MainMenuLibraryPagesRecord g_libraryPages;
 
 int32_t currentFrame() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -48,6 +64,7 @@ void reset() {
     g_firstMenu = MainMenuRunRecord{};
     g_screens = {};
     g_growth = MainMenuGrowthRecord{};
+    g_libraryPages = MainMenuLibraryPagesRecord{};
 }
 
 void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft) {
@@ -58,6 +75,48 @@ void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft) {
 }
 
 const MainMenuGrowthRecord& growth() { return g_growth; }
+
+void noteMonsterShown(int32_t number, int32_t hp) {
+    ++g_libraryPages.monstersShown;
+    g_libraryPages.lastMonsterNumber = number;
+    g_libraryPages.lastMonsterHp = hp;
+}
+
+void noteMonsterSubPageTurn() { ++g_libraryPages.subPageTurns; }
+
+void noteFragmentEffectShown(int32_t number, int32_t type) {
+    ++g_libraryPages.effectsShown;
+    g_libraryPages.lastEffectNumber = number;
+    g_libraryPages.lastEffectType = type;
+}
+
+void noteFragmentEffectTab(int32_t tab) {
+    ++g_libraryPages.tabChanges;
+    g_libraryPages.lastTab = tab;
+}
+
+std::string describeLibraryPages() {
+    const MainMenuLibraryPagesRecord& r = g_libraryPages;
+    auto number = [](int32_t n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "#%03d", n);
+        return std::string(text);
+    };
+    std::string text;
+    if (r.monstersShown > 0) {
+        text += "monsters (" + std::to_string(r.monstersShown) + " shown, last " + number(r.lastMonsterNumber) +
+                " with " + std::to_string(r.lastMonsterHp) + " hit points; sub-page turned " +
+                std::to_string(r.subPageTurns) + " time(s))";
+    }
+    if (r.effectsShown > 0) {
+        if (!text.empty())
+            text += ", ";
+        text += "fragment effects (" + std::to_string(r.effectsShown) + " shown, last " +
+                number(r.lastEffectNumber) + " of type " + std::to_string(r.lastEffectType) + "; tab changed " +
+                std::to_string(r.tabChanges) + " time(s), last to " + std::to_string(r.lastTab) + ")";
+    }
+    return text;
+}
 
 void noteScreenOpened(int32_t which, int32_t figure) {
     if (which < 0 || which >= kScreenCount)

@@ -93,8 +93,6 @@ int32_t sliderValue(int32_t row) {
 
 } // namespace
 
-const char* OptionWindow::rowKey(int32_t row) { return row >= 0 && row < kRowCount ? kRowKeys[row] : ""; }
-
 OptionWindow::RowNames OptionWindow::rowNames(int32_t row) {
     RowNames names;
     if (row < 0 || row >= kRowCount)
@@ -270,12 +268,6 @@ void OptionWindow::setSliderValue(float value) {
     OptionItem* item = getCurrentItem();
     if (item != nullptr && item->getKind() == OptionItem::kKindScroll)
         static_cast<OptionScrollItem*>(item)->setValue(value);
-}
-
-void OptionWindow::setRowVisible(int32_t row, bool visible) {
-    OptionItem* item = getItem(row);
-    if (item != nullptr && item->isVisible() != visible)
-        item->setVisible(visible);
 }
 
 void OptionWindow::decideCurrent() {

@@ -10,6 +10,8 @@ public:
     explicit LibraryWinFragEff(ambrix::AXLayout* layout);
 
     void setVisible(bool visible) override;
+    // The tab strip's step; a tab change is noted in the run's record.
+    bool update(float dt) override;
     // Stores the flag; the tab change keeps its caption with the option off whatever the flag, as
     // no library state switches this page's tabs off and on.
     void setActive(bool active) override;
@@ -24,4 +26,5 @@ private:
     vxgl::scl::CPaneBase* m_number = nullptr;
     vxgl::scl::CPaneBase* m_name = nullptr;
     vxgl::scl::CPaneBase* m_description = nullptr;
+    int32_t m_shownTab = 0;
 };

@@ -3,6 +3,8 @@
 // opening, which of its screens (status, items, missions, fragments, growth, library) were opened
 // and closed again, with the figure each showed first (items held, missions new, fragments owned,
 // growth points of the member shown).
+// Of the library's monster and fragment-effect pages: the entries they showed, the last one with
+// its figures, the monster page's sub-page turns and the fragment-effect page's tab changes.
 // Plain storage, so it outlives the menu.
 #pragma once
 
@@ -71,5 +73,16 @@ std::string describeScreens();
 // A confirmed allotment of the growth screen; every one is counted, the last is kept.
 void noteGrowthConfirmed(int32_t slot, int32_t level, int32_t pointsLeft);
 const MainMenuGrowthRecord& growth();
+
+// The library pages: a monster shown (its list number and the hit points shown), a sub-page turn,
+// a fragment effect shown (its list number and type), a tab change of the effect page.
+void noteMonsterShown(int32_t number, int32_t hp);
+void noteMonsterSubPageTurn();
+void noteFragmentEffectShown(int32_t number, int32_t type);
+void noteFragmentEffectTab(int32_t tab);
+// "monsters (N shown, last #NNN with H hit points; sub-page turned T time(s)), fragment effects
+// (N shown, last #NNN of type Y; tab changed C time(s), last to B)" for the pages that showed an
+// entry; empty when neither did.
+std::string describeLibraryPages();
 
 } // namespace MainMenuRunLog

@@ -50,8 +50,6 @@ public:
         std::string selectLoop; // sliders and the defaults row
         std::vector<ChoiceNames> choices;
     };
-    // The row's key as the layout's names use it ("bgm", "voice", ..., "setdef").
-    static const char* rowKey(int32_t row);
     // The names a row is bound by; the vibration row has none (it is built without panes).
     static RowNames rowNames(int32_t row);
 
@@ -76,7 +74,6 @@ public:
     float getSliderValue() const;
     // On a slider row: the value clamped to the slider's range.
     void setSliderValue(float value);
-    void setRowVisible(int32_t row, bool visible);
     void decideCurrent();
 
     void open();
