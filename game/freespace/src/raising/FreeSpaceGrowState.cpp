@@ -51,7 +51,6 @@ template <class Row> const Row* pickRow(const std::vector<int32_t>& matched, con
 } // namespace
 
 const GrowRunRecord& getGrowRunRecord() { return g_runRecord; }
-void resetGrowRunRecord() { g_runRecord = GrowRunRecord{}; }
 
 FreeSpaceGrowState::FreeSpaceGrowState(bool* resetRequest) : m_resetRequest(resetRequest) {}
 

@@ -26,7 +26,6 @@ struct GrowRunRecord {
     int32_t sums[kGrowParamCount] = {};
 };
 const GrowRunRecord& getGrowRunRecord();
-void resetGrowRunRecord();
 
 class FreeSpaceGrowState {
 public:
