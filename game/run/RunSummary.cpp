@@ -3,6 +3,7 @@
 // each line gives; a line added here gets its paragraph there.
 #include "RunSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -41,6 +42,7 @@
 #include "freespace/FreeTimeServices.h"
 #include "freespace/apps/FreeSpaceOptionWnd.h"
 #include "freespace/phone/GameModeFreeSpace.h"
+#include "freespace/raising/FreeSpaceGrowState.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
@@ -404,6 +406,21 @@ void printRun(const LimitedRunApp& app) {
             else
                 std::printf("SYSTEM.DAT not written\n");
         }
+    }
+    if (const freespace::GrowRunRecord& raising = freespace::getGrowRunRecord(); raising.visits > 0) {
+        const auto values = [](const int32_t* v) {
+            std::string text;
+            for (int32_t p = 0; p < freespace::kGrowParamCount; ++p)
+                text += (p == 0 ? "" : " ") + std::to_string(v[p]);
+            return text;
+        };
+        std::string visits;
+        for (int32_t v = 0; v < std::min(raising.visits, freespace::GrowRunRecord::kVisitsKept); ++v)
+            visits += (v == 0 ? "" : ", ") + ("monster " + std::to_string(raising.tags[v]) + " state " +
+                                             std::to_string(raising.states[v]));
+        std::printf("nerith: raising: %d visit(s) saved (%s), %d answer(s); last parameters %s, sums %s\n",
+                    raising.visits, visits.c_str(), raising.answers, values(raising.current).c_str(),
+                    values(raising.sums).c_str());
     }
     std::string unbuiltEntries;
     for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)

@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "FreeTimeTables.h"
+#include "data/text/TextTable.h"
+
 namespace demodata {
 
 void writeTextTables(DemoDataSet& set) {
@@ -91,6 +94,10 @@ void writeTextTables(DemoDataSet& set) {
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
+    // The raising app's texts, by the names its tables and its window use.
+    for (const auto& [name, words] : demoGrowTexts())
+        text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +
+                "\"/>";
     text += "</root>";
     set.addTable("Text/strCombineAll.xml", TableForm::Plain, text); // the text table reads it plain
 }

@@ -228,6 +228,31 @@ bool writeGrowTables(TableSink& sink, const GrowTableSet& set) {
            sink.addTable("Saves/channel/grow_ending_data.xml", growEndingXml(set.endings), true);
 }
 
+namespace {
+
+constexpr int32_t kDemoQuestions = 5;
+
+std::string numbered(const char* format, int a, int b = 0) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+std::string monsterName(int32_t tag) { return numbered("STR_CHANNEL_GROW_TRAINER_MONSTER_%02d", tag + 1); }
+std::string questionText(int32_t q) { return numbered("STR_CHANNEL_GROW_QUE_%d", q + 1); }
+std::string answerText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_ANS%d_%d", q + 1, a); }
+std::string reactionText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_REACT_%02d_%02d", a + 1, q + 1); }
+std::string messageText(int32_t n) { return numbered("STR_CHANNEL_GROW_MESSAGE_%02d", n); }
+std::string endingText(int32_t page) { return numbered("STR_CHANNEL_GROW_ED_MESSAGE_1_%d", page); }
+
+// The everyday messages, the evolution messages (message 10 + the monster's tag; 10 itself for
+// any monster) and the ending pages.
+constexpr int32_t kEverydayMessage = 0;
+constexpr int32_t kStressedMessage = 1;
+constexpr int32_t kEvolutionMessages = 10;
+
+} // namespace
+
 GrowTableSet demoGrowTables() {
     const std::string always = "CHANNEL_GROW_COND_NO_CONDITION";
     GrowTableSet set;
@@ -238,6 +263,7 @@ GrowTableSet demoGrowTables() {
     for (int32_t tag = 0; tag < 10; ++tag) {
         GrowMainSpec row;
         row.tag = demoTagName(TagGroup::GrowTrainer, tag);
+        row.name = monsterName(tag);
         row.image = std::to_string(tag);
         row.evolution = std::to_string(tag == 0 ? 0 : 1 + (tag - 1) / 3);
         if (tag > 0) {
@@ -247,19 +273,76 @@ GrowTableSet demoGrowTables() {
         set.main.push_back(row);
     }
     // Each question's answers raise one parameter, stress, or the completion gauge.
-    for (int32_t q = 0; q < 5; ++q) {
+    for (int32_t q = 0; q < kDemoQuestions; ++q) {
         GrowQuestionSpec question;
         question.tag = demoTagName(TagGroup::GrowQuestion, q);
+        question.text = questionText(q);
+        for (int32_t a = 0; a < 3; ++a) {
+            question.answers[size_t(a)].text = answerText(q, a);
+            question.answers[size_t(a)].reaction = reactionText(q, a);
+        }
         question.answers[0].changes = {"1", "0", "-1", "0", "1"};
         question.answers[1].changes = {"0", "1", "0", "1", "1"};
         question.answers[2].changes = {"-1", "0", "1", "-1", "2"};
         question.conditions[0] = {always, ""};
         set.questions.push_back(question);
     }
-    set.normalMessages.push_back({"", {GrowConditionSpec{always, ""}}});
-    set.evolutionMessages.push_back({"", {GrowConditionSpec{always, ""}}});
-    set.endings.push_back({{}, {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}});
+    set.normalMessages.push_back({messageText(kEverydayMessage), {GrowConditionSpec{always, ""}}});
+    set.normalMessages.push_back(
+        {messageText(kStressedMessage), {GrowConditionSpec{"CHANNEL_GROW_COND_STRESS_NOW_HIGH", "3"}}});
+    // The first evolution message that matches shows: the monster's own, else the general one.
+    for (int32_t tag = 1; tag < 10; ++tag)
+        set.evolutionMessages.push_back(
+            {messageText(kEvolutionMessages + tag),
+             {GrowConditionSpec{"CHANNEL_GROW_COND_TARGET_MONSTER", demoTagName(TagGroup::GrowTrainer, tag)}}});
+    set.evolutionMessages.push_back({messageText(kEvolutionMessages), {GrowConditionSpec{always, ""}}});
+    set.endings.push_back({{endingText(0), endingText(1), endingText(2), endingText(3)},
+                           {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}});
     return set;
+}
+
+std::vector<std::pair<std::string, std::string>> demoGrowTexts() {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"STR_CHANNEL_GROW_OP_MESSAGE01", "A little monster has hatched on your phone."},
+        {"STR_CHANNEL_GROW_OP_MESSAGE02", "It blinks up at you, waiting for a word."},
+        {"STR_CHANNEL_GROW_OP_MESSAGE03", "Answer its questions and it will grow."},
+        {"STR_CHANNEL_GROW_OP_MESSAGE04", "What you answer shapes what it becomes."},
+        {"STR_CHANNEL_GROW_OP_MESSAGE05", "Will you raise it?"},
+    };
+    static const char* const kMonsters[10] = {"Pip",     "Bounder",  "Charmlet", "Quizzle", "Stomper",
+                                              "Sweetpaw", "Brightbeak", "Glimmer", "Dazzler", "Riddlewing"};
+    for (int32_t tag = 0; tag < 10; ++tag)
+        texts.push_back({monsterName(tag), kMonsters[tag]});
+    static const char* const kQuestions[kDemoQuestions][7] = {
+        {"What shall we do today?", "Run around outside", "Sing a song", "Read a book", "Wheee! That was fun!",
+         "La la la! Did you like it?", "Hmm... words are tricky."},
+        {"I'm hungry. What's for lunch?", "A big bowl of rice", "A pretty cupcake", "Fish, good for the brain",
+         "So full... I could nap.", "Almost too pretty to eat!", "I feel smarter already."},
+        {"It's raining. What now?", "Splash in the puddles", "Dress up indoors", "Solve a puzzle",
+         "Soaked and happy!", "How do I look?", "Got it! One more?"},
+        {"Someone new is coming over.", "Race them!", "Say hello nicely", "Ask them a riddle", "I won! I think.",
+         "They smiled at me!", "They couldn't guess it!"},
+        {"Time for bed?", "One more lap first", "A lullaby, please", "A bedtime story", "Okay... zzz...",
+         "Mmm... sleepy...", "And then what happened?"},
+    };
+    for (int32_t q = 0; q < kDemoQuestions; ++q) {
+        texts.push_back({questionText(q), kQuestions[q][0]});
+        for (int32_t a = 0; a < 3; ++a) {
+            texts.push_back({answerText(q, a), kQuestions[q][1 + a]});
+            texts.push_back({reactionText(q, a), kQuestions[q][4 + a]});
+        }
+    }
+    texts.push_back({messageText(kEverydayMessage), "It hops around, happy to see you."});
+    texts.push_back({messageText(kStressedMessage), "It looks a little worn out today."});
+    texts.push_back({messageText(kEvolutionMessages), "It has changed its shape!"});
+    for (int32_t tag = 1; tag < 10; ++tag)
+        texts.push_back({messageText(kEvolutionMessages + tag), std::string("It has grown into ") + kMonsters[tag] + "!"});
+    static const char* const kEnding[4] = {"Your monster is all grown up.", "It thanks you for every answer.",
+                                           "One morning it sets off to see the world.",
+                                           "Somewhere, a new egg is waiting."};
+    for (int32_t page = 0; page < 4; ++page)
+        texts.push_back({endingText(page), kEnding[page]});
+    return texts;
 }
 
 bool writeTalkMatterTable(TableSink& sink, const std::vector<TalkMatterSpec>& rows) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TableFiles.h"
@@ -101,9 +102,13 @@ std::string growEndingXml(const std::vector<GrowEndingSpec>& rows);
 // The five files "Saves/channel/grow_*.xml".
 bool writeGrowTables(TableSink& sink, const GrowTableSet& set);
 // The demo's raising: ten monsters in tag order whose rows 1 to 9 are evolutions of the first
-// ones, five questions, an everyday message and an evolution message that always match, and an
-// ending for a full completion gauge.
+// ones, five questions, everyday messages (one for a stressed monster, one always), an evolution
+// message for each evolved monster and one that always matches, and an ending for a full
+// completion gauge. Every row names its texts.
 GrowTableSet demoGrowTables();
+// The texts the demo's raising shows, by their text names: the app's opening messages and the
+// names, questions, answers, reactions, messages and ending pages of demoGrowTables.
+std::vector<std::pair<std::string, std::string>> demoGrowTexts();
 
 // The six free-space files beside channel.xml (which the chat channel's writer makes).
 bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set);

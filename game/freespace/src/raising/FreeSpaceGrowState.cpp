@@ -11,6 +11,8 @@ namespace freespace {
 
 namespace {
 
+GrowRunRecord g_runRecord;
+
 constexpr int32_t kInitialPoints = 10;
 constexpr uint8_t kNoMonsterByte = 255;
 
@@ -47,6 +49,8 @@ template <class Row> const Row* pickRow(const std::vector<int32_t>& matched, con
 }
 
 } // namespace
+
+const GrowRunRecord& getGrowRunRecord() { return g_runRecord; }
 
 FreeSpaceGrowState::FreeSpaceGrowState(bool* resetRequest) : m_resetRequest(resetRequest) {}
 
@@ -135,6 +139,7 @@ bool FreeSpaceGrowState::matches(const GrowConditions& conditions) const {
 }
 
 void FreeSpaceGrowState::addParams(const std::vector<int32_t>& changes) {
+    ++g_runRecord.answers;
     const size_t n = std::min(changes.size(), size_t(kGrowParamCount));
     // Saved values and file changes may be anything: the sums are taken in 64 bits and held at
     // the ends of the 32-bit range.
@@ -198,6 +203,13 @@ void FreeSpaceGrowState::save() {
         }
     }
     UserDataSNS::setMonsterState(tag, m_current.data(), m_sums.data(), state);
+    if (g_runRecord.visits < GrowRunRecord::kVisitsKept) {
+        g_runRecord.tags[g_runRecord.visits] = int8_t(tag);
+        g_runRecord.states[g_runRecord.visits] = state;
+    }
+    ++g_runRecord.visits;
+    std::copy_n(m_current.begin(), kGrowParamCount, g_runRecord.current);
+    std::copy_n(m_sums.begin(), kGrowParamCount, g_runRecord.sums);
 }
 
 } // namespace freespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "../FreeTimeTestSupport.h"
@@ -426,6 +428,66 @@ TEST_F(GrowTest, ARaisingAcrossVisitsEvolvesCompletesAndResets) {
     state.getParams(current);
     EXPECT_EQ(current[0] + current[1] + current[2], 10);
     EXPECT_EQ(state.getMonsterTag(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The demo set's raising: every text its rows name has a demo text, and its rows match as they
+// mean to: the first monster's wit branch, that monster's own evolution message before the
+// general one, and the tired message only for a stressed monster.
+TEST_F(GrowTest, TheDemoRaisingNamesItsTextsAndMatchesItsBranches) {
+    std::set<int32_t> texts;
+    for (const auto& [name, words] : demoGrowTexts()) {
+        const int32_t id = TextTable::findTextId(name.c_str());
+        EXPECT_NE(id, -1) << name;
+        EXPECT_FALSE(words.empty()) << name;
+        EXPECT_TRUE(texts.insert(id).second) << name << " twice";
+    }
+    for (int32_t n = 1; n <= 5; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "STR_CHANNEL_GROW_OP_MESSAGE%02d", n);
+        EXPECT_EQ(texts.count(TextTable::findTextId(name)), 1u) << name;
+    }
+    FreeSpaceGrowData& data = load(demoGrowTables());
+    std::vector<int32_t> named;
+    for (const GrowMainData& row : data.getMain())
+        named.push_back(row.nameText);
+    for (const GrowQuestionData& row : data.getQuestions()) {
+        named.push_back(row.questionText);
+        for (const auto& answer : row.answers) {
+            named.push_back(answer.text);
+            named.push_back(answer.reactionText);
+        }
+    }
+    for (const auto* table : {&data.getNormalMessages(), &data.getEvolutionMessages()})
+        for (const auto& row : *table)
+            named.push_back(row.text);
+    for (const auto& row : data.getEndings())
+        named.insert(named.end(), row.pages.begin(), row.pages.end());
+    for (int32_t id : named)
+        EXPECT_EQ(texts.count(id), 1u) << std::hex << id;
+
+    // Monster 0 with wit 4 and stress 3: it grows into monster 3, and both messages match.
+    saveRaising(0, {3, 3, 4, 3, 1}, {3, 3, 4, 3, 1}, kGrowRaising);
+    {
+        FreeSpaceGrowState state;
+        state.init(data);
+        EXPECT_EQ(state.collectEvolutionCandidates(), (std::vector<int32_t>{3}));
+        EXPECT_EQ(state.getMatchedNormalMessages(), (std::vector<int32_t>{0, 1}));
+    }
+    ASSERT_EQ(readSave().tag, 3);
+    FreeSpaceGrowState evolved;
+    evolved.init(data);
+    ASSERT_NE(evolved.getEvolutionMessage(), nullptr);
+    EXPECT_EQ(evolved.getEvolutionMessage()->text, TextTable::findTextId("STR_CHANNEL_GROW_MESSAGE_13"));
+    // No monster grows from monster 3.
+    EXPECT_TRUE(evolved.collectEvolutionCandidates().empty());
+    saveRaising(0, {3, 3, 3, 2, 1}, {3, 3, 3, 2, 1}, kGrowRaising);
+    FreeSpaceGrowState calm;
+    calm.init(data);
+    EXPECT_EQ(calm.getMatchedNormalMessages(), (std::vector<int32_t>{0}));
 }
 
 } // namespace

@@ -13,6 +13,20 @@ namespace freespace {
 // The saved raising states.
 enum GrowGameState : int32_t { kGrowNone = 0, kGrowRaising = 1, kGrowEvolved = 2 };
 
+// What the raising visits of the run wrote into the save data, for the run's summary: how many
+// visits saved, the answers given in them, the saved monster tag (-1 none) and state of the first
+// kVisitsKept visits, and the last visit's parameters. Plain storage: it outlives the heaps.
+struct GrowRunRecord {
+    static constexpr int32_t kVisitsKept = 8;
+    int32_t visits = 0;
+    int32_t answers = 0;
+    int32_t tags[kVisitsKept] = {};
+    int32_t states[kVisitsKept] = {};
+    int32_t current[kGrowParamCount] = {};
+    int32_t sums[kGrowParamCount] = {};
+};
+const GrowRunRecord& getGrowRunRecord();
+
 class FreeSpaceGrowState {
 public:
     // resetRequest: the owner's flag, set after the ending; the save clears it. May be null.
