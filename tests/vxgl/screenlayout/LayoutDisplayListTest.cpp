@@ -580,7 +580,7 @@ TEST_F(DisplayListFixture, ViewMaskCornerRecordsOfAnotherKindOrTooManySetsWriteN
     const Resource::S_CORNER_SET_ROTATION rotations[2] = {{90.0f, {0.0f, 0.0f}}, {180.0f, {3.0f, -1.0f}}};
     Resource::S_CORNER_RECORD record{rotations, sets, {40, 20}, Resource::kRecordKind, 2, 0, 0x11,
                                      {0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u}};
-    Resource resource(mask, 0);
+    Resource resource(mask);
     CSpriteDrawInfo sprite = makeSprite(0);
     CLayoutDisplayListMaster* master = m_list->acquireForRecording();
     ASSERT_TRUE(master->beginRecording());

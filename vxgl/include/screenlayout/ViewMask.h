@@ -74,7 +74,7 @@ public:
         uint32_t colours[4];
     };
 
-    CViewMaskGraphicsResource(const CViewMask* owner, uint8_t extra) : m_owner(owner), m_extra(extra) {}
+    explicit CViewMaskGraphicsResource(const CViewMask* owner) : m_owner(owner) {}
     ~CViewMaskGraphicsResource() override = default;
 
     bool writeVertices(CLayoutDisplayListMaster* master) override;
@@ -93,7 +93,6 @@ private:
     const CViewMask* m_owner;
     S_CORNER_RECORD* m_record = nullptr;
     uint8_t m_flags = 0;
-    uint8_t m_extra;
 };
 
 } // namespace prvt

@@ -55,7 +55,7 @@ CViewMask* CViewMask::create(IMemoryAllocator* allocator) {
     return new (memory) CViewMask(allocator);
 }
 
-CViewMask::CViewMask(IMemoryAllocator* allocator) : m_allocator(allocator), m_resource(this, 0) {
+CViewMask::CViewMask(IMemoryAllocator* allocator) : m_allocator(allocator), m_resource(this) {
     m_parent = Matrix4::identity();
     m_info.kind = kDrawKindViewMask;
     m_info.drawType = kDrawTypeGeometry;
@@ -118,7 +118,7 @@ IGraphicsResource* CViewMaskGraphicsResource::copyTo(void* memory) const {
     if (memory == nullptr || m_owner == nullptr)
         return nullptr;
     std::memset(memory, 0, getCopySize());
-    auto* copy = new (memory) CViewMaskGraphicsResource(m_owner, m_extra);
+    auto* copy = new (memory) CViewMaskGraphicsResource(m_owner);
     auto* record = reinterpret_cast<S_CORNER_RECORD*>(static_cast<uint8_t*>(memory) +
                                                       roundUp16(sizeof(CViewMaskGraphicsResource)));
     record->rotations = nullptr;
