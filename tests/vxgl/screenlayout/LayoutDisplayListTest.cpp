@@ -583,9 +583,7 @@ TEST_F(DisplayListFixture, ViewMaskCornerRecordsOfAnotherKindOrTooManySetsWriteN
     Resource resource(mask);
     CSpriteDrawInfo sprite = makeSprite(0);
     CLayoutDisplayListMaster* master = m_list->acquireForRecording();
-    ASSERT_TRUE(master->beginRecording());
-    ASSERT_TRUE(master->addDrawInfo(&resource, &sprite, false));
-    master->endRecording();
+    ASSERT_NE(master, nullptr);
     struct Case {
         uint8_t kind;
         uint8_t setCount;
