@@ -111,17 +111,33 @@ layoutfile::LayoutDescription fragmentScreen() {
 }
 
 // Lists want the roots of their rows and areas anchored at the top-left corner.
-layoutfile::LayoutDescription listArea(const char* root, int32_t rows) {
+// A list area of a number of rows, its top-left corner at (x, y) from the screen's middle.
+layoutfile::LayoutDescription listArea(const char* root, int32_t rows, float x, float y) {
     layoutfile::LayoutDescription d;
     d.panes = {{root, 0, false, kFragmentRowWidth, int16_t(rows * kFragmentRowHeight), 0}};
+    d.panes[0].x = x;
+    d.panes[0].y = y;
     return d;
 }
 
+// A row hangs from its top-left corner; its panes hang under it, so that they move with the row
+// slot the list view puts it in and stay inside the list area's mask: texts in the row's middle,
+// pictures as small squares at its left end.
 layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::string>& panes,
                                       const std::vector<std::string>& animations, const char* loop) {
     layoutfile::LayoutDescription d;
     d.panes.push_back({root, 0, false, kFragmentRowWidth, kFragmentRowHeight, 0});
     addPanes(d, panes);
+    constexpr int16_t kPicture = kFragmentRowHeight - 8;
+    for (const std::string& pane : panes) {
+        d.parents.push_back({pane, root});
+        if (fragmentPaneKind(pane) == 2)
+            placeDemoPane(d, pane, kFragmentRowWidth - 2 * kFragmentRowHeight, kDemoTextBoxHeight,
+                          float(kFragmentRowWidth) * 0.5f, -float(kFragmentRowHeight) * 0.5f);
+        else if (fragmentPaneKind(pane) == 1)
+            placeDemoPane(d, pane, kPicture, kPicture, float(kFragmentRowHeight) * 0.5f,
+                          -float(kFragmentRowHeight) * 0.5f);
+    }
     addAnimations(d, animations, kFragmentFrames);
     addAnimations(d, {loop}, kFragmentLoopFrames);
     return d;
@@ -193,11 +209,11 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& fragme
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"13_fragment", fragmentScreen()},
         {"13_fragment_SL_00", skillRow()},
-        {"13_fragment_VL_00", listArea("Root_fragment_VL_00", 7)},
+        {"13_fragment_VL_00", listArea("Root_fragment_VL_00", 7, 0.0f, 0.0f)},
         {"13_fragment_SL_01", slotRow()},
-        {"13_fragment_VL_01", listArea("Root_fragment_VL_01", 3)},
+        {"13_fragment_VL_01", listArea("Root_fragment_VL_01", 3, 440.0f, 0.0f)},
         {"13_fragment_SL_02", fragmentRow()},
-        {"13_fragment_VL_02", listArea("Root_fragment_VL_02", 5)},
+        {"13_fragment_VL_02", listArea("Root_fragment_VL_02", 5, 440.0f, 240.0f)},
     };
     return layouts;
 }

@@ -313,8 +313,11 @@ TEST_F(LayoutControlsFixture, ControlsRecordTheirMaskFirstAndTagTheirPanesWithIt
     master->endRecording();
     EXPECT_EQ(master->getViewMaskCount(), 2);
     EXPECT_EQ(master->getPacketCount(), 6u) << "two masks, three slot pictures, the content picture";
-    for (uint32_t i = 0; i < 2; ++i)
-        EXPECT_EQ(static_cast<const ISpriteDrawInfo*>(master->getPacket(i).drawInfo)->getKind(), kDrawKindViewMask);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const auto* mask = static_cast<const ISpriteDrawInfo*>(master->getPacket(i).drawInfo);
+        EXPECT_EQ(mask->getKind(), kDrawKindViewMask);
+        EXPECT_TRUE(mask->isMaskInverted()) << "the views' panes are tested for the inside of the mask";
+    }
     for (uint32_t slot = 0; slot < listView->getSlotCount(); ++slot) {
         CPaneBase* slotPicture = listView->getSlotLayout(slot)->findPane("Picture");
         EXPECT_EQ(slotPicture->getMaskIndex(), 0);
@@ -322,6 +325,32 @@ TEST_F(LayoutControlsFixture, ControlsRecordTheirMaskFirstAndTagTheirPanesWithIt
     }
     EXPECT_EQ(picture->getMaskIndex(), 1) << "the second mask recorded";
     EXPECT_NE(picture->getMaskWord() & 2u, 0u);
+    list->releaseRecording(false);
+    system->removeDisplayList(list);
+    list->release();
+}
+
+TEST_F(LayoutControlsFixture, ControlMasksLieOverTheirFrameRoot) {
+    CLayoutDisplayList* list =
+        system->createDisplayList(1, 64 * 1024, 32 * 1024, 64, 16 * 1024, 8, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    ListViewPtr listView(system->createListView());
+    CLayout* frame = rootLayout(CPaneBase::KIND_NULL, 200, 100);
+    frame->getPane(0)->setPosition(S_FLOAT_VECTOR4{30.0f, -40.0f, 0.0f, 1.0f});
+    frame->getPane(0)->updateTree(nullptr);
+    ASSERT_TRUE(listView->bind(frame, itemLayout()));
+    listView->setItemCount(1);
+    listView->update();
+    CLayoutDisplayListMaster* master = list->acquireForRecording();
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(master->beginRecording());
+    EXPECT_TRUE(listView->draw(master));
+    master->endRecording();
+    ASSERT_GE(master->getPacketCount(), 1u);
+    const auto* mask = static_cast<const ISpriteDrawInfo*>(master->getPacket(0).drawInfo);
+    ASSERT_EQ(mask->getKind(), kDrawKindViewMask);
+    EXPECT_FLOAT_EQ(mask->getWorldMatrix()->at(3, 0), frame->getPane(0)->getWorldMatrix()->at(3, 0));
+    EXPECT_FLOAT_EQ(mask->getWorldMatrix()->at(3, 1), frame->getPane(0)->getWorldMatrix()->at(3, 1));
     list->releaseRecording(false);
     system->removeDisplayList(list);
     list->release();

@@ -527,7 +527,102 @@ TEST_F(DisplayListFixture, ViewMaskRecordsItselfFirstWithItsOwnQuadUnlessDisable
     const scldraw::LayoutVertexView corner = scldraw::readLayoutVertex(vertexBytes(master->getVertexStream()), 40, 0);
     EXPECT_EQ(corner.position[0], -50.0f);
     EXPECT_EQ(corner.position[1], 50.0f);
-    EXPECT_EQ(corner.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(corner.colour, 0u) << "the quad leaves the colour target as it was";
+    EXPECT_EQ(corner.coords[0], 0.0f);
+    m_list->releaseRecording(true);
+    mask->release();
+}
+
+TEST_F(DisplayListFixture, ViewMaskCopyKeepsTheSizeAndPivotItWasRecordedWith) {
+    using Resource = vxgl::scl::prvt::CViewMaskGraphicsResource;
+    makeList(1, 8, 4096);
+    vxgl::scl::CViewMask* mask = vxgl::scl::CViewMask::create(&m_allocator);
+    ASSERT_NE(mask, nullptr);
+    mask->addRef();
+    mask->size[0] = 300;
+    mask->size[1] = 80;
+    mask->pivot = 0x00;  // left, top
+    CLayoutDisplayListMaster* master = m_list->acquireForRecording();
+    ASSERT_TRUE(master->beginRecording());
+    ASSERT_TRUE(mask->draw(master));
+    master->endRecording();
+    mask->size[0] = 10;  // changes after recording do not reach the recorded copy
+    mask->pivot = 0x11;
+    ASSERT_EQ(master->getPacketCount(), 1u);
+    const auto* copy = static_cast<const Resource*>(master->getPacket(0).resource);
+    ASSERT_NE(copy, mask->getGraphicsResource());
+    EXPECT_EQ(copy->getFlags(), Resource::kFlagOwnsRecord);
+    const Resource::S_CORNER_RECORD* record = copy->getCornerRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, Resource::kRecordKind);
+    EXPECT_EQ(record->setCount, 0u);
+    EXPECT_EQ(record->size[0], 300);
+    EXPECT_EQ(record->size[1], 80);
+    EXPECT_EQ(record->rotations, nullptr);
+    EXPECT_EQ(mask->getGraphicsResource()->getCopySize() % 16, 0u);
+    ASSERT_TRUE(master->prepareStreams());
+    const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
+    // Vertex 2 is the bottom-right corner of a quad hung from its top-left corner.
+    const scldraw::LayoutVertexView bottomRight = scldraw::readLayoutVertex(bytes, 40, 2);
+    EXPECT_EQ(bottomRight.position[0], 300.0f);
+    EXPECT_EQ(bottomRight.position[1], -80.0f);
+    m_list->releaseRecording(true);
+    mask->release();
+}
+
+TEST_F(DisplayListFixture, ViewMaskCornerRecordsOfAnotherKindOrTooManySetsWriteNothingAndRotatedSetsTurn) {
+    using Resource = vxgl::scl::prvt::CViewMaskGraphicsResource;
+    makeList(1, 8, 4096);
+    vxgl::scl::CViewMask* mask = vxgl::scl::CViewMask::create(&m_allocator);
+    ASSERT_NE(mask, nullptr);
+    mask->addRef();
+    Resource::S_CORNER_SET sets[2] = {{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {{{0, 0}, {2, 0}, {0, 2}, {2, 2}}}};
+    const Resource::S_CORNER_SET_ROTATION rotations[2] = {{90.0f, {0.0f, 0.0f}}, {180.0f, {3.0f, -1.0f}}};
+    Resource::S_CORNER_RECORD record{rotations, sets, {40, 20}, Resource::kRecordKind, 2, 0, 0x11,
+                                     {0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u}};
+    Resource resource(mask);
+    CSpriteDrawInfo sprite = makeSprite(0);
+    CLayoutDisplayListMaster* master = m_list->acquireForRecording();
+    ASSERT_NE(master, nullptr);
+    struct Case {
+        uint8_t kind;
+        uint8_t setCount;
+        bool rotated;
+        bool written;
+    };
+    for (const Case& c : {Case{3, 2, true, false}, Case{Resource::kRecordKind, 13, false, false},
+                          Case{Resource::kRecordKind, 2, false, true}, Case{Resource::kRecordKind, 2, true, true}}) {
+        record.kind = c.kind;
+        record.setCount = c.setCount;
+        resource.useCornerRecord(&record, c.rotated);
+        master->clearContents();
+        ASSERT_TRUE(master->beginRecording());
+        ASSERT_TRUE(master->addDrawInfo(&resource, &sprite, false));
+        master->endRecording();
+        ASSERT_EQ(master->prepareStreams(), c.written) << int(c.kind) << " " << int(c.setCount);
+        if (!c.written)
+            continue;
+        const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
+        const scldraw::LayoutVertexView topLeft = scldraw::readLayoutVertex(bytes, 40, 0);
+        const scldraw::LayoutVertexView bottomRight = scldraw::readLayoutVertex(bytes, 40, 2);
+        EXPECT_EQ(topLeft.position[0], -20.0f);
+        EXPECT_EQ(topLeft.position[1], 10.0f);
+        EXPECT_EQ(topLeft.colour, 0x11111111u);
+        EXPECT_EQ(bottomRight.colour, 0x44444444u);
+        if (!c.rotated) {
+            EXPECT_EQ(topLeft.coords[2], 0.0f);
+            EXPECT_EQ(bottomRight.coords[2], 2.0f);
+            continue;
+        }
+        // A quarter turn about (0.5, 0.5) takes the top-left corner to (1, 0); a half turn about
+        // (1, 1) and a move by (3, -1) takes (0, 0) to (5, 1).
+        EXPECT_NEAR(topLeft.coords[0], 1.0f, 1e-5f);
+        EXPECT_NEAR(topLeft.coords[1], 0.0f, 1e-5f);
+        EXPECT_NEAR(topLeft.coords[2], 5.0f, 1e-5f);
+        EXPECT_NEAR(topLeft.coords[3], 1.0f, 1e-5f);
+        EXPECT_NEAR(bottomRight.coords[2], 3.0f, 1e-5f);
+        EXPECT_NEAR(bottomRight.coords[3], -1.0f, 1e-5f);
+    }
     m_list->releaseRecording(true);
     mask->release();
 }

@@ -27,12 +27,12 @@ bool controlLayoutsFit(const CLayout* frame, const CLayout* content) {
            frameRoot->getOrigin() == 0 && contentRoot->getOrigin() == 0;
 }
 
-// The mask follows the window's root: its place, size, origin and world matrix.
+// The mask follows the window's root: its size, origin and world matrix. The world matrix already
+// holds the root's own position, so the mask sits at the matrix's origin.
 void followFrameRoot(CViewMask* mask, CPaneBase* frameRoot) {
     if (mask == nullptr || frameRoot == nullptr)
         return;
-    const S_FLOAT_VECTOR4 position = frameRoot->getPosition();
-    mask->position = S_FLOAT_VECTOR4{position.x, position.y, position.z, 1.0f};
+    mask->position = S_FLOAT_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
     mask->size[0] = frameRoot->getSize()[0];
     mask->size[1] = frameRoot->getSize()[1];
     mask->pivot = frameRoot->getOrigin();
@@ -87,8 +87,11 @@ void dropControlLayout(CLayout*& layout) {
 // ---- scroll view ----
 
 CScrollView::CScrollView(IMemoryAllocator* allocator, CViewMask* viewMask) : m_allocator(allocator) {
-    if (viewMask != nullptr)
+    // The view's panes are drawn only inside its mask.
+    if (viewMask != nullptr) {
         viewMask->addRef();
+        viewMask->setInverted(true);
+    }
     m_viewMask = viewMask;
 }
 
@@ -197,8 +200,11 @@ void CScrollView::getViewSize(int16_t out[2]) const {
 
 CListView::CListView(IMemoryAllocator* allocator, CLayoutSystem* system, CViewMask* viewMask)
     : m_allocator(allocator), m_system(system) {
-    if (viewMask != nullptr)
+    // The view's panes are drawn only inside its mask.
+    if (viewMask != nullptr) {
         viewMask->addRef();
+        viewMask->setInverted(true);
+    }
     m_viewMask = viewMask;
     prvt::CMemoryAllocatorRes* shared = prvt::sclGetSharedLayoutAllocatorRes();
     m_slots.setAllocator(shared);
