@@ -166,10 +166,13 @@ void FreeSpaceListWin::showSlotHighlight(ambrix::AXLayout* item, int32_t slot, b
     if (cursor == nullptr)
         return;
     setPaneVisibleByName(item, m_style.slotHighlight, on);
-    if (on)
-        playAnimator(cursor, 1.0f, true, true);
-    else
+    if (on) {
+        // Played once from its start: a moved cursor restarts it.
         cursor->stop();
+        playAnimator(cursor, 1.0f, false, true);
+    } else {
+        cursor->stop();
+    }
 }
 
 void FreeSpaceListWin::updateCursor(int32_t cursor, int32_t padTop) {
@@ -180,7 +183,7 @@ void FreeSpaceListWin::updateCursor(int32_t cursor, int32_t padTop) {
         setPaneVisibleByName(m_main, m_style.hotHighlight, true);
         if (m_hotCursor != nullptr) {
             m_hotCursor->stop();
-            playAnimator(m_hotCursor, 1.0f, true, true);
+            playAnimator(m_hotCursor, 1.0f, false, true);
         }
         m_highlighted = -1;
         m_listTop = 0;
@@ -255,7 +258,7 @@ void FreeSpaceListWin::update(float dt) {
             layout->update(dt);
     if (!m_style.journal && !m_hotStarted && m_open != nullptr && !m_open->isPlaying() && m_close == nullptr) {
         m_hotStarted = true;
-        playAnimator(m_hotCursor, 1.0f, true, true);
+        playAnimator(m_hotCursor, 1.0f, false, true);
     }
     if (m_list != nullptr)
         m_list->updateItems(dt);

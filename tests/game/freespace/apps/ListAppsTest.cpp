@@ -5,6 +5,7 @@
 
 #include "freespace/apps/FreeSpaceListApps.h"
 #include "save/sections/UserDataSNS.h"
+#include "screenlayout/AnimatorBase.h"
 
 namespace {
 
@@ -111,6 +112,28 @@ TEST_F(ListAppsTest, TheJournalListsRunEntriesNewestFirstReadsTheNewestAndScroll
     EXPECT_GE(app->getPad().getScrollTop(), 1) << "row 0 never scrolls into the page";
     press({kDecide});
     EXPECT_EQ(UserDataSNS::journal()[win->getShown()[size_t(win->getCursor())]], 2);
+    closeApp();
+}
+
+TEST_F(ListAppsTest, CursorAnimationsPlayOnceFromTheirStartAtEachMove) {
+    loadEntries({-1, -1, -1}, {});
+    FreeSpaceListApp* app = openApp(2);
+    ASSERT_NE(app, nullptr);
+    freespace::FreeSpaceListWin* win = app->getWindow();
+    vxgl::scl::CAnimatorBase* hot = win->getMainLayout()->findAnimator(freespace::kJournalStyle.hotCursorAnimation);
+    ASSERT_NE(hot, nullptr);
+    EXPECT_TRUE(runUntil([&] { return !hot->isPlaying(); })) << "the header's cursor animation ends";
+
+    press({"DOWN_ARROW"});
+    ASSERT_EQ(win->getHighlightedSlot(), 0);
+    ambrix::AXLayout* row = win->getList()->getItemLayout(0);
+    vxgl::scl::CAnimatorBase* slot = row->findAnimator(freespace::kJournalStyle.slotCursorAnimation);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->isPlaying());
+    EXPECT_TRUE(runUntil([&] { return !slot->isPlaying(); })) << "the row's cursor animation ends";
+    press({"UP_ARROW"});
+    EXPECT_TRUE(hot->isPlaying()) << "back on the header: its animation starts again";
+    EXPECT_FALSE(slot->isPlaying());
     closeApp();
 }
 
