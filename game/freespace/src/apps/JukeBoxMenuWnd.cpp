@@ -360,7 +360,8 @@ void JukeBoxMenuWnd::input(float dt) {
         if (m_music != nullptr && size_t(m_cursor) < m_shown.size() &&
             m_shown[size_t(m_cursor)]->getState() == BgmListEntry::kNew)
             m_music->setEntryState(m_shown[size_t(m_cursor)]->getIndex(), BgmListEntry::kKnown);
-        return;
+        // The playlist and stop keys of this frame still count while the app closes.
+        break;
     case ambrix::AXPadController::kResultMoved: {
         stopAnimatorAt(selectAnimatorOf(m_cursor), false, true);
         if (m_music != nullptr && size_t(m_cursor) < m_shown.size() &&

@@ -170,6 +170,20 @@ TEST_F(JukeboxAppTest, AnEmptyPlaylistHandsTheMusicBackAndTheStoryEventsLockTheP
     EXPECT_EQ(music.getCurrentIndex(), -1);
 }
 
+TEST_F(JukeboxAppTest, APlaylistKeyPressedWithCancelStillCountsAndClosingPlaysIt) {
+    BgmListMgr& music = tracks({50, 50}, {0, 0});
+    run(50);
+    JukeBoxMenuWnd* app = openApp();
+    ASSERT_NE(app, nullptr);
+    press({kCancel, "SPACE"});
+    EXPECT_EQ(app->getWindowState(), JukeBoxMenuWnd::kStateClosing);
+    EXPECT_TRUE(music.getEntry(0)->isInPlaylist());
+    ASSERT_TRUE(runUntil([&] { return phone()->getTop() == top(); }));
+    music.update(kFrame);
+    EXPECT_EQ(music.getCurrentIndex(), 0) << "the playlist is not empty: it resumes";
+    EXPECT_EQ(g_handBacks, 0);
+}
+
 TEST_F(JukeboxAppTest, TheClearFlagListsEveryTrackAndAnEmptyListOnlyCloses) {
     SystemData::setFlagRecord0(true);
     tracks({50, 51}, {0, 0});
