@@ -420,9 +420,12 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
                     shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoGrassShader)));
+    // The sky plane runs with fog mode 4: the scene's fog gives it its atmosphere.
+    shaderfile::ShaderFileDesc skyPlane = compiledShaderDesc("SKYPLANE", kDemoSkyPlaneShader);
+    skyPlane.states[0].front() = shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 4, 1});
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_sky_plane.g1s", shaderfile::writeShaderFile(skyPlane));
     for (const auto& [file, name, programs] :
-         {std::tuple{"demo_sky_plane.g1s", "SKYPLANE", &kDemoSkyPlaneShader},
-          std::tuple{"demo_cloud_plane.g1s", "CLOUDPLANE", &kDemoCloudPlaneShader},
+         {std::tuple{"demo_cloud_plane.g1s", "CLOUDPLANE", &kDemoCloudPlaneShader},
           std::tuple{"demo_cloud_height.g1s", "CLOUDHEIGHT", &kDemoCloudHeightShader},
           std::tuple{"demo_cloud_particle.g1s", "CLOUDPARTICLE", &kDemoCloudParticleShader},
           std::tuple{"demo_star.g1s", "STAR", &kDemoStarShader}})

@@ -179,6 +179,38 @@ void writeDemoTextures(DemoDataSet& set) {
                 oneTextureFile(texfile::makeRgbaTexture(height, kCloudSize, kCloudSize, false)));
     set.addFile(kResourceArchive, "Data/x64/sky/CloudNoise_512.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(noise, kCloudSize, kCloudSize, false)));
+    // The sky plane's two textures, by height (the zenith at the top row, the horizon at 80 % of
+    // the way down, the ground below it) and the same all round: the sky's colour, deep blue
+    // overhead paling towards the horizon and grey under it, and a white haze whose alpha gathers
+    // in a band along the horizon. Both are dim: the sky lights them by its sun.
+    constexpr uint32_t kSkyWidth = 4;
+    constexpr uint32_t kSkyHeight = 64;
+    std::vector<uint8_t> skyColour(kSkyWidth * kSkyHeight * 4);
+    std::vector<uint8_t> skyHaze(kSkyWidth * kSkyHeight * 4);
+    for (uint32_t y = 0; y < kSkyHeight; ++y) {
+        const float v = (float(y) + 0.5f) / float(kSkyHeight);
+        const float up = std::min(v / 0.8f, 1.0f);
+        const float zenith[3] = {0.04f, 0.09f, 0.22f};
+        const float horizon[3] = {0.14f, 0.17f, 0.21f};
+        const float ground[3] = {0.07f, 0.07f, 0.08f};
+        const float band = (v - 0.8f) / 0.08f;
+        const float hazeAlpha = 0.6f * std::exp(-band * band);
+        for (uint32_t x = 0; x < kSkyWidth; ++x) {
+            uint8_t* colour = &skyColour[(y * kSkyWidth + x) * 4];
+            uint8_t* haze = &skyHaze[(y * kSkyWidth + x) * 4];
+            for (uint32_t c = 0; c < 3; ++c) {
+                const float value = v <= 0.8f ? zenith[c] + (horizon[c] - zenith[c]) * up * up : ground[c];
+                colour[c] = uint8_t(value * 255.0f + 0.5f);
+                haze[c] = uint8_t(0.2f * 255.0f + 0.5f);
+            }
+            colour[3] = 0xFF;
+            haze[3] = uint8_t(hazeAlpha * 255.0f + 0.5f);
+        }
+    }
+    set.addFile(kResourceArchive, "Data/x64/sky/sky_gradient.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(skyColour, kSkyWidth, kSkyHeight, false)));
+    set.addFile(kResourceArchive, "Data/x64/sky/sky_haze.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(skyHaze, kSkyWidth, kSkyHeight, false)));
     starfile::StarFileDesc stars;
     stars.stars = starfile::makeSky(500, 1);
     set.addFile(kResourceArchive, "Data/x64/sky/star.g1sv", starfile::writeStarFile(stars));

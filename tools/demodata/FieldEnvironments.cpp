@@ -32,6 +32,10 @@ constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
 // Fog start (field units) and ambient grey by weather: clear, cloudy, light rain, heavy rain, special.
 constexpr float kFogStarts[5] = {2500.0f, 1800.0f, 1200.0f, 600.0f, 2000.0f};
 constexpr float kAmbients[5] = {0.35f, 0.30f, 0.25f, 0.20f, 0.40f};
+// The atmosphere's scattering coefficients per field unit (the straight path up through the
+// sky's shell is about 10,000 units, the path along the horizon some 350,000).
+constexpr float kRayleigh[3] = {0.9e-5f, 2.1e-5f, 5.0e-5f};
+constexpr float kMie = 0.4e-5f;
 
 ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ambrix::EnvData block;
@@ -62,6 +66,12 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.fog.g = 0.67f;
     block.fog.power = 40.0f;
     block.fog.ambient = 1.0f;
+    // Scattering per field unit: Rayleigh scattering strongest in blue, a grey Mie haze that
+    // thickens with the weather.
+    for (int32_t c = 0; c < 3; ++c) {
+        block.fog.rayleigh[c] = kRayleigh[c];
+        block.fog.mie[c] = kMie * float(1 + weather);
+    }
     // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
     // camera for the materials (mode 5).
     ambrix::EnvDataHeightFogLayer& ground = block.heightFog.layers[0];
@@ -146,7 +156,8 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.rlr = {32.0f, 0.6f, 2.0f, 0.2f, 0.8f, 100.0f, 2000.0f, 0.1f};
     // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few
     // hundred cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
-    block.skyPlane = {0, kKeyElevations[time], 30.0f, {1.0f, 0.9f, 0.7f}, 0.0f, 25.0f, 0.8f};
+    // The glow sits at the sun and is strongest low over the horizon, gone 35 degrees up.
+    block.skyPlane = {0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
     ambrix::EnvCloud& cloud = block.cloud;
     cloud.density = 0.3f + 0.1f * float(weather);
     for (int32_t c = 0; c < 4; ++c)
@@ -193,8 +204,13 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     // Turned a quarter about y: the gust blows towards +x.
     block.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f, 5.0f, 1.0f,
                   0.2f, 0.5f};
+    // The sky's fog scatters along the whole path through the sky's shell, with a forward Mie
+    // lobe around the sun.
     block.skyFog = block.fog;
-    block.skyFog.start = 20000.0f;
+    block.skyFog.start = 0.0f;
+    block.skyFog.end = 400000.0f;
+    block.skyFog.g = 0.76f;
+    block.skyFog.power = 10.0f;
     block.skyLight = block.parallelLights[0];
     // Outlines darkened towards the distance.
     block.outline = {0.2f, 1.0f, 0.5f, 0.5f, {0.4f, 0.4f, 0.4f}, 0.5f, 0.5f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};

@@ -1,13 +1,18 @@
 // The height fog: the vertex program places the plane at the fog's start depth and carries the
-// view ray (vP2V scales the screen position into view space); the pixel program rebuilds the view
-// position from the scene depth at t0, turns it to world space (mV2W) and fades the scene colour
-// at t1 into the fog colours of up to four layers by their height parameters.
+// view ray; the pixel program rebuilds the view position from the scene depth at t0, turns it to
+// world space and fades the scene colour at t1 into the fog colours of up to four layers by their
+// height parameters.
+//
+// vP2V holds the depth's linearisation and the ray's scales as the engine writes them: (A, B,
+// tan(fov / 2) x aspect, tan(fov / 2)), where a depth-buffer value z lies at the view distance
+// B / (-A - z) (for an ordinary and a reversed depth range alike); the view looks down -z. mV2W
+// is the inverse view, stored as rows for row vectors.
 #include "Material.hlsli"
 
 cbuffer HeightFog : register(b1) {
     float hfogStart;
     float4 vP2V;
-    float4x4 mV2W;
+    row_major float4x4 mV2W;
     float2 hfogFadeIn;
     float2 hfogParams[4];
     float4 hfogColors[4];
@@ -29,13 +34,15 @@ FogPixel vertexMain(MaterialVertex input) {
     FogPixel output;
     output.position = float4(input.position.xy, hfogStart, 1.0);
     output.uv = input.position.xy * float2(0.5, -0.5) + 0.5 + uvOffset;
-    output.ray = float3(input.position.xy * vP2V.xy, 1.0);
+    output.ray = float3(input.position.xy * vP2V.zw, -1.0);
     return output;
 }
 
 float4 pixelMain(FogPixel input) : SV_Target0 {
     const float depth = sDepth.Sample(sDepthSampler, input.uv + uvOffset).r;
-    const float viewZ = vP2V.w / max(depth - vP2V.z, 1e-6);
+    // The distance along the view axis (-A lies outside the depth range, so this never divides
+    // by zero).
+    const float viewZ = vP2V.y / (-vP2V.x - depth);
     const float3 world = mul(float4(input.ray * viewZ, 1.0), mV2W).xyz;
     const float4 scene = sColor.Sample(sColorSampler, input.uv);
     float3 colour = scene.rgb;

@@ -370,6 +370,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
         buildRiver(*river, name);
     if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
         debugPrintf("field: %s: the sky did not load whole\n", name);
+    if (!m_sky.loadSkyTextures(AXFieldSky::kSkyTexturePath, AXFieldSky::kSkyHazeTexturePath))
+        debugPrintf("field: %s: the sky plane's textures did not load\n", name);
     // A field already handed over to a render manager hands over its new objects and river too.
     if (m_renderManager != nullptr) {
         for (AXFieldObject* object : m_stageObjects.getObjects())

@@ -174,6 +174,35 @@ void AXFieldSky::lookUpShaders() {
     m_skyPlaneShader = shaderNamed<vxgl::CSkyPlane>(m_lookup, kSkyPlaneShaderName);
     m_noiseShader = shaderNamed<vxgl::CNoiseShader>(m_lookup, kNoiseShaderName);
     // The star and particle shaders are looked up by the load steps that need them.
+    handOverSkyTextures();
+}
+
+void AXFieldSky::handOverSkyTextures() {
+    if (m_skyPlaneShader == nullptr)
+        return;
+    const auto first = [](vxgl::CDX11TexContext* texture) {
+        return texture != nullptr ? texture->getEntry(0) : nullptr;
+    };
+    m_skyPlaneShader->setSkyTexture2(m_skyTexture, first(m_skyTexture));
+    m_skyPlaneShader->setSkyTexture1(m_skyHazeTexture, first(m_skyHazeTexture));
+}
+
+// The sky plane keeps its own references on the textures it was handed until it is handed others
+// (the shader may be gone before the sky, so it is not told here).
+void AXFieldSky::releaseSkyTextures() {
+    for (vxgl::CDX11TexContext** texture : {&m_skyTexture, &m_skyHazeTexture})
+        if (*texture != nullptr) {
+            (*texture)->release();
+            *texture = nullptr;
+        }
+}
+
+bool AXFieldSky::loadSkyTextures(const char* skyTexture, const char* hazeTexture) {
+    releaseSkyTextures();
+    m_skyTexture = loadTexture(skyTexture);
+    m_skyHazeTexture = loadTexture(hazeTexture);
+    handOverSkyTextures();
+    return m_skyTexture != nullptr && m_skyHazeTexture != nullptr;
 }
 
 void AXFieldSky::reset() {
@@ -188,6 +217,7 @@ void AXFieldSky::releaseResources() {
     releaseHeld(m_stars);
     releaseHeld(m_cloudPlane);
     releaseHeld(m_cloudTextures);
+    releaseSkyTextures();
     for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
         if (*texture != nullptr) {
             (*texture)->release();
@@ -417,6 +447,9 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
 
     if (scene == nullptr || camera == nullptr)
         return;
+    // The sky is drawn with its fog on: the sky plane's scattering comes from it.
+    if (vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance())
+        states->setFogEnabled(true);
     const vxgl::S_CAMERA centred = atOrigin(*camera);
     if (scene->beginScene(&centred, &skyFog, sceneContext)) {
         if (m_skyPlaneShader != nullptr)

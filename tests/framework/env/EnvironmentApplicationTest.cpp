@@ -64,6 +64,17 @@ TEST(EnvironmentApplicationTest, FogLightsTurnedByTheFieldAndTheHandOver) {
     EXPECT_EQ(state.rayleigh.w(), 30.0f);
     EXPECT_EQ(state.mie.w(), 0.7f);
     EXPECT_EQ(state.color.w(), 1.0f);
+    // The scene's fog record takes the state field for field: the ambient term as its light
+    // factor and the power as its scattering distance, which scales the in-scattered light.
+    const vxgl::S_FOG_RECORD record = state.toRecord();
+    EXPECT_EQ(record.kind, 4);
+    EXPECT_EQ(record.start, 300.0f);
+    EXPECT_EQ(record.end, 9000.0f);
+    EXPECT_EQ(record.sunIntensity, 0.8f);
+    EXPECT_EQ(record.rayleigh[0], 0.4f);
+    EXPECT_EQ(record.scatteringDistance, 30.0f);
+    EXPECT_EQ(record.mie[2], 0.3f);
+    EXPECT_EQ(record.mieAsymmetry, 0.7f);
     EXPECT_EQ(manager.getParallelLight(3)->start, 10.0f) << "other fog indexes are left alone";
 
     ambrix::AXLightSet& lights = manager.getLightSet();

@@ -300,6 +300,48 @@ TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
     EXPECT_EQ(m_sky->getCloudPlaneShader(), &m_cloudPlane) << "the shaders are looked up again";
 }
 
+TEST_F(AXFieldSkyTest, TheSkyPlaneIsHandedItsTwoTexturesAtTheLoadAndAtEveryLookUp) {
+    makeDevice();
+    makeScene();
+    useFileShaders();
+    // The haze is 8 x 2 texels: its half texel differs from the sky's 4 x 4.
+    writeTexture("sky/sky_gradient.g1t");
+    texfile::File haze;
+    haze.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(8 * 2 * 4, 0x80), 8, 2, false));
+    const std::vector<uint8_t> hazeBytes = texfile::writeTextureFile(haze);
+    writeHostFile("sky/sky_haze.g1t", std::string(hazeBytes.begin(), hazeBytes.end()));
+
+    EXPECT_FALSE(m_sky->loadSkyTextures("ROOT:sky/sky_gradient.g1t", "ROOT:sky/none.g1t"));
+    ASSERT_NE(m_sky->getSkyTexture(), nullptr);
+    EXPECT_EQ(m_fileSky->getSkyTexture2(), m_sky->getSkyTexture()->getEntry(0)) << "the one that loaded";
+    EXPECT_EQ(m_fileSky->getSkyTexture1(), nullptr);
+
+    ASSERT_TRUE(m_sky->loadSkyTextures("ROOT:sky/sky_gradient.g1t", "ROOT:sky/sky_haze.g1t"));
+    EXPECT_EQ(m_fileSky->getSkyTexture2(), m_sky->getSkyTexture()->getEntry(0)) << "the sky's colour in t0";
+    EXPECT_EQ(m_fileSky->getSkyTexture1(), m_sky->getSkyHazeTexture()->getEntry(0)) << "the haze in t1";
+    const float* texel = reinterpret_cast<const float*>(
+        m_fileSky->getParameterTable()->row(vxgl::CSkyPlane::ROW_TEXEL).elements());
+    EXPECT_EQ(texel[0], 0.125f);
+    EXPECT_EQ(texel[1], 0.125f);
+    EXPECT_EQ(texel[2], 0.0625f);
+    EXPECT_EQ(texel[3], 0.25f);
+
+    // A sky plane shader looked up later is handed the same textures.
+    vxgl::CSkyPlane* before = m_fileSky;
+    vxgl::CSkyPlane* later = fileShader<vxgl::CSkyPlane>(AXFieldSky::kSkyPlaneShaderName);
+    ASSERT_NE(later, before);
+    m_sky->setShaderLookup(&findSkyShader);
+    EXPECT_EQ(m_sky->getSkyPlaneShader(), later);
+    EXPECT_EQ(later->getSkyTexture2(), m_sky->getSkyTexture()->getEntry(0));
+    EXPECT_EQ(later->getSkyTexture1(), m_sky->getSkyHazeTexture()->getEntry(0));
+
+    // A reset lets the textures go and hands the shader none.
+    m_sky->reset();
+    EXPECT_EQ(m_sky->getSkyTexture(), nullptr);
+    EXPECT_EQ(later->getSkyTexture2(), nullptr);
+    EXPECT_EQ(later->getSkyTexture1(), nullptr);
+}
+
 TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
     makeDevice();
     makeScene();
@@ -395,7 +437,9 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     environment.cloud.shadingType = 1.0f;
     m_sky->applyEnvironment(&environment);
 
+    m_manager->setFogEnabled(false);
     const std::vector<std::string> first = preRender();
+    EXPECT_TRUE(m_manager->isFogEnabled()) << "the sky draws with its fog on";
     EXPECT_TRUE(hasLineStarting(first, "STENCIL_FUNC")) << "the sky test on the stencil";
     EXPECT_TRUE(hasLineStarting(first, "BLEND_MODE"));
     EXPECT_EQ(m_device->getRecordCache().stencilFunc, AXFieldSky::kCompareEqual);

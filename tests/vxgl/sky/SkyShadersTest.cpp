@@ -22,6 +22,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegrees = kPi / 180.0f;
+// The pixel stage of the recording context's binding tables.
+constexpr int kPixelStage = 4;
 
 // The ramp a (k, offset) row gives at an elevation.
 float ramp(const std::vector<float>& row, float elevationDegrees) {
@@ -160,7 +162,12 @@ TEST_F(SkyShadersTest, DrawSkyLooksAlongTheCameraWithItsDepthValueAndTextures) {
             << "camera flags " << d.cameraFlags << ", convention " << d.convention;
         const std::string text = recorded(from);
         EXPECT_NE(text.find("DRAW(0x4) 0x0 0x4\n"), std::string::npos) << "one strip of four per pass\n" << text;
-        EXPECT_TRUE(has(names(from), "SHADER_RESOURCE")) << text;
+        // The first draw binds the textures; later ones find them bound and record no binding.
+        EXPECT_EQ(has(names(from), "SHADER_RESOURCE"), &d == &depths[0]) << text;
+        // The passes' apply leaves the two textures bound: texture 2 in pixel slot 0, texture 1 in 1.
+        const auto& bound = m_device->getRecordCache().views[kPixelStage];
+        EXPECT_EQ(bound[0], second->getData().getSelectedView());
+        EXPECT_EQ(bound[1], first->getData().getSelectedView());
     }
     vxgl::CCamera::setProjectionFlags(convention);
 

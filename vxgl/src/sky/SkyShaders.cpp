@@ -263,8 +263,10 @@ bool CSkyPlane::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
 bool CSkyPlane::drawSky(const S_CAMERA& camera) {
     if (!begin())
         return false;
+    // The sky binds its two textures itself: the table's entries leave every slot as it is, so
+    // that apply does not unbind them again.
     for (uint32_t n = 0; n < kPixelTextureSlots; ++n)
-        setPixelTextureEntry(n, nullptr);
+        setPixelTextureEntry(n, unchangedTexture());
 
     // Clip position to a view direction in world space: the inverse projection, then the inverse
     // view without the eye's translation.

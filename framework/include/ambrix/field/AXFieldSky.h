@@ -51,6 +51,10 @@ public:
     static constexpr const char* kStarTexturePath = "RES:sky/star.g1t";
     static constexpr const char* kStarDataPath = "RES:sky/star.g1sv";
     static constexpr const char* kCloudPieceTexturePath = "RES:sky/cloudpiece.g1t";
+    // The sky plane's two textures: the sky's colour from the zenith down past the horizon (its
+    // texture 2, sampled first) and a haze band laid over it by its alpha (its texture 1).
+    static constexpr const char* kSkyTexturePath = "RES:sky/sky_gradient.g1t";
+    static constexpr const char* kSkyHazeTexturePath = "RES:sky/sky_haze.g1t";
 
     static constexpr uint32_t kTargetSize = 1024;
     static constexpr uint32_t kParticleCapacity = 500;
@@ -73,7 +77,7 @@ public:
     // the tilt about x, then by -turn about y.
     static Matrix4 starRotation(float a, float b, float c);
     // The sky's fog: the given state turned into a scattering fog from the sky fog record, as an
-    // engine fog record (power in the Rayleigh fourth place, g in the Mie one, ambient as weight).
+    // engine fog record (SceneFogState::toRecord).
     static void makeSkyFog(vxgl::S_FOG_RECORD& out, const SceneFogState* base, const EnvDataFog& skyFog);
 
     // Looks the shaders up.
@@ -88,6 +92,10 @@ public:
     // Makes the targets, the cloud plane, the stars and the cloud particles, stopping at the first
     // step that fails (false; what was made stays until the next reset or load).
     bool load(const char* starTexture, const char* starData, const char* cloudPieceTexture);
+    // Loads the sky plane's textures (releasing the ones held) and hands them to the sky plane
+    // shader, now and whenever the shaders are looked up again; false when either is missing (the
+    // one that loaded is handed over all the same).
+    bool loadSkyTextures(const char* skyTexture, const char* hazeTexture);
     // Remembers the environment and hands the sky plane its glow as its sun.
     void applyEnvironment(const EnvData* environment);
     // The particles take the environment's cloud-particle values and, while its maximum is above
@@ -111,6 +119,8 @@ public:
     const EnvData* getEnvironment() const { return m_environment; }
     bool isNoiseGenerated() const { return m_noiseGenerated; }
     vxgl::CCloudPlane* getCloudPlane() const { return m_cloudPlane; }
+    vxgl::CDX11TexContext* getSkyTexture() const { return m_skyTexture; }
+    vxgl::CDX11TexContext* getSkyHazeTexture() const { return m_skyHazeTexture; }
     vxgl::CStarField* getStars() const { return m_stars; }
     vxgl::CCloudParticleTexture* getParticleTexture() const { return m_particleTexture; }
     vxgl::CCloudParticleObject* getParticles() const { return m_particles; }
@@ -126,7 +136,9 @@ public:
 
 private:
     void releaseResources();
+    void releaseSkyTextures();
     void lookUpShaders();
+    void handOverSkyTextures();
     vxgl::CDX11GraphicsDevice* device() const;
     vxgl::CDX11TexContext* loadTexture(const char* path) const;
     void cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
@@ -154,6 +166,8 @@ private:
     vxgl::CDX11TexContext* m_starTexture = nullptr;
     vxgl::CStarField* m_stars = nullptr;
     vxgl::CDX11TexContext* m_cloudPieceTexture = nullptr;
+    vxgl::CDX11TexContext* m_skyTexture = nullptr;
+    vxgl::CDX11TexContext* m_skyHazeTexture = nullptr;
     vxgl::CCloudParticleTexture* m_particleTexture = nullptr;
     vxgl::CCloudParticleObject* m_particles = nullptr;
     vxgl::CCloudDisplayList* m_displayList = nullptr;

@@ -59,8 +59,10 @@ struct SceneFogState {
         color = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     }
 
-    // The state as the scene's fog record: the scattering power and asymmetry in their own
-    // fields, the ambient term as the record's weight.
+    // The state as the scene's fog record, field for field in the record's order after the colour:
+    // kind, start, end, the ambient term as the light factor (the sun intensity), the Rayleigh
+    // colour with the power as the scattering distance, the Mie colour with g as its asymmetry.
+    // The ambient term is also the record's weight.
     vxgl::S_FOG_RECORD toRecord() const {
         vxgl::S_FOG_RECORD out{};
         for (int i = 0; i < 4; ++i)
@@ -72,7 +74,8 @@ struct SceneFogState {
             out.rayleigh[i] = rayleigh[i];
             out.mie[i] = mie[i];
         }
-        out.sunIntensity = rayleigh[3];
+        out.sunIntensity = ambient;
+        out.scatteringDistance = rayleigh[3];
         out.mieAsymmetry = mie[3];
         out.weight = ambient;
         return out;

@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -535,6 +539,230 @@ TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffe
     }
     // Where the square stood before its world matrix moved it, nothing.
     EXPECT_EQ(channel16(texel(targets[2], 18, 32), 3), 0u);
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsScatteringAndItsGlow) {
+    // The sky matrix turns the clip position (x, y, z, 1) at the sky's clip depth z (1 at the far
+    // plane of an ordinary projection, 0 at that of a reversed one) into the ray (x, y, 1): the
+    // forward 1 comes from row 2 for depth 1 and from row 3 for depth 0. Pixel rows run down from
+    // clip y = 1.
+    const auto direction = [](uint32_t px, uint32_t py) {
+        const float x = (float(px) + 0.5f) / 32.0f - 1.0f;
+        const float y = 1.0f - (float(py) + 0.5f) / 32.0f;
+        const float length = std::sqrt(x * x + y * y + 1.0f);
+        return std::array<float, 3>{x / length, y / length, 1.0f / length};
+    };
+    // The sky's colour texture holds its row and column (x 4) in red and green; the haze is blue
+    // and covers the texture's lower half.
+    std::vector<uint8_t> colour(kSize * kSize * 4), haze(kSize * kSize * 4, 0), black(kSize * kSize * 4, 0);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            uint8_t* c = &colour[(y * kSize + x) * 4];
+            c[0] = uint8_t(y * 4);
+            c[1] = uint8_t(x * 4);
+            c[2] = 0;
+            c[3] = 255;
+            if (y >= kSize / 2) {
+                haze[(y * kSize + x) * 4 + 2] = 200;
+                haze[(y * kSize + x) * 4 + 3] = 255;
+            }
+        }
+    using Colour = std::array<float, 3>;
+    struct Case {
+        const char* name;
+        float farZ;
+        float row2z;
+        float row3z;
+        bool textures;
+        Values pixel;
+        std::function<Colour(const std::array<float, 3>&)> expected;
+    };
+    const std::vector<float> none4 = {0, 0, 0, 0};
+    const Values quiet = {{"Scat", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+                          {"litCol", {1, 1, 1, 1}},
+                          {"cGlow", none4}};
+    const auto with = [](Values values, const Values& more) {
+        for (const auto& [name, value] : more)
+            values[name] = value;
+        return values;
+    };
+    // Textures alone: the height h = (d.y + 1) / 2 (sdSc (-1, 0.5)) picks the row 64 x (1 - h),
+    // the azimuth the column 64 x (atan2(x, z) / 2 pi + 1/2); the haze covers the rows below the
+    // horizon.
+    const auto textured = [](const std::array<float, 3>& d) {
+        const float v = 1.0f - (d[1] + 1.0f) * 0.5f;
+        if (v >= 0.5f)
+            return Colour{0, 0, 200};
+        const float u = std::atan2(d[0], d[2]) / (2.0f * std::numbers::pi_v<float>) + 0.5f;
+        return Colour{std::floor(v * 64.0f) * 4.0f, std::floor(u * 64.0f) * 4.0f, 0};
+    };
+    const Values texturedValues = with(quiet, {{"bkSc", {1, 1}}, {"bkEms", {0, 0}}, {"sdSc", {-1, 0.5f}}});
+    // Scattering alone, over black textures: the path to a shell 10 above an eye 10 from the centre
+    // (-10 up + sqrt(100 up^2 + 300)), kept under the fog's end 12; extinction 2^(-0.1 path);
+    // Rayleigh (0.5, 0.25, 0.125) x (1 + cos^2) and Mie 0.1 / (1.25 - cos)^1.5 (g = 0.5) with the
+    // light travelling straight down.
+    const Values scatterValues = with(quiet, {{"Scat", {-0.1f, -0.1f, -0.1f, 0, 0, 0, 0, 0, 0.5f, 0.25f, 0.125f, -1,
+                                                        0.1f, 0.1f, 0.1f, 1.25f}},
+                                              {"skyPos", {-10, 100, 300, 0}},
+                                              {"fog", {1.0f / 12.0f, 0, 0, 0}},
+                                              {"litDir", {0, -1, 0, 0}}});
+    const auto scattered = [](const std::array<float, 3>& d) {
+        const float up = std::max(d[1], 0.0f);
+        const float path = std::min(-10.0f * up + std::sqrt(100.0f * up * up + 300.0f), 12.0f);
+        const float taken = 1.0f - std::exp2(-0.1f * path);
+        const float mie = 0.1f / std::pow(1.25f - d[1], 1.5f);
+        const float rayleigh = 1.0f + d[1] * d[1];
+        return Colour{(0.5f * rayleigh + mie) * taken * 255.0f, (0.25f * rayleigh + mie) * taken * 255.0f,
+                      (0.125f * rayleigh + mie) * taken * 255.0f};
+    };
+    // The glow alone: its light travels along -z, so it sits ahead; ramp 1 - 2 sin(elevation).
+    const Values glowValues =
+        with(quiet, {{"cGlow", {1, 0.5f, 0.25f, 0.8f}}, {"vGlowDir", {0, 0, -1}}, {"hGlowParam", {-2, 1}}});
+    const auto glowing = [](const std::array<float, 3>& d) {
+        const float ramp = std::clamp(1.0f - 2.0f * d[1], 0.0f, 1.0f);
+        const float strength = 0.8f * ramp * d[2] * d[2] * 255.0f;
+        return Colour{strength, 0.5f * strength, 0.25f * strength};
+    };
+    const Case cases[] = {{"textures", 1.0f, 1.0f, 0.0f, true, texturedValues, textured},
+                          {"textures at a reversed far plane", 0.0f, 7.0f, 1.0f, true, texturedValues, textured},
+                          {"scattering", 1.0f, 1.0f, 0.0f, false, scatterValues, scattered},
+                          {"glow", 1.0f, 1.0f, 0.0f, false, glowValues, glowing}};
+    const char* vertexName = "demo_sky_plane_vertex";
+    const char* pixelName = "demo_sky_plane_pixel";
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    const float quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof quad;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = quad;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    View* coloured[2] = {input(kFormatR8G8B8A8Unorm, 4, colour), input(kFormatR8G8B8A8Unorm, 4, haze)};
+    View* blackened[2] = {input(kFormatR8G8B8A8Unorm, 4, black), input(kFormatR8G8B8A8Unorm, 4, black)};
+    Texture2D* sky = target(kFormatR8G8B8A8Unorm);
+    View* skyView = targetView(sky);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(skyView, clear);
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName,
+                      {{"mC2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.row2z, 0, 0, 0, c.row3z, 1}}, {"fProjFarZ", {c.farZ}}});
+        bindConstants(4, pixelName, c.pixel);
+        m_context->OMSetRenderTargets(1, &skyView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 8, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 2, c.textures ? coloured : blackened);
+        SamplerState* samplers[2] = {m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 2, samplers);
+        m_context->Draw(4, 0);
+        // Ahead, up to the left, down to the right and far up.
+        for (const auto& [x, y] : {std::pair{32u, 32u}, std::pair{10u, 5u}, std::pair{50u, 60u}, std::pair{40u, 1u}}) {
+            const Colour want = c.expected(direction(x, y));
+            const std::vector<uint8_t> got = texel(sky, x, y);
+            ASSERT_EQ(got.size(), 4u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], std::min(want[k], 255.0f), 4.5f) << x << ", " << y << " channel " << k;
+            EXPECT_EQ(got[3], 255);
+        }
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDepthAndFogsBelowItsLayer) {
+    // A camera with near 1 and far 100, a 90-degree view (tan 1) and a square screen; the view
+    // looks down -z from an eye 3 up (the inverse view's last row). The depth's linearisation
+    // (A, B) is what the engine writes: the distance d lies at the depth -A - B / d.
+    const float n = 1.0f, f = 100.0f;
+    const float a = f / (n - f), b = f * n / (f - n);
+    const auto depthAt = [&](float distance) { return -a - b / distance; };
+    // The left half's surfaces stand 10 away, the right half's 2.
+    std::vector<uint8_t> depth(kSize * kSize * 4), scene(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float value = depthAt(x < kSize / 2 ? 10.0f : 2.0f);
+            std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
+            const uint8_t colour[4] = {200, 100, 0, 255};
+            std::memcpy(&scene[(y * kSize + x) * 4], colour, 4);
+        }
+    // One layer: fog below height 3, thickening by 0.5 a unit, blue at half strength; no fade-in.
+    const std::vector<float> projectionToView = {a, b, 1, 1};
+    const Values vertexValues = {{"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {0, 0}}};
+    const Values pixelValues = {{"vP2V", projectionToView},
+                                {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
+                                {"hfogFadeIn", {0, 1}},
+                                {"hfogParams", {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                {"hfogColors", {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                {"uvOffset", {0, 0}}};
+    const char* vertexName = "demo_height_fog_vertex";
+    const char* pixelName = "demo_height_fog_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, vertexName, vertexValues);
+    bindConstants(4, pixelName, pixelValues);
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    const float quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof quad;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = quad;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    View* inputs[2] = {input(kFormatR32Float, 4, depth), input(kFormatR8G8B8A8Unorm, 4, scene)};
+    Texture2D* fogged = target(kFormatR8G8B8A8Unorm);
+    View* foggedView = targetView(fogged);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(foggedView, clear);
+    m_context->OMSetRenderTargets(1, &foggedView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    const uint32_t stride = 8, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 2, inputs);
+    SamplerState* samplers[2] = {m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 2, samplers);
+    m_context->Draw(4, 0);
+
+    // A pixel's surface lies at height 3 + y x d (y its clip height, d its distance): its fog is
+    // min(1, 0.5 x (3 - that height)) at half strength.
+    for (const auto& [x, y] : {std::pair{10u, 48u}, std::pair{50u, 34u}, std::pair{50u, 60u}, std::pair{20u, 10u}}) {
+        const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
+        const float distance = x < kSize / 2 ? 10.0f : 2.0f;
+        const float density = std::clamp(-clipY * distance * 0.5f, 0.0f, 1.0f) * 0.5f;
+        const float want[3] = {200.0f * (1.0f - density), 100.0f * (1.0f - density), 255.0f * density};
+        const std::vector<uint8_t> got = texel(fogged, x, y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], 2.5f) << x << ", " << y << " channel " << c;
+    }
     expectNoValidationErrors();
 }
 
