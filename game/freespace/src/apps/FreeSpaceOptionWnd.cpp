@@ -215,12 +215,12 @@ bool FreeSpaceOptionWnd::update(float dt) {
         break;
     case kStateRebuild:
         if (phone != nullptr && !phone->isContrastBusy()) {
-            if (auto* top = dynamic_cast<FreeSpaceTop*>(getParent())) {
+            auto* top = dynamic_cast<FreeSpaceTop*>(getParent());
+            if (top != nullptr)
                 top->rebuildScreen();
-                if (m_variant == kVariantExtra)
-                    top->setSettingsChanged();
-            }
             phone->rebuildMusicStrip();
+            if (top != nullptr && m_variant == kVariantExtra)
+                top->setSettingsChanged();
             phone->startContrast(kContrastBlackIn, kFadeSeconds);
             m_state = kStateFadeIn;
         }
