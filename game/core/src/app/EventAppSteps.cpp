@@ -13,12 +13,21 @@
 
 namespace {
 
+bool isClosing() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+// The start conditions first, then the process table; each holder is created and then read, and
+// a close asked for meanwhile stops after whichever of the four came last.
 bool loadEventData() {
-    if (createEventProcessData() == nullptr || createEventCheckData() == nullptr)
+    if (createEventCheckData() == nullptr || isClosing())
+        return false;
+    loadEventCheckData();
+    if (isClosing() || createEventProcessData() == nullptr || isClosing())
         return false;
     loadEventProcessData();
-    loadEventCheckData();
-    return true;
+    return !isClosing();
 }
 
 bool releaseEventData() {

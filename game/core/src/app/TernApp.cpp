@@ -35,6 +35,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/NowLoadingIcon.h"
+#include "ui/widgets/ButtonHelp.h"
 #include "ui/scene/UIDataBaseMgr.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
@@ -398,12 +399,18 @@ int TernApp::renderFrame(ambrix::AXGraphicsDevice*) {
     return 0;
 }
 
-void TernApp::render() {
-    ScreenCaptureList::blitAll();
-    ambrix::runTaskRender();
-    // After the frame's drawing, scenes whose nodes changed rebuild their primitives.
+void TernApp::preRender() {
+    // Before the frame's drawing, scenes whose nodes changed rebuild their primitives.
     if (UIDataBaseMgr* scenes = UIDataBaseMgr::getInstance())
         scenes->updateDirtyPrims();
+}
+
+void TernApp::render() {
+    // The button-help bar draws once in each frame that starts here.
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->beginFrame();
+    ScreenCaptureList::blitAll();
+    ambrix::runTaskRender();
 }
 
 // ---- the boot sequence's view of the application ----
@@ -473,7 +480,6 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_BUTTON_HELP);
     step(APP_STEP_RELEASE_BUTTON_ICONS);
     step(APP_STEP_RELEASE_LAYOUT_SYSTEM);
-    step(APP_STEP_RELEASE_POST_EFFECT_PACKAGE);
     releaseSharedTextures();
     releaseSharedModels();
     destroyGameObject(m_pSpeedControl);
@@ -491,6 +497,7 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_FIELD_DATA);
     DataLoadTable::releaseAll();
     DataLoadTable::resetShaderParams();
+    step(APP_STEP_RELEASE_POST_EFFECT_PACKAGE);
     step(APP_STEP_RELEASE_EFFECT_PACKAGES);
     // The calendar HUD lives until the application ends.
     CalendarHud::destroyInstance();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "camera/CameraQuakeData.h"
 #include "core/app/CameraAppSteps.h"
 #include "core/app/EffectPackageAppSteps.h"
+#include "core/app/EventAppSteps.h"
+#include "core/event/EventManager.h"
+#include "core/event/EventRunLog.h"
 #include "FrameworkTestSupport.h"
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/task/AXSequenceManager.h"
@@ -39,12 +43,17 @@
 #include "core/title/TitleMenuCtrl.h"
 #include "data/files/EncodedDataFile.h"
 #include "data/battle/PartyData.h"
+#include "event/EventCheck.h"
+#include "event/EventProcessData.h"
 #include "save/saveload/GameSaveSections.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataFMap.h"
 #include "save/sections/UserDataMoney.h"
 #include "save/party/UserDataParty.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/scene/UIDataBaseMgr.h"
+#include "ui/widgets/ButtonHelp.h"
 #include "vxgl/shader/ShaderManager.h"
 
 namespace {
@@ -337,6 +346,95 @@ TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
     EXPECT_EQ(InstallUtil::getInstance(), nullptr);
     EXPECT_EQ(app.getBootState(), kNoBootSequence);
     app.finalizeFramework();
+}
+
+std::vector<AppStep> g_releaseOrder;
+template <AppStep S>
+bool recordRelease() {
+    g_releaseOrder.push_back(S);
+    return true;
+}
+template <AppStep... S>
+void installReleaseRecorders() {
+    (setAppStep(S, &recordRelease<S>), ...);
+}
+
+TEST_F(TernAppRunTest, ShutDownReleasesInItsFixedOrder) {
+    installReleaseRecorders<APP_STEP_RELEASE_MUSIC_LIST, APP_STEP_RELEASE_UTILITY_SHADERS, APP_STEP_RELEASE_DLC_BGM,
+                            APP_STEP_RELEASE_EVENT_DATA, APP_STEP_RELEASE_CAMERA_QUAKE, APP_STEP_RELEASE_BUTTON_HELP,
+                            APP_STEP_RELEASE_BUTTON_ICONS, APP_STEP_RELEASE_LAYOUT_SYSTEM,
+                            APP_STEP_RELEASE_POST_EFFECT_PACKAGE, APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS,
+                            APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT, APP_STEP_RELEASE_CAPTION,
+                            APP_STEP_RELEASE_CHARA_LISTS, APP_STEP_RELEASE_FIELD_TRANSITION,
+                            APP_STEP_RELEASE_SCRIPT_CORE, APP_STEP_RELEASE_DATA_TABLES, APP_STEP_RELEASE_FIELD_DATA,
+                            APP_STEP_RELEASE_EFFECT_PACKAGES, APP_STEP_RELEASE_UI_AND_FONTS,
+                            APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS, APP_STEP_RELEASE_SAVE_LISTS>();
+    g_releaseOrder.clear();
+    ASSERT_EQ(app.initializeFramework(), 0);
+    ASSERT_EQ(app.initialize(), 0);
+    EXPECT_EQ(app.finalize(), 0);
+    const std::vector<AppStep> order = g_releaseOrder;
+    app.finalizeFramework();
+    // The post-effect package goes after the data tables, right before the effect packages.
+    const std::vector<AppStep> expected = {
+        APP_STEP_RELEASE_MUSIC_LIST,        APP_STEP_RELEASE_UTILITY_SHADERS,
+        APP_STEP_RELEASE_DLC_BGM,           APP_STEP_RELEASE_EVENT_DATA,
+        APP_STEP_RELEASE_CAMERA_QUAKE,      APP_STEP_RELEASE_BUTTON_HELP,
+        APP_STEP_RELEASE_BUTTON_ICONS,      APP_STEP_RELEASE_LAYOUT_SYSTEM,
+        APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS, APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT,
+        APP_STEP_RELEASE_CAPTION,           APP_STEP_RELEASE_CHARA_LISTS,
+        APP_STEP_RELEASE_FIELD_TRANSITION,  APP_STEP_RELEASE_SCRIPT_CORE,
+        APP_STEP_RELEASE_DATA_TABLES,       APP_STEP_RELEASE_FIELD_DATA,
+        APP_STEP_RELEASE_POST_EFFECT_PACKAGE, APP_STEP_RELEASE_EFFECT_PACKAGES,
+        APP_STEP_RELEASE_UI_AND_FONTS,      APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS,
+        APP_STEP_RELEASE_SAVE_LISTS,
+    };
+    std::vector<std::string> names, expectedNames;
+    for (AppStep step : order)
+        names.emplace_back(getAppStepName(step));
+    for (AppStep step : expected)
+        expectedNames.emplace_back(getAppStepName(step));
+    EXPECT_EQ(names, expectedNames);
+}
+
+// Before the frame's drawing the UI scenes rebuild their changed primitives (the screen-capture
+// entry does not walk them); that entry starts the button-help bar's frame, so the bar draws again.
+TEST_F(TernAppRunTest, TheFrameWalksTheUiScenesBeforeDrawingAndStartsTheButtonBarsFrame) {
+    UIDataBaseMgr scenes;
+    UIDataBase first;
+    first.reset(true);
+    app.preRender();
+    EXPECT_EQ(scenes.getLastWalkSceneCount(), 1u);
+    UIDataBase second;
+    second.reset(true);
+    app.render();
+    EXPECT_EQ(scenes.getLastWalkSceneCount(), 1u);
+    app.preRender();
+    EXPECT_EQ(scenes.getLastWalkSceneCount(), 2u);
+
+    ButtonHelp bar;
+    bar.draw();
+    ASSERT_TRUE(bar.isDrawnThisFrame());
+    app.render();
+    EXPECT_FALSE(bar.isDrawnThisFrame());
+}
+
+// The event data loads the start conditions, then the process table; a close asked for stops the
+// step after the first holder, before the process table's holder exists.
+TEST_F(TernAppRunTest, EventDataLoadsStartConditionsFirstAndStopsOnTheClose) {
+    const EventCheckServices services = eventCheckServices();
+    installEventAppSteps();
+    ASSERT_EQ(app.initializeFramework(), 0);
+    app.requestQuit();
+    EXPECT_EQ(runAppStep(APP_STEP_LOAD_EVENT_DATA), APP_STEP_FAILED);
+    EXPECT_NE(getEventCheckData(), nullptr);
+    EXPECT_EQ(getEventProcessData(), nullptr);
+    EXPECT_EQ(runAppStep(APP_STEP_RELEASE_EVENT_DATA), APP_STEP_DONE);
+    EXPECT_EQ(getEventCheckData(), nullptr);
+    app.finalizeFramework();
+    setEventCheckServices(services);
+    EventManager::setEventCheck(nullptr);
+    EventRunLog::setFrameSource(nullptr);
 }
 
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndReleaseIt) {

@@ -52,11 +52,14 @@ public:
     int beginFrame(float dt) override;
     int animate(float dt) override;
     int renderFrame(ambrix::AXGraphicsDevice* device) override;
+    // Before the frame's drawing: the registered UI scenes rebuild the primitives of changed nodes.
+    void preRender() override;
 
     // Replaces the boot sequence by the title sequence, once, when the boot has finished and the
     // loading thread has loaded what the title needs; blocks until loading has ended.
     void startTitle();
-    // The screen-capture entry: copies the screen for the capture list, then renders the sequences.
+    // The screen-capture entry: starts the button-help bar's frame, copies the screen for the
+    // capture list, then renders the sequences.
     void render();
 
     InstallUtil* getInstallUtil() const { return m_pInstallUtil; }

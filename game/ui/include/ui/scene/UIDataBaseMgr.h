@@ -1,5 +1,5 @@
 // The registry of live UI scenes. Every scene registers when it is made and unregisters when it
-// is destroyed; once per frame, after rendering, the application has every listed scene with a
+// is destroyed; once per frame, before drawing, the application has every listed scene with a
 // root rebuild the primitives of its changed nodes. Registration (a scene made on the loading
 // thread) and the per-frame walk each hold the registry's lock for their whole run.
 #pragma once

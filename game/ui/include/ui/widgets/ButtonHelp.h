@@ -68,6 +68,8 @@ public:
     // The same with captions given (update reads the input layer's).
     void update(float dt, const Captions& captions);
     void beginFrame() { m_drawnThisFrame = false; }
+    // Whether draw has run since the last beginFrame.
+    bool isDrawnThisFrame() const { return m_drawnThisFrame; }
     // Once per frame: queues the bar and renders draw lists 0 to 2.
     void draw();
 
