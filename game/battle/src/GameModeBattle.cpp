@@ -130,7 +130,7 @@ void GameModeBattle::term() {
         std::vector<BtlChara*> party;
         m_charaMgr->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
         for (BtlChara* chara : party)
-            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            chara->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }
     NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
@@ -138,6 +138,14 @@ void GameModeBattle::term() {
     if (m_hudMgr != nullptr && m_hudMgr->isLoaded()) {
         m_hudMgr->clearRequests();
         m_hudMgr->releaseAll();
+    }
+    if (m_renderManager != nullptr)
+        m_renderManager->clearDrawList();
+    // The post effects the battle started end with it, and the shared effects stop looking
+    // through the battle camera, which goes with the battle.
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
+        postEffects->clearAll();
+        postEffects->forgetCamera(m_camera);
     }
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
@@ -240,6 +248,9 @@ void GameModeBattle::start() {
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
         m_camera->setControllerType(4);
     }
+    // The depth-of-field effects focus through the battle camera while the battle runs.
+    if (PostEffectManager* postEffects = getPostEffectManager())
+        postEffects->setCamera(m_camera);
     // The battle's 3D view draws through its render manager, whose scene goes to the mode's post effects.
     if (m_renderManager != nullptr) {
         m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);

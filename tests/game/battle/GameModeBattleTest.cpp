@@ -21,6 +21,7 @@
 #include "ui/overlays/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "core/gamemode/RunningBattles.h"
@@ -209,6 +210,35 @@ TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFr
     manager->update(kFrame);
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
+}
+
+TEST_F(GameModeBattleTest, TheBattleLendsItsCameraToThePostEffectsAndTakesItsPostEffectsAlong) {
+    ambrix::AXFramework framework;
+    BtlStateMgr::registerStateCreator(0, nullptr);
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    if (postEffects->getHdrDof() == nullptr)
+        postEffects->initialize();
+    ASSERT_NE(postEffects->getHdrDof(), nullptr);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    // The depth-of-field effects focus through the battle camera, not the field's.
+    const ambrix::AXCamera* battleCamera = b->getCamera();
+    EXPECT_EQ(postEffects->getHdrDof()->getCamera(), battleCamera);
+    EXPECT_EQ(postEffects->getHdrDofBackground()->getCamera(), battleCamera);
+    // The entry's wave and an endless effect a skill started both stay listed while it runs.
+    postEffects->createPostEffect(POST_EFFECT_WAVE, 0, -1.0f, 1, nullptr, nullptr);
+    size_t listed = 0;
+    for (int32_t list = 0; list < 3; ++list)
+        listed += postEffects->getList(list).size();
+    EXPECT_EQ(listed, 2u);
+    manager->requestPop(0);
+    manager->update(kFrame);
+    ASSERT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    for (int32_t list = 0; list < 3; ++list)
+        EXPECT_TRUE(postEffects->getList(list).empty()) << list;
+    EXPECT_EQ(postEffects->getHdrDof()->getCamera(), nullptr);
+    EXPECT_EQ(postEffects->getHdrDofBackground()->getCamera(), nullptr);
 }
 
 class StillMovie final : public GameModeBase {
