@@ -22,6 +22,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "battle/data/BtlSetupData.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlStateMgr.h"
@@ -681,6 +682,10 @@ void GameModeBattle::playMovie(int32_t movieId) {
     GAMEMODE_CREATE_DATA data;
     data.setMovie(movieId, false, 0, 0, 0);
     pushMode(0, data);
+    // The action line would otherwise come back over the battle after the movie with a name of
+    // before it: the battle stands still while the movie plays, and so does the line's timer.
+    if (BtlHudMessage* line = m_hudMgr != nullptr ? m_hudMgr->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE) : nullptr)
+        line->hideText();
 }
 
 bool GameModeBattle::isMoviePlaying() const {

@@ -13,6 +13,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlTimeline.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "camera/effect/EffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
@@ -256,7 +257,12 @@ TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     const int32_t hudUpdates = b->getHudMgr()->getUpdateCount();
+    auto* line = b->getHudMgr()->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE);
+    ASSERT_NE(line, nullptr);
+    line->showText("Fire");
     b->playMovie(3);
+    // The action line is told: it does not wait out its time behind the movie.
+    EXPECT_FLOAT_EQ(line->getTimeLeft(), 0.0f);
     manager->update(kFrame);
     ASSERT_TRUE(b->isMoviePlaying());
     EXPECT_FALSE(b->update(kFrame));
