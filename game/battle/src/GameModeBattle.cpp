@@ -476,7 +476,7 @@ int32_t GameModeBattle::selectBattleBgm() {
         id = kBgmExtra;
     else if (getBattleVar(5) == 3)
         id = kBgmBoss;
-    else if (UserDataEvent::isExecuted(104))
+    else if (isEventDone104())
         id = kBgmNormalLate;
     float start = 0.0f;
     if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) &&
