@@ -674,8 +674,11 @@ int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const 
 }
 
 void GameModeBattle::resetCameraFov() {
-    if (m_camera != nullptr)
-        m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
+    if (m_camera == nullptr)
+        return;
+    // A running change of the field of view would carry the view away from it again.
+    m_camera->stopFovMove();
+    m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
 }
 
 void GameModeBattle::playMovie(int32_t movieId) {

@@ -464,6 +464,21 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 2);
 }
 
+TEST_F(GameModeBattleTest, TheFieldOfViewResetStopsARunningChange) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    BtlCamera* camera = battle->getCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->startFovMove(90.0f * 0.017453292f, 1.0f, 0);
+    camera->updateController(0.25f);
+    ASSERT_GT(camera->getCamera().getFov(), 46.0f * 0.017453292f) << "the change runs";
+    battle->resetCameraFov();
+    for (int32_t i = 0; i < 4; ++i)
+        camera->updateController(0.25f);
+    EXPECT_NEAR(camera->getCamera().getFov(), 45.0f * 0.017453292f, 1e-5f);
+    battle->finish();
+}
+
 TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
     BtlSetupData* setup = createBattleSetup(0);
     setup->setStageId(1);
