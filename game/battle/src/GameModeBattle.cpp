@@ -580,7 +580,9 @@ void GameModeBattle::restartBattle() {
 void GameModeBattle::changeStage(int32_t stageId) {
     const bool stageFlag = m_stageFlag;
     m_stageFlag = false;
-    createField(stageId, false);
+    // Read at once: only the entry state polls a stage for its loading, and a stage left
+    // waiting for that would never be set up nor stepped.
+    createField(stageId, true);
     m_stageFlag = stageFlag;
     if (m_field != nullptr && m_field->getField() != nullptr)
         m_field->getField()->attachToRenderManager(m_renderManager);

@@ -479,6 +479,19 @@ TEST_F(GameModeBattleTest, TheFieldOfViewResetStopsARunningChange) {
     battle->finish();
 }
 
+TEST_F(GameModeBattleTest, AStageChangedDuringTheBattleIsReadAtOnceAndSteps) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    battle->changeStage(3);
+    BtlField* stage = battle->getField();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->getStageId(), 3);
+    EXPECT_TRUE(stage->isReady()) << "nothing polls a stage changed after the start";
+    battle->update(1.0f / 60.0f);
+    EXPECT_EQ(stage->getUpdateCount(), 1);
+    battle->finish();
+}
+
 TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
     BtlSetupData* setup = createBattleSetup(0);
     setup->setStageId(1);
