@@ -22,6 +22,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "battle/data/BtlSetupData.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlStateMgr.h"
@@ -130,7 +131,7 @@ void GameModeBattle::term() {
         std::vector<BtlChara*> party;
         m_charaMgr->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
         for (BtlChara* chara : party)
-            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            chara->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }
     NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
@@ -138,6 +139,14 @@ void GameModeBattle::term() {
     if (m_hudMgr != nullptr && m_hudMgr->isLoaded()) {
         m_hudMgr->clearRequests();
         m_hudMgr->releaseAll();
+    }
+    if (m_renderManager != nullptr)
+        m_renderManager->clearDrawList();
+    // The post effects the battle started end with it, and the shared effects stop looking
+    // through the battle camera, which goes with the battle.
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
+        postEffects->clearAll();
+        postEffects->forgetCamera(m_camera);
     }
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
@@ -240,6 +249,9 @@ void GameModeBattle::start() {
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
         m_camera->setControllerType(4);
     }
+    // The depth-of-field effects focus through the battle camera while the battle runs.
+    if (PostEffectManager* postEffects = getPostEffectManager())
+        postEffects->setCamera(m_camera);
     // The battle's 3D view draws through its render manager, whose scene goes to the mode's post effects.
     if (m_renderManager != nullptr) {
         m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);
@@ -464,7 +476,7 @@ int32_t GameModeBattle::selectBattleBgm() {
         id = kBgmExtra;
     else if (getBattleVar(5) == 3)
         id = kBgmBoss;
-    else if (UserDataEvent::isExecuted(104))
+    else if (isEventDone104())
         id = kBgmNormalLate;
     float start = 0.0f;
     if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) &&
@@ -568,7 +580,9 @@ void GameModeBattle::restartBattle() {
 void GameModeBattle::changeStage(int32_t stageId) {
     const bool stageFlag = m_stageFlag;
     m_stageFlag = false;
-    createField(stageId, false);
+    // Read at once: only the entry state polls a stage for its loading, and a stage left
+    // waiting for that would never be set up nor stepped.
+    createField(stageId, true);
     m_stageFlag = stageFlag;
     if (m_field != nullptr && m_field->getField() != nullptr)
         m_field->getField()->attachToRenderManager(m_renderManager);
@@ -662,14 +676,21 @@ int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const 
 }
 
 void GameModeBattle::resetCameraFov() {
-    if (m_camera != nullptr)
-        m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
+    if (m_camera == nullptr)
+        return;
+    // A running change of the field of view would carry the view away from it again.
+    m_camera->stopFovMove();
+    m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
 }
 
 void GameModeBattle::playMovie(int32_t movieId) {
     GAMEMODE_CREATE_DATA data;
     data.setMovie(movieId, false, 0, 0, 0);
     pushMode(0, data);
+    // The action line would otherwise come back over the battle after the movie with a name of
+    // before it: the battle stands still while the movie plays, and so does the line's timer.
+    if (BtlHudMessage* line = m_hudMgr != nullptr ? m_hudMgr->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE) : nullptr)
+        line->hideText();
 }
 
 bool GameModeBattle::isMoviePlaying() const {

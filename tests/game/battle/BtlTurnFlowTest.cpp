@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <cmath>
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
@@ -19,6 +21,7 @@
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudTargetBase.h"
+#include "battle/hud/BtlHudTurn.h"
 #include "battle/state/BtlStateCheckPower.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateSelectTarget.h"
@@ -29,6 +32,7 @@
 #include "platform/input/Input.h"
 #include "screenlayout/AnimatorBase.h"
 #include "save/sections/UserDataGlobal.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -358,6 +362,56 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
 }
 
 } // namespace
+
+TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirmed) {
+    // The turn-order bar with its two ends and its centre apart, so that a wait has a place.
+    layoutfile::LayoutDescription basic;
+    basic.panes = {{"Root_basic", 0, false}, {"Root_timeline", 0, false}, {"tml_pl_1_0003", 0, false},
+                   {"tml_pr_1_0003", 0, false}, {"tml_center_b", 0, false}};
+    btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
+    // The event that unlocks the guard command has run.
+    ASSERT_TRUE(UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0));
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    ambrix::AXLayout* bar = b->getHudMgr()->getLayout(BtlHudMgr::kBasicLayout);
+    ASSERT_NE(bar, nullptr);
+    for (auto [pane, x] : {std::pair{"tml_pl_1_0003", 100.0f}, {"tml_pr_1_0003", 900.0f}, {"tml_center_b", 500.0f}}) {
+        vxgl::scl::S_FLOAT_VECTOR4 at;
+        at.x = x;
+        at.y = 0.0f;
+        bar->findPane(pane)->setPosition(at);
+    }
+    BtlTimeline* timeline = b->getTimeline();
+    timeline->bindHud(b->getHudMgr()->getPartAs<BtlHudTurn>(BTL_HUD_TURN), bar);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr) << "no command menu for a party member";
+    const auto* commands = b->getHudMgr()->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_TRUE(commands->isOffered(2)) << "the guard slot";
+    for (int32_t i = 0; i < 30 && commands->isAnimating(); ++i)
+        frame(false);
+    // LEFT from slot 0 finds no other slot of the left column offered and jumps to the diagonal
+    // slot 2: the guard.
+    platform::setScriptedKey(platform::kKeyLeftArrow, true);
+    frame(false);
+    platform::setScriptedKey(platform::kKeyLeftArrow, false);
+    frame(false);
+    ASSERT_EQ(commands->getCursor(), 2);
+    ASSERT_EQ(commands->getKindAtCursor(), BtlHudCommand::kCommandGuard);
+    const BtlTimelineEntry* entry = timeline->findEntry(actor, false, false);
+    ASSERT_NE(entry, nullptr);
+    for (int32_t i = 0; i < 120; ++i)
+        timeline->update(kFrame);
+    const float before = entry->position.getX();
+    press();
+    ASSERT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(12));
+    ASSERT_EQ(entry->pendingCosts.size(), 1u);
+    const Vector3 guardAt = timeline->iconPositionOfWait(entry->pendingCosts[0], entry->partySide);
+    ASSERT_GT(std::abs(guardAt.getX() - before), 10.0f) << "the guard's wait puts the card elsewhere";
+    for (int32_t i = 0; i < 120; ++i)
+        timeline->update(kFrame);
+    EXPECT_NEAR(entry->position.getX(), guardAt.getX(), 0.5f);
+}
 
 TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     btlhudtest::addFirstMenuLayout();

@@ -77,6 +77,41 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsUntilItsStartMacrosHaveReportedBack) {
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
 }
 
+TEST_F(BtlTurnStatesTest, TheEntryLeavesEveryModelOpaqueWithNoFadeStillRunning) {
+    for (int32_t macro : {238, 239, 240, 241, 249, 250})
+        writeEventFile(btlskill::macroPath(macro), {0x70000001u, 25u, ECT_END});
+    GameModeBattle::registerCreator();
+    GAMEMODE_CREATE_DATA data;
+    data.setBattle(createBattleSetup(0), &returnRecord, true, true, true);
+    manager->requestPush(0, data);
+    manager->update(1.0f / 60.0f);
+    auto* b = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    ASSERT_NE(b, nullptr);
+    BtlState* enter = b->getStateMgr()->getState(0);
+    ASSERT_EQ(b->getStateMgr()->getTop(), enter);
+    // A long fade to black starts on every model while the start macros hold the entry.
+    std::vector<BtlChara*> everyone;
+    b->getCharaMgr()->collectCharas(everyone, BtlCharaMgr::kSelectEveryone, 0);
+    ASSERT_FALSE(everyone.empty());
+    for (BtlChara* chara : everyone)
+        chara->fadeModelColor(Vector4(0.0f, 0.0f, 0.0f, 1.0f), 30.0f, 0);
+    int32_t frames = 0;
+    while (b->getStateMgr()->getTop() == enter && frames < 600) {
+        manager->update(1.0f / 60.0f);
+        ++frames;
+    }
+    ASSERT_NE(b->getStateMgr()->getTop(), enter);
+    for (int32_t i = 0; i < 10; ++i)
+        manager->update(1.0f / 60.0f);
+    for (BtlChara* chara : everyone) {
+        ASSERT_NE(chara->getModel(), nullptr);
+        const Vector4& colour = chara->getModel()->getColor();
+        EXPECT_FLOAT_EQ(colour[0], 1.0f) << chara->getCharaId();
+        EXPECT_FLOAT_EQ(colour[2], 1.0f) << chara->getCharaId();
+    }
+    registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+}
+
 TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
     makeBattle();
     battle->start();

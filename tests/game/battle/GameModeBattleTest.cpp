@@ -13,6 +13,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlTimeline.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "camera/effect/EffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
@@ -21,6 +22,7 @@
 #include "ui/overlays/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "core/gamemode/RunningBattles.h"
@@ -211,6 +213,35 @@ TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFr
     EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
 }
 
+TEST_F(GameModeBattleTest, TheBattleLendsItsCameraToThePostEffectsAndTakesItsPostEffectsAlong) {
+    ambrix::AXFramework framework;
+    BtlStateMgr::registerStateCreator(0, nullptr);
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    if (postEffects->getHdrDof() == nullptr)
+        postEffects->initialize();
+    ASSERT_NE(postEffects->getHdrDof(), nullptr);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    // The depth-of-field effects focus through the battle camera, not the field's.
+    const ambrix::AXCamera* battleCamera = b->getCamera();
+    EXPECT_EQ(postEffects->getHdrDof()->getCamera(), battleCamera);
+    EXPECT_EQ(postEffects->getHdrDofBackground()->getCamera(), battleCamera);
+    // The entry's wave and an endless effect a skill started both stay listed while it runs.
+    postEffects->createPostEffect(POST_EFFECT_WAVE, 0, -1.0f, 1, nullptr, nullptr);
+    size_t listed = 0;
+    for (int32_t list = 0; list < 3; ++list)
+        listed += postEffects->getList(list).size();
+    EXPECT_EQ(listed, 2u);
+    manager->requestPop(0);
+    manager->update(kFrame);
+    ASSERT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    for (int32_t list = 0; list < 3; ++list)
+        EXPECT_TRUE(postEffects->getList(list).empty()) << list;
+    EXPECT_EQ(postEffects->getHdrDof()->getCamera(), nullptr);
+    EXPECT_EQ(postEffects->getHdrDofBackground()->getCamera(), nullptr);
+}
+
 class StillMovie final : public GameModeBase {
 public:
     explicit StillMovie(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_MOVIE) {}
@@ -226,7 +257,12 @@ TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     const int32_t hudUpdates = b->getHudMgr()->getUpdateCount();
+    auto* line = b->getHudMgr()->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE);
+    ASSERT_NE(line, nullptr);
+    line->showText("Fire");
     b->playMovie(3);
+    // The action line is told: it does not wait out its time behind the movie.
+    EXPECT_FLOAT_EQ(line->getTimeLeft(), 0.0f);
     manager->update(kFrame);
     ASSERT_TRUE(b->isMoviePlaying());
     EXPECT_FALSE(b->update(kFrame));
@@ -426,6 +462,34 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     battle->finish();
     battle->render();
     EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 2);
+}
+
+TEST_F(GameModeBattleTest, TheFieldOfViewResetStopsARunningChange) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    BtlCamera* camera = battle->getCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->startFovMove(90.0f * 0.017453292f, 1.0f, 0);
+    camera->updateController(0.25f);
+    ASSERT_GT(camera->getCamera().getFov(), 46.0f * 0.017453292f) << "the change runs";
+    battle->resetCameraFov();
+    for (int32_t i = 0; i < 4; ++i)
+        camera->updateController(0.25f);
+    EXPECT_NEAR(camera->getCamera().getFov(), 45.0f * 0.017453292f, 1e-5f);
+    battle->finish();
+}
+
+TEST_F(GameModeBattleTest, AStageChangedDuringTheBattleIsReadAtOnceAndSteps) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    battle->changeStage(3);
+    BtlField* stage = battle->getField();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->getStageId(), 3);
+    EXPECT_TRUE(stage->isReady()) << "nothing polls a stage changed after the start";
+    battle->update(1.0f / 60.0f);
+    EXPECT_EQ(stage->getUpdateCount(), 1);
+    battle->finish();
 }
 
 TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {

@@ -739,6 +739,11 @@ void BtlChara::setModelColor(const Vector4& color) {
         m_model->setColor(color);
 }
 
+void BtlChara::setModelColorNow(const Vector4& color) {
+    if (m_model != nullptr)
+        m_model->setColorNow(color);
+}
+
 void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve) {
     if (m_model != nullptr)
         m_model->fadeColor(color, seconds, curve);

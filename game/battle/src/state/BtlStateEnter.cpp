@@ -111,7 +111,7 @@ bool BtlStateEnter::update(float) {
             for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
                 if (exec != nullptr)
                     exec->resetQueue();
-            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            chara->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
             chara->setModelPosition(chara->getModelHomePosition());
         }
         charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);

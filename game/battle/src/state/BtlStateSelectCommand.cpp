@@ -5,6 +5,7 @@
 
 #include "ambrix/input/Input.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlCmdSelect.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
@@ -151,6 +152,12 @@ void BtlStateSelectCommand::showActionsLeft(BtlHudCommand* commands) const {
         commands->showOverdriveNumber(plan->getActionCount() - plan->getStep());
 }
 
+bool BtlStateSelectCommand::animate(float dt) {
+    if (BtlCmdSelect* select = getBattle()->getCmdSelect())
+        select->update(dt);
+    return true;
+}
+
 void BtlStateSelectCommand::exit() {
     if (BtlHudMgr* hud = getBattle()->getHudMgr())
         hud->closePart(BTL_HUD_COMMAND);
@@ -191,8 +198,11 @@ void BtlStateSelectCommand::decide(BtlChara* actor) {
         break;
     case BtlHudCommand::kCommandGuard:
         if (BtlCharaAction* action = actor->pushAction(BTL_ACTION_GUARD, 1, 0, nullptr, 0))
-            if (BtlTimeline* timeline = battle->getTimeline())
+            if (BtlTimeline* timeline = battle->getTimeline()) {
+                // The card moves to where the guard's wait puts the actor while it is confirmed.
                 timeline->pushPendingCost(actor, float(action->getWait()));
+                timeline->placeCharaIcon(actor);
+            }
         setTransition(BTL_TRANSITION_PUSH, kConfirmState);
         break;
     case BtlHudCommand::kCommandEscape: {

@@ -458,6 +458,8 @@ public:
     void setFocusOffset(const Vector3& offset) { m_focusOffset = offset; }
     void setModelVisible(bool visible);
     void setModelColor(const Vector4& color);
+    // The colour at once: a running colour fade is dropped so that it cannot move the colour on.
+    void setModelColorNow(const Vector4& color);
     void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
     void changeModelMotion(int32_t motion, float blend);
     bool isModelReady() const { return m_modelReady; }

@@ -43,6 +43,8 @@ public:
     void enter() override;
     void exit() override;
     void resume() override;
+    // The target cursor's per-frame step.
+    bool animate(float dt) override;
     bool update(float dt) override;
     int32_t getCommandId() const { return m_commandId; }
     size_t getDecidedCount() const { return m_decided.size(); }
