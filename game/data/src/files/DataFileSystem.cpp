@@ -8,7 +8,9 @@
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/language/LanguageSetting.h"
+#include "vxgl/file/FileDevice.h"
 #include "vxgl/file/SimpleFileStream.h"
+#include "vxgl/system/System.h"
 
 namespace {
 
@@ -48,6 +50,26 @@ bool FileSystemDataFileReader::readFile(const char* name, uint8_t* destination, 
         return false;
     std::memcpy(destination, stream.getData(), size);
     stream.close();
+    return true;
+}
+
+bool FileSystemDataFileReader::readFileDirect(const char* name, uint8_t* destination, uint32_t capacity,
+                                              uint32_t* countRead) {
+    vxgl::CDX11System* system = vxgl::getSystem();
+    vxgl::CFileDevice* files = system != nullptr ? system->getFileDevice() : nullptr;
+    if (files == nullptr || name == nullptr || name[0] == '\0' || (destination == nullptr && capacity != 0))
+        return false;
+    uint64_t handle = 0;
+    if (files->open(name, ambrix::AXBufferedFileInputStreamMemory::kDefaultFlags | vxgl::kOpenRead,
+                    ambrix::AXBufferedFileInputStreamMemory::kDefaultPriority, &handle, 0, false) != vxgl::kFileOk)
+        return false;
+    uint64_t counted = 0;
+    const bool read = capacity == 0 || files->read(handle, destination, capacity, &counted, false) == vxgl::kFileOk;
+    const bool closed = files->close(&handle, false) == vxgl::kFileOk;
+    if (!read || !closed || counted > capacity)
+        return false;
+    if (countRead != nullptr)
+        *countRead = uint32_t(counted);
     return true;
 }
 

@@ -89,6 +89,18 @@ bool readDataFile(const char* path, ByteBuffer& buffer) {
     return readWhole(path, buffer.data(), size);
 }
 
+bool readDataFileDirect(const char* path, void* destination, uint32_t capacity, uint32_t* countOut) {
+    IDataFileReader* reader = g_reader.load();
+    if (reader == nullptr || path == nullptr || (destination == nullptr && capacity != 0))
+        return false;
+    uint32_t count = 0;
+    if (!reader->readFileDirect(localize(path), static_cast<uint8_t*>(destination), capacity, &count))
+        return false;
+    if (countOut != nullptr)
+        *countOut = count;
+    return true;
+}
+
 bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCapacity) {
     if (path == nullptr)
         return false;

@@ -2,11 +2,14 @@
 // every header version and size, the capacity rules, and the failures of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "../CodecTestSupport.h"
 #include "data/files/DataFileEncoder.h"
 #include "data/files/EncodedDataFile.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/CodecStages.h"
 #include "data/codec/SystemDataScrambler.h"
 #include "data/codec/TokenCompression.h"
 
@@ -207,6 +210,48 @@ TEST(DataFileFailures, ShortFilesAndMalformedStreamsBehindValidScrambling) {
     EXPECT_EQ(toBytes(decoded), (Bytes{'a', 'b', 'c'}));
     // A capacity below the file's own length is refused.
     EXPECT_FALSE(decodeInPlace(file, buffer, file.size() - 1));
+}
+
+// Undoes a file's stages one by one as the format lays them out, with the primitives alone: a
+// file with a header is permuted over the last 2,048 bytes of its body (outer) and the first
+// 2,048 bytes of its stream (inner), a file without one over every byte. A round trip through
+// our own encoder and decoder cannot show a span both of them got wrong; this can.
+TEST(DataFileFormat, PermutedSpansFollowTheHeader) {
+    // Noise barely compresses, so the stream and the body are both well beyond 2 x 2,048 bytes.
+    const Bytes data = randomBytes(9000, 41);
+    Bytes stream(compressedBound(data.size()));
+    size_t streamLength = 0;
+    ASSERT_TRUE(compressData(data.data(), data.size(), stream.data(), stream.size(), streamLength));
+    stream.resize(streamLength);
+    ASSERT_GT(streamLength, 2 * kEncodedPermutedSpan);
+    constexpr uint32_t kKey = 0x2468ACE0u;
+    for (int version : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const ByteBuffer file = encode(data, version, kKey);
+        const size_t header = version != 0 ? kEncodedHeaderBytes : 0;
+        Bytes body(file.data() + header, file.data() + file.size());
+        const size_t length = body.size();
+
+        DataCodecContext context;
+        initDataCodec(context);
+        const size_t outer = version != 0 ? kEncodedPermutedSpan : length;
+        ASSERT_TRUE(permuteBitPairs(context, body.data() + length - outer, outer, kDataFileOuterSeed,
+                                    kOuterPermutationBlockBytes));
+        unmaskDataFileWords(context, body.data(), length);
+        // With the outer stages undone over the right span the trailer is readable.
+        EXPECT_EQ(readBigEndian32(body.data() + length - 4), kKey);
+        size_t end = length - kEncodedTrailerBytes;
+        while (end > 0 && body[end - 1] == 0)
+            --end;
+        ASSERT_EQ(end - 1, streamLength);
+        EXPECT_EQ(body[streamLength], kEncodedTerminator);
+
+        context.multiplier = kCodecBaseMultiplier + kKey;
+        applyXorStage(context, body.data(), streamLength, kDataFileXorKey);
+        const size_t inner = version != 0 ? kEncodedPermutedSpan : streamLength;
+        ASSERT_TRUE(permuteBitPairs(context, body.data(), inner, kDataFileInnerSeed, kInnerPermutationBlockBytes));
+        EXPECT_TRUE(std::equal(stream.begin(), stream.end(), body.begin()));
+    }
 }
 
 TEST(DataFileHeader, VersionDetectionAndRemoval) {

@@ -2,6 +2,8 @@
 // read from the ROOT: folder and from mounted pack archives, and what a missing file answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,40 @@ TEST_F(EncodedDataFileSystemTest, ReaderCopiesWholeFilesOfTheAnnouncedSizeOnly) 
     ByteBuffer buffer;
     ASSERT_TRUE(readDataFile("ROOT:/plain.txt", buffer));
     EXPECT_EQ(textOf(buffer), "0123456789");
+}
+
+TEST_F(EncodedDataFileSystemTest, DirectReadsTakeAtMostTheCapacityFromTheDisk) {
+    writeFile("Saves_JP/save/record.dat", packtest::bytesOf("0123456789"));
+    writeFile("Saves_EN/save/record.dat", packtest::bytesOf("english"));
+    uint8_t bytes[16] = {};
+    uint32_t count = 99;
+    // Nothing installed: no file can be read.
+    EXPECT_FALSE(readDataFileDirect("ROOT:Saves/save/record.dat", bytes, sizeof bytes, &count));
+    EXPECT_EQ(count, 99u);
+
+    // The name is rewritten for the language; a shorter file reports its own length.
+    installDataFileSystemAccess(ambrix::kLanguageJapanese);
+    ASSERT_TRUE(readDataFileDirect("ROOT:Saves/save/record.dat", bytes, sizeof bytes, &count));
+    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), count), "0123456789");
+
+    // Never more than the capacity, whatever the file's size.
+    uint8_t guarded[8];
+    std::fill(std::begin(guarded), std::end(guarded), uint8_t('#'));
+    ASSERT_TRUE(readDataFileDirect("ROOT:Saves/save/record.dat", guarded, 4, &count));
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(guarded), 8), "0123####");
+    EXPECT_TRUE(readDataFileDirect("ROOT:Saves/save/record.dat", guarded, 4, nullptr));
+
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
+    ASSERT_TRUE(readDataFileDirect("ROOT:Saves/save/record.dat", bytes, sizeof bytes, &count));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), count), "english");
+
+    count = 99;
+    EXPECT_FALSE(readDataFileDirect("ROOT:Saves/save/absent.dat", bytes, sizeof bytes, &count));
+    EXPECT_FALSE(readDataFileDirect(nullptr, bytes, sizeof bytes, &count));
+    EXPECT_FALSE(readDataFileDirect("ROOT:Saves/save/record.dat", nullptr, 4, &count));
+    EXPECT_EQ(count, 99u);
 }
 
 } // namespace

@@ -14,6 +14,9 @@ public:
     // Opens the name with the buffered memory stream and copies it out. False when it cannot be
     // opened (an empty file included) or no longer has the size the caller was told.
     bool readFile(const char* name, uint8_t* destination, uint32_t size) override;
+    // Opens the name on the file device, reads at most capacity bytes and closes it; a failed
+    // open, read or close answers false.
+    bool readFileDirect(const char* name, uint8_t* destination, uint32_t capacity, uint32_t* countRead) override;
 };
 
 // Sets the language (normalised to 1..3) and installs the file-system reader and localizePath

@@ -37,6 +37,13 @@ public:
     // Reads the named file whole (size bytes, as getFileSize answered) into destination. False
     // when it cannot be opened or read.
     virtual bool readFile(const char* name, uint8_t* destination, uint32_t size) = 0;
+    // Reads at most capacity bytes of the named file from the file device (the disk: archives are
+    // not searched) into destination and answers the count read in countRead. False when it
+    // cannot be opened, read or closed. A reader without a file device reads nothing this way.
+    virtual bool readFileDirect(const char* /*name*/, uint8_t* /*destination*/, uint32_t /*capacity*/,
+                                uint32_t* /*countRead*/) {
+        return false;
+    }
 };
 
 // Rewrites a data path for the current language (the "Saves/" folder to "Saves_EN/" and so on);
@@ -70,6 +77,12 @@ uint32_t getDataFileSize(const char* path);
 // A file larger than kMaxDataTextBytes answers false with the buffer empty, before anything is
 // allocated for it.
 bool readDataFile(const char* path, ByteBuffer& buffer);
+
+// Reads at most capacity bytes of the plain file path, rewritten for the language, through the
+// file device into caller memory; countOut (when given) gets the number of bytes read, which is
+// less than capacity for a shorter file. False, with countOut unwritten, when the file cannot be
+// opened, read or closed.
+bool readDataFileDirect(const char* path, void* destination, uint32_t capacity, uint32_t* countOut);
 
 // Reads path + ".e" (after the language rewrite) and decodes it into buffer. A missing or
 // unreadable file answers false and leaves the buffer as it was; a decoding failure answers false
