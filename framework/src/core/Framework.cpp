@@ -61,6 +61,8 @@ int AXFramework::initializeFramework() {
     m_system = vxgl::createSystem(getEngineMemory(), m_engineBlockSize, &m_deviceParams->systemDesc);
     if (m_system == nullptr)
         return kInitSystemFailed;
+    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind)
+        m_heapSections[kind - 1] = vxgl::createCriticalSection(m_system);
     if (!createFrameworkHeaps())
         return kInitHeapsFailed;
     m_deviceParams->deviceSettings.multithreadProtected = 1;
@@ -229,8 +231,8 @@ void AXFramework::terminateSubsystems() {
         layouts->detachFromDevice();
     subsystems->endPostEffectRegistry();
     subsystems->endEffectSystem();
-    subsystems->endSharedRenderResources();
     subsystems->end2D();
+    subsystems->endSharedRenderResources();
     subsystems->endSceneRenderer();
     subsystems->endShaderTables();
     subsystems->endSound();
@@ -266,6 +268,12 @@ int AXFramework::finalizeFramework() {
     freeHeapMemory();
     if (m_system != nullptr) {
         destroyFrameworkHeaps();
+        for (const int kind : {HEAP_KIND_SOUND, HEAP_KIND_SCREEN_LAYOUT, HEAP_KIND_MOVIE, HEAP_KIND_USER,
+                               HEAP_KIND_SYSTEM, HEAP_KIND_VXGL_SYSTEM}) {
+            if (m_heapSections[kind - 1] != nullptr)
+                m_heapSections[kind - 1]->release();
+            m_heapSections[kind - 1] = nullptr;
+        }
         m_system->release();
         m_system = nullptr;
     }
