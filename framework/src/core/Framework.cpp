@@ -10,6 +10,7 @@
 #include "ambrix/core/Subsystems.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "platform/threads/Threads.h"
+#include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/memory/RangeHeap.h"
 
@@ -38,6 +39,8 @@ AXHeap* AXFramework::getHeap(int kind) const {
         return nullptr;
     return static_cast<AXHeap*>(getHeapByKind(kind));
 }
+
+vxgl::CHeadUpDisplay* AXFramework::getHeadUpDisplay() const { return vxgl::getHeadUpDisplay(); }
 
 int AXFramework::initializeFramework() {
     m_mainThreadId = platform::GetCurrentThreadId();
