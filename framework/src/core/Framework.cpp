@@ -10,6 +10,7 @@
 #include "ambrix/core/Subsystems.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "platform/threads/Threads.h"
+#include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/memory/RangeHeap.h"
 
@@ -39,6 +40,8 @@ AXHeap* AXFramework::getHeap(int kind) const {
     return static_cast<AXHeap*>(getHeapByKind(kind));
 }
 
+vxgl::CHeadUpDisplay* AXFramework::getHeadUpDisplay() const { return vxgl::getHeadUpDisplay(); }
+
 int AXFramework::initializeFramework() {
     m_mainThreadId = platform::GetCurrentThreadId();
     setMemoryDiagnosticsFlags(false, false, false, false);
@@ -61,6 +64,8 @@ int AXFramework::initializeFramework() {
     m_system = vxgl::createSystem(getEngineMemory(), m_engineBlockSize, &m_deviceParams->systemDesc);
     if (m_system == nullptr)
         return kInitSystemFailed;
+    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind)
+        m_heapSections[kind - 1] = vxgl::createCriticalSection(m_system);
     if (!createFrameworkHeaps())
         return kInitHeapsFailed;
     m_deviceParams->deviceSettings.multithreadProtected = 1;
@@ -229,8 +234,8 @@ void AXFramework::terminateSubsystems() {
         layouts->detachFromDevice();
     subsystems->endPostEffectRegistry();
     subsystems->endEffectSystem();
-    subsystems->endSharedRenderResources();
     subsystems->end2D();
+    subsystems->endSharedRenderResources();
     subsystems->endSceneRenderer();
     subsystems->endShaderTables();
     subsystems->endSound();
@@ -266,6 +271,12 @@ int AXFramework::finalizeFramework() {
     freeHeapMemory();
     if (m_system != nullptr) {
         destroyFrameworkHeaps();
+        for (const int kind : {HEAP_KIND_SOUND, HEAP_KIND_SCREEN_LAYOUT, HEAP_KIND_MOVIE, HEAP_KIND_USER,
+                               HEAP_KIND_SYSTEM, HEAP_KIND_VXGL_SYSTEM}) {
+            if (m_heapSections[kind - 1] != nullptr)
+                m_heapSections[kind - 1]->release();
+            m_heapSections[kind - 1] = nullptr;
+        }
         m_system->release();
         m_system = nullptr;
     }

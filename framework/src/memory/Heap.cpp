@@ -238,7 +238,8 @@ void freeHeapMemory() {
 
 void destroyFrameworkHeaps() {
     vxgl::IMemoryAllocator* global = getHeapByKind(HEAP_KIND_VXGL_GLOBAL);
-    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind) {
+    for (const int kind : {HEAP_KIND_SCREEN_LAYOUT, HEAP_KIND_MOVIE, HEAP_KIND_SOUND, HEAP_KIND_USER, HEAP_KIND_SYSTEM,
+                           HEAP_KIND_VXGL_SYSTEM}) {
         // Blocks operator new took from the User heap may still be deleted later (static objects
         // at process exit): they must not reach a heap object that no longer exists.
         if (g_heaps[kind] != nullptr && getDefaultHeap() == g_heaps[kind])

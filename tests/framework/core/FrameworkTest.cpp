@@ -26,7 +26,7 @@ const std::vector<std::string> kStartupOrder = {
 
 const std::vector<std::string> kShutdownOrder = {
     "clearGlobalShaderResources", "endTaskLists", "app.finalize", "endPostEffectRegistry", "endEffectSystem",
-    "endSharedRenderResources", "end2D", "endSceneRenderer", "endShaderTables", "endSound", "endInput", "endResourceLoader",
+    "end2D", "endSharedRenderResources", "endSceneRenderer", "endShaderTables", "endSound", "endInput", "endResourceLoader",
     "releaseSpatialContext", "endFileSystem", "destroyCpuInfo", "releaseShaderGlobals", "device.release"};
 
 std::vector<std::string> tail(const std::vector<std::string>& calls, size_t count) {
@@ -73,8 +73,13 @@ TEST_F(FrameworkTest, InitialisationAndFinalisationCallTheServicesInOrder) {
     EXPECT_EQ(params.systemDesc.fileDevice.mountSlots, 7);
     EXPECT_EQ(app.getMainThreadId(), platform::GetCurrentThreadId());
     EXPECT_EQ(vxgl::getLogFlags(), vxgl::kLogFlagsStartup);
-    for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind)
+    for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind) {
         EXPECT_NE(app.getHeap(kind), nullptr) << kind;
+        EXPECT_NE(app.getHeapCriticalSection(kind), nullptr) << kind;
+        for (int other = ambrix::HEAP_KIND_VXGL_SYSTEM; other < kind; ++other)
+            EXPECT_NE(app.getHeapCriticalSection(kind), app.getHeapCriticalSection(other)) << kind << " " << other;
+    }
+    EXPECT_EQ(app.getHeapCriticalSection(ambrix::HEAP_KIND_VXGL_GLOBAL), nullptr);
     EXPECT_EQ(getContainerHeap(), app.getHeap2());
     EXPECT_TRUE(ambrix::hasRenderLock());
     EXPECT_TRUE(ambrix::hasGpuWaitLock());
@@ -83,6 +88,8 @@ TEST_F(FrameworkTest, InitialisationAndFinalisationCallTheServicesInOrder) {
     EXPECT_EQ(app.finalizeFramework(), 0);
     EXPECT_EQ(log.calls(), kShutdownOrder);
     EXPECT_EQ(getHeapByKind(ambrix::HEAP_KIND_USER), nullptr);
+    for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind)
+        EXPECT_EQ(app.getHeapCriticalSection(kind), nullptr) << kind;
     EXPECT_EQ(getDefaultHeap(), nullptr);
     EXPECT_EQ(vxgl::getSystem(), nullptr);
     EXPECT_FALSE(ambrix::hasRenderLock());

@@ -12,6 +12,10 @@
 #include "ambrix/memory/Heap.h"
 #include "vxgl/system/SimpleThread.h"
 
+namespace vxgl {
+class CHeadUpDisplay;
+} // namespace vxgl
+
 namespace ambrix {
 
 class AXNowLoading;
@@ -84,6 +88,8 @@ public:
     AXHeap* getHeap5() const { return getHeap(HEAP_KIND_MOVIE); }
     AXHeap* getHeap6() const { return getHeap(HEAP_KIND_SOUND); }
     AppProfile& getProfile() { return m_profile; }
+    // The engine's head-up display, or null while none exists.
+    vxgl::CHeadUpDisplay* getHeadUpDisplay() const;
 
     float getFrameDelta() const { return m_frameDelta; }
     void setFrameDelta(float delta) { m_frameDelta = delta; }

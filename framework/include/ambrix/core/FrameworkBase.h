@@ -8,6 +8,7 @@
 #include "ambrix/core/DeviceParams.h"
 #include "ambrix/core/GraphicsDevice.h"
 #include "ambrix/memory/Heap.h"
+#include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/system/System.h"
 
@@ -37,6 +38,11 @@ public:
     uint64_t getEngineBlockSize() const { return m_engineBlockSize; }
     bool wasFrameDrawn() const { return m_frameDrawn.load() != 0; }
     SpinLock& getFrameLock() { return m_frameLock; }
+    // The critical section made for heap kind 1 to 6 (the heaps lock with their own spin locks
+    // and do not take it); null for other kinds and while it does not exist.
+    vxgl::CDX11CriticalSection* getHeapCriticalSection(int kind) const {
+        return kind > HEAP_KIND_VXGL_GLOBAL && kind < HEAP_KIND_COUNT ? m_heapSections[kind - 1] : nullptr;
+    }
 
 protected:
     AXDeviceParams* m_deviceParams = nullptr;
@@ -44,6 +50,8 @@ protected:
     AXGraphicsDevice* m_graphicsDevice = nullptr;
     uint64_t m_engineBlockSize = 0;
     void* m_engineBlock = nullptr;
+    // One per heap kind 1 to 6, in kind order.
+    vxgl::CDX11CriticalSection* m_heapSections[HEAP_KIND_COUNT - 1] = {};
     std::atomic<uint8_t> m_frameDrawn{0};
     SpinLock m_frameLock{kFrameLockSpinCount, kFrameLockSleepMilliseconds};
 };

@@ -136,7 +136,7 @@ void allocateHeapMemory(const FrameworkHeapSizes& sizes = kFrameworkHeapSizes);
 // Takes the blocks back (kinds 6, 4, 5, then the shared User/System block, then 1). The default
 // heap record is left as it is.
 void freeHeapMemory();
-// Destroys the heap objects into heap kind 0.
+// Destroys the heap objects into heap kind 0 (kinds 4, 5, 6, 3, 2, then 1).
 void destroyFrameworkHeaps();
 
 } // namespace ambrix

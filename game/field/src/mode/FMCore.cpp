@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -90,6 +91,7 @@ FMCore::~FMCore() {
     // The scripts the field's characters loaded go with the field.
     releaseFieldTransientScripts();
     releaseCores();
+    ambrix::renderLockIdleHook();
     getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/field/AXCollisionScene.h"
@@ -400,6 +401,7 @@ void FMWorld::finalize() {
     // The sky's field objects go with the stage's scene.
     m_sky->releaseMap();
     m_stage->release();
+    ambrix::renderLockIdleHook();
 }
 
 void FMWorld::registerJobs() {
