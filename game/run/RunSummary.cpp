@@ -40,6 +40,8 @@
 #include "field/mode/FMFieldPlayLog.h"
 #include "field/sky/FMSkyIds.h"
 #include "freespace/FreeTimeServices.h"
+#include "freespace/apps/FreeSpaceGallary.h"
+#include "freespace/apps/FreeSpaceListApps.h"
 #include "freespace/apps/FreeSpaceOptionWnd.h"
 #include "freespace/phone/GameModeFreeSpace.h"
 #include "freespace/raising/FreeSpaceGrowState.h"
@@ -406,6 +408,26 @@ void printRun(const LimitedRunApp& app) {
             else
                 std::printf("SYSTEM.DAT not written\n");
         }
+    }
+    for (const bool journal : {true, false})
+        if (const freespace::ListAppRunRecord& list = freespace::getListAppRunRecord(journal); list.openings > 0) {
+            std::printf("nerith: %s: opened %d time(s), %d entr%s listed; cursor moved %d time(s); %d entr%s read",
+                        journal ? "journal" : "hide-and-seek", list.openings, list.listed,
+                        list.listed == 1 ? "y" : "ies", list.cursorMoves, list.read, list.read == 1 ? "y" : "ies");
+            if (list.lastRead >= 0)
+                std::printf(" (last #%d)", list.lastRead);
+            std::printf("; closed %d time(s)\n", list.closings);
+        }
+    if (const freespace::GalleryRunRecord& gallery = freespace::getGalleryRunRecord(); gallery.openings > 0) {
+        std::string pictures;
+        for (int32_t k = 0; k < std::min(gallery.shownCount, freespace::GalleryRunRecord::kShownKept); ++k)
+            pictures += (k == 0 ? " " : ", ") + ("#" + std::to_string(gallery.shown[k]));
+        if (gallery.shownCount > freespace::GalleryRunRecord::kShownKept)
+            pictures += ", ...";
+        std::printf("nerith: gallery: opened %d time(s); %d album(s) opened, the last of category %d with %d "
+                    "picture(s); the viewer showed %d picture(s)%s; closed %d time(s)\n",
+                    gallery.openings, gallery.albums, gallery.lastCategory, gallery.lastAlbumSize, gallery.shownCount,
+                    pictures.c_str(), gallery.closings);
     }
     if (const freespace::GrowRunRecord& raising = freespace::getGrowRunRecord(); raising.visits > 0) {
         const auto values = [](const int32_t* v) {

@@ -24,6 +24,8 @@ constexpr int32_t kTextCancel = 0x400040;
 constexpr int kOptionBit3 = 3;
 constexpr int kOptionReadingOrder = ambrix::AXPadController::kOptionReadingOrder;
 
+GalleryRunRecord g_galleryRecord;
+
 std::array<GallaryArtEntry, kGallaryArtCount> makeArtTable() {
     std::array<GallaryArtEntry, kGallaryArtCount> table{};
     for (int32_t n = 1; n <= kGallaryArtCount; ++n) {
@@ -57,6 +59,9 @@ LocalGameModeBase* createGalleryApp(const FreeSpaceAppArgs& args) {
 }
 
 } // namespace
+
+const GalleryRunRecord& getGalleryRunRecord() { return g_galleryRecord; }
+void resetGalleryRunRecord() { g_galleryRecord = GalleryRunRecord{}; }
 
 const std::array<GallaryArtEntry, kGallaryArtCount>& getGallaryArtTable() {
     static const std::array<GallaryArtEntry, kGallaryArtCount> table = makeArtTable();
@@ -369,8 +374,12 @@ void GallaryArt::follow(GallaryAlbum& album) {
         setPaneTextId(m_layout->findPane("Txt_text"), m_shown.titleTextId, true);
         ambrix::setPaneText(m_layout->findPane("Txt_count"), numbered("%02d", m_shown.ordinal + 1).c_str(), true);
     }
-    if (m_active && m_pictures != nullptr)
+    if (m_active && m_pictures != nullptr) {
         m_pictures->crossFade(m_shown.pictureId, 0.0f);
+        if (g_galleryRecord.shownCount < GalleryRunRecord::kShownKept)
+            g_galleryRecord.shown[g_galleryRecord.shownCount] = m_shown.pictureId;
+        ++g_galleryRecord.shownCount;
+    }
 }
 
 void GallaryArt::close() {
@@ -512,6 +521,7 @@ bool FreeSpaceGallary::isFinished() const {
 }
 
 void FreeSpaceGallary::enterOpen() {
+    ++g_galleryRecord.openings;
     if (m_windows != nullptr)
         m_windows->background().playIn();
 }
@@ -522,6 +532,7 @@ int32_t FreeSpaceGallary::updateOpen(float) {
 }
 
 void FreeSpaceGallary::enterClose() {
+    ++g_galleryRecord.closings;
     if (m_windows != nullptr)
         m_windows->background().playOut();
 }
@@ -545,6 +556,9 @@ int32_t FreeSpaceGallary::updateMenu(float) {
     const int32_t result = menu.getResult();
     menu.clearResult();
     if (result == ambrix::AXPadController::kResultDecide) {
+        ++g_galleryRecord.albums;
+        g_galleryRecord.lastCategory = getGallaryRowCategory(m_windows->getCategoryRow());
+        g_galleryRecord.lastAlbumSize = int32_t(m_windows->album().getItems().size());
         menu.setActive(false);
         m_modes.changeMode(kModeAlbum);
     } else if (result == ambrix::AXPadController::kResultCancel) {

@@ -32,6 +32,11 @@ namespace {
 
 constexpr uint8_t kStateRead = 2;
 
+ListAppRunRecord g_journalRecord;
+ListAppRunRecord g_stuffedRecord;
+
+ListAppRunRecord& recordOf(const FreeSpaceListStyle& style) { return style.journal ? g_journalRecord : g_stuffedRecord; }
+
 const std::vector<FreeSpaceEntryRecord>& journalEntries() {
     static const std::vector<FreeSpaceEntryRecord> none;
     const FreeSpaceXml* tables = FreeSpaceXml::peekInstance();
@@ -60,6 +65,13 @@ ambrix::AXLayout* loadLayout(const char* name) {
 }
 
 } // namespace
+
+const ListAppRunRecord& getListAppRunRecord(bool journal) { return journal ? g_journalRecord : g_stuffedRecord; }
+
+void resetListAppRunRecords() {
+    g_journalRecord = ListAppRunRecord{};
+    g_stuffedRecord = ListAppRunRecord{};
+}
 
 void registerListApps(bool install) {
     registerFreeSpaceApp(kAppJournal, install ? &createJournalApp : nullptr);
@@ -104,6 +116,9 @@ void FreeSpaceListWin::open() {
     }
     const int32_t shown = int32_t(m_shown.size());
     const int32_t listed = std::max(shown - 1, 0);
+    ListAppRunRecord& record = recordOf(m_style);
+    ++record.openings;
+    record.listed = shown;
     if (m_list != nullptr) {
         m_list->setItemCount(listed);
         m_list->setTopIndex(0);
@@ -222,9 +237,13 @@ void FreeSpaceListWin::showDetail() {
     const int32_t index = m_shown[size_t(m_cursor)];
     if (m_states != nullptr && index < m_stateCount)
         m_states[index] = kStateRead;
+    ListAppRunRecord& record = recordOf(m_style);
+    ++record.read;
+    record.lastRead = index;
 }
 
 void FreeSpaceListWin::close() {
+    ++recordOf(m_style).closings;
     if (m_main != nullptr) {
         m_close = m_main->createAnimator(m_style.openAnimation);
         if (m_close != nullptr) {
@@ -313,6 +332,7 @@ bool FreeSpaceListApp::animate(float dt) {
         m_pad.setOption(AXPadController::kOptionActive, false, "");
         break;
     case AXPadController::kResultMoved:
+        ++recordOf(m_window->getStyle()).cursorMoves;
         m_window->updateCursor(m_pad.getRow(), m_pad.getScrollTop());
         break;
     default:

@@ -49,6 +49,7 @@ protected:
     void SetUp() override {
         PhoneTest::SetUp();
         freespace::registerGalleryApp();
+        freespace::resetGalleryRunRecord();
         cacheGalleryLayout();
     }
     void TearDown() override {
@@ -116,6 +117,7 @@ TEST_F(GalleryAppTest, TheAlbumFollowsTheMenuAndItsPagesWrapBothWays) {
     step({kDecide});
     ASSERT_EQ(gallery()->getMode(), FreeSpaceGallary::kModeViewer);
     EXPECT_EQ(gallery()->getWindows()->viewer().getShown().ordinal, before);
+    const int32_t firstShown = gallery()->getWindows()->viewer().getShown().pictureId;
     for (int32_t k = 0; k < 27 - before; ++k)
         step({kRight});
     EXPECT_EQ(gallery()->getWindows()->viewer().getShown().ordinal, 0) << "past the last picture: the first";
@@ -125,6 +127,16 @@ TEST_F(GalleryAppTest, TheAlbumFollowsTheMenuAndItsPagesWrapBothWays) {
     step({kCancel});
     step({kCancel});
     EXPECT_TRUE(runUntil([&] { return phone()->getTop() == top(); }));
+
+    // The run's record: one album of category 0, each picture the viewer put on screen.
+    const freespace::GalleryRunRecord& record = freespace::getGalleryRunRecord();
+    EXPECT_EQ(record.openings, 1);
+    EXPECT_EQ(record.albums, 1);
+    EXPECT_EQ(record.lastCategory, 0);
+    EXPECT_EQ(record.lastAlbumSize, 27);
+    EXPECT_EQ(record.shownCount, 1 + 27 - before);
+    EXPECT_EQ(record.shown[0], firstShown);
+    EXPECT_EQ(record.closings, 1);
 }
 
 } // namespace

@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         PhoneWithDeviceTest::SetUp();
         freespace::registerListApps();
+        freespace::resetListAppRunRecords();
         cacheListLayouts(freespace::kJournalStyle);
         cacheListLayouts(freespace::kStuffedStyle);
     }
@@ -167,6 +168,16 @@ TEST_F(ListAppsTest, HideAndSeekReadsItsOwnBytesAndClosesAfterItsAnimation) {
     press({kCancel});
     EXPECT_TRUE(app->LocalGameModeBase::isFinished());
     EXPECT_TRUE(runUntil([&] { return phone()->getTop() == top(); }));
+
+    // The run's record: the newest read at opening and the one decided, each once.
+    const freespace::ListAppRunRecord& record = freespace::getListAppRunRecord(false);
+    EXPECT_EQ(record.openings, 1);
+    EXPECT_EQ(record.listed, 6);
+    EXPECT_EQ(record.cursorMoves, 1);
+    EXPECT_EQ(record.read, 2);
+    EXPECT_EQ(record.lastRead, 5);
+    EXPECT_EQ(record.closings, 1);
+    EXPECT_EQ(freespace::getListAppRunRecord(true).openings, 0) << "the journal keeps its own record";
 }
 
 } // namespace

@@ -236,6 +236,23 @@ private:
     UtilMode<FreeSpaceGallary> m_modes{this};
 };
 
+// What the art album went through in the run, for the run's summary. Plain storage: it outlives
+// the heaps.
+struct GalleryRunRecord {
+    int32_t openings = 0;
+    // Albums opened from the menu, with the last one's category and picture count.
+    int32_t albums = 0;
+    int32_t lastCategory = -1;
+    int32_t lastAlbumSize = 0;
+    // Pictures the viewer put on screen, and the first kShownKept of them in order.
+    static constexpr int32_t kShownKept = 8;
+    int32_t shownCount = 0;
+    int32_t shown[kShownKept] = {};
+    int32_t closings = 0;
+};
+const GalleryRunRecord& getGalleryRunRecord();
+void resetGalleryRunRecord();
+
 void registerGalleryApp(bool install = true);
 
 } // namespace freespace

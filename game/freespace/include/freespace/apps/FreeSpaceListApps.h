@@ -65,6 +65,7 @@ public:
     void close();
     bool isClosed() const;
 
+    const FreeSpaceListStyle& getStyle() const { return m_style; }
     int32_t getCursor() const { return m_cursor; }
     int32_t getSlotCount() const { return m_slotCount; }
     int32_t getListTop() const { return m_listTop; }
@@ -133,6 +134,22 @@ class FreeSpaceStuffed : public FreeSpaceListApp {
 public:
     explicit FreeSpaceStuffed(LocalGameModeBase* parent);
 };
+
+// What each list app went through in the run, for the run's summary. Plain storage: it outlives
+// the heaps.
+struct ListAppRunRecord {
+    int32_t openings = 0;
+    // Entries the last opening listed (the header's included).
+    int32_t listed = 0;
+    int32_t cursorMoves = 0;
+    // Entries whose text the detail panel showed, and the last one's entry index (-1: none).
+    int32_t read = 0;
+    int32_t lastRead = -1;
+    int32_t closings = 0;
+};
+// The journal's record (true) or the hide-and-seek list's (false).
+const ListAppRunRecord& getListAppRunRecord(bool journal);
+void resetListAppRunRecords();
 
 // Installs (false: removes) the creators of both apps.
 void registerListApps(bool install = true);
