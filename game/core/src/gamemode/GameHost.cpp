@@ -51,10 +51,9 @@ uint32_t IGameHost::getClearColor() {
 }
 
 void IGameHost::updateButtonHelp(float dt) {
-    if (ButtonHelp* bar = ButtonHelp::getInstance()) {
-        bar->beginFrame();
+    // The bar's frame begins at the start of the application's render.
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
         bar->update(dt);
-    }
 }
 
 void IGameHost::drawButtonHelp() {
