@@ -357,6 +357,18 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
         m_internals->invalid("CreateTexture2D: invalid description");
         return kErrorInvalidArg;
     }
+    // As Direct3D: a multisampled texture has one mip, lives on the device alone (default usage,
+    // no CPU access) and starts with no data; its contents come from draws, clears and copies.
+    if (desc->SampleCount > 1) {
+        bool anyInitial = false;
+        for (uint32_t i = 0; initial != nullptr && i < desc->MipLevels * desc->ArraySize; ++i)
+            anyInitial = anyInitial || initial[i].pSysMem != nullptr;
+        if (desc->MipLevels != 1 || desc->Usage != kUsageDefault || desc->CPUAccessFlags != 0 || anyInitial) {
+            m_internals->invalid(anyInitial ? "CreateTexture2D: a multisampled texture takes no initial data"
+                                            : "CreateTexture2D: a multisampled texture has one mip and default usage");
+            return kErrorInvalidArg;
+        }
+    }
     if (m_internals->fail(Call::CreateTexture2D))
         return kErrorOutOfMemory;
     auto* made = new Texture2D(*desc);

@@ -904,6 +904,11 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
         m_device->internals().invalid("UpdateSubresource: needs a default-usage resource and whole subresources");
         return;
     }
+    if (destination->kind() == Kind::Texture2D &&
+        static_cast<const Texture2D*>(destination)->GetDesc().SampleCount > 1) {
+        m_device->internals().invalid("UpdateSubresource: a multisampled texture takes no CPU data");
+        return;
+    }
     DeviceBytes copy(destination->byteSize(subresource));
     const uint32_t pitch = destination->rowPitch(subresource);
     const uint32_t rows = destination->rowCount(subresource);
@@ -941,9 +946,24 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         });
         return;
     }
-    if (m_device->internals().vulkan && m_device->internals().vulkan->clearColor(*view, color))
+    if (m_device->internals().vulkan && m_device->internals().vulkan->clearColor(*view, color, texel))
         return;
     Resource* resource = view->resource();
+    // A volume's target view may cover part of its mip's slices: only those take the colour.
+    if (resource->kind() == Kind::Texture3D) {
+        const uint32_t mip = view->desc().MostDetailedMip;
+        const uint32_t depth = resource->depthCount(mip);
+        const uint32_t first = std::min(view->desc().FirstArraySlice, depth);
+        const uint32_t count =
+            view->desc().ArraySize == 0 ? depth - first : std::min(view->desc().ArraySize, depth - first);
+        if (first != 0 || count < depth) {
+            DeviceBytes& bytes = resource->bytes(mip);
+            const size_t pitch = resource->depthPitch(mip);
+            for (size_t at = first * pitch; at + texel.size() <= (first + size_t(count)) * pitch; at += texel.size())
+                std::memcpy(bytes.data() + at, texel.data(), texel.size());
+            return;
+        }
+    }
     for (uint32_t index : gpuViewSubresources(view))
         resource->setFill(index, texel.data(), uint32_t(texel.size()));
 }

@@ -356,6 +356,102 @@ TEST_P(GpuConformanceTest, AClearOfOneMipLeavesTheOthers) {
     expectTransfersOnDevice();
 }
 
+TEST_P(GpuConformanceTest, AVolumesTargetViewOfSomeSlicesClearsThoseSlicesAlone) {
+    // A 4 x 4 x 4 volume cleared whole, then through a view of slices 1 and 2, then through a view
+    // from slice 3 to the end: every slice keeps the colour of the last view that covered it.
+    Texture3DDesc desc;
+    desc.Width = 4;
+    desc.Height = 4;
+    desc.Depth = 4;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
+    Texture3D* volume = nullptr;
+    ASSERT_EQ(m_device->CreateTexture3D(&desc, nullptr, &volume), kOk);
+    keep(volume);
+    auto sliceView = [&](uint32_t first, uint32_t count) {
+        ViewDesc view;
+        view.Format = kFormatR8G8B8A8Unorm;
+        view.Dimension = kViewTexture3D;
+        view.FirstArraySlice = first;
+        view.ArraySize = count;
+        return renderTarget(volume, &view);
+    };
+    const float blue[4] = {0, 0, 1, 1};
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    m_immediate->ClearRenderTargetView(renderTarget(volume), blue);
+    m_immediate->ClearRenderTargetView(sliceView(1, 2), red);
+    m_immediate->ClearRenderTargetView(sliceView(3, 0), green);
+
+    desc.Usage = kUsageStaging;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = kCpuAccessRead;
+    Texture3D* staging = nullptr;
+    ASSERT_EQ(m_device->CreateTexture3D(&desc, nullptr, &staging), kOk);
+    keep(staging);
+    m_immediate->CopyResource(staging, volume);
+    MappedSubresource mapped;
+    ASSERT_EQ(m_immediate->Map(staging, 0, kMapRead, 0, &mapped), kOk);
+    const std::vector<uint8_t> expected[4] = {repeated({0, 0, 255, 255}, 4), repeated({255, 0, 0, 255}, 4),
+                                              repeated({255, 0, 0, 255}, 4), repeated({0, 255, 0, 255}, 4)};
+    for (uint32_t z = 0; z < 4; ++z)
+        for (uint32_t y = 0; y < 4; ++y) {
+            const auto* row = static_cast<const uint8_t*>(mapped.pData) + size_t(z) * mapped.DepthPitch +
+                              size_t(y) * mapped.RowPitch;
+            EXPECT_EQ(std::vector<uint8_t>(row, row + 16), expected[z]) << "slice " << z << ", row " << y;
+        }
+    m_immediate->Unmap(staging, 0);
+    expectTransfersOnDevice();
+}
+
+TEST_P(GpuConformanceTest, AMultisampledTextureTakesNoCpuDataAsDirect3DRefusesIt) {
+    // Each description is refused with invalid-argument and a validation message; the plain
+    // multisampled target is made, and an update of it is refused and leaves its clear.
+    const std::vector<uint8_t> bytes(8 * 8 * 4, 0x55);
+    const SubresourceData initial{bytes.data(), 8 * 4, 0};
+    struct Case {
+        const char* what;
+        uint32_t mips, usage, cpu;
+        bool data;
+    } cases[] = {
+        {"initial data", 1, kUsageDefault, 0, true},
+        {"two mips", 2, kUsageDefault, 0, false},
+        {"dynamic usage", 1, kUsageDynamic, kCpuAccessWrite, false},
+        {"staging usage", 1, kUsageStaging, kCpuAccessRead, false},
+    };
+    for (const Case& c : cases) {
+        Texture2DDesc desc;
+        desc.Width = 8;
+        desc.Height = 8;
+        desc.MipLevels = c.mips;
+        desc.Format = kFormatR8G8B8A8Unorm;
+        desc.SampleCount = 4;
+        desc.Usage = c.usage;
+        desc.CPUAccessFlags = c.cpu;
+        desc.BindFlags = c.usage == kUsageDefault ? kBindRenderTarget : 0;
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, c.data ? &initial : nullptr, &made), kErrorInvalidArg) << c.what;
+        EXPECT_EQ(made, nullptr) << c.what;
+        EXPECT_EQ(m_test->validationErrors().size(), 1u) << c.what;
+        m_test->clearValidationErrors();
+    }
+    Texture2DDesc desc;
+    desc.Width = 8;
+    desc.Height = 8;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.SampleCount = 4;
+    desc.BindFlags = kBindRenderTarget;
+    Texture2D* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &target), kOk);
+    keep(target);
+    const float grey[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+    m_immediate->ClearRenderTargetView(renderTarget(target), grey);
+    m_immediate->UpdateSubresource(target, 0, nullptr, bytes.data(), 8 * 4, 0);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+    m_test->clearValidationErrors();
+    EXPECT_EQ(m_test->texel(target, 0, 3, 3), (std::vector<uint8_t>{51, 51, 51, 51}));
+}
+
 TEST_P(GpuConformanceTest, DepthStencilClearsWriteTheirPartsAndKeepTheOther) {
     // Depth 0.75 is 0xBFFFFF in 24 bits and 49151 in 16, 0.25 rounds to 0x400000 and 16384;
     // stencil 0x5A, kept when the depth is then cleared alone to 0.25.

@@ -1025,6 +1025,36 @@ bool VulkanExecutor::bufferPlace(VulkanResource& mirror, BufferPlace& place) {
     return true;
 }
 
+bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uint32_t first, uint32_t count,
+                                       std::span<const uint8_t> texel) {
+    if (texel.empty() || mip >= mirror.mips)
+        return false;
+    if (count == 0)
+        return true;
+    // The slices outside the view keep what they hold: the device must have it first.
+    if (!upload(mirror, mip))
+        return false;
+    const VkExtent3D extent{std::max(1u, mirror.extent.width >> mip), std::max(1u, mirror.extent.height >> mip),
+                            count};
+    const size_t texels = size_t(extent.width) * extent.height * count;
+    Chunk* chunk = nullptr;
+    VkDeviceSize offset = 0;
+    if (!allocate(texels * texel.size(), 16, chunk, offset))
+        return false;
+    uint8_t* to = chunk->mapped + offset;
+    for (size_t i = 0; i < texels; ++i)
+        std::memcpy(to + i * texel.size(), texel.data(), texel.size());
+    VkBufferImageCopy copy{};
+    copy.bufferOffset = offset;
+    copy.imageSubresource = {imageAspects(mirror.format), mip, 0, 1};
+    copy.imageOffset = {0, 0, int32_t(first)};
+    copy.imageExtent = extent;
+    vkCmdCopyBufferToImage(transfer(), chunk->buffer, mirror.image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    written(mirror, mip);
+    ++m_counters.transfersExecuted;
+    return true;
+}
+
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
     if (subresource < mirror.sides.size() && !mirror.streamed)
         mirror.sides[subresource] = Side::Device;
@@ -1335,7 +1365,7 @@ bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
 
 // ---- Clears and copies ------------------------------------------------------------------------
 
-bool VulkanExecutor::clearColor(View& view, const float color[4]) {
+bool VulkanExecutor::clearColor(View& view, const float color[4], std::span<const uint8_t> texel) {
     ExecutorLock guard(m_lock);
     if (!runsInto(*view.resource(), nullptr))
         return false;
@@ -1343,11 +1373,16 @@ bool VulkanExecutor::clearColor(View& view, const float color[4]) {
     std::vector<uint32_t> subresources;
     if (mirror == nullptr || !viewSubresources(view, subresources) || isDepthFormat(mirror->format))
         return false;
-    // A volume's target view of part of its slices: the clear of the whole mip would be wrong.
+    // A volume's target view of part of its slices: a clear of the whole mip would reach the
+    // slices outside the view, so the packed colour is copied over the view's slices alone.
     if (mirror->imageType == VK_IMAGE_TYPE_3D) {
-        const uint32_t depth = std::max(1u, mirror->extent.depth >> view.desc().MostDetailedMip);
-        if (view.desc().FirstArraySlice != 0 || (view.desc().ArraySize != 0 && view.desc().ArraySize < depth))
-            return false;
+        const uint32_t mip = view.desc().MostDetailedMip;
+        const uint32_t depth = std::max(1u, mirror->extent.depth >> mip);
+        const uint32_t first = std::min(view.desc().FirstArraySlice, depth);
+        const uint32_t count =
+            view.desc().ArraySize == 0 ? depth - first : std::min(view.desc().ArraySize, depth - first);
+        if (first != 0 || count < depth)
+            return clearVolumeSlices(*mirror, mip, first, count, texel);
     }
     VkClearColorValue value{};
     bool isSigned = false;

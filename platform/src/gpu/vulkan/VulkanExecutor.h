@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace platform::gpu::vulkan {
@@ -48,7 +49,9 @@ public:
     // Whether the device executes work now (NERITH_GPU_RENDER_FRAMES can leave frames out). The
     // operations below answer false when they did not execute: the caller does the CPU side.
     bool active();
-    bool clearColor(View& view, const float color[4]);
+    // texel: the colour packed in the view's format, copied over the slices a volume's target view
+    // covers when it covers only part of them.
+    bool clearColor(View& view, const float color[4], std::span<const uint8_t> texel);
     bool clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil);
     bool copyResource(Resource& destination, Resource& source);
     // A validated region copy (the seam checked the box): buffers take x and the box's left/right.
@@ -157,6 +160,8 @@ private:
     bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
+    bool clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uint32_t first, uint32_t count,
+                           std::span<const uint8_t> texel);
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
     VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment);
     VkBufferView bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset, VkDeviceSize range);
