@@ -297,6 +297,12 @@ int32_t zeroToFive(int32_t n) { return n == 0 ? 5 : 0; }
 void wrapAngles(ScheduleVec& v) {
     const float pi = kPi;
     for (float* a : {&v.x, &v.y, &v.z}) {
+        // An infinite angle has no direction, and one so large that a turn is below its float
+        // step would never move: the first becomes 0, the second is reduced before the turns.
+        if (!std::isfinite(*a))
+            *a = 0.0f;
+        else if (std::fabs(*a) > 64.0f * pi)
+            *a = std::fmod(*a, 2.0f * pi);
         while (*a < -pi)
             *a += 2.0f * pi;
         while (*a >= pi)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Legacy/ScheduleConstants.h"
 #include "Legacy/ScheduleMath.h"
@@ -92,6 +93,15 @@ TEST(ScheduleMath, AngleHelpers) {
     EXPECT_NEAR(w.y, kPi - 0.5f, 1e-5f);
     EXPECT_NEAR(w.z, 7.0f - 2.0f * kPi, 1e-5f);
     EXPECT_EQ(w.w, 3.0f);
+
+    // Angles the turns alone never bring into range end all the same: an infinite or undefined
+    // one at 0, a huge one reduced into [-pi, pi).
+    ScheduleVec far{std::numeric_limits<float>::infinity(), 1e30f, std::nanf(""), 0.0f};
+    wrapAngles(far);
+    EXPECT_EQ(far.x, 0.0f);
+    EXPECT_GE(far.y, -kPi);
+    EXPECT_LT(far.y, kPi);
+    EXPECT_EQ(far.z, 0.0f);
 
     struct AngleCase {
         ScheduleVec a, b;
