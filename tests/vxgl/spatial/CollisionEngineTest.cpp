@@ -177,7 +177,18 @@ TEST(CollisionEngine, FullChunkMakesANewOneInFront) {
     CCollisionObject* d = engine.createShape1(record);
     EXPECT_EQ(static_cast<uint8_t*>(static_cast<void*>(d)) - static_cast<uint8_t*>(static_cast<void*>(c)),
               int64_t((sizeof(CCollisionObject) + 15) / 16 * 16));
-    for (CCollisionObject* o : {a, b, c, d})
+    // A pointer inside a live element, or outside every chunk, is not taken back: the element stays
+    // in use and the next take does not hand it out again.
+    CCollisionObjectPool& pool = engine.getObjectPool();
+    pool.give(reinterpret_cast<uint8_t*>(static_cast<void*>(d)) + 16);
+    int outside = 0;
+    pool.give(&outside);
+    EXPECT_EQ(pool.getBlocksInUse(), 4u);
+    CCollisionObject* e = engine.createShape1(record);
+    ASSERT_NE(e, nullptr);
+    for (CCollisionObject* live : {a, b, c, d})
+        EXPECT_NE(static_cast<void*>(e), static_cast<void*>(live));
+    for (CCollisionObject* o : {a, b, c, d, e})
         o->release();
     EXPECT_EQ(engine.getObjectPool().getBlocksInUse(), 0u);
 }

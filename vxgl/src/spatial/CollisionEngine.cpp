@@ -94,6 +94,10 @@ void CCollisionObjectPool::give(void* block) {
         uint8_t* first = chunk->blocks();
         if (address < first || address >= first + m_blockSize * m_blocksPerChunk)
             continue;
+        // A pointer into the middle of a block is no block of this pool: taking it would mark the
+        // live block around it free.
+        if (uint64_t(address - first) % m_blockSize != 0)
+            return;
         *reinterpret_cast<uint32_t*>(address) = chunk->freeHead;
         chunk->freeHead = uint32_t((address - first) / m_blockSize);
         ++chunk->freeCount;

@@ -42,7 +42,8 @@ public:
 
     // A free block, or null when no chunk can be added.
     void* take();
-    // Puts a block from this pool back at the head of its chunk's free list.
+    // Puts a block from this pool back at the head of its chunk's free list. A pointer that is not
+    // the start of one of the pool's blocks is ignored.
     void give(void* block);
 
     // Makes the first chunk ahead of the first take; false when it cannot be had.
