@@ -10,6 +10,7 @@
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionDataFile.h"
+#include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/ConvexHull.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/PolytopeResource.h"
@@ -226,6 +227,26 @@ CCollisionObject* CCollisionEngine::createPolytopeObject(CPolytopeResource* reso
     hull.data = resource;
     computeHullVertexBounds(*resource, hull.localBounds);
     return createPolytopeObject(hull);
+}
+
+CCollisionObject* CCollisionEngine::createMeshObject(CBvhResource* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_MESH mesh{};
+    mesh.transform = Matrix4::identity();
+    mesh.scale = 1.0f;
+    mesh.flip = 0;
+    mesh.data = resource;
+    mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+    return createMeshObject(mesh);
+}
+
+CCollisionObject* CCollisionEngine::createHeightFieldObject(CHeightField* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_HEIGHT_FIELD field;
+    initHeightFieldShape(field, resource);
+    return createHeightFieldObject(field);
 }
 
 CCollisionObject* CCollisionEngine::createPrismObject(uint32_t sides, float radius, float halfHeight,
