@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/math/ScalarMath.h"
 #include "vxgl/memory/AllocCategory.h"
 
 namespace vxgl {
@@ -91,7 +92,8 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
     if (withOctantLists) {
         for (float a = 0.0f; a < kTwoPiF; a += kSampleStep) {
             for (float b = 0.0f; b < kTwoPiF; b += kSampleStep) {
-                const float d[3] = {std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
+                // The sampled directions use the engine's polynomial sine and cosine.
+                const float d[3] = {fastCos(a) * fastCos(b), fastSin(b), fastSin(a) * fastCos(b)};
                 const uint32_t octant = hullSampleOctant(d);
                 uint16_t best = 0;
                 float bestDot = -INFINITY;
