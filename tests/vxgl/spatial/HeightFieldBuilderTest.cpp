@@ -94,6 +94,20 @@ TEST(PrismBuilder, CornersFacesAndRefusals) {
     EXPECT_NEAR(prism->vertex(1).y(), -1.0f, 1e-5f);
     EXPECT_NE(prism->header().octantFaceOffset, 0u);
     prism->release();
+    // The vertex-octant lists follow the vertices back to back, with lists or without.
+    for (const bool withLists : {false, true}) {
+        vxgl::CPolytopeResource* hull = vxgl::buildPrism(5, 1.0f, 1.0f, &heap, withLists);
+        ASSERT_NE(hull, nullptr);
+        const S_POLYTOPE_HEADER& h = hull->header();
+        uint32_t at = uint32_t(h.vertexOffset) + h.vertexCount * 16;
+        for (const S_POLYTOPE_OCTANT_LIST& list : h.octantVertexLists) {
+            EXPECT_EQ(list.offset, at) << withLists;
+            EXPECT_EQ(list.count != 0, withLists);
+            at += uint32_t(list.count) * 2;
+        }
+        hull->release();
+    }
+
     // The rim lies at the engine's polynomial sine and cosine of i × 2π / sides. Differences to
     // corner 0 do not depend on whether the builder moved the corners to their mean.
     prism = vxgl::buildPrism(6, 2.0f, 1.0f, &heap, false);

@@ -151,8 +151,8 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
     h.vertexOffset = uint16_t(vertexOffset);
     h.octantFaceOffset = uint16_t(tableOffset);
     for (int o = 0; o < 8; ++o)
-        h.octantVertexLists[o] = {uint16_t(vertexLists[o].empty() ? 0 : listOffsets[o]),
-                                  uint16_t(vertexLists[o].size())};
+        // The lists lie back to back after the vertices; an empty one names where the next begins.
+        h.octantVertexLists[o] = {uint16_t(listOffsets[o]), uint16_t(vertexLists[o].size())};
     h.centre[0] = centre[0];
     h.centre[1] = centre[1];
     h.centre[2] = centre[2];
