@@ -553,14 +553,12 @@ AXCollisionBody* AXCollisionScene::createTerrainBody(vxgl::CHeightField* heightF
     vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
     if (engine == nullptr || heightField == nullptr)
         return nullptr;
-    vxgl::S_COLL_HEIGHT_FIELD shape;
-    vxgl::initHeightFieldShape(shape, heightField);
     vxgl::CCollisionObject* object;
     {
         SpinLockGuard guard(&getCollisionCreationLock());
         // The object takes over this reference.
         heightField->addRef();
-        object = engine->createHeightFieldObject(shape);
+        object = engine->createHeightFieldObject(heightField);
         if (object == nullptr)
             heightField->release();
     }
@@ -571,16 +569,11 @@ AXCollisionBody* AXCollisionScene::createMeshBody(vxgl::CBvhResource* mesh, uint
     vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
     if (engine == nullptr || mesh == nullptr)
         return nullptr;
-    vxgl::S_COLL_MESH record{};
-    record.transform = Matrix4::identity();
-    record.scale = 1.0f;
-    record.data = mesh;
-    record.localBounds = vxgl::getMeshNodeBounds(vxgl::getMeshRoot(*mesh));
     vxgl::CCollisionObject* object;
     {
         SpinLockGuard guard(&getCollisionCreationLock());
         mesh->addRef();
-        object = engine->createMeshObject(record);
+        object = engine->createMeshObject(mesh);
         if (object == nullptr)
             mesh->release();
     }

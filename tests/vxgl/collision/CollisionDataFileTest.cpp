@@ -126,10 +126,20 @@ TEST_F(CollisionDataFile, MeshAndHullFilesMakeOneObject) {
             EXPECT_EQ(list->getItem(0)->getKind(), c.kind);
             EXPECT_TRUE(list->getItem(0)->containsPoint(CollVector(0.5f, 0.5f, 0.5f, 1)));
             EXPECT_FALSE(list->getItem(0)->containsPoint(CollVector(1.5f, 0.5f, 0.5f, 1)));
+            // Besides the pool's chunk and the object's resource, the list and its item array are
+            // blocks of the engine's allocator.
+            EXPECT_EQ(m_heap.blocks, 4);
             list->release();
         }
     }
     EXPECT_EQ(m_heap.blocks, 1); // the pool's chunk: images and resources are gone
+
+    // A list that cannot be had refuses the file and leaves nothing behind.
+    const std::vector<uint8_t> file = primitiveFile();
+    m_heap.refuse = true;
+    EXPECT_EQ(parse(file), nullptr);
+    m_heap.refuse = false;
+    EXPECT_EQ(m_heap.blocks, 1);
 }
 
 TEST_F(CollisionDataFile, DamagedCollisionFilesAreRefused) {

@@ -307,10 +307,14 @@ public:
     int64_t state = -1;
     uint64_t answer = 1;
     int calls = 0;
+    CCollisionBpPair last{};
+    // Asks for the pair with its two objects exchanged.
+    bool swap = false;
     uint64_t onPair(CCollisionBpPair* pair) {
         ++calls;
+        last = *pair;
         if (state != -1)
-            bp->setPairState(*pair, state);
+            bp->setPairState(swap ? CCollisionBpPair{pair->b, pair->a, pair->word} : *pair, state);
         return answer;
     }
 };
@@ -340,7 +344,8 @@ TEST_F(BroadPhaseFixture, FiltersStatesAndContactCallbacks) {
     ASSERT_TRUE(step());
     ASSERT_TRUE(bp.dispatchPairs());
     ASSERT_EQ(recorder.hits.size(), 1u);
-    EXPECT_EQ(recorder.hits[0].first, a);
+    // A pair's A is the object of its key's low half, the higher slot; B the lower slot.
+    EXPECT_EQ(recorder.hits[0], std::make_pair(b, a));
     EXPECT_EQ(recorder.states[0], CCollisionBroadPhase::kStateContact);
 
     // A rejecting filter that asked for the overlap test still queues it.
@@ -351,8 +356,20 @@ TEST_F(BroadPhaseFixture, FiltersStatesAndContactCallbacks) {
     ASSERT_TRUE(step());
     ASSERT_TRUE(bp.dispatchPairs());
     EXPECT_EQ(filter.calls, 1);
+    EXPECT_EQ(filter.last.a, b);
+    EXPECT_EQ(filter.last.b, a);
     ASSERT_EQ(recorder.hits.size(), 2u);
     EXPECT_EQ(recorder.states[1], CCollisionBroadPhase::kStateOverlap);
+
+    // The queued record is the pair the filter asked for, not the one it was offered.
+    filter.swap = true;
+    filter.state = CCollisionBroadPhase::kStateContact;
+    a->setPosition(CollVector(0.15f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(bp.dispatchPairs());
+    ASSERT_EQ(recorder.hits.size(), 3u);
+    EXPECT_EQ(recorder.hits[2], std::make_pair(filter.last.b, filter.last.a));
+    filter.swap = false;
 
     // State 3 queues nothing and the update reports it.
     filter.state = 3;

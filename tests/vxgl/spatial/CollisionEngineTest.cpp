@@ -4,6 +4,7 @@
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -177,7 +178,18 @@ TEST(CollisionEngine, FullChunkMakesANewOneInFront) {
     CCollisionObject* d = engine.createShape1(record);
     EXPECT_EQ(static_cast<uint8_t*>(static_cast<void*>(d)) - static_cast<uint8_t*>(static_cast<void*>(c)),
               int64_t((sizeof(CCollisionObject) + 15) / 16 * 16));
-    for (CCollisionObject* o : {a, b, c, d})
+    // A pointer inside a live element, or outside every chunk, is not taken back: the element stays
+    // in use and the next take does not hand it out again.
+    CCollisionObjectPool& pool = engine.getObjectPool();
+    pool.give(reinterpret_cast<uint8_t*>(static_cast<void*>(d)) + 16);
+    int outside = 0;
+    pool.give(&outside);
+    EXPECT_EQ(pool.getBlocksInUse(), 4u);
+    CCollisionObject* e = engine.createShape1(record);
+    ASSERT_NE(e, nullptr);
+    for (CCollisionObject* live : {a, b, c, d})
+        EXPECT_NE(static_cast<void*>(e), static_cast<void*>(live));
+    for (CCollisionObject* o : {a, b, c, d, e})
         o->release();
     EXPECT_EQ(engine.getObjectPool().getBlocksInUse(), 0u);
 }
@@ -345,6 +357,39 @@ TEST(CollisionEngine, ShapeResourcesLoadThroughTheEngine) {
     built->release();
     EXPECT_EQ(engine.buildPrism(2, 1.0f, 1.0f, false), nullptr);
     EXPECT_EQ(heap.blocks, base);
+
+    // Objects around a resource: a mesh takes the bounds of its root node, a height field the
+    // extent of its grid; each object holds the reference handed to it.
+    copied = engine.loadBvhResource(mesh.data(), mesh.size());
+    CHeightField* ground = engine.loadHeightFieldResource(field.data(), field.size());
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(ground, nullptr);
+    for (CResource* data : {static_cast<CResource*>(copied), static_cast<CResource*>(ground)}) {
+        data->addRef();
+        CCollisionObject* object = data == copied ? engine.createMeshObject(copied) : engine.createHeightFieldObject(ground);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getKind(), data == copied ? COLL_SHAPE_MESH : COLL_SHAPE_HEIGHT_FIELD);
+        EXPECT_EQ(data->getRefCount(), 2);
+        S_COLL_BOUNDS bounds;
+        object->getBounds(bounds);
+        S_COLL_BOUNDS expected;
+        if (data == copied) {
+            expected = getMeshNodeBounds(getMeshRoot(*copied));
+        } else {
+            S_COLL_HEIGHT_FIELD record;
+            initHeightFieldShape(record, ground);
+            getHeightFieldBounds(record, expected);
+        }
+        EXPECT_NEAR(bounds.max.x(), expected.max.x(), 0.01f);
+        EXPECT_NEAR(bounds.min.y(), expected.min.y(), 0.01f);
+        EXPECT_GT(bounds.max.y(), bounds.min.y());
+        object->release();
+        EXPECT_EQ(data->getRefCount(), 1);
+    }
+    EXPECT_EQ(engine.createMeshObject(static_cast<CBvhResource*>(nullptr)), nullptr);
+    EXPECT_EQ(engine.createHeightFieldObject(static_cast<CHeightField*>(nullptr)), nullptr);
+    ground->release();
+    copied->release();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/spatial/PrismBuilder.h"
+#include "vxgl/math/ScalarMath.h"
 
 #include "collision/CollisionTestSupport.h"
 
@@ -92,6 +93,31 @@ TEST(PrismBuilder, CornersFacesAndRefusals) {
     EXPECT_NEAR(prism->vertex(0).y(), 1.0f, 1e-5f);
     EXPECT_NEAR(prism->vertex(1).y(), -1.0f, 1e-5f);
     EXPECT_NE(prism->header().octantFaceOffset, 0u);
+    prism->release();
+    // The vertex-octant lists follow the vertices back to back, with lists or without.
+    for (const bool withLists : {false, true}) {
+        vxgl::CPolytopeResource* hull = vxgl::buildPrism(5, 1.0f, 1.0f, &heap, withLists);
+        ASSERT_NE(hull, nullptr);
+        const S_POLYTOPE_HEADER& h = hull->header();
+        uint32_t at = uint32_t(h.vertexOffset) + h.vertexCount * 16;
+        for (const S_POLYTOPE_OCTANT_LIST& list : h.octantVertexLists) {
+            EXPECT_EQ(list.offset, at) << withLists;
+            EXPECT_EQ(list.count != 0, withLists);
+            at += uint32_t(list.count) * 2;
+        }
+        hull->release();
+    }
+
+    // The rim lies at the engine's polynomial sine and cosine of i × 2π / sides. Differences to
+    // corner 0 do not depend on whether the builder moved the corners to their mean.
+    prism = vxgl::buildPrism(6, 2.0f, 1.0f, &heap, false);
+    ASSERT_NE(prism, nullptr);
+    for (uint32_t i = 1; i < 6; ++i) {
+        const float angle = float(i) * (6.2831855f / 6.0f);
+        EXPECT_NEAR(prism->vertex(2 * i).x() - prism->vertex(0).x(), 2.0f * (fastCos(angle) - fastCos(0.0f)), 1e-6f)
+            << i;
+        EXPECT_NEAR(prism->vertex(2 * i).z() - prism->vertex(0).z(), 2.0f * fastSin(angle), 1e-6f) << i;
+    }
     prism->release();
     EXPECT_EQ(vxgl::buildPrism(2, 1.0f, 1.0f, &heap, false), nullptr);
     EXPECT_EQ(vxgl::buildPrism(0, 1.0f, 1.0f, &heap, false), nullptr);

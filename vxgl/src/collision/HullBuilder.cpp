@@ -1,11 +1,12 @@
 // The convex-hull builder: centring, the per-octant vertex and face lists and the "HLP_" image.
 #include "vxgl/collision/HullBuilder.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/math/ScalarMath.h"
 #include "vxgl/memory/AllocCategory.h"
+#include "vxgl/spatial/EngineContainers.h"
 
 namespace vxgl {
 
@@ -21,12 +22,6 @@ constexpr float kCentreBand = 0.0011920929f;
 
 uint64_t alignHull16(uint64_t v) {
     return (v + 15) & ~uint64_t(15);
-}
-
-void insertHullListSorted(std::vector<uint16_t>& list, uint16_t value) {
-    auto at = std::lower_bound(list.begin(), list.end(), value);
-    if (at == list.end() || *at != value)
-        list.insert(at, value);
 }
 
 float hullPointDot(const HullBuildPoint& a, const float d[3]) {
@@ -87,11 +82,12 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
             p.z -= centre[2];
         }
     const uint32_t faceCount = uint32_t(indices.size() / 3);
-    std::vector<uint16_t> vertexLists[8], faceLists[8];
+    CSortedIndexSet vertexSets[8], faceSets[8];
     if (withOctantLists) {
         for (float a = 0.0f; a < kTwoPiF; a += kSampleStep) {
             for (float b = 0.0f; b < kTwoPiF; b += kSampleStep) {
-                const float d[3] = {std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
+                // The sampled directions use the engine's polynomial sine and cosine.
+                const float d[3] = {fastCos(a) * fastCos(b), fastSin(b), fastSin(a) * fastCos(b)};
                 const uint32_t octant = hullSampleOctant(d);
                 uint16_t best = 0;
                 float bestDot = -INFINITY;
@@ -102,7 +98,7 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
                         best = uint16_t(v);
                     }
                 }
-                insertHullListSorted(vertexLists[octant], best);
+                vertexSets[octant].insert(best);
                 for (uint32_t f = 0; f < faceCount; ++f) {
                     const HullBuildPoint& p0 = points[indices[f * 3]];
                     const HullBuildPoint& p1 = points[indices[f * 3 + 1]];
@@ -112,10 +108,15 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
                     const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
                                         u[0] * w[1] - u[1] * w[0]};
                     if (n[0] * d[0] + n[1] * d[1] + n[2] * d[2] >= 0.0f && hullRayHitsTriangle(d, p0, p1, p2))
-                        insertHullListSorted(faceLists[octant], uint16_t(f));
+                        faceSets[octant].insert(uint16_t(f));
                 }
             }
         }
+    }
+    std::vector<uint16_t> vertexLists[8], faceLists[8];
+    for (int o = 0; o < 8; ++o) {
+        vertexLists[o] = vertexSets[o].values();
+        faceLists[o] = faceSets[o].values();
     }
     const uint64_t faceOffset = sizeof(S_POLYTOPE_HEADER);
     const uint64_t vertexOffset = alignHull16(faceOffset + uint64_t(faceCount) * 6);
@@ -150,8 +151,8 @@ bool buildHullImageFromPoints(const std::vector<HullBuildPoint>& input, const st
     h.vertexOffset = uint16_t(vertexOffset);
     h.octantFaceOffset = uint16_t(tableOffset);
     for (int o = 0; o < 8; ++o)
-        h.octantVertexLists[o] = {uint16_t(vertexLists[o].empty() ? 0 : listOffsets[o]),
-                                  uint16_t(vertexLists[o].size())};
+        // The lists lie back to back after the vertices; an empty one names where the next begins.
+        h.octantVertexLists[o] = {uint16_t(listOffsets[o]), uint16_t(vertexLists[o].size())};
     h.centre[0] = centre[0];
     h.centre[1] = centre[1];
     h.centre[2] = centre[2];

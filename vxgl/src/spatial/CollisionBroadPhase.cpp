@@ -277,13 +277,18 @@ bool CCollisionBroadPhase::setPairState(const CCollisionBpPair& pair, int64_t st
     return true;
 }
 
-bool CCollisionBroadPhase::queuePair(CCollisionObject* a, CCollisionObject* b) {
+bool CCollisionBroadPhase::queuePair() {
     CollisionCommandFunction function;
     if (m_currentState == kStateOverlap)
         function = &runBpOverlapTest;
     else if (m_currentState == kStateContact)
         function = &runBpContactTest;
     else
+        return false;
+    // The record carries the current pair, which a filter's setPairState may have replaced.
+    CCollisionObject* a = m_currentPair.a;
+    CCollisionObject* b = m_currentPair.b;
+    if (a == nullptr || b == nullptr)
         return false;
     S_CE_BNP_INPUT record{};
     record.a = a;
@@ -330,7 +335,8 @@ bool CCollisionBroadPhase::update(bool parallelPairs, bool parallelManifolds, bo
 
         for (uint32_t cell = 0; cell < CCollisionBpGrid::kCellCount; ++cell) {
             for (uint32_t key : m_grid.pairList(cell)) {
-                const uint64_t low = key >> 16, high = key & 0xFFFFu;
+                // A is the object of the key's low half (the higher index), B that of its high half.
+                const uint64_t low = key & 0xFFFFu, high = key >> 16;
                 if (low >= m_objects.size() || high >= m_objects.size())
                     continue;
                 CCollisionObject* a = m_objects[low];
@@ -360,7 +366,7 @@ bool CCollisionBroadPhase::update(bool parallelPairs, bool parallelManifolds, bo
                 } else if (m_currentState == kStateUndecided) {
                     continue;
                 }
-                if (!queuePair(a, b))
+                if (!queuePair())
                     queued = false;
             }
         }

@@ -10,29 +10,25 @@
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionDataFile.h"
+#include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/ConvexHull.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/spatial/HeightFieldBuilder.h"
 #include "vxgl/spatial/PrismBuilder.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
 
+// A chunk is a fixed-element pool behind its list link; its elements start at the first 16-byte
+// boundary after this header.
 struct CCollisionObjectPool::Chunk {
-    static constexpr uint32_t kEnd = 0xFFFFFFFFu;
-    // Blocks start this far into the chunk's allocation, aligned for the objects.
-    static constexpr uint64_t kHeaderSize = 32;
-
     Chunk* next;
-    uint32_t freeHead;
-    uint32_t freeCount;
-
-    uint8_t* blocks() { return reinterpret_cast<uint8_t*>(this) + kHeaderSize; }
+    CFixedElementPool elements;
 };
-static_assert(sizeof(void*) + 8 <= 32);
 
 CCollisionObjectPool::CCollisionObjectPool(IMemoryAllocator* allocator, uint64_t blockSize, uint64_t blocksPerChunk)
     : m_allocator(allocator), m_blockSize((blockSize + 15) / 16 * 16),
@@ -41,24 +37,24 @@ CCollisionObjectPool::CCollisionObjectPool(IMemoryAllocator* allocator, uint64_t
 CCollisionObjectPool::~CCollisionObjectPool() {
     while (m_chunks != nullptr) {
         Chunk* next = m_chunks->next;
+        m_chunks->~Chunk();
         m_allocator->free(m_chunks);
         m_chunks = next;
     }
 }
 
 CCollisionObjectPool::Chunk* CCollisionObjectPool::addChunk() {
+    static_assert(sizeof(Chunk) % 16 == 0, "elements would not start on a 16-byte boundary");
     if (m_allocator == nullptr)
         return nullptr;
     S_ALLOC_TAG tag;
     tag.category = kAllocCategory;
-    void* memory = m_allocator->allocateAligned(Chunk::kHeaderSize + m_blockSize * m_blocksPerChunk, 16, tag);
+    const uint64_t bytes = sizeof(Chunk) + CFixedElementPool::blockSize(m_blocksPerChunk, uint32_t(m_blockSize));
+    void* memory = m_allocator->allocateAligned(bytes, 16, tag);
     if (memory == nullptr)
         return nullptr;
-    auto* chunk = new (memory) Chunk{m_chunks, 0, uint32_t(m_blocksPerChunk)};
-    for (uint32_t i = 0; i < m_blocksPerChunk; ++i) {
-        const uint32_t next = i + 1 < m_blocksPerChunk ? i + 1 : Chunk::kEnd;
-        *reinterpret_cast<uint32_t*>(chunk->blocks() + i * m_blockSize) = next;
-    }
+    auto* chunk = new (memory) Chunk{m_chunks, CFixedElementPool(uint32_t(m_blockSize))};
+    chunk->elements.init(static_cast<uint8_t*>(memory) + sizeof(Chunk), uint32_t(m_blocksPerChunk));
     m_chunks = chunk;
     return chunk;
 }
@@ -67,7 +63,7 @@ void* CCollisionObjectPool::take() {
     std::lock_guard<std::mutex> guard(m_mutex);
     Chunk* previous = nullptr;
     Chunk* chunk = m_chunks;
-    while (chunk != nullptr && chunk->freeCount == 0) {
+    while (chunk != nullptr && chunk->elements.freeCount() == 0) {
         previous = chunk;
         chunk = chunk->next;
     }
@@ -80,23 +76,18 @@ void* CCollisionObjectPool::take() {
         chunk->next = m_chunks;
         m_chunks = chunk;
     }
-    uint8_t* block = chunk->blocks() + uint64_t(chunk->freeHead) * m_blockSize;
-    chunk->freeHead = *reinterpret_cast<uint32_t*>(block);
-    --chunk->freeCount;
     ++m_blocksInUse;
-    return block;
+    return chunk->elements.take();
 }
 
 void CCollisionObjectPool::give(void* block) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    auto* address = static_cast<uint8_t*>(block);
     for (Chunk* chunk = m_chunks; chunk != nullptr; chunk = chunk->next) {
-        uint8_t* first = chunk->blocks();
-        if (address < first || address >= first + m_blockSize * m_blocksPerChunk)
+        // Only the start of one of the chunk's elements counts: a pointer into the middle of a
+        // live element must not mark it free.
+        if (!chunk->elements.contains(block).second)
             continue;
-        *reinterpret_cast<uint32_t*>(address) = chunk->freeHead;
-        chunk->freeHead = uint32_t((address - first) / m_blockSize);
-        ++chunk->freeCount;
+        chunk->elements.give(block);
         --m_blocksInUse;
         return;
     }
@@ -222,6 +213,26 @@ CCollisionObject* CCollisionEngine::createPolytopeObject(CPolytopeResource* reso
     hull.data = resource;
     computeHullVertexBounds(*resource, hull.localBounds);
     return createPolytopeObject(hull);
+}
+
+CCollisionObject* CCollisionEngine::createMeshObject(CBvhResource* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_MESH mesh{};
+    mesh.transform = Matrix4::identity();
+    mesh.scale = 1.0f;
+    mesh.flip = 0;
+    mesh.data = resource;
+    mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+    return createMeshObject(mesh);
+}
+
+CCollisionObject* CCollisionEngine::createHeightFieldObject(CHeightField* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_HEIGHT_FIELD field;
+    initHeightFieldShape(field, resource);
+    return createHeightFieldObject(field);
 }
 
 CCollisionObject* CCollisionEngine::createPrismObject(uint32_t sides, float radius, float halfHeight,

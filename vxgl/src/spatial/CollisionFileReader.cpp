@@ -4,7 +4,6 @@
 #include "vxgl/spatial/CollisionObjectList.h"
 
 #include <cstring>
-#include <new>
 
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionDataFile.h"
@@ -35,13 +34,7 @@ CCollisionObject* createMeshFromImage(CCollisionEngine& context, const uint8_t* 
                                                         computePlanes, error);
     if (resource == nullptr)
         return nullptr;
-    S_COLL_MESH mesh{};
-    mesh.transform = Matrix4::identity();
-    mesh.scale = 1.0f;
-    mesh.flip = 0;
-    mesh.data = resource;
-    mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
-    CCollisionObject* object = context.createMeshObject(mesh);
+    CCollisionObject* object = context.createMeshObject(resource);
     if (object == nullptr)
         resource->release();
     return object;
@@ -62,10 +55,12 @@ CCollisionObject* createHullFromImage(CCollisionEngine& context, const uint8_t* 
 CCollisionObjectList* buildCollisionObjectList(CCollisionEngine& context, const uint8_t* block,
                                                const S_COLLISION_FILE_LAYOUT& layout, bool computePlanes,
                                                std::string* error) {
-    auto* list = new (std::nothrow) CCollisionObjectList(uint64_t(layout.shapeCount));
-    if (list == nullptr)
+    CCollisionObjectList* list = CCollisionObjectList::create(context.getAllocator(), uint64_t(layout.shapeCount));
+    if (list == nullptr) {
+        if (error != nullptr)
+            *error = "collision file: out of memory";
         return nullptr;
-    list->addRef();
+    }
     const uint8_t* content = block + layout.contentOffset;
     if (layout.content == kCollisionFileMesh) {
         list->append(createMeshFromImage(context, content, computePlanes, error));

@@ -1,10 +1,10 @@
 // The prism's corners and faces, handed to the hull builder.
 #include "vxgl/spatial/PrismBuilder.h"
 
-#include <cmath>
 #include <vector>
 
 #include "vxgl/collision/HullBuilder.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace vxgl {
 
@@ -17,8 +17,9 @@ CPolytopeResource* buildPrism(uint32_t sides, float radius, float halfHeight, IM
     corners.reserve(2 * sides);
     const float step = 6.2831855f / float(sides);
     for (uint32_t i = 0; i < sides; ++i) {
-        const float x = radius * std::cos(float(i) * step);
-        const float z = radius * std::sin(float(i) * step);
+        // The engine's polynomial sine and cosine, as for every shape the collision code builds.
+        const float x = radius * fastCos(float(i) * step);
+        const float z = radius * fastSin(float(i) * step);
         corners.emplace_back(x, halfHeight, z, 0.0f);
         corners.emplace_back(x, -halfHeight, z, 0.0f);
     }

@@ -249,7 +249,8 @@ private:
     bool recordHit(const CCollisionCommandList& list, const void* record) const;
     CCollisionCommandList* listAt(uint32_t list);
     const CCollisionCommandList* listAt(uint32_t list) const;
-    bool queuePair(CCollisionObject* a, CCollisionObject* b);
+    // Queues the test the current state asks for on the current pair; false when it asks for none.
+    bool queuePair();
     void runList(CCollisionCommandList& list, bool parallel, IStandardTaskQueue* queue);
     bool joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type);
 

@@ -42,7 +42,8 @@ public:
 
     // A free block, or null when no chunk can be added.
     void* take();
-    // Puts a block from this pool back at the head of its chunk's free list.
+    // Puts a block from this pool back at the head of its chunk's free list. A pointer that is not
+    // the start of one of the pool's blocks is ignored.
     void give(void* block);
 
     // Makes the first chunk ahead of the first take; false when it cannot be had.
@@ -120,6 +121,11 @@ public:
     // A hull object around a polytope resource: identity transform, scale 1, the bounds of its
     // vertices. Takes over one reference of the resource as the record form does.
     CCollisionObject* createPolytopeObject(CPolytopeResource* resource);
+    // A mesh object around a hierarchy resource (identity transform, scale 1, the bounds of its root
+    // node) and a height-field object around a height-field resource (its record filled from the
+    // resource's header); each takes over one reference of the resource as the record forms do.
+    CCollisionObject* createMeshObject(CBvhResource* resource);
+    CCollisionObject* createHeightFieldObject(CHeightField* resource);
     // An upright prism (see buildPrism) as a hull object; the builder's reference on the resource
     // is dropped, so the object holds the only one. Null when the prism or the object cannot be had.
     CCollisionObject* createPrismObject(uint32_t sides, float radius, float halfHeight, IMemoryAllocator* allocator,
