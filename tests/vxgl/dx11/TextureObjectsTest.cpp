@@ -151,7 +151,11 @@ TEST_F(TextureObjectsTest, RefusedCreationsMakeNothing) {
         EXPECT_EQ(m_factory->createCubeTexture(c.width, 0, c.mips, c.code), nullptr) << c.what;
     }
     EXPECT_EQ(m_factory->createRenderTarget(16, 16, 1, 0, 3, 0), nullptr) << "multisample index 3";
+    // The device refuses a multisampled texture with mips, as Direct3D does, and says why.
     EXPECT_EQ(m_factory->createRenderTarget(16, 16, 2, 0, 1, 0), nullptr) << "mip targets of a multisampled target";
+    ASSERT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_NE(m_test->validationErrors()[0].find("a multisampled texture has one mip"), std::string::npos);
+    m_test->clearValidationErrors();
     EXPECT_EQ(m_factory->createRenderTarget(16, 16, 1, 2, 0, 1), nullptr) << "sRGB asked of a code without one";
     EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline);
 }
