@@ -5,6 +5,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
 #include "platform/display/GpuDisplay.h"
+#include "platform/system/Crt.h"
 #include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
@@ -148,7 +149,12 @@ void AXNowLoading::run() {
             if (!drew) {
                 if (m_active.exchange(false))
                     onStop();
-                addElapsed(delta);
+                // A seeded run repeats frame for frame, and what the screen does while it draws
+                // reaches the game (the icon hides the button-help bar): there its clock stands
+                // still, so it draws only when the game asks (showAndWait), never because a stall
+                // of the machine outlasted the start delay.
+                if (!platform::seedLocked())
+                    addElapsed(delta);
             }
         } else {
             write(m_elapsed, 0.0f);

@@ -8,6 +8,7 @@
 
 #include "FrameworkTestSupport.h"
 #include "ambrix/core/FrameLocks.h"
+#include "platform/system/Crt.h"
 
 using namespace frameworktest;
 
@@ -115,6 +116,25 @@ TEST_F(LoadingScreenTest, ShowAndWaitReturnsOnceTheScreenDraws) {
     EXPECT_GT(screen->getDrawPasses(), passesBefore);
     EXPECT_GE(screen->starts.load(), 1);
     ASSERT_TRUE(waitUntil([&] { return screen->updates.load() >= 1; }));
+    app.doFrame();
+    ASSERT_TRUE(waitUntil([&] { return screen->stops.load() == 1; }));
+}
+
+TEST_F(LoadingScreenTest, InASeededRunOnlyShowAndWaitMakesItDraw) {
+    // A seeded run must repeat frame for frame, so a stall of the machine must not bring the
+    // screen in: its clock stands still while the run's seed is locked.
+    platform::lockSeed(7);
+    struct Unlock {
+        ~Unlock() { platform::unlockSeed(); }
+    } unlock;
+    const float before = screen->getElapsed();
+    clock.advanceSeconds(3.0);
+    platform::Sleep(100); // several of the screen thread's polls
+    EXPECT_EQ(screen->getElapsed(), before);
+    EXPECT_EQ(screen->starts.load(), 0);
+    EXPECT_EQ(screen->renders.load(), 0);
+    screen->showAndWait();
+    EXPECT_GE(screen->starts.load(), 1);
     app.doFrame();
     ASSERT_TRUE(waitUntil([&] { return screen->stops.load() == 1; }));
 }
