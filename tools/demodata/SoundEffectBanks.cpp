@@ -1,8 +1,10 @@
 // The three wave banks the effect table loads at start-up ("DISC:Sound/SE/bank_se", "bank_se02"
 // and "bank_se03", header ".wh2" and data ".wb2"), written loose beside the archives. Each holds a
-// few short named tones, some stored as 16-bit PCM and some as MS ADPCM.
+// few short named tones, some stored as 16-bit PCM and some as MS ADPCM. The menu cursors play
+// cues 0, 1, 5 and 2 of the third bank (sound ids 256, 257, 261 and 258), so that one holds six.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,12 @@ std::vector<int16_t> demoTone(double hertz, double level) {
     return out;
 }
 
-void addDemoBank(DemoDataSet& set, const std::string& name, double baseHertz) {
+void addDemoBank(DemoDataSet& set, const std::string& name, double baseHertz, int count = 4) {
     soundbank::BankSpec spec;
     spec.names = true;
-    const double steps[] = {1.0, 1.25, 1.5, 2.0};
-    for (int i = 0; i < 4; ++i) {
+    const double steps[] = {1.0, 1.25, 1.5, 2.0, 2.5, 3.0};
+    count = std::clamp(count, 1, int(std::size(steps)));
+    for (int i = 0; i < count; ++i) {
         soundbank::WaveSpec wave;
         wave.sampleRate = kSeToneRate;
         wave.samples = demoTone(baseHertz * steps[i], 0.5);
@@ -60,7 +63,7 @@ void addDemoBank(DemoDataSet& set, const std::string& name, double baseHertz) {
 void writeSoundEffectBanks(DemoDataSet& set) {
     addDemoBank(set, "bank_se", 440.0);
     addDemoBank(set, "bank_se02", 330.0);
-    addDemoBank(set, "bank_se03", 550.0);
+    addDemoBank(set, "bank_se03", 550.0, 6);
 }
 
 } // namespace demodata

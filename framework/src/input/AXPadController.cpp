@@ -2,8 +2,6 @@
 // scrolling, and the cursor sounds.
 #include "ambrix/input/AXPadController.h"
 
-#include <atomic>
-
 #include "ambrix/input/Input.h"
 #include "ambrix/sound/SoundUtil.h"
 
@@ -497,21 +495,12 @@ int32_t AXPadController::update(float dt) {
     return kResultNone;
 }
 
-} // namespace ambrix
-
-namespace ambrix {
-
-namespace {
-std::atomic<int32_t> g_repeatParams[AXPadController::kRepeatParamCount];
-} // namespace
-
+// The pad repeat table the application fills at start-up is the cursor sound table: its entries
+// are the sound ids of kinds 0 to 3 that every controller plays.
 int32_t AXPadController::getRepeatParam(int32_t index) {
-    return index >= 0 && index < kRepeatParamCount ? g_repeatParams[index].load() : 0;
+    return index >= 0 && index < kRepeatParamCount ? g_soundIds[index] : 0;
 }
 
-void AXPadController::setRepeatParam(int32_t index, int32_t value) {
-    if (index >= 0 && index < kRepeatParamCount)
-        g_repeatParams[index].store(value);
-}
+void AXPadController::setRepeatParam(int32_t index, int32_t value) { setPadControllerSound(index, value); }
 
 } // namespace ambrix

@@ -141,12 +141,14 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
 
 void terminateSound() {
     removeBackgroundProbe(&streamPlayersAtRest, nullptr);
+    // The players first, then the voice player's in-memory stream player and the device they all
+    // play on.
     AXVoicePlayer::getInstance().release();
     g_sound.bgmPlayer.release();
+    AXSoundEffectPool::getInstance().finalize();
     if (g_sound.inMemoryPlayer != nullptr)
         g_sound.inMemoryPlayer->release();
     g_sound.inMemoryPlayer = nullptr;
-    AXSoundEffectPool::getInstance().finalize();
     if (g_sound.device != nullptr)
         g_sound.device->release();
     g_sound.device = nullptr;
@@ -155,11 +157,11 @@ void terminateSound() {
 void updateSound(float dt) {
     if (g_sound.device == nullptr)
         return;
-    g_sound.bgmPlayer.update(dt);
+    AXVoicePlayer::getInstance().update(dt);
     // Delayed effects start, ended ones give their voices back and this frame's effects are
     // forgotten.
     AXSoundEffectPool::getInstance().update(dt);
-    AXVoicePlayer::getInstance().update(dt);
+    g_sound.bgmPlayer.update(dt);
 }
 
 uint32_t renderSoundPasses(uint32_t passes) {

@@ -1,5 +1,11 @@
 // The framework's sound front end over sound device 0.
 #include "ambrix/sound/SoundFrontEnd.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "StreamWriters.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 #include "../sound/SoundTestSupport.h"
 #include "platform/system/Debug.h"
 #include "vxsl/calls/SoundCalls.h"
@@ -130,6 +136,37 @@ TEST_F(SoundFrontEndTest, UpdateStepsTheStreamPlayer) {
     vxslStreamChannelStop(channel->getVoice()->getChannel(), &stop);
     ambrix::updateSound(1.0f / 60.0f);
     EXPECT_FALSE(channel->isLoaded());
+}
+
+TEST_F(SoundFrontEndTest, UpdateStepsTheEffectPoolBeforeTheStreamPlayer) {
+    // A stream loaded but not playing is retired by the stream player's step; an effect whose
+    // delay runs out starts in the pool's step.
+    soundstream::WavSpec spec;
+    spec.channels = 1;
+    spec.data = soundstream::pcmBytes(soundstream::makeTone(48000, 1, 4800));
+    m_system.writeRootFile("idle.wav", soundstream::buildWav(spec));
+    ASSERT_TRUE(ambrix::getBgmStreamPlayer()->load("ROOT:idle.wav", 2));
+    ambrix::BgmStreamChannel* channel = ambrix::getBgmStreamPlayer()->getChannel(2);
+    ASSERT_TRUE(channel->isLoaded());
+    ambrix::SoundRequest effect;
+    effect.cue = 3;
+    effect.delay = 0.001f;
+    ASSERT_GE(ambrix::AXSoundEffectPool::getInstance().playSe(effect), 0);
+    vxsl::clearSoundCalls();
+
+    ambrix::updateSound(1.0f / 60.0f);
+    const std::vector<vxsl::SoundCall> calls = vxsl::getSoundCalls();
+    const auto named = [&](const char* function) {
+        return std::find_if(calls.begin(), calls.end(),
+                            [&](const vxsl::SoundCall& call) { return call.function == function; });
+    };
+    const auto played = named("vxslSeManagerPlay");
+    const auto stopped = named("vxslStreamChannelStop");
+    ASSERT_NE(played, calls.end());
+    ASSERT_NE(stopped, calls.end());
+    EXPECT_LT(played - calls.begin(), stopped - calls.begin());
+    EXPECT_FALSE(channel->isLoaded());
+    ambrix::AXSoundEffectPool::getInstance().reset();
 }
 
 using SoundFrontEndWithoutDeviceTest = soundtest::SoundTest;

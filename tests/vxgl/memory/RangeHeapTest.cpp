@@ -290,15 +290,17 @@ TEST(RangeHeapTest, AllocateFromBottomTakesTheAlignedStartBelowTheLimit) {
     // clang-format on
 }
 
-TEST(RangeHeapTest, NodeCapacityTwoTakesOnlyWholeAlignedRangesFromTheTopAndNothingFromTheBottom) {
-    // With one node beyond the sentinel nothing can ever be split. A whole range is taken from the
-    // top only when the aligned start is its own start: otherwise the caller would get a start
-    // below the aligned position.
+TEST(RangeHeapTest, NodeCapacityTwoTakesWholeRangesFromTheTopAndNothingFromTheBottom) {
+    // With one node beyond the sentinel nothing can ever be split: the top takes a fitting range
+    // whole, as long as the range's own start keeps the alignment (otherwise the caller would get
+    // a misaligned start), and the bottom, which always needs two nodes, answers nothing.
     // clang-format off
     runAllocationCases({
-        {"split needed: null, not a misaligned whole range", 0, 1000, 1, true, 100, 16, 0, std::nullopt,
-         {{0, 1000, false}}},
-        {"unaligned range start: null", 16, 84, 1, true, 50, 16, 0, std::nullopt, {{16, 84, false}}},
+        {"split needed: the whole range", 0, 1000, 1, true, 100, 16, 0, Range{0, 1000, true},
+         {{0, 1000, true}}},
+        {"aligned range start above 0: the whole range", 16, 84, 1, true, 50, 16, 0, Range{16, 84, true},
+         {{16, 84, true}}},
+        {"misaligned range start: null", 8, 92, 1, true, 50, 16, 0, std::nullopt, {{8, 92, false}}},
         {"aligned start equals the range start", 16, 84, 1, true, 80, 16, 0, Range{16, 84, true},
          {{16, 84, true}}},
         {"slack below the request fills the range", 0, 1000, 1, true, 900, 128, 0, Range{0, 1000, true},
@@ -310,7 +312,7 @@ TEST(RangeHeapTest, NodeCapacityTwoTakesOnlyWholeAlignedRangesFromTheTopAndNothi
     // clang-format on
 }
 
-TEST(RangeHeapTest, AllocateFromTopWithoutNodesSkipsRangesThatNeedASplit) {
+TEST(RangeHeapTest, AllocateFromTopWithoutNodesSkipsMisalignedRangesThatNeedASplit) {
     MallocAllocator allocator;
     CRangeHeap heap;
     ASSERT_TRUE(heap.init(0, 1000, &allocator, 4));
@@ -324,12 +326,13 @@ TEST(RangeHeapTest, AllocateFromTopWithoutNodesSkipsRangesThatNeedASplit) {
               (std::vector<Range>{{0, 200, false}, {200, 300, true}, {500, 100, true}, {600, 400, false}}));
     ASSERT_EQ(heap.getFreeListHead()->offset, 600u);
 
-    // [600, 1000) comes first and fits, but only split at 768; [0, 200) fits exactly at 0.
+    // [600, 1000) comes first and fits, but only split at 768, and its start 600 is not aligned to
+    // 256; [0, 200) fits exactly at 0.
     S_RANGE_NODE* node = heap.allocateFromTop(150, 256);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->offset, 0u);
     EXPECT_EQ(node->size, 200u);
-    // Only the range needing a split is left.
+    // Only the misaligned range needing a split is left.
     EXPECT_EQ(heap.allocateFromTop(150, 256), nullptr);
     EXPECT_EQ(checkedRanges(heap),
               (std::vector<Range>{{0, 200, true}, {200, 300, true}, {500, 100, true}, {600, 400, false}}));
@@ -435,10 +438,15 @@ TEST(RangeHeapTest, RecycledNodesAreReusedOnceTheArrayIsUsedUp) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(heap.getHandedOutNodeCount(), heap.getNodeCapacity());
-    EXPECT_EQ(heap.allocateFromTop(100, 1), nullptr) << "no node left to split with";
+    // No node is left to split with: the free range below goes whole.
+    S_RANGE_NODE* rest = heap.allocateFromTop(100, 1);
+    ASSERT_EQ(rest, whole);
+    EXPECT_EQ(rest->size, 800u);
+    EXPECT_EQ(rest->requestedSize, 100u);
 
     ASSERT_TRUE(heap.free(a));
-    ASSERT_TRUE(heap.free(b)); // merges with both neighbours: b and the lower free range's node return
+    ASSERT_TRUE(heap.free(b));    // merges into the free range above it: b returns
+    ASSERT_TRUE(heap.free(rest)); // merges likewise: the lowest range's node returns
     EXPECT_EQ(heap.getRecycledNodeCount(), 2u);
     EXPECT_EQ(checkedRanges(heap), (std::vector<Range>{{0, 1000, false}}));
 
@@ -516,7 +524,7 @@ TEST(RangeHeapTest, RandomAllocationsAgreeWithAModel) {
                 live[node] = {node->offset, node->size, true};
             } else {
                 // Which free ranges could have served the request, whole or split?
-                bool exactFit = false, splitFit = false;
+                bool exactFit = false, splitFit = false, wholeFit = false;
                 for (const Range& range : before) {
                     if (range.used) {
                         continue;
@@ -529,6 +537,8 @@ TEST(RangeHeapTest, RandomAllocationsAgreeWithAModel) {
                         const uint64_t start = (end - request) & ~uint64_t(alignment - 1);
                         exactFit |= start == range.offset;
                         splitFit |= start > range.offset;
+                        // Without a node such a range is still handed out whole.
+                        wholeFit |= start > range.offset && range.offset % alignment == 0;
                     } else {
                         const uint64_t start =
                             (uint64_t(range.offset) + alignment - 1) & ~uint64_t(alignment - 1);
@@ -537,6 +547,7 @@ TEST(RangeHeapTest, RandomAllocationsAgreeWithAModel) {
                 }
                 if (fromTop) {
                     EXPECT_FALSE(exactFit);
+                    EXPECT_FALSE(wholeFit);
                     EXPECT_TRUE(!splitFit || spare == 0);
                     ++topNulls;
                 } else {

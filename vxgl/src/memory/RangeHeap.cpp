@@ -122,14 +122,14 @@ S_RANGE_NODE* CRangeHeap::allocateFromTop(uint32_t size, uint32_t alignment) {
         if (range->size < need) {
             continue;
         }
-        if (range->size > need) {
+        S_RANGE_NODE* taken = range->size > need ? takeNode() : nullptr;
+        if (range->size > need && taken == nullptr && (range->offset & (alignment - 1)) != 0) {
             // The aligned start lies above the range's own start, so the range must be split.
-            // Without a node to split with, handing out the whole range would answer a start that
-            // breaks the alignment; look on for a range that fits exactly instead.
-            S_RANGE_NODE* taken = takeNode();
-            if (taken == nullptr) {
-                continue;
-            }
+            // Without a node to split with the whole range is handed out, but only when its own
+            // start keeps the alignment; a misaligned start would be a wrong answer, so look on.
+            continue;
+        }
+        if (taken != nullptr) {
             taken->offset = start;
             taken->size = need;
             taken->requestedSize = size;

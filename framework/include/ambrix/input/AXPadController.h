@@ -16,7 +16,8 @@ public:
     static constexpr int32_t kResultDecide = 0;
     static constexpr int32_t kResultCancel = 1;
     static constexpr int32_t kResultMoved = 2;
-    // The process-wide pad repeat table the application fills at start-up (entries 0..3).
+    // The process-wide pad repeat table the application fills at start-up (entries 0..3): the
+    // sound table of getSoundId, entry n the id of sound kind n.
     static constexpr int32_t kRepeatParamCount = 4;
     // Entry index outside 0..3: 0 answered, nothing stored.
     static int32_t getRepeatParam(int32_t index);

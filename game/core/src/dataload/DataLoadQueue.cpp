@@ -13,7 +13,8 @@ namespace {
 constexpr uint32_t kIdleSleepMilliseconds = 1;
 
 struct Queue {
-    SpinLock lock{10, 0};
+    // Held for one push or pop of the list: it never sleeps.
+    SpinLock lock{-1, 0};
     std::deque<XmlLoader::parseArg::base*> jobs;
     std::atomic<bool> finished{false};
     platform::Handle thread = nullptr;

@@ -194,6 +194,10 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     EXPECT_EQ(app.getSequenceManager()->getDepth(), 1u);
     EXPECT_NE(dynamic_cast<SequenceTitle*>(app.getSequenceManager()->getCurrent()), nullptr);
     EXPECT_EQ(ambrix::AXPadController::getRepeatParam(2), 261);
+    // The same table gives every menu cursor its sounds.
+    const ambrix::AXPadController cursor;
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(cursor.getSoundId(kind), TernApp::kPadRepeatParams[kind]) << kind;
 
     // The title runs on.
     runFrames([&] { return getTitle() != nullptr && getTitle()->getTime() >= 0.5f; });

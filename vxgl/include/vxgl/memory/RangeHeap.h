@@ -60,7 +60,9 @@ public:
     void release();
 
     // Takes size units from the top end of the first fitting free range, the start aligned down.
-    // The answered range may be larger than size by the alignment slack. Null when nothing fits.
+    // The answered range may be larger than size by the alignment slack. With no node left to
+    // split with, a fitting range is handed out whole when its own start is aligned (ranges with a
+    // misaligned start are passed over). Null when nothing fits.
     S_RANGE_NODE* allocateFromTop(uint32_t size, uint32_t alignment);
     // Takes exactly size units from the bottom of the first free range that can hold them aligned
     // and ending at or below limit. Needs two spare nodes for the split; null without them.

@@ -38,7 +38,8 @@ inline constexpr int32_t kNoBootSequence = -1;
 
 class TernApp : public ambrix::AXFramework, public ambrix::AXSingleton<TernApp>, public IBootServices {
 public:
-    // Pad repeat table entries the game runs with.
+    // Pad repeat table entries the game runs with: the menu cursor's sound ids for decide, cancel,
+    // move and sound kind 3.
     static constexpr int32_t kPadRepeatParams[4] = {256, 257, 261, 258};
 
     TernApp();
