@@ -42,6 +42,9 @@ TEST(CurrentModeShortcutsNoManagerTest, EveryShortcutAnswersItsNeutralValue) {
     EXPECT_EQ(result.value, -1);
     EXPECT_EQ(result.position.getX(), 0.0f);
     EXPECT_EQ(queryCharaScreenPosNoOffset(3, 1).getX(), 0.0f);
+    startEventById(1);
+    startEventByName("EVENT_CE01_010");
+    EXPECT_FALSE(isEventRunning());
     EXPECT_EQ(getGameModeManager(), nullptr);
 }
 

@@ -9,7 +9,6 @@
 #include "data/story/EventShadowParamTable.h"
 #include "data/story/FriendData.h"
 #include "data/character/SkinClothExtensionCore.h"
-#include "data/character/SkinStringXml.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ bool loadPeripheralTable() {
 void releaseEventShadowAndUnlistedTables() {
     EventShadowParamTable::releaseInstance();
     EffectPackData::releaseInstance();
-    SkinStringXml::releaseInstance();
     SkinClothExtensionCore::releaseInstance();
 }
 

@@ -8,6 +8,7 @@
 
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/CurveDataFile.h"
+#include "data/character/SkinStringXml.h"
 #include "data/text/TextDataXml.h"
 
 namespace {
@@ -39,9 +40,11 @@ const EntryInstall kEntries[] = {
 
 struct ReleasePlace {
     const char* table;
-    // The data-load entry whose installed release runs here; -1 for a table that is released by
-    // its own subsystem's shut-down step.
+    // The data-load entry whose installed release runs here; -1 for a table without an entry.
     int32_t entry;
+    // What releases a table without an entry at its place; null when its own subsystem's shut-down
+    // step releases it.
+    DataLoadTable::Release unlisted = nullptr;
 };
 
 // The destruction order of the tables (the shader data of entry 0 goes with the shader manager).
@@ -64,7 +67,7 @@ const ReleasePlace kReleaseOrder[] = {
     {"sky and weather", 15},
     {"visual effects", 16},
     {"event characters' shared table", -1},
-    {"skin string table", -1},
+    {"skin string table", -1, &SkinStringXml::releaseInstance},
     {"text tables", 17},
     {"battle boss and field tables", 18},
     {"party data", 19},
@@ -116,4 +119,8 @@ const char* DataLoadTable::getReleaseName(int32_t index) {
 
 int32_t DataLoadTable::getReleaseEntry(int32_t index) {
     return index >= 0 && index < getReleaseCount() ? kReleaseOrder[index].entry : -1;
+}
+
+DataLoadTable::Release DataLoadTable::getUnlistedRelease(int32_t index) {
+    return index >= 0 && index < getReleaseCount() ? kReleaseOrder[index].unlisted : nullptr;
 }

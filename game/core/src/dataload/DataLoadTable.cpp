@@ -277,8 +277,11 @@ void DataLoadTable::releaseAll() {
     DataLoadQueue::finish();
     for (int32_t place = 0; place < getReleaseCount(); ++place) {
         const int32_t index = getReleaseEntry(place);
-        if (index <= 0 || index >= kEntryCount)
+        if (index <= 0 || index >= kEntryCount) {
+            if (const Release unlisted = getUnlistedRelease(place))
+                unlisted();
             continue;
+        }
         if (const Release release = g_releases[index].load())
             release();
     }

@@ -10,8 +10,9 @@ void ScrollBarGeometry::init(int32_t id, int32_t trackStart, int32_t trackEnd, i
     m_visibleCount = visibleCount;
     const int32_t track = trackEnd - trackStart;
     // Truncating the per-item length first is what the widget draws with; the minimum below
-    // catches the lengths that truncate to nothing.
-    m_thumbLength = visibleCount < itemCount ? track / itemCount * visibleCount : track;
+    // catches the lengths that truncate to nothing. A count of no items (with a negative visible
+    // count) would divide by zero: the thumb then fills the track.
+    m_thumbLength = visibleCount < itemCount && itemCount > 0 ? track / itemCount * visibleCount : track;
     m_thumbPosition = trackStart;
     m_firstVisible = 0;
     m_minThumbLength = minThumbLength;

@@ -50,6 +50,18 @@ bool isEventRunning() {
            manager->getEventManager()->isEventRunning();
 }
 
+void startEventById(int32_t eventNumber) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager != nullptr && manager->getEventManager() != nullptr)
+        manager->getEventManager()->startEventByIndex(eventNumber, EVENT_QUEUE_FRONT);
+}
+
+void startEventByName(const char* name) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager != nullptr && manager->getEventManager() != nullptr)
+        manager->getEventManager()->startEventFile(-1, name, EVENT_QUEUE_FRONT);
+}
+
 bool acceptEventCommand(const EventCmdArgList& cmd) {
     GameModeManager* manager = getGameModeManager();
     return manager != nullptr && manager->offerEventCommand(cmd);

@@ -9,6 +9,7 @@
 #include "data/sound/SoundUtil.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/systemdata/SystemDataOption.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -106,10 +107,16 @@ bool ScreenControl::update(float dt) {
     return true;
 }
 
+// Both pictures draw without the depth test, and the modes drawn after this one get it back on.
 bool ScreenControl::render() {
-    if (m_pPicture != nullptr) {
-        m_pBackground->render();
-        m_pPicture->render();
-    }
+    if (m_pPicture == nullptr)
+        return true;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr)
+        device->setDepthTestEnable(false);
+    m_pBackground->render();
+    m_pPicture->render();
+    if (device != nullptr)
+        device->setDepthTestEnable(true);
     return true;
 }

@@ -134,7 +134,12 @@ void Ipu::loadTexture(const std::string& path) {
     if (m_texture == nullptr) {
         g_ipuTexturesMissing.fetch_add(1);
         m_textureCounted = true;
+        return;
     }
+    // Showing a picture waits for its file, so its first frame already draws the texture (and the
+    // quad's texture coordinates follow the texture's size).
+    m_texture->waitUntilSettled();
+    pollTexture();
 }
 
 void Ipu::pollTexture() {

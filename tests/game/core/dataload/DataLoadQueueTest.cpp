@@ -11,6 +11,7 @@
 
 #include "core/dataload/DataLoadQueue.h"
 #include "core/dataload/DataLoadTable.h"
+#include "data/character/SkinStringXml.h"
 #include "data/records/XmlLoaderParseArg.h"
 #include "platform/threads/Threads.h"
 
@@ -95,6 +96,23 @@ TEST(DataLoadTableRelease, KeepsTheFixedOrderNotTheLoadOrder) {
     EXPECT_EQ(released, (std::vector<int>{12, 5, 36})); // map control, friend data, NPC parts
     for (int32_t entry : {5, 12, 36})
         DataLoadTable::setRelease(entry, nullptr);
+}
+
+// A table without an entry of its own still goes at its place: the skin string table after the
+// visual effects (entry 16) and before the text tables (entry 17).
+TEST(DataLoadTableRelease, TheSkinStringTableGoesAtItsPlaceBetweenTheVisualEffectsAndTheTexts) {
+    static bool presentAtVisualEffects = false;
+    static bool presentAtTexts = true;
+    ASSERT_NE(SkinStringXml::createInstance(), nullptr);
+    DataLoadTable::setRelease(16, [] { presentAtVisualEffects = SkinStringXml::getInstance() != nullptr; });
+    DataLoadTable::setRelease(17, [] { presentAtTexts = SkinStringXml::getInstance() != nullptr; });
+    DataLoadTable::releaseAll();
+    DataLoadTable::setRelease(16, nullptr);
+    DataLoadTable::setRelease(17, nullptr);
+    EXPECT_TRUE(presentAtVisualEffects);
+    EXPECT_FALSE(presentAtTexts);
+    EXPECT_EQ(SkinStringXml::getInstance(), nullptr);
+    SkinStringXml::releaseInstance();
 }
 
 } // namespace

@@ -39,6 +39,13 @@ TEST(ScrollBarGeometryTest, FewItemsFillTheTrackAndManyAreRaisedToTheMinimum) {
     many.update(999);
     EXPECT_EQ(many.m_firstVisible, 990);
     EXPECT_EQ(many.m_thumbPosition, 92);
+
+    // No items and a negative visible count: no division by zero, the thumb fills the track.
+    ScrollBarGeometry none;
+    none.init(0, 0, 100, 0, -1, 8);
+    EXPECT_EQ(none.m_thumbLength, 100);
+    none.update(0);
+    EXPECT_EQ(none.m_thumbPosition, 0);
 }
 
 } // namespace

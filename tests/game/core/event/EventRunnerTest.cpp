@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../EventTestSupport.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventAnalyzer.h"
@@ -73,6 +74,19 @@ TEST_F(RunnerTest, FileEventsAndUnmarkedEventsGetNoPostProcessPage) {
     EXPECT_EQ(offered(), (Log{exec(kB), exec(kC), exec(kB)}));
     EXPECT_FALSE(UserDataEvent::isExecuted(1)) << "0x7500003f takes the executed mark back";
     EXPECT_FALSE(events->startEventByIndex(1758, EVENT_QUEUE_BACK));
+}
+
+// The shortcuts over the current manager queue in front of the running event.
+TEST_F(RunnerTest, TheStartShortcutsQueueInFrontOfTheRunningEvent) {
+    writeScript(1, {{kB, ECT_END}});
+    ASSERT_TRUE(events->startEventFile(-1, getEventFilePath(1), EVENT_QUEUE_BACK));
+    ASSERT_EQ(events->getRunningEventIndex(), -1);
+    startEventById(1);
+    EXPECT_EQ(events->getEventCount(), 2);
+    EXPECT_EQ(events->getRunningEventIndex(), 1) << "by number: in front";
+    startEventByName(getEventFilePath(1));
+    EXPECT_EQ(events->getEventCount(), 3);
+    EXPECT_EQ(events->getRunningEventIndex(), -1) << "by name: in front";
 }
 
 TEST_F(RunnerTest, AFileThatCannotBeReadStartsNothing) {

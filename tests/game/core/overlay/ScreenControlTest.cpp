@@ -9,6 +9,7 @@
 #include "core/overlay/PeripheralModeCreators.h"
 #include "save/saveload/SaveRequestFlags.h"
 #include "save/systemdata/SystemDataOption.h"
+#include "TestTextures.h"
 
 namespace {
 
@@ -108,6 +109,21 @@ TEST_F(ScreenControlTest, WithSaveAfterTheSystemDataIsWrittenBeforeTheModeCloses
     }
     EXPECT_EQ(frames, 3);
     saveRequestFlags() = SaveRequestFlags{};
+}
+
+// The pictures make their buffers on the device, so it outlives the modes (members go after TearDown).
+class ScreenControlDrawTest : public ScreenControlTest {
+protected:
+    testsupport::TestGraphicsDevice device;
+};
+
+TEST_F(ScreenControlDrawTest, ThePicturesDrawWithoutTheDepthTestAndLeaveItOn) {
+    ASSERT_NE(device.get(), nullptr);
+    ScreenControl* mode = open(false);
+    ASSERT_NE(mode, nullptr);
+    device->setDepthTestEnable(false);
+    EXPECT_TRUE(mode->render());
+    EXPECT_TRUE(device->getRecordCache().depthTest);
 }
 
 } // namespace

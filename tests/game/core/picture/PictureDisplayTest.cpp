@@ -13,6 +13,8 @@
 #include "core/picture/IpuManager.h"
 #include "core/picture/IpuPictureTable.h"
 #include "ambrix/language/LanguageSetting.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 #include "save/systemdata/UserDataSystem.h"
 
 namespace {
@@ -115,6 +117,24 @@ TEST_F(PictureDisplayTest, ShowingReloadsOnlyForAnotherIdOrForce) {
     pictures.show(IPU_CAPTURE, false);
     EXPECT_EQ(pictures.getPicture(0)->isCapture(), 1);
     EXPECT_EQ(pictures.getPicture(0)->getSource(), Ipu::SOURCE_CAPTURE);
+}
+
+// Showing a picture waits until its file has been read (here: found missing), so the picture's
+// first frame is drawn with what the file gave.
+TEST_F(PictureDisplayTest, ShowingWaitsForThePicturesFile) {
+    ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
+    {
+        IpuManager pictures;
+        const int32_t missingBefore = Ipu::getTexturesMissing();
+        ASSERT_EQ(pictures.show(IPU_WHITE_BG, false), IPU_WHITE_BG);
+        EXPECT_EQ(Ipu::getTexturesMissing(), missingBefore + 1) << "settled before show answers";
+        EXPECT_TRUE(pictures.getPicture(0)->isActive());
+        EXPECT_EQ(pictures.getPicture(0)->getTexture(), nullptr);
+        // Showing it again without force neither reloads nor waits again.
+        pictures.show(IPU_WHITE_BG, false);
+        EXPECT_EQ(Ipu::getTexturesMissing(), missingBefore + 1);
+    }
+    ambrix::terminateResourceLoader();
 }
 
 TEST_F(PictureDisplayTest, CrossFadeRetiresTheOldPictureOnceTheNewOneIsOpaque) {

@@ -58,6 +58,8 @@ public:
     static int32_t getReleaseCount();
     static const char* getReleaseName(int32_t index);
     static int32_t getReleaseEntry(int32_t index);
+    // What releases the table at a place that has no entry (null: its subsystem releases it).
+    static Release getUnlistedRelease(int32_t index);
     // The name of entry 0..41's table, as in the release order ("entry N" for one without).
     static std::string getEntryName(int32_t index);
     // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each

@@ -22,6 +22,10 @@ inline constexpr uint32_t kEventCmdQueryCharaScreenPos = 0x76000013;
 // The mode of that type on any layer of the current manager; null without one.
 IGameMode* findCurrentMode(int32_t type);
 bool isEventRunning();
+// Build, load and queue an event in front of the running one: by its number (with its pre-process
+// page) or by its script name under "ROOT:Event/"; nothing without a manager.
+void startEventById(int32_t eventNumber);
+void startEventByName(const char* name);
 // Offers the command to the modes of layers 0, 1 and 2 until one accepts; false without a manager.
 bool acceptEventCommand(const EventCmdArgList& cmd);
 // The manager's wait test of the command (1: the wait is over); 0 without a manager.
