@@ -16,6 +16,13 @@
 #include "ambrix/layout/AXLayout.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/chara/BtlCharaAction.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/PartyData.h"
+#include "data/battle/SkillData.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
+#include "save/party/PartyMember.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudDamageNumber.h"
 #include "battle/hud/BtlHudMessage.h"
@@ -217,6 +224,35 @@ TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTh
     // Field actions outside the table show nothing.
     message->showFieldActionName(36);
     EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(BtlHudDamageTest, ASkillActionNamesItsSkillOnTheActionLine) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
+    for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+        UserDataParty::getMember(slot)->rebuildSkillLists();
+    // A member made once its skills are known.
+    BtlChara* user = addParty(1, 1, 10);
+    ASSERT_NE(user, nullptr);
+    const int32_t nameId = getSkillNameId(user->getSkillId(0));
+    ASSERT_GE(nameId, 0);
+    writePlain("Saves_EN/Text/strCombineAll.xml",
+               "<root><t String_No='" + std::to_string(nameId) + "' Text='Slash'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    BtlChara* monster = addMonster(0);
+    ASSERT_NE(monster, nullptr);
+    ambrix::AXLayout* layout = battle->getHudMgr()->getLayout(15);
+    ASSERT_FALSE(layout->findPane("Root_btl_actdisp")->isVisible());
+
+    BtlCharaAction* action = user->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 0);
+    ASSERT_NE(action, nullptr);
+    action->setTargetId(monster->getBattleId());
+    user->beginAction();
+    EXPECT_TRUE(layout->findPane("Root_btl_actdisp")->isVisible());
+    EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), "Slash");
+    TextDataXml::releaseInstance();
+    SkillData::releaseInstance();
 }
 
 namespace {
