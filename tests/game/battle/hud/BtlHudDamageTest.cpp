@@ -16,6 +16,10 @@
 #include "ambrix/layout/AXLayout.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlBoss.h"
+#include "camera/PositionTarget.h"
+#include "vxgl/math/Matrix4.h"
+#include <cmath>
 #include "battle/chara/BtlCharaAction.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/PartyData.h"
@@ -224,6 +228,34 @@ TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTh
     // Field actions outside the table show nothing.
     message->showFieldActionName(36);
     EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(BtlHudDamageTest, ANumberOverABossPartFloatsAtItsPointOneMovedByItsTurnedFocusOffset) {
+    setBossBattle(true);
+    BtlChara* body = addMonster(10);
+    ASSERT_NE(body, nullptr);
+    BtlChara* part = charas().createBossPart(kDemoBossPartMonster);
+    ASSERT_NE(part, nullptr);
+    body->attachPart(part);
+    ASSERT_TRUE(battle->getBoss()->isBossPart(part));
+    ASSERT_NE(part->getModel(), nullptr);
+    body->setModelRotation(Vector3(0.0f, 1.5707964f, 0.0f));
+    part->setFocusOffset(Vector3(10.0f, 0.0f, 0.0f));
+    damage->addNumber(5, 0, part);
+    const Vector3 turned = Matrix4::transform(Matrix4::makeRotationY(part->getModelRotation().getY()),
+                                              part->getFocusOffset());
+    ASSERT_GT(std::fabs(turned.getZ()), 9.0f) << "the heading turns the offset";
+    const Vector3 expected = getCharaPoint(*part->getModel(), 1) + turned;
+    const Vector3 at = last().getWorldPosition();
+    EXPECT_NEAR(at.getX(), expected.getX(), 1e-3f);
+    EXPECT_NEAR(at.getY(), expected.getY(), 1e-3f);
+    EXPECT_NEAR(at.getZ(), expected.getZ(), 1e-3f);
+    // The body itself is no part: its point 5, without the offset.
+    body->setFocusOffset(Vector3(10.0f, 0.0f, 0.0f));
+    damage->addNumber(5, 0, body);
+    const Vector3 point5 = getCharaPoint(*body->getModel(), 5);
+    EXPECT_NEAR(last().getWorldPosition().getX(), point5.getX(), 1e-3f);
+    EXPECT_NEAR(last().getWorldPosition().getZ(), point5.getZ(), 1e-3f);
 }
 
 TEST_F(BtlHudDamageTest, ASkillActionNamesItsSkillOnTheActionLine) {
