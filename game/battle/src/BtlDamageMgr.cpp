@@ -22,6 +22,7 @@
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "battle/voice/BtlVoice.h"
+#include "event/chara/Chara.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/RandomRange.h"
 #include "data/sound/SeRequest.h"
@@ -105,7 +106,9 @@ bool BtlDamageMgr::isLastHitOfGroup(const BtlHitRecord& request) const { return 
 void BtlDamageMgr::showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force) {
     if (target == nullptr)
         return;
-    if ((force || target->getModel() != nullptr) && m_hudDamage != nullptr)
+    // A number floats over a model that can be seen (a faded-out one shows none) unless forced.
+    const bool seen = target->getModel() != nullptr && target->getModel()->isVisible();
+    if ((force || seen) && m_hudDamage != nullptr)
         m_hudDamage->addNumber(value, kind, target);
     if (kind != BTL_NUMBER_HP_DAMAGE)
         return;
@@ -173,15 +176,17 @@ void BtlDamageMgr::setupAction(BtlHitRecord& request) {
         getFieldEffectCounts(request.getSkillNo(), counts);
         m_targetInfo = BtlTargetInfo{counts[0], counts[1], counts[2]};
         appendFieldEffectRecords(request.getSkillNo(), m_effectList);
-        std::vector<BtlChara*> everyone;
-        charas->collectCharas(everyone, BtlCharaMgr::kSelectEveryone, 0);
-        for (BtlChara* chara : everyone) {
-            if (chara->getSide() != BTL_SIDE_PARTY && chara->getSide() != BTL_SIDE_MONSTER)
-                continue;
-            m_targetList.push_back(chara);
-            // Field actions never miss.
-            chara->setVar(kMissCounter, 0);
+        // Every fighter of both sides; the command selection keeps them as its targets too, so
+        // the group queries that follow the targets see the whole field.
+        if (BtlCmdSelect* select = m_battle->getCmdSelect()) {
+            select->selectAllTargets(0);
+            select->copyTargets(m_targetList);
+        } else {
+            charas->collectCharas(m_targetList, BtlCharaMgr::kSelectFighters, 0);
         }
+        // Field actions never miss.
+        for (BtlChara* chara : m_targetList)
+            chara->setVar(kMissCounter, 0);
     }
 }
 

@@ -355,7 +355,7 @@ void BtlEtherMgr::onPartyTurn() {
     m_chargeBonus = 0.0f;
     const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
     if (auto* panel = hud != nullptr ? hud->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY) : nullptr)
-        panel->setCharge(m_chargePercent);
+        panel->setEther(m_chargePercent);
 }
 
 void BtlEtherMgr::consumeJustCharge() {

@@ -54,7 +54,8 @@ constexpr uint32_t kMoviePlay = 0x72000026u;
 constexpr uint32_t kMovieWait = 0x72000027u;
 constexpr uint32_t kPartyEffectAdd = 0x72000028u;
 constexpr uint32_t kPartyEffectStop = 0x72000029u;
-constexpr uint32_t kCommandHudReset = 0x7200002au;
+// The command menu turns into the reflect prompt (the reflect counter of a won boss battle).
+constexpr uint32_t kCommandHudReflection = 0x7200002au;
 constexpr int32_t kCommandHudPart = 5;
 constexpr uint32_t kCameraFovReset = 0x74000019u;
 constexpr uint32_t kCameraControllerTypeSet = 0x74000001u;
@@ -454,10 +455,10 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kPartyEffectStop:
         m_battle->stopPartyEffects(nextInt(0));
         return true;
-    case kCommandHudReset:
+    case kCommandHudReflection:
         if (BtlHudMgr* hud = m_battle->getHudMgr())
             if (auto* menu = dynamic_cast<BtlHudCommand*>(hud->getPart(kCommandHudPart)))
-                menu->reset();
+                menu->enterReflectionMode();
         return true;
     case kCameraFovReset:
         m_battle->resetCameraFov();

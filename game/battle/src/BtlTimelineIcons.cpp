@@ -131,6 +131,8 @@ void BtlTimelineEntry::followIconWait(const BtlTimeline& timeline) {
     const Vector3 at = timeline.iconPosition(this);
     position = Vector3(at.getX(), at.getY(), position.getZ());
     moveCard();
+    if (hud != nullptr)
+        hud->setPaneDepth(pane, markPane);
 }
 
 void BtlTimelineEntry::bindCard(BtlHudTurn* turn, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind) {
@@ -368,9 +370,11 @@ void BtlTimeline::previewCost(const BtlChara* chara, float cost) {
     const float w = sum / float(entry->pendingCosts.size() + 1);
     const Vector3 at = iconPositionOfWait(w, entry->partySide);
     entry->queue(BtlTimelineEntry::kIconMoveAtSpeed, kPreviewSeconds, int32_t(at.getX()), int32_t(at.getY()));
+    if (m_hudTurn != nullptr)
+        m_hudTurn->showArrowAt(entry->pane);
 }
 
-void BtlTimeline::placeCharaIcon(const BtlChara* chara) {
+void BtlTimeline::placeCharaIcon(const BtlChara* chara, bool showPreview) {
     BtlTimelineEntry* entry = findEntry(chara, false, false);
     if (entry == nullptr)
         return;
@@ -379,6 +383,10 @@ void BtlTimeline::placeCharaIcon(const BtlChara* chara) {
         const float mean = std::accumulate(entry->pendingCosts.begin(), entry->pendingCosts.end(), 0.0f) /
                            float(entry->pendingCosts.size());
         at = iconPositionOfWait(mean, entry->partySide);
+        if (showPreview && m_hudTurn != nullptr)
+            m_hudTurn->showArrowAt(entry->pane);
+    } else if (m_hudTurn != nullptr) {
+        m_hudTurn->hideArrow();
     }
     entry->queue(BtlTimelineEntry::kIconMoveAtSpeed, kPreviewSeconds, int32_t(at.getX()), int32_t(at.getY()));
 }
@@ -386,6 +394,8 @@ void BtlTimeline::placeCharaIcon(const BtlChara* chara) {
 void BtlTimeline::dimCurrentIcon() {
     if (m_current != nullptr)
         m_current->queue(BtlTimelineEntry::kIconAlpha, kDimSeconds, kIconOpacityPercent);
+    if (m_hudTurn != nullptr)
+        m_hudTurn->hideArrow();
 }
 
 void BtlTimeline::markTargets(const BtlChara* cursorChara, const std::vector<BtlChara*>& targets) {

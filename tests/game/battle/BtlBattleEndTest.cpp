@@ -26,6 +26,7 @@
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "battle/hud/BtlHudResult.h"
 #include "battle/state/BtlStateSelectReflect.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
@@ -516,12 +517,16 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
         fall(monster);
     ASSERT_TRUE(runUntilTop(b, 33));
     const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
+    const auto* panel = b->getHudMgr()->getPartAs<BtlHudResult>(BTL_HUD_RESULT);
+    ASSERT_NE(panel, nullptr);
     for (int32_t i = 0; i < 30; ++i)
         frame(false);
     EXPECT_EQ(drop->getStep(), 0);
+    EXPECT_FALSE(panel->isPending()) << "opening the panel clears the flag";
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
     frame(true);
     EXPECT_EQ(drop->getStep(), 1);
+    EXPECT_TRUE(panel->isPending()) << "set as the item list is filled";
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     // Held, the same press does not close the panel.
     frame(true);

@@ -15,6 +15,8 @@
 #include "data/tags/TagTables.h"
 #include "event/EventCmdArgList.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/chara/BtlHitRecord.h"
 #include "battle/BtlField.h"
 #include "battle/state/BtlStateBreakDownBoss.h"
 #include "battle/state/BtlStateReviveBoss.h"
@@ -183,6 +185,35 @@ TEST_F(BtlBossBodyTest, TheBodyAndItsPartsAreToldApart) {
     EXPECT_EQ(boss().getRepairMacro(body), -1);
     EXPECT_EQ(boss().getRepairMacro(member), -1);
     EXPECT_FALSE(boss().isMob13cBody());
+}
+
+TEST_F(BtlBossBodyTest, OffensiveEffectsTakeDoubleOnTheBodyAndItsParts) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* other = charas().createMonster(60);
+    ASSERT_NE(other, nullptr);
+    BtlDamageMgr* damage = battle->getDamageMgr();
+    BtlHitRecord request(damage);
+    request.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), part->getBattleId(), 1);
+    BtlEffectEntry offensive;
+    offensive.effectId = 0;  // the damage family
+    BtlEffectEntry heal = offensive;
+    heal.effectId = 21;
+    struct Case {
+        const char* what;
+        BtlChara* target;
+        const BtlEffectEntry* entry;
+        float factor;
+    };
+    const Case cases[] = {{"body", body, &offensive, 2.0f},
+                          {"part", part, &offensive, 2.0f},
+                          {"other monster", other, &offensive, 1.0f},
+                          {"a heal on the body", body, &heal, 1.0f}};
+    for (const Case& c : cases) {
+        float attribute = 0.0f;
+        const float rate = damage->effectiveRate(member, c.target, request, *c.entry, attribute);
+        ASSERT_NE(attribute, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(rate / attribute, c.factor) << c.what;
+    }
 }
 
 TEST_F(BtlBossBodyTest, OnlyAFallenPartWithABreakMacroBreaks) {

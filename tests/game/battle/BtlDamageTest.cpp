@@ -108,6 +108,23 @@ TEST_F(BtlDamageTest, HpDamageIsCutByAGuardClampedAndSummedIntoACounterStance) {
     EXPECT_EQ(battle->getBattleVar(BtlHudChain::kBestDamageValue), 1 + 1 + 9999 + 1 + 50 + 100);
 }
 
+TEST_F(BtlDamageTest, AFadedOutModelShowsNoNumberUnlessForcedButTheChainStillCounts) {
+    ASSERT_NE(enemy->getModel(), nullptr);
+    enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    setHp(enemy, 500, 400);
+    const size_t shown = hud().getNumbers().size();
+    BtlDamageHp(damage, member, enemy, 10, -1, true).run();
+    EXPECT_EQ(enemy->getParam(1), 390);
+    EXPECT_EQ(hud().getNumbers().size(), shown) << "nothing floats over an unseen model";
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 1);
+    BtlDamageRecoveryHp(damage, enemy, 10).run();
+    ASSERT_EQ(hud().getNumbers().size(), shown + 1) << "a heal's number is forced";
+    EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_RECOVERY);
+    enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    BtlDamageHp(damage, member, enemy, 10, -1, true).run();
+    EXPECT_EQ(hud().getNumbers().size(), shown + 2);
+}
+
 TEST_F(BtlDamageTest, PoisonNeverLeavesLessThanOneHp) {
     setHp(member, 100, 30);
     BtlDamageHpPoison(damage, nullptr, member, 500).run();
@@ -174,6 +191,21 @@ TEST_F(BtlDamageTest, InstantDeathRollsItsChanceUnlessForced) {
     EXPECT_EQ(hud().getMessages().back().kind, 42);
 }
 
+TEST_F(BtlDamageTest, AGuardAndACounterStanceSetTheirOwnCounterAndNameTheirCharacter) {
+    BtlDamageAssistGuard(damage, member, 40).run();
+    EXPECT_EQ(member->getVar(7), 40);
+    EXPECT_EQ(member->getVar(9), 0);
+    EXPECT_EQ(battle->getBattleVar(13), member->getBattleId());
+    BtlDamageAssistCounter counter(damage, enemy, 1);
+    counter.run();
+    EXPECT_EQ(enemy->getVar(9), 1);
+    EXPECT_EQ(enemy->getVar(7), 0);
+    EXPECT_EQ(battle->getBattleVar(13), enemy->getBattleId());
+    // Both are kinds of their own beside the other damage kinds.
+    BtlDamage* kind = &counter;
+    EXPECT_EQ(dynamic_cast<BtlDamageAssistGuard*>(kind), nullptr);
+}
+
 // ---- bad statuses ----
 
 TEST_F(BtlDamageTest, TheTripletAddsItsStatusesWhenTheNumberAllowsAndAnnouncesBlindness) {
@@ -214,6 +246,49 @@ TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
         BtlDamageStatus sleep(damage, nullptr, enemy, 31, 50, 1);
         EXPECT_EQ(sleep.getPairs().size(), c.added) << "a chance of 50 becomes 30; roll " << c.roll;
     }
+}
+
+// A monster whose abilities the test names.
+class ResistingChara final : public BtlChara {
+public:
+    ResistingChara(GameModeBattle* battle, std::vector<int32_t> abilities)
+        : BtlChara(battle), abilities(std::move(abilities)) {}
+    int32_t getSide() const override { return BTL_SIDE_MONSTER; }
+    bool hasSkillEffect(int32_t id) const override {
+        return std::find(abilities.begin(), abilities.end(), id) != abilities.end();
+    }
+    std::vector<int32_t> abilities;
+};
+
+TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceToAll) {
+    struct Case {
+        std::vector<int32_t> abilities;
+        int32_t effectId;
+        // The status added, -1 when the step is resisted.
+        int32_t status;
+    };
+    const Case cases[] = {
+        {{184}, 31, -1}, {{184}, 32, -1}, {{184}, 33, -1}, {{184}, 34, -1}, {{184}, 35, -1},
+        {{184}, 37, -1}, {{184}, 38, -1}, {{184}, 39, -1}, {{184}, 40, -1}, {{184}, 41, -1},
+        {{184}, 42, 28}, {{184}, 43, -1}, {{184}, 44, -1}, {{171}, 32, -1}, {{171}, 33, 18},
+        {{171}, 31, 16}, {{172}, 31, -1}, {{182}, 44, -1}, {{181}, 43, -1},
+    };
+    for (const Case& c : cases) {
+        auto* target = createGameObject<ResistingChara>(battle, c.abilities);
+        ASSERT_TRUE(charas().addChara(target));
+        const size_t shown = hud().getMessages().size();
+        BtlDamageStatus status(damage, member, target, c.effectId, 100, 1);
+        status.run();
+        EXPECT_EQ(status.wasResisted(), c.status == -1) << c.abilities[0] << " effect " << c.effectId;
+        EXPECT_EQ(target->hasStatus(c.status), c.status != -1) << c.abilities[0] << " effect " << c.effectId;
+        if (c.status == -1) {
+            EXPECT_EQ(hud().getMessages().size(), shown) << "a resisted status shows nothing";
+        }
+    }
+    auto* fearless = createGameObject<ResistingChara>(battle, std::vector<int32_t>{184});
+    ASSERT_TRUE(charas().addChara(fearless));
+    EXPECT_FALSE(fearless->resistsStatusCode(42));
+    EXPECT_TRUE(fearless->resistsStatusCode(128));
 }
 
 // ---- modifiers and rates ----
@@ -324,6 +399,14 @@ TEST_F(BtlDamageTest, PowerAdjustmentsOfTheDamageFamily) {
         EXPECT_EQ(damage->adjustPower(member, enemy, c.id, c.power, c.second, 1.0f, 0), c.adjusted) << c.id;
     enemy->addStatus(26, 1, 0, 0);
     EXPECT_EQ(damage->adjustPower(member, enemy, 318, 10, 99, 1.0f, 0), 99);
+    // 11: 1 % of 150 MP is a whole 1 before the rate doubles it: 10 + trunc (2 ^ 0.8).
+    member->setParam(4, 150);
+    member->setParam(2, 150);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 11, 10, 1, 2.0f, 0), 11);
+    member->setParam(2, 1);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 11, 10, 1, 2.0f, 0), 11) << "no more than the MP left: 1 ^ 0.8";
+    member->setParam(2, 0);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 11, 10, 1, 2.0f, 0), 10);
     setHp(enemy, 100, 0);
     EXPECT_EQ(damage->adjustPower(member, enemy, 13, 10, 20, 1.0f, 0), 10);
 }
@@ -426,6 +509,20 @@ TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
     EXPECT_EQ(damage->adjustPower(member, enemy, 16, 80, 50, 1.0f, 0), 80 * ((0 - 1) * 50 / 100));
 }
 
+TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAndNeverMisses) {
+    member->setVar(1, 1);
+    enemy->setVar(1, 1);
+    BtlHitRecord field(damage);
+    field.start(BtlHitRecord::kSourceFieldAction, 0, -1, -1, 1);
+    damage->setupAction(field);
+    const std::vector<BtlChara*> both = {member, enemy};
+    EXPECT_EQ(damage->getTargetList(), both);
+    EXPECT_EQ(battle->getCmdSelect()->getTargets(), both) << "the selection holds the field action's targets";
+    EXPECT_EQ(member->getVar(1), 0);
+    EXPECT_EQ(enemy->getVar(1), 0);
+    EXPECT_EQ(damage->getTargetInfo().scope, 2);
+}
+
 TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
     BtlEventAnalyzer analyzer(battle);
     EXPECT_EQ(analyzer.getCount(), 0);
@@ -437,8 +534,17 @@ TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
         analyzer.analyzeCommand(cmd);
     }
     EXPECT_EQ(analyzer.getCount(), 2) << "markers of kinds 0 and 4";
-    EXPECT_EQ(analyzer.getCharaModel(member->getBattleId()), member->getModel());
-    EXPECT_EQ(analyzer.getCharaModel(10002), nullptr);
+
+    // Character references: 10000 the actor, 10001 the target; any other number names nobody.
+    charas().setActor(member);
+    charas().setTarget(enemy);
+    ASSERT_NE(member->getModel(), nullptr);
+    const EventAnalyzer& slot = analyzer;
+    EXPECT_EQ(slot.getCharaModel(10000), member->getModel());
+    EXPECT_EQ(slot.getCharaModel(10001), enemy->getModel());
+    EXPECT_EQ(slot.getCharaModel(member->getBattleId()), nullptr);
+    EXPECT_EQ(slot.getCharaModel(10002), nullptr);
+    EXPECT_EQ(EventAnalyzer().getCharaModel(10000), nullptr);
 }
 
 // ---- a whole hit ----

@@ -104,7 +104,7 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     const auto* panel = battle->getHudMgr()->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY);
     ASSERT_NE(panel, nullptr);
     ether().onPartyTurn();
-    EXPECT_NEAR(panel->getCharge(), 100.0f, 1e-3f);
+    EXPECT_NEAR(panel->getShownEther(), 100.0f, 1e-3f);
     EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
 
     struct Case {
@@ -134,7 +134,7 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     // A party turn clears the bonus, and the panel shows the spent charge.
     ether().onPartyTurn();
     EXPECT_EQ(ether().getChargeBonus(), 0.0f);
-    EXPECT_EQ(panel->getCharge(), 0.0f);
+    EXPECT_EQ(panel->getShownEther(), 0.0f);
     EXPECT_EQ(ether().getJustState(), -1);
 }
 

@@ -26,7 +26,7 @@ protected:
                        {"Obj_btl_ech", 0, false},       {"tml_pl_1_0003", 0, false},      {"tml_pr_1_0003", 0, false},
                        {"tml_center_b", 0, false},      {"Null_timeflag_pc00", 0, false}, {"Null_timeflag_pc01", 0, false},
                        {"Null_timeflag_pc02", 0, false}, {"Null_timeflag_monster", 0, false},
-                       {"Null_timeflag_skill", 0, false}};
+                       {"Null_timeflag_skill", 0, false}, {"Obj_btl_arrow_a", 0, false}};
         btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
         makeBattle();
         battle->getHudMgr()->load();
@@ -177,4 +177,48 @@ TEST_F(BtlTimelineIconsTest, OrderNumbersCountTheInUseEntriesAndSetTheCardsDepth
     EXPECT_FLOAT_EQ(used[0]->position.getZ(), -3.0f);
     used[0]->setOrderNo(0);
     EXPECT_EQ(used[0]->shownOrderNo, 3) << "numbers below 1 are ignored";
+}
+
+TEST_F(BtlTimelineIconsTest, ThePreviewMarkerShowsOnACostPreviewAndLeavesWhenTheCardGoesBack) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    timeline->build(&charas(), nullptr);
+    BtlTimelineEntry* entry = timeline->findEntry(member, false, false);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->hasCard());
+    vxgl::scl::CPaneBase* arrow = layout->findPane("Obj_btl_arrow_a");
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(arrow->isVisible());
+
+    timeline->previewCost(member, 500.0f);
+    EXPECT_TRUE(arrow->isVisible());
+    battle->getHudMgr()->update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(arrow->getPosition().x, entry->pane->getWorldPosition().x) << "the marker follows the card";
+
+    struct Step {
+        const char* what;
+        bool queueCost;
+        bool showPreview;
+        bool shown;
+    };
+    const Step steps[] = {{"back with nothing queued", false, false, false},
+                          {"a queued cost without the preview", true, false, false},
+                          {"a queued cost with the preview", false, true, true}};
+    for (const Step& step : steps) {
+        if (step.queueCost)
+            timeline->pushPendingCost(member, 500.0f);
+        timeline->placeCharaIcon(member, step.showPreview);
+        EXPECT_EQ(arrow->isVisible(), step.shown) << step.what;
+    }
+    timeline->dimCurrentIcon();
+    EXPECT_FALSE(arrow->isVisible()) << "the acting card dims without the marker";
+
+    // A card that follows its wait puts its done mark back in front of it.
+    ASSERT_NE(entry->markPane, nullptr);
+    vxgl::scl::S_FLOAT_VECTOR4 at = entry->markPane->getPosition();
+    at.z = 3.0f;
+    entry->markPane->setPosition(at);
+    entry->followWait = true;
+    entry->followIconWait(*timeline);
+    EXPECT_FLOAT_EQ(entry->markPane->getPosition().z, 0.5f);
 }

@@ -255,8 +255,12 @@ public:
     void playAppear(BtlTimelineEntry* entry);
     // The icons drop into place one after the other within 0.7 s.
     void playIntro();
+    // The card moves to where the cost would put the character; the HUD's preview marker shows
+    // on it.
     void previewCost(const BtlChara* chara, float cost);
-    void placeCharaIcon(const BtlChara* chara);
+    // The card goes back to the mean of the queued costs (with showPreview the preview marker
+    // follows it) or, with none queued, to the character's wait with the marker hidden.
+    void placeCharaIcon(const BtlChara* chara, bool showPreview = false);
     void dimCurrentIcon();
     void markTargets(const BtlChara* cursorChara, const std::vector<BtlChara*>& targets);
     void clearTargetMarks();

@@ -7,6 +7,7 @@
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -14,6 +15,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventAnalyzer.h"
 #include "battle/hud/BtlHudDamage.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "core/event/EventManager.h"
 #include "event/EventAnalyzer.h"
 #include "core/gamemode/GameModeManager.h"
@@ -182,6 +184,10 @@ void BtlCharaActionSkill::execute() {
     if (m_owner->getSide() != BTL_SIDE_PARTY)
         btlcamera::cameraPreset(battle, kMonsterSkillPreset);
     battle->dimScene();
+    // The action line names the skill.
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        if (auto* message = hud->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE))
+            message->showSkillName(m_effectiveSkillId);
 
     // The critical roll on every target.
     for (BtlChara* target : targets)

@@ -14,6 +14,6 @@ void BtlEventAnalyzer::analyzeCommand(const EventCmdArgList& cmd) {
 Chara* BtlEventAnalyzer::getCharaModel(int32_t number) const {
     if (number >= 10002 || m_battle == nullptr || m_battle->getCharaMgr() == nullptr)
         return nullptr;
-    const BtlChara* chara = m_battle->getCharaMgr()->findByBattleId(number);
+    const BtlChara* chara = m_battle->getCharaMgr()->resolveSpecialId(number);
     return chara != nullptr ? chara->getModel() : nullptr;
 }

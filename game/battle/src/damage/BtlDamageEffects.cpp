@@ -90,7 +90,8 @@ int32_t BtlDamageMgr::adjustPower(BtlChara* attacker, BtlChara* target, int32_t 
     case 11: {
         if (attacker == nullptr)
             return p;
-        int32_t c = f + truncToInt32(float(attacker->getParam(4)) * float(s) / 100.0f * r);
+        // The share of the maximum MP is whole before the rate scales it.
+        int32_t c = f + truncToInt32(float(percentOf(attacker->getParam(4), s)) * r);
         c = std::min(c, attacker->getParam(2));
         return p + truncToInt32(std::pow(float(c), 0.8f));
     }

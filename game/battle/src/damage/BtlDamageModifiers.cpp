@@ -338,11 +338,10 @@ void BtlDamageMgr::rollEntry(BtlEffectEntry& entry, int32_t& first, int32_t& sec
 }
 
 float BtlDamageMgr::bossPartFactor(BtlChara* target) const {
-    if (!isBossActive() || target == nullptr || target->getSide() != BTL_SIDE_MONSTER)
+    if (!isBossActive())
         return 1.0f;
-    // The boss body is its own weak point; parts break through their body, which is not kept yet.
-    const BtlBoss* boss = m_battle->getBoss();
-    return boss->getBossChara() == target ? 2.0f : 1.0f;
+    // The boss body and every part attached to it take double from offensive effects.
+    return m_battle->getBoss()->isBossBody(target, true) ? 2.0f : 1.0f;
 }
 
 float BtlDamageMgr::attributeFactor(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request,

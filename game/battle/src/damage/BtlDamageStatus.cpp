@@ -11,22 +11,20 @@ namespace {
 
 struct InflictionStep {
     int32_t bit;
-    // Resist ability of its own, -1 none.
-    int32_t resistAbility;
+    // The bad-status effect whose resistance stops the step.
+    int32_t resistCode;
     int32_t status;
     int32_t bossExtra;
     bool needsNumber;
 };
 
-constexpr int32_t kResistAll = 184;
-constexpr int32_t kTerrorBit = 1024;
 constexpr int32_t kSleepBit = 1;
 
 constexpr InflictionStep kInflictionSteps[] = {
-    {1, 172, 16, 50, false},    {2, 171, 17, 51, true},     {4, -1, 18, 52, true},      {8, 173, 19, 53, false},
-    {16, 174, 20, 54, true},    {32, 176, 21, 55, true},    {64, 177, 22, 56, false},   {128, 178, 23, 57, false},
-    {256, 179, 25, 58, false},  {512, 180, 26, 59, false},  {1024, -1, 28, 60, false},  {2048, 181, 27, 61, false},
-    {4096, 182, 29, 62, false},
+    {1, 31, 16, 50, false},    {2, 32, 17, 51, true},     {4, 33, 18, 52, true},     {8, 34, 19, 53, false},
+    {16, 35, 20, 54, true},    {32, 37, 21, 55, true},    {64, 38, 22, 56, false},   {128, 39, 23, 57, false},
+    {256, 40, 25, 58, false},  {512, 41, 26, 59, false},  {1024, 42, 28, 60, false}, {2048, 43, 27, 61, false},
+    {4096, 44, 29, 62, false},
 };
 
 // Distinct picks among the first eight steps.
@@ -76,9 +74,7 @@ void BtlDamageStatus::step(int32_t bit, int32_t chance, int32_t number) {
             s = &candidate;
     if (s == nullptr)
         return;
-    const bool resists = bit != kTerrorBit && (m_target->hasSkillEffect(kResistAll) ||
-                                               (s->resistAbility >= 0 && m_target->hasSkillEffect(s->resistAbility)));
-    if (resists) {
+    if (m_target->resistsStatusCode(s->resistCode)) {
         m_resisted = true;
         return;
     }

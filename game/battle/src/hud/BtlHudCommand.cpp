@@ -2,7 +2,6 @@
 #include "battle/hud/BtlHudCommand.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 #include "ambrix/layout/AXLayout.h"
 #include "battle/BtlBoss.h"
@@ -96,7 +95,6 @@ bool BtlHudCommand::update(float dt) {
 }
 
 void BtlHudCommand::open(BtlHudMgr*) {
-    m_isReset = false;
     btlhud::setVisible(m_rootPane, true);
     show(0.0f);
 }
@@ -129,24 +127,6 @@ void BtlHudCommand::hide(float) {
     btlhud::stop(m_numberIn);
     btlhud::stop(m_numberLoop);
     btlhud::stop(m_numberOut);
-}
-
-void BtlHudCommand::reset() {
-    const auto rewind = [](vxgl::scl::CAnimatorBase* animator) {
-        btlhud::stop(animator);
-        btlhud::setStartNow(animator);
-    };
-    for (vxgl::scl::CAnimatorBase* animator : {m_menuIn, m_menuShortIn, m_menuEnter, m_numberIn, m_numberLoop,
-                                               m_numberOut, m_reflectionIn, m_reflectionLoop, m_reflectionEnter})
-        rewind(animator);
-    for (Slot& slot : m_slots) {
-        for (vxgl::scl::CAnimatorBase* animator : {slot.in, slot.loop, slot.out, slot.enter})
-            rewind(animator);
-        btlhud::setVisible(slot.pane, false);
-    }
-    btlhud::setVisible(m_numberPane, false);
-    m_slotInWasPlaying = m_menuInWasPlaying = m_numberInWasPlaying = m_reflectionInWasPlaying = false;
-    m_isReset = true;
 }
 
 bool BtlHudCommand::isEscapeAllowed() const {

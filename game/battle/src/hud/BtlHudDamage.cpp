@@ -18,6 +18,7 @@
 #include "camera/PositionTarget.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "screenlayout/PaneBase.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace {
 
@@ -41,14 +42,19 @@ const char* reactionNumberPane(int32_t d) {
     }
 }
 
-// The character's point that numbers float over: model point 5, or point 1 for a part of the boss
-// (whose body is large); its place without a model.
+// The character's point that numbers float over: model point 5, or for a part of the boss (whose
+// body is large) point 1 moved by the part's focus offset turned with the model's heading; its
+// place without a model.
 Vector3 numberAnchorOf(const BtlChara* chara, const BtlBoss* boss) {
     if (chara == nullptr)
         return Vector3(0.0f, 0.0f, 0.0f);
-    if (const Chara* model = chara->getModel())
-        return getCharaPoint(*model, boss != nullptr && boss->isBossPart(chara) ? 1 : 5);
-    return chara->getModelPosition();
+    const Chara* model = chara->getModel();
+    if (model == nullptr)
+        return chara->getModelPosition();
+    if (boss == nullptr || !boss->isBossPart(chara))
+        return getCharaPoint(*model, 5);
+    const Matrix4 heading = Matrix4::makeRotationY(chara->getModelRotation().getY());
+    return getCharaPoint(*model, 1) + Matrix4::transform(heading, chara->getFocusOffset());
 }
 
 } // namespace

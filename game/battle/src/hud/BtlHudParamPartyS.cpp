@@ -208,8 +208,6 @@ void BtlHudParamPartyS::setEther(float value) {
         btlhud::setStartNow(m_subInfoIn);
 }
 
-void BtlHudParamPartyS::setCharge(float value) { m_charge = value; }
-
 void BtlHudParamPartyS::writeEther(float value) {
     BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
     const BtlChara* main = charas != nullptr ? charas->findByCharaId(0) : nullptr;

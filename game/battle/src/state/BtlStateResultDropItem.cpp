@@ -34,8 +34,11 @@ bool BtlStateResultDropItem::update(float) {
             !ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
             return true;
         if (const BtlTreasure* treasure = getBattle()->getTreasure()) {
-            if (m_panel != nullptr)
+            if (m_panel != nullptr) {
+                // The panel waits on the list it is given now.
+                m_panel->setPending(true);
                 m_panel->showItems(treasure->getItems());
+            }
             treasure->commit();
         }
         m_step = 1;

@@ -65,7 +65,7 @@ bool BtlStateSelectCharge::animate(float) {
             plan->queueCost(last != nullptr ? actor->getSkillCost(last->getSkillIndex()) : 0);
         }
         if (BtlTimeline* timeline = battle->getTimeline())
-            timeline->placeCharaIcon(actor);
+            timeline->placeCharaIcon(actor, true);
         if (BtlHudSkill* panel = chargePanel(battle))
             panel->closeSkillList();
         if (BtlHudMgr* hud = battle->getHudMgr())

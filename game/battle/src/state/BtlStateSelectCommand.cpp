@@ -177,7 +177,7 @@ void BtlStateSelectCommand::resume() {
         background->playTransition(1, true);
     BtlCharaMgr* charas = getBattle()->getCharaMgr();
     if (BtlTimeline* timeline = getBattle()->getTimeline(); timeline != nullptr && charas != nullptr)
-        timeline->placeCharaIcon(charas->getActor());
+        timeline->placeCharaIcon(charas->getActor(), true);
     if (charas != nullptr)
         charas->showAll();
     showActionsLeft(commands);

@@ -16,6 +16,17 @@
 #include "ambrix/layout/AXLayout.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlBoss.h"
+#include "camera/PositionTarget.h"
+#include "vxgl/math/Matrix4.h"
+#include <cmath>
+#include "battle/chara/BtlCharaAction.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/PartyData.h"
+#include "data/battle/SkillData.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
+#include "save/party/PartyMember.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudDamageNumber.h"
 #include "battle/hud/BtlHudMessage.h"
@@ -217,6 +228,63 @@ TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTh
     // Field actions outside the table show nothing.
     message->showFieldActionName(36);
     EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(BtlHudDamageTest, ANumberOverABossPartFloatsAtItsPointOneMovedByItsTurnedFocusOffset) {
+    setBossBattle(true);
+    BtlChara* body = addMonster(10);
+    ASSERT_NE(body, nullptr);
+    BtlChara* part = charas().createBossPart(kDemoBossPartMonster);
+    ASSERT_NE(part, nullptr);
+    body->attachPart(part);
+    ASSERT_TRUE(battle->getBoss()->isBossPart(part));
+    ASSERT_NE(part->getModel(), nullptr);
+    body->setModelRotation(Vector3(0.0f, 1.5707964f, 0.0f));
+    part->setFocusOffset(Vector3(10.0f, 0.0f, 0.0f));
+    damage->addNumber(5, 0, part);
+    const Vector3 turned = Matrix4::transform(Matrix4::makeRotationY(part->getModelRotation().getY()),
+                                              part->getFocusOffset());
+    ASSERT_GT(std::fabs(turned.getZ()), 9.0f) << "the heading turns the offset";
+    const Vector3 expected = getCharaPoint(*part->getModel(), 1) + turned;
+    const Vector3 at = last().getWorldPosition();
+    EXPECT_NEAR(at.getX(), expected.getX(), 1e-3f);
+    EXPECT_NEAR(at.getY(), expected.getY(), 1e-3f);
+    EXPECT_NEAR(at.getZ(), expected.getZ(), 1e-3f);
+    // The body itself is no part: its point 5, without the offset.
+    body->setFocusOffset(Vector3(10.0f, 0.0f, 0.0f));
+    damage->addNumber(5, 0, body);
+    const Vector3 point5 = getCharaPoint(*body->getModel(), 5);
+    EXPECT_NEAR(last().getWorldPosition().getX(), point5.getX(), 1e-3f);
+    EXPECT_NEAR(last().getWorldPosition().getZ(), point5.getZ(), 1e-3f);
+}
+
+TEST_F(BtlHudDamageTest, ASkillActionNamesItsSkillOnTheActionLine) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
+    for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+        UserDataParty::getMember(slot)->rebuildSkillLists();
+    // A member made once its skills are known.
+    BtlChara* user = addParty(1, 1, 10);
+    ASSERT_NE(user, nullptr);
+    const int32_t nameId = getSkillNameId(user->getSkillId(0));
+    ASSERT_GE(nameId, 0);
+    writePlain("Saves_EN/Text/strCombineAll.xml",
+               "<root><t String_No='" + std::to_string(nameId) + "' Text='Slash'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    BtlChara* monster = addMonster(0);
+    ASSERT_NE(monster, nullptr);
+    ambrix::AXLayout* layout = battle->getHudMgr()->getLayout(15);
+    ASSERT_FALSE(layout->findPane("Root_btl_actdisp")->isVisible());
+
+    BtlCharaAction* action = user->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 0);
+    ASSERT_NE(action, nullptr);
+    action->setTargetId(monster->getBattleId());
+    user->beginAction();
+    EXPECT_TRUE(layout->findPane("Root_btl_actdisp")->isVisible());
+    EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), "Slash");
+    TextDataXml::releaseInstance();
+    SkillData::releaseInstance();
 }
 
 namespace {

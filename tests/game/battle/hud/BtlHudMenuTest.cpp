@@ -294,7 +294,7 @@ TEST_F(BtlHudMenuTest, FragmentsSlideInForASkillThatHasThemAndOutOnceWhenTheNext
     EXPECT_FALSE(skills->getFragmentOut()->isPlaying()) << "nothing to slide out";
 }
 
-TEST_F(BtlHudMenuTest, TheBattleEventsResetStopsAndRewindsTheMenuAndHidesItsCommands) {
+TEST_F(BtlHudMenuTest, TheBattleEventTurnsTheMenuIntoTheReflectPromptForTheRestOfTheBattle) {
     UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0);
     menu->setupForChara(member);
     menu->selectFirstOffered();
@@ -303,26 +303,36 @@ TEST_F(BtlHudMenuTest, TheBattleEventsResetStopsAndRewindsTheMenuAndHidesItsComm
     menu->moveCursor(4);
     menu->playEnter();
     vxgl::scl::CAnimatorBase* escIn = layout->findAnimator("Tag_mm_esc_in");
-    vxgl::scl::CAnimatorBase* enter = layout->findAnimator("Tag_btl_1st_menu_enter");
+    vxgl::scl::CAnimatorBase* escEnter = layout->findAnimator("Tag_mm_esc_enter");
     battle->getHudMgr()->update(1.0f / 60.0f);
     ASSERT_TRUE(escIn->isPlaying());
-    ASSERT_GT(enter->getCurrentFrame(), enter->getStartFrame());
+    ASSERT_GT(escEnter->getCurrentFrame(), 0.0f);
     ASSERT_TRUE(layout->findPane("Null_mm_esc")->isVisible());
+    ASSERT_FALSE(menu->isReflectionMode());
 
+    // The reflect counter's opening macro sends it.
     ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x7200002au})));
-    EXPECT_TRUE(menu->isReset());
-    for (const char* name : {"Tag_mm_esc_in", "Tag_btl_1st_menu_enter", "Tag_mm_ech_loop"}) {
-        vxgl::scl::CAnimatorBase* animator = layout->findAnimator(name);
-        EXPECT_FALSE(animator->isPlaying()) << name;
-        EXPECT_EQ(animator->getCurrentFrame(), animator->getStartFrame()) << name;
-    }
-    for (const char* pane : {"Null_mm_ech", "Null_mm_esc"})
+    EXPECT_TRUE(menu->isReflectionMode());
+    EXPECT_TRUE(layout->findPane("Root_btl_1st_menu")->isVisible());
+    EXPECT_FALSE(escIn->isPlaying());
+    EXPECT_EQ(escIn->getCurrentFrame(), escIn->getStartFrame());
+    EXPECT_FALSE(escEnter->isPlaying());
+    EXPECT_EQ(escEnter->getCurrentFrame(), 0.0f);
+    for (const char* pane : {"Null_mm_ech", "Null_mm_esc", "Tex_btl_num"})
         EXPECT_FALSE(layout->findPane(pane)->isVisible()) << pane;
-    // The next turn's menu offers its commands again.
-    menu->setupForChara(member);
-    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
-    EXPECT_FALSE(menu->isReset());
-    EXPECT_TRUE(layout->findPane("Null_mm_esc")->isVisible());
+    ASSERT_TRUE(menu->isReflectionInPlaying());
+
+    // The prompt's in-animation runs into its loop; the decide plays the strike.
+    vxgl::scl::CAnimatorBase* loop = layout->findAnimator("Tag_mm_rflc_loop");
+    for (int i = 0; i < 600 && menu->isReflectionInPlaying(); ++i)
+        battle->getHudMgr()->update(1.0f / 60.0f);
+    ASSERT_FALSE(menu->isReflectionInPlaying());
+    battle->getHudMgr()->update(1.0f / 60.0f);
+    EXPECT_TRUE(loop->isPlaying());
+    menu->playReflectionEnter();
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_TRUE(menu->isReflectionEnterPlaying());
+    EXPECT_TRUE(menu->isReflectionMode()) << "the mode lasts for the battle";
 }
 
 TEST_F(BtlHudMenuTest, TheItemStateOpensTheItemWindowForTheActorOverAHiddenMenu) {

@@ -386,6 +386,7 @@ public:
     int32_t countBadStatus() const;
     // Hook after a status entry was removed: the recovery and buffs of skill effects 251 and 252.
     void onStatusRemoved();
+    // A resist ability stops the bad status of an effect code (31 .. 44, 128); terror (42) never.
     bool resistsStatusCode(int32_t code) const;
     int32_t getHpDrainPerTick();
     int32_t getMpDrainPerTick() { return takeStatusTickValue(89); }

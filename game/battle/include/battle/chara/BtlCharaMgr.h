@@ -49,6 +49,8 @@ public:
     static constexpr int32_t kSelectParty = 6;
     static constexpr int32_t kSelectMonsters = 7;
     static constexpr int32_t kSelectEveryone = 8;
+    // The characters of both sides (party and monsters).
+    static constexpr int32_t kSelectFighters = 20;
 
     // Makes the job manager the character manager animates on; the default makes the
     // framework's manager of 7 workers. The destroy function ends one made by it.

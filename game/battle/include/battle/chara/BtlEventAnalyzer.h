@@ -17,8 +17,9 @@ public:
 
     // Markers of kind 0 (a hit of the user) and 4 (a hit of a created weapon) count.
     void analyzeCommand(const EventCmdArgList& cmd) override;
-    // The model of a battle character by number (below 10002), else null.
-    Chara* getCharaModel(int32_t number) const;
+    // The model of the character a reference below 10002 names (10000 the actor, 10001 the
+    // target), else null.
+    Chara* getCharaModel(int32_t number) const override;
     int32_t getCount() const { return m_count; }
 
 private:

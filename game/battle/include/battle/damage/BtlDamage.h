@@ -252,14 +252,19 @@ public:
         : BtlDamage(owner), m_chara(chara), m_value(value) {}
     void apply() override;
 
-protected:
+private:
     BtlChara* m_chara;
     int32_t m_value;
 };
 
 // A counter stance: HP damage taken while it holds is summed in counter 10.
-class BtlDamageAssistCounter : public BtlDamageAssistGuard {
+class BtlDamageAssistCounter : public BtlDamage {
 public:
-    using BtlDamageAssistGuard::BtlDamageAssistGuard;
+    BtlDamageAssistCounter(BtlDamageMgr* owner, BtlChara* chara, int32_t value)
+        : BtlDamage(owner), m_chara(chara), m_value(value) {}
     void apply() override;
+
+private:
+    BtlChara* m_chara;
+    int32_t m_value;
 };

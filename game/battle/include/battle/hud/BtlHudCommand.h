@@ -61,15 +61,13 @@ public:
     bool isAnimating() const;
     void showOverdriveNumber(int32_t n);
     void hideOverdriveNumber();
+    // The reflect prompt: the menu shows its root without the command slots and plays the prompt
+    // in-animation, then its loop; it stays in this mode for the rest of the battle.
     void enterReflectionMode();
     void playReflectionEnter();
     bool isReflectionInPlaying() const;
     bool isReflectionEnterPlaying() const;
     bool isReflectionMode() const { return m_isReflectionMode; }
-    // Stops every animation of the menu and puts it back at its first frame, and hides the command
-    // panes, so that a battle event can take the screen; the menu stays reset until it opens again.
-    void reset();
-    bool isReset() const { return m_isReset; }
     // Whether the battle lets the party escape now.
     bool isEscapeAllowed() const;
 
@@ -96,7 +94,6 @@ private:
     bool m_numberInWasPlaying = false;
     bool m_reflectionInWasPlaying = false;
     bool m_isReflectionMode = false;
-    bool m_isReset = false;
     ambrix::AXLayout* m_layout = nullptr;
     vxgl::scl::CPaneBase* m_rootPane = nullptr;
     vxgl::scl::CAnimatorBase* m_menuIn = nullptr;

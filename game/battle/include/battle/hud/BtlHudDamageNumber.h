@@ -26,6 +26,7 @@ public:
     void update(float dt);
 
     vxgl::scl::CPaneBase* getPane() const { return m_pane; }
+    const Vector3& getWorldPosition() const { return m_worldPosition; }
     bool isFinished() const { return m_isFinished; }
     float getLife() const { return m_life; }
     float getOffsetX() const { return m_offsetX; }

@@ -36,11 +36,9 @@ public:
     void playSubInfoIn();
     void playSubInfoOut();
     void stopSubInfo();
+    // The ether manager's value (the charge percentage at a party turn) in the main character's
+    // panel at once, with the sub-information pose of that value.
     void setEther(float value);
-    // The ether charge percentage the panel keeps for the main character (the layout has no
-    // charge gauge animation of its own to play).
-    void setCharge(float value);
-    float getCharge() const { return m_charge; }
     void setHidden(bool hidden);
     bool isHidden() const { return m_isHidden; }
     // How many times a panel's numbers were written (a test of the change rule).
@@ -90,6 +88,5 @@ private:
     vxgl::scl::CAnimatorBase* m_subInfoIn = nullptr;
     vxgl::scl::CAnimatorBase* m_subInfoOut = nullptr;
     float m_shownEther = 0.0f;
-    float m_charge = 0.0f;
     bool m_isHidden = false;
 };
