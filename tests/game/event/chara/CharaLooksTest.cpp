@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
-#include "data/character/SkinClothExtensionCore.h"
 #include "ambrix/render/RenderManager.h"
+#include "data/character/SkinClothExtensionCore.h"
 #include "event/chara/EventExecChara.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/math/Random.h"
