@@ -21,7 +21,8 @@
 // story event that opens the school map (L1 on a school map), hands out the three fragments that
 // name it with pattern 0 (so the fragment screen has some to set), waits
 // half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
-// a couple of metres from map 1's entry point (any way), opens the balloon and clear-save modes,
+// a couple of metres from map 1's entry point (any way), softens the field's shadows with event
+// shadow set 0, opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
 // changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
@@ -94,6 +95,10 @@ constexpr uint32_t kClearSaveWaitSaved = 0x75000034u;
 constexpr uint32_t kClearSaveWait = 0x75000035u;
 constexpr uint32_t kModeChange = 0x7500001du;
 constexpr uint32_t kTitleMode = 3;
+// The ending softens the field's shadows first: event shadow set 0 (a larger light, more samples)
+// laid over the map's own.
+constexpr uint32_t kEventShadowSet = 0x71000017u;
+constexpr uint32_t kSofterShadows = 0;
 // Marks the event named by the operand as run (the second operand 1) or not run.
 constexpr uint32_t kEventExecutedSet = 0x77120001u;
 // The unlock events of support members 0, 2 and 7.
@@ -262,7 +267,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript ending;
     eventfiles::ScriptPage endingMain;
     endingMain.name = "main";
-    endingMain.words = {kOpenEventModes, kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
+    endingMain.words = {kEventShadowSet, kSofterShadows, kOpenEventModes, kClearSaveModes, kClearSaveStart, 0,
+                        kClearSaveWaitSaved, kClearSaveWait,
                         kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);

@@ -1,8 +1,10 @@
 // The character registry in the application's start-up (its lists created), loading (the NPC
-// list built on the loading thread) and shut-down (every resident character deleted).
+// list built on the loading thread) and shut-down (every resident character deleted), and the
+// text table's name text ids of characters and party members.
 #include "core/app/CharaAppSteps.h"
 
 #include "core/app/AppSteps.h"
+#include "data/text/TextTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
@@ -37,6 +39,12 @@ void markPartyListPending() {
     setCharaListActive(kCharaListParty, true, false, -1);
 }
 
+// The character of a party slot's member record; -1 outside the three slots.
+int32_t partyMemberChara(int32_t slot) {
+    const PartyMember* member = UserDataParty::getMember(slot);
+    return member != nullptr ? member->getCharaId() : -1;
+}
+
 } // namespace
 
 void installCharaAppSteps() {
@@ -45,6 +53,12 @@ void installCharaAppSteps() {
     setAppStep(APP_STEP_RELEASE_CHARA_LISTS, &releaseCharaLists);
     UserDataParty::setSquadJoinedHook(&markPartyListPending);
     CharaDataTable::setEventPlayedQuery(&UserDataEvent::isExecuted);
+    installCharaNameLookups(true);
+}
+
+void installCharaNameLookups(bool install) {
+    TextTable::setCharaNameIdLookup(install ? &getCharaNameTextId : nullptr);
+    TextTable::setPartyMemberCharaLookup(install ? &partyMemberChara : nullptr);
 }
 
 const CharaListCounts& getCharaListCountsAtRelease() {

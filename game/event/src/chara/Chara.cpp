@@ -16,6 +16,7 @@
 #include "event/chara/EventExecChara.h"
 #include "platform/threads/Threads.h"
 #include "save/sections/UserDataEvent.h"
+#include "vxgl/cloth/ClothObject.h"
 
 namespace {
 
@@ -205,6 +206,24 @@ void Chara::build(vxgl::CScene* scene) {
     findHeadNode();
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
+    registerClothObjects();
+}
+
+void Chara::registerClothObjects() {
+    SkinClothExtensionCore* registry = SkinClothExtensionCore::getInstance();
+    if (registry == nullptr)
+        return;
+    // Entries of an earlier model name cloth objects that went with it.
+    registry->unregisterCharacter(this);
+    const ambrix::AXClothModelObject* object = getCurrentModelObject();
+    const vxgl::ClothObjectSet* set = object != nullptr ? object->getClothObjectSet() : nullptr;
+    if (set == nullptr)
+        return;
+    // A refused record leaves an empty entry that keeps its number.
+    for (uint32_t i = 0; i < set->getCount(vxgl::kClothKindCloth); ++i) {
+        if (vxgl::CClothBaseObject* cloth = set->getObject(vxgl::kClothKindCloth, i))
+            registry->registerCloth(this, int32_t(i), static_cast<vxgl::CClothObject*>(cloth));
+    }
 }
 
 bool Chara::onLoaded() {

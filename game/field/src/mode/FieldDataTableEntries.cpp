@@ -2,6 +2,8 @@
 #include "field/mode/FieldDataTableEntries.h"
 
 #include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "field/data/FMDataInformation.h"
 #include "field/data/FMDataMapControlXml.h"
 #include "field/data/FMDataMarqueeXml.h"
 #include "field/notices/FMMarqueeManager.h"
@@ -21,7 +23,21 @@ void installFieldTableEntry(bool install) {
     DataLoadTable::setRelease(Table::kDataLoadEntry, install ? &Table::destroyInstance : nullptr);
 }
 
+// The start position of a map with a record in the map information table.
+bool mapStartPosition(int32_t mapNumber, float position[3]) {
+    const FMDataInformation* info = FMDataInformation::getInstance();
+    const FMMapRecord* record = info != nullptr ? info->getMapInfo(mapNumber) : nullptr;
+    if (record == nullptr)
+        return false;
+    position[0] = record->startPosition.getX();
+    position[1] = record->startPosition.getY();
+    position[2] = record->startPosition.getZ();
+    return true;
+}
+
 } // namespace
+
+void installFieldMapPositionLookup(bool install) { setMapPositionLookup(install ? &mapStartPosition : nullptr); }
 
 void installFieldDataTableEntries(bool install) {
     installFieldTableEntry<FMDataNpcXml>(install);
@@ -36,4 +52,5 @@ void installFieldDataTableEntries(bool install) {
     installMarqueeSaveService(install);
     installFieldTableEntry<SkyWeatherTable>(install);
     saveServices().mapControlDefaultVisibility = install ? &mapControlDefaultVisibility : nullptr;
+    installFieldMapPositionLookup(install);
 }

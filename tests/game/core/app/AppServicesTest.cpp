@@ -1,14 +1,19 @@
 // The application's small services: the game-speed control's frame step, the pack archive of each
-// slot and language, and the screen-capture list's blit pass.
+// slot and language, the screen-capture list's blit pass and the text table's name lookups.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ambrix/input/Input.h"
+#include "core/app/CharaAppSteps.h"
 #include "core/app/GameSpeedControl.h"
 #include "core/picture/ScreenCaptureList.h"
 #include "core/app/TernApp.h"
+#include "data/text/TextTable.h"
+#include "event/chara/CharaRegistry.h"
+#include "event/chara/CharaSpeakers.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 
@@ -118,6 +123,33 @@ TEST(ScreenCaptureList, BlitsEveryListedSurfaceOnceInOrderOnlyWhenTheTargetPushe
     ScreenCaptureList::add(&a);
     EXPECT_FALSE(ScreenCaptureList::exists());
     ScreenCaptureList::setBlitter(nullptr);
+}
+
+TEST(CharaNameLookups, TheTextTableNamesCharactersAndPartyMembersThroughTheDatabase) {
+    // The speaker table names the characters of the three member records.
+    std::vector<int32_t> members;
+    std::vector<SpeakerEntry> entries(3);
+    std::vector<SpeakerPair> pairs;
+    for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
+        ASSERT_NE(UserDataParty::getMember(slot), nullptr);
+        members.push_back(UserDataParty::getMember(slot)->getCharaId());
+        entries[size_t(slot)].nameTextId = 0x40100 + slot;
+        pairs.push_back({slot, members.back()});
+    }
+    setSpeakerTable(entries, pairs);
+    installCharaNameLookups(true);
+    for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
+        const int32_t name = getCharaNameTextId(members[size_t(slot)]);
+        ASSERT_NE(name, -1) << slot;
+        EXPECT_EQ(TextTable::getCharaNameId(members[size_t(slot)]), name) << slot;
+        EXPECT_EQ(TextTable::getPartyMemberNameId(slot), name) << slot;
+    }
+    EXPECT_EQ(TextTable::getPartyMemberNameId(UserDataParty::kSlotCount), -1);
+    EXPECT_EQ(TextTable::getCharaNameId(655), -1) << "no character";
+
+    installCharaNameLookups(false);
+    EXPECT_EQ(TextTable::getCharaNameId(members[0]), -1);
+    setSpeakerTable({}, {});
 }
 
 } // namespace

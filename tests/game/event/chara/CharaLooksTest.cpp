@@ -12,6 +12,7 @@
 
 #include "CharaTestSupport.h"
 #include "ambrix/render/RenderManager.h"
+#include "data/character/SkinClothExtensionCore.h"
 #include "event/chara/EventExecChara.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/math/Random.h"
@@ -475,6 +476,36 @@ TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
     EXPECT_TRUE(cloth->isReadyToStep());
+}
+
+TEST_F(CharaLooksModelTest, ABuiltCharacterRegistersItsClothListByNumberUntilItsRelease) {
+    SkinClothExtensionCore* registry = SkinClothExtensionCore::createInstance();
+    ASSERT_NE(registry, nullptr);
+    clothtest::ClothModelBuilder records;
+    records.addCloth(0, 2);
+    records.addCloth(0, 3);
+    records.addPonytail(0, {1, 2});  // another list: not a cloth object of the registry
+    Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({"B_Tail1", "B_Tail2"}),
+                                [&](vxgl::CModelData* model) { records.install(model); });
+    const vxgl::ClothObjectSet* set = chara->getCurrentModelObject()->getClothObjectSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->getCount(vxgl::kClothKindCloth), 2u);
+    const auto expectEntries = [&](const char* when) {
+        const std::vector<SkinClothExtensionCore::Registration>& entries = registry->getRegistry();
+        ASSERT_EQ(entries.size(), 2u) << when;
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(entries[size_t(i)].cloth, set->getObject(vxgl::kClothKindCloth, uint32_t(i))) << when;
+            EXPECT_EQ(entries[size_t(i)].character, chara) << when;
+            EXPECT_EQ(entries[size_t(i)].clothNumber, i) << when;
+        }
+    };
+    expectEntries("first build");
+    chara->build(nullptr);  // a reused character builds again: its entries are not doubled
+    expectEntries("second build");
+
+    chara->releaseAll();
+    EXPECT_TRUE(registry->getRegistry().empty());
+    SkinClothExtensionCore::releaseInstance();
 }
 
 TEST_F(CharaLooksModelTest, FollowCommandsSetAndClearTheFollowersTargetOnASlotsNode) {

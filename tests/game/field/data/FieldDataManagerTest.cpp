@@ -20,8 +20,10 @@
 #include "field/data/FMDataTweet.h"
 #include "field/mode/FMGlobal.h"
 #include "field/mode/FieldAppSteps.h"
+#include "field/mode/FieldDataTableEntries.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "core/app/AppSteps.h"
+#include "core/gamemode/GameModeCreateData.h"
 #include "core/rules/MonsterDataManager.h"
 #include "field/battle/EncountTable.h"
 #include "menu/library/LibraryPageContents.h"
@@ -351,6 +353,25 @@ TEST_F(FieldDataManagerTest, MapInformationLookups) {
         EXPECT_EQ(info.getMapInfo(0), nullptr);
         EXPECT_EQ(info.getMapInfo(4), nullptr);
     }
+}
+
+TEST_F(FieldDataManagerTest, AFieldMapRequestForAMapNumberTakesTheMapsStartPosition) {
+    FMDataInformation info;
+    info.initialize(0);
+    ASSERT_TRUE(info.parse(rows(mapRow(4, 1, {{"start", "1.5,-2,30"}}))));
+    installFieldMapPositionLookup(true);
+    GAMEMODE_CREATE_DATA request;
+    request.setFieldMap(4);
+    EXPECT_EQ(request.m_fieldMap.mapNumber, 4);
+    EXPECT_FLOAT_EQ(request.m_fieldMap.position[0], 1.5f);
+    EXPECT_FLOAT_EQ(request.m_fieldMap.position[1], -2.0f);
+    EXPECT_FLOAT_EQ(request.m_fieldMap.position[2], 30.0f);
+    request.setFieldMap(5);  // no record: a zero position
+    EXPECT_FLOAT_EQ(request.m_fieldMap.position[2], 0.0f);
+
+    installFieldMapPositionLookup(false);
+    request.setFieldMap(4);
+    EXPECT_FLOAT_EQ(request.m_fieldMap.position[2], 0.0f);
 }
 
 TEST_F(FieldDataManagerTest, CommentsAreFiledByTheKindOfTheirCondition) {

@@ -14,7 +14,10 @@ struct CharaListCounts {
 };
 
 // Installs the registry's creation, the NPC list's build on the loading thread and the release,
-// the refresh of the party list when the squad changes, and the save data's event-played check
-// of the character database.
+// the refresh of the party list when the squad changes, the save data's event-played check of
+// the character database and the name lookups below.
 void installCharaAppSteps();
+// The text table names characters through the character database (the speaker table first) and
+// party members through the character of their member record; false takes the lookups away.
+void installCharaNameLookups(bool install);
 const CharaListCounts& getCharaListCountsAtRelease();

@@ -116,6 +116,9 @@ public:
     int32_t getBuildFlags() const { return m_buildFlags; }
     // Every mesh group shown again.
     void resetDefaultMeshGroups();
+    // Registers the current model's cloth objects (its cloth list, numbered from 0) with the cloth
+    // registry when the registry exists, in place of this character's earlier entries.
+    void registerClothObjects();
     // The master's backpack group follows event flag 17.
     void updateBackpackPart();
     // The texture file asked for (empty when none) and the face and neck motions found on disk.
