@@ -4,6 +4,8 @@
 // return and treasure records the field and the battle exchange.
 #include <gtest/gtest.h>
 
+#include "data/text/TextDataXml.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "core/gamemode/RunningBattles.h"
 #include "platform/input/Input.h"
 #include "data/tags/TagTables.h"
+#include "data/text/TextDataXml.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementServices.h"
 #include "save/achievement/AchievementXml.h"
@@ -339,7 +342,7 @@ TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
     battle->finish();
 }
 
-TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSecondMotionSlotCleared) {
+TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterOpaqueWithItsSecondMotionSlotCleared) {
     makeBattle();
     battle->start();
     BtlChara* member = addParty(0, 0, 10);
@@ -365,7 +368,11 @@ TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSeco
         model->setSlotMotion(1, 5);
         model->setSlotMotion(2, 6);
         member->setModelPosition(Vector3(120.0f, 0.0f, 40.0f));
+        // A fade still running from the last action must not carry the scene's character away.
+        member->fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f, 0);
         result->enter();
+        EXPECT_FALSE(model->isColorFading());
+        EXPECT_FLOAT_EQ(model->getColor()[3], 1.0f);
         EXPECT_EQ(model->getSlotMotion(1), -1);
         EXPECT_EQ(model->getSlotMotion(2), 6) << "only the second slot is cleared";
         EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
@@ -507,6 +514,14 @@ TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
 }
 
 TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnTheSecond) {
+    // The decide button's caption says what the next press does.
+    writePlain("Saves/Text/strCombineAll.xml",
+               "<root><t String_No='4718616' Text='Items'/><t String_No='4718606' Text='Close'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    const auto decideCaption = [] {
+        const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
+        return std::string(text != nullptr ? text : "");
+    };
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
@@ -520,17 +535,20 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
         frame(false);
     EXPECT_EQ(drop->getStep(), 0);
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+    EXPECT_EQ(decideCaption(), "Items");
     frame(true);
     EXPECT_EQ(drop->getStep(), 1);
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     // Held, the same press does not close the panel.
     frame(true);
     EXPECT_TRUE(battleRunning());
+    EXPECT_EQ(decideCaption(), "Close");
     frame(false);
     frame(true);
     frame(false);
     EXPECT_FALSE(battleRunning());
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+    TextDataXml::releaseInstance();
 }
 
 TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {
