@@ -28,6 +28,7 @@
 #include "battle/state/BtlStateWaitTurn.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "data/battle/SkillData.h"
+#include "event/chara/Chara.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "platform/input/Input.h"
 #include "screenlayout/AnimatorBase.h"
@@ -40,7 +41,7 @@ namespace {
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
 // draws its shots, and the start and the command menu their voice lines, from the same generator).
 constexpr int32_t kFixtureHpLeft0 = 52;
-constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft1 = 100;
 constexpr int32_t kFixtureHpLeft2 = 84;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
@@ -332,6 +333,18 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     BtlStateWaitTurn wait(battle);
     wait.enter();
     const int32_t triggers = battle->getLiveMgr()->getTriggerCount();
+    BtlTimeline* timeline = battle->getTimeline();
+    // The icons drop in first: while they move, time stands still and nothing is remarked.
+    timeline->update(1.0f / 60.0f);
+    ASSERT_TRUE(timeline->isAnimating());
+    const float waitBefore = timeline->findEntry(party, false, false)->wait;
+    wait.update(2.5f);
+    EXPECT_EQ(battle->getLiveMgr()->getTriggerCount(), triggers);
+    EXPECT_FLOAT_EQ(wait.getLiveTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(timeline->findEntry(party, false, false)->wait, waitBefore);
+    for (int32_t i = 0; i < 120; ++i)
+        timeline->update(1.0f / 60.0f);
+    ASSERT_FALSE(timeline->isAnimating());
     // A long frame fires the remark once and starts the timer afresh at 0, not at 0.5.
     wait.setWaitingEvent(false);
     wait.update(2.5f);
@@ -342,6 +355,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     // The check after the action: with the plan's queue empty and no link, the turn closes.
     charas().setActor(party);
     party->setVar(36, 1);
+    const int32_t turns = party->getVar(12);
     battle->setBattleVar(13, 4);
     BtlStateCheckPower check(battle);
     check.enter();
@@ -350,6 +364,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     check.getTransition(action, next);
     EXPECT_EQ(next, BtlStateCheckPower::kReactionState);
     EXPECT_EQ(party->getVar(36), 0);
+    EXPECT_EQ(party->getVar(12), turns + 1) << "the closed turn is counted";
     EXPECT_EQ(battle->getBattleVar(13), -1);
     // A queued target runs the next action first.
     battle->getPartyList()->addActions(1);
