@@ -23,6 +23,8 @@
 #include "battle/hud/BtlHudTargetBase.h"
 #include "battle/hud/BtlHudTurn.h"
 #include "battle/state/BtlStateCheckPower.h"
+#include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateHelpSkillBefore.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateWaitTurn.h"
@@ -426,6 +428,45 @@ TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirm
     for (int32_t i = 0; i < 120; ++i)
         timeline->update(kFrame);
     EXPECT_NEAR(entry->position.getX(), guardAt.getX(), 0.5f);
+}
+
+TEST_F(BtlTurnFlowTest, TheActorStandsBackUndoneAfterTheHelpAndWhenAnEventDropsOrKeepsTheTargets) {
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr);
+    BtlCharaMgr* charas = b->getCharaMgr();
+    std::vector<BtlChara*> monsters;
+    charas->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, BTL_STATE_ALIVE);
+    ASSERT_FALSE(monsters.empty());
+    BtlChara* monster = monsters.front();
+    Chara* model = actor->getModel();
+    ASSERT_NE(model, nullptr);
+    // The actor is still grown from the last skill; the target stands where that skill put it.
+    const auto grown = [&] {
+        charas->setActor(actor);
+        charas->setTarget(monster);
+        model->setScale(Vector3(2.0f, 2.0f, 2.0f));
+    };
+    grown();
+    const Vector3 home = monster->getModelHomePosition();
+    monster->setModelPosition(home + Vector3(40.0f, 0.0f, 10.0f));
+    BtlStateHelpSkillBefore help(b);
+    help.update(kFrame);
+    EXPECT_FLOAT_EQ(model->getScale().getX(), 1.0f) << "after the help";
+    EXPECT_FLOAT_EQ(monster->getModelPosition().getX(), home.getX()) << "the target is back at its home";
+    EXPECT_FLOAT_EQ(monster->getModelPosition().getZ(), home.getZ());
+    // An event's variable 16 drops the target's action, 28 keeps the targets: either way the
+    // actor's transform is undone.
+    for (const int32_t var : {16, 28}) {
+        SCOPED_TRACE(var);
+        grown();
+        b->setBattleVar(var, 1);
+        BtlStateExecCommand exec(b);
+        exec.enter();
+        EXPECT_FLOAT_EQ(model->getScale().getX(), 1.0f);
+        actor->getActionQueue().clear();
+    }
 }
 
 TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
