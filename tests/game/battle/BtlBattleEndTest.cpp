@@ -28,6 +28,7 @@
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "battle/state/BtlStateResultStart.h"
 #include "battle/state/BtlStateSelectReflect.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
@@ -377,6 +378,47 @@ TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterOpaqueWithI
         EXPECT_EQ(model->getSlotMotion(2), 6) << "only the second slot is cleared";
         EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
         EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), c.z);
+    }
+    UserDataEvent::reset();
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, AfterEvent36AThreeMemberPartyWinsTogetherInEncountersOfKind1And3) {
+    makeBattle();
+    battle->start();
+    BtlChara* members[3] = {addParty(0, 0, 10), addParty(1, 1, 10), addParty(2, 2, 10)};
+    for (int32_t id = 0; id < 3; ++id) {
+        ASSERT_NE(members[id], nullptr);
+        ASSERT_EQ(members[id]->getCharaId(), id);
+    }
+    ASSERT_EQ(battle->checkResult(), 0);
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    struct Case {
+        bool event36;
+        int32_t kind;
+        bool together;
+    };
+    const Case cases[] = {{true, 1, true}, {true, 3, true}, {true, 2, false}, {false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event 36 " << c.event36 << ", kind " << c.kind);
+        ASSERT_TRUE(UserDataEvent::setExecuted(BtlStateResultStart::kThreeMemberEvent, c.event36, 0));
+        battle->setBattleVar(5, c.kind);
+        battle->setBattleVar(21, -1);
+        battle->setBattleVar(24, members[2]->getBattleId());
+        charas().setActor(nullptr);
+        charas().setPartner1(nullptr);
+        charas().setPartner2(nullptr);
+        result->enter();
+        if (c.together) {
+            EXPECT_EQ(charas().getActor(), members[0]);
+            EXPECT_EQ(charas().getPartner1(), members[1]);
+            EXPECT_EQ(charas().getPartner2(), members[2]);
+            EXPECT_EQ(battle->getBattleVar(21), -1) << "no single winner";
+        } else {
+            EXPECT_EQ(charas().getActor(), members[2]) << "the winner battle variable 24 names";
+            EXPECT_EQ(battle->getBattleVar(21), members[2]->getBattleId());
+        }
     }
     UserDataEvent::reset();
     battle->finish();

@@ -114,7 +114,11 @@ void BtlStateResultStart::playVictoryScene() {
             field->dim(0.0f);
         charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
         charas->setGroupVisible(true, 10);
-        btlskill::playMacro(battle, kThreeMemberWinMacro, nullptr, true, false);
+        // The lead member plays the three-member macro; the macro names no character of its own.
+        if (BtlChara* lead = charas->getActor())
+            lead->playWinMacro();
+        else
+            btlskill::playMacro(battle, kThreeMemberWinMacro, nullptr, true, false);
         return;
     }
     BtlChara* winner = nullptr;
