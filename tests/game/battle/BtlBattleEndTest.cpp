@@ -4,8 +4,6 @@
 // return and treasure records the field and the battle exchange.
 #include <gtest/gtest.h>
 
-#include "data/text/TextDataXml.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
