@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "battle/BtlBoss.h"
+#include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "camera/Movers.h"
+#include "camera/effect/EffectManager.h"
+#include "event/chara/Chara.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
@@ -22,6 +27,10 @@ constexpr int32_t kCategoryParty = 6;
 constexpr int32_t kCategoryMonsters = 7;
 constexpr int32_t kCategoryLead = 23;
 constexpr int32_t kCategoryFighters = 20;
+// The marker stands under the character's head offset, just above the ground.
+constexpr int32_t kMarkerOffsetKind = 4;
+constexpr float kMarkerHeight = 0.8f;
+constexpr float kMarkerGlideSeconds = 0.3f;
 
 // Cursor order of a party list: the leader's position 1 first, then 0 and 2.
 int32_t partyCursorRank(const BtlChara* chara) {
@@ -123,15 +132,17 @@ void BtlCmdSelect::setRange(int32_t range) {
 void BtlCmdSelect::showCursor(bool visible) {
     if (!visible) {
         hideMarker();
+        if (BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr)
+            timeline->clearTargetMarks();
         return;
     }
     if (m_candidates.empty())
         return;
-    // The boss body itself carries no marker.
+    // The boss body and its parts carry no marker.
     const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-    if (boss == nullptr || boss->getBossChara() != m_candidates.front())
+    if (boss == nullptr || !boss->isBossBody(m_candidates.front(), true))
         showMarker();
-    placeCursor(m_candidates.front());
+    placeCursor(m_candidates.front(), false);
 }
 
 int32_t BtlCmdSelect::updateInput(float dt, int32_t& battleId) {
@@ -153,7 +164,7 @@ int32_t BtlCmdSelect::updateInput(float dt, int32_t& battleId) {
         SoundUtil::playSe(kDecideSe);
     } else if (result == 2) {
         battleId = m_candidates[size_t(row)]->getBattleId();
-        placeCursor(m_candidates[size_t(row)]);
+        placeCursor(m_candidates[size_t(row)], true);
     }
     return result;
 }
@@ -163,7 +174,7 @@ void BtlCmdSelect::moveCursorTo(int32_t battleId) {
         if (m_candidates[i]->getBattleId() != battleId)
             continue;
         m_cursor.setPosition(m_partySideList ? int32_t(i) : 0, int32_t(i));
-        placeCursor(m_candidates[i]);
+        placeCursor(m_candidates[i], true);
         return;
     }
 }
@@ -174,25 +185,33 @@ BtlChara* BtlCmdSelect::cursorTarget() const {
     return m_candidates[size_t(std::clamp(m_cursor.getRow(), 0, int32_t(m_candidates.size()) - 1))];
 }
 
-void BtlCmdSelect::placeCursor(BtlChara* chara) {
+void BtlCmdSelect::placeCursor(BtlChara* chara, bool moving) {
     if (chara == nullptr)
         return;
-    if (m_markerHandle >= 0 && m_battle != nullptr) {
-        Vector3 position = chara->getModelPosition();
-        Vector4 scale(1.0f, 1.0f, 1.0f, 1.0f);
+    EffectManager* effects = m_battle != nullptr ? m_battle->getEffectManager() : nullptr;
+    if (m_markerHandle >= 0 && effects != nullptr) {
+        const Chara* model = chara->getModel();
+        const Vector3 at = model != nullptr ? model->getOffsetPosition(kMarkerOffsetKind) : chara->getModelPosition();
+        Vector3 position(at.getX(), kMarkerHeight, at.getZ());
+        Vector3 scale(1.0f, 1.0f, 1.0f);
         if (m_range == 1 || m_range == 2) {
             // The marker covers the whole side.
-            scale = Vector4(6.0f, 1.0f, 6.0f, 1.0f);
-            position = Vector3(0.0f, 0.8f, m_partySideList ? 450.0f : -300.0f);
-        } else {
-            position = Vector3(position.getX(), 0.8f, position.getZ());
+            scale = Vector3(6.0f, 1.0f, 6.0f);
+            position = Vector3(0.0f, kMarkerHeight, m_partySideList ? 450.0f : -300.0f);
         }
-        m_battle->stopEffect(m_markerHandle);
-        m_markerHandle = m_battle->playEffect(kMarkerEffect, -1.0f,
-                                              Vector4(position.getX(), position.getY(), position.getZ(), 1.0f),
-                                              Vector4(0.0f, 0.0f, 0.0f, 0.0f), scale);
+        if (moving) {
+            Vector3 from = position;
+            effects->getEffectPosition(from, m_markerHandle);
+            effects->setEffectPositionMove(m_markerHandle, new (std::nothrow) MdFixAccel(from, position, kMarkerGlideSeconds, 0));
+        } else {
+            effects->setEffectScale(m_markerHandle, scale);
+            effects->setEffectPositionMove(m_markerHandle, nullptr);
+            effects->setEffectPosition(m_markerHandle, position);
+        }
     }
     resolveTargets(chara->getBattleId(), m_range);
+    if (BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr)
+        timeline->markTargets(chara, m_targets);
 }
 
 BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {

@@ -315,9 +315,9 @@ void BtlField::finishSetup() {
     // The stage's map draws whole, its terrain included: the ground the battle is fought on.
     if (!m_name.empty())
         m_field->load(m_name.c_str(), nullptr, true);
-    const int32_t map = stageToFieldMap(m_stageNo);
-    if (m_renderMgr != nullptr && map >= kOpenFieldFirst && map <= kOpenFieldLast)
-        m_renderMgr->setDistanceLimit(kNearDistanceLimit);
+    // The open fields draw nearer; every other stage keeps the render manager's own limit.
+    if (const float limit = distanceLimitOf(m_stageNo); m_renderMgr != nullptr && limit != kDefaultDistanceLimit)
+        m_renderMgr->setDistanceLimit(limit);
     loadEnvironment();
     // A stage's override document replaces every preset of its environment.
     if (!m_name.empty() && ambrix::applyOverrideEnvironment(m_renderMgr, m_name.c_str()))

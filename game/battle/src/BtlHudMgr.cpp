@@ -391,6 +391,10 @@ bool BtlHudMgr::isTimelineInPlaying() const {
     return btlhud::isPlaying(m_timelineIn);
 }
 
+bool BtlHudMgr::isFrameShowing() const {
+    return btlhud::isPlaying(m_basicIn) || btlhud::isPlaying(m_timelineIn);
+}
+
 bool BtlHudMgr::isBasicOutPlaying() const {
     return btlhud::isPlaying(m_basicOut) || btlhud::isPlaying(m_timelineOut);
 }

@@ -544,6 +544,15 @@ void GameModeBattle::releaseBattle() {
         ++m_releaseCount;
 }
 
+void GameModeBattle::refreshMonsters() {
+    if (m_charaMgr == nullptr)
+        return;
+    std::vector<BtlChara*> monsters;
+    m_charaMgr->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    for (BtlChara* monster : monsters)
+        monster->clearAllStatus();
+}
+
 void GameModeBattle::restartBattle() {
     NowLoadingIcon::setMode(1);
     resetBattleVars();

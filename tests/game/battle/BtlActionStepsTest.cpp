@@ -365,7 +365,7 @@ TEST_F(BtlSupportEscapeTest, AMemberLeavesWithoutItsSceneWhenTheManagerHasNoRoom
     EXPECT_EQ(id, BtlStateEscapeSupport::kCheckPowerState);
 }
 
-TEST_F(BtlSupportEscapeTest, AMemberMirroredByAPartnerModelPlaysItsMacroWithoutThePartner) {
+TEST_F(BtlSupportEscapeTest, AMemberPlaysItsMacroOpaqueAndWithoutAPartnerModelThatMirrorsIt) {
     // Support member 0 stands for a character that a partner model mirrors.
     constexpr int32_t kMirroredChara = 146;
     const_cast<SupportDataRecord*>(PartyData::getInstance()->getSupportData(0))->charaId = kMirroredChara;
@@ -384,12 +384,18 @@ TEST_F(BtlSupportEscapeTest, AMemberMirroredByAPartnerModelPlaysItsMacroWithoutT
     EXPECT_TRUE(shown->getModel()->isShown()) << "the member's own model plays the macro";
     EXPECT_FALSE(partner->isShown());
     EXPECT_TRUE(state.isWaitingEvent());
-    // Without a partner model nothing is hidden.
+    // Without a partner model nothing is hidden; a fade still running on the member's body does
+    // not take the colour the macro starts from away.
     BtlSupportChara* plain = addSupport(first, 1);
+    BtlChara* body = charas().findByBattleId(charas().createSupportChara(plain->getCharaId(), Vector3(), false));
+    ASSERT_NE(body, nullptr);
+    body->fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f, 0);
     BtlChara* plainShown = showSupportMacro(state, *plain, plain->getEscapeMacro());
-    ASSERT_NE(plainShown, nullptr);
+    ASSERT_EQ(plainShown, body);
     ASSERT_EQ(plainShown->getPartnerModel(), nullptr);
     EXPECT_TRUE(plainShown->getModel()->isShown());
+    EXPECT_FALSE(plainShown->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(plainShown->getModel()->getColor()[3], 1.0f);
 }
 
 } // namespace

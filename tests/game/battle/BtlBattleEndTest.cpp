@@ -27,6 +27,7 @@
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
 #include "battle/hud/BtlHudResult.h"
+#include "battle/state/BtlStateResultStart.h"
 #include "battle/state/BtlStateSelectReflect.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
@@ -34,6 +35,7 @@
 #include "core/gamemode/RunningBattles.h"
 #include "platform/input/Input.h"
 #include "data/tags/TagTables.h"
+#include "data/text/TextDataXml.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementServices.h"
 #include "save/achievement/AchievementXml.h"
@@ -340,7 +342,7 @@ TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
     battle->finish();
 }
 
-TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSecondMotionSlotCleared) {
+TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterOpaqueWithItsSecondMotionSlotCleared) {
     makeBattle();
     battle->start();
     BtlChara* member = addParty(0, 0, 10);
@@ -366,11 +368,56 @@ TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSeco
         model->setSlotMotion(1, 5);
         model->setSlotMotion(2, 6);
         member->setModelPosition(Vector3(120.0f, 0.0f, 40.0f));
+        // A fade still running from the last action must not carry the scene's character away.
+        member->fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f, 0);
         result->enter();
+        EXPECT_FALSE(model->isColorFading());
+        EXPECT_FLOAT_EQ(model->getColor()[3], 1.0f);
         EXPECT_EQ(model->getSlotMotion(1), -1);
         EXPECT_EQ(model->getSlotMotion(2), 6) << "only the second slot is cleared";
         EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
         EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), c.z);
+    }
+    UserDataEvent::reset();
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, AfterEvent36AThreeMemberPartyWinsTogetherInEncountersOfKind1And3) {
+    makeBattle();
+    battle->start();
+    BtlChara* members[3] = {addParty(0, 0, 10), addParty(1, 1, 10), addParty(2, 2, 10)};
+    for (int32_t id = 0; id < 3; ++id) {
+        ASSERT_NE(members[id], nullptr);
+        ASSERT_EQ(members[id]->getCharaId(), id);
+    }
+    ASSERT_EQ(battle->checkResult(), 0);
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    struct Case {
+        bool event36;
+        int32_t kind;
+        bool together;
+    };
+    const Case cases[] = {{true, 1, true}, {true, 3, true}, {true, 2, false}, {false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event 36 " << c.event36 << ", kind " << c.kind);
+        ASSERT_TRUE(UserDataEvent::setExecuted(BtlStateResultStart::kThreeMemberEvent, c.event36, 0));
+        battle->setBattleVar(5, c.kind);
+        battle->setBattleVar(21, -1);
+        battle->setBattleVar(24, members[2]->getBattleId());
+        charas().setActor(nullptr);
+        charas().setPartner1(nullptr);
+        charas().setPartner2(nullptr);
+        result->enter();
+        if (c.together) {
+            EXPECT_EQ(charas().getActor(), members[0]);
+            EXPECT_EQ(charas().getPartner1(), members[1]);
+            EXPECT_EQ(charas().getPartner2(), members[2]);
+            EXPECT_EQ(battle->getBattleVar(21), -1) << "no single winner";
+        } else {
+            EXPECT_EQ(charas().getActor(), members[2]) << "the winner battle variable 24 names";
+            EXPECT_EQ(battle->getBattleVar(21), members[2]->getBattleId());
+        }
     }
     UserDataEvent::reset();
     battle->finish();
@@ -508,6 +555,14 @@ TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
 }
 
 TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnTheSecond) {
+    // The decide button's caption says what the next press does.
+    writePlain("Saves/Text/strCombineAll.xml",
+               "<root><t String_No='4718616' Text='Items'/><t String_No='4718606' Text='Close'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    const auto decideCaption = [] {
+        const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
+        return std::string(text != nullptr ? text : "");
+    };
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
@@ -524,6 +579,7 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
     EXPECT_EQ(drop->getStep(), 0);
     EXPECT_FALSE(panel->isPending()) << "opening the panel clears the flag";
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+    EXPECT_EQ(decideCaption(), "Items");
     frame(true);
     EXPECT_EQ(drop->getStep(), 1);
     EXPECT_TRUE(panel->isPending()) << "set as the item list is filled";
@@ -531,11 +587,13 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
     // Held, the same press does not close the panel.
     frame(true);
     EXPECT_TRUE(battleRunning());
+    EXPECT_EQ(decideCaption(), "Close");
     frame(false);
     frame(true);
     frame(false);
     EXPECT_FALSE(battleRunning());
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+    TextDataXml::releaseInstance();
 }
 
 TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {

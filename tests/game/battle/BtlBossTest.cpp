@@ -18,8 +18,10 @@
 #include "battle/BtlDamageMgr.h"
 #include "battle/chara/BtlHitRecord.h"
 #include "battle/BtlField.h"
+#include "battle/BtlFieldActMgr.h"
 #include "battle/state/BtlStateBreakDownBoss.h"
 #include "battle/state/BtlStateReviveBoss.h"
+#include "battle/state/BtlStateStartInterval.h"
 #include "battle/BtlSkillEffect.h"
 #include "event/chara/Chara.h"
 #include "field/battle/BattleSetupFactory.h"
@@ -420,6 +422,43 @@ TEST_F(BtlBossStatesTest, TheRepairWaitsForTheHudFrameToSlideOut) {
     EXPECT_TRUE(state.isWaitingEvent());
     EXPECT_EQ(queuedEvents(), before + 1);
     EXPECT_EQ(state.getPhase(), 1);
+}
+
+TEST_F(BtlBossTest, TheIntervalBeforeTheNextPhaseTakesTheMonstersStatusEffectsAway) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(5);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    const auto requested = [](const BtlState& state) {
+        int32_t action = -1;
+        int32_t id = -1;
+        state.getTransition(action, id);
+        return action == BTL_TRANSITION_NONE ? -1 : id;
+    };
+    // Without a boss the interval goes straight on to the reflect selection.
+    BtlStateStartInterval plain(battle);
+    plain.enter();
+    EXPECT_EQ(requested(plain), BtlStateStartInterval::kReflectState);
+    setBossBattle(true);
+    ASSERT_TRUE(boss().hasPhase());
+    // One status each from an ordinary skill and one from the field-action phase.
+    monster->addStatus(16, 10, 0, 3);
+    member->addStatus(16, 10, 0, 3);
+    battle->getFieldActMgr()->setRunning(true);
+    monster->addStatus(17, 10, 0, 3);
+    member->addStatus(17, 10, 0, 3);
+    battle->getFieldActMgr()->setRunning(false);
+    ASSERT_TRUE(monster->hasStatus(17));
+    BtlStateStartInterval phase(battle);
+    phase.enter();
+    EXPECT_EQ(requested(phase), -1) << "the state stays for the reload";
+    EXPECT_FALSE(monster->hasStatus(16));
+    EXPECT_FALSE(monster->hasStatus(17));
+    EXPECT_TRUE(member->hasStatus(16)) << "the party keeps its own";
+    EXPECT_TRUE(member->hasStatus(17));
+    battle->finish();
 }
 
 TEST_F(BtlBossTest, WithoutABossOrItsBodyNoPhaseOperationRuns) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "BattleTestSupport.h"
+#include "camera/effect/EffectManager.h"
 #include "save/sections/UserDataEvent.h"
 
 namespace {
@@ -83,6 +84,30 @@ TEST_F(BtlCmdSelectTest, RangeOneCoversTheTargetsSideAndAMissingTargetFallsBackT
     EXPECT_EQ(select->resolveTargets(id(monsterA), 0), nullptr);
     EXPECT_TRUE(select->getTargets().empty());
     EXPECT_EQ(select->pickWeightedTarget(), nullptr);
+}
+
+TEST_F(BtlCmdSelectTest, TheMarkerStandsUnderTheFirstCandidateAndGlidesToTheNext) {
+    charas().setActor(members[0]);
+    monsterA->setModelPosition(Vector3(-200.0f, 0.0f, -300.0f));
+    monsterB->setModelPosition(Vector3(250.0f, 0.0f, -400.0f));
+    select->build(0, 0);
+    ASSERT_EQ(candidateIds(), (std::vector<int32_t>{id(monsterA), id(monsterB)}));
+    select->showCursor(true);
+    const int32_t marker = select->getMarkerHandle();
+    ASSERT_GE(marker, 0);
+    EffectManager* effects = battle->getEffectManager();
+    Vector3 at;
+    ASSERT_TRUE(effects->getEffectPosition(at, marker));
+    EXPECT_FLOAT_EQ(at.getX(), -200.0f);
+    EXPECT_FLOAT_EQ(at.getY(), 0.8f);
+    EXPECT_FLOAT_EQ(at.getZ(), -300.0f);
+    EXPECT_FALSE(effects->isEffectPositionMoving(marker));
+    // The same marker moves on; it is not put down again at the next candidate.
+    select->moveCursorTo(id(monsterB));
+    EXPECT_EQ(select->getMarkerHandle(), marker);
+    EXPECT_TRUE(effects->isEffectPositionMoving(marker));
+    select->showCursor(false);
+    EXPECT_EQ(select->getMarkerHandle(), -1);
 }
 
 TEST_F(BtlCmdSelectTest, TheMemberAtPositionZeroIsPickedWithWeight35Against25) {

@@ -11,6 +11,7 @@
 #include "save/party/PartyDataManager.h"
 #include "core/rules/SkillQueries.h"
 #include "event/EventAnalyzer.h"
+#include "event/chara/Chara.h"
 #include "data/battle/SkillData.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BEFORE_LAST);
     EXPECT_TRUE(btlskill::playMacro(battle, 242, nullptr, false, false));
     EXPECT_EQ(events->getEventCount(), 1);
+}
+
+TEST_F(BtlSkillEffectTest, APartnerSkillShowsThePartnerOpaqueAtOnce) {
+    makeBattle();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* partner = addParty(1, 1, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(partner, nullptr);
+    ASSERT_EQ(charas().findByCharaId(PartyDataManager::getPartyCharaId(1)), partner);
+    // The partner is still fading out from an earlier skill.
+    partner->fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 1.0f, 0);
+    member->requestPartnerSkillEffect(1, 0, 0, nullptr);
+    EXPECT_FALSE(partner->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(partner->getModel()->getColor()[3], 1.0f);
 }
 
 TEST_F(BtlSkillEffectTest, AMacroWithoutItsFileEndsAtOnceAsAnEmptyEvent) {

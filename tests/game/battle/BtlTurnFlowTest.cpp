@@ -23,11 +23,14 @@
 #include "battle/hud/BtlHudTargetBase.h"
 #include "battle/hud/BtlHudTurn.h"
 #include "battle/state/BtlStateCheckPower.h"
+#include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateHelpSkillBefore.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateWaitTurn.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "data/battle/SkillData.h"
+#include "event/chara/Chara.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "platform/input/Input.h"
 #include "screenlayout/AnimatorBase.h"
@@ -40,7 +43,7 @@ namespace {
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
 // draws its shots, and the start and the command menu their voice lines, from the same generator).
 constexpr int32_t kFixtureHpLeft0 = 52;
-constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft1 = 100;
 constexpr int32_t kFixtureHpLeft2 = 84;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
@@ -332,6 +335,18 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     BtlStateWaitTurn wait(battle);
     wait.enter();
     const int32_t triggers = battle->getLiveMgr()->getTriggerCount();
+    BtlTimeline* timeline = battle->getTimeline();
+    // The icons drop in first: while they move, time stands still and nothing is remarked.
+    timeline->update(1.0f / 60.0f);
+    ASSERT_TRUE(timeline->isAnimating());
+    const float waitBefore = timeline->findEntry(party, false, false)->wait;
+    wait.update(2.5f);
+    EXPECT_EQ(battle->getLiveMgr()->getTriggerCount(), triggers);
+    EXPECT_FLOAT_EQ(wait.getLiveTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(timeline->findEntry(party, false, false)->wait, waitBefore);
+    for (int32_t i = 0; i < 120; ++i)
+        timeline->update(1.0f / 60.0f);
+    ASSERT_FALSE(timeline->isAnimating());
     // A long frame fires the remark once and starts the timer afresh at 0, not at 0.5.
     wait.setWaitingEvent(false);
     wait.update(2.5f);
@@ -342,6 +357,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     // The check after the action: with the plan's queue empty and no link, the turn closes.
     charas().setActor(party);
     party->setVar(36, 1);
+    const int32_t turns = party->getVar(12);
     battle->setBattleVar(13, 4);
     BtlStateCheckPower check(battle);
     check.enter();
@@ -350,6 +366,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     check.getTransition(action, next);
     EXPECT_EQ(next, BtlStateCheckPower::kReactionState);
     EXPECT_EQ(party->getVar(36), 0);
+    EXPECT_EQ(party->getVar(12), turns + 1) << "the closed turn is counted";
     EXPECT_EQ(battle->getBattleVar(13), -1);
     // A queued target runs the next action first.
     battle->getPartyList()->addActions(1);
@@ -411,6 +428,45 @@ TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirm
     for (int32_t i = 0; i < 120; ++i)
         timeline->update(kFrame);
     EXPECT_NEAR(entry->position.getX(), guardAt.getX(), 0.5f);
+}
+
+TEST_F(BtlTurnFlowTest, TheActorStandsBackUndoneAfterTheHelpAndWhenAnEventDropsOrKeepsTheTargets) {
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr);
+    BtlCharaMgr* charas = b->getCharaMgr();
+    std::vector<BtlChara*> monsters;
+    charas->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, BTL_STATE_ALIVE);
+    ASSERT_FALSE(monsters.empty());
+    BtlChara* monster = monsters.front();
+    Chara* model = actor->getModel();
+    ASSERT_NE(model, nullptr);
+    // The actor is still grown from the last skill; the target stands where that skill put it.
+    const auto grown = [&] {
+        charas->setActor(actor);
+        charas->setTarget(monster);
+        model->setScale(Vector3(2.0f, 2.0f, 2.0f));
+    };
+    grown();
+    const Vector3 home = monster->getModelHomePosition();
+    monster->setModelPosition(home + Vector3(40.0f, 0.0f, 10.0f));
+    BtlStateHelpSkillBefore help(b);
+    help.update(kFrame);
+    EXPECT_FLOAT_EQ(model->getScale().getX(), 1.0f) << "after the help";
+    EXPECT_FLOAT_EQ(monster->getModelPosition().getX(), home.getX()) << "the target is back at its home";
+    EXPECT_FLOAT_EQ(monster->getModelPosition().getZ(), home.getZ());
+    // An event's variable 16 drops the target's action, 28 keeps the targets: either way the
+    // actor's transform is undone.
+    for (const int32_t var : {16, 28}) {
+        SCOPED_TRACE(var);
+        grown();
+        b->setBattleVar(var, 1);
+        BtlStateExecCommand exec(b);
+        exec.enter();
+        EXPECT_FLOAT_EQ(model->getScale().getX(), 1.0f);
+        actor->getActionQueue().clear();
+    }
 }
 
 TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {

@@ -87,7 +87,9 @@ public:
     PadConStrID& getCursor() { return m_cursor; }
 
 private:
-    void placeCursor(BtlChara* chara);
+    // The marker goes to the character (gliding over 0.3 s when moving, else at once) and the
+    // targets it covers are resolved and marked on the timeline.
+    void placeCursor(BtlChara* chara, bool moving);
     int32_t indexOf(const BtlChara* chara) const;
 
     GameModeBattle* m_battle;

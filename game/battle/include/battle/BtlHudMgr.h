@@ -110,6 +110,8 @@ public:
     void finishBasicIn();
     void finishBasicOut();
     bool isTimelineInPlaying() const;
+    // The frame's show animations (the basic frame's and the turn bar's) still play.
+    bool isFrameShowing() const;
     bool isBasicOutPlaying() const;
     bool isBasicOpen() const { return m_isBasicOpen; }
     void setBasicHidden(bool hidden);

@@ -116,6 +116,8 @@ public:
     // A boss battle's next phase in place: variables, effects, the camera, the ether chain flag,
     // the turn plan and the timeline start afresh; the characters stay.
     void restartBattle();
+    // Every monster enters a new boss phase without its status effects (both lists emptied).
+    void refreshMonsters();
     // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
     void changeStage(int32_t stageId);
     // Replaces the stage by the stage of the id with the battle's own stage flag (the boss's

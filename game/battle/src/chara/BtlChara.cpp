@@ -459,7 +459,11 @@ bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path
 void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t, const char* path) {
     BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
     if (BtlChara* partner = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(partyIndex)) : nullptr) {
-        partner->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        // The partner joins the skill with its attachments in the battle's scene, its render
+        // resources fresh and fully opaque (a fade still running is dropped).
+        partner->rebuildModelAttachments();
+        partner->refreshModel();
+        partner->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         makeDefaultChara(partner);
     }
     btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);

@@ -36,8 +36,9 @@ void BtlStateCheckPower::enter() {
             plan->resetStep();
         if (BtlTimeline* timeline = battle->getTimeline())
             timeline->settlePendingCosts();
-        // The turn is closed.
-        actor->setVar(kTurnPendingVar, 0);
+        actor->playIdlePose();
+        // The turn is closed and counted.
+        actor->endTurn();
         for (int32_t var : {13, 14, 15})
             battle->setBattleVar(var, -1);
     }

@@ -36,9 +36,18 @@ void BtlStateExecCommand::enter() {
                     timeline->finishAction(target, target->getCurrentActionWait());
             target->popAction();
         }
+        if (BtlChara* actor = charas->getActor()) {
+            actor->resetTransform();
+            actor->playIdlePose();
+        }
         setTransition(BTL_TRANSITION_RESET, kWaitState);
         return;
     }
+    if (keepTargets)
+        if (BtlChara* actor = charas->getActor()) {
+            actor->resetTransform();
+            actor->playIdlePose();
+        }
     if (battle->getBattleVar(22) != 0) {
         setTransition(BTL_TRANSITION_RESET, kWaitState);
         return;

@@ -34,6 +34,16 @@ bool BtlStateHelpSkillBefore::update(float) {
     GameModeBattle* battle = getBattle();
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlHelpMgr* help = battle->getHelpMgr();
+    // The help is over: the actor stands back in its idle pose with its transform undone, and the
+    // target returns to its place.
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
+    if (actor != nullptr) {
+        actor->playIdlePose();
+        actor->resetTransform();
+    }
+    if (target != nullptr)
+        target->resetPose(true);
     if (battle->checkResult() != -1) {
         if (help != nullptr)
             help->clear();
@@ -51,8 +61,6 @@ bool BtlStateHelpSkillBefore::update(float) {
     setTransition(BTL_TRANSITION_RESET, kExecState);
     if (help != nullptr)
         help->clear();
-    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
-    BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
     if (actor != nullptr && target != nullptr)
         actor->setModelPosition(target->getModelPosition());
     if (charas != nullptr)

@@ -7,11 +7,15 @@
 #include "battle/GameModeBattle.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/hud/BtlHudResult.h"
+#include "data/text/PadCaptions.h"
 
 namespace {
 
 constexpr int32_t kDropDirectionDecide = 4;
 constexpr int32_t kDropNewlyPressed = 1;
+// The decide button's captions: showing the items, then closing the panel.
+constexpr int32_t kShowItemsCaption = 4718616;
+constexpr int32_t kCloseCaption = 4718606;
 
 } // namespace
 
@@ -31,7 +35,7 @@ bool BtlStateResultDropItem::update(float) {
     if (m_step == 0) {
         // The panel's opening is waited on.
         if ((m_panel != nullptr && m_panel->isResultInPlaying()) ||
-            !ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
+            !checkPadDirection(kDropDirectionDecide, kDropNewlyPressed, kShowItemsCaption))
             return true;
         if (const BtlTreasure* treasure = getBattle()->getTreasure()) {
             if (m_panel != nullptr) {
@@ -46,7 +50,7 @@ bool BtlStateResultDropItem::update(float) {
         ambrix::flushInput();
         return true;
     }
-    if (ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
+    if (checkPadDirection(kDropDirectionDecide, kDropNewlyPressed, kCloseCaption))
         setTransition(BTL_TRANSITION_RESET, kAfterBattleState);
     return true;
 }

@@ -114,7 +114,11 @@ void BtlStateResultStart::playVictoryScene() {
             field->dim(0.0f);
         charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
         charas->setGroupVisible(true, 10);
-        btlskill::playMacro(battle, kThreeMemberWinMacro, nullptr, true, false);
+        // The lead member plays the three-member macro; the macro names no character of its own.
+        if (BtlChara* lead = charas->getActor())
+            lead->playWinMacro();
+        else
+            btlskill::playMacro(battle, kThreeMemberWinMacro, nullptr, true, false);
         return;
     }
     BtlChara* winner = nullptr;
@@ -129,7 +133,7 @@ void BtlStateResultStart::playVictoryScene() {
         return;
     charas->setActor(winner);
     battle->setBattleVar(21, winner->getBattleId());
-    winner->setModelColor(kOpaqueWhite);
+    winner->setModelColorNow(kOpaqueWhite);
     winner->resetPose(false);
     clearSceneSlot(winner);
     winner->setModelPosition(Vector3(0.0f, 0.0f, 700.0f));
@@ -156,7 +160,7 @@ void BtlStateResultStart::playDefeatScene() {
         field->dim(0.0f);
     charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
     charas->setGroupVisible(true, 4);
-    chara->setModelColor(kOpaqueWhite);
+    chara->setModelColorNow(kOpaqueWhite);
     clearSceneSlot(chara);
     chara->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
     chara->resetEventQueues();

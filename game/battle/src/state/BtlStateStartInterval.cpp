@@ -22,6 +22,7 @@ void BtlStateStartInterval::enter() {
         boss->hasPhase()) {
         if (BtlCharaMgr* charas = battle->getCharaMgr())
             charas->removeAllSupportCharas();
+        battle->refreshMonsters();
         battle->restartBattle();
         return;
     }

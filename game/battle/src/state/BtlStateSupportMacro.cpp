@@ -20,7 +20,7 @@ BtlChara* showSupportMacro(BtlState& state, const BtlSupportChara& member, int32
     if (chara == nullptr)
         return nullptr;
     chara->setModelVisible(true);
-    chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    chara->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     // The member plays its macro alone: a partner model that mirrors it stays out of the scene,
     // while its own model stays shown.
     if (chara->getPartnerModel() != nullptr)

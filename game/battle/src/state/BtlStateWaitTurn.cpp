@@ -11,32 +11,39 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudActiveCommand.h"
+#include "battle/hud/BtlHudParamPartyS.h"
 
 void BtlStateWaitTurn::enter() {
     GameModeBattle* battle = getBattle();
+    BtlTimeline* timeline = battle->getTimeline();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    if (timeline != nullptr) {
+        timeline->setIconsFollowWait(true);
+        timeline->snapIcons();
+    }
     if (BtlLiveMgr* live = battle->getLiveMgr())
         live->trigger(3);
     m_liveTimer = 0.0f;
-    if (BtlHudMgr* hud = battle->getHudMgr()) {
-        // The HUD frame an action slid out comes back (the first time it opens its parts).
-        hud->playBasicIn();
-        hud->openPart(BTL_HUD_ACTIVE_COMMAND);
-    }
-    BtlTimeline* timeline = battle->getTimeline();
-    BtlCharaMgr* charas = battle->getCharaMgr();
     m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;
     if (BtlCameraMgr* camera = battle->getCameraMgr())
         camera->focusChara(m_expectedActor);
-    if (timeline != nullptr)
-        timeline->setIconsFollowWait(true);
-    if (charas == nullptr || timeline == nullptr)
-        return;
-    if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
-        charas->callBestSupport(next);
-    if (m_expectedActor != nullptr)
-        charas->callFirstAvailableSupport(m_expectedActor);
+    if (charas != nullptr && timeline != nullptr) {
+        if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
+            charas->callBestSupport(next);
+        if (m_expectedActor != nullptr)
+            charas->callFirstAvailableSupport(m_expectedActor);
+    }
     if (BtlEtherMgr* ether = battle->getEtherMgr())
         ether->onPartyTurn();
+    if (timeline != nullptr)
+        timeline->playIntro();
+    if (BtlHudMgr* hud = battle->getHudMgr()) {
+        // The HUD frame an action slid out comes back (the first time it opens its parts).
+        hud->playBasicIn();
+        if (auto* panels = static_cast<BtlHudParamPartyS*>(hud->getPart(BTL_HUD_PARAM_PARTY)))
+            panels->setCursor(-1);
+        hud->openPart(BTL_HUD_ACTIVE_COMMAND);
+    }
 }
 
 void BtlStateWaitTurn::exit() {
@@ -59,6 +66,13 @@ bool BtlStateWaitTurn::animate(float dt) {
 
 bool BtlStateWaitTurn::update(float dt) {
     GameModeBattle* battle = getBattle();
+    // Time stands still while the buttons open, the HUD frame slides in or the icons move.
+    if (const BtlHudActiveCommand* buttons = buttonsHud(); buttons != nullptr && buttons->isOpening())
+        return true;
+    if (const BtlHudMgr* hud = battle->getHudMgr(); hud != nullptr && hud->isFrameShowing())
+        return true;
+    if (const BtlTimeline* timeline = battle->getTimeline(); timeline != nullptr && timeline->isAnimating())
+        return true;
     int32_t next = kEndCheckState;
     if (battle->checkResult() == -1) {
         m_liveTimer += dt;
@@ -73,22 +87,21 @@ bool BtlStateWaitTurn::update(float dt) {
         BtlTimeline* timeline = battle->getTimeline();
         if (timeline == nullptr || !timeline->advance(dt))
             return true;
-        if (BtlHudActiveCommand* buttons = buttonsHud())
-            buttons->finish();
+        BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr;
         if (ether != nullptr) {
-            const BtlCharaMgr* charas = battle->getCharaMgr();
-            const BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
             if (actor != nullptr && actor->getSide() != BTL_SIDE_PARTY)
                 ether->onMonsterTurn();
             else
                 ether->onPartyTurn();
             ether->endSelection();
         }
-        if (BtlCameraMgr* camera = battle->getCameraMgr()) {
-            BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr;
-            if (actor != m_expectedActor)
-                camera->focusChara(actor);
-        }
+        if (BtlCameraMgr* camera = battle->getCameraMgr(); camera != nullptr && actor != m_expectedActor)
+            camera->focusChara(actor);
+        if (BtlHudMgr* hud = battle->getHudMgr(); hud != nullptr && actor != nullptr)
+            if (auto* panels = static_cast<BtlHudParamPartyS*>(hud->getPart(BTL_HUD_PARAM_PARTY)))
+                panels->setCursor(actor->getPartyPosition());
+        if (BtlHudActiveCommand* buttons = buttonsHud())
+            buttons->finish();
         const BtlFieldActMgr* fieldActs = battle->getFieldActMgr();
         next = fieldActs != nullptr && fieldActs->isRunning() ? kFieldActionState : kTurnStartState;
     } else if (BtlEtherMgr* ether = battle->getEtherMgr()) {
