@@ -318,6 +318,19 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
 
         world.loadMap(entry, false);
         EXPECT_EQ(characters->getNpcCount(), 1u) << "a same-map entry stands them again, not twice";
+
+        // The event commands that reset the map's characters stand them anew, once each; the
+        // delete command leaves none.
+        for (const uint32_t reset : {0x7100000bu, 0x7100003cu}) {
+            ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({reset, ECT_END})));
+            world.updateEventCommands(kBootFrame);
+            ASSERT_EQ(characters->getNpcCount(), 1u) << std::hex << reset;
+            EXPECT_EQ(characters->getNpcAt(0)->getCharaId(), 110);
+            EXPECT_FLOAT_EQ(characters->getNpcAt(0)->getPosition().getX(), -400.0f);
+        }
+        ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({0x71000006u, ECT_END})));
+        world.updateEventCommands(kBootFrame);
+        EXPECT_EQ(characters->getNpcCount(), 0u);
         entry.mapNo = 0;
         world.loadMap(entry, false);
         EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 0u);

@@ -852,6 +852,34 @@ void FMWorld::returnPlayerFromEvent() {
         model->stopCurves();
 }
 
+// ---- the map's characters placed again ----
+
+void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (characters == nullptr)
+        return;
+    characters->removeAllEnemies();
+    characters->removeAllNpcs();
+    if (m_mapNo < 0)
+        return;
+    characters->collectEnemyCandidates(-1);
+    characters->spawnEnemyCandidates(false);
+    FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+    if (npcData != nullptr && npcData->setFieldMap(m_mapNo)) {
+        npcData->updateActiveEntries();
+        characters->createNpcsForMap(m_mapNo, npcMode);
+    }
+}
+
+void FMWorld::respawnCharacters() {
+    placeMapCharactersAgain(0);
+    if (isEventQueued())
+        if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
+            characters->setEnemiesWaiting(true);
+}
+
+void FMWorld::rebuildCharacters() { placeMapCharactersAgain(1); }
+
 // ---- contrast ----
 
 bool FMWorld::hasPendingEvents() { return isEventQueued(); }
