@@ -5,6 +5,7 @@
 #include "FieldCollisionSupport.h"
 #include "FieldModeFixture.h"
 #include "FieldSyncJobs.h"
+#include "gimmick/GimmickTestSupport.h"
 
 #include <algorithm>
 #include <numbers>
@@ -35,6 +36,7 @@
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEvent.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/achievement/AchievementManager.h"
@@ -316,12 +318,56 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
 
         world.loadMap(entry, false);
         EXPECT_EQ(characters->getNpcCount(), 1u) << "a same-map entry stands them again, not twice";
+
+        // The event commands that reset the map's characters stand them anew, once each; the
+        // delete command leaves none.
+        for (const uint32_t reset : {0x7100000bu, 0x7100003cu}) {
+            ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({reset, ECT_END})));
+            world.updateEventCommands(kBootFrame);
+            ASSERT_EQ(characters->getNpcCount(), 1u) << std::hex << reset;
+            EXPECT_EQ(characters->getNpcAt(0)->getCharaId(), 110);
+            EXPECT_FLOAT_EQ(characters->getNpcAt(0)->getPosition().getX(), -400.0f);
+        }
+        ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({0x71000006u, ECT_END})));
+        world.updateEventCommands(kBootFrame);
+        EXPECT_EQ(characters->getNpcCount(), 0u);
         entry.mapNo = 0;
         world.loadMap(entry, false);
         EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 0u);
     }
     npcData.reset();
     FMDataNpcXml::destroyInstance();
+}
+
+// The save data keeps what happened to the gimmicks when a started field ends; a field that ends
+// because a game was loaded leaves the loaded save data alone.
+TEST_F(FieldBootTest, AnEndingFieldStoresItsGimmicksOnlyWhenItHadStarted) {
+    constexpr int32_t kGimmickMap = 3;
+    constexpr int32_t kFixId = 42;
+    for (const int32_t endKind : {int32_t(FIELD_START_STARTED), int32_t(FIELD_START_LOADED)}) {
+        releaseFieldMapLists();
+        createFieldMapLists();
+        {
+            FMCore field(manager);
+            field.start();
+            FMGimmickProperty r = gimmicktest::record(9, Vector3(0.0f));
+            r.saveFlag = true;
+            r.fixID = kFixId;
+            FMGimmickBase* gimmick = FMGlobal::getGimmickManager()->addGimmick(kGimmickMap, r);
+            ASSERT_NE(gimmick, nullptr);
+            gimmick->setState(5);
+            FieldTransition::setStartKind(endKind);
+        }
+        const FMapGimmickEntry* saved = UserDataFMap::findGimmick(kGimmickMap, kFixId);
+        if (endKind == FIELD_START_STARTED) {
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->value, 5);
+        } else {
+            EXPECT_EQ(saved, nullptr) << "the loaded game's gimmicks are not overwritten";
+        }
+    }
+    releaseFieldMapLists();
+    createFieldMapLists();
 }
 
 TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoined) {

@@ -234,7 +234,8 @@ void FMFieldMusic::shutDown() {
         SoundUtil::stopSe(m_ambient);
     m_ambient = -1;
     m_ambientCanFade = 0;
-    SoundUtil::fadeOutBgm(kFieldMusicShutDownFade, SoundUtil::kFieldBgmChannel);
+    // Whatever music is audible goes with the field: the map's own, or the music list's.
+    SoundUtil::fadeOutBgm(kFieldMusicShutDownFade, SoundUtil::kActiveBgmChannel);
 }
 
 namespace {

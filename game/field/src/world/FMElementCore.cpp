@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/gamemode/FieldTransition.h"
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
@@ -30,8 +31,11 @@ FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marq
 }
 
 FMElementCore::~FMElementCore() {
-    // What happened to the gimmicks is in the save data before they go with the field.
-    m_gimmickManager->storeStates(-1);
+    // What happened to the gimmicks is in the save data before they go with the field, but only
+    // from a field that has started: a field that goes because a game was loaded or a new one
+    // begun would write its old gimmicks over the save data that replaced them.
+    if (FieldTransition::getStartKind() == FIELD_START_STARTED)
+        m_gimmickManager->storeStates(-1);
     m_gimmickManager.reset();
     FMGlobal::unsetGimmickManager();
     m_elementHelper.reset();

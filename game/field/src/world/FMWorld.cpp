@@ -775,6 +775,13 @@ void FMWorld::resume() {
         m_elementCore->resume();
     if (m_sky != nullptr)
         m_sky->reapply();
+    // Last, what the battle's screen took of the shared shaders goes back to the field: its placed
+    // objects take its tint again and the decals and terrain get their textures back.
+    if (ambrix::AXField* field = m_stage != nullptr ? m_stage->getField() : nullptr) {
+        field->rebindRenderResources(m_stage->getRenderManager());
+        if (ambrix::AXFieldShaderBinding* binding = field->getShaderBinding())
+            binding->rebind();
+    }
 }
 
 void FMWorld::prepareForEvent() {
@@ -851,6 +858,34 @@ void FMWorld::returnPlayerFromEvent() {
     if (model != nullptr)
         model->stopCurves();
 }
+
+// ---- the map's characters placed again ----
+
+void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (characters == nullptr)
+        return;
+    characters->removeAllEnemies();
+    characters->removeAllNpcs();
+    if (m_mapNo < 0)
+        return;
+    characters->collectEnemyCandidates(-1);
+    characters->spawnEnemyCandidates(false);
+    FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+    if (npcData != nullptr && npcData->setFieldMap(m_mapNo)) {
+        npcData->updateActiveEntries();
+        characters->createNpcsForMap(m_mapNo, npcMode);
+    }
+}
+
+void FMWorld::respawnCharacters() {
+    placeMapCharactersAgain(0);
+    if (isEventQueued())
+        if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
+            characters->setEnemiesWaiting(true);
+}
+
+void FMWorld::rebuildCharacters() { placeMapCharactersAgain(1); }
 
 // ---- contrast ----
 
@@ -933,10 +968,10 @@ bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
             done = true;
         return true;
     case kWaitFeelingGauge:
-        // Held while the notices' gauge animates; without the notices the answer is left as it was.
-        if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
-            notices != nullptr && !notices->isFeelingAnimating())
-            done = true;
+        // Held while the notices' gauge animates (done is cleared then, whatever the caller passed);
+        // without the notices the answer is left as it was.
+        if (const FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+            done = !notices->isFeelingAnimating();
         return true;
     default:
         break;
@@ -990,7 +1025,8 @@ void FMWorld::storePlayerPosition() const {
 void FMWorld::checkPositionEvents() {
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
-    if (player == nullptr || m_mapNo < 0)
+    // A player whose model is not in the scene yet stands nowhere the events could see.
+    if (player == nullptr || !player->isModelReady() || m_mapNo < 0)
         return;
     const EventStartRecord found = checkEventAtPosition(m_mapNo, player->getPosition(), true);
     if (found.eventIndex < 0)

@@ -46,11 +46,12 @@ void FMWorldEventBridge::clearMapChangeFlags() {
     m_world.keepAmbientOnce();
 }
 
-void FMWorldEventBridge::resetNpcsAndEnemies(bool) {
-    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
-        core->removeAllNpcs();
-        core->removeAllEnemies();
-    }
+// The map's characters stand anew; the plain reset holds the new enemies while an event is queued.
+void FMWorldEventBridge::resetNpcsAndEnemies(bool sync) {
+    if (sync)
+        m_world.rebuildCharacters();
+    else
+        m_world.respawnCharacters();
 }
 
 void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) {
@@ -111,7 +112,13 @@ void FMWorldEventBridge::setModeEventFlag() {
         mode->setEventFlag();
 }
 
-void FMWorldEventBridge::deleteAllCharacters() { resetNpcsAndEnemies(true); }
+// Every enemy, then every NPC with its balloon.
+void FMWorldEventBridge::deleteAllCharacters() {
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
+        core->removeAllEnemies();
+        core->removeAllNpcs();
+    }
+}
 
 void FMWorldEventBridge::stopEnemies(bool stop) {
     if (FMCharacterCore* core = FMGlobal::getCharacterCore())

@@ -118,6 +118,18 @@ TEST_F(FMFieldMusicTest, MusicChoiceByMapWeatherAndStory) {
     }
 }
 
+// The field's end fades out the music that is audible, the music list's as much as the map's.
+TEST_F(FMFieldMusicTest, TheFieldsEndFadesTheAudibleMusicOverThreeSeconds) {
+    for (const int32_t channel : {SoundUtil::kFieldBgmChannel, SoundUtil::kMusicListChannel}) {
+        sound.startMusic(channel);
+        ASSERT_TRUE(SoundUtil::isBgmPlaying(channel));
+        vxsl::clearSoundCalls();
+        music.shutDown();
+        EXPECT_EQ(sound.stopFades(channel), std::vector<int32_t>{3000}) << "channel " << channel;
+        SoundUtil::stopBgm(channel);
+    }
+}
+
 TEST_F(FMFieldMusicTest, TheSameBgmIsNotRestarted) {
     sky.setSky(5);
     music.selectMusic(true, kSchoolMap, false);

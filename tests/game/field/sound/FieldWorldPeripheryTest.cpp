@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "EventFileWriter.h"
 #include "FieldStateFixture.h"
 #include "SmallModeTestSupport.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -99,6 +101,31 @@ TEST_F(FieldWorldPeripheryTest, TheWorldsJobsFadeFarObjects) {
     EXPECT_EQ(far.getFadeState(), FMStageFades::kFar);
     EXPECT_EQ(near.getFadeState(), FMStageFades::kShown);
     stage.getFades().clear();
+}
+
+// A battle's screen draws through the field's render manager; when it is gone the placed objects
+// wear the field's tint again.
+TEST_F(FieldWorldPeripheryTest, TheEndOfABattleGivesThePlacedObjectsTheFieldsTintBack) {
+    struct TintedObject : ambrix::AXFieldObject {
+        void setColor(const Vector4& color) override {
+            tint = color;
+            AXModelBase::setColor(color);
+        }
+        Vector4 tint{1.0f};
+    };
+    startField();
+    FMWorld& world = *field->getWorld();
+    ambrix::AXField* map = world.getStage()->getField();
+    ASSERT_NE(map, nullptr);
+    auto owned = std::make_unique<TintedObject>();
+    TintedObject* placed = owned.get();
+    map->getStageObjects().adoptObject(std::move(owned), "tinted");
+    map->setColor(Vector4(0.5f, 0.25f, 1.0f, 1.0f));
+    ASSERT_FLOAT_EQ(placed->tint.getY(), 0.25f);
+    world.pause();
+    placed->setColor(Vector4(1.0f));
+    world.resume();
+    EXPECT_FLOAT_EQ(placed->tint.getY(), 0.25f);
 }
 
 // The world keeps the field's item log and the news queue; its frame hands the items obtained to the

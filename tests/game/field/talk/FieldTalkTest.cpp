@@ -22,6 +22,7 @@
 #include "core/event/EventManager.h"
 #include "core/picture/IpuManager.h"
 #include "event/EventConditionCodes.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
 #include "menu/MissionManager.h"
@@ -191,12 +192,48 @@ TEST_F(FieldTalkTest, TheFieldColourWaitHoldsWhileTheColourMovesAndTheGaugeWaitI
     EXPECT_TRUE(world.isEventCommandWaiting(colourWait, done));
     EXPECT_TRUE(done);
 
+    const EventCmdArgList gaugeWait({FMWorld::kWaitFeelingGauge, ECT_END});
     FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(notices, nullptr);
+    notices->showFeelingChange(0, 50);
+    ASSERT_TRUE(notices->isFeelingAnimating());
+    bool gaugeDone = true;
+    EXPECT_TRUE(world.isEventCommandWaiting(gaugeWait, gaugeDone));
+    EXPECT_FALSE(gaugeDone) << "an animating gauge clears done even when the caller passed it set";
+    notices->hideFeeling();
+    for (int i = 0; i < 600 && notices->isFeelingAnimating(); ++i)
+        notices->update(kTalkFrame);
+    ASSERT_FALSE(notices->isFeelingAnimating());
+    EXPECT_TRUE(world.isEventCommandWaiting(gaugeWait, gaugeDone));
+    EXPECT_TRUE(gaugeDone);
+
     FMGlobal::setAdvertiseCore(nullptr);
-    bool gaugeDone = false;
-    EXPECT_TRUE(world.isEventCommandWaiting(EventCmdArgList({FMWorld::kWaitFeelingGauge, ECT_END}), gaugeDone));
+    gaugeDone = false;
+    EXPECT_TRUE(world.isEventCommandWaiting(gaugeWait, gaugeDone));
     EXPECT_FALSE(gaugeDone) << "without notices the answer leaves done unchanged";
     FMGlobal::setAdvertiseCore(notices);
+}
+
+// A field event at the player's place is asked for only once the player's model is in the scene.
+TEST_F(FieldTalkTest, APositionEventWaitsForThePlayersModel) {
+    constexpr int32_t kPlaceEvent = 50;
+    std::vector<eventfiles::EventCheckEntry> entries(kEventCheckEventCount);
+    entries[size_t(kPlaceEvent)].priority = 1;
+    entries[size_t(kPlaceEvent)].groups = {{}, {EVENT_TRIGGER_MAP_FIELDMAP_BE, kTalkMap}};
+    getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
+    FMWorld& world = *field->getWorld();
+    player()->setModel(nullptr);
+    ASSERT_FALSE(player()->isModelReady());
+    world.checkPositionEvents();
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << "no model yet: no event";
+    EXPECT_TRUE(g_startedEvents.empty());
+
+    Chara model(0);
+    player()->setModel(&model);
+    world.checkPositionEvents();
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+    states().removeFront();
+    player()->setModel(nullptr);
 }
 
 // ---- the event and message states ----

@@ -227,6 +227,13 @@ public:
     bool isKeepTalkCamera() const { return m_keepTalkCamera; }
     // Events are queued or running in the field mode.
     static bool hasPendingEvents();
+
+    // ---- the map's characters placed again (event commands) ----
+    // Enemies and NPCs go, the NPC data of the map are read again and both stand anew; with an
+    // event queued the new enemies wait.
+    void respawnCharacters();
+    // The same without the wait; the NPCs are placed in mode 1.
+    void rebuildCharacters();
     FMCameraHelper* getCameraHelper() const { return m_cameraHelper.get(); }
 
     // ---- the calendar and clock HUD (attached by the full world's set-up) ----
@@ -271,6 +278,7 @@ private:
     void removeSections();
     void registerJobs();
     void placePlayer(const FMMapEntry& entry);
+    void placeMapCharactersAgain(int32_t npcMode);
     void returnPlayerFromEvent();
     // The grid sampled over the loaded map's navigation data, its current cell under the camera.
     void buildGroundGrid();
