@@ -266,8 +266,6 @@ layoutfile::LayoutDescription phoneMusicLayout() {
     return d;
 }
 
-// The phone's table chat: the selection (top menu and group select), one chat of six two-sided
-// row slots, the talk-topic header window, and the topic list's area and row.
 // The phone's wallpaper change: seven carousel slots (a picture, a name, a "new" mark) and the
 // in, out, cursor and turning animations.
 layoutfile::LayoutDescription wallpaperChangeLayout() {
@@ -388,7 +386,8 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
     // The row the list copies is drawn too, where its own root is: that is off the screen (the list
     // places each copy's root itself).
     d.panes = {{"Root_" + name, 0, false, kPhoneListWidth, kPhoneListRowHeight, 0, 1, {}, -4000.0f, 0.0f},
-               {prefix + "_list_on", 1, false, kPhoneListWidth, kPhoneListRowHeight - 4, 0x11, 1, {}, kMiddleX, kMiddleY,
+               // The highlight shows on the cursor's row only (the window shows it there).
+               {prefix + "_list_on", 1, true, kPhoneListWidth, kPhoneListRowHeight - 4, 0x11, 1, {}, kMiddleX, kMiddleY,
                 "phone_icon_frame"},
                {prefix + "_list_off", 0, false},
                placedTextBox("Txt_" + prefix + "_list_on", 320, kLineHeight, kMiddleX, kMiddleY),
@@ -463,6 +462,8 @@ layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
     return {name, kind, false};
 }
 
+// The phone's table chat: the selection (top menu and group select), one chat of six two-sided
+// row slots, the talk-topic header window, and the topic list's area and row.
 layoutfile::LayoutDescription tableChatTopLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_top", 0, false}, textBox("txt_table_name")};

@@ -559,7 +559,8 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         }
     // The growth screen's digit pictures: a white digit on nothing (the screen tints a changed value).
     for (const char* digits : {"pt_num_", "grw_num_"})
-        if (name.rfind(digits, 0) == 0 && name.size() == std::strlen(digits) + 1 && std::isdigit(name.back())) {
+        if (name.rfind(digits, 0) == 0 && name.size() == std::strlen(digits) + 1 &&
+            std::isdigit(static_cast<unsigned char>(name.back()))) {
             Canvas canvas(24, 36);
             if (!drawTextCentred(canvas, Face::SansBold, 30, name.substr(name.size() - 1), 12.0f, 30.0f, kText, 0.0f,
                                  error))

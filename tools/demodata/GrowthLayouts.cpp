@@ -95,7 +95,7 @@ layoutfile::LayoutPaneDescription label(const std::string& name, const char16_t*
 // picture and remaining points over the four stats (each a caption and its two level digits) and
 // the radar chart with its four numbers; on the right the status preview (each figure as it is and
 // as it will be) over the skill list; the stat's help above the button help; and the level-up
-// panel in the middle, shown from its opening animation to its closing one.
+// panel over the left half, shown from its opening animation to its closing one.
 constexpr float kStatX = -820.0f;
 constexpr float kStatTop = 200.0f;
 constexpr float kStatStep = 80.0f;

@@ -238,10 +238,11 @@ std::string numbered(const char* format, int a, int b = 0) {
     return name;
 }
 
-std::string journalName(int32_t n) { return numbered("STR_CHANNEL_GOSSIP_NAME_%02d", n + 1); }
-std::string journalText(int32_t n) { return numbered("STR_CHANNEL_GOSSIP_TEXT_%02d", n + 1); }
-std::string hideAndSeekName(int32_t n) { return numbered("STR_CHANNEL_HIDE_NAME_%02d", n + 1); }
-std::string hideAndSeekText(int32_t n) { return numbered("STR_CHANNEL_HIDE_TEXT_%02d", n + 1); }
+// The list entries' texts take names of the text-name table (a name it does not hold has no id).
+std::string journalName(int32_t n) { return numbered("STR_CHANNEL_NEWS_TITLE_%02d", n); }
+std::string journalText(int32_t n) { return numbered("STR_CHANNEL_NEWS_BODY_%02d", n); }
+std::string hideAndSeekName(int32_t n) { return numbered("STR_CHANNEL_DAILY_TITLE_%02d", n); }
+std::string hideAndSeekText(int32_t n) { return numbered("STR_CHANNEL_DAILY_BODY_%02d", n); }
 std::string monsterName(int32_t tag) { return numbered("STR_CHANNEL_GROW_TRAINER_MONSTER_%02d", tag + 1); }
 std::string questionText(int32_t q) { return numbered("STR_CHANNEL_GROW_QUE_%d", q + 1); }
 std::string answerText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_ANS%d_%d", q + 1, a); }
