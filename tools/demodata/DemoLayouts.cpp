@@ -361,9 +361,11 @@ layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, con
     if (scrollBar) {
         d.panes.push_back(
             {"scroll_base", 1, false, 8, 5 * kPhoneListRowHeight, 0x11, 1, {}, 172.0f, listMiddle, "phone_list_frame"});
-        d.panes.push_back({"scroll_slider", 1, false, 8, 40, 0x11, 1, {}, 172.0f, kPhoneListTop - 20.0f, "phone_icon_frame"});
+        d.panes.push_back(
+            {"scroll_slider", 1, false, 8, 40, 0x11, 1, {}, 172.0f, kPhoneListTop - 20.0f, "phone_icon_frame"});
     } else {
-        d.panes.push_back({"has_icn_scroll_now", 1, false, 16, 16, 0x11, 1, {}, 172.0f, listMiddle, "phone_icon_frame"});
+        d.panes.push_back(
+            {"has_icn_scroll_now", 1, false, 16, 16, 0x11, 1, {}, 172.0f, listMiddle, "phone_icon_frame"});
     }
     const std::string open = std::string("Tag_") + tag + "_IN";
     d.animationTags = {{open, 0, 20, {"Root_" + std::string(tag)}},
@@ -416,7 +418,8 @@ layoutfile::LayoutDescription galleryLayout() {
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
         const float y = 250.0f - 48.0f * float(row);
-        d.panes.push_back({numberedName("hilight_%02d", row), 1, false, 320, 40, 0x11, 1, {}, 0.0f, y, "phone_icon_frame"});
+        d.panes.push_back(
+            {numberedName("hilight_%02d", row), 1, false, 320, 40, 0x11, 1, {}, 0.0f, y, "phone_icon_frame"});
         d.panes.push_back(placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y));
         rows.push_back(numberedName("hilight_%02d", row));
     }

@@ -85,7 +85,8 @@ void hang(layoutfile::LayoutDescription& d, const std::string& pane, const std::
     d.parents.push_back({pane, parent});
 }
 
-layoutfile::LayoutPaneDescription label(const std::string& name, const char16_t* text, int16_t width, float x, float y) {
+layoutfile::LayoutPaneDescription label(const std::string& name, const char16_t* text, int16_t width, float x,
+                                        float y) {
     layoutfile::LayoutPaneDescription pane = {name, 2, false, width, kDemoTextBoxHeight, 0x11, 1, text, x, y};
     pane.textAlignment = 0x01;
     return pane;
@@ -137,8 +138,10 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
     const float numberX[] = {0.0f, 0.0f, 1.0f, -1.0f};
     const float numberY[] = {1.0f, -1.0f, 0.0f, 0.0f};
     for (size_t stat = 0; stat < std::size(kStatTags); ++stat)
-        placeDigits(d, growthName("Tex_graph_num_00_%s", kStatTags[stat]), growthName("Tex_graph_num_0_%s", kStatTags[stat]),
-                    kChartX + (kChartQuarter + 50.0f) * numberX[stat], kChartY + (kChartQuarter + 40.0f) * numberY[stat]);
+        placeDigits(d, growthName("Tex_graph_num_00_%s", kStatTags[stat]),
+                    growthName("Tex_graph_num_0_%s", kStatTags[stat]),
+                    kChartX + (kChartQuarter + 50.0f) * numberX[stat],
+                    kChartY + (kChartQuarter + 40.0f) * numberY[stat]);
     placeDemoPane(d, "Txt_grw_pt_exp", 1400, kDemoTextBoxHeight, 0.0f, -430.0f);
     const char16_t* figures[] = {u"LV", u"HP", u"MP", u"ATK", u"DEF", u"SPD", u"LCK"};
     for (size_t f = 0; f < std::size(kFigureTags); ++f) {
@@ -166,7 +169,8 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
     }
     panel[0].x = kLevelUpX;
     panel[0].y = kLevelUpY;
-    panel.insert(panel.begin() + 1, {"Pic_grw_lvup_panel", 1, false, 860, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    panel.insert(panel.begin() + 1,
+                 {"Pic_grw_lvup_panel", 1, false, 860, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
     panel.insert(panel.begin() + 2, label("Txt_grw_lvup_title", u"LEVEL UP", 300, -200.0f, 300.0f));
     d.panes.insert(d.panes.end(), panel.begin(), panel.end());
     for (const std::string& name : {"Pic_grw_lvup_panel", "Txt_grw_lvup_title"})

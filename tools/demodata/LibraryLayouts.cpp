@@ -247,8 +247,9 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
             for (const char* format : {"listchange_%02d_%02d", "listchange_%02d_%02d_s"}) {
                 // A pane hangs under an earlier one: the tab moves after its body.
                 const std::string tab = libraryName(format, page, t);
-                const auto found = std::find_if(d.panes.begin(), d.panes.end(),
-                                                [&](const layoutfile::LayoutPaneDescription& p) { return p.name == tab; });
+                const auto found =
+                    std::find_if(d.panes.begin(), d.panes.end(),
+                                 [&](const layoutfile::LayoutPaneDescription& p) { return p.name == tab; });
                 if (found == d.panes.end())
                     continue;
                 layoutfile::LayoutPaneDescription moved = *found;

@@ -123,8 +123,8 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
         const float top = kPlaceTop - kPlaceStep * float(window.pictureBase);
         const float middle = top - kPlaceStep * float(window.rows - 1) / 2.0f;
         const std::string picture = schoolMapName("Select_%02d_pic", kind);
-        placeDemoPane(d, picture, kPlaceRowWidth + 40, int16_t(kPlaceStep * float(window.rows) + 24.0f), kPlaceX, middle,
-                      "dialog_window");
+        placeDemoPane(d, picture, kPlaceRowWidth + 40, int16_t(kPlaceStep * float(window.rows) + 24.0f), kPlaceX,
+                      middle, "dialog_window");
         for (int32_t row = 0; row < window.rows; ++row) {
             const float y = top - kPlaceStep * float(row);
             // The row: its place's name, under the window so that it goes with it.
@@ -134,9 +134,10 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
                     const bool changingRoom = kind == 2 && row == window.rows - 1;
                     char text[32];
                     std::snprintf(text, sizeof text, labels[kind], int(row + 1));
-                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1,
-                            changingRoom ? std::u16string(u"CHANGING ROOM") : std::u16string(text, text + std::strlen(text)),
-                            0.0f, y - middle};
+                    const std::u16string caption = changingRoom ? std::u16string(u"CHANGING ROOM")
+                                                                : std::u16string(text, text + std::strlen(text));
+                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1, caption, 0.0f,
+                            y - middle};
                 }
             placeDemoChild(d, name, picture);
             const std::string marker = schoolMapName("Pos_add_s_%02d_%02d", kind, row);
