@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -252,6 +253,44 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     demodata::writeDemoLayouts(set);
     nerith_test::TempFolder folder;
     EXPECT_TRUE(set.write(folder.file("set"), &error)) << error;
+}
+
+// The phone's body is drawn over its wallpaper and apps, so its screen is a hole; the home screen's
+// icon layout carries a picture for every app id the icon list names, and the growth screen's
+// digits are light on nothing.
+TEST(DemoArtTest, ThePhonesScreenIsOpenItsAppIconsAreDrawnAndDigitsAreLightOnNothing) {
+    std::string error;
+    Canvas body;
+    ASSERT_TRUE(demodata::art::layoutPicture("phone_body", &body, &error)) << error;
+    EXPECT_EQ(body.at(body.width() / 2, body.height() / 2).a, 0);
+    EXPECT_EQ(body.at(body.width() / 2, body.height() / 4).a, 0);
+    EXPECT_EQ(body.at(3, body.height() / 2).a, 255) << "the body's side";
+    EXPECT_EQ(body.at(body.width() / 2, 4).a, 255) << "the body above the screen";
+
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto icons = std::find_if(layouts.begin(), layouts.end(),
+                                    [](const auto& layout) { return layout.first == "17_freespe_top_channel00"; });
+    ASSERT_NE(icons, layouts.end());
+    std::set<std::string> drawn;
+    for (const std::string& texture : icons->second.textures) {
+        Canvas icon;
+        EXPECT_TRUE(demodata::art::layoutPicture(texture, &icon, &error)) << texture;
+        EXPECT_GT(icon.width(), 0u) << texture;
+        drawn.insert(texture);
+    }
+    for (int app = 0; app < 8; ++app) {
+        char name[32];
+        std::snprintf(name, sizeof name, "17_freespe_app_icon_%02d", app);
+        EXPECT_EQ(drawn.count(name), 1u) << name;
+    }
+
+    Canvas digit;
+    ASSERT_TRUE(demodata::art::layoutPicture("grw_num_3", &digit, &error)) << error;
+    EXPECT_EQ(digit.at(0, 0).a, 0);
+    EXPECT_GT(countNear(digit, 0, 0, digit.width(), digit.height(), demodata::art::palette::kText, 16), 20u);
+    Canvas notADigit;
+    error.clear();
+    EXPECT_FALSE(demodata::art::layoutPicture("grw_num_12", &notADigit, &error));
 }
 
 // A picture pane stretches its texture over its rectangle, so a window panel is drawn at the

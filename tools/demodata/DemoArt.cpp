@@ -301,6 +301,12 @@ void Canvas::draw(const Canvas& other, int32_t x, int32_t y) {
         }
 }
 
+void Canvas::erase(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    for (uint32_t y = y0; y < std::min(y1, m_height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, m_width); ++x)
+            std::fill_n(&m_rgba[(size_t(y) * m_width + x) * 4], 4, uint8_t(0));
+}
+
 bool textWidth(Face face, uint32_t pixelHeight, const std::string& text, float letterSpacing, float* width,
                std::string* error) {
     return walkText(face, pixelHeight, text, letterSpacing, width, error, [](FT_GlyphSlot, float) {});

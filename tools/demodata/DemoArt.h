@@ -63,6 +63,8 @@ public:
     void line(float x0, float y0, float x1, float y1, float lineWidth, Colour colour);
     // Another canvas drawn over this one with its top-left corner at (x, y).
     void draw(const Canvas& other, int32_t x, int32_t y);
+    // The texels from (x0, y0) up to (x1, y1), exclusive, made fully transparent.
+    void erase(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
 
 private:
     // Coverage of a texel centre at signed distance d from a shape's edge (negative inside).

@@ -195,6 +195,12 @@ layoutfile::LayoutDescription skillRowLayout() {
     return d;
 }
 
+std::string numberedName(const char* format, int n) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
 // The phone: its intro (four steps on the phone picture), the first wallpaper with its band, app
 // title and music name, the icon grid of six slots with its highlight, and the music strip.
 layoutfile::LayoutDescription phoneIntroLayout() {
@@ -206,42 +212,58 @@ layoutfile::LayoutDescription phoneIntroLayout() {
     return d;
 }
 
+// The phone's screen, inside its body, is about 366 x 696 layout units; the wallpaper reaches
+// under the body's edge.
 layoutfile::LayoutDescription phoneWallpaperLayout() {
     layoutfile::LayoutDescription d;
+    layoutfile::LayoutPaneDescription title = textBox("tex_text", 340, kLineHeight, u"PHONE");
+    title.y = 300.0f;
+    layoutfile::LayoutPaneDescription music = textBox("music_name", 300, kLineHeight);
+    music.x = 20.0f;
+    music.y = -320.0f;
     d.panes = {{"Root_freespe_top", 0, false},
                {"Pic_wallpaper", 1, false, 400, 760, 0x11, 1, {}, 0.0f, 0.0f, "phone_wallpaper"},
                {"Pic_obi", 1, false, 400, 64, 0x11, 1, {}, 0.0f, 300.0f, "phone_band"},
-               textBox("tex_text", kLineWidth, kLineHeight, u"PHONE"), textBox("music_name"),    {"17_playback02", 1, false}};
+               title,
+               music,
+               {"17_playback02", 1, false, 24, 24, 0x11, 1, {}, -150.0f, -320.0f, "phone_band"}};
     d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
     return d;
 }
+
+// The icon grid: three columns and two rows of app icons on the screen, each slot's highlight
+// frame around its icon; the icons' pictures are the layout's own, set by the app list.
+constexpr int kAppIconCount = 8;
 
 layoutfile::LayoutDescription phoneIconLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_freespe_channel", 0, false}, {"Root_icon", 0, false}};
     for (int slot = 0; slot < 6; ++slot) {
-        const std::string n = "000" + std::to_string(slot);
-        for (const char* kind : {"Null_icon_", "freespe_top_icon_", "17_icon_hilight_", "17_icon_noselect_"}) {
-            d.panes.push_back({kind + n, uint8_t(kind[0] == 'N' ? 0 : 1), false});
-            d.parents.push_back({kind + n, "Root_icon"});
-        }
+        const std::string n = numberedName("%04d", slot);
+        const float x = -115.0f + 115.0f * float(slot % 3), y = 140.0f - 150.0f * float(slot / 3);
+        d.panes.push_back({"Null_icon_" + n, 0, false, 0, 0, 0x11, 1, {}, x, y});
+        d.parents.push_back({"Null_icon_" + n, "Root_icon"});
+        d.panes.push_back({"17_icon_noselect_" + n, 0, false});
+        d.panes.push_back({"freespe_top_icon_" + n, 1, false, 96, 96});
+        d.panes.push_back({"17_icon_hilight_" + n, 1, false, 112, 112, 0x11, 1, {}, 0.0f, 0.0f, "phone_icon_frame"});
+        for (const char* kind : {"17_icon_noselect_", "freespe_top_icon_", "17_icon_hilight_"})
+            d.parents.push_back({kind + n, "Null_icon_" + n});
     }
+    for (int app = 0; app < kAppIconCount; ++app)
+        d.textures.push_back(numberedName("17_freespe_app_icon_%02d", app));
     d.animationTags = {{"top_channel_hilight", 0, 60, {"Root_icon"}}};
     return d;
 }
 
 layoutfile::LayoutDescription phoneMusicLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_freespe_music", 0, false}, textBox("music_name"), {"17_playback02", 1, false}};
+    layoutfile::LayoutPaneDescription music = textBox("music_name", 300, kLineHeight);
+    music.x = 20.0f;
+    music.y = -320.0f;
+    d.panes = {{"Root_freespe_music", 0, false},
+               music,
+               {"17_playback02", 1, false, 24, 24, 0x11, 1, {}, -150.0f, -320.0f, "phone_music_bar"}};
     return d;
-}
-
-// The phone's table chat: the selection (top menu and group select), one chat of six two-sided
-// row slots, the talk-topic header window, and the topic list's area and row.
-std::string numberedName(const char* format, int n) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
 }
 
 // The phone's wallpaper change: seven carousel slots (a picture, a name, a "new" mark) and the
@@ -310,23 +332,40 @@ layoutfile::LayoutDescription jukeboxBackgroundLayout() {
     return d;
 }
 
-// The phone's journal and hide-and-seek lists: the main screen (header entry, detail panel,
-// scroll bar), the list area of five rows and one row.
+// The phone's journal and hide-and-seek lists on the phone's screen: the main screen (a panel,
+// the newest entry's header with its highlight, the decided entry's title and text, the scroll
+// bar), the list area of five rows under the header and one row (its highlight behind its text).
 constexpr int16_t kPhoneListRowHeight = 40;
+constexpr int16_t kPhoneListWidth = 340;
+constexpr float kPhoneListLeft = -170.0f;
+constexpr float kPhoneListTop = 240.0f;
+
+layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t width, int16_t height, float x,
+                                                float y) {
+    layoutfile::LayoutPaneDescription pane = textBox(name, width, height);
+    pane.x = x;
+    pane.y = y;
+    return pane;
+}
 
 layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, const char* tag, bool scrollBar) {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_" + std::string(tag), 0, false},
-               {prefix + "_hot_list_on", 1, false},
-               textBox("Txt_" + prefix + "_hot_on", kRowTextWidth, kRowTextHeight),
-               textBox("Txt_" + prefix + "_hot_off", kRowTextWidth, kRowTextHeight),
-               textBox("Txt_right_title"),
-               textBox("Txt_right_detail", kLineWidth, 160)};
+               {"Pic_" + prefix + "_panel", 1, false, 360, 680, 0x11, 1, {}, 0.0f, 0.0f, "phone_list_frame"},
+               {prefix + "_hot_list_on", 1, false, kPhoneListWidth, 44, 0x11, 1, {}, 0.0f, 280.0f, "phone_icon_frame"},
+               placedTextBox("Txt_" + prefix + "_hot_on", 320, kLineHeight, 0.0f, 280.0f),
+               placedTextBox("Txt_" + prefix + "_hot_off", 320, kLineHeight, 0.0f, 280.0f),
+               placedTextBox("Txt_right_title", 320, kLineHeight, 0.0f, -20.0f),
+               placedTextBox("Txt_right_detail", 320, 200, 0.0f, -170.0f)};
+    const float listMiddle = kPhoneListTop - 2.5f * float(kPhoneListRowHeight);
     if (scrollBar) {
-        d.panes.push_back({"scroll_base", 1, false});
-        d.panes.push_back({"scroll_slider", 1, false});
+        d.panes.push_back(
+            {"scroll_base", 1, false, 8, 5 * kPhoneListRowHeight, 0x11, 1, {}, 172.0f, listMiddle, "phone_list_frame"});
+        d.panes.push_back(
+            {"scroll_slider", 1, false, 8, 40, 0x11, 1, {}, 172.0f, kPhoneListTop - 20.0f, "phone_icon_frame"});
     } else {
-        d.panes.push_back({"has_icn_scroll_now", 1, false});
+        d.panes.push_back(
+            {"has_icn_scroll_now", 1, false, 16, 16, 0x11, 1, {}, 172.0f, listMiddle, "phone_icon_frame"});
     }
     const std::string open = std::string("Tag_") + tag + "_IN";
     d.animationTags = {{open, 0, 20, {"Root_" + std::string(tag)}},
@@ -336,51 +375,73 @@ layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, con
 
 layoutfile::LayoutDescription phoneListAreaLayout(const std::string& name) {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_" + name, 0, false, 400, 5 * kPhoneListRowHeight, 0}};
+    d.panes = {{"Root_" + name, 0, false, kPhoneListWidth, 5 * kPhoneListRowHeight, 0, 1, {}, kPhoneListLeft,
+                kPhoneListTop}};
     return d;
 }
 
 layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const std::string& prefix,
                                                  const std::string& openTag, const std::string& cursorTag) {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_" + name, 0, false, 400, kPhoneListRowHeight, 0},
-               {prefix + "_list_on", 1, false},
-               {prefix + "_list_off", 1, false},
-               textBox("Txt_" + prefix + "_list_on", kRowTextWidth, kRowTextHeight),
-               textBox("Txt_" + prefix + "_list_off", kRowTextWidth, kRowTextHeight)};
+    // From the row's top-left corner, as the list places its rows.
+    constexpr float kMiddleX = float(kPhoneListWidth) / 2.0f, kMiddleY = -float(kPhoneListRowHeight) / 2.0f;
+    // The row the list copies is drawn too, where its own root is: that is off the screen (the list
+    // places each copy's root itself).
+    d.panes = {{"Root_" + name, 0, false, kPhoneListWidth, kPhoneListRowHeight, 0, 1, {}, -4000.0f, 0.0f},
+               // The highlight shows on the cursor's row only (the window shows it there).
+               {prefix + "_list_on", 1, true, kPhoneListWidth, kPhoneListRowHeight - 4, 0x11, 1, {}, kMiddleX, kMiddleY,
+                "phone_icon_frame"},
+               {prefix + "_list_off", 0, false},
+               placedTextBox("Txt_" + prefix + "_list_on", 320, kLineHeight, kMiddleX, kMiddleY),
+               placedTextBox("Txt_" + prefix + "_list_off", 320, kLineHeight, kMiddleX, kMiddleY)};
     d.animationTags = {{openTag, 0, 20, {"Root_" + name}}, {cursorTag, 0, 30, {prefix + "_list_on"}}};
     return d;
 }
 
-// The extras phone's art album: the caption and list backgrounds, the five category rows, the
-// twelve thumbnail cells (each with a frame child), the three page pictures, page markers and
-// arrows, and the full-screen viewer's texts.
+// The extras phone's art album on the phone's screen: the caption band and the list panel, the
+// five category rows at the top, the album's page of twelve thumbnails (4 x 3 cells, each with its
+// frame) below them with its three page markers and arrows, and the viewer's title and number.
 layoutfile::LayoutDescription galleryLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_designchannel", 0, false}, {"caption", 1, false}, {"list_bg", 1, false},
-               {"Root_artbook", 0, false},       textBox("Txt_text", 640), textBox("Txt_count", 160),
-               {"image_arrow_l", 1, false},      {"arrow01_01", 1, false}, {"arrow01_02", 1, false}};
+    constexpr float kPageY = -130.0f;
+    constexpr float kCellSide = 80.0f;
+    d.panes = {{"Root_designchannel", 0, false},
+               {"caption", 1, false, 366, 40, 0x11, 1, {}, 0.0f, 320.0f, "phone_band"},
+               {"list_bg", 1, false, 360, 620, 0x11, 1, {}, 0.0f, -20.0f, "phone_list_frame"},
+               {"Root_artbook", 0, false},
+               placedTextBox("Txt_text", 340, kLineHeight, 0.0f, 300.0f),
+               placedTextBox("Txt_count", 120, kLineHeight, 0.0f, -300.0f),
+               {"image_arrow_l", 1, false, 24, 24, 0x11, 1, {}, -165.0f, 0.0f, "phone_icon_frame"},
+               {"arrow01_01", 1, false, 16, 24, 0x11, 1, {}, -172.0f, kPageY, "phone_icon_frame"},
+               {"arrow01_02", 1, false, 16, 24, 0x11, 1, {}, 172.0f, kPageY, "phone_icon_frame"}};
     d.parents = {{"Txt_text", "Root_artbook"}, {"Txt_count", "Root_artbook"}, {"image_arrow_l", "Root_artbook"}};
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
-        d.panes.push_back({numberedName("hilight_%02d", row), 1, false});
-        d.panes.push_back(textBox(numberedName("material_%02d", row), kRowTextWidth, kRowTextHeight));
+        const float y = 250.0f - 48.0f * float(row);
+        d.panes.push_back(
+            {numberedName("hilight_%02d", row), 1, false, 320, 40, 0x11, 1, {}, 0.0f, y, "phone_icon_frame"});
+        d.panes.push_back(placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y));
         rows.push_back(numberedName("hilight_%02d", row));
     }
+    // The page picture the album shows; the two others only carry the page that scrolls in.
+    d.panes.push_back({"design_image_list_0000", 1, false, int16_t(4 * kCellSide), int16_t(3 * kCellSide), 0x11, 1,
+                       {}, 0.0f, kPageY, "23_design_image_list00"});
+    d.panes.push_back({"design_image_list_0001", 1, false});
+    d.panes.push_back({"design_image_list_0002", 1, false});
     std::vector<std::string> cells;
     for (int cell = 0; cell < 12; ++cell) {
         const std::string null = numberedName("Null_list_hilight_%04d", cell);
-        d.panes.push_back({null, 0, false});
-        d.panes.push_back({numberedName("list_frame_%04d", cell), 1, false});
+        const float x = (float(cell % 4) - 1.5f) * kCellSide, y = kPageY + (1.0f - float(cell / 4)) * kCellSide;
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, x, y});
+        d.panes.push_back({numberedName("list_frame_%04d", cell), 1, false, int16_t(kCellSide), int16_t(kCellSide),
+                           0x11, 1, {}, 0.0f, 0.0f, "phone_icon_frame"});
         d.parents.push_back({numberedName("list_frame_%04d", cell), null});
         cells.push_back(null);
     }
-    std::vector<std::string> pages;
-    for (int page = 0; page < 3; ++page) {
-        pages.push_back(numberedName("design_image_list_%04d", page));
-        d.panes.push_back({pages.back(), 1, false});
-        d.panes.push_back({numberedName("scroll_slider_%04d", page), 1, false});
-    }
+    std::vector<std::string> pages = {"design_image_list_0000", "design_image_list_0001", "design_image_list_0002"};
+    for (int page = 0; page < 3; ++page)
+        d.panes.push_back({numberedName("scroll_slider_%04d", page), 1, false, 16, 16, 0x11, 1, {},
+                           -30.0f + 30.0f * float(page), kPageY - 1.5f * kCellSide - 24.0f, "phone_icon_frame"});
     d.animationTags = {{"caption_in", 0, 20, {"caption"}},           {"caption_out", 0, 20, {"caption"}},
                        {"list_bg_in", 0, 20, {"list_bg"}},           {"list_bg_out", 0, 20, {"list_bg"}},
                        {"select_hilight", 0, 40, rows},              {"list_hilight", 0, 40, cells},
@@ -404,6 +465,8 @@ layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
     return {name, kind, false};
 }
 
+// The phone's table chat: the selection (top menu and group select), one chat of six two-sided
+// row slots, the talk-topic header window, and the topic list's area and row.
 layoutfile::LayoutDescription tableChatTopLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_top", 0, false}, textBox("txt_table_name")};
@@ -592,6 +655,9 @@ DemoTextures texturesOf(const std::string& layout) {
         std::vector<std::string> pictures;
         for (int n = 0; n < 9; ++n)
             pictures.push_back(numberedName("23_design_image_list%02d", n));
+        pictures.push_back("phone_band");
+        pictures.push_back("phone_list_frame");
+        pictures.push_back("phone_icon_frame");
         return {pictures, {"cmn_cursor"}};
     }
     if (layout == "17_jukebox_bg") {
@@ -601,7 +667,7 @@ DemoTextures texturesOf(const std::string& layout) {
         return {pictures, {}};
     }
     if (layout.rfind("17_gossip", 0) == 0 || layout.rfind("17_hide_and_seek", 0) == 0)
-        return {{"phone_list_frame"}, {"cmn_cursor"}};
+        return {{"phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
     if (layout.rfind("17_jukebox", 0) == 0)
         return {{"jukebox_frame"}, {"cmn_cursor"}};
     if (layout == "17_wallpaper_change") {

@@ -2,8 +2,10 @@
 // boot logos, the title's dusk background and the game's name, the window panel and frames, the
 // cursors and bars of the menus, icons with a shape each, pad buttons and the console's font.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -309,17 +311,42 @@ Canvas portrait(uint32_t side, uint32_t number) {
     return canvas;
 }
 
-// The phone: a rounded night-blue body with a lit screen.
+// The phone: a rounded night-blue body around an open screen (its texel margins at the sides and
+// at the top and the bottom).
+constexpr uint32_t kPhoneScreenSide = 8;
+constexpr uint32_t kPhoneScreenTop = 20;
+
 Canvas phoneBody(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
     const float fw = float(w), fh = float(h);
     canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, fw * 0.14f, kNight);
     canvas.strokeRoundedRect(0.0f, 0.0f, fw, fh, fw * 0.14f, 2.0f, kFrame);
-    Canvas screen(w - 16, h - 40);
-    screen.verticalGradient(kPanelLight, kPanel);
-    canvas.draw(screen, 8, 20);
+    // The screen is a hole: the phone is drawn over its wallpaper and apps, which show through it.
+    canvas.strokeRoundedRect(float(kPhoneScreenSide) - 1.0f, float(kPhoneScreenTop) - 1.0f,
+                             fw - float(kPhoneScreenSide) + 1.0f, fh - float(kPhoneScreenTop) + 1.0f, 1.0f, 1.0f,
+                             kMuted);
+    canvas.erase(kPhoneScreenSide, kPhoneScreenTop, w - kPhoneScreenSide, h - kPhoneScreenTop);
     canvas.fillRoundedRect(fw * 0.38f, 8.0f, fw * 0.62f, 12.0f, 2.0f, kMuted);
     canvas.strokeCircle(fw / 2.0f, fh - 10.0f, 6.0f, 1.5f, kFrame);
+    return canvas;
+}
+
+// The school map's plan, w x h: the grounds in the panel blue with paths across them, the school
+// building a long block at the top, the facilities' smaller blocks below it and a round court.
+Canvas schoolPlan(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.fillRoundedRect(0.0f, 0.0f, fw, fh, fh * 0.06f, kPanel);
+    canvas.strokeRoundedRect(0.0f, 0.0f, fw, fh, fh * 0.06f, 2.0f, kFrame);
+    canvas.line(fw * 0.08f, fh * 0.55f, fw * 0.92f, fh * 0.55f, fh * 0.04f, kMuted);
+    canvas.line(fw * 0.50f, fh * 0.30f, fw * 0.50f, fh * 0.92f, fh * 0.04f, kMuted);
+    const float blocks[][4] = {{0.10f, 0.10f, 0.90f, 0.34f}, {0.10f, 0.64f, 0.30f, 0.90f},
+                               {0.34f, 0.64f, 0.46f, 0.82f}, {0.56f, 0.64f, 0.70f, 0.90f}};
+    for (const auto& b : blocks) {
+        canvas.fillRoundedRect(fw * b[0], fh * b[1], fw * b[2], fh * b[3], 3.0f, kPanelLight);
+        canvas.strokeRoundedRect(fw * b[0], fh * b[1], fw * b[2], fh * b[3], 3.0f, 1.5f, kFrame);
+    }
+    canvas.strokeCircle(fw * 0.82f, fh * 0.76f, fh * 0.13f, 2.0f, kAccent);
     return canvas;
 }
 
@@ -463,6 +490,7 @@ const std::map<std::string, Painter>& namedPictures() {
         // The main menu's background and grid, and the options' gauges.
         {"mainmenu_bg", plain([] { return menuBackground(320, 180); })},
         {"mainmenu_grid", plain([] { return menuGrid(320, 180, 10); })},
+        {"school_map_plan", plain([] { return schoolPlan(320, 180); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
         // The phone.
         {"phone_body", plain([] { return phoneBody(96, 192); })},
@@ -529,6 +557,22 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = numberedScene(64, 36, trailingNumber(name));
             return true;
         }
+    // The growth screen's digit pictures: a white digit on nothing (the screen tints a changed value).
+    for (const char* digits : {"pt_num_", "grw_num_"})
+        if (name.rfind(digits, 0) == 0 && name.size() == std::strlen(digits) + 1 &&
+            std::isdigit(static_cast<unsigned char>(name.back()))) {
+            Canvas canvas(24, 36);
+            if (!drawTextCentred(canvas, Face::SansBold, 30, name.substr(name.size() - 1), 12.0f, 30.0f, kText, 0.0f,
+                                 error))
+                return false;
+            *out = canvas;
+            return true;
+        }
+    // The phone's app icons, one shape each.
+    if (name.rfind("17_freespe_app_icon", 0) == 0) {
+        *out = icon(name, 64);
+        return true;
+    }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
         *out = portrait(64, trailingNumber(name));
         return true;

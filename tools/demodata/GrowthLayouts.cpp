@@ -3,7 +3,9 @@
 // each stat), the skill detail "29_growth_add", the get view's row "29_growth_SL_01" and the three
 // list areas "29_growth_VL_00" to "_02". The learn view's row "29_growth_SL_00" is written with the
 // support equipment screen's layouts, which use it too.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,152 @@ void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std
     }
 }
 
+// Shows a pane from the second frame of one animation and hides it at the last frame of another,
+// each on a frame range of its own on the pane's visibility; the pane starts hidden.
+void showBetween(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& in,
+                 const std::string& out) {
+    for (layoutfile::LayoutPaneDescription& p : d.panes)
+        if (p.name == pane)
+            p.hidden = true;
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+        if (tag.name == in) {
+            tag.startFrame = 0;
+            tag.endFrame = kGrowthFrames;
+            tag.panes = {pane};
+        } else if (tag.name == out) {
+            tag.startFrame = 2 * kGrowthFrames;
+            tag.endFrame = 3 * kGrowthFrames;
+            tag.panes = {pane};
+        }
+    }
+    d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 0.0f, layoutfile::kKeyConstant},
+                         {1.0f, 1.0f, layoutfile::kKeyConstant},
+                         {3.0f * float(kGrowthFrames) - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
+}
+
+void hang(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& parent) {
+    d.parents.push_back({pane, parent});
+}
+
+layoutfile::LayoutPaneDescription label(const std::string& name, const char16_t* text, int16_t width, float x,
+                                        float y) {
+    layoutfile::LayoutPaneDescription pane = {name, 2, false, width, kDemoTextBoxHeight, 0x11, 1, text, x, y};
+    pane.textAlignment = 0x01;
+    return pane;
+}
+
+// The growth screen in layout units from the screen's middle, y up: on the left the member's name
+// picture and remaining points over the four stats (each a caption and its two level digits) and
+// the radar chart with its four numbers; on the right the status preview (each figure as it is and
+// as it will be) over the skill list; the stat's help above the button help; and the level-up
+// panel over the left half, shown from its opening animation to its closing one.
+constexpr float kStatX = -820.0f;
+constexpr float kStatTop = 200.0f;
+constexpr float kStatStep = 80.0f;
+constexpr float kChartX = -300.0f, kChartY = -150.0f, kChartQuarter = 150.0f;
+constexpr int16_t kDigitWidth = 36, kDigitHeight = 52;
+constexpr float kPreviewX = 160.0f;
+constexpr float kPreviewTop = 380.0f;
+constexpr float kPreviewStep = 44.0f;
+constexpr float kLevelUpX = -480.0f, kLevelUpY = 20.0f;
+
+void placeDigits(layoutfile::LayoutDescription& d, const std::string& tens, const std::string& ones, float x, float y) {
+    placeDemoPane(d, tens, kDigitWidth, kDigitHeight, x - float(kDigitWidth) / 2.0f, y);
+    placeDemoPane(d, ones, kDigitWidth, kDigitHeight, x + float(kDigitWidth) / 2.0f, y);
+}
+
+void placeGrowthScreen(layoutfile::LayoutDescription& d) {
+    d.panes.insert(d.panes.begin() + 1,
+                   {{"Pic_grw_left", 1, false, 900, 800, 0x11, 1, {}, -480.0f, 20.0f, "dialog_window"},
+                    {"Pic_grw_right", 1, false, 820, 800, 0x11, 1, {}, 450.0f, 20.0f, "dialog_window"}});
+    placeDemoPane(d, "Pos_listchange", 600, 60, -480.0f, 460.0f);
+    placeDemoPane(d, "grw_chr_name", 320, 64, -740.0f, 340.0f);
+    d.panes.push_back(label("Txt_grw_pt_label", u"POINTS", 160, -450.0f, 340.0f));
+    placeDigits(d, "grw_pt_num_00", "grw_pt_num_0", -300.0f, 340.0f);
+    const char16_t* captions[] = {u"ATTACK", u"DEFENCE", u"SPIRIT", u"TECHNIQUE"};
+    for (size_t stat = 0; stat < std::size(kStatTags); ++stat) {
+        const char* tag = kStatTags[stat];
+        const float y = kStatTop - kStatStep * float(stat);
+        d.panes.push_back(label(growthName("Txt_grw_stat_%s", tag), captions[stat], 220, kStatX + 110.0f, y));
+        placeDigits(d, growthName("Tex_pt_num_00_%s", tag), growthName("Tex_pt_num_0_%s", tag), kStatX + 300.0f, y);
+    }
+    // The chart's quarters meet at its middle; the code scales each by its two stats.
+    const char* quarters[] = {"Gg_graph_gauge_LT", "Gg_graph_gauge_RT", "Gg_graph_gauge_RB", "Gg_graph_gauge_LB"};
+    const float quarterX[] = {-0.5f, 0.5f, 0.5f, -0.5f};
+    const float quarterY[] = {0.5f, 0.5f, -0.5f, -0.5f};
+    for (int q = 0; q < 4; ++q)
+        placeDemoPane(d, quarters[q], int16_t(kChartQuarter), int16_t(kChartQuarter),
+                      kChartX + kChartQuarter * quarterX[q], kChartY + kChartQuarter * quarterY[q]);
+    // The chart's numbers at its four ends: atk up, def down, spt right, tec left.
+    const float numberX[] = {0.0f, 0.0f, 1.0f, -1.0f};
+    const float numberY[] = {1.0f, -1.0f, 0.0f, 0.0f};
+    for (size_t stat = 0; stat < std::size(kStatTags); ++stat)
+        placeDigits(d, growthName("Tex_graph_num_00_%s", kStatTags[stat]),
+                    growthName("Tex_graph_num_0_%s", kStatTags[stat]),
+                    kChartX + (kChartQuarter + 50.0f) * numberX[stat],
+                    kChartY + (kChartQuarter + 40.0f) * numberY[stat]);
+    placeDemoPane(d, "Txt_grw_pt_exp", 1400, kDemoTextBoxHeight, 0.0f, -430.0f);
+    const char16_t* figures[] = {u"LV", u"HP", u"MP", u"ATK", u"DEF", u"SPD", u"LCK"};
+    for (size_t f = 0; f < std::size(kFigureTags); ++f) {
+        const char* tag = kFigureTags[f];
+        const float y = kPreviewTop - kPreviewStep * float(f);
+        d.panes.push_back(label(growthName("Txt_grw_stt_lbl_%s", tag), figures[f], 120, kPreviewX + 60.0f, y));
+        placeDemoPane(d, growthName("Num_grw_stt_bk_%s", tag), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                      kPreviewX + 220.0f, y);
+        placeDemoPane(d, growthName("Num_grw_stt_b_%s", tag), kDemoNumberBoxWidth, kDemoTextBoxHeight,
+                      kPreviewX + 420.0f, y);
+    }
+    placeDemoPane(d, "grw_stt_txt_arw", 32, 32, kPreviewX + 320.0f, kPreviewTop);
+    // The level-up panel over the left half (the status preview and the skill lists stay beside
+    // it): the old and the new level, the seven figures after the growth, each with its caption,
+    // and the list of the skills gained (its list area is placed in its own layout). The panel's
+    // panes go last, so that they are drawn over the stats.
+    const std::vector<std::string> inPanel = {"Null_grw_lvup",      "Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01",
+                                              "Tex_lvup_num_b_10",  "Tex_lvup_num_b_01"};
+    std::vector<layoutfile::LayoutPaneDescription> panel;
+    for (const std::string& name : inPanel) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        panel.push_back(*found);
+        d.panes.erase(found);
+    }
+    panel[0].x = kLevelUpX;
+    panel[0].y = kLevelUpY;
+    panel.insert(panel.begin() + 1,
+                 {"Pic_grw_lvup_panel", 1, false, 860, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    panel.insert(panel.begin() + 2, label("Txt_grw_lvup_title", u"LEVEL UP", 300, -200.0f, 300.0f));
+    d.panes.insert(d.panes.end(), panel.begin(), panel.end());
+    for (const std::string& name : {"Pic_grw_lvup_panel", "Txt_grw_lvup_title"})
+        hang(d, name, "Null_grw_lvup");
+    placeDigits(d, "Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01", 60.0f, 300.0f);
+    placeDigits(d, "Tex_lvup_num_b_10", "Tex_lvup_num_b_01", 260.0f, 300.0f);
+    for (const char* digit : {"Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01", "Tex_lvup_num_b_10", "Tex_lvup_num_b_01"})
+        hang(d, digit, "Null_grw_lvup");
+    d.panes.push_back(label("Txt_grw_lvup_arrow", u"->", 60, 160.0f, 300.0f));
+    hang(d, "Txt_grw_lvup_arrow", "Null_grw_lvup");
+    for (size_t f = 0; f < std::size(kFigureTags); ++f) {
+        const float y = 200.0f - 44.0f * float(f);
+        const std::string caption = growthName("Txt_grw_lvup_lbl_%s", kFigureTags[f]);
+        d.panes.push_back(label(caption, figures[f], 120, 120.0f, y));
+        hang(d, caption, "Null_grw_lvup");
+        const std::string figure = growthName("Num_grw_stt_bk_%s_1", kFigureTags[f]);
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == figure; });
+        layoutfile::LayoutPaneDescription moved = *found;
+        d.panes.erase(found);
+        moved.width = kDemoNumberBoxWidth;
+        moved.height = kDemoTextBoxHeight;
+        moved.x = 300.0f;
+        moved.y = y;
+        d.panes.push_back(moved);
+        hang(d, figure, "Null_grw_lvup");
+    }
+    // The panel comes as the screen goes out under it ("Tag_grow_out_lvup") and goes as the screen
+    // comes back in ("Tag_grow_in_lvup").
+    showBetween(d, "Null_grw_lvup", "Tag_grow_out_lvup", "Tag_grow_in_lvup");
+}
+
 layoutfile::LayoutDescription growthScreen() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_growth", 0, false});
@@ -79,6 +227,7 @@ layoutfile::LayoutDescription growthScreen() {
             panes.push_back(growthName(format, tag));
     addGrowthPanes(d, panes);
     addGrowthAnimations(d, animations);
+    placeGrowthScreen(d);
     for (int n = 0; n <= 9; ++n) {
         d.textures.push_back(growthName("pt_num_%d", n));
         d.textures.push_back(growthName("grw_num_%d", n));
@@ -109,12 +258,21 @@ layoutfile::LayoutDescription getViewRow() {
     addGrowthPanes(d, panes);
     addGrowthAnimations(d, {"Tag_growth_slot2_in", "Tag_growth_slot2_out", "Tag_cursor_in", "Tag_cursor_out",
                       "Tag_cursor_loop"});
+    // From the row's top-left corner: the icon, the name and the gained mark on the upper line,
+    // the four stat levels it needs on the lower one.
+    placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
+    placeDemoPane(d, "Txt_skill_name_00", 200, 28, 160.0f, -18.0f);
+    placeDemoPane(d, "grw_icon_get_00", 24, 24, 280.0f, -18.0f);
+    for (int stat = 0; stat < 4; ++stat)
+        placeDemoPane(d, growthName("Num_grw_point_%02d_00", stat), 48, 24, 90.0f + 52.0f * float(stat), -48.0f);
     return d;
 }
 
-layoutfile::LayoutDescription listArea(const char* root) {
+// A list area's root at its top-left corner: the learn and the get views' lists on the right
+// under the status preview, the level-up panel's list of the skills gained on its left side.
+layoutfile::LayoutDescription listArea(const char* root, float x, float y) {
     layoutfile::LayoutDescription d;
-    d.panes = {{root, 0, false, kGrowthRowWidth, int16_t(kGrowthVisibleRows * kGrowthRowHeight), 0}};
+    d.panes = {{root, 0, false, kGrowthRowWidth, int16_t(kGrowthVisibleRows * kGrowthRowHeight), 0, 1, {}, x, y}};
     return d;
 }
 
@@ -125,9 +283,9 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& growth
         {"29_growth", growthScreen()},
         {"29_growth_add", skillDetail()},
         {"29_growth_SL_01", getViewRow()},
-        {"29_growth_VL_00", listArea("Root_growth_VL_00")},
-        {"29_growth_VL_01", listArea("Root_growth_VL_01")},
-        {"29_growth_VL_02", listArea("Root_growth_VL_02")},
+        {"29_growth_VL_00", listArea("Root_growth_VL_00", 140.0f, 40.0f)},
+        {"29_growth_VL_01", listArea("Root_growth_VL_01", 140.0f, 40.0f)},
+        {"29_growth_VL_02", listArea("Root_growth_VL_02", -860.0f, 220.0f)},
     };
     return layouts;
 }

@@ -3,8 +3,10 @@
 // "21_database_SL_00" and six-row list area "21_database_VL_00", the entry list's row
 // "21_database_SL_01" and ten-row list area "21_database_VL_01"; and the "External/" sheet of the
 // library's tab icons, fragment frames, section headings and attribute evaluations. Tests open the screen over the same descriptions.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DemoTables.h"
@@ -162,6 +164,105 @@ void placeEffectAndMonsterPages(layoutfile::LayoutDescription& d) {
     }
 }
 
+// The fragment, item, glossary and help pages take the same place on the right as the other two,
+// each pane under its page's body, which stays hidden until its page's in animation shows it; each
+// page's tab row runs along the top of the page.
+void placeOtherPages(layoutfile::LayoutDescription& d) {
+    constexpr float kPageX = 420.0f;
+    constexpr float kPageY = -60.0f;
+    constexpr int16_t kWide = kDemoTextBoxWidth;
+    constexpr int16_t kNumber = kDemoNumberBoxWidth;
+    constexpr int16_t kLine = kDemoTextBoxHeight;
+    struct Placed {
+        const char* pane;
+        int16_t width, height;
+        float x, y;
+    };
+    struct Page {
+        int32_t page;
+        const char* body;
+        std::vector<Placed> panes;
+    };
+    const Page pages[] = {
+        {0, "detail_00",
+         {{"icn_fragment_type_00", 64, 64, -320.0f, 220.0f}, {"txt_frag_num_00", kNumber, kLine, -200.0f, 220.0f},
+          {"txt_frag_name", kWide, kLine, 120.0f, 220.0f}, {"fragment_00", 160, 160, -280.0f, 60.0f},
+          {"dammy_f", 0, 0, -280.0f, 60.0f}, {"txt_frag_owner_name", kWide, kLine, 120.0f, 100.0f},
+          {"txt_frag_episode", 720, kLine, 0.0f, -120.0f}}},
+        {3, "detail_03_00",
+         {{"icn_itm_type_00", 64, 64, -320.0f, 220.0f}, {"txt_itm_num", kNumber, kLine, -200.0f, 220.0f},
+          {"txt_itm_name", kWide, kLine, 120.0f, 220.0f}, {"itm_icn_dammy", 96, 96, -280.0f, 100.0f},
+          {"txt_itm_exp", 720, kLine, 0.0f, 0.0f}, {"detail_03_01", 0, 0, -200.0f, -80.0f},
+          {"detail_03_02", 0, 0, 200.0f, -80.0f}}},
+        {4, "detail_04",
+         {{"glossary_capture", 320, 180, -200.0f, 100.0f},
+          {"txt_glossary_num", kNumber, kLine, -200.0f, 220.0f}, {"txt_glossary_name", kWide, kLine, 120.0f, 220.0f},
+          {"txt_glossary_exp", 720, kLine, 0.0f, -80.0f}, {"page_num_04", 64, kLine, 260.0f, -200.0f},
+          {"page_all_num_04", 64, kLine, 340.0f, -200.0f}}},
+        {5, "detail_05",
+         {{"help_capture", 320, 180, -200.0f, 100.0f},
+          {"txt_help_num", kNumber, kLine, -200.0f, 220.0f}, {"txt_help_name", kWide, kLine, 120.0f, 220.0f},
+          {"txt_help_exp", 720, kLine, 0.0f, -80.0f}, {"page_num_05", 64, kLine, 260.0f, -200.0f},
+          {"page_all_num_05", 64, kLine, 340.0f, -200.0f}}},
+    };
+    for (const Page& page : pages) {
+        placeDemoPane(d, page.body, 0, 0, kPageX, kPageY);
+        for (const Placed& placed : page.panes) {
+            placeDemoPane(d, placed.pane, placed.width, placed.height, placed.x, placed.y);
+            d.parents.emplace_back(placed.pane, page.body);
+        }
+        const std::string in = libraryName("page_%02d_IN", page.page);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == page.body)
+                pane.hidden = true;
+        for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+            if (tag.name == in)
+                tag.panes = {page.body};
+        d.curves.push_back({page.body, layoutfile::kCurveVisibility, 0,
+                            {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
+    }
+    // The item page's two sections: their headings over four rows each.
+    for (int32_t section : {1, 2}) {
+        const std::string body = libraryName("detail_03_%02d", section);
+        const std::string heading = libraryName("subject_%02d", section + 5);
+        placeDemoPane(d, heading, 240, 40, 0.0f, 40.0f);
+        d.parents.emplace_back(heading, body);
+        for (int32_t row = 0; row < 4; ++row) {
+            const std::string rowPane = libraryName("name_03_%02d_%02d", section, row);
+            placeDemoPane(d, rowPane, 0, 0, 0.0f, -40.0f * float(row));
+            d.parents.emplace_back(rowPane, body);
+            const std::string text = libraryName("txt_name_03_%02d_%02d", section, row);
+            placeDemoPane(d, text, 360, kLine, 0.0f, 0.0f);
+            d.parents.emplace_back(text, rowPane);
+        }
+        const std::string more = libraryName("txt_other_03_%02d", section);
+        placeDemoPane(d, more, 360, kLine, 0.0f, -170.0f);
+        d.parents.emplace_back(more, body);
+    }
+    // Each page's tab row, under its body: its tabs side by side along the top of the page.
+    const std::tuple<int32_t, int32_t, const char*> strips[] = {
+        {0, 4, "detail_00"}, {1, 4, "detail_01"}, {3, 4, "detail_03_00"}, {4, 5, "detail_04"}, {5, 6, "detail_05"}};
+    for (const auto& [page, tabs, body] : strips)
+        for (int32_t t = 0; t < tabs; ++t)
+            for (const char* format : {"listchange_%02d_%02d", "listchange_%02d_%02d_s"}) {
+                // A pane hangs under an earlier one: the tab moves after its body.
+                const std::string tab = libraryName(format, page, t);
+                const auto found =
+                    std::find_if(d.panes.begin(), d.panes.end(),
+                                 [&](const layoutfile::LayoutPaneDescription& p) { return p.name == tab; });
+                if (found == d.panes.end())
+                    continue;
+                layoutfile::LayoutPaneDescription moved = *found;
+                d.panes.erase(found);
+                moved.width = 72;
+                moved.height = 48;
+                moved.x = -250.0f + 80.0f * float(t);
+                moved.y = 440.0f;
+                d.panes.push_back(moved);
+                d.parents.emplace_back(tab, body);
+            }
+}
+
 // The shared screen. The root spans the screen the layout was designed for.
 layoutfile::LayoutDescription databaseScreen() {
     layoutfile::LayoutDescription d;
@@ -176,6 +277,7 @@ layoutfile::LayoutDescription databaseScreen() {
         d.animationTags.push_back({libraryName("page_%02d_IN", page), 0, kLibraryAnimationFrames, {}});
     addPagePanes(d);
     placeEffectAndMonsterPages(d);
+    placeOtherPages(d);
     return d;
 }
 

@@ -7,6 +7,7 @@
 // "09x_missionmenu_field"), the row "09x_missionmenu_SL" and the list area "09x_missionmenu_VL",
 // with the sheet of mission icons and labels. The status background and the tab bar are written
 // with the support equipment screen's layouts, which share them.
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -61,8 +62,8 @@ uint8_t topMenuPaneKind(const std::string& pane) {
 
 // The top page: the headline over the six items in a column on the left (each a panel with an
 // underline, its icon beside it), and the party panel on the right, one card per member with its
-// level and growth points on the left and its HP over its MP on the right. The page stays up under
-// the pages the items open, which take the middle of the screen.
+// level and growth points on the left and its HP over its MP on the right. The page goes out while
+// a page an item opened is up (see mainMenuTop).
 constexpr float kTopItemX = -500.0f;
 constexpr float kTopItemTop = 280.0f;
 constexpr float kTopItemStep = 112.0f;
@@ -147,6 +148,31 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
     }
 }
 
+// A page that leaves the screen while a screen it opened is up: its in (and re-entry) animations
+// show its root from their first frame on, its out animation, on a frame range of its own after
+// theirs, hides the root (and so every pane under it) at its last frame; the next in shows it again.
+void hideRootWhenOut(layoutfile::LayoutDescription& d, const std::string& root, const std::vector<std::string>& in,
+                     const std::string& out) {
+    uint16_t inFrames = 0;
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (std::find(in.begin(), in.end(), tag.name) != in.end()) {
+            tag.panes = {root};
+            inFrames = std::max(inFrames, tag.endFrame);
+        }
+    const uint16_t outStart = uint16_t(inFrames + 10);
+    float outEnd = float(outStart);
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (tag.name == out) {
+            const uint16_t frames = uint16_t(tag.endFrame - tag.startFrame);
+            tag.startFrame = outStart;
+            tag.endFrame = uint16_t(outStart + frames);
+            tag.panes = {root};
+            outEnd = float(tag.endFrame);
+        }
+    d.curves.push_back({root, layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 1.0f, layoutfile::kKeyConstant}, {outEnd - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
+}
+
 layoutfile::LayoutDescription mainMenuTop() {
     std::vector<std::string> panes = {"Root_mainmenu_top", "Txt_hdline_info00", "Txt_hdline_info01"};
     std::vector<std::pair<std::string, uint16_t>> animations = {
@@ -179,6 +205,9 @@ layoutfile::LayoutDescription mainMenuTop() {
     for (const auto& [name, frames] : animations)
         d.animationTags.push_back({name, 0, frames, {}});
     placeMainMenuTop(d);
+    // The pages the items open take the screen: the top page (its items, headline and party
+    // panel) goes out under them and comes back when they close.
+    hideRootWhenOut(d, "Root_mainmenu_top", {"Tag_mm_menu_in", "Tag_mm_menu_re_in"}, "Tag_mm_menu_out");
     return d;
 }
 
@@ -284,6 +313,8 @@ layoutfile::LayoutDescription statusMenu() {
     for (const std::string& name : animations)
         d.animationTags.push_back({name, 0, kStatusFrames, {}});
     placeStatusMenu(d);
+    // The growth screen the status page opens takes the screen too.
+    hideRootWhenOut(d, "Root_statusmenu", {"Tag_statusmenu_in"}, "Tag_statusmenu_out");
     return d;
 }
 

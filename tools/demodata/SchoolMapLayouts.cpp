@@ -3,7 +3,10 @@
 // facilities and the other places, whose last row is the changing room) and their animations, and
 // "11_school_map_add" with the person and event marker templates. The rows are as many as the demo
 // set's place table gives each area. Tests open the menu over the same descriptions.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,100 @@ void schoolMapAddRow(layoutfile::LayoutDescription& d, const char* switchPattern
         schoolMapAddPane(d, schoolMapName(pattern, pictureNumber));
 }
 
+// Where the screen's panes go, in layout units from the screen's middle, y up: the background over
+// the whole screen, the plan of the school on the right, the four areas in a column on the left
+// and the place windows in a column beside them, the message line at the bottom. The rows' frames,
+// cursors and marks are numbered on from the top list's through the windows' (windows share
+// numbers where their rows follow on), so each number has one place: number n at the height of
+// the n-th row of the place column, and each window's rows where its numbers are. Number 3 is
+// both the top list's last row and the first window's first row; it is placed with the window.
+constexpr float kTopListX = -660.0f;
+constexpr float kTopListTop = 300.0f;
+constexpr float kTopListStep = 100.0f;
+constexpr int16_t kTopRowWidth = 440;
+constexpr int16_t kTopRowHeight = 76;
+constexpr float kPlaceX = -150.0f;
+constexpr float kPlaceTop = 548.0f; // the height number 0 would have in the place column
+constexpr float kPlaceStep = 56.0f;
+constexpr int16_t kPlaceRowWidth = 460;
+constexpr int16_t kPlaceRowHeight = 50;
+
+void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent) {
+    d.parents.emplace_back(name, parent);
+}
+
+void placeSchoolMapRowMarks(layoutfile::LayoutDescription& d, int32_t number, float x, float y, int16_t width,
+                            int16_t height) {
+    placeDemoPane(d, schoolMapName("pic_select_l_%02d", number), width, height, x, y, "dialog_sel_frame");
+    placeDemoPane(d, schoolMapName("cursor_%02d", number), 32, 32, x - float(width) / 2.0f - 24.0f, y, "cmn_cursor");
+    placeDemoPane(d, schoolMapName("pic_selected_%02d", number), 20, 20, x + float(width) / 2.0f - 22.0f, y,
+                  "cmn_cursor");
+}
+
+void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
+    // Pictures and texts the names alone do not make.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes) {
+        const bool picture = pane.name.rfind("pic_", 0) == 0 || pane.name.rfind("cursor_", 0) == 0 ||
+                             pane.name == "Top_pic" || pane.name.rfind("Top_menu_", 0) == 0 ||
+                             (pane.name.rfind("Select_", 0) == 0 && pane.name.ends_with("_pic"));
+        if (picture)
+            pane.kind = 1;
+    }
+    d.panes.insert(d.panes.begin() + 1,
+                   {"Pic_school_map_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"});
+    placeDemoPane(d, "Top_pic", 820, 480, 540.0f, 120.0f, "school_map_plan");
+    placeDemoPane(d, "Txt_msg_00", 1400, kDemoTextBoxHeight, 0.0f, -430.0f);
+    const char16_t* areas[kSchoolMapTopRows] = {u"SCHOOL BUILDING", u"FACILITIES", u"OTHER PLACES", u"GROUNDS"};
+    for (int32_t row = 0; row < kSchoolMapTopRows; ++row) {
+        const float y = kTopListTop - kTopListStep * float(row);
+        const std::string menu = schoolMapName("Top_menu_%02d", row);
+        placeDemoPane(d, menu, kTopRowWidth, kTopRowHeight, kTopListX, y, "dialog_window");
+        // The row's panel goes before its frame, cursor and mark, so that they are drawn over it.
+        const auto byName = [&](const std::string& name) {
+            return std::find_if(d.panes.begin(), d.panes.end(),
+                                [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        };
+        const layoutfile::LayoutPaneDescription panel = *byName(menu);
+        d.panes.erase(byName(menu));
+        d.panes.insert(byName(schoolMapName("Swt_menu_pic_%02d", row)), panel);
+        d.panes.push_back({schoolMapName("Txt_top_menu_%02d", row), 2, false, kTopRowWidth - 60, kDemoTextBoxHeight,
+                           0x11, 1, areas[row]});
+        placeDemoChild(d, d.panes.back().name, menu);
+        placeDemoPane(d, schoolMapName("Pos_add_m_%02d", row), 0, 0, kTopListX + 180.0f, y + 20.0f);
+        if (row < kSchoolMapWindows[0].pictureBase)
+            placeSchoolMapRowMarks(d, row, kTopListX, y, kTopRowWidth, kTopRowHeight);
+    }
+    const char* labels[] = {"FLOOR %d", "FACILITY %d", "PLACE %d"};
+    for (int32_t kind = 0; kind < int32_t(std::size(kSchoolMapWindows)); ++kind) {
+        const SchoolMapWindowRows& window = kSchoolMapWindows[kind];
+        const float top = kPlaceTop - kPlaceStep * float(window.pictureBase);
+        const float middle = top - kPlaceStep * float(window.rows - 1) / 2.0f;
+        const std::string picture = schoolMapName("Select_%02d_pic", kind);
+        placeDemoPane(d, picture, kPlaceRowWidth + 40, int16_t(kPlaceStep * float(window.rows) + 24.0f), kPlaceX,
+                      middle, "dialog_window");
+        for (int32_t row = 0; row < window.rows; ++row) {
+            const float y = top - kPlaceStep * float(row);
+            // The row: its place's name, under the window so that it goes with it.
+            const std::string name = schoolMapName("Select_%02d_%02d", kind, row);
+            for (layoutfile::LayoutPaneDescription& pane : d.panes)
+                if (pane.name == name) {
+                    const bool changingRoom = kind == 2 && row == window.rows - 1;
+                    char text[32];
+                    std::snprintf(text, sizeof text, labels[kind], int(row + 1));
+                    const std::u16string caption = changingRoom ? std::u16string(u"CHANGING ROOM")
+                                                                : std::u16string(text, text + std::strlen(text));
+                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1, caption, 0.0f,
+                            y - middle};
+                }
+            placeDemoChild(d, name, picture);
+            const std::string marker = schoolMapName("Pos_add_s_%02d_%02d", kind, row);
+            placeDemoPane(d, marker, 0, 0, float(kPlaceRowWidth) / 2.0f - 40.0f, y - middle + 16.0f);
+            placeDemoChild(d, marker, picture);
+            placeSchoolMapRowMarks(d, window.pictureBase + row, kPlaceX, y, kPlaceRowWidth, kPlaceRowHeight);
+        }
+    }
+}
+
 layoutfile::LayoutDescription schoolMapScreen() {
     layoutfile::LayoutDescription d;
     for (const char* pane : {"Root_school_map", "Txt_msg_00", "Top_pic"})
@@ -82,6 +179,7 @@ layoutfile::LayoutDescription schoolMapScreen() {
     }
     for (const char* tag : {"Tag_2nd_sclhouse_sele_enter_00", "Tag_2nd_sclhouse_sele_enter_01", "Tag_2nd_facility_00"})
         schoolMapAddTag(d, tag, "Select_00_pic");
+    placeSchoolMapScreen(d);
     return d;
 }
 
@@ -89,9 +187,13 @@ layoutfile::LayoutDescription schoolMapMarkers() {
     layoutfile::LayoutDescription d;
     for (const char* pane : {"Root_school_map_add", "Root_sclmap_add_m", "Root_sclmap_add_s"})
         schoolMapAddPane(d, pane);
+    // The four marks of a row side by side: the player is here, closed now, and the two activities.
     for (int32_t icon = 0; icon < 4; ++icon) {
-        schoolMapAddPane(d, schoolMapName("scl_map_icn_m_%02d", icon), "Root_sclmap_add_m");
-        schoolMapAddPane(d, schoolMapName("scl_map_icn_s_%02d", icon), "Root_sclmap_add_s");
+        for (const char* pattern : {"scl_map_icn_m_%02d", "scl_map_icn_s_%02d"}) {
+            const std::string name = schoolMapName(pattern, icon);
+            d.panes.push_back({name, 1, false, 20, 20, 0x11, 1, {}, -28.0f * float(icon), 0.0f, "cmn_cursor"});
+            d.parents.emplace_back(name, pattern[12] == 'm' ? "Root_sclmap_add_m" : "Root_sclmap_add_s");
+        }
     }
     schoolMapAddTag(d, "Tag_schoolmap_add_m_in", "Root_sclmap_add_m");
     schoolMapAddTag(d, "Tag_schoolmap_add_m_out", "Root_sclmap_add_m");

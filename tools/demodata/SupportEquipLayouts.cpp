@@ -135,6 +135,10 @@ layoutfile::LayoutDescription skillSlotArea() {
     layoutfile::LayoutDescription d = supportPanes({"Tex_icn_skill_00", "Txt_skill_name_00", "Tex_grw_skill_00"},
                                                    {"Tag_growth_slot2_in", "Tag_growth_slot2_out"});
     d.panes.insert(d.panes.begin(), {"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0});
+    // From the row's top-left corner: the skill's icon, its name and its stat's mark.
+    placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
+    placeDemoPane(d, "Txt_skill_name_00", 200, 32, 160.0f, -32.0f);
+    placeDemoPane(d, "Tex_grw_skill_00", 32, 32, 278.0f, -32.0f);
     for (const char* category : {"atk", "def", "spt", "tec"})
         d.textures.push_back(std::string("29_grw_skill_") + category);
     return d;

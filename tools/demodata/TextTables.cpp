@@ -77,6 +77,9 @@ void writeTextTables(DemoDataSet& set) {
         {4718603, "Used %s."},  {4718614, "No items obtained"},
         // Boss-battle commentary: two lines for each of the six moments the battle offers.
         {0x550001, "Here it comes!"},          {0x550002, "Stay sharp, everyone."},
+        // The phone's app titles, by app id from 0x580001 on.
+        {0x580001, "Table Chat"}, {0x580002, "Jukebox"},  {0x580003, "Journal"}, {0x580004, "Raising"},
+        {0x580005, "Hide and Seek"}, {0x580006, "Wallpaper"}, {0x580007, "Gallery"}, {0x580008, "Movies"},
         {0x550003, "Your move. Make it count."}, {0x550004, "I have your back."},
         {0x550005, "It is shaking it off."},   {0x550006, "Keep the pressure on!"},
         {0x550007, "That turn went well."},    {0x550008, "Watch its next move."},
@@ -94,8 +97,12 @@ void writeTextTables(DemoDataSet& set) {
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
-    // The raising app's texts, by the names its tables and its window use.
-    for (const auto& [name, words] : demoGrowTexts())
+    // The raising app's texts, and the phone's list entries, by the names their tables and their
+    // windows use.
+    std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
+    for (auto& entry : demoPhoneListTexts())
+        named.push_back(std::move(entry));
+    for (const auto& [name, words] : named)
         text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +
                 "\"/>";
     text += "</root>";

@@ -238,6 +238,11 @@ std::string numbered(const char* format, int a, int b = 0) {
     return name;
 }
 
+// The list entries' texts take names of the text-name table (a name it does not hold has no id).
+std::string journalName(int32_t n) { return numbered("STR_CHANNEL_NEWS_TITLE_%02d", n); }
+std::string journalText(int32_t n) { return numbered("STR_CHANNEL_NEWS_BODY_%02d", n); }
+std::string hideAndSeekName(int32_t n) { return numbered("STR_CHANNEL_DAILY_TITLE_%02d", n); }
+std::string hideAndSeekText(int32_t n) { return numbered("STR_CHANNEL_DAILY_BODY_%02d", n); }
 std::string monsterName(int32_t tag) { return numbered("STR_CHANNEL_GROW_TRAINER_MONSTER_%02d", tag + 1); }
 std::string questionText(int32_t q) { return numbered("STR_CHANNEL_GROW_QUE_%d", q + 1); }
 std::string answerText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_ANS%d_%d", q + 1, a); }
@@ -299,6 +304,39 @@ GrowTableSet demoGrowTables() {
     set.endings.push_back({{endingText(0), endingText(1), endingText(2), endingText(3)},
                            {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}});
     return set;
+}
+
+std::vector<std::pair<std::string, std::string>> demoPhoneListTexts() {
+    static const char* const kJournal[11][2] = {
+        {"The new student", "Everyone is talking about the transfer student."},
+        {"Lost umbrella", "A blue umbrella waits at the front desk."},
+        {"Rooftop rumour", "Someone hears music on the roof after class."},
+        {"Cafeteria special", "Curry bread sells out before the second bell."},
+        {"Library hours", "The library stays open late this week."},
+        {"Club fair", "Every club has a table in the courtyard."},
+        {"Rainy season", "Bring a coat: the clouds are coming in."},
+        {"Midterms", "Study groups meet in the reading room."},
+        {"Sports day", "The relay team is still one runner short."},
+        {"Festival night", "Lanterns line the path to the shrine."},
+        {"Graduation", "The seniors leave their words on the board."}};
+    static const char* const kHideAndSeek[7][2] = {
+        {"Behind the gym", "A shadow moves where the balls are kept."},
+        {"Under the stairs", "Footprints end at the storeroom door."},
+        {"Old music room", "The piano lid is open again."},
+        {"Greenhouse", "Something rustles between the tomato vines."},
+        {"Clock tower", "The clock runs five minutes fast."},
+        {"Pool side", "A towel hangs where no one swims."},
+        {"Back gate", "The gate is never quite shut."}};
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int32_t n = 0; n < 11; ++n) {
+        texts.push_back({journalName(n), kJournal[n][0]});
+        texts.push_back({journalText(n), kJournal[n][1]});
+    }
+    for (int32_t n = 0; n < 7; ++n) {
+        texts.push_back({hideAndSeekName(n), kHideAndSeek[n][0]});
+        texts.push_back({hideAndSeekText(n), kHideAndSeek[n][1]});
+    }
+    return texts;
 }
 
 std::vector<std::pair<std::string, std::string>> demoGrowTexts() {
@@ -417,9 +455,9 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
     for (int32_t topic = 0; topic < 10; ++topic)
         set.chatLists[size_t(topic * 35 + 2)].talkTopic = demoTagName(TagGroup::TalkMatter, topic);
     for (int32_t n = 0; n < 11; ++n)
-        set.journal.push_back({"", "", n < 3 ? opener : (n < 5 ? "" : never)});
+        set.journal.push_back({journalName(n), journalText(n), n < 3 ? opener : (n < 5 ? "" : never)});
     for (int32_t n = 0; n < 7; ++n)
-        set.stuffed.push_back({"", "", n < 2 ? followUp : never});
+        set.stuffed.push_back({hideAndSeekName(n), hideAndSeekText(n), n < 2 ? followUp : never});
     for (int32_t n = 0; n < 9; ++n)
         set.skins.push_back({"", std::to_string(n)});
 

@@ -109,6 +109,8 @@ GrowTableSet demoGrowTables();
 // The texts the demo's raising shows, by their text names: the app's opening messages and the
 // names, questions, answers, reactions, messages and ending pages of demoGrowTables.
 std::vector<std::pair<std::string, std::string>> demoGrowTexts();
+// The journal's and the hide-and-seek list's entries: each name and text by its text name.
+std::vector<std::pair<std::string, std::string>> demoPhoneListTexts();
 
 // The six free-space files beside channel.xml (which the chat channel's writer makes).
 bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set);

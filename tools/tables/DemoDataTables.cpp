@@ -478,6 +478,8 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"skill_icon", "tex_cmn_skl_icon_", 16},
         {"item_icon", "tex_cmn_item_icon_", 16},
         {"flagment_type_icon", "tex_frag_type_icon_", 4},
+        // The phone's app icons, by app id (the home screen's icon layout carries them).
+        {"freepsace_app_icon", "17_freespe_app_icon_", 8},
     };
     for (const List& list : kLists) {
         TableXml xml;
