@@ -19,6 +19,7 @@
 // trace step), so thick banks darken at their cores. The result is the cloud colour so lit, with
 // the alpha cover x density x the range fade x the colour's alpha. The second layer's texture is
 // not read: the sky pass leaves its slot empty.
+//
 // The world-to-projection transform where the material programs keep it (see CloudParticle.hlsl).
 cbuffer MaterialSystem : register(b0) {
     row_major float4x4 mW2P;
