@@ -43,6 +43,9 @@
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/shader/ToneMapParameter.h"
+#include "vxgl/sky/CloudParticleObject.h"
+#include "vxgl/sky/CloudParticleQuads.h"
+#include "vxgl/sky/CloudPlane.h"
 #include "vxgl/sky/SkyShaders.h"
 #include "vxgl/water/RiverCausticsPrograms.h"
 #include "vxgl/water/RiverShaders.h"
@@ -246,6 +249,13 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
         // The river's draw declaration with its texture-coordinate stream.
         std::vector<std::pair<std::string, uint32_t>> fed;
         for (const vxgl::S_VERTEX_ELEMENT& element : vxgl::kRiverDrawElements)
+            fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
+        return fed;
+    }
+    case demodata::DemoVertexInputs::CloudParticleVertex: {
+        // The cloud display list's declaration of the puff vertex.
+        std::vector<std::pair<std::string, uint32_t>> fed;
+        for (const vxgl::S_VERTEX_ELEMENT& element : vxgl::kCloudParticleVertexElements)
             fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
         return fed;
     }
@@ -579,6 +589,55 @@ TEST(CompiledProgramDrift, TheDemoLayoutVariantProgramsReadWhatTheirParameterSet
     ProgramImage full;
     ASSERT_TRUE(readCompiled(demodata::kDemoLayoutShader.pixel, full));
     expectConstant(demodata::kDemoLayoutShader.pixel, full, "vATest", 1);
+}
+
+// The sky shaders bind their textures through the register map of their file's texture-slot
+// block: the star texture and the cloud plane's layers by their usage kinds, the cloud height's
+// noise by its kind, the puffs' atlas by the code of the puff objects' binding block. Each code
+// must land on the slot where the program reads the texture.
+TEST(CompiledProgramDrift, TheDemoSkyProgramsReadTheirTexturesAtTheSlotsTheirEnginesCodesReach) {
+    DriftHeap heap;
+    vxgl::CCloudParticleObject* puffs = vxgl::CCloudParticleObject::create(&heap, 1, nullptr);
+    ASSERT_NE(puffs, nullptr);
+    const vxgl::S_MATERIAL_TEXTURE_LIST binding = puffs->getBindingBlock();
+    puffs->release();
+    ASSERT_EQ(binding.totalCount, 1u);
+    ASSERT_EQ(binding.primaryCount, 0u) << "the puffs' entry goes through the register map";
+    const struct {
+        const demodata::DemoShaderPrograms* programs;
+        uint32_t code;
+        const char* texture;
+    } cases[] = {
+        {&demodata::kDemoStarShader, vxgl::CStarShader::kTextureKind, "sStar"},
+        {&demodata::kDemoCloudHeightShader, vxgl::CCloudHeightShader::kTextureKind, "sNoise"},
+        {&demodata::kDemoCloudPlaneShader, uint32_t(vxgl::CCloudPlane::kBindingWordBase), "sCloudHeight"},
+        {&demodata::kDemoCloudParticleShader, binding.entries[0].firstCode, "sPiece"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        const auto slot = std::find_if(c.programs->slots.begin(), c.programs->slots.end(),
+                                       [&](const demodata::DemoTextureSlot& entry) {
+                                           return vxgl::textureRegisterIndex(uint16_t(entry.firstCode)) ==
+                                                  vxgl::textureRegisterIndex(c.code);
+                                       });
+        ASSERT_NE(slot, c.programs->slots.end()) << "no slot of the block takes code " << c.code;
+        ProgramImage pixel;
+        ASSERT_TRUE(readCompiled(c.programs->pixel, pixel));
+        bool read = false;
+        for (const ProgramResource& resource : pixel.resources)
+            read = read || (resource.type != kInputCBuffer && resource.type != kInputSampler &&
+                            resource.name == c.texture && resource.bindPoint == uint32_t(slot->slot));
+        EXPECT_TRUE(read) << c.programs->pixel << " reads no " << c.texture << " at t" << slot->slot;
+    }
+    // The puff program reads the quad vertex's position, packed word and cell coordinate.
+    ProgramImage vertex;
+    ASSERT_TRUE(readCompiled(demodata::kDemoCloudParticleShader.vertex, vertex));
+    std::vector<std::string> inputs;
+    for (const ProgramInput& input : vertex.inputs)
+        if (input.systemValue == 0)
+            inputs.push_back(input.semanticName + std::to_string(input.semanticIndex));
+    for (const char* wanted : {"POSITION0", "COLOR0", "TEXCOORD0"})
+        EXPECT_NE(std::find(inputs.begin(), inputs.end(), wanted), inputs.end()) << wanted;
 }
 
 TEST(CompiledProgramDrift, AProgramNameTheBuildNeverCompiledIsRefused) {

@@ -225,9 +225,17 @@ struct DemoTextureSlot {
 // What the draws of a demo shader file feed its vertex program: the position, nothing (the vertex
 // id alone), the effect vertex (position, two colours, texture coordinates), the picture vertex
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
-// coordinate pairs, colour and the instance index as a blend weight), or the river's grid vertex
-// beside its segment record (the river's draw declaration).
-enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture, LayoutVertex, RiverVertex };
+// coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
+// beside its segment record (the river's draw declaration), or the cloud puff's quad vertex.
+enum class DemoVertexInputs {
+    Position,
+    VertexId,
+    EffectVertex,
+    PositionColourTexture,
+    LayoutVertex,
+    RiverVertex,
+    CloudParticleVertex
+};
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
 // geometry, compute), type code, elements (0 for a single value) and start value (empty: none).
@@ -302,23 +310,23 @@ inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
                                                        DemoVertexInputs::Position,
                                                        {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
 inline const DemoShaderPrograms kDemoStarShader = {
-    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStar"}}};
+    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position, {{128, 0, 0, 8, "sStar"}}};
 inline const DemoShaderPrograms kDemoCloudPlaneShader = {
     "demo_cloud_plane_vertex",
     "demo_cloud_plane_pixel",
     nullptr,
     DemoVertexInputs::Position,
-    {{1, 0, 0, 0, "sCloudHeight"}, {2, 0, 1, 1, "sCloudNoise"}}};
+    {{128, 0, 0, 8, "sCloudHeight"}, {129, 0, 1, 8, "sCloudNoise"}}};
 inline const DemoShaderPrograms kDemoCloudHeightShader = {"demo_cloud_height_vertex",
                                                           "demo_cloud_height_pixel",
                                                           nullptr,
                                                           DemoVertexInputs::Position,
-                                                          {{1, 0, 0, 0, "sNoise"}}};
+                                                          {{64, 0, 0, 8, "sNoise"}}};
 inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle_vertex",
                                                             "demo_cloud_particle_pixel",
                                                             nullptr,
-                                                            DemoVertexInputs::Position,
-                                                            {{1, 0, 0, 0, "sPiece"}}};
+                                                            DemoVertexInputs::CloudParticleVertex,
+                                                            {{3, 0, 0, 8, "sPiece"}}};
 // demo_grass.g1s and demo_grass_gb.g1s.
 inline const DemoShaderPrograms kDemoGrassShader = {
     "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};

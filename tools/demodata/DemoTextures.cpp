@@ -144,20 +144,47 @@ void writeDemoTextures(DemoDataSet& set) {
         }
         set.addFile(kResourceArchive, "Data/x64/Shader/texture/wave.g1t", texfile::writeTextureFile(waves));
     }
-    // The sky's star points (dim dots on black) and the cloud particles' 2 x 2 atlas of soft puffs.
+    // The sky's star points (dim dots on black) and the cloud particles' atlas, cut 2 x 2 by the
+    // sky: four white puffs of 64 x 64 texels, each a few overlapping soft lobes (smooth falloff,
+    // so no rings show when a puff is drawn large) and clear towards its cell's edges.
     set.addFile(kResourceArchive, "Data/x64/sky/star.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(bandPicture(16, 16, 0x000000FF, 0xC0C8FFFF), 16, 16, false)));
-    std::vector<uint8_t> puffs(32 * 32 * 4);
-    for (uint32_t y = 0; y < 32; ++y)
-        for (uint32_t x = 0; x < 32; ++x) {
-            const int32_t dx = int32_t(x % 16) - 8;
-            const int32_t dy = int32_t(y % 16) - 8;
-            const int32_t fall = 255 - (dx * dx + dy * dy) * 4;
-            for (uint32_t c = 0; c < 4; ++c)
-                puffs[(y * 32 + x) * 4 + c] = c == 3 ? uint8_t(std::max(fall, 0)) : 0xFF;
-        }
-    set.addFile(kResourceArchive, "Data/x64/sky/cloudpiece.g1t",
-                oneTextureFile(texfile::makeRgbaTexture(puffs, 32, 32, false)));
+    {
+        constexpr uint32_t kCell = 64;
+        constexpr uint32_t kAtlas = 2 * kCell;
+        // Per cell: lobes (centre x, centre y, radius) in cell units.
+        struct Lobe {
+            float x, y, r;
+        };
+        const std::vector<Lobe> cells[4] = {
+            {{0.5f, 0.55f, 0.32f}, {0.32f, 0.6f, 0.2f}, {0.68f, 0.58f, 0.22f}},
+            {{0.45f, 0.5f, 0.28f}, {0.62f, 0.42f, 0.25f}, {0.3f, 0.62f, 0.16f}, {0.7f, 0.65f, 0.15f}},
+            {{0.5f, 0.5f, 0.36f}},
+            {{0.38f, 0.52f, 0.24f}, {0.6f, 0.55f, 0.27f}, {0.5f, 0.38f, 0.18f}},
+        };
+        std::vector<uint8_t> puffs(kAtlas * kAtlas * 4);
+        for (uint32_t y = 0; y < kAtlas; ++y)
+            for (uint32_t x = 0; x < kAtlas; ++x) {
+                const std::vector<Lobe>& lobes = cells[(y / kCell) * 2 + x / kCell];
+                const float u = (float(x % kCell) + 0.5f) / float(kCell);
+                const float v = (float(y % kCell) + 0.5f) / float(kCell);
+                // The densest lobe at the texel, each falling off smoothly to nothing at its rim.
+                float density = 0.0f;
+                for (const Lobe& lobe : lobes) {
+                    const float d = std::sqrt((u - lobe.x) * (u - lobe.x) + (v - lobe.y) * (v - lobe.y)) / lobe.r;
+                    const float t = std::clamp(1.0f - d, 0.0f, 1.0f);
+                    density = std::max(density, t * t * (3.0f - 2.0f * t));
+                }
+                uint8_t* texel = &puffs[(y * kAtlas + x) * 4];
+                // A little grey in the thin parts, white in the thick.
+                const uint8_t shade = uint8_t(215.0f + 40.0f * density);
+                texel[0] = texel[1] = shade;
+                texel[2] = uint8_t(std::min(255.0f, float(shade) + 6.0f));
+                texel[3] = uint8_t(std::lround(density * 235.0f));
+            }
+        set.addFile(kResourceArchive, "Data/x64/sky/cloudpiece.g1t",
+                    oneTextureFile(texfile::makeRgbaTexture(puffs, kAtlas, kAtlas, false)));
+    }
     // The cloud height map (soft round banks) and the cloud noise (seeded grey texels), 64 x 64 under
     // the names the field loads, and 500 stars over the upper sky.
     constexpr uint32_t kCloudSize = 64;

@@ -155,7 +155,7 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     // Screen-space reflection of 32 samples fading towards the screen edges.
     block.rlr = {32.0f, 0.6f, 2.0f, 0.2f, 0.8f, 100.0f, 2000.0f, 0.1f};
     // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few
-    // hundred cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
+    // dozen cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
     // The glow sits at the sun and is strongest low over the horizon, gone 35 degrees up.
     block.skyPlane = {0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
     ambrix::EnvCloud& cloud = block.cloud;
@@ -188,8 +188,10 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     cloud.densityNoiseMapFrequencyX = 4.0f;
     cloud.densityNoiseMapFrequencyZ = 4.0f;
     ambrix::EnvCloudParticle& puffs = block.cloudParticle;
-    puffs.num = 200.0f;
-    puffs.maxNum = 300.0f;
+    // A puff hangs some 5000 to 10000 units over the eye and, scaled to 0.3, spans some 7000 to
+    // 12000: a few dozen of them leave the sky showing between them.
+    puffs.num = 24.0f;
+    puffs.maxNum = 32.0f;
     for (int32_t c = 0; c < 4; ++c)
         puffs.color[c] = 1.0f;
     for (float& c : puffs.emissive)
@@ -199,7 +201,7 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     puffs.existRange = 60000.0f;
     puffs.extinctRange = 84852.6f;
     puffs.viewRange = 60000.0f;
-    puffs.scale = 1.0f;
+    puffs.scale = 0.3f;
     puffs.thickness = 8.0f;
     // Turned a quarter about y: the gust blows towards +x.
     block.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f, 5.0f, 1.0f,

@@ -1,5 +1,7 @@
 // The cloud height map: four octaves of the noise texture at their offsets (two pairs), each
-// thresholded and sharpened, thinned and scaled into the height the cloud plane traces.
+// thresholded and sharpened, thinned and scaled into the height the cloud plane traces. The
+// thinness is the power each band's ramp is raised to (1, the default, leaves it straight; the
+// engine keeps it at 0 or above), and the height scales weigh the four bands into the height.
 #include "Material.hlsli"
 
 cbuffer CloudHeight : register(b1) {
@@ -26,6 +28,7 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
                                   sNoise.Sample(sNoiseSampler, input.uv * 2.0 + vTexOffset01.zw).r,
                                   sNoise.Sample(sNoiseSampler, input.uv * 4.0 + vTexOffset23.xy).r,
                                   sNoise.Sample(sNoiseSampler, input.uv * 8.0 + vTexOffset23.zw).r);
-    const float4 shaped = saturate((octaves - vThreshold) * vSharpness) * (1.0 - vThinness);
+    const float4 ramp = max(saturate((octaves - vThreshold) * vSharpness), 1e-6);
+    const float4 shaped = pow(ramp, vThinness);
     return dot(shaped, vHeightScale).xxxx;
 }

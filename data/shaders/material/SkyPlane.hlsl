@@ -33,12 +33,18 @@ cbuffer SkyPlane : register(b1) {
     float2 hGlowParam;
 };
 
-// The scene's rows: the atmosphere the sky fog gives, the fog's distance ramp and the lights.
-cbuffer SkyScene : register(b2) {
-    float4 Scat[4];
-    float4 fog;
+// The scene's rows sit where every program keeps them, laid out alike: a row is sent again only
+// when its place changes, so a slot that other programs fill with their own constants would hand
+// this program their values. The lights as the lighting passes declare them; the atmosphere the
+// sky fog gives and the fog's distance ramp in a slot of their own.
+cbuffer SceneLights : register(b5) {
+    float4 ambLit;
     float4 litDir[24];
     float4 litCol[32];
+};
+cbuffer SkyAtmosphere : register(b7) {
+    float4 Scat[4];
+    float4 fog;
 };
 
 Texture2D sSky0 : register(t0);

@@ -180,7 +180,8 @@ protected:
         for (const std::vector<int32_t>& words : sets)
             desc.parameterSets.push_back(shaderfile::wordRecord(words));
         shaderfile::TextureSlotBlock block;
-        block.entries = {{128, 0, 2, 8, "sStar"}};
+        // Usage kind 128 at slot 2; register code 3 (the puff objects' binding block) at slot 3.
+        block.entries = {{128, 0, 2, 8, "sStar"}, {3, 0, 3, 8, "sPiece"}};
         desc.blocks.push_back(block);
         desc.techniques.assign(desc.parameterSets.size(), {0, 0, -1, -1, -1, -1, 0});
         vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
@@ -199,7 +200,7 @@ protected:
         m_fileCloudPlane =
             fileShader<vxgl::CCloudPlaneShader>(AXFieldSky::kCloudPlaneShaderName, {{1, 1, 6, 1}, {1, 2, 6, 1}});
         fileShader<vxgl::CCloudHeightShader>(AXFieldSky::kCloudHeightShaderName);
-        fileShader<vxgl::CCloudParticleShader>(AXFieldSky::kCloudParticleShaderName);
+        m_fileParticles = fileShader<vxgl::CCloudParticleShader>(AXFieldSky::kCloudParticleShaderName);
         m_sky->setShaderLookup(&findSkyShader);
     }
     void makeScene() {
@@ -242,6 +243,7 @@ protected:
     vxgl::CSkyPlane* m_fileSky = nullptr;
     vxgl::CStarShader* m_fileStars = nullptr;
     vxgl::CCloudPlaneShader* m_fileCloudPlane = nullptr;
+    vxgl::CCloudParticleShader* m_fileParticles = nullptr;
 };
 
 int countLines(const std::vector<std::string>& all, const std::string& line) {
@@ -499,6 +501,11 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     std::ostringstream puffDraw;
     puffDraw << "DRAW_INDEXED(0x3) 0x0 0x" << std::uppercase << std::hex << quads * 6;
     EXPECT_EQ(countLines(withPuffs, puffDraw.str()), 1) << "six indices per recorded puff";
+    // The puffs draw with their atlas bound where the program's block puts the binding's code.
+    const vxgl::S_TEXTURE_DATA* atlas = m_sky->getParticleTexture()->getTexContext()->getEntry(0);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(m_fileParticles->getPixelTexture(3), atlas);
+    EXPECT_TRUE(hasLineStarting(withPuffs, "SHADER_RESOURCE(0x304)")) << "the atlas reaches pixel slot 3";
     EXPECT_EQ(countLines(withPuffs, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane still draws";
 
     ASSERT_TRUE(load());

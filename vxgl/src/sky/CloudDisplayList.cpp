@@ -173,6 +173,8 @@ void CCloudDisplayList::fillDrawRecord(S_CLOUD_PARTICLE_DRAW& out) {
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c)
             out.colors[i][c] = m_colours[i][c];
+    out.binding = &m_binding;
+    out.textures = m_atlas != nullptr ? m_atlas->getTexContext() : nullptr;
     out.draw = &CCloudDisplayList::drawQuads;
     out.object = this;
 }

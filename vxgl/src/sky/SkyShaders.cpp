@@ -53,7 +53,8 @@ const S_PARAM_SET_DESC kStar = {nullptr, 0, CStarShader::ROW_COUNT, kStarRows};
 const S_PARAM_ROW_DESC kCloudPlaneRows[] = {
     {"vPosOf", PARAM_STAGE_MASK_VERTEX, PARAM_TYPE_FLOAT4, 0, 0},
     {"vTexOf", PARAM_STAGE_MASK_VERTEX | PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 2, 0},
-    {"vRange", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
+    // The vertex program bends the grid by the dome's peak and curvature.
+    {"vRange", PARAM_STAGE_MASK_VERTEX | PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
     {"cDif", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
     {"fNoiseScale", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT, 0, 0},
     {"fAttScale", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT, 0, 0},
@@ -619,6 +620,9 @@ bool CCloudParticleShader::beginCloudParticles(const Vector4& eye) {
 void CCloudParticleShader::drawCloudParticles(const S_CLOUD_PARTICLE_DRAW& particles) {
     if (particles.particleCount == 0)
         return;
+    // The puffs' atlas reaches the program through the block's entries and the register map.
+    if (particles.binding != nullptr)
+        setMaterial(*particles.binding, particles.textures, 0);
     selectFormatVariant(particles.formatMask, particles.colors);
     apply();
     if (particles.draw != nullptr)

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -764,6 +765,291 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
             EXPECT_NEAR(got[c], want[c], 2.5f) << x << ", " << y << " channel " << c;
     }
     expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, ACloudPuffShowsItsOwnAtlasCellFadedByItsCornersAndClearWhereItsTexelIsClear) {
+    // The atlas: 2 x 2 cells of 32 x 32 texels; red and green give the texel's place inside its
+    // cell, blue the cell's number, alpha a value of the cell's own, clear in a 3-texel frame
+    // around every cell (the gaps between the puff shapes).
+    std::vector<uint8_t> atlas(kSize * kSize * 4);
+    const auto cellAlpha = [](uint32_t tx, uint32_t ty) -> uint8_t {
+        const uint32_t cx = tx % 32, cy = ty % 32;
+        if (cx < 3 || cx >= 29 || cy < 3 || cy >= 29)
+            return 0;
+        return uint8_t(60 + 60 * (tx / 32 + 2 * (ty / 32)));
+    };
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            uint8_t* t = &atlas[(y * kSize + x) * 4];
+            t[0] = uint8_t((x % 32) * 8);
+            t[1] = uint8_t((y % 32) * 8);
+            t[2] = uint8_t(80 * (x / 32 + 2 * (y / 32)));
+            t[3] = cellAlpha(x, y);
+        }
+    // One quad as the puff builder writes it, for the lower right cell (u, v 0.5..1): vertex 0
+    // (uMax, vMin), 1 (uMax, vMax), 2 (uMin, vMin), 3 (uMin, vMax), the right corners at full fade
+    // and the left ones at none, the packed word's low bytes the corner codes and byte 2 a
+    // thickness code. The positions span clip x and y -1..1 before the local-to-world block's move.
+    struct PuffVertex {
+        float position[3];
+        float normal[3];
+        float tangent[3];
+        uint8_t packed[4];
+        float texCoord[2];
+    };
+    static_assert(sizeof(PuffVertex) == 48);
+    const PuffVertex quad[4] = {{{1, 1, 0.5f}, {0, -1, 0}, {1, 0, 0}, {218, 218, 161, 255}, {1.0f, 0.5f}},
+                                {{1, -1, 0.5f}, {0, -1, 0}, {1, 0, 0}, {218, 37, 161, 255}, {1.0f, 1.0f}},
+                                {{-1, 1, 0.5f}, {0, -1, 0}, {1, 0, 0}, {37, 218, 161, 0}, {0.5f, 0.5f}},
+                                {{-1, -1, 0.5f}, {0, -1, 0}, {1, 0, 0}, {37, 37, 161, 0}, {0.5f, 1.0f}}};
+    const uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
+    const char* vertexName = "demo_cloud_particle_vertex";
+    const char* pixelName = "demo_cloud_particle_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    // The block moves the puff half a unit right (columns of its 4x3 matrix, the move in w), so
+    // the left quarter of the target stays untouched.
+    bindConstants(0, vertexName, {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                                  {"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}}});
+    const float light[4] = {1, 0.5f, 1, 1}, diffuse[4] = {0.8f, 1, 0.6f, 0.9f}, emissive[4] = {0.1f, 0, 0.2f, 1};
+    bindConstants(4, pixelName, {{"litCol", {light, light + 4}},
+                                 {"cDiff", {diffuse, diffuse + 4}},
+                                 {"cEmis", {emissive, emissive + 4}}});
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc elements[5] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"NORMAL", 0, kFormatR32G32B32Float, 0, 12, 0, 0},
+                                          {"TANGENT", 0, kFormatR32G32B32Float, 0, 24, 0, 0},
+                                          {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 36, 0, 0},
+                                          {"TEXCOORD", 0, kFormatR32G32Float, 0, 40, 0, 0}};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 5, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    Buffer* buffers[2] = {};
+    const struct {
+        const void* data;
+        uint32_t bytes;
+        uint32_t bind;
+    } made[2] = {{quad, sizeof quad, kBindVertexBuffer}, {indices, sizeof indices, kBindIndexBuffer}};
+    for (int i = 0; i < 2; ++i) {
+        BufferDesc desc;
+        desc.ByteWidth = made[i].bytes;
+        desc.BindFlags = made[i].bind;
+        SubresourceData initial;
+        initial.pSysMem = made[i].data;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffers[i]), kOk);
+        own(buffers[i]);
+    }
+    View* piece = input(kFormatR8G8B8A8Unorm, 4, atlas);
+    Texture2D* sky = target(kFormatR8G8B8A8Unorm);
+    View* skyView = targetView(sky);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(skyView, clear);
+    m_context->OMSetRenderTargets(1, &skyView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+    const uint32_t stride = 48, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffers[0], &stride, &offset);
+    m_context->IASetIndexBuffer(buffers[1], kFormatR16Uint, 0);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 1, &piece);
+    m_context->PSSetSamplers(0, 1, &m_sampler);
+    m_context->DrawIndexed(6, 0, 0);
+
+    // Pixel (x, y) lies at s = (x + 0.5) / 64 - 1/4 across the moved quad and t = (y + 0.5) / 64
+    // down it: the texel 32 + 32 s, 32 + 32 t of the cell, at the fade s.
+    int clearTexels = 0;
+    for (uint32_t y = 1; y < kSize; y += 6)
+        for (uint32_t x = 0; x < kSize; x += 3) {
+            const std::vector<uint8_t> got = texel(sky, x, y);
+            ASSERT_EQ(got.size(), 4u);
+            const float s = (float(x) + 0.5f) / 64.0f - 0.25f;
+            if (s < 0.0f) {
+                EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0})) << x << ", " << y << " lies left of the puff";
+                continue;
+            }
+            const float t = (float(y) + 0.5f) / 64.0f;
+            const uint32_t tx = uint32_t(32.0f + 32.0f * s), ty = uint32_t(32.0f + 32.0f * t);
+            const uint8_t* want = &atlas[(ty * kSize + tx) * 4];
+            const float lit[3] = {0.8f * 1.0f + 0.1f, 1.0f * 0.5f + 0.0f, 0.6f * 1.0f + 0.2f};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], std::min(float(want[c]) * lit[c], 255.0f), 1.5f)
+                    << x << ", " << y << " channel " << c;
+            EXPECT_NEAR(got[3], float(want[3]) * s * 0.9f, 2.0f) << x << ", " << y << " alpha";
+            clearTexels += want[3] == 0 ? 1 : 0;
+        }
+    EXPECT_GT(clearTexels, 0) << "the samples cross the cell's clear frame";
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDomeAndCoveredByItsHeightMap) {
+    // The height map: full cover in texel columns below 40, a quarter from there on.
+    std::vector<uint8_t> height(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            for (int c = 0; c < 4; ++c)
+                height[(y * kSize + x) * 4 + c] = x < 40 ? 255 : 64;
+    const auto coverAt = [](uint32_t tx) { return tx < 40 ? 1.0f : 64.0f / 255.0f; };
+    // One cell: the grid's four (u, v) corners as the plane's strip (1, 3, 0, 2). The rectangle
+    // is 40 x 20 from (-20, -10); the dome (peak 3, curvature -0.01) puts the corners, 500^0.5
+    // from the middle, at height -2; 1 / R^2 = 0.001 fades them to 0.5. The camera looks down: clip
+    // x = x / 40 and clip y = z / 20 + y / 4, so the dome's height moves the quad half a screen
+    // down: it covers pixels 16..47 across and 32..63 down. Layer 0's scale 0.5 and offset 0.25
+    // give texel column 64 (u / 2 + 1/4) = pixel column.
+    const float grid[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const uint16_t strip[4] = {1, 3, 0, 2};
+    const Values common = {{"mW2P", {1.0f / 40.0f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 1.0f / 20.0f, 0, 0, 0, 0, 0.5f, 1}},
+                           {"vPosOf", {40, 20, -20, -10}},
+                           {"vTexOf", {0.5f, 0.5f, 1, 1, 0.25f, 0, 0, 0}},
+                           {"vRange", {0.001f, 0.5f, 3, -0.01f}},
+                           {"vTraceDeltaScale", {0.5f / 40.0f, 0.5f / 20.0f, 0, 0}},
+                           {"cDif", {0.8f, 0.6f, 1.0f, 0.9f}},
+                           {"fNoiseScale", {1}}};
+    struct Case {
+        const char* name;
+        std::vector<float> trace;
+        float absorption;
+    };
+    // The light through the sheet: exp(-thickness x scattering attenuation x cover), the trace's
+    // steps held to 0 so each reads the pixel's own cover.
+    const Case cases[] = {{"clear sheet", {0, 1, 0, 0}, 0.0f}, {"thick sheet", {2, 0.5f, 0, 0}, 1.0f}};
+    const char* vertexName = "demo_cloud_plane_vertex";
+    const char* pixelName = "demo_cloud_plane_pixel";
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    Buffer* buffers[2] = {};
+    const struct {
+        const void* data;
+        uint32_t bytes;
+        uint32_t bind;
+    } made[2] = {{grid, sizeof grid, kBindVertexBuffer}, {strip, sizeof strip, kBindIndexBuffer}};
+    for (int i = 0; i < 2; ++i) {
+        BufferDesc desc;
+        desc.ByteWidth = made[i].bytes;
+        desc.BindFlags = made[i].bind;
+        SubresourceData initial;
+        initial.pSysMem = made[i].data;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffers[i]), kOk);
+        own(buffers[i]);
+    }
+    View* map = input(kFormatR8G8B8A8Unorm, 4, height);
+    Texture2D* sky = target(kFormatR8G8B8A8Unorm);
+    View* skyView = targetView(sky);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values values = common;
+        values["vTraceParams"] = c.trace;
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, values);
+        // The transform is the vertex program's alone.
+        values.erase("mW2P");
+        bindConstants(4, pixelName, values);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(skyView, clear);
+        m_context->OMSetRenderTargets(1, &skyView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 8, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffers[0], &stride, &offset);
+        m_context->IASetIndexBuffer(buffers[1], kFormatR16Uint, 0);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &map);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->DrawIndexed(4, 0, 0);
+        for (uint32_t y = 2; y < kSize; y += 5)
+            for (uint32_t x = 1; x < kSize; x += 3) {
+                const std::vector<uint8_t> got = texel(sky, x, y);
+                ASSERT_EQ(got.size(), 4u);
+                if (x < 16 || x >= 48 || y < 32) {
+                    EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0})) << x << ", " << y << " lies off the plane";
+                    continue;
+                }
+                const float cover = coverAt(x);
+                const float light = std::exp(-c.absorption * cover);
+                const float want[4] = {0.8f * light, 0.6f * light, 1.0f * light, cover * 0.5f * 0.5f * 0.9f};
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(got[k], want[k] * 255.0f, 2.0f) << x << ", " << y << " channel " << k;
+            }
+    }
+    expectNoValidationErrors();
+}
+
+// The state manager sends one of its rows again only when the row's place in the programs
+// changes: a program that keeps a row where the other programs keep something else reads their
+// values. The sky programs keep every scene row they read where most programs keep it.
+TEST(SkyProgramPlaces, TheSkyProgramsReadTheSceneRowsWhereTheOtherProgramsKeepThem) {
+    using Place = std::pair<uint32_t, uint32_t>;
+    // Where each program keeps a variable: its block's slot and its offset in the block.
+    const auto placesOf = [](const ProgramImage& image) {
+        std::map<std::string, Place> places;
+        for (const ProgramConstantBuffer& buffer : image.constantBuffers)
+            for (const ProgramResource& resource : image.resources)
+                if (resource.type == kInputCBuffer && resource.name == buffer.name)
+                    for (const ProgramVariable& variable : buffer.variables)
+                        places[variable.name] = {resource.bindPoint, variable.offset};
+        return places;
+    };
+    const char* const sceneRows[] = {"mW2P", "mL2W", "cDiff", "cEmis", "litDir", "litCol", "ambLit", "Scat", "fog"};
+    // The programs of one source file share its blocks: a program's family is its name without
+    // the stage.
+    const auto family = [](const std::string& name) { return name.substr(0, name.rfind('_')); };
+    std::map<std::string, std::map<Place, int>> counts;
+    std::map<uint32_t, std::set<std::string>> slotFamilies;
+    for (const shaderprograms::Program& program : shaderprograms::programs()) {
+        ProgramImage image;
+        if (!readProgram(program.bytes, program.size, image))
+            continue;
+        for (const auto& [name, place] : placesOf(image)) {
+            ++counts[name][place];
+            slotFamilies[place.first].insert(family(program.name));
+        }
+    }
+    const auto commonest = [&](const std::string& name) {
+        Place best{};
+        int most = 0;
+        for (const auto& [place, count] : counts[name])
+            if (count > most) {
+                best = place;
+                most = count;
+            }
+        return std::pair{best, most};
+    };
+    for (const char* program : {"demo_sky_plane_vertex", "demo_sky_plane_pixel", "demo_cloud_plane_vertex",
+                                "demo_cloud_plane_pixel", "demo_cloud_particle_vertex", "demo_cloud_particle_pixel"}) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(program);
+        ProgramImage image;
+        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << program;
+        const std::map<std::string, Place> places = placesOf(image);
+        for (const char* row : sceneRows) {
+            const auto found = places.find(row);
+            // The puffs' own light colour shares its name with the lights' row.
+            if (found == places.end() || (family(program) == "demo_cloud_particle" && std::string(row) == "litCol"))
+                continue;
+            const auto [place, count] = commonest(row);
+            if (count < 2) {
+                // Kept by this program alone: no other program has anything in its slot.
+                EXPECT_EQ(slotFamilies[found->second.first], (std::set<std::string>{family(program)}))
+                    << program << " keeps " << row << " in slot b" << found->second.first;
+                continue;
+            }
+            EXPECT_EQ(found->second, place) << program << " keeps " << row << " at b" << found->second.first
+                                            << " + " << found->second.second << ", most programs at b"
+                                            << place.first << " + " << place.second;
+        }
+    }
 }
 
 } // namespace

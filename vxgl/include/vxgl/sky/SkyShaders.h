@@ -271,12 +271,14 @@ private:
 };
 
 // What the cloud particle shader takes of what it draws: the particle count, the vertex format mask
-// with the variant colours, and the drawer's own draw. The cloud display list fills it from its
-// last closed buffer.
+// with the variant colours, the texture-binding block with the texture set it names (the atlas's),
+// and the drawer's own draw. The cloud display list fills it from its last closed buffer.
 struct S_CLOUD_PARTICLE_DRAW {
     uint32_t particleCount = 0;
     uint32_t formatMask = 0;
     float colors[4][4] = {};
+    const S_MATERIAL_TEXTURE_LIST* binding = nullptr;
+    CDX11TexContext* textures = nullptr;
     void (*draw)(void* object, CDX11SynergisticGraphicsContext* context) = nullptr;
     void* object = nullptr;
 };
@@ -294,7 +296,8 @@ public:
     // The common begin with skinning off and the world set to the identity, or with the flag to a
     // translation by the eye's x and z.
     bool beginCloudParticles(const Vector4& eye);
-    // Only for an object with particles: its format variant, apply and its own draw.
+    // Only for an object with particles: its binding block with its texture set, its format
+    // variant, apply and its own draw.
     void drawCloudParticles(const S_CLOUD_PARTICLE_DRAW& particles);
     void endCloudParticles();
 
