@@ -340,11 +340,15 @@ Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
     return Vector3(-aboutZ.getX(), aboutZ.getY(), -aboutZ.getZ());
 }
 
-void Chara::turnHeadNode(const Vector3& euler) {
+Matrix4* Chara::getHeadMatrix() {
     ambrix::AXClothModelObject* object = getCurrentModelObject();
     if (m_headNode < 0 || object == nullptr)
-        return;
-    Matrix4* head = object->getNodeMatrix(m_headNode);
+        return nullptr;
+    return object->getNodeMatrix(m_headNode);
+}
+
+void Chara::turnHeadNode(const Vector3& euler) {
+    Matrix4* head = getHeadMatrix();
     if (head == nullptr)
         return;
     Matrix4 rotation;
