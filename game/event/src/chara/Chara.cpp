@@ -9,6 +9,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/curve/Easing.h"
 #include "ambrix/file/PathAlias.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
@@ -125,7 +126,14 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
     ambrix::ModelResourceRequest request;
     if (!record->Model.empty()) {
         const std::string path = folder + record->Model + kCharaModelSuffix;
-        request.container = ambrix::loadModelSetDefault(path.c_str(), 1);
+        // The character's load queue and its memory tag (the party's partners get their own)
+        // travel with the request.
+        ambrix::S_MODEL_SET_PARAMS params;
+        params.allocator = getHeapByKind(ambrix::HEAP_KIND_VXGL_SYSTEM);
+        params.argumentA = ambrix::getModelTextureSetting();
+        params.scope = loadQueue;
+        params.secondValue = getCharaLoadTag(charaId);
+        request.container = ambrix::loadModelSet(path.c_str(), 1, params);
     }
     std::string texture;
     if (!charaRow->LoadTexture.empty() && useRowTexture)
@@ -268,6 +276,8 @@ void Chara::addToRenderer(ambrix::RenderManager* renderer) {
 }
 
 void Chara::removeFromRenderer(ambrix::RenderManager* renderer) {
+    // The action's effects leave with the character, or they play on where nothing draws it.
+    m_timeline.stopEffects();
     AXModelBase::removeFromRenderer(renderer);
     // The renderer lets go of the carried characters too; they keep their own renderer field.
     for (const std::vector<Chara*>* list : {&m_nodeCharas, &m_weapons, &m_childCharas})
@@ -349,11 +359,15 @@ Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
     return Vector3(-aboutZ.getX(), aboutZ.getY(), -aboutZ.getZ());
 }
 
-void Chara::turnHeadNode(const Vector3& euler) {
+Matrix4* Chara::getHeadMatrix() {
     ambrix::AXClothModelObject* object = getCurrentModelObject();
     if (m_headNode < 0 || object == nullptr)
-        return;
-    Matrix4* head = object->getNodeMatrix(m_headNode);
+        return nullptr;
+    return object->getNodeMatrix(m_headNode);
+}
+
+void Chara::turnHeadNode(const Vector3& euler) {
+    Matrix4* head = getHeadMatrix();
     if (head == nullptr)
         return;
     Matrix4 rotation;

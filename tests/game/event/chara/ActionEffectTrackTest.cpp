@@ -192,6 +192,18 @@ TEST_F(ActionEffectTrackTest, ANewActionTakesOverLinkedEffectsAndRemovesTheOther
     EXPECT_EQ(host.started.size(), 2u) << "nothing new for the key that took the effect";
 }
 
+TEST_F(ActionEffectTrackTest, LeavingTheRendererRemovesTheActionsEffects) {
+    WrenAction action;
+    action.ActNo = 9;
+    action.effects = {timelineKey(90, 0, -1), timelineKey(91, 0, -1)};
+    track().start(&action, -1.0f, -1.0f);
+    track().updateAt(0.1f, 0.0f, 2.0f);
+    ASSERT_EQ(host.alive.size(), 2u);
+    chara->removeFromRenderer(nullptr);
+    EXPECT_EQ(host.removed, (std::vector<int32_t>{100, 101}));
+    EXPECT_TRUE(track().getInstances().empty());
+}
+
 TEST_F(ActionEffectTrackTest, GroundEffectsFollowTheirNodeOntoTheGround) {
     CharaActionEffectTrack::setGroundRay(&recordGroundRay);
     WrenAction action;

@@ -465,6 +465,8 @@ public:
     // The head's model node ("B_0_Head", else "SK_Head"), -1 when the model has none.
     int32_t getHeadNode() const { return m_headNode; }
     bool isHeadB0() const { return m_headIsB0; }
+    // The head node's matrix in the current model object; null without a head node or a model.
+    Matrix4* getHeadMatrix();
 
     // ---- motion ----
     Chara* playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice);
