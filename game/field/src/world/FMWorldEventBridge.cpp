@@ -7,7 +7,9 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "camera/Camera.h"
+#include "core/event/EventManager.h"
 #include "data/story/DungeonData.h"
+#include "field/data/FMDataNpcMgr.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
@@ -46,11 +48,32 @@ void FMWorldEventBridge::clearMapChangeFlags() {
     m_world.keepAmbientOnce();
 }
 
-void FMWorldEventBridge::resetNpcsAndEnemies(bool) {
-    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
-        core->removeAllNpcs();
-        core->removeAllEnemies();
+// The map's people and enemies start over: the NPC data of the map is taken again and one NPC
+// stands per active entry, and the enemies are drawn anew from the placement table. While an
+// event runs, the new enemies hold still like those the event found (the event's end releases
+// them); the sync form leaves them moving.
+void FMWorldEventBridge::resetNpcsAndEnemies(bool sync) {
+    FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core == nullptr)
+        return;
+    const int32_t map = m_world.getFieldMapId();
+    core->removeAllNpcs();
+    // The standing enemies leave as gone, so that the draw may place them again; the defeated
+    // ones stay away.
+    for (size_t i = 0; i < core->getEnemyCount(); ++i)
+        if (const FMICharacter* enemy = core->getEnemyAt(i))
+            core->setEnemyState(map, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
+    core->removeAllEnemies();
+    if (FMDataNpcMgr* npcs = FMDataNpcMgr::getInstance(); npcs != nullptr && npcs->setFieldMap(map)) {
+        npcs->updateActiveEntries();
+        core->createNpcsForMap(map, 0);
     }
+    core->collectEnemyCandidates(-1);
+    core->spawnEnemyCandidates(false);
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    if (!sync && events != nullptr && events->isEventRunning())
+        core->setEnemiesWaiting(true);
 }
 
 void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) {
@@ -111,7 +134,12 @@ void FMWorldEventBridge::setModeEventFlag() {
         mode->setEventFlag();
 }
 
-void FMWorldEventBridge::deleteAllCharacters() { resetNpcsAndEnemies(true); }
+void FMWorldEventBridge::deleteAllCharacters() {
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
+        core->removeAllEnemies();
+        core->removeAllNpcs();
+    }
+}
 
 void FMWorldEventBridge::stopEnemies(bool stop) {
     if (FMCharacterCore* core = FMGlobal::getCharacterCore())
