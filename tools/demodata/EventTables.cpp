@@ -143,6 +143,9 @@ constexpr uint32_t kFieldColorMove = 0x71000023u;
 constexpr uint32_t kWarmRed = 128, kWarmGreen = 120, kWarmBlue = 112;
 constexpr uint32_t kLinearCurve = 0;
 constexpr uint32_t kKeyLightAngleSet = 0x7100001fu;
+// The map's NPCs and enemies are placed again once the opener has arrived (the enemies hold
+// still while the event runs).
+constexpr uint32_t kFieldNpcEnemyReset = 0x7100000bu;
 constexpr uint32_t kKeyLightAcross = 3000;
 constexpr uint32_t kKeyLightUp = 4500;
 
@@ -283,7 +286,7 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kFieldColorMove, kWarmRed, kWarmGreen, kWarmBlue, kColourFull, kOneSecond,
+    main.words = {kFieldMapChange, 0, kFieldNpcEnemyReset, kFieldColorMove, kWarmRed, kWarmGreen, kWarmBlue, kColourFull, kOneSecond,
                   kLinearCurve, kKeyLightAngleSet, kKeyLightAcross, kKeyLightUp, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,

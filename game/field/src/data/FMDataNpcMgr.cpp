@@ -21,12 +21,12 @@ namespace {
 
 int32_t calendarDayCycle() { return UserDataDate::getDate().getDayCycle(); }
 
-// The field's sky when its sky manager exists, else the calendar's time and weather.
-int32_t calendarSkyId() {
+// The weather of the sky the field shows, the picked preset's without a sky manager.
+int32_t shownSkyWeather() {
     const EventSkyControl& sky = eventSkyControl();
-    if (sky.exists != nullptr && sky.exists() && sky.currentSkyId != nullptr)
-        return sky.currentSkyId();
-    return skyIdFor(calendarTimeZone(), UserDataDate::getWeather());
+    const int32_t id =
+        sky.exists != nullptr && sky.exists() && sky.currentSkyId != nullptr ? sky.currentSkyId() : pickSkyId();
+    return id < 0 ? -1 : skyIdToWeather(id);
 }
 
 bool missionTaken(int32_t mission) {
@@ -39,7 +39,9 @@ bool missionTaken(int32_t mission) {
 FMDataNpcMgr::Inputs FMDataNpcMgr::defaultInputs() {
     Inputs inputs;
     inputs.dayCycle = &calendarDayCycle;
-    inputs.skyId = &calendarSkyId;
+    inputs.skyId = &pickSkyId;
+    inputs.missionTimeZone = &calendarTimeZone;
+    inputs.missionWeather = &shownSkyWeather;
     inputs.isEventExecuted = &UserDataEvent::isExecuted;
     inputs.isMissionTaken = &missionTaken;
     return inputs;
@@ -50,8 +52,15 @@ FMDataNpcMgr::FMDataNpcMgr() : FMDataNpcMgr(defaultInputs()) {}
 FMDataNpcMgr::FMDataNpcMgr(const Inputs& inputs) : m_inputs(defaultInputs()) {
     if (inputs.dayCycle != nullptr)
         m_inputs.dayCycle = inputs.dayCycle;
-    if (inputs.skyId != nullptr)
+    if (inputs.skyId != nullptr) {
         m_inputs.skyId = inputs.skyId;
+        if (inputs.missionTimeZone == nullptr && inputs.missionWeather == nullptr)
+            m_inputs.missionTimeZone = m_inputs.missionWeather = nullptr;
+    }
+    if (inputs.missionTimeZone != nullptr)
+        m_inputs.missionTimeZone = inputs.missionTimeZone;
+    if (inputs.missionWeather != nullptr)
+        m_inputs.missionWeather = inputs.missionWeather;
     if (inputs.isEventExecuted != nullptr)
         m_inputs.isEventExecuted = inputs.isEventExecuted;
     if (inputs.isMissionTaken != nullptr)
@@ -154,6 +163,12 @@ FMDataNpcMgr::Moment FMDataNpcMgr::now() const {
     return Moment{m_inputs.dayCycle(), skyIdToTimePart(sky), sky < 0 ? -1 : skyIdToWeather(sky)};
 }
 
+FMDataNpcMgr::Moment FMDataNpcMgr::missionNow() const {
+    if (m_inputs.missionTimeZone == nullptr || m_inputs.missionWeather == nullptr)
+        return now();
+    return Moment{m_inputs.dayCycle(), m_inputs.missionTimeZone(), m_inputs.missionWeather()};
+}
+
 bool FMDataNpcMgr::passesMapTests(const FMDataNpcOutput& entry, const Moment& moment) const {
     return isMaskBitSet(entry.addWeek, moment.dayCycle) && isMaskBitSet(entry.addTimeZone, moment.timeZone) &&
            isMaskBitSet(entry.addWeather, moment.weather) && passesEventWindows(entry);
@@ -165,7 +180,7 @@ bool FMDataNpcMgr::passesMissionTests(const FMDataNpcOutput& entry, const Moment
 }
 
 void FMDataNpcMgr::collectMissionEntries(int32_t fieldMapId, std::vector<int32_t>& names) {
-    const Moment moment = now();
+    const Moment moment = missionNow();
     names.clear();
     std::vector<FMDataNpcOutput>& entries = missionTables()->vecNpcData;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -173,7 +188,11 @@ void FMDataNpcMgr::collectMissionEntries(int32_t fieldMapId, std::vector<int32_t
         if (!passesMissionTests(entry, moment))
             continue;
         const FMDataNpcPeople* people = getNpcData(fieldMapId, entry.peopleId);
-        names.push_back(people != nullptr ? people->nameId : -1);
+        // An entry naming a person neither table has is a data error: it is left out, and takes
+        // no name (a name of -1 would hide every nameless person of the map).
+        if (people == nullptr)
+            continue;
+        names.push_back(people->nameId);
         const FMDataNpcMarker* marker = getMarker(fieldMapId, entry.markerId);
         if (marker == nullptr || marker->fieldMapId != fieldMapId || !isMaskBitSet(entry.addWeather, moment.weather))
             continue;
@@ -219,7 +238,7 @@ void FMDataNpcMgr::collectEntriesOfMap(std::vector<const FMDataNpcOutput*>& list
 }
 
 bool FMDataNpcMgr::hasMissionEntryOnMap(int32_t fieldMapId) const {
-    const Moment moment = now();
+    const Moment moment = missionNow();
     for (const FMDataNpcOutput& entry : missionTables()->vecNpcData) {
         if (!passesMissionTests(entry, moment))
             continue;

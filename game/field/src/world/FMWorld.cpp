@@ -865,6 +865,12 @@ void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     if (characters == nullptr)
         return;
+    // The standing enemies leave as gone, so that the draw below may place them again; the
+    // defeated ones stay away.
+    if (m_mapNo >= 0)
+        for (size_t i = 0; i < characters->getEnemyCount(); ++i)
+            if (const FMICharacter* enemy = characters->getEnemyAt(i))
+                characters->setEnemyState(m_mapNo, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
     characters->removeAllEnemies();
     characters->removeAllNpcs();
     if (m_mapNo < 0)

@@ -31,6 +31,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
+#include "field/world/FMWorldEventBridge.h"
 #include "save/sections/UserDataDate.h"
 
 namespace {
@@ -410,6 +411,56 @@ TEST_F(FMEnemyPopulationTest, AnAppearanceAreaStandsItsGroupWhileThePlayerIsInsi
     EXPECT_FALSE(core().isWithdrawing()) << "nothing of the group was left to withdraw";
     area.execute();
     EXPECT_EQ(core().getEnemyCount(), 4u) << "a withdrawn group can stand again";
+}
+
+// The event's NPC and enemy reset puts the map's people back from the NPC data and draws the
+// enemies anew; deleting every character places nothing again.
+TEST_F(FMEnemyPopulationTest, TheEventResetPlacesTheMapsNpcsAndEnemiesAgain) {
+    load(0);
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.charaId = 60 + i;
+        tables.getPeopleData(kMap)[i] = people;
+        tables.getMarkerData(kMap)[i].markerId = i;
+        FMDataNpcOutput entry;
+        entry.markerId = i;
+        entry.peopleId = i;
+        // The third entry never stands: no weather bit.
+        entry.addWeek = entry.addTimeZone = 0x1f;
+        entry.addWeather = i == 2 ? 0 : 0x1f;
+        tables.getNpcData(kMap).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return 0; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    FMDataNpcMgr npcData(inputs);
+    // The manager still describes another map: the reset takes the current one's data again.
+    ASSERT_TRUE(npcData.setFieldMap(kMap + 1));
+    FMWorldEventBridge bridge(*m_world);
+
+    bridge.resetNpcsAndEnemies(true);
+    ASSERT_EQ(core().getNpcCount(), 2u);
+    EXPECT_EQ(core().getNpcAt(0)->getCharaId(), 60);
+    EXPECT_EQ(core().getNpcAt(1)->getCharaId(), 61);
+    EXPECT_EQ(core().getEnemyCount(), 2u) << "the two sure placements";
+    EXPECT_EQ(npcData.getFieldMap(), kMap);
+
+    // The standing enemy comes back; the defeated one stays away.
+    ASSERT_TRUE(core().removeEnemyByFieldId(FMCharacterCore::fieldIdOf(core().getEnemyAt(0)),
+                                            FMCharacterCore::kEnemyDefeated));
+    bridge.resetNpcsAndEnemies(false);
+    EXPECT_EQ(core().getNpcCount(), 2u) << "the old ones went first";
+    EXPECT_EQ(core().getEnemyCount(), 1u);
+
+    bridge.deleteAllCharacters();
+    EXPECT_EQ(core().getNpcCount(), 0u);
+    EXPECT_EQ(core().getEnemyCount(), 0u);
+    FMDataNpcXml::destroyInstance();
 }
 
 TEST_F(FMCharacterCoreTest, TheClearDropRunsOutWithTheCalendar) {

@@ -140,6 +140,7 @@ TEST_F(FMDataNpcMgrTest, MarkersAndPeopleAreTakenOnce) {
     // A mission entry today for person 2 (name 102), standing on another map and failing the
     // weather test: the person still cannot appear here.
     addMissionMarker(50, kOtherMap);
+    mission().mapPeopleData[2] = FMDataNpcXml::getInstance()->getPeopleData(kNpcMap)[2];
     FMDataNpcOutput away = npcEntry(50, 2);
     away.addWeather = 0;
     mission().vecNpcData = {away};
@@ -149,6 +150,48 @@ TEST_F(FMDataNpcMgrTest, MarkersAndPeopleAreTakenOnce) {
     EXPECT_EQ(activeOn(kOtherMap), (Pairs{{50, 2}}));
     EXPECT_TRUE(m_mgr->hasMissionEntryOnMap(kOtherMap));
     EXPECT_FALSE(m_mgr->hasMissionEntryOnMap(kNpcMap));
+}
+
+// A map's own entries go by the sky the tables pick for now; the mission entries by the calendar's
+// time zone and the weather the field's sky shows, here a night and a heavy rain that the picked
+// morning clear sky does not have.
+TEST_F(FMDataNpcMgrTest, MissionEntriesGoByTheCalendarAndTheShownSky) {
+    FMDataNpcMgr::Inputs inputs = npcTestInputs();
+    inputs.missionTimeZone = [] { return 3; };
+    inputs.missionWeather = [] { return 3; };
+    m_mgr = std::make_unique<FMDataNpcMgr>(inputs);
+    g_skyId = 0;  // morning, clear
+    FMDataNpcOutput morningClear = npcEntry(0, 0);
+    morningClear.addTimeZone = 0b0001;
+    morningClear.addWeather = 0b00001;
+    FMDataNpcOutput nightRain = npcEntry(1, 1);
+    nightRain.addTimeZone = 0b1000;
+    nightRain.addWeather = 0b01000;
+    own() = {morningClear, nightRain};
+    addMissionMarker(50, kNpcMap);
+    addMissionMarker(51, kNpcMap);
+    FMDataNpcOutput questNight = npcEntry(50, 5);
+    questNight.addTimeZone = 0b1000;
+    questNight.addWeather = 0b01000;
+    FMDataNpcOutput questMorning = npcEntry(51, 6);
+    questMorning.addTimeZone = 0b0001;
+    mission().vecNpcData = {questNight, questMorning};
+    EXPECT_EQ(activeOn(kNpcMap), (Pairs{{50, 5}, {0, 0}}));
+    EXPECT_TRUE(m_mgr->hasMissionEntryOnMap(kNpcMap));
+    mission().vecNpcData = {questMorning};
+    EXPECT_FALSE(m_mgr->hasMissionEntryOnMap(kNpcMap)) << "the calendar says night";
+    std::vector<const FMDataNpcOutput*> entries;
+    m_mgr->collectEntriesOfMap(entries, kNpcMap);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->markerId, 0);
+}
+
+TEST_F(FMDataNpcMgrTest, AMissionEntryNamingNoKnownPersonIsLeftOut) {
+    FMDataNpcXml::getInstance()->getPeopleData(kNpcMap)[3].nameId = -1;  // a person without a name
+    own() = {npcEntry(3, 3)};
+    addMissionMarker(50, kNpcMap);
+    mission().vecNpcData = {npcEntry(50, 99)};
+    EXPECT_EQ(activeOn(kNpcMap), (Pairs{{3, 3}}));
 }
 
 TEST_F(FMDataNpcMgrTest, EventAndMissionWindows) {

@@ -24,12 +24,16 @@ public:
     // How far two markers' standing places may lie apart on each axis and count as one place.
     static constexpr float kSameStandTolerance = 0.01f;
 
-    // What the decisions read. The defaults read the save data and the field's sky; without a sky
-    // manager the sky is the calendar's time zone and weather (time part 0..5 to zone
-    // 0,0,1,1,2,3; preset = zone x 5 + weather).
+    // What the decisions read. The defaults read the save data and the field's sky (preset =
+    // time zone x 5 + weather). A map's own entries go by the preset the sky tables pick for now;
+    // the mission entries by the calendar's time zone and the weather of the sky the field shows
+    // (an event may have changed it), the picked preset's weather without a sky manager. Inputs
+    // that name a sky but neither mission input use that sky for the mission entries too.
     struct Inputs {
         int32_t (*dayCycle)() = nullptr;                 // 0 .. 4
         int32_t (*skyId)() = nullptr;                    // 0 .. 19, -1 none
+        int32_t (*missionTimeZone)() = nullptr;          // 0 .. 3, -1 none
+        int32_t (*missionWeather)() = nullptr;           // 0 .. 4, -1 none
         bool (*isEventExecuted)(int32_t event) = nullptr;  // -1 never executed
         bool (*isMissionTaken)(int32_t mission) = nullptr;
     };
@@ -95,7 +99,9 @@ private:
         int32_t timeZone;
         int32_t weather;
     };
+    // The moment of a map's own entries, and that of the mission entries.
     Moment now() const;
+    Moment missionNow() const;
     bool isExecuted(int32_t event) const { return event != -1 && m_inputs.isEventExecuted(event); }
     bool isTaken(int32_t mission) const { return m_inputs.isMissionTaken(mission); }
     // The tests every entry of a map's own set passes, after the marker and name tests.
