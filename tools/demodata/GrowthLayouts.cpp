@@ -173,7 +173,7 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
                  {"Pic_grw_lvup_panel", 1, false, 860, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
     panel.insert(panel.begin() + 2, label("Txt_grw_lvup_title", u"LEVEL UP", 300, -200.0f, 300.0f));
     d.panes.insert(d.panes.end(), panel.begin(), panel.end());
-    for (const std::string& name : {"Pic_grw_lvup_panel", "Txt_grw_lvup_title"})
+    for (const char* name : {"Pic_grw_lvup_panel", "Txt_grw_lvup_title"})
         hang(d, name, "Null_grw_lvup");
     placeDigits(d, "Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01", 60.0f, 300.0f);
     placeDigits(d, "Tex_lvup_num_b_10", "Tex_lvup_num_b_01", 260.0f, 300.0f);

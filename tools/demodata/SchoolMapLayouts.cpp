@@ -64,8 +64,8 @@ void schoolMapAddRow(layoutfile::LayoutDescription& d, const char* switchPattern
 constexpr float kTopListX = -660.0f;
 constexpr float kTopListTop = 300.0f;
 constexpr float kTopListStep = 100.0f;
-constexpr int16_t kTopRowWidth = 440;
-constexpr int16_t kTopRowHeight = 76;
+constexpr int16_t kAreaRowWidth = 440;
+constexpr int16_t kAreaRowHeight = 76;
 constexpr float kPlaceX = -150.0f;
 constexpr float kPlaceTop = 548.0f; // the height number 0 would have in the place column
 constexpr float kPlaceStep = 56.0f;
@@ -101,7 +101,7 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
     for (int32_t row = 0; row < kSchoolMapTopRows; ++row) {
         const float y = kTopListTop - kTopListStep * float(row);
         const std::string menu = schoolMapName("Top_menu_%02d", row);
-        placeDemoPane(d, menu, kTopRowWidth, kTopRowHeight, kTopListX, y, "dialog_window");
+        placeDemoPane(d, menu, kAreaRowWidth, kAreaRowHeight, kTopListX, y, "dialog_window");
         // The row's panel goes before its frame, cursor and mark, so that they are drawn over it.
         const auto byName = [&](const std::string& name) {
             return std::find_if(d.panes.begin(), d.panes.end(),
@@ -110,12 +110,12 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
         const layoutfile::LayoutPaneDescription panel = *byName(menu);
         d.panes.erase(byName(menu));
         d.panes.insert(byName(schoolMapName("Swt_menu_pic_%02d", row)), panel);
-        d.panes.push_back({schoolMapName("Txt_top_menu_%02d", row), 2, false, kTopRowWidth - 60, kDemoTextBoxHeight,
+        d.panes.push_back({schoolMapName("Txt_top_menu_%02d", row), 2, false, kAreaRowWidth - 60, kDemoTextBoxHeight,
                            0x11, 1, areas[row]});
         placeDemoChild(d, d.panes.back().name, menu);
         placeDemoPane(d, schoolMapName("Pos_add_m_%02d", row), 0, 0, kTopListX + 180.0f, y + 20.0f);
         if (row < kSchoolMapWindows[0].pictureBase)
-            placeSchoolMapRowMarks(d, row, kTopListX, y, kTopRowWidth, kTopRowHeight);
+            placeSchoolMapRowMarks(d, row, kTopListX, y, kAreaRowWidth, kAreaRowHeight);
     }
     const char* labels[] = {"FLOOR %d", "FACILITY %d", "PLACE %d"};
     for (int32_t kind = 0; kind < int32_t(std::size(kSchoolMapWindows)); ++kind) {
