@@ -428,7 +428,7 @@ TEST_P(GpuConformanceTest, AMultisampledTextureTakesNoCpuDataAsDirect3DRefusesIt
         desc.SampleCount = 4;
         desc.Usage = c.usage;
         desc.CPUAccessFlags = c.cpu;
-        desc.BindFlags = c.usage == kUsageDefault ? kBindRenderTarget : 0;
+        desc.BindFlags = c.usage == kUsageDefault ? uint32_t(kBindRenderTarget) : 0u;
         Texture2D* made = nullptr;
         EXPECT_EQ(m_device->CreateTexture2D(&desc, c.data ? &initial : nullptr, &made), kErrorInvalidArg) << c.what;
         EXPECT_EQ(made, nullptr) << c.what;
