@@ -145,8 +145,12 @@ void FMICharacter::initFields() {
 FMICharacter::~FMICharacter() {
     liveCharacters().erase(m_serial);
     // An icon closing after its character has gone must not reach back to it.
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore(); advertise != nullptr && m_iconKey != -1)
-        advertise->removeCharacterIcon(m_iconKey);
+    // Icons shown for it under another key (an NPC's talk icon) are let go as well.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        if (m_iconKey != -1)
+            advertise->removeCharacterIcon(m_iconKey);
+        advertise->releaseCharacter(this);
+    }
     releaseCollisionBody();
     if (m_ownsModel && m_model != nullptr)
         destroyChara(m_model);

@@ -352,6 +352,14 @@ void FMAdvertiseCore::removeCharacterIcon(int32_t mapSymbol) {
     }
 }
 
+void FMAdvertiseCore::releaseCharacter(const FMICharacter* character) {
+    for (auto& [key, icon] : m_characterIcons)
+        if (icon->getTarget() == character) {
+            icon->setTarget(nullptr);
+            icon->hideAndRemove();
+        }
+}
+
 void FMAdvertiseCore::hideCharacterIcon(int32_t key) {
     if (FMIconEmotion* icon = findCharacterIcon(key))
         icon->hideAndRemove();
@@ -395,7 +403,9 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
             // An icon of a field character sits above its projected point.
             icon->setLayoutPosition(layoutOf(icon->getTarget() != nullptr ? icon->placeAbove(pixels) : pixels));
         } else {
-            icon->hideAndRemove();  // its character has gone
+            // Its character has gone: the icon closes without reaching back to it.
+            icon->setTarget(nullptr);
+            icon->hideAndRemove();
         }
         icon->update(dt);
     }

@@ -8,6 +8,7 @@
 
 #include "../FieldIconLayout.h"
 #include "MountedRootSupport.h"
+#include "field/character/FMICharacter.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMGlobal.h"
 #include "save/achievement/AchievementServices.h"
@@ -323,6 +324,21 @@ struct Published {
 };
 
 } // namespace
+
+// A character that goes while an icon shown for it under a key of its own choosing (an NPC's talk
+// icon) still stands: the icon lets go of it and closes, and the frames after never reach it.
+TEST_F(FMAdvertiseCoreTest, AnIconOverACharacterThatGoesLetsGoOfIt) {
+    Published published(core.get());
+    field.characters[7] = Vector3(640.0f, 360.0f, 0.5f);
+    auto* npc = new FMICharacter(2, 30);
+    FMIconEmotion* talk = core->showCharacterIcon(7, 6, npc);
+    frames(1);
+    ASSERT_EQ(talk->getTarget(), npc);
+    delete npc;
+    EXPECT_EQ(talk->getTarget(), nullptr);
+    frames(kOutDone);
+    EXPECT_EQ(core->findCharacterIcon(7), nullptr);
+}
 
 TEST_F(FMAdvertiseCoreTest, TheMissionSaveCopiesTheWaitingItemsAndAdvancedGoalsQueueOnce) {
     Published published(core.get());

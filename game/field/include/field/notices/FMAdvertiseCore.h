@@ -154,6 +154,8 @@ public:
     FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
     // Closes the icon and lets go of its character, which may be about to go.
     void removeCharacterIcon(int32_t mapSymbol);
+    // Closes every icon over the character and lets go of it: the character is going.
+    void releaseCharacter(const FMICharacter* character);
 
     // ---- access icon ----
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
