@@ -30,6 +30,118 @@ struct SwitchRowData {
     const char* dots; // one letter per choice
 };
 
+// The rows in layout units from the screen's middle, y up: a title at the top, then each row's
+// caption on the left and its gauge or its choices on the right, one row every kRowStep; the
+// vibration row (4) has no panes, so its place stays empty.
+constexpr float kRowTop = 380.0f;
+constexpr float kRowStep = 66.0f;
+constexpr float kHeadX = -420.0f;
+constexpr float kValueX = 260.0f;
+constexpr float kChoiceStep = 220.0f;
+constexpr int16_t kHeadWidth = 560;
+constexpr int16_t kChoiceWidth = 200;
+constexpr int16_t kLine = 40;
+
+float rowY(int32_t row) { return kRowTop - 40.0f - kRowStep * float(row); }
+
+void hangUnder(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& parent) {
+    d.parents.push_back({pane, parent});
+}
+
+void setText(layoutfile::LayoutDescription& d, const std::string& name, const char16_t* text, uint8_t alignment) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == name) {
+            pane.text = text;
+            pane.textAlignment = alignment;
+        }
+}
+
+// A cursor that one animation shows: hidden from the start, shown from the animation's second frame,
+// so that playing the animation to its end shows it and rewinding it hides it again.
+void shownBy(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& animation) {
+    for (layoutfile::LayoutPaneDescription& p : d.panes)
+        if (p.name == pane)
+            p.hidden = true;
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (tag.name == animation)
+            tag.panes.push_back(pane);
+    d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
+}
+
+void placeConfigRows(layoutfile::LayoutDescription& d, const std::vector<SwitchRowData>& switches) {
+    d.panes.push_back({"Txt_config_title", 2, false, kHeadWidth, 48, 0x11, 1, u"Options", kHeadX, kRowTop + 40.0f});
+    d.panes.back().textAlignment = 0x01;
+    const char16_t* sliderHeads[] = {u"Music volume", u"Voice volume", u"Sound effects volume", u"Movie volume"};
+    const char* sliderKeys[] = {"bgm", "voice", "se", "movie"};
+    const auto rowPane = [&d](int32_t row, const std::string& pane) {
+        hangUnder(d, pane, optionName("Null_set_%02d", row));
+    };
+    for (int32_t row = 0; row < 4; ++row) {
+        const std::string root = optionName("Null_set_%02d", row);
+        placeDemoPane(d, root, 0, 0, 0.0f, rowY(row));
+        const std::string head = optionName("Txt_head_%02d", row);
+        placeDemoPane(d, head, kHeadWidth, kLine, kHeadX, 0.0f);
+        setText(d, head, sliderHeads[row], 0x01);
+        const std::string mark = optionName("cursor_%02d_%02d", row, 0);
+        placeDemoPane(d, mark, 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+        const std::string bar = optionName("cursor_%02d_%02d", row, 1);
+        placeDemoPane(d, bar, 260, 44, kValueX, 0.0f, "dialog_sel_frame");
+        const std::string gauge = optionName("Gg_cfg_gauge_%02d", row);
+        // The gauge fills from its left end, so it hangs by its left middle.
+        placeDemoPane(d, gauge, 200, 12, kValueX - 100.0f, 0.0f);
+        for (layoutfile::LayoutPaneDescription& p : d.panes)
+            if (p.name == gauge)
+                p.origin = 0x01;
+        for (const std::string& pane : {head, mark, bar, gauge})
+            rowPane(row, pane);
+        shownBy(d, mark, optionName("Tag_head_%s_in", sliderKeys[row]));
+        shownBy(d, bar, optionName("Tag_sel_%s_in", sliderKeys[row]));
+    }
+    const std::vector<const char16_t*> switchHeads = {u"Keep auto-forward", u"Event skip", u"Camera up and down",
+                                                      u"Camera left and right", u"Battle difficulty"};
+    const std::vector<std::vector<const char16_t*>> choiceTexts = {
+        {u"On", u"Off"}, {u"Seen only", u"All"}, {u"Normal", u"Reverse"}, {u"Normal", u"Reverse"},
+        {u"Easy", u"Normal", u"Hard"}};
+    for (size_t s = 0; s < switches.size(); ++s) {
+        const SwitchRowData& sw = switches[s];
+        const int32_t row = sw.row;
+        placeDemoPane(d, optionName("Null_set_%02d", row), 0, 0, 0.0f, rowY(row));
+        const std::string head = optionName("Txt_head_%02d", row);
+        placeDemoPane(d, head, kHeadWidth, kLine, kHeadX, 0.0f);
+        setText(d, head, switchHeads[s], 0x01);
+        const std::string mark = optionName("cursor_%02d_%02d", row, 0);
+        placeDemoPane(d, mark, 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+        rowPane(row, head);
+        rowPane(row, mark);
+        shownBy(d, mark, optionName("Tag_head_%s_in", sw.key));
+        const float first = kValueX - kChoiceStep * 0.5f * float(sw.choices.size() - 1);
+        for (size_t p = 0; p < sw.choices.size(); ++p) {
+            const char* c = sw.choices[p];
+            const float x = first + kChoiceStep * float(p);
+            const std::string text = sw.textSuffix < 0 ? optionName("Txt_%s", c)
+                                                       : optionName("Txt_%s_%02d_%02d", c, 0, sw.textSuffix);
+            const std::string frame = optionName("cursor_%02d_%02d", row, int32_t(p) + 1);
+            const std::string dot = optionName("Swt_dot_cursor_%c_%02d", sw.dots[p], row - 3);
+            placeDemoPane(d, frame, kChoiceWidth, 44, x, 0.0f, "dialog_sel_frame");
+            placeDemoPane(d, text, kChoiceWidth, kLine, x, 0.0f);
+            setText(d, text, choiceTexts[s][p], 0x11);
+            placeDemoPane(d, dot, 12, 12, x, -24.0f, "cmn_loading_dot");
+            for (const std::string& pane : {frame, text, dot})
+                rowPane(row, pane);
+            const std::string key = std::string(sw.key) + "_" + c;
+            shownBy(d, frame, optionName("Tag_sel_%s_in", key.c_str()));
+        }
+    }
+    placeDemoPane(d, "Null_set_10", 0, 0, 0.0f, rowY(10));
+    placeDemoPane(d, "Txt_setdef", kHeadWidth, kLine, kHeadX, 0.0f);
+    setText(d, "Txt_setdef", u"Restore the defaults", 0x01);
+    placeDemoPane(d, "cursor_10", 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+    rowPane(10, "Txt_setdef");
+    rowPane(10, "cursor_10");
+    shownBy(d, "cursor_10", "Tag_head_setdef_in");
+}
+
 layoutfile::LayoutDescription configLayout() {
     layoutfile::LayoutDescription d;
     const auto pane = [&d](const std::string& name, uint8_t kind) { d.panes.push_back(demoPane(name, kind)); };
@@ -76,6 +188,7 @@ layoutfile::LayoutDescription configLayout() {
     tag("Tag_head_setdef_in");
     tag("Tag_head_setdef_enter");
     tag("Tag_head_setdef_loop");
+    placeConfigRows(d, switches);
     return d;
 }
 
