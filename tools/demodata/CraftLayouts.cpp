@@ -7,6 +7,7 @@
 // descriptions.
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DemoTables.h"
@@ -33,6 +34,89 @@ uint8_t craftPaneKind(const std::string& pane) {
     return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
 }
 
+// The recipe detail in layout units from the screen's middle, y up: the recipe list's place on
+// the left (its arrows above and below it, the category tab above them), and on the right a panel
+// with the result item (icon, kind badge, name, held count as a number and as digits, description)
+// over its three material rows (icon, name, held / needed, check mark), the shortfall warnings
+// under them, and the making count (the most that can be made, the chosen count's two digits and
+// its arrows) on a panel of its own that its opening animation shows.
+constexpr float kListLeft = -780.0f;
+constexpr float kListTop = 300.0f;
+constexpr float kDetailX = 390.0f;
+
+void placeCraftDetail(layoutfile::LayoutDescription& d) {
+    d.panes.insert(d.panes.begin() + 1, {"Tex_crt_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kDetailX, 0.0f,
+                                         "dialog_window"});
+    placeDemoPane(d, "Pos_listchange", 0, 0, kListLeft + 160.0f, kListTop + 80.0f);
+    placeDemoPane(d, "crt_list_icn_arw_up", 32, 32, kListLeft + 160.0f, kListTop + 28.0f, "cmn_cursor");
+    placeDemoPane(d, "crt_list_icn_arw_down", 32, 32, kListLeft + 160.0f, kListTop - 428.0f, "cmn_cursor");
+    placeDemoPane(d, "Null_crt_mkg_right", 0, 0, kDetailX, 0.0f);
+    const std::vector<std::tuple<const char*, int16_t, int16_t, float, float>> detail = {
+        {"Tex_crt_dtl_stl", 96, 96, -380.0f, 280.0f},
+        {"Tex_crt_type", 64, 64, -380.0f, 170.0f},
+        {"Txt_crt_dtl_item_name", 560, 40, 0.0f, 300.0f},
+        {"Num_itemstock", 128, 40, 300.0f, 240.0f},
+        {"Tex_crt_dtl_num_bk_00", 40, 40, 360.0f, 300.0f},
+        {"Tex_crt_dtl_num_bk_0", 40, 40, 404.0f, 300.0f},
+        {"Txt_crt_dtl_item_detail", 760, 40, 20.0f, 170.0f},
+    };
+    for (const auto& [pane, width, height, x, y] : detail) {
+        placeDemoPane(d, pane, width, height, x, y);
+        hangPane(d, pane, "Null_crt_mkg_right");
+    }
+    d.panes.push_back(demoLabel("Txt_crt_dtl_held", u"Held", 128, 160.0f, 240.0f, 0x21));
+    hangPane(d, "Txt_crt_dtl_held", "Null_crt_mkg_right");
+    d.panes.push_back(demoLabel("Txt_crt_dtl_materials", u"Materials  held / needed", 760, 20.0f, 90.0f));
+    hangPane(d, "Txt_crt_dtl_materials", "Null_crt_mkg_right");
+    for (int32_t i = 0; i < 3; ++i) {
+        const std::string row = craftName("Null_rcp_list_%d", i);
+        placeDemoPane(d, row, 0, 0, 0.0f, 30.0f - 66.0f * float(i));
+        hangPane(d, row, "Null_crt_mkg_right");
+        const std::vector<std::tuple<std::string, int16_t, int16_t, float, const char*>> cells = {
+            {craftName("Tex_rcp_stl_%d", i), 48, 48, -380.0f, nullptr},
+            {craftName("Txt_rcp_item_name_%d", i), 400, 40, -100.0f, nullptr},
+            {craftName("Num_rcp_now_%d", i), 80, 40, 190.0f, nullptr},
+            {craftName("Num_rcp_need_%d", i), 80, 40, 290.0f, nullptr},
+            {craftName("Swt_rcp_icn_check_%d", i), 24, 24, 380.0f, "cmn_loading_dot"},
+        };
+        for (const auto& [pane, width, height, x, texture] : cells) {
+            placeDemoPane(d, pane, width, height, x, 0.0f, texture);
+            hangPane(d, pane, row);
+        }
+        const std::string slash = craftName("Txt_rcp_slash_%d", i);
+        d.panes.push_back(demoLabel(slash, u"/", 40, 240.0f, 0.0f, 0x11));
+        hangPane(d, slash, row);
+    }
+    placeDemoPane(d, "Null_crt_rcp_no", 0, 0, 0.0f, -190.0f);
+    hangPane(d, "Null_crt_rcp_no", "Null_crt_mkg_right");
+    d.panes.push_back(demoLabel("Txt_crt_rcp_no", u"Not enough materials", 760, 20.0f, 0.0f));
+    hangPane(d, "Txt_crt_rcp_no", "Null_crt_rcp_no");
+    // The making count's panel, shown while the count window is open.
+    // It comes before the panes that hang under it.
+    d.panes.insert(d.panes.begin() + 2, {"Tex_crt_mkg_panel", 1, false, 520, 200, 0x11, 1, {}, kDetailX, -280.0f,
+                                         "dialog_window"});
+    showPaneWith(d, "Tex_crt_mkg_panel", "Tag_crt_mkg_IN", kCraftAnimationFrames);
+    const std::vector<std::tuple<const char*, int16_t, int16_t, float, float, const char*>> count = {
+        {"Tex_crt_mkg_set_num_00", 48, 48, -40.0f, 10.0f, nullptr},
+        {"Tex_crt_mkg_set_num_0", 48, 48, 12.0f, 10.0f, nullptr},
+        {"crt_icn_arw_up", 32, 32, -14.0f, 60.0f, "cmn_cursor"},
+        {"crt_icn_arw_down", 32, 32, -14.0f, -44.0f, "cmn_cursor"},
+        {"Num_crt_mkg_count", 80, 40, 220.0f, 10.0f, nullptr},
+    };
+    for (const auto& [pane, width, height, x, y, texture] : count) {
+        placeDemoPane(d, pane, width, height, x, y, texture);
+        hangPane(d, pane, "Tex_crt_mkg_panel");
+    }
+    d.panes.push_back(demoLabel("Txt_crt_mkg_caption", u"How many to make?", 480, 0.0f, 64.0f, 0x11));
+    d.panes.push_back(demoLabel("Txt_crt_mkg_most", u"at most", 160, 100.0f, 10.0f, 0x21));
+    for (const char* pane : {"Txt_crt_mkg_caption", "Txt_crt_mkg_most"})
+        hangPane(d, pane, "Tex_crt_mkg_panel");
+    placeDemoPane(d, "Null_crt_mkg_no", 0, 0, 0.0f, -70.0f);
+    hangPane(d, "Null_crt_mkg_no", "Tex_crt_mkg_panel");
+    d.panes.push_back(demoLabel("Txt_crt_mkg_no", u"Cannot make it now", 480, 0.0f, 0.0f, 0x11));
+    hangPane(d, "Txt_crt_mkg_no", "Null_crt_mkg_no");
+}
+
 layoutfile::LayoutDescription craftDetail() {
     std::vector<std::string> panes = {"Root_creating",          "Null_crt_mkg_right",    "Txt_crt_dtl_item_name",
                                       "Txt_crt_dtl_item_detail", "Num_itemstock",         "Tex_crt_dtl_stl",
@@ -51,6 +135,7 @@ layoutfile::LayoutDescription craftDetail() {
     for (const char* tag : {"Tag_crt_IN", "Tag_crt_OUT", "Tag_crt_mkg_IN", "Tag_crt_mkg_arw_UP", "Tag_crt_mkg_arw_DOWN",
                             "Tag_crt_mkg_num_UP", "Tag_crt_mkg_num_DOWN"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    placeCraftDetail(d);
     return d;
 }
 
@@ -58,19 +143,27 @@ layoutfile::LayoutDescription craftDetail() {
 layoutfile::LayoutDescription craftRow() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_creating_SL", 0, false, kCraftRowWidth, kCraftRowHeight, 0}};
+    // The cursor's bar behind the row, then the two copies of the icon and the name (the second, in
+    // the file, the one for a chosen row: both stand on the same place). The row's panes are placed
+    // from its top-left corner.
+    constexpr float kMiddleY = -float(kCraftRowHeight) / 2.0f;
+    d.panes.push_back({"Tex_creating_cursor", 1, false, kCraftRowWidth, kCraftRowHeight, 0x11, 1, {},
+                       float(kCraftRowWidth) / 2.0f, kMiddleY, "dialog_sel_frame"});
     for (int32_t i = 0; i < 2; ++i) {
-        d.panes.push_back(demoPane(craftName("Txt_item_name_%d", i), 2));
-        d.panes.push_back({craftName("icn_skill_dummy_%d", i), 1, false});
+        d.panes.push_back(demoLabel(craftName("Txt_item_name_%d", i), u"", 250, 190.0f, kMiddleY));
+        d.panes.push_back({craftName("icn_skill_dummy_%d", i), 1, false, 32, 32, 0x11, 1, {}, 30.0f, kMiddleY});
     }
     for (const char* tag :
          {"Tag_creating_list_IN", "Tag_creating_list_OUT", "Tag_cursor_IN", "Tag_cursor_OUT", "Tag_cursor_LOOP"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    showPaneWith(d, "Tex_creating_cursor", "Tag_cursor_IN", kCraftAnimationFrames, "Tag_cursor_OUT");
     return d;
 }
 
 layoutfile::LayoutDescription craftListArea() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_creating_VL", 0, false, kCraftRowWidth, kCraftVisibleRows * kCraftRowHeight, 0}};
+    d.panes = {{"Root_creating_VL", 0, false, kCraftRowWidth, kCraftVisibleRows * kCraftRowHeight, 0, 1, {},
+                kListLeft, kListTop}};
     return d;
 }
 
@@ -78,9 +171,13 @@ layoutfile::LayoutDescription craftListArea() {
 // anchor's place, and the top menu with the station's two tabs.
 layoutfile::LayoutDescription makingBackground() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_making_bg", 0, false}};
+    // The station's ground over the whole screen, and the boxes' anchors in a loose column at the
+    // screen's right edge.
+    d.panes = {{"Root_making_bg", 0, false},
+               {"Tex_making_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"}};
     for (int32_t i = 0; i < 10; ++i)
-        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(120 + 8 * i), 72});
+        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(120 + 8 * i), 72, 0x11, 1, {},
+                           910.0f + float(i % 3) * 10.0f, 430.0f - 96.0f * float(i)});
     for (const char* tag : {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT", "Tag_bg_crt_IN", "Tag_bg_mmr_IN",
                             "Tag_bg_crt_mkg_IN", "Tag_bg_mmr_mkg_IN"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
@@ -89,7 +186,7 @@ layoutfile::LayoutDescription makingBackground() {
 
 layoutfile::LayoutDescription makingBox() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64}};
+    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "cmn_frame_a"}};
     for (const char* tag : {"Tag_bg_all_IN", "Tag_bg_all_OUT", "Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP",
                             "Tag_bg_mkg_col_2_LOOP"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
@@ -98,10 +195,17 @@ layoutfile::LayoutDescription makingBox() {
 
 layoutfile::LayoutDescription makingTop() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_making_top", 0, false}};
+    // The station's two tabs at the top left, each with a bar its own animations show and hide.
+    d.panes = {{"Root_making_top", 0, false},
+               {"Tex_mkg_tab_crt", 1, false, 240, 48, 0x11, 1, {}, -780.0f, 470.0f, "dialog_sel_frame"},
+               {"Tex_mkg_tab_mmr", 1, false, 240, 48, 0x11, 1, {}, -520.0f, 470.0f, "dialog_sel_frame"},
+               demoLabel("Txt_mkg_tab_crt", u"Craft", 240, -780.0f, 470.0f, 0x11),
+               demoLabel("Txt_mkg_tab_mmr", u"Reinforce", 240, -520.0f, 470.0f, 0x11)};
     for (const char* tag : {"Tag_mkg_topmanu_IN", "Tag_mkg_topmenu_OUT", "Tag_mkg_crt_IN", "Tag_mkg_crt_LOOP",
                             "Tag_mkg_crt_OUT", "Tag_mkg_mmr_IN", "Tag_mkg_mmr_LOOP", "Tag_mkg_mmr_OUT"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    showPaneWith(d, "Tex_mkg_tab_crt", "Tag_mkg_crt_IN", kCraftAnimationFrames, "Tag_mkg_crt_OUT");
+    showPaneWith(d, "Tex_mkg_tab_mmr", "Tag_mkg_mmr_IN", kCraftAnimationFrames, "Tag_mkg_mmr_OUT");
     return d;
 }
 

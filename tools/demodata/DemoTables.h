@@ -46,6 +46,48 @@ inline void placeDemoPane(layoutfile::LayoutDescription& d, const std::string& n
     }
 }
 
+// A pane that animations show and hide: hidden in the file, shown from the second frame of the
+// animation `in` (frames 0 to `frames`), so that playing it to its end shows the pane and rewinding
+// it hides the pane again; with `out`, that animation (frames 2 x to 3 x `frames`) hides it by its
+// last frame. Each pane keeps one visibility curve, so a pane takes one such pair.
+inline void showPaneWith(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& in,
+                         uint16_t frames, const std::string& out = {}) {
+    for (layoutfile::LayoutPaneDescription& p : d.panes)
+        if (p.name == pane)
+            p.hidden = true;
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+        if (tag.name == in) {
+            tag.startFrame = 0;
+            tag.endFrame = frames;
+            tag.panes.push_back(pane);
+        } else if (!out.empty() && tag.name == out) {
+            tag.startFrame = uint16_t(2 * frames);
+            tag.endFrame = uint16_t(3 * frames);
+            tag.panes.push_back(pane);
+        }
+    }
+    std::vector<layoutfile::LayoutKeyDescription> keys = {{0.0f, 0.0f, layoutfile::kKeyConstant},
+                                                         {1.0f, 1.0f, layoutfile::kKeyConstant}};
+    if (!out.empty())
+        keys.push_back({3.0f * float(frames) - 0.5f, 0.0f, layoutfile::kKeyConstant});
+    d.curves.push_back({pane, layoutfile::kCurveVisibility, 0, std::move(keys)});
+}
+
+// Hangs a pane under an earlier one, so that hiding the parent hides it and its place is taken
+// from the parent's middle.
+inline void hangPane(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& parent) {
+    d.parents.push_back({pane, parent});
+}
+
+// A text box with a text of its own (a caption the screen never changes, or the text shown until
+// the screen sets its own), placed like placeDemoPane, its lines set by `alignment`.
+inline layoutfile::LayoutPaneDescription demoLabel(const std::string& name, const char16_t* text, int16_t width,
+                                                   float x, float y, uint8_t alignment = 0x01) {
+    layoutfile::LayoutPaneDescription pane = {name, 2, false, width, kDemoTextBoxHeight, 0x11, 1, text, x, y};
+    pane.textAlignment = alignment;
+    return pane;
+}
+
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
 // Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons, the

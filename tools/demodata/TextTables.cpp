@@ -24,6 +24,14 @@ void writeTextTables(DemoDataSet& set) {
         {0x250004, "Silver Charm"}, {0x250005, "Old Key"},     {0x250006, "Copper Wire"},
         {0x250007, "Mint Drop"},   {0x250008, "Rope"},        {0x250009, "Lucky Ribbon"},
         {0x25000A, "Letter"},      {0x25000B, "Crystal Shard"}, {0x25000C, "Honey Bread"},
+        // The craft recipes' twelve results (items 47 to 58) and the four common materials they
+        // take (items 73 to 76), which the craft list and its detail show.
+        {0x250030, "Healing Salve"}, {0x250031, "Bright Tonic"}, {0x250032, "Smoke Ball"},
+        {0x250033, "Iron Charm"},    {0x250034, "Warm Tea"},     {0x250035, "Spark Powder"},
+        {0x250036, "Guard Amulet"},  {0x250037, "Clear Water"},  {0x250038, "Ether Drop"},
+        {0x250039, "Sun Bread"},     {0x25003A, "Lucky Coin"},   {0x25003B, "Wind Charm"},
+        {0x25004A, "Cloth Scrap"},   {0x25004B, "Glass Bead"},   {0x25004C, "Wood Chip"},
+        {0x25004D, "Stone Dust"},
         // The goals' names (the demo goal table's six), which the mission screen lists as targets.
         {100, "Win three battles"},  {101, "Defeat five wild foes"}, {102, "Gather two items"},
         {103, "Earn 1,000 more"},    {104, "Clear both goals"},      {105, "Win a battle"},
