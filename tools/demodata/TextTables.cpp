@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "DemoDataTables.h"
 #include "FreeTimeTables.h"
 #include "data/text/TextTable.h"
 
@@ -109,6 +110,8 @@ void writeTextTables(DemoDataSet& set) {
     // windows use.
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
     for (auto& entry : demoPhoneListTexts())
+        named.push_back(std::move(entry));
+    for (auto& entry : demoFragmentTexts())
         named.push_back(std::move(entry));
     for (const auto& [name, words] : named)
         text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +

@@ -2,6 +2,7 @@
 // skills and places, with every fixed-size table filled to the row count the game indexes.
 #include "DemoDataTables.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ChannelTables.h"
@@ -280,10 +281,20 @@ constexpr int kFragmentBases = 224;
 constexpr int kFragmentActLaps = 24;
 constexpr int kOpenerFragments = 3;
 
+std::string fragmentTextName(const char* prefix, const char* format, int n) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, format, n);
+    return std::string(prefix) + suffix;
+}
+
+std::string fragmentName(int f) { return fragmentTextName("STR_FRAGMENT_NAME", "_%03d", f); }
+std::string fragmentEffectName(int b) { return fragmentTextName("STR_FRAGMENT_EFF_NAME", "_%03d", b); }
+std::string fragmentNote(int b) { return fragmentTextName("STR_FRAGMENT_DESC", "_%02d", b); }
+
 bool writeFragments(TableSink& sink) {
     TableXml fragments, bases, laps, make, materials;
     for (int f = 0; f < kFragments; ++f) {
-        fragments.row().set("name_str_id", "").set("support_tag", tag(TagGroup::Support, f % kSupportMembers))
+        fragments.row().set("name_str_id", fragmentName(f)).set("support_tag", tag(TagGroup::Support, f % kSupportMembers))
             .set("base_tag", tag(TagGroup::FragmentBase, f)).set("event_tag0", tag(TagGroup::Event, 100 + f))
             .set("pattern_tag0", tag(TagGroup::FragmentPattern, f % 10));
         // The opener's follow-up (event 2) hands out the first three with its pattern 0.
@@ -292,7 +303,8 @@ bool writeFragments(TableSink& sink) {
     }
     for (int b = 0; b < kFragmentBases; ++b) {
         const bool top = b % 4 == 3;  // every fourth base is the last of its chain
-        bases.row().set("name_str_id", "").set("note_str_id", "").set("fragment_type_tag", tag(TagGroup::FragmentType, b % 3))
+        bases.row().set("name_str_id", fragmentEffectName(b)).set("note_str_id", fragmentNote(b))
+            .set("fragment_type_tag", tag(TagGroup::FragmentType, b % 3))
             .set("param0", tag(TagGroup::FragmentAct, b % kFragmentActLaps));
         if (b % 2 == 0)
             bases.set("param1", tag(TagGroup::FragmentAct, (b + 5) % kFragmentActLaps));
@@ -387,6 +399,28 @@ bool writeDungeons(TableSink& sink) {
 }
 
 } // namespace
+
+std::vector<std::pair<std::string, std::string>> demoFragmentTexts() {
+    // Names made of a word of feeling and a thing remembered; the effects by their base's type
+    // (attack, recovery, common, as the bases cycle through them) and level in the chain of four.
+    static const char* const kFeelings[] = {"Bright", "Quiet", "Warm", "Lost", "Brave", "Gentle",
+                                            "Distant", "Sudden", "Shared", "Faded", "Secret"};
+    static const char* const kThings[] = {"Promise", "Song", "Letter", "Path", "Wish", "Morning",
+                                          "Rain", "Laugh", "Window", "Field", "Lantern", "Bell"};
+    static const char* const kEffects[] = {"Attack Up", "Recovery Up", "Focus"};
+    static const char* const kNotes[] = {"Raises the power of attacks", "Heals a little more",
+                                         "Steadies the whole party"};
+    static const char* const kLevels[] = {"I", "II", "III", "IV"};
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int f = 0; f < kFragments; ++f)
+        texts.emplace_back(fragmentName(f), std::string(kFeelings[f % 11]) + " " + kThings[f / 11 % 12]);
+    for (int b = 0; b < kFragmentBases; ++b) {
+        texts.emplace_back(fragmentEffectName(b), std::string(kEffects[b % 3]) + " " + kLevels[b % 4]);
+        texts.emplace_back(fragmentNote(b), std::string(kNotes[b % 3]) + " (level " + std::to_string(b % 4 + 1) + ").");
+    }
+    return texts;
+}
+
 
 bool writeDemoEnemyTables(TableSink& sink) {
     return writeEnemyData(sink) && writeEnemyModes(sink) && writeEnemyThink(sink) && writeEnemyRewards(sink) &&

@@ -3,6 +3,10 @@
 // false when the sink cannot store one.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TableFiles.h"
 
 // The battle macros of the demo boss (demo monster 0): its two phase entries, its defeat, and
@@ -18,6 +22,9 @@ bool writeDemoEnemyTables(TableSink& sink);
 bool writeDemoSkillTable(TableSink& sink);
 bool writeDemoPartyTables(TableSink& sink);
 bool writeDemoFragmentTables(TableSink& sink);
+// The fragments' names, their bases' effect names and notes, by the text names the fragment tables
+// give them, for the text table.
+std::vector<std::pair<std::string, std::string>> demoFragmentTexts();
 bool writeDemoLayoutLists(TableSink& sink);
 bool writeDemoBattleVoiceTables(TableSink& sink);
 bool writeDemoResidentEffects(TableSink& sink);
