@@ -40,17 +40,17 @@ uint8_t craftPaneKind(const std::string& pane) {
 // over its three material rows (icon, name, held / needed, check mark), the shortfall warnings
 // under them, and the making count (the most that can be made, the chosen count's two digits and
 // its arrows) on a panel of its own that its opening animation shows.
-constexpr float kListLeft = -780.0f;
-constexpr float kListTop = 300.0f;
-constexpr float kDetailX = 390.0f;
+constexpr float kCraftListLeft = -780.0f;
+constexpr float kCraftListTop = 300.0f;
+constexpr float kCraftDetailX = 390.0f;
 
 void placeCraftDetail(layoutfile::LayoutDescription& d) {
-    d.panes.insert(d.panes.begin() + 1, {"Tex_crt_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kDetailX, 0.0f,
+    d.panes.insert(d.panes.begin() + 1, {"Tex_crt_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kCraftDetailX, 0.0f,
                                          "dialog_window"});
-    placeDemoPane(d, "Pos_listchange", 0, 0, kListLeft + 160.0f, kListTop + 80.0f);
-    placeDemoPane(d, "crt_list_icn_arw_up", 32, 32, kListLeft + 160.0f, kListTop + 28.0f, "cmn_cursor");
-    placeDemoPane(d, "crt_list_icn_arw_down", 32, 32, kListLeft + 160.0f, kListTop - 428.0f, "cmn_cursor");
-    placeDemoPane(d, "Null_crt_mkg_right", 0, 0, kDetailX, 0.0f);
+    placeDemoPane(d, "Pos_listchange", 0, 0, kCraftListLeft + 160.0f, kCraftListTop + 80.0f);
+    placeDemoPane(d, "crt_list_icn_arw_up", 32, 32, kCraftListLeft + 160.0f, kCraftListTop + 28.0f, "cmn_cursor");
+    placeDemoPane(d, "crt_list_icn_arw_down", 32, 32, kCraftListLeft + 160.0f, kCraftListTop - 428.0f, "cmn_cursor");
+    placeDemoPane(d, "Null_crt_mkg_right", 0, 0, kCraftDetailX, 0.0f);
     const std::vector<std::tuple<const char*, int16_t, int16_t, float, float>> detail = {
         {"Tex_crt_dtl_stl", 96, 96, -380.0f, 280.0f},
         {"Tex_crt_type", 64, 64, -380.0f, 170.0f},
@@ -93,7 +93,7 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
     hangPane(d, "Txt_crt_rcp_no", "Null_crt_rcp_no");
     // The making count's panel, shown while the count window is open.
     // It comes before the panes that hang under it.
-    d.panes.insert(d.panes.begin() + 2, {"Tex_crt_mkg_panel", 1, false, 520, 200, 0x11, 1, {}, kDetailX, -280.0f,
+    d.panes.insert(d.panes.begin() + 2, {"Tex_crt_mkg_panel", 1, false, 520, 200, 0x11, 1, {}, kCraftDetailX, -280.0f,
                                          "dialog_window"});
     showPaneWith(d, "Tex_crt_mkg_panel", "Tag_crt_mkg_IN", kCraftAnimationFrames);
     const std::vector<std::tuple<const char*, int16_t, int16_t, float, float, const char*>> count = {
@@ -163,7 +163,7 @@ layoutfile::LayoutDescription craftRow() {
 layoutfile::LayoutDescription craftListArea() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_creating_VL", 0, false, kCraftRowWidth, kCraftVisibleRows * kCraftRowHeight, 0, 1, {},
-                kListLeft, kListTop}};
+                kCraftListLeft, kCraftListTop}};
     return d;
 }
 

@@ -31,24 +31,20 @@ struct SwitchRowData {
 };
 
 // The rows in layout units from the screen's middle, y up: a title at the top, then each row's
-// caption on the left and its gauge or its choices on the right, one row every kRowStep; the
+// caption on the left and its gauge or its choices on the right, one row every kConfigRowStep; the
 // vibration row (4) has no panes, so its place stays empty.
-constexpr float kRowTop = 380.0f;
-constexpr float kRowStep = 66.0f;
-constexpr float kHeadX = -420.0f;
-constexpr float kValueX = 260.0f;
-constexpr float kChoiceStep = 220.0f;
-constexpr int16_t kHeadWidth = 560;
-constexpr int16_t kChoiceWidth = 200;
-constexpr int16_t kLine = 40;
+constexpr float kConfigRowTop = 380.0f;
+constexpr float kConfigRowStep = 66.0f;
+constexpr float kConfigHeadX = -420.0f;
+constexpr float kConfigValueX = 260.0f;
+constexpr float kConfigChoiceStep = 220.0f;
+constexpr int16_t kConfigHeadWidth = 560;
+constexpr int16_t kConfigChoiceWidth = 200;
+constexpr int16_t kConfigLine = 40;
 
-float rowY(int32_t row) { return kRowTop - 40.0f - kRowStep * float(row); }
+float configRowY(int32_t row) { return kConfigRowTop - 40.0f - kConfigRowStep * float(row); }
 
-void hangUnder(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& parent) {
-    d.parents.push_back({pane, parent});
-}
-
-void setText(layoutfile::LayoutDescription& d, const std::string& name, const char16_t* text, uint8_t alignment) {
+void setConfigText(layoutfile::LayoutDescription& d, const std::string& name, const char16_t* text, uint8_t alignment) {
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == name) {
             pane.text = text;
@@ -56,47 +52,34 @@ void setText(layoutfile::LayoutDescription& d, const std::string& name, const ch
         }
 }
 
-// A cursor that one animation shows: hidden from the start, shown from the animation's second frame,
-// so that playing the animation to its end shows it and rewinding it hides it again.
-void shownBy(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& animation) {
-    for (layoutfile::LayoutPaneDescription& p : d.panes)
-        if (p.name == pane)
-            p.hidden = true;
-    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
-        if (tag.name == animation)
-            tag.panes.push_back(pane);
-    d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
-                        {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
-}
-
 void placeConfigRows(layoutfile::LayoutDescription& d, const std::vector<SwitchRowData>& switches) {
-    d.panes.push_back({"Txt_config_title", 2, false, kHeadWidth, 48, 0x11, 1, u"Options", kHeadX, kRowTop + 40.0f});
+    d.panes.push_back({"Txt_config_title", 2, false, kConfigHeadWidth, 48, 0x11, 1, u"Options", kConfigHeadX, kConfigRowTop + 40.0f});
     d.panes.back().textAlignment = 0x01;
     const char16_t* sliderHeads[] = {u"Music volume", u"Voice volume", u"Sound effects volume", u"Movie volume"};
     const char* sliderKeys[] = {"bgm", "voice", "se", "movie"};
     const auto rowPane = [&d](int32_t row, const std::string& pane) {
-        hangUnder(d, pane, optionName("Null_set_%02d", row));
+        hangPane(d, pane, optionName("Null_set_%02d", row));
     };
     for (int32_t row = 0; row < 4; ++row) {
         const std::string root = optionName("Null_set_%02d", row);
-        placeDemoPane(d, root, 0, 0, 0.0f, rowY(row));
+        placeDemoPane(d, root, 0, 0, 0.0f, configRowY(row));
         const std::string head = optionName("Txt_head_%02d", row);
-        placeDemoPane(d, head, kHeadWidth, kLine, kHeadX, 0.0f);
-        setText(d, head, sliderHeads[row], 0x01);
+        placeDemoPane(d, head, kConfigHeadWidth, kConfigLine, kConfigHeadX, 0.0f);
+        setConfigText(d, head, sliderHeads[row], 0x01);
         const std::string mark = optionName("cursor_%02d_%02d", row, 0);
-        placeDemoPane(d, mark, 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+        placeDemoPane(d, mark, 32, 32, kConfigHeadX - 310.0f, 0.0f, "cmn_cursor");
         const std::string bar = optionName("cursor_%02d_%02d", row, 1);
-        placeDemoPane(d, bar, 260, 44, kValueX, 0.0f, "dialog_sel_frame");
+        placeDemoPane(d, bar, 260, 44, kConfigValueX, 0.0f, "dialog_sel_frame");
         const std::string gauge = optionName("Gg_cfg_gauge_%02d", row);
         // The gauge fills from its left end, so it hangs by its left middle.
-        placeDemoPane(d, gauge, 200, 12, kValueX - 100.0f, 0.0f);
+        placeDemoPane(d, gauge, 200, 12, kConfigValueX - 100.0f, 0.0f);
         for (layoutfile::LayoutPaneDescription& p : d.panes)
             if (p.name == gauge)
                 p.origin = 0x01;
         for (const std::string& pane : {head, mark, bar, gauge})
             rowPane(row, pane);
-        shownBy(d, mark, optionName("Tag_head_%s_in", sliderKeys[row]));
-        shownBy(d, bar, optionName("Tag_sel_%s_in", sliderKeys[row]));
+        showPaneWith(d, mark, optionName("Tag_head_%s_in", sliderKeys[row]), kOptionAnimationFrames);
+        showPaneWith(d, bar, optionName("Tag_sel_%s_in", sliderKeys[row]), kOptionAnimationFrames);
     }
     const std::vector<const char16_t*> switchHeads = {u"Keep auto-forward", u"Event skip", u"Camera up and down",
                                                       u"Camera left and right", u"Battle difficulty"};
@@ -106,40 +89,40 @@ void placeConfigRows(layoutfile::LayoutDescription& d, const std::vector<SwitchR
     for (size_t s = 0; s < switches.size(); ++s) {
         const SwitchRowData& sw = switches[s];
         const int32_t row = sw.row;
-        placeDemoPane(d, optionName("Null_set_%02d", row), 0, 0, 0.0f, rowY(row));
+        placeDemoPane(d, optionName("Null_set_%02d", row), 0, 0, 0.0f, configRowY(row));
         const std::string head = optionName("Txt_head_%02d", row);
-        placeDemoPane(d, head, kHeadWidth, kLine, kHeadX, 0.0f);
-        setText(d, head, switchHeads[s], 0x01);
+        placeDemoPane(d, head, kConfigHeadWidth, kConfigLine, kConfigHeadX, 0.0f);
+        setConfigText(d, head, switchHeads[s], 0x01);
         const std::string mark = optionName("cursor_%02d_%02d", row, 0);
-        placeDemoPane(d, mark, 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+        placeDemoPane(d, mark, 32, 32, kConfigHeadX - 310.0f, 0.0f, "cmn_cursor");
         rowPane(row, head);
         rowPane(row, mark);
-        shownBy(d, mark, optionName("Tag_head_%s_in", sw.key));
-        const float first = kValueX - kChoiceStep * 0.5f * float(sw.choices.size() - 1);
+        showPaneWith(d, mark, optionName("Tag_head_%s_in", sw.key), kOptionAnimationFrames);
+        const float first = kConfigValueX - kConfigChoiceStep * 0.5f * float(sw.choices.size() - 1);
         for (size_t p = 0; p < sw.choices.size(); ++p) {
             const char* c = sw.choices[p];
-            const float x = first + kChoiceStep * float(p);
+            const float x = first + kConfigChoiceStep * float(p);
             const std::string text = sw.textSuffix < 0 ? optionName("Txt_%s", c)
                                                        : optionName("Txt_%s_%02d_%02d", c, 0, sw.textSuffix);
             const std::string frame = optionName("cursor_%02d_%02d", row, int32_t(p) + 1);
             const std::string dot = optionName("Swt_dot_cursor_%c_%02d", sw.dots[p], row - 3);
-            placeDemoPane(d, frame, kChoiceWidth, 44, x, 0.0f, "dialog_sel_frame");
-            placeDemoPane(d, text, kChoiceWidth, kLine, x, 0.0f);
-            setText(d, text, choiceTexts[s][p], 0x11);
+            placeDemoPane(d, frame, kConfigChoiceWidth, 44, x, 0.0f, "dialog_sel_frame");
+            placeDemoPane(d, text, kConfigChoiceWidth, kConfigLine, x, 0.0f);
+            setConfigText(d, text, choiceTexts[s][p], 0x11);
             placeDemoPane(d, dot, 12, 12, x, -24.0f, "cmn_loading_dot");
             for (const std::string& pane : {frame, text, dot})
                 rowPane(row, pane);
             const std::string key = std::string(sw.key) + "_" + c;
-            shownBy(d, frame, optionName("Tag_sel_%s_in", key.c_str()));
+            showPaneWith(d, frame, optionName("Tag_sel_%s_in", key.c_str()), kOptionAnimationFrames);
         }
     }
-    placeDemoPane(d, "Null_set_10", 0, 0, 0.0f, rowY(10));
-    placeDemoPane(d, "Txt_setdef", kHeadWidth, kLine, kHeadX, 0.0f);
-    setText(d, "Txt_setdef", u"Restore the defaults", 0x01);
-    placeDemoPane(d, "cursor_10", 32, 32, kHeadX - 310.0f, 0.0f, "cmn_cursor");
+    placeDemoPane(d, "Null_set_10", 0, 0, 0.0f, configRowY(10));
+    placeDemoPane(d, "Txt_setdef", kConfigHeadWidth, kConfigLine, kConfigHeadX, 0.0f);
+    setConfigText(d, "Txt_setdef", u"Restore the defaults", 0x01);
+    placeDemoPane(d, "cursor_10", 32, 32, kConfigHeadX - 310.0f, 0.0f, "cmn_cursor");
     rowPane(10, "Txt_setdef");
     rowPane(10, "cursor_10");
-    shownBy(d, "cursor_10", "Tag_head_setdef_in");
+    showPaneWith(d, "cursor_10", "Tag_head_setdef_in", kOptionAnimationFrames);
 }
 
 layoutfile::LayoutDescription configLayout() {

@@ -46,11 +46,11 @@ void addReinforcePanes(layoutfile::LayoutDescription& d, const std::vector<std::
 // (type, name, owner's picture and name, the equipping member's box, the effect now and next, its
 // description) over the next effect's three material rows and the shortfall warnings; the making
 // box of the confirmation (the next effect's name and note) on a panel its opening animation shows.
-constexpr float kListLeft = -780.0f;
-constexpr float kListTop = 300.0f;
-constexpr float kDetailX = 390.0f;
+constexpr float kMemoriesListLeft = -780.0f;
+constexpr float kMemoriesListTop = 300.0f;
+constexpr float kMemoriesDetailX = 390.0f;
 
-void placeAt(layoutfile::LayoutDescription& d, const std::vector<std::tuple<std::string, int16_t, int16_t, float, float>>& panes,
+void placeMemoriesPanes(layoutfile::LayoutDescription& d, const std::vector<std::tuple<std::string, int16_t, int16_t, float, float>>& panes,
              const char* parent) {
     for (const auto& [pane, width, height, x, y] : panes) {
         placeDemoPane(d, pane, width, height, x, y);
@@ -62,14 +62,14 @@ void placeAt(layoutfile::LayoutDescription& d, const std::vector<std::tuple<std:
 void placeMemoriesDetail(layoutfile::LayoutDescription& d) {
     // The panels come first: they stand behind what they hold, and panes hang only under earlier ones.
     d.panes.insert(d.panes.begin() + 1,
-                   {{"Tex_mmr_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kDetailX, 0.0f, "dialog_window"},
-                    {"Tex_mmr_mkg_panel", 1, false, 760, 180, 0x11, 1, {}, kDetailX, -300.0f, "dialog_window"}});
+                   {{"Tex_mmr_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kMemoriesDetailX, 0.0f, "dialog_window"},
+                    {"Tex_mmr_mkg_panel", 1, false, 760, 180, 0x11, 1, {}, kMemoriesDetailX, -300.0f, "dialog_window"}});
     showPaneWith(d, "Tex_mmr_mkg_panel", "Tag_crt_mkg_IN", kReinforceFrames);
-    placeAt(d, {{"Pos_listchange", 0, 0, kListLeft + 180.0f, kListTop + 80.0f},
-                {"mmr_list_icn_arw_up", 32, 32, kListLeft + 180.0f, kListTop + 28.0f},
-                {"mmr_list_icn_arw_down", 32, 32, kListLeft + 180.0f,
-                 kListTop - float(kReinforceVisibleRows * kReinforceRowHeight) - 28.0f},
-                {"Null_mmr_mkg_right", 0, 0, kDetailX, 0.0f}},
+    placeMemoriesPanes(d, {{"Pos_listchange", 0, 0, kMemoriesListLeft + 180.0f, kMemoriesListTop + 80.0f},
+                {"mmr_list_icn_arw_up", 32, 32, kMemoriesListLeft + 180.0f, kMemoriesListTop + 28.0f},
+                {"mmr_list_icn_arw_down", 32, 32, kMemoriesListLeft + 180.0f,
+                 kMemoriesListTop - float(kReinforceVisibleRows * kReinforceRowHeight) - 28.0f},
+                {"Null_mmr_mkg_right", 0, 0, kMemoriesDetailX, 0.0f}},
             nullptr);
     for (const char* arrow : {"mmr_list_icn_arw_up", "mmr_list_icn_arw_down"})
         for (layoutfile::LayoutPaneDescription& pane : d.panes)
@@ -77,9 +77,9 @@ void placeMemoriesDetail(layoutfile::LayoutDescription& d) {
                 pane.kind = 1;
                 pane.texture = "cmn_cursor";
             }
-    placeAt(d, {{"Txt_mmr_mkg_next", 640, 40, 0.0f, 40.0f}, {"Txt_mmr_mkg_dtl", 640, 40, 0.0f, -20.0f}},
+    placeMemoriesPanes(d, {{"Txt_mmr_mkg_next", 640, 40, 0.0f, 40.0f}, {"Txt_mmr_mkg_dtl", 640, 40, 0.0f, -20.0f}},
             "Tex_mmr_mkg_panel");
-    placeAt(d, {{"Tex_mmr_dtl_type", 64, 64, -380.0f, 300.0f},
+    placeMemoriesPanes(d, {{"Tex_mmr_dtl_type", 64, 64, -380.0f, 300.0f},
                 {"Txt_mmr_dtl_frg_name", 560, 40, 0.0f, 300.0f},
                 {"Tex_mmr_eqp_box", 64, 64, 380.0f, 300.0f},
                 {"Tex_frag_owner_pic", 96, 96, -380.0f, 190.0f},
@@ -92,7 +92,7 @@ void placeMemoriesDetail(layoutfile::LayoutDescription& d) {
             "Null_mmr_mkg_right");
     for (int32_t k = 0; k < 3; ++k) {
         placeDemoPane(d, reinforceName("Null_rcp_list_%d", k), 0, 0, 0.0f, -66.0f * float(k));
-        placeAt(d, {{reinforceName("Tex_rcp_stl_%d", k), 48, 48, -380.0f, 0.0f},
+        placeMemoriesPanes(d, {{reinforceName("Tex_rcp_stl_%d", k), 48, 48, -380.0f, 0.0f},
                     {reinforceName("Txt_rcp_item_name_%d", k), 400, 40, -100.0f, 0.0f},
                     {reinforceName("Num_rcp_now_%d", k), 80, 40, 190.0f, 0.0f},
                     {reinforceName("Num_rcp_need_%d", k), 80, 40, 290.0f, 0.0f},
@@ -192,7 +192,7 @@ layoutfile::LayoutDescription memoriesRow() {
 layoutfile::LayoutDescription memoriesListArea() {
     constexpr int16_t height = kReinforceVisibleRows * kReinforceRowHeight;
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_memories_VL", 0, false, kReinforceRowWidth, height, 0, 1, {}, kListLeft, kListTop},
+    d.panes = {{"Root_memories_VL", 0, false, kReinforceRowWidth, height, 0, 1, {}, kMemoriesListLeft, kMemoriesListTop},
                {"Null_memories_VL", 0, false, kReinforceRowWidth, height}};
     return d;
 }
