@@ -159,13 +159,7 @@ bool AXEffectObject::isActive() const {
 }
 
 bool AXEffectObject::isAnyEmitterActive() const {
-    if (m_engineEffect == nullptr)
-        return false;
-    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i) {
-        if (!m_engineEffect->getContainer(i)->isFinished())
-            return true;
-    }
-    return false;
+    return m_engineEffect != nullptr && m_engineEffect->isAnyContainerActive();
 }
 
 void AXEffectObject::finishEmitters() {

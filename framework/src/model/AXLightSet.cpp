@@ -177,14 +177,13 @@ void AXLightSet::setHemisphereLight(const HemisphereLightRecord& record) {
         first.set(0.0f, 0.0f, 0.0f, 1.0f);
         second.set(0.0f, 0.0f, 0.0f, 1.0f);
     }
-    // The record: direction, half the difference of the two colours, their middle.
-    vxgl::S_HEMISPHERE_LIGHT light;
-    light.direction.set(0.0f, 0.0f, 0.0f, 0.0f);
-    vxgl::lightDirectionFromAngles(light.direction, record.azimuth, record.elevation);
-    for (int i = 0; i < 4; ++i) {
-        light.color[i] = (first[i] - second[i]) * 0.5f;
-        light.ambient[i] = (first[i] + second[i]) * 0.5f;
-    }
+    // The box entry: direction, half the difference of the two colours, their middle.
+    LightBoxEntry entry;
+    entry.orientation.set(0.0f, 0.0f, 0.0f, 0.0f);
+    vxgl::lightDirectionFromAngles(entry.orientation, record.azimuth, record.elevation);
+    LightBoxEntry::setCorners(&entry, first, second);
+    m_sceneContext->setBoxCount(1);
+    const vxgl::S_HEMISPHERE_LIGHT light{entry.orientation, entry.halfExtent, entry.center};
     m_sceneContext->setHemiLights(1, &light);
 }
 

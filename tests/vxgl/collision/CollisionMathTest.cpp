@@ -105,6 +105,16 @@ TEST(CollisionMath, VectorOperations) {
     EXPECT_FLOAT_EQ(getMatrixScale(m), 5.0f);
     const S_COLL_SEGMENT s{{1, 1, 1, 0}, {1, 4, 5, 0}};
     EXPECT_FLOAT_EQ(segmentLength(s), 5.0f);
+    // The absolute value clears every sign bit, also of -0 and of a negative NaN, w included.
+    CollVector a(-2.0f, -0.0f, 3.0f, -std::numeric_limits<float>::quiet_NaN());
+    absVector4(a);
+    EXPECT_EQ(a.x(), 2.0f);
+    EXPECT_FALSE(std::signbit(a.y()));
+    EXPECT_EQ(a.z(), 3.0f);
+    EXPECT_TRUE(std::isnan(a.w()) && !std::signbit(a.w()));
+    // A one-point interval is not reversed.
+    EXPECT_TRUE(isReversedInterval(2.0f, 1.0f));
+    EXPECT_FALSE(isReversedInterval(1.0f, 1.0f));
 }
 
 // The portal refinement relies on its register forms giving the scalar forms' bits, w included:

@@ -259,6 +259,11 @@ TEST_F(MeshCapsuleQueries, FeatureGeometryReadsTheStoredTriangle) {
     ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_EDGE) | (1u << 8) | (8u << 22)), 2u);
     expectNear(points[1], CollVector(1, 2, 1, 1));
     EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_VERTEX) | (9u << 8)), 0u);
+    // A corner-triple id names no mesh triangle: it reads as the vertex in its low index bits.
+    const uint64_t triple = uint64_t(COLL_FEATURE_TRIANGLE) | (4u << 8) | (uint64_t(0) << 24) | (uint64_t(1) << 40);
+    ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, triple), 1u);
+    EXPECT_EQ(indices[0], 4);
+    expectNear(points[0], CollVector(0, 2, 0, 1));
     EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_FACE) | (8u << 8)), 0u);
 }
 

@@ -156,14 +156,24 @@ TEST_F(EffectObjectTest, ContainersFinishByEndTimeByTheirEffectsOrAtOnceWhenStop
 
     // Clock stopped: finished at once, and the clock no longer moves.
     CEffectContainer& stopped = *object->getContainer(2);
+    EXPECT_TRUE(object->isAnyContainerActive()) << "the third container still runs";
     stopped.setEnabled(false);
     EXPECT_TRUE(stopped.isFinished());
+    EXPECT_FALSE(object->isAnyContainerActive()) << "all three have finished";
     stopped.update(1.0f);
     EXPECT_EQ(stopped.getTime(), 0.0f);
     stopped.start(0.0f);
     EXPECT_FALSE(stopped.isFinished());
+    EXPECT_TRUE(object->isAnyContainerActive()) << "the last container counts too";
     stopped.reset();
     EXPECT_FALSE(stopped.isStarted());
+}
+
+TEST_F(EffectObjectTest, AnObjectWithoutContainersHasNoneActive) {
+    CEffectObject* object = make(effectfile::buildEffectFile(effectfile::EffectFile{}));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->getContainerCount(), 0u);
+    EXPECT_FALSE(object->isAnyContainerActive());
 }
 
 TEST_F(EffectObjectTest, ElementLookupsAnswerMinusOneOutsideEveryRange) {

@@ -182,6 +182,26 @@ TEST_F(SceneContextTest, LayoutWordsAndActiveCountsClampToTheCapacities) {
     EXPECT_EQ(make(vxgl::packSceneContextLayout(0, 8, 0, 0, 1, 0, 0))->directionalLightData(), nullptr);
 }
 
+TEST_F(SceneContextTest, BoxCountClampsUnsignedToItsCapacityAndKeepsTheOtherCounts) {
+    CSceneContext* context = make(CSceneContext::descriptor(2, 8, 1, 2, true));
+    ASSERT_NE(context, nullptr);
+    context->setActivePointCount(5);
+    context->setActiveDirectionalCount(1);
+    context->setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    const struct {
+        uint32_t asked;
+        uint32_t stored;
+    } cases[] = {{5, 2}, {1, 1}, {0, 0}, {0xFFFFFFFFu, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(context->setBoxCount(c.asked), c.stored) << c.asked;
+        EXPECT_EQ(context->getHemiLightCount(), int32_t(c.stored)) << c.asked;
+        EXPECT_EQ(context->getPointLightCount(), 5);
+        EXPECT_EQ(context->getDirLightCount(), 1);
+        EXPECT_TRUE(context->hasAmbient());
+    }
+    EXPECT_EQ(make(CSceneContext::descriptor(1, 1, 0, 0, false))->setBoxCount(1), 0u) << "no box capacity";
+}
+
 TEST_F(SceneContextTest, ApplyOverAdditiveAndRemove) {
     vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, &m_allocator);
     ASSERT_NE(manager, nullptr);

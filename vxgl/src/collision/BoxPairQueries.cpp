@@ -143,9 +143,9 @@ void clampObbFaceContact(const S_COLL_OBB& r, const S_COLL_OBB& other, int c, co
     CollVector p = addScaled4(r.centre, boxPairAxis(r, c), g);
     p = addScaled4(p, boxPairAxis(r, c1), u);
     p = addScaled4(p, boxPairAxis(r, c2), v);
+    // The face plane of r that n leaves through; a point behind it is moved onto it.
     const CollVector facePoint = add3(r.centre, scale3(n, getComponent(r.halfExtents, c)));
-    const float dist = dot3(p, n) - dot3(n, facePoint);
-    onFace = dist >= -COLL_FINE_EPSILON ? withW(p, 0.0f) : withW(sub3(p, scale3(n, dist)), 0.0f);
+    onFace = clampPointToPlane(S_COLL_PLANE{n.x(), n.y(), n.z(), -dot3(n, facePoint)}, p);
     onOther = p;
 }
 

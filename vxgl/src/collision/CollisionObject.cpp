@@ -178,8 +178,7 @@ bool containsObb(const void* shape, const CollVector& p) {
     return isInsideObb(as<S_COLL_OBB>(shape), p);
 }
 bool containsSphere(const void* shape, const CollVector& p) {
-    const S_COLL_SPHERE& s = as<S_COLL_SPHERE>(shape);
-    return lengthSquared3(sub3(p, s.centre)) <= s.radius * s.radius;
+    return isInsideSphere(as<S_COLL_SPHERE>(shape), p);
 }
 bool containsCylinder(const void* shape, const CollVector& p) {
     return isInsideCylinder(as<S_COLL_CYLINDER>(shape), p);

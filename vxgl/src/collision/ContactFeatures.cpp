@@ -98,8 +98,11 @@ uint32_t tableFeaturePoints(CollVector points[4], uint16_t indices[4], CollVecto
         count = 2;
         break;
     case COLL_FEATURE_TRIANGLE:
-        if (!hullTriangles)
-            return 0;
+        // A mesh names its triangles by index (kind 0): a corner-triple id there reads as one vertex.
+        if (!hullTriangles) {
+            vertexIndex[0] = getFeatureIndex0(id);
+            break;
+        }
         vertexIndex[0] = uint32_t((id >> 8) & 0xFFFF);
         vertexIndex[1] = uint32_t((id >> 24) & 0xFFFF);
         vertexIndex[2] = uint32_t((id >> 40) & 0xFFFF);

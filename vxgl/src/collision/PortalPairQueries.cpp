@@ -50,10 +50,6 @@ bool getPenetrationBySupport(CollVector& pointA, CollVector& pointB, const CColl
     return penetrationBySupport(pointA, pointB, a, b, normal);
 }
 
-bool testOverlapBySupport(const CCollisionSupport& a, const CCollisionSupport& b) {
-    return overlapBySupport(a, b);
-}
-
 // --- Cylinder, cylinder ---
 
 bool getClosestPoints(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b) {

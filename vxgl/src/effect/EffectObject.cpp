@@ -609,6 +609,14 @@ void CEffectObject::destroySelf() {
 
 CEffectContainer* CEffectObject::getContainer(uint32_t i) { return i < m_containerCount ? &m_containers[i] : nullptr; }
 
+bool CEffectObject::isAnyContainerActive() {
+    // The count is read again before each step.
+    for (uint32_t i = 0; i < m_containerCount; ++i)
+        if (!m_containers[i].isFinished())
+            return true;
+    return false;
+}
+
 int32_t CEffectObject::getGpuParticleCount() {
     int32_t total = 0;
     for (uint32_t i = 0; i < m_containerCount; ++i)

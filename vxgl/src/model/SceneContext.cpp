@@ -139,6 +139,15 @@ int32_t CSceneContext::setActiveCount(int group, int32_t n) {
     return int32_t(kept);
 }
 
+uint32_t CSceneContext::setBoxCount(uint32_t n) {
+    const uint32_t capacity = capacityOf(m_capacity, LIGHT_KIND_HEMISPHERE);
+    if (n > capacity)
+        n = capacity;
+    const uint32_t shift = kCapacityShift[LIGHT_KIND_HEMISPHERE];
+    m_current = (m_current & ~(kCapacityMask[LIGHT_KIND_HEMISPHERE] << shift)) | n << shift;
+    return n;
+}
+
 void CSceneContext::setDirLights(int32_t count, const S_DIRECTIONAL_LIGHT* records) {
     setGroup(LIGHT_KIND_DIRECTIONAL, count, records, nullptr);
 }

@@ -100,8 +100,27 @@ template <class R> CollVector* getSecondVector(R& r) {
 template <class R> CollVector* getThirdVector(R& r) {
     return reinterpret_cast<CollVector*>(&r) + 2;
 }
-inline void copyVector(CollVector& out, const CollVector& v) {
+inline CollVector& copyVector(CollVector& out, const CollVector& v) {
     out = v;
+    return out;
+}
+// Absolute value of all four components, by clearing their sign bits (-0 becomes 0, a NaN stays one).
+inline void absVector4(CollVector& out, const CollVector& v) {
+    auto clear = [](float f) { return std::bit_cast<float>(std::bit_cast<uint32_t>(f) & 0x7FFFFFFFu); };
+    out = CollVector(clear(v.x()), clear(v.y()), clear(v.z()), clear(v.w()));
+}
+inline void absVector4(CollVector& v) {
+    absVector4(v, v);
+}
+inline float* getFloatElement(float* values, int i) {
+    return values + i;
+}
+inline const float* getFloatElement(const float* values, int i) {
+    return values + i;
+}
+// True when the second bound lies below the first: the interval [first, second] is empty.
+inline bool isReversedInterval(float first, float second) {
+    return second < first;
 }
 inline void addTo(CollVector& u, const CollVector& v) {
     u.x() += v.x();

@@ -14,7 +14,6 @@ bool getClosestPointsBySupport(CollVector& pointA, CollVector& pointB, const CCo
 // True when touching; points with w = 1, the normal as the refinement gives it.
 bool getPenetrationBySupport(CollVector& pointA, CollVector& pointB, const CCollisionSupport& a,
                              const CCollisionSupport& b, CollVector* normal);
-bool testOverlapBySupport(const CCollisionSupport& a, const CCollisionSupport& b);
 
 bool getClosestPoints(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b);
 bool getPenetration(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b,

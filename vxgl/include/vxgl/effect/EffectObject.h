@@ -255,6 +255,8 @@ public:
 
     CEffectContainer* getContainer(uint32_t i);
     uint32_t getContainerCount() const { return m_containerCount; }
+    // True at the first container that has not finished; false when all have (or there is none).
+    bool isAnyContainerActive();
     int32_t getGpuParticleCount();
     int32_t countLiveInstances();
 

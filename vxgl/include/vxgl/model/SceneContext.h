@@ -60,6 +60,9 @@ public:
     int32_t setActiveDirectionalCount(int32_t n) { return setActiveCount(LIGHT_KIND_DIRECTIONAL, n); }
     int32_t setActivePointCount(int32_t n) { return setActiveCount(LIGHT_KIND_POINT, n); }
     int32_t setActiveSpotCount(int32_t n) { return setActiveCount(LIGHT_KIND_SPOT, n); }
+    // The box (hemisphere) section's count: n, at most the section's capacity (compared
+    // unsigned); only bits 12-14 of the count word change. The count stored is answered.
+    uint32_t setBoxCount(uint32_t n);
     // The directional records when the context holds at least one directional light, else null.
     const S_DIRECTIONAL_LIGHT* directionalLightData() const {
         return getCapacity(LIGHT_KIND_DIRECTIONAL) != 0 ? getDirLights() : nullptr;
