@@ -10,7 +10,6 @@ namespace {
 constexpr int32_t kZozIpuAnyMusicChannel = -1;
 } // namespace
 
-
 GameModeZozIpu::GameModeZozIpu(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_ZOZ_IPU) {
     m_modeMachine = createGameObject<UtilMode<GameModeZozIpu>>(this);
     if (m_modeMachine != nullptr) {
