@@ -201,6 +201,61 @@ std::string numberedName(const char* format, int n) {
     return name;
 }
 
+// The chapter card: a band across the upper half of the screen (a conversation's last line may
+// still stand in the middle) with the chapter's name on it and, under it, whether the chapter
+// begins or ends. Every chapter 1 to 17 has its start and its end card;
+// each fades its panes in over a quarter second, holds them and fades them out (one second in all).
+constexpr int32_t kChapterCount = 17;
+constexpr uint16_t kTitleCardFrames = 60;
+
+void addCardFade(layoutfile::LayoutDescription& d, const std::string& pane, float frames) {
+    d.curves.push_back({pane, layoutfile::kCurveAlpha, 0,
+                        {{0.0f, 0.0f}, {15.0f, 1.0f}, {frames - 15.0f, 1.0f}, {frames, 0.0f}}});
+}
+
+layoutfile::LayoutDescription chapterTitleLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_chapter", 0, false},
+               {"Pic_chapter_band", 1, false, 1920, 240, 0x11, 1, {}, 0.0f, 200.0f, "chapter_band"},
+               {"Txt_chapter_start", 2, false, 640, 56, 0x11, 1, u"BEGINS", 0.0f, 140.0f},
+               {"Txt_chapter_end", 2, false, 640, 56, 0x11, 1, u"ENDS", 0.0f, 140.0f}};
+    for (int32_t chapter = 1; chapter <= kChapterCount; ++chapter) {
+        const std::string pane = numberedName("Txt_chapter_%02d", chapter);
+        const std::string caption = "CHAPTER " + std::to_string(chapter);
+        d.panes.push_back({pane, 2, false, 960, 96, 0x11, 1, std::u16string(caption.begin(), caption.end()), 0.0f,
+                           230.0f});
+        for (const char* kind : {"start", "end"})
+            d.animationTags.push_back({numberedName("chapter_title_%02d_", chapter) + kind, 0, kTitleCardFrames,
+                                       {"Root_chapter", "Pic_chapter_band", pane, std::string("Txt_chapter_") + kind}});
+        addCardFade(d, pane, kTitleCardFrames);
+    }
+    for (const char* pane : {"Pic_chapter_band", "Txt_chapter_start", "Txt_chapter_end"})
+        addCardFade(d, pane, kTitleCardFrames);
+    return d;
+}
+
+// The time-zone card: a narrower band in the upper part of the screen with the name of the part of
+// the day that begins, one text per time zone 1 to 13; each card fades in, holds and fades out over
+// one second, like the chapter cards.
+layoutfile::LayoutDescription timeZoneLayout() {
+    static const char16_t* const kZoneNames[13] = {
+        u"EARLY MORNING", u"MORNING",      u"FIRST PERIOD", u"SECOND PERIOD", u"LUNCH BREAK",
+        u"THIRD PERIOD",  u"FOURTH PERIOD", u"AFTER SCHOOL", u"EVENING",       u"NIGHT",
+        u"LATE NIGHT",    u"MIDNIGHT",      u"DAWN"};
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_timezone", 0, false},
+               {"Pic_timezone_band", 1, false, 1920, 120, 0x11, 1, {}, 0.0f, 300.0f, "timezone_band"}};
+    for (int32_t zone = 1; zone <= 13; ++zone) {
+        const std::string pane = numberedName("Txt_timezone_%03d", zone);
+        d.panes.push_back({pane, 2, false, 960, 72, 0x11, 1, kZoneNames[zone - 1], 0.0f, 300.0f});
+        d.animationTags.push_back(
+            {numberedName("Tag_TimeZone_%03d", zone), 0, kTitleCardFrames, {"Root_timezone", "Pic_timezone_band", pane}});
+        addCardFade(d, pane, kTitleCardFrames);
+    }
+    addCardFade(d, "Pic_timezone_band", kTitleCardFrames);
+    return d;
+}
+
 // The phone: its intro (four steps on the phone picture), the first wallpaper with its band, app
 // title and music name, the icon grid of six slots with its highlight, and the music strip.
 layoutfile::LayoutDescription phoneIntroLayout() {
@@ -639,6 +694,10 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"btn_help_bar"}, {"cmn_btn_base", "cmn_gradation"}};
     if (layout == "99_cmn_short_loading")
         return {{"short_loading_ring"}, {"cmn_loading_dot"}};
+    if (layout == "52_chapter_title")
+        return {{"chapter_band"}, {}};
+    if (layout == "52_timezone")
+        return {{"timezone_band"}, {}};
     if (layout == "00x_battle_2nd_menu_VL")
         return {{"skill_scroll_bar"}, {}};
     if (layout == "00x_battle_2nd_menu_SL")
@@ -749,6 +808,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"99_cmn_btn_help", buttonHelpLayout()},
         {"99_cmn_btn_help_ivent", buttonHelpLayout()},
         {"99_cmn_short_loading", shortLoadingLayout()},
+        {"52_chapter_title", chapterTitleLayout()},
+        {"52_timezone", timeZoneLayout()},
         {"00x_battle_2nd_menu_VL", skillListAreaLayout()},
         {"00x_battle_2nd_menu_SL", skillRowLayout()},
         {"17_freespe_intro", phoneIntroLayout()},

@@ -19,8 +19,8 @@
 // events of support members 0, 2 and 7 and the two story events that hand over the phone as run
 // (so the support equipment list has members and R1 takes the phone out on the field) and the
 // story event that opens the school map (L1 on a school map), hands out the three fragments that
-// name it with pattern 0 (so the fragment screen has some to set), waits
-// half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
+// name it with pattern 0 (so the fragment screen has some to set), shows the first chapter's start
+// card for a second and the morning's time-zone card, waits half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
 // a couple of metres from map 1's entry point (any way), softens the field's shadows with event
 // shadow set 0, opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
@@ -107,6 +107,14 @@ constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
 constexpr uint32_t kPhoneEvents[] = {36, 1098};
 // EVENT_XF02_010: after it the school map opens from a school map of the field.
 constexpr uint32_t kSchoolMapOpenEvent = 1074;
+// Opens the game mode of the type the operand names, with up to four more operands as its
+// parameters: the chapter card (chapter, end flag) and the time-zone card (time zone).
+constexpr uint32_t kOpenModeByType = 0x7500001bu;
+constexpr uint32_t kChapterTitleMode = 34;
+constexpr uint32_t kTimeZoneTitleMode = 35;
+constexpr uint32_t kFirstChapter = 1;
+constexpr uint32_t kChapterStarts = 0;
+constexpr uint32_t kMorning = 2;
 // Grants the fragments whose records name the running event with the operand's pattern.
 constexpr uint32_t kGrowthGrant = 0x77160018u;
 constexpr uint32_t kOpenerFragmentPattern = 0;
@@ -263,6 +271,11 @@ void writeEventTables(DemoDataSet& set) {
         wait.words.insert(wait.words.end(), {kEventExecutedSet, phone, 1});
     wait.words.insert(wait.words.end(), {kEventExecutedSet, kSchoolMapOpenEvent, 1});
     wait.words.insert(wait.words.end(), {kGrowthGrant, kOpenerFragmentPattern});
+    // The first chapter's start card over the field, then, once it has gone, the card of the part
+    // of the day that begins (the last one still plays as free movement comes back).
+    wait.words.insert(wait.words.end(), {kOpenModeByType, kChapterTitleMode, kFirstChapter, kChapterStarts});
+    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond});
+    wait.words.insert(wait.words.end(), {kOpenModeByType, kTimeZoneTitleMode, kMorning});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);

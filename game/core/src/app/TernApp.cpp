@@ -18,7 +18,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "core/dataload/DataLoadTable.h"
 #include "core/gamemode/GameObjectHeap.h"
-#include "core/app/GameSpeedControl.h"
+#include "core/gamemode/FrameSpeedController.h"
 #include "core/dataload/InstallUtil.h"
 #include "core/picture/Ipu.h"
 #include "core/overlay/PeripheralModeCreators.h"
@@ -36,6 +36,7 @@
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/NowLoadingIcon.h"
 #include "ui/widgets/ButtonHelp.h"
+#include "ui/scene/UIDataBase.h"
 #include "ui/scene/UIDataBaseMgr.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
@@ -162,7 +163,11 @@ int TernApp::initialize() {
     step(APP_STEP_CREATE_UI_DATABASE);
     step(APP_STEP_OPEN_SCRIPT_CORE);
     step(APP_STEP_CREATE_BUTTON_HELP);
-    m_pSpeedControl = createGameObject<GameSpeedControl>();
+    m_pFrameSpeed = createGameObject<FrameSpeedController>();
+    // The balloons' fast-forward and the UI scenes' frame step go through the controller's flag.
+    if (FrameSpeedController* speed = m_pFrameSpeed)
+        UIDataBase::setFastFrameSwitch([speed](bool on) { speed->setFast(on); },
+                                       [speed] { return speed->isFast(); });
     ScreenCaptureList::create();
     for (int32_t entry = 0; entry < ambrix::AXPadController::kRepeatParamCount; ++entry)
         ambrix::AXPadController::setRepeatParam(entry, kPadRepeatParams[entry]);
@@ -327,14 +332,14 @@ int TernApp::loadResources() {
 
 int TernApp::beginFrame(float dt) {
     ambrix::clearInputCaptions();
-    if (m_pSpeedControl != nullptr)
-        m_pSpeedControl->beginFrame();
+    if (m_pFrameSpeed != nullptr)
+        m_pFrameSpeed->beginFrame();
     return 0;
 }
 
 int TernApp::animate(float dt) {
-    if (m_pSpeedControl != nullptr)
-        m_pSpeedControl->adjustDelta(dt);
+    if (m_pFrameSpeed != nullptr)
+        m_pFrameSpeed->apply(dt);
     m_lastFrameDelta = dt;
     startTitle();
     if (isQuitRequested())
@@ -482,8 +487,10 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_LAYOUT_SYSTEM);
     releaseSharedTextures();
     releaseSharedModels();
-    destroyGameObject(m_pSpeedControl);
-    m_pSpeedControl = nullptr;
+    if (m_pFrameSpeed != nullptr)
+        UIDataBase::setFastFrameSwitch({}, {});
+    destroyGameObject(m_pFrameSpeed);
+    m_pFrameSpeed = nullptr;
     step(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS);
     step(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT);
     ScreenCaptureList::release();

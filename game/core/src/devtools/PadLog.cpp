@@ -73,12 +73,10 @@ void PadLog::finalize() {
 
 void PadLog::update(float) {
     // The framework's debug keys answer nothing in this build, so the key toggles are not wired.
-    if constexpr (kChordEnabled) {
-        if (ambrix::isButtonInput(ambrix::INPUT_R1, 0, kChordTag, 1) &&
-            ambrix::isButtonInput(ambrix::INPUT_R2, 0, kChordTag, 1) &&
-            ambrix::isButtonInput(ambrix::INPUT_UP, 1, kChordTag, 1) && m_state == STATE_IDLE)
-            startReplay();
-    }
+    if (ambrix::isButtonInput(ambrix::INPUT_R1, 0, kChordTag, 1) &&
+        ambrix::isButtonInput(ambrix::INPUT_R2, 0, kChordTag, 1) &&
+        ambrix::isButtonInput(ambrix::INPUT_UP, 1, kChordTag, 1) && m_state == STATE_IDLE)
+        startReplay();
     if (m_state == STATE_REPLAYING && m_pInput != nullptr && m_pInput->getPosition() >= m_pInput->getSize()) {
         stopReplay();
         startReplay();

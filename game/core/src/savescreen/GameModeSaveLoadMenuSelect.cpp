@@ -48,7 +48,10 @@ GameModeSaveLoadMenuSelect::GameModeSaveLoadMenuSelect(GameModeManager* manager,
     : GameModeBase(manager, GAME_MODE_TYPE_SAVELOAD_MENU_SELECT), m_pManager(manager), m_pHost(host) {}
 
 GameModeSaveLoadMenuSelect::~GameModeSaveLoadMenuSelect() {
-    services().putMusicRight();
+    // After the return to the title was confirmed the music was faded out on purpose: putting it
+    // right would start the field's music again under the title's fade.
+    if (m_titleConfirm == 0 || m_finished == 0)
+        services().putMusicRight();
     destroyGameObject(m_pIpuManager);
     destroyGameObject(m_pMenu2);
     destroyGameObject(m_pMessage);

@@ -4,13 +4,11 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
 #include "data/sound/SoundUtil.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace {
 constexpr int32_t kZozIpuAnyMusicChannel = -1;
-GameModeZozIpu::OptionReset g_optionReset = nullptr;
 } // namespace
-
-void GameModeZozIpu::setOptionReset(OptionReset reset) { g_optionReset = reset; }
 
 GameModeZozIpu::GameModeZozIpu(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_ZOZ_IPU) {
     m_modeMachine = createGameObject<UtilMode<GameModeZozIpu>>(this);
@@ -84,7 +82,7 @@ int32_t GameModeZozIpu::updateBlackOut(float) {
     const GAMEMODE_CREATE_DATA title(GAME_MODE_TYPE_TITLE);
     clearLayer(getLayer());
     pushMode(getLayer(), title);
-    if (g_optionReset != nullptr)
-        g_optionReset();
+    // The title starts with the option settings at their defaults.
+    SystemDataOption::resetToDefaults();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/title/ContinueGame.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
 #include "core/smallmode/GameModeSchoolMap.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/GoalReward.h"
@@ -23,6 +24,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
+#include "field/sound/FMFieldMusic.h"
 #include "field/world/FMWorld.h"
 #include "field/townmap/TownMapManager.h"
 #include "field/facility/FMStateSaveLoad.h"
@@ -37,7 +39,10 @@
 #include "menu/library/LibraryPageContents.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuTopQueries.h"
+#include "data/sound/SoundUtil.h"
 #include "save/archive/SaveSectionServices.h"
+#include "save/party/UserDataParty.h"
+#include "save/saveload/GameSaveSections.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
 #include "data/story/SchoolMapData.h"
@@ -257,6 +262,43 @@ bool currentStorySummary(int32_t& titleText, int32_t& bodyText) {
     return true;
 }
 
+// What the save/load select screen asks of the save data and the field around its actions: the
+// new game's user data after a load rejected as new (with party slot 0 leading again), and on
+// leaving the music put right.
+class FieldSaveLoadMenuServices final : public SaveLoadMenuServices {
+public:
+    void resetUserDataForNewGame() override { resetGameSections(true); }
+    void setDefaultLeader() override { UserDataParty::joinSquad(0); }
+    // Paused music goes on; music that is silent or gone is stopped, and the field chooses and
+    // starts its music for the current map again.
+    void putMusicRight() override {
+        constexpr int32_t kActive = SoundUtil::kActiveBgmChannel;
+        if (SoundUtil::isBgmPaused(kActive)) {
+            SoundUtil::pauseBgm(false, kActive);
+            return;
+        }
+        if (SoundUtil::isBgmPlaying(kActive) && SoundUtil::getBgmVolume(kActive) != 0.0f)
+            return;
+        SoundUtil::stopBgm(kActive);
+        FMWorld* world = FMWorld::getInstance();
+        if (world == nullptr)
+            return;
+        const bool musicListPeriod = UserDataEvent::isExecuted(FMFieldMusic::kMusicListOpenA) &&
+                                     UserDataEvent::isExecuted(FMFieldMusic::kMusicListOpenB) &&
+                                     !UserDataEvent::isExecuted(FMFieldMusic::kMusicListClosed);
+        world->selectMusic(musicListPeriod, -1);
+        world->updateBgm();
+    }
+};
+
+FieldSaveLoadMenuServices g_saveLoadMenuServices;
+
+void setSaveLoadMenuServices(bool install) {
+    SaveLoadMenuFactory factory = getSaveLoadMenuFactory();
+    factory.services = install ? &g_saveLoadMenuServices : nullptr;
+    setSaveLoadMenuFactory(factory);
+}
+
 // The kind of the field map the world shows now (its area number in the map information), -1
 // outside the field: the main menu offers no save on the dungeon kinds.
 int32_t currentFieldMapType() { return getFieldMapKind(getCurrentFieldMapId()); }
@@ -273,6 +315,7 @@ void installFieldAppSteps() {
     FMEffectCore::installCharaEffectHost(true);
     setFieldEventCheckServices(true);
     setSchoolMapServices(true);
+    setSaveLoadMenuServices(true);
     setFieldMenuQueries(true);
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
@@ -293,6 +336,7 @@ void removeFieldAppSteps() {
     FMEffectCore::installCharaEffectHost(false);
     setFieldEventCheckServices(false);
     setSchoolMapServices(false);
+    setSaveLoadMenuServices(false);
     setFieldMenuQueries(false);
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ui/scene/UIAnimCtrl.h"
@@ -420,9 +421,24 @@ uint32_t UIDataBase::setUserFlags(uint32_t bits, bool on) {
     return m_userFlags;
 }
 
+void UIDataBase::setUnclampedFrameTime(bool on) {
+    if (s_setFastFrames)
+        s_setFastFrames(on);
+    else
+        s_unclampedFrameTime = on;
+}
+
+bool UIDataBase::isUnclampedFrameTime() { return s_isFastFrames ? s_isFastFrames() : s_unclampedFrameTime; }
+
+void UIDataBase::setFastFrameSwitch(std::function<void(bool)> set, std::function<bool()> get) {
+    s_setFastFrames = std::move(set);
+    s_isFastFrames = std::move(get);
+    s_unclampedFrameTime = false;
+}
+
 void UIDataBase::update(float dt) {
     ++m_updates;
-    if (dt > kLongestFrameSeconds && !s_unclampedFrameTime)
+    if (dt > kLongestFrameSeconds && !isUnclampedFrameTime())
         dt = kDefaultFrameSeconds;
     if (m_root == nullptr)
         return;

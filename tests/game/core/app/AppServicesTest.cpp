@@ -1,5 +1,5 @@
-// The application's small services: the game-speed control's frame step, the pack archive of each
-// slot and language, the screen-capture list's blit pass and the text table's name lookups.
+// The application's small services: the frame's button captions, the pack archive of each slot
+// and language, the screen-capture list's blit pass and the text table's name lookups.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "ambrix/input/Input.h"
 #include "core/app/CharaAppSteps.h"
-#include "core/app/GameSpeedControl.h"
 #include "core/picture/ScreenCaptureList.h"
 #include "core/app/TernApp.h"
 #include "data/text/TextTable.h"
@@ -16,34 +15,6 @@
 #include "save/party/UserDataParty.h"
 
 namespace {
-
-TEST(GameSpeedControl, LimitsThenScalesTheFrameStep) {
-    struct Case {
-        bool fastForward;
-        float dt;
-        float expected;
-    };
-    for (const Case& c : {Case{false, 0.2f, 0.066666f}, Case{true, 0.2f, 0.36f}, Case{false, 0.01f, 0.01f},
-                          Case{true, 0.01f, 0.018f}}) {
-        GameSpeedControl speed;
-        speed.setFastForward(c.fastForward);
-        speed.beginFrame();
-        float dt = c.dt;
-        EXPECT_TRUE(speed.adjustDelta(dt));
-        EXPECT_NEAR(dt, c.expected, 1e-6f) << c.fastForward << " " << c.dt;
-    }
-    // The flag takes effect at the next frame's start; a bypassed control leaves dt alone.
-    GameSpeedControl speed;
-    speed.setFastForward(true);
-    float dt = 0.2f;
-    speed.adjustDelta(dt);
-    EXPECT_NEAR(dt, 0.066666f, 1e-6f);
-    speed.setBypass(true);
-    speed.beginFrame();
-    dt = 0.2f;
-    speed.adjustDelta(dt);
-    EXPECT_FLOAT_EQ(dt, 0.2f);
-}
 
 TEST(TernAppFrame, EachFrameStartsWithoutTheLastFramesButtonCaptions) {
     TernApp app;

@@ -31,6 +31,7 @@
 #include "core/dataload/DataLoadQueue.h"
 #include "core/dataload/DataLoadTable.h"
 #include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/FrameSpeedController.h"
 #include "core/app/GameStateAppSteps.h"
 #include "core/dataload/InstallUtil.h"
 #include "core/rules/PartyParamsAccess.h"
@@ -345,10 +346,50 @@ TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
     EXPECT_EQ(app.getBootState(), BOOT_STATE_WAIT_DATA);
     EXPECT_EQ(app.finalize(), 0);
     EXPECT_EQ(app.getInstallUtil(), nullptr);
-    EXPECT_EQ(app.getSpeedControl(), nullptr);
+    EXPECT_EQ(app.getFrameSpeedController(), nullptr);
     EXPECT_EQ(app.getSequenceManager(), nullptr);
     EXPECT_EQ(InstallUtil::getInstance(), nullptr);
     EXPECT_EQ(app.getBootState(), kNoBootSequence);
+    app.finalizeFramework();
+}
+
+// The frame time of every frame passes through the frame-speed controller, whose fast flag is the
+// one a fast-forwarded conversation sets through the UI scenes' switch: fast frames run at 180 %
+// with no limit from the next frame on, normal frames are cut to 0.066666 s.
+TEST_F(TernAppRunTest, TheBalloonsFastForwardSpeedsUpTheFramesFromTheNextFrame) {
+    ASSERT_EQ(app.initializeFramework(), 0);
+    ASSERT_EQ(app.initialize(), 0);
+    FrameSpeedController* speed = app.getFrameSpeedController();
+    ASSERT_NE(speed, nullptr);
+    app.beginFrame(0.0f);
+    app.animate(0.1f);
+    EXPECT_EQ(app.getLastFrameDelta(), FrameSpeedController::kNormalMaxStep);
+
+    UIDataBase::setUnclampedFrameTime(true); // what the balloon's fast-forward calls
+    EXPECT_TRUE(speed->isFast());
+    app.animate(0.05f);
+    EXPECT_EQ(app.getLastFrameDelta(), 0.05f) << "the flag takes effect at the next frame";
+    app.beginFrame(0.0f);
+    app.animate(0.05f);
+    EXPECT_EQ(app.getLastFrameDelta(), 0.05f * 1.8f);
+    app.beginFrame(0.0f);
+    app.animate(0.2f);
+    EXPECT_EQ(app.getLastFrameDelta(), 0.2f * 1.8f);
+
+    speed->setFast(false);
+    EXPECT_FALSE(UIDataBase::isUnclampedFrameTime());
+    app.beginFrame(0.0f);
+    app.animate(0.2f);
+    EXPECT_EQ(app.getLastFrameDelta(), FrameSpeedController::kNormalMaxStep);
+
+    UIDataBase::setUnclampedFrameTime(true);
+    EXPECT_EQ(app.finalize(), 0);
+    EXPECT_EQ(app.getFrameSpeedController(), nullptr);
+    // Without the application the scene library keeps a flag of its own again.
+    EXPECT_FALSE(UIDataBase::isUnclampedFrameTime());
+    UIDataBase::setUnclampedFrameTime(true);
+    EXPECT_TRUE(UIDataBase::isUnclampedFrameTime());
+    UIDataBase::setUnclampedFrameTime(false);
     app.finalizeFramework();
 }
 

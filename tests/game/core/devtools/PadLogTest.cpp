@@ -99,13 +99,11 @@ TEST_F(PadLogTest, StateRules) {
     EXPECT_EQ(m_log->getState(), PadLog::STATE_REPLAYING);
     m_log->startRecording();
     EXPECT_EQ(m_log->getState(), PadLog::STATE_RECORDING) << "recording ends the replay first";
-    if (PadLog::kChordEnabled) {
-        live(platform::kXInputGamepadRightShoulder, 255);
-        frame();
-        live(platform::kXInputGamepadRightShoulder | platform::kXInputGamepadDpadUp, 255);
-        frame();
-        EXPECT_EQ(m_log->getState(), PadLog::STATE_RECORDING) << "the chord acts only when idle";
-    }
+    live(platform::kXInputGamepadRightShoulder, 255);
+    frame();
+    live(platform::kXInputGamepadRightShoulder | platform::kXInputGamepadDpadUp, 255);
+    frame();
+    EXPECT_EQ(m_log->getState(), PadLog::STATE_RECORDING) << "the chord acts only when idle";
     m_log->startReplay();
     EXPECT_EQ(m_log->getState(), PadLog::STATE_REPLAYING) << "replaying closes the recording first";
     m_log->finalize();
@@ -113,9 +111,7 @@ TEST_F(PadLogTest, StateRules) {
     m_log->initialize();
 }
 
-TEST_F(PadLogTest, TheChordStartsAReplayInDebugBuilds) {
-    if (!PadLog::kChordEnabled)
-        GTEST_SKIP() << "the chord is compiled out of release builds";
+TEST_F(PadLogTest, TheChordStartsAReplay) {
     writeHostFile("padlog.dat", std::string(vxgl::kPadLogRecordBytes, '\0'));
     live(platform::kXInputGamepadRightShoulder, 255);
     frame();

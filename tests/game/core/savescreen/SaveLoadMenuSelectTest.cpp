@@ -208,6 +208,10 @@ TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture)
     EXPECT_EQ(manager->getQueuedRequestCount(0), 2u) << "clear, then push TITLE";
     EXPECT_TRUE(m_mode->isFinished());
     EXPECT_FALSE(m_mode->isBusy());
+    // The music faded out for the title stays so when the screen goes.
+    destroyGameObject(m_mode);
+    m_mode = nullptr;
+    EXPECT_TRUE(script.calls.empty() || script.calls.back() != "music right");
 }
 
 TEST_F(SaveLoadMenuSelectTest, ASaveWithSystemDataPendingWritesItNextWithoutTheListInBetween) {

@@ -7,6 +7,7 @@
 #include "core/smallmode/GameModeZozIpu.h"
 #include "core/picture/IpuManager.h"
 #include "event/Contrast.h"
+#include "save/systemdata/SystemDataOption.h"
 #include "ui/scene/UIDataBase.h"
 
 using namespace modetest;
@@ -24,8 +25,6 @@ protected:
         return top<GameModeGameOver>(0);
     }
 };
-
-int g_optionResets = 0;
 
 } // namespace
 
@@ -81,8 +80,8 @@ TEST_F(GameOverTest, CoveredModeRequestsNothingUntilTopAgainThenPopsItsGroup) {
 }
 
 TEST_F(SmallModeTest, ClosingPictureHoldsTheWallUntilFiveSecondsAndTheMusicHaveEnded) {
-    GameModeZozIpu::setOptionReset([] { ++g_optionResets; });
-    g_optionResets = 0;
+    SystemDataOption::setBgmVolume(10);
+    SystemDataOption::setGameOptionLevel(2);
     sound.startMusic(SoundUtil::kMusicListChannel); // the mode fades channels 0 and 1 only
     auto* mode = createGameObject<GameModeZozIpu>(manager);
     ASSERT_NE(mode, nullptr);
@@ -107,9 +106,10 @@ TEST_F(SmallModeTest, ClosingPictureHoldsTheWallUntilFiveSecondsAndTheMusicHaveE
     EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
     mode->update(kGameOverDt);
     EXPECT_EQ(manager->getQueuedRequestCount(0), 2u) << "clear, then push TITLE";
-    EXPECT_EQ(g_optionResets, 1);
+    // The option settings are back at their defaults for the title.
+    EXPECT_EQ(SystemDataOption::getBgmVolume(), 60);
+    EXPECT_EQ(SystemDataOption::getGameOptionLevel(), 1);
     destroyGameObject(mode);
-    GameModeZozIpu::setOptionReset(nullptr);
 }
 
 TEST_F(SmallModeTest, ClosingPictureWithoutMusicLeavesTheWallOnceTheTimerIsNegative) {

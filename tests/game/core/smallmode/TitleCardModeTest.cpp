@@ -1,5 +1,10 @@
 // Chapter and time-zone title cards: the animation chosen from the request, clamping, the
 // self-removal on the mode's own layer, no animation, and the time-zone card frozen under a menu.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
 #include "../SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "core/smallmode/GameModeTitleCards.h"
@@ -35,6 +40,46 @@ protected:
         return mode->getLayout()->findPane(pane)->isVisible();
     }
 };
+
+// The demo set's cards: every chapter's start and end card and every time zone's card has its
+// animation, shows its own texts only and leaves its layer once played (a card whose animation
+// is missing would stay for ever).
+TEST_F(TitleCardTest, EveryDemoCardShowsItsOwnTextsAndLeaves) {
+    for (const auto& [name, description] : demodata::demoLayoutDescriptions())
+        if (name == GameModeChapterTitle::kLayoutName || name == GameModeTimeZoneTitle::kLayoutName)
+            ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+    struct Case {
+        int32_t type, value, endFlag;
+        std::string shown, hidden;
+    };
+    std::vector<Case> cases;
+    char name[32];
+    for (int32_t chapter = 1; chapter <= GameModeChapterTitle::kLastChapter; ++chapter)
+        for (int32_t endFlag : {0, 1}) {
+            std::snprintf(name, sizeof name, "Txt_chapter_%02d", chapter);
+            cases.push_back({GAME_MODE_TYPE_CHAPTER_TITLE, chapter, endFlag, name,
+                             endFlag != 0 ? "Txt_chapter_start" : "Txt_chapter_end"});
+            std::snprintf(name, sizeof name, "Txt_chapter_%02d", chapter % 17 + 1);
+            cases.push_back({GAME_MODE_TYPE_CHAPTER_TITLE, chapter, endFlag,
+                             endFlag != 0 ? "Txt_chapter_end" : "Txt_chapter_start", name});
+        }
+    for (int32_t zone = 1; zone <= GameModeTimeZoneTitle::kLastTimeZone; ++zone) {
+        std::snprintf(name, sizeof name, "Txt_timezone_%03d", zone);
+        const std::string shown = name;
+        std::snprintf(name, sizeof name, "Txt_timezone_%03d", zone % 13 + 1);
+        cases.push_back({GAME_MODE_TYPE_TIMEZONE_TITLE, zone, 0, shown, name});
+    }
+    for (const Case& c : cases) {
+        GameModeLayoutTitle* mode = request(c.type, 1, c.value, c.endFlag);
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->getAnimator(), nullptr) << c.shown;
+        EXPECT_TRUE(visible(mode, c.shown.c_str())) << c.value;
+        EXPECT_FALSE(visible(mode, c.hidden.c_str())) << c.value;
+        for (int i = 0; i < 120 && !manager->isLayerEmpty(1); ++i)
+            frame(kTitleCardDt);
+        EXPECT_TRUE(manager->isLayerEmpty(1)) << c.shown;
+    }
+}
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "field/data/FMDataInformation.h"
 #include "field/states/FMStateChangeFieldMap.h"
 #include "field/sky/FMSkyManager.h"
+#include "field/mode/FieldAppSteps.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
 #include "data/sound/JukeboxDataTable.h"
 #include "data/tags/TagTables.h"
 #include "freespace/music/BgmListMgr.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int32_t kSchoolMap = 10;
 constexpr int32_t kLateMap = 70;
+// EVENT_CE03_120, the first of the events after which the music list may play.
+constexpr int32_t kMusicListEventA = FMFieldMusic::kMusicListOpenA;
 
 class FMFieldMusicTest : public modetest::GameModeTest {
 protected:
@@ -236,6 +240,30 @@ TEST_F(FMFieldMusicTest, ALoadedGameArrivesWithTheMusicListOnlyBetweenItsEvents)
     FMStateChangeFieldMap::restoreLoadedGameMusic();
     EXPECT_EQ(BgmListMgr::get()->getPlayState(), BgmListMgr::kIdle);
     EXPECT_EQ(fieldBgm(), 30);
+}
+
+// The save/load select screen's services, as the field installs them: paused music goes on, music
+// that went silent is stopped (without a field nothing is chosen in its place), and a load
+// rejected as new resets the user data for a new game.
+TEST_F(FMFieldMusicTest, TheSaveScreensServicesPutTheMusicRightAndResetANewGamesData) {
+    installFieldAppSteps();
+    SaveLoadMenuServices* services = getSaveLoadMenuFactory().services;
+    ASSERT_NE(services, nullptr);
+    sound.startMusic(SoundUtil::kFieldBgmChannel);
+    SoundUtil::pauseBgm(true, SoundUtil::kFieldBgmChannel);
+    ASSERT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel));
+    services->putMusicRight();
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "paused music is resumed";
+    services->putMusicRight();
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "audible music is left alone";
+    SoundUtil::setBgmVolumeNow(0.0f, SoundUtil::kFieldBgmChannel);
+    services->putMusicRight();
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "silent music is stopped";
+
+    run({kMusicListEventA});
+    services->resetUserDataForNewGame();
+    EXPECT_FALSE(UserDataEvent::isExecuted(kMusicListEventA));
+    removeFieldAppSteps();
 }
 
 } // namespace

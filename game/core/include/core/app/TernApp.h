@@ -25,7 +25,7 @@ namespace ambrix {
 class AXLayoutSystem;
 class AXSequenceManager;
 } // namespace ambrix
-class GameSpeedControl;
+class FrameSpeedController;
 class InstallUtil;
 
 inline constexpr int32_t kPackArchiveSlots = 6;
@@ -64,7 +64,9 @@ public:
     void render();
 
     InstallUtil* getInstallUtil() const { return m_pInstallUtil; }
-    GameSpeedControl* getSpeedControl() const { return m_pSpeedControl; }
+    // The frame-speed controller (made by initialize, deleted by finalize): the frame time of every
+    // frame passes through it, and the speech balloons' fast-forward switches it.
+    FrameSpeedController* getFrameSpeedController() const { return m_pFrameSpeed; }
     // The application's screen-layout service (the framework's one instance, made on first use).
     static ambrix::AXLayoutSystem* getLayoutSystem();
     ambrix::AXSequenceManager* getSequenceManager() const { return m_pSequenceManager; }
@@ -135,7 +137,7 @@ private:
     InstallUtil* m_pInstallUtil = nullptr;
     // Lives while the boot sequence reads the system data file.
     SaveDataManager* m_pBootSaveManager = nullptr;
-    GameSpeedControl* m_pSpeedControl = nullptr;
+    FrameSpeedController* m_pFrameSpeed = nullptr;
     bool m_hasStartedTitle = false;
     bool m_reportedShaderTableFailure = false;
     int32_t m_titleFrame = -1;

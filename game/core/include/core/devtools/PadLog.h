@@ -4,8 +4,7 @@
 // installs them. A replay loops: at the end of the file it starts again.
 //
 // The owner creates the singleton, calls initialize, update once per frame and finalize before
-// destroying it. The button chord that starts a replay (R1 and R2 held, UP pressed) is a
-// debugging aid and is honoured in debug builds only.
+// destroying it. While idle, the button chord R1 and R2 held with UP pressed starts a replay.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +23,6 @@ class PadLog : public ambrix::AXSingleton<PadLog> {
 public:
     static constexpr const char* kFileName = "ROOT:padlog.dat";
     enum State : int32_t { STATE_IDLE = 0, STATE_RECORDING = 1, STATE_REPLAYING = 2 };
-#ifdef NDEBUG
-    static constexpr bool kChordEnabled = false;
-#else
-    static constexpr bool kChordEnabled = true;
-#endif
 
     PadLog();
     ~PadLog() override;

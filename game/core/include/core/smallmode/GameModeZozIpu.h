@@ -18,11 +18,6 @@ public:
 
     enum Phase : int32_t { PHASE_BLACK = 0, PHASE_WALL = 1, PHASE_BLACK_OUT = 2 };
 
-    // Puts the option settings back to their defaults and applies them; installed by the save
-    // data, which owns the options.
-    using OptionReset = void (*)();
-    static void setOptionReset(OptionReset reset);
-
     explicit GameModeZozIpu(GameModeManager* manager);
     ~GameModeZozIpu() override;
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,9 +97,13 @@ public:
     // The steps the owner calls each frame; without a root they do nothing.
     virtual void update(float dt);
     // While set, scenes take long frame times as they are (a fast-forwarded conversation runs
-    // several frames' worth per frame) instead of replacing them by the default frame time.
-    static void setUnclampedFrameTime(bool on) { s_unclampedFrameTime = on; }
-    static bool isUnclampedFrameTime() { return s_unclampedFrameTime; }
+    // several frames' worth per frame) instead of replacing them by the default frame time. The
+    // flag is the application's fast-frame switch (its frame-speed controller, which also runs the
+    // game faster while it is set) once one is installed; before that the library keeps its own.
+    static void setUnclampedFrameTime(bool on);
+    static bool isUnclampedFrameTime();
+    // Installs the switch the two calls above forward to; empty functions remove it again.
+    static void setFastFrameSwitch(std::function<void(bool)> set, std::function<bool()> get);
     virtual void handleInputs(float dt);
     // Brings matrices, colours and cull modes up to date now; the next render reuses them.
     void prepareRender();
@@ -175,6 +180,8 @@ public:
 
 private:
     static inline bool s_unclampedFrameTime = false;
+    static inline std::function<void(bool)> s_setFastFrames;
+    static inline std::function<bool()> s_isFastFrames;
     static inline bool s_warnings = true;
 
     template <class T>
