@@ -173,6 +173,9 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
         EXPECT_EQ(cape->getVerticalChainCount(), 2u);
         EXPECT_EQ(cape->getHorizontalChainCount(), 2u);
         EXPECT_FLOAT_EQ(cape->getSubstepRate(), 60.0f);
+        EXPECT_EQ(cape->getBendSpringCount(), 2u) << "one down each column's middle point";
+        EXPECT_EQ(cape->getShearSpringCount(), 1u) << "the upper free cell";
+        EXPECT_EQ(cape->getPinSpringCount(), 0u);
 
         const uint64_t before = cape->getSubstepCount();
         for (int frame = 0; frame < 30; ++frame)
