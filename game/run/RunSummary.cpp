@@ -53,8 +53,12 @@
 #include "platform/files/Folders.h"
 #include "platform/system/Environment.h"
 #include "save/saveload/SaveDataManager.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/PonytailObject.h"
 #include "vxgl/effect/EffectSystem.h"
 #include "vxgl/effect/ParticleEffect.h"
+#include "vxgl/model/SwingStd.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
 
 void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
@@ -471,6 +475,24 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: models: %u files read (%u vertex buffers, %u index buffers), %u refused, %u motions read\n",
                     models.files, models.vertexBuffers, models.indexBuffers, models.refused,
                     motions.curves + motions.packed);
+    }
+    {
+        using vxgl::ClothObjectSet;
+        const uint64_t sheets = ClothObjectSet::objectStepsRun(vxgl::kClothKindCloth);
+        const uint64_t ponytails = ClothObjectSet::objectStepsRun(vxgl::kClothKindPonytail);
+        uint64_t others = 0;
+        for (int list : {vxgl::kClothKindVerletCloth, vxgl::kClothKindVerletPonytail, vxgl::kClothKindSkinned,
+                         vxgl::kClothKindCloth2})
+            others += ClothObjectSet::objectStepsRun(list);
+        const uint64_t swings = vxgl::swingStepsRun();
+        if (sheets + ponytails + others + swings > 0)
+            std::printf("nerith: cloth: %llu cloth sheet steps (%llu sub-steps), %llu ponytail steps (%llu sub-steps), "
+                        "%llu other cloth steps; %llu swing bone steps\n",
+                        static_cast<unsigned long long>(sheets),
+                        static_cast<unsigned long long>(vxgl::CClothObject::substepsRunInProcess()),
+                        static_cast<unsigned long long>(ponytails),
+                        static_cast<unsigned long long>(vxgl::CPonytailObject::substepsRunInProcess()),
+                        static_cast<unsigned long long>(others), static_cast<unsigned long long>(swings));
     }
     if (const ambrix::EffectReadCounts effects = ambrix::getEffectReadCounts(); effects.bundles > 0)
         std::printf("nerith: effect data: %u bundles, %u effects read, %u refused\n", effects.bundles, effects.effects,

@@ -10,6 +10,7 @@
 // the battle cursor's base motion.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,73 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     }
 }
 
+// A cape behind the trunk: a grid of two columns and three rows hung from the root bone. The top
+// row is pinned (skinned to palette entry 0, the root bone, so it stays where it rests in the
+// root's frame); the two lower rows swing, held to their rest lengths by the column and row
+// chains and kept straight by vertical bend and shear springs. Sixty sub-steps a second.
+std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
+    constexpr int kColumns = 2, kRows = 3;
+    constexpr float kTop = 138.0f, kRowDrop = 30.0f, kHalfWidth = 18.0f, kFlare = 2.0f, kBack = -13.0f;
+    modelfile::ClothRecord cape;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const float side = c == 0 ? -1.0f : 1.0f;
+            cape.points.push_back({side * (kHalfWidth + kFlare * float(r)), kTop - kRowDrop * float(r),
+                                   kBack - float(r), 1.0f});
+        }
+    const auto distance = [&](int a, int b) {
+        float sum = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = cape.points[size_t(a)][size_t(axis)] - cape.points[size_t(b)][size_t(axis)];
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    };
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const int i = r * kColumns + c;
+            modelfile::ClothNeighbor n;
+            if (c > 0)
+                n.left = i - 1;
+            if (c + 1 < kColumns) {
+                n.right = i + 1;
+                n.restRight = distance(i, i + 1);
+            }
+            if (r > 0)
+                n.up = i - kColumns;
+            if (r + 1 < kRows) {
+                n.down = i + kColumns;
+                n.restDown = distance(i, i + kColumns);
+            }
+            cape.neighbors.push_back(n);
+        }
+    cape.pins.resize(kColumns); // the top row, on palette entry 0 with weight 1
+    for (modelfile::ClothPin& pin : cape.pins)
+        pin.normal = {0.0f, 0.0f, -1.0f, 0.0f};
+    for (int c = 0; c < kColumns; ++c)
+        cape.columnStarts.push_back(uint32_t(c));
+    for (int r = 1; r < kRows; ++r)
+        cape.rowStarts.push_back(uint32_t(r * kColumns));
+    const auto putWord = [&](size_t at, uint32_t value) { std::memcpy(cape.head.data() + at, &value, 4); };
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(cape.head.data() + at, &value, 4); };
+    putWord(0x00, 0);           // root bone
+    putWord(0x20, 0xFFFFFFFFu); // palette list entry 0: the model's palette
+    putFloat(0x24, 1.0f);       // gravity scale
+    putFloat(0x28, 0.02f);      // air drag
+    putFloat(0x2C, 0.01f);      // tangential drag
+    putFloat(0x34, 0.5f);       // vertical bend
+    putFloat(0x38, 0.5f);       // shear
+    putFloat(0x3C, 1.1f);       // stretch limit
+    putFloat(0x40, 0.5f);       // slide factor
+    putFloat(0x44, 60.0f);      // step rate
+    const uint16_t multiplier = 1;
+    std::memcpy(cape.head.data() + 0x48, &multiplier, 2);
+    putFloat(0x4C, 0.5f);         // pre-roll time
+    putFloat(0x50, 1.0f / 30.0f); // pre-roll step
+    putFloat(0x5C, 1.0f);         // loop relaxation
+    return modelfile::clothRecordBytes(file, cape);
+}
+
 } // namespace
 
 std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
@@ -121,15 +189,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::Geometry geometry;
     addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);
-    // A cape: two points hung from the shoulders, one constraint between them.
-    modelfile::ClothRecord cape0;
-    cape0.points = {{-20.0f, 140.0f, -12.0f, 1.0f}, {20.0f, 140.0f, -12.0f, 1.0f}};
-    cape0.weights = {{1.0f}, {1.0f}};
-    cape0.constraints = {{}};
-    cape0.indexList1 = {0, 1};
-    const std::vector<uint8_t> record = modelfile::clothRecordBytes(file, cape0);
     modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"),
-                             {modelfile::Block{1, {record}, 0}});
+                             {modelfile::Block{1, {demoCapeRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 

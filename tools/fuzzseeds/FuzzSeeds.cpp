@@ -642,8 +642,7 @@ void addModelFiles(Corpus& corpus) {
     modelfile::setCount(cloth, 168, 4096);
     modelfile::ClothRecord record;
     record.points = {{0.0f, 1.0f, 0.0f, 1.0f}};
-    record.weights = {{1.0f}};
-    record.indexList1 = {0};
+    record.rowStarts = {0};
     const Bytes first = modelfile::clothRecordBytes(cloth, record);
     const Bytes spring = join({wordsAt(80, {{8, 1}, {12, 1}}), Bytes(32, 3), Bytes(4, 0)});
     const Bytes third = join({wordsAt(216, {{4, 2}}), Bytes(32, 0), Bytes(48, 0)});

@@ -328,30 +328,42 @@ std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record
             head[at + size_t(i)] = uint8_t(value >> (8 * i));
     };
     put(4, record.points.size());
-    put(8, record.constraints.size());
-    put(12, record.splitFirst);
-    put(16, record.indexList1.size() - record.splitFirst);
-    put(20, record.indexList2.size());
+    put(8, record.pins.size());
+    put(12, record.columnStarts.size());
+    put(16, record.rowStarts.size());
+    put(20, record.colliderGroups.size());
     Bytes bytes;
     bytes.raw(head);
     for (const auto& point : record.points)
         for (float value : point)
             bytes.f32(value);
-    for (const auto& weight : record.weights)
-        for (float value : weight)
+    for (size_t i = 0; i < record.points.size(); ++i) {
+        const ClothNeighbor n = i < record.neighbors.size() ? record.neighbors[i] : ClothNeighbor{};
+        bytes.u32(uint32_t(n.left)).u32(uint32_t(n.right)).u32(uint32_t(n.up)).u32(uint32_t(n.down));
+        bytes.f32(n.restRight).f32(n.restDown);
+    }
+    for (const ClothPin& pin : record.pins) {
+        for (float value : pin.normal)
             bytes.f32(value);
-    for (const auto& constraint : record.constraints)
-        for (float value : constraint)
+        for (float value : pin.weights)
             bytes.f32(value);
-    for (uint32_t index : record.indexList1)
+        bytes.u32(pin.boneCount);
+        bytes.u32(uint32_t(pin.bones[0]) | uint32_t(pin.bones[1]) << 8 | uint32_t(pin.bones[2]) << 16 |
+                  uint32_t(pin.bones[3]) << 24);
+        bytes.u32(0).u32(0);
+    }
+    const size_t starts = record.columnStarts.size() + record.rowStarts.size();
+    for (uint32_t index : record.columnStarts)
         bytes.u32(index);
-    for (uint32_t index : record.indexList2)
+    for (uint32_t index : record.rowStarts)
+        bytes.u32(index);
+    for (uint32_t index : record.colliderGroups)
         bytes.u32(index);
     file.counts[104 / 4] += 1;
-    file.counts[108 / 4] += uint32_t(record.indexList1.size());
+    file.counts[108 / 4] += uint32_t(starts);
     file.counts[112 / 4] += uint32_t(record.points.size());
-    file.counts[116 / 4] += uint32_t(record.constraints.size());
-    file.counts[120 / 4] += uint32_t(record.indexList2.size());
+    file.counts[116 / 4] += uint32_t(record.pins.size());
+    file.counts[120 / 4] += uint32_t(record.colliderGroups.size());
     return bytes.data();
 }
 

@@ -183,18 +183,31 @@ struct Block {
 void addBlockChunk(ModelFile& file, uint32_t tag, uint32_t version, const std::vector<Block>& blocks);
 
 // A cloth record of the first kind: its head (116 bytes for chunk versions above "4200"; words 4,
-// 8, 12, 16 and 20 are set from the arrays), points (16 bytes each) with their weights (24 bytes
-// each), constraints (48 bytes each) and the two index lists (the first split at splitFirst).
+// 8, 12, 16 and 20 are set from the arrays), then per point its rest position (16 bytes) and its
+// neighbours (24 bytes), per pinned point its skinning (48 bytes), the column chain starts followed
+// by the row chain starts, and the collider group indices. The first pins.size() points are the
+// pinned ones.
+struct ClothNeighbor {
+    int32_t left = -1, right = -1, up = -1, down = -1;
+    float restRight = 0.0f, restDown = 0.0f;
+};
+struct ClothPin {
+    std::array<float, 4> normal{0.0f, 0.0f, 1.0f, 0.0f};
+    std::array<float, 4> weights{1.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t boneCount = 1;
+    std::array<uint8_t, 4> bones{};
+};
 struct ClothRecord {
     std::vector<uint8_t> head = std::vector<uint8_t>(116);
     std::vector<std::array<float, 4>> points;
-    std::vector<std::array<float, 6>> weights;
-    std::vector<std::array<float, 12>> constraints;
-    std::vector<uint32_t> indexList1;
-    uint32_t splitFirst = 0;
-    std::vector<uint32_t> indexList2;
+    std::vector<ClothNeighbor> neighbors;
+    std::vector<ClothPin> pins;
+    std::vector<uint32_t> columnStarts;
+    std::vector<uint32_t> rowStarts;
+    std::vector<uint32_t> colliderGroups;
 };
-// The record's bytes as an "ONUN" block holds them; adds its counts to file.
+// The record's bytes as an "ONUN" block holds them; adds its counts to file. A neighbour list
+// shorter than the points is completed with points of no neighbours.
 std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record);
 
 // Offsets (from the file's start) of every chunk frame, the counts chunk first, followed by the

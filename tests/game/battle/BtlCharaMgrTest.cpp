@@ -256,6 +256,19 @@ TEST_F(BtlCharaMgrTest, EveryModelIsAnimatedOncePerUpdateOnTheWorkers) {
     EXPECT_EQ(static_cast<btltest::SyncJobManager*>(charas().getJobManager())->executes, 3);
 }
 
+// After its motion each animated model runs its cloth and swing step, which carries out the
+// cloth reset and swing warm-up asked of it.
+TEST_F(BtlCharaMgrTest, EachAnimatedModelRunsItsClothAndSwingStep) {
+    BtlChara* moving = charas().findByBattleId(addEffect());
+    BtlChara* still = charas().findByBattleId(addEffect());
+    still->setFlag(BTL_FLAG_ANIMATES, false);
+    for (BtlChara* chara : {moving, still})
+        chara->getModel()->setTimedRequest(2, 0.5f);
+    charas().update(0.016f);
+    EXPECT_FALSE(moving->getModel()->hasTimedRequest());
+    EXPECT_TRUE(still->getModel()->hasTimedRequest()) << "a model that is not animated is not stepped";
+}
+
 TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {
     BtlChara* body = addMonster(10);
     auto* part = createGameObject<BtlCharaMonster>(battle, 1, true);

@@ -5,9 +5,12 @@
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ClothModelObject.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/model/MotionData2.h"
@@ -135,6 +138,60 @@ TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->nodeCount, 3u);
     EXPECT_EQ(group->paletteEntryCount, 3u);
+    model->release();
+    device->release();
+}
+
+// The cape is a cloth sheet the model object's set accepts (its neighbour and pin records are
+// indices and skinning, not floats): the top row pinned where it rests on the root bone, the two
+// rows below simulated at sixty sub-steps a second and kept at their rest lengths.
+TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    {
+        vxgl::CClothModelObject object;
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        std::vector<Matrix4> bones(3);
+        object.setBoneMatrices(bones.data());
+        object.resetBindPose();
+        object.updateWorldMatrices(nullptr);
+        vxgl::ClothObjectSet* set = object.getClothObjectSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->getCount(vxgl::kClothKindCloth), 1u);
+        auto* cape = dynamic_cast<vxgl::CClothObject*>(set->getObject(vxgl::kClothKindCloth, 0));
+        ASSERT_NE(cape, nullptr) << "the cape's record was refused";
+        EXPECT_EQ(cape->pointCount(), 6u);
+        EXPECT_EQ(cape->getPinnedCount(), 2u);
+        EXPECT_EQ(cape->getVerticalChainCount(), 2u);
+        EXPECT_EQ(cape->getHorizontalChainCount(), 2u);
+        EXPECT_FLOAT_EQ(cape->getSubstepRate(), 60.0f);
+        EXPECT_EQ(cape->getBendSpringCount(), 2u) << "one down each column's middle point";
+        EXPECT_EQ(cape->getShearSpringCount(), 1u) << "the upper free cell";
+        EXPECT_EQ(cape->getPinSpringCount(), 0u);
+
+        const uint64_t before = cape->getSubstepCount();
+        for (int frame = 0; frame < 30; ++frame)
+            set->stepAll(1.0f / 30.0f);
+        EXPECT_GE(cape->getSubstepCount() - before, 60u) << "two sub-steps a frame, the pre-roll's besides";
+        const Vector4* p = cape->getPositions();
+        for (uint32_t i = 0; i < 2; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(p[i][axis], cape->getRestPosition(i)[axis], 1e-3f) << "pinned point " << i;
+        for (uint32_t i = 2; i < 6; ++i) {
+            const vxgl::S_CLOTH_NEIGHBOR& up = cape->getNeighbor(i - 2);
+            const float dx = p[i][0] - p[i - 2][0], dy = p[i][1] - p[i - 2][1], dz = p[i][2] - p[i - 2][2];
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), up.restDown, 0.1f * up.restDown) << "point " << i;
+            EXPECT_LT(p[i][1], p[i - 2][1]) << "point " << i << " hangs below the one above";
+        }
+    }
     model->release();
     device->release();
 }

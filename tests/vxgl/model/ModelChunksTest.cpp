@@ -502,8 +502,7 @@ TEST_F(ModelChunksTest, ClothRecordsByKindAndVersion) {
     roomy(file);
     modelfile::ClothRecord cloth;
     cloth.points = {{1.0f, 2.0f, 3.0f, 4.0f}};
-    cloth.weights = {{}};
-    cloth.indexList1 = {5};
+    cloth.rowStarts = {5};
     const std::vector<uint8_t> clothBytes = modelfile::clothRecordBytes(file, cloth);
     modelfile::addBlockChunk(file, word("ONUN"), word("5200"), {modelfile::Block{1, {clothBytes}, 0}});
     modelfile::addBlockChunk(file, word("VNUN"), word("0300"), {modelfile::Block{1, {}, 0}});

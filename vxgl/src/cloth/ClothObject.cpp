@@ -3,6 +3,7 @@
 #include "vxgl/cloth/ClothObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -39,6 +40,8 @@ constexpr float kSpringScale = 4900.0f;
 constexpr float kSpringEpsilon = 1e-6f;
 // Speeds below this are never limited.
 constexpr float kSmallestLimitedSpeed = 1.1920929e-05f;
+
+std::atomic<uint64_t> g_sheetSubsteps{0};
 
 float recordFloat(const void* record, uint32_t offset) {
     float f;
@@ -538,7 +541,10 @@ void CClothObject::runStep(const StepScratch& scratch, Vector4* normals, const C
     }
     projectChains(scratch, true);
     ++m_substeps;
+    g_sheetSubsteps.fetch_add(1, std::memory_order_relaxed);
 }
+
+uint64_t CClothObject::substepsRunInProcess() { return g_sheetSubsteps.load(std::memory_order_relaxed); }
 
 void CClothObject::stepSubsteps(Vector4* normals, const ClothPoseSnapshot* snapshot, float dt) {
     ClothFrameMotion motion;

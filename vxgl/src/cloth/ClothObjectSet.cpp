@@ -2,6 +2,7 @@
 // write-back and release.
 #include "vxgl/cloth/ClothObjectSet.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -23,6 +24,9 @@ constexpr S_ALLOC_TAG kSetTag{kClothAllocCategory, 0, nullptr};
 constexpr int kListOrder[kClothListCount] = {kClothKindCloth,       kClothKindPonytail,
                                              kClothKindVerletCloth, kClothKindVerletPonytail,
                                              kClothKindSkinned,     kClothKindCloth2};
+
+// Objects stepped by every set of the process, by list.
+std::atomic<uint64_t> g_objectSteps[kClothListCount] = {};
 
 // Without an engine system (tools, tests) sets and objects come from the process heap.
 class ClothHeapAllocator final : public IMemoryAllocator {
@@ -166,6 +170,7 @@ void ClothObjectSet::stepList(int list, uint32_t variant, float dt, bool snapsho
             continue;
         const ClothPoseSnapshot* snapshot = snapshots ? object->takeSnapshotForStep() : nullptr;
         object->stepFrame(dt, snapshot);
+        g_objectSteps[list].fetch_add(1, std::memory_order_relaxed);
         if (!writesBones(list))
             continue;
         if (snapshot != nullptr)
@@ -173,6 +178,10 @@ void ClothObjectSet::stepList(int list, uint32_t variant, float dt, bool snapsho
         else if (m_instance != nullptr)
             writeDrivenBones(object, m_instance);
     }
+}
+
+uint64_t ClothObjectSet::objectStepsRun(int list) {
+    return list >= 0 && list < kListCount ? g_objectSteps[list].load(std::memory_order_relaxed) : 0;
 }
 
 void ClothObjectSet::stepAll(float dt) {

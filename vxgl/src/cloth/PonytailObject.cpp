@@ -4,6 +4,7 @@
 #include "vxgl/cloth/PonytailObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -28,6 +29,8 @@ namespace {
 constexpr float kPonytailPi = 3.1415927f;
 // Squared lengths at or below this count as no direction.
 constexpr float kPonytailTinySq = 1e-6f;
+
+std::atomic<uint64_t> g_ponytailSubsteps{0};
 
 float ponytailRecordFloat(const void* record, uint32_t offset) {
     float f;
@@ -930,6 +933,7 @@ void CPonytailObject::stepPonytail(float dt, const ClothPoseSnapshot* snapshot) 
             projectPonytailVelocities(m_count, m_joints, rows, anchored);
             advanceFrameMotion(&motion, h);
             ++m_substeps;
+            g_ponytailSubsteps.fetch_add(1, std::memory_order_relaxed);
         }
     }
     orthonormalizePonytailJoints(m_count, m_joints);
@@ -953,5 +957,7 @@ CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelD
     object->finishCreation();
     return object;
 }
+
+uint64_t CPonytailObject::substepsRunInProcess() { return g_ponytailSubsteps.load(std::memory_order_relaxed); }
 
 } // namespace vxgl

@@ -2,6 +2,7 @@
 // controls. The solver step is SwingSolver.cpp's.
 #include "vxgl/model/SwingStd.h"
 
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -323,9 +324,18 @@ void recordWind(SwingSet* set, const Vector4& wind, float dt, bool keepSign) {
     });
 }
 
+namespace {
+std::atomic<uint64_t> g_swingSteps{0};
+} // namespace
+
 void stepAllSwings(SwingSet* set, float dt, int32_t flag) {
-    forEachSwingOf(set, [&](CSwingStd& swing) { swing.step(dt, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) {
+        swing.step(dt, flag);
+        g_swingSteps.fetch_add(1, std::memory_order_relaxed);
+    });
 }
+
+uint64_t swingStepsRun() { return g_swingSteps.load(std::memory_order_relaxed); }
 
 void updateAllSwings(SwingSet* set, float dt, float gravityScale, int32_t flag) {
     forEachSwingOf(set, [&](CSwingStd& swing) { swing.update(dt, gravityScale, flag); });

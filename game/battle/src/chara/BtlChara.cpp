@@ -96,8 +96,11 @@ void BtlChara::createEventExec() {
 }
 
 bool BtlChara::updateModel(float dt) {
-    if (m_modelReady && m_flags[BTL_FLAG_ANIMATES] && m_model != nullptr)
+    if (m_modelReady && m_flags[BTL_FLAG_ANIMATES] && m_model != nullptr) {
         m_model->update(dt);
+        // Cloth and swing bones after the motion, before the transform; the battle has no wind.
+        m_model->updatePhysics(nullptr);
+    }
     return true;
 }
 

@@ -409,6 +409,8 @@ bool FMICharacter::postUpdateAnimated(float dt, float animationDt) {
     }
     m_model->footstepOverride = -1;
     m_model->animateIfActive(animationDt);
+    // Cloth and swing bones follow the frame's motion; the field hands no wind source.
+    m_model->updatePhysics(nullptr);
     lateUpdate(dt);
     return true;
 }

@@ -95,4 +95,17 @@ TEST_F(ObjectTest, TheFrameRunsNoBrainAndStopsForADisabledModel) {
     EXPECT_FALSE(m_object.postUpdate(0.1f));
 }
 
+// The frame's model animation is followed by the model's cloth and swing step, which carries out
+// the cloth reset and swing warm-up asked of it; a character out of view is not animated.
+TEST_F(ObjectTest, TheFrameRunsTheModelsClothAndSwingStepAfterItsAnimation) {
+    m_object.runFrame(0.1f, nullptr); // the first frame attaches the model
+    m_model.setTimedRequest(2, 0.5f);
+    m_object.setInView(false);
+    m_object.runFrame(0.1f, nullptr);
+    EXPECT_TRUE(m_model.hasTimedRequest()) << "out of view";
+    m_object.setInView(true);
+    m_object.runFrame(0.1f, nullptr);
+    EXPECT_FALSE(m_model.hasTimedRequest());
+}
+
 } // namespace

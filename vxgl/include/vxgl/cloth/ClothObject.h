@@ -143,6 +143,8 @@ public:
     uint32_t getLongestChain() const { return m_longestChain; }
     // Sub-steps run so far (pre-roll included).
     uint64_t getSubstepCount() const { return m_substeps; }
+    // Sub-steps run by every cloth sheet of the process so far.
+    static uint64_t substepsRunInProcess();
 
     // Bytes of the head and arrays of an object for the record.
     static uint64_t headBytesFor(const void* record, const ClothSpringCounts& springs, bool doubleBuffered);

@@ -28,6 +28,9 @@ public:
     IClothModelInstance* getInstance() const { return m_instance; }
 
     uint32_t getCount(int list) const { return list >= 0 && list < kListCount ? m_counts[list] : 0; }
+    // Objects of the list stepped by any set of the process so far (each object's frame step
+    // counts once; objects of a hidden variant are not stepped); 0 outside the lists.
+    static uint64_t objectStepsRun(int list);
     // Null outside the list.
     CClothBaseObject* getObject(int list, uint32_t index) const;
 

@@ -167,6 +167,8 @@ public:
     Vector4 getChainEnd() const { return ponytailTip(m_joints[m_count - 1]); }
     // Sub-steps run so far (pre-roll included).
     uint64_t getSubstepCount() const { return m_substeps; }
+    // Sub-steps run by every ponytail of the process so far.
+    static uint64_t substepsRunInProcess();
 
     static uint64_t headBytesFor(const void* record);
 

@@ -264,6 +264,8 @@ void recordWind(SwingSet* set, const Vector4& wind, float dt, bool keepSign);
 // Every swing in array order (a swing under another swing's bone sees its parent's stepped matrix
 // only when the parent's record comes first).
 void stepAllSwings(SwingSet* set, float dt, int32_t flag);
+// Swing steps stepAllSwings ran in the process so far (one per swing and call).
+uint64_t swingStepsRun();
 void updateAllSwings(SwingSet* set, float dt, float gravityScale, int32_t flag);
 void updateAllSwingsWithMatrices(SwingSet* set, float dt, Matrix4* matrices, const CModelObject* skeleton,
                                  float gravityScale, int32_t flag);
