@@ -219,7 +219,8 @@ void setFieldMenuQueries(bool install) {
 }
 
 // The screen-position shortcuts that read the field directly: a character by its number (0 the
-// player) among the field's characters, else the character of the gimmick of that number.
+// player) among the field's characters, else the character of the gimmick whose character has
+// that number.
 bool fieldScreenWorldExists() { return FMWorld::getInstance() != nullptr; }
 
 const FMICharacter* fieldCharaByNumber(int32_t chara) {

@@ -59,7 +59,7 @@ struct FieldCharaScreenServices {
     // Whether the field world exists.
     bool (*hasFieldWorld)() = nullptr;
     // Screen pixels of the joint position plus offset of the field character with that number (the
-    // field's characters first, then the character of the gimmick of that number). direct: the
+    // field's characters first, then a gimmick's character of that number). direct: the
     // camera's own projection, its depth as it comes; otherwise the field camera's projection after
     // it refreshes its matrices, with the depth negated. False when the field, the character or the
     // camera is missing.
