@@ -299,7 +299,8 @@ TEST_F(FieldWorldPeripheryTest, AJointPositionQueryIsAnsweredWithTheFieldCameras
 
 // The shortcuts that read the field without the query: the joint plus offset through the field
 // camera (depth negated) or its plain projection (depth as it comes), zero for a missing character
-// and for no field at all.
+// and for no field at all. (With a field, the on-screen test is the query's, which the shortcut
+// tests of the core cover.)
 TEST_F(FieldWorldPeripheryTest, FieldScreenPositionShortcutsProjectTheCharactersJoint) {
     const Vector3 zero(0.0f);
     const Vector3 offset(0.0f, 1.5f, 0.0f);
@@ -325,8 +326,6 @@ TEST_F(FieldWorldPeripheryTest, FieldScreenPositionShortcutsProjectTheCharacters
     }
     EXPECT_TRUE(isZero(getFieldCharaScreenPos(999, offset, 2))) << "no such character";
     EXPECT_TRUE(isZero(getFieldCharaScreenPosDirect(999, offset, 2)));
-    // With the field, the on-screen test is the query's.
-    EXPECT_EQ(isFieldCharaOnScreen(0, 2), isCharaOnScreen(0, 2));
     setFieldScreenServices(false);
     EXPECT_TRUE(isZero(getFieldCharaScreenPos(0, offset, 2)));
     EXPECT_FALSE(isFieldCharaOnScreen(0, 2));
