@@ -154,6 +154,19 @@ constexpr uint32_t kKeyLightAngleSet = 0x7100001fu;
 // The map's NPCs and enemies are placed again once the opener has arrived (the enemies hold
 // still while the event runs).
 constexpr uint32_t kFieldNpcEnemyReset = 0x7100000bu;
+// The opener shows an item's picture in the event item window: the event mode list of the balloon
+// mode and the item window mode (opened before any line is shown), window 0 filled with item 5 of
+// category 0, shown for the one-second wait after the walk and hidden again. The window stands
+// where its scene places it: the field's background pictures take the position command's word
+// (0x75400001) as well, and would show a picture of their own.
+constexpr uint32_t kItemWindowModes = 6;
+constexpr uint32_t kItemWindowItem = 0x75400002u;
+constexpr uint32_t kItemWindowVisible = 0x75400003u;
+constexpr uint32_t kOpenerItem = 5;
+// Beside it the pocket money window: the event mode list of the balloon mode and the money window
+// mode, shown for the same wait.
+constexpr uint32_t kMoneyWindowModes = 3;
+constexpr uint32_t kMoneyWindowVisible = 0x75000028u;
 constexpr uint32_t kKeyLightAcross = 3000;
 constexpr uint32_t kKeyLightUp = 4500;
 
@@ -227,6 +240,29 @@ std::string captionScene() {
 
 void writeEventTables(DemoDataSet& set) {
     set.addTable("ui/q26_telop/uil_q26_telop01.xml", TableForm::Plain, captionScene());
+    // The event item and money windows: a plate with the item's picture, one colour swatch per
+    // picture number on the 4 x 4 white texture (so the swatch is drawn at the size the scene gives
+    // it), and a plate with the pocket money.
+    std::string windowStyles = "<root><image_list name='q26_item_window_image'>";
+    for (int32_t i = 0; i < 16; ++i) {
+        const int32_t shade = 96 + 10 * i;
+        windowStyles += "<image texture='ui/sys_white.g1t' uvwh='0,0,4,4' color='" + std::to_string(shade) + "," +
+                        std::to_string(255 - shade) + ",160,255'/>";
+    }
+    windowStyles += "</image_list><image name='q26_event_plate' texture='ui/sys_white.g1t' uvwh='0,0,4,4'"
+                    " color='24,32,56,220'/></root>\n";
+    set.addTable("ui/q26_event/uis_q26_event_item_window.xml", TableForm::Plain, windowStyles);
+    set.addTable("ui/q26_event/uil_q26_event_item_window.xml", TableForm::Plain,
+                 "<root>\n  <command load_style='Saves/ui/q26_event/uis_q26_event_item_window.xml'/>\n"
+                 "  <node name='item_window' pos='968,128,0'>"
+                 "<image name='plate' style='q26_event_plate' size_w='120' size_h='120'/>"
+                 "<image name='item_image' style='q26_item_window_image' pos='12,12,0' size_w='96' size_h='96'/>"
+                 "</node>\n</root>\n");
+    set.addTable("ui/q26_event/uil_q26_event_money_window.xml", TableForm::Plain,
+                 "<root>\n  <command load_style='Saves/ui/q26_event/uis_q26_event_item_window.xml'/>\n"
+                 "  <node name='money_window' pos='968,264,0'>"
+                 "<image name='plate' style='q26_event_plate' size_w='200' size_h='40'/>"
+                 "<text name='PocketMoneyValueText' pos='16,8,0'/></node>\n</root>\n");
     set.addTable("ui/q27_item_info/uil_q27_item_info.xml", TableForm::Plain,
                  "<root>\n  <node name='item_info'><text name='item_name'/><text name='item_text'/></node>\n</root>\n");
 
@@ -301,6 +337,7 @@ void writeEventTables(DemoDataSet& set) {
     main.name = "main";
     main.words = {kFieldMapChange, 0, kFieldNpcEnemyReset, kFieldColorMove, kWarmRed, kWarmGreen, kWarmBlue, kColourFull, kOneSecond,
                   kLinearCurve, kKeyLightAngleSet, kKeyLightAcross, kKeyLightUp, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
+                  kOpenEventModes, kItemWindowModes, kItemWindowItem, 0, kOpenerItem, 0, kOpenEventModes, kMoneyWindowModes,
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
@@ -311,7 +348,9 @@ void writeEventTables(DemoDataSet& set) {
                   kCharaEffWait, kPlayerVariable, kOpenerEffectNumber,
                   kCharaColorMoveSet, kPlayerVariable, kColourFull, kColourFull, kColourFull, kColourHalf,
                   kHalfSecond, 0,
-                  kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
+                  kItemWindowVisible, 0, 1, kMoneyWindowVisible, 1, kTimeWait, kOneSecond, kItemWindowVisible, 0, 0,
+                  kMoneyWindowVisible, 0,
+                  kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kFieldCameraYawSet, kBehindThePlayerHundredths, 0, 0, kEnd};

@@ -33,6 +33,15 @@ private:
     size_t m_at = 0;
 };
 
+FieldCharaScreenServices g_fieldScreen;
+
+Vector3 fieldCharaScreenPos(int32_t chara, const Vector3& offset, int32_t joint, bool direct) {
+    Vector3 out(0.0f, 0.0f, 0.0f);
+    if (g_fieldScreen.projectChara == nullptr || !g_fieldScreen.projectChara(chara, offset, joint, direct, out))
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return out;
+}
+
 EventQueryResult queryPosition(int32_t chara, int32_t joint, const Vector3* offset) {
     return queryEventCommand(makeCharaScreenPosQuery(chara, joint, offset));
 }
@@ -140,4 +149,28 @@ bool isCharaOnScreen(int32_t chara, int32_t joint) {
     const int32_t height =
         framework != nullptr ? framework->getScreenHeight() : ambrix::AXFrameworkDX11::kDefaultScreenHeight;
     return isPositionOnScreen(queryPosition(chara, joint, nullptr).position, width, height);
+}
+
+void setFieldCharaScreenServices(const FieldCharaScreenServices& services) { g_fieldScreen = services; }
+
+Vector3 getFieldCharaScreenPos(int32_t chara, const Vector3& offset, int32_t joint) {
+    return fieldCharaScreenPos(chara, offset, joint, false);
+}
+
+Vector3 getFieldCharaScreenPosNoOffset(int32_t chara, int32_t joint) {
+    return getFieldCharaScreenPos(chara, Vector3(0.0f, 0.0f, 0.0f), joint);
+}
+
+Vector3 getFieldCharaScreenPosDirect(int32_t chara, const Vector3& offset, int32_t joint) {
+    return fieldCharaScreenPos(chara, offset, joint, true);
+}
+
+Vector3 getFieldCharaScreenPosDirectNoOffset(int32_t chara, int32_t joint) {
+    return getFieldCharaScreenPosDirect(chara, Vector3(0.0f, 0.0f, 0.0f), joint);
+}
+
+bool isFieldCharaOnScreen(int32_t chara, int32_t joint) {
+    if (g_fieldScreen.hasFieldWorld == nullptr || !g_fieldScreen.hasFieldWorld())
+        return false;
+    return isCharaOnScreen(chara, joint);
 }

@@ -1,15 +1,12 @@
 // The item window overlay and its two windows.
 #include "core/overlay/MessageItemGpGameMode.h"
 
-#include <atomic>
-
+#include "data/items/ItemStatusData.h"
 #include "ui/nodes/UIImage.h"
 
 namespace {
 
 constexpr float kMessageHundredths = 100.0f;
-
-std::atomic<ItemImageLookup> g_itemImages{nullptr};
 
 bool hasArguments(const EventCmdArgList& cmd, size_t first, size_t count) {
     for (size_t i = first; i < first + count; ++i)
@@ -19,10 +16,6 @@ bool hasArguments(const EventCmdArgList& cmd, size_t first, size_t count) {
 }
 
 } // namespace
-
-void setItemImageLookup(ItemImageLookup lookup) {
-    g_itemImages.store(lookup);
-}
 
 MessageItemGp::MessageItemGp(int32_t index) : m_index(index) {
     m_scene.load(kScenePath);
@@ -49,11 +42,11 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         // In 64 bits: the category and number come from event data, and a product that passed the
         // 32-bit range would wrap onto a real item.
         const int64_t item = int64_t{cmd.getIntOr(3, 0)} * kItemsPerCategory + cmd.getIntOr(2, -1);
-        const ItemImageLookup lookup = g_itemImages.load();
-        const int32_t image =
-            item >= 0 && item < kItemCount && lookup != nullptr ? lookup(static_cast<int32_t>(item)) : -1;
-        if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && image >= 0)
-            node->setImageIndex(image, false);
+        // The item's record gives its picture number; an item without one keeps the picture.
+        const ItemDataRecord* record =
+            item >= 0 && item < kItemCount ? ItemStatusData::find(static_cast<int32_t>(item)) : nullptr;
+        if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && record != nullptr)
+            node->setImageIndex(record->imageNumber, false);
         break;
     }
     case kEventCmdItemWindowVisible:

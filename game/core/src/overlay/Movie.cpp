@@ -58,6 +58,9 @@ bool Movie::update(float dt) {
 }
 
 bool Movie::render() {
+    // The movie draws over no 3D scene of its own: the post effects' frame targets are set up
+    // and cleared first (nothing when a scene's pass already did that this frame).
+    resetPostEffects();
     if (m_pPictures != nullptr)
         m_pPictures->render();
     if (m_pPlayback != nullptr)

@@ -1,7 +1,9 @@
 // Installs the field's application steps.
 #include "field/mode/FieldAppSteps.h"
 
+#include "camera/Camera.h"
 #include "core/app/AppSteps.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 #include "core/title/ContinueGame.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
@@ -28,7 +30,10 @@
 #include "field/world/FMWorld.h"
 #include "field/townmap/TownMapManager.h"
 #include "field/facility/FMStateSaveLoad.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "field/schoolmap/SchoolMapPlaceEvents.h"
 #include "field/notices/FMMarqueeManager.h"
@@ -218,6 +223,41 @@ void setFieldMenuQueries(bool install) {
     setLibraryFieldQueries(library);
 }
 
+// The screen-position shortcuts that read the field directly: a character by its number (0 the
+// player) among the field's characters, else the character of the gimmick whose character has
+// that number.
+bool fieldScreenWorldExists() { return FMWorld::getInstance() != nullptr; }
+
+const FMICharacter* fieldCharaByNumber(int32_t chara) {
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore(); core != nullptr && chara >= 0)
+        if (FMICharacter* found = chara == 0 ? core->getPlayer() : core->findByCharaId(chara))
+            return found;
+    const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+    const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByCharaId(chara) : nullptr;
+    const FMIGimmickObject* object = gimmick != nullptr ? gimmick->getObject() : nullptr;
+    return object != nullptr ? object->getCharacter() : nullptr;
+}
+
+bool projectFieldChara(int32_t chara, const Vector3& offset, int32_t joint, bool direct, Vector3& out) {
+    if (!fieldScreenWorldExists())
+        return false;
+    const FMICharacter* character = fieldCharaByNumber(chara);
+    const FMFieldCamera* holder = FMGlobal::getFieldCamera();
+    Camera* camera = holder != nullptr ? holder->getCamera() : nullptr;
+    if (character == nullptr || camera == nullptr)
+        return false;
+    const Vector3 point = character->getJointPosition(joint) + offset;
+    if (!direct) {
+        out = camera->projectToScreenDepth(point);
+        return true;
+    }
+    float depth = 0.0f;
+    out = camera->projectToScreen(point, &depth);
+    // The camera hands its depth out negated; the plain projection keeps the clip depth's sign.
+    out = Vector3(out.getX(), out.getY(), -depth);
+    return true;
+}
+
 // A goal's reward resets the gimmicks of the field, when one runs: every type is rebuilt from its
 // records.
 void resetFieldGimmicks() {
@@ -305,6 +345,11 @@ int32_t currentFieldMapType() { return getFieldMapKind(getCurrentFieldMapId()); 
 
 } // namespace
 
+void setFieldScreenServices(bool install) {
+    setFieldCharaScreenServices(install ? FieldCharaScreenServices{&fieldScreenWorldExists, &projectFieldChara}
+                                        : FieldCharaScreenServices{});
+}
+
 void installFieldAppSteps() {
     setAppStep(APP_STEP_CREATE_FIELD_DATA, &createFieldData);
     setAppStep(APP_STEP_LOAD_FIELD_DATA, &loadFieldData);
@@ -317,6 +362,7 @@ void installFieldAppSteps() {
     setSchoolMapServices(true);
     setSaveLoadMenuServices(true);
     setFieldMenuQueries(true);
+    setFieldScreenServices(true);
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
     setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
@@ -338,6 +384,7 @@ void removeFieldAppSteps() {
     setSchoolMapServices(false);
     setSaveLoadMenuServices(false);
     setFieldMenuQueries(false);
+    setFieldScreenServices(false);
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);
     setMainMenuFieldSaveHook(nullptr);

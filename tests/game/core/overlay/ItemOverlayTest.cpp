@@ -3,25 +3,30 @@
 // draws above the lower-priority overlays.
 #include "core/overlay/MessageItemGpGameMode.h"
 
+#include <string>
+#include <vector>
+
 #include "../SmallModeTestSupport.h"
+#include "MenuDataTables.h"
 #include "core/overlay/PeripheralModeCreators.h"
+#include "data/items/ItemStatusData.h"
 #include "ui/nodes/UIImage.h"
 
 namespace {
 
 using modetest::SmallModeTest;
 
-// Item n's picture is n + 1000.
-int32_t pictureOf(int32_t item) {
-    return item + 1000;
-}
-
 class ItemOverlayTest : public SmallModeTest {
 protected:
     void SetUp() override {
         SmallModeTest::SetUp();
         registerPeripheralModeCreators();
-        setItemImageLookup(&pictureOf);
+        // The item table the game loads: item n's "image_no" is n + 1000, for all 265 items.
+        std::vector<ItemTableRow> rows(MessageItemGp::kItemCount);
+        for (size_t n = 0; n < rows.size(); ++n)
+            rows[n].image = int(n) + 1000;
+        const std::string items = itemTableXml(rows).text();
+        ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(items.data(), items.size()));
         manager->requestPush(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_MESSAGE_ITEM_GP));
         manager->processRequests();
         mode = top<MessageItemGpGameMode>(0);
@@ -38,7 +43,7 @@ protected:
         }
     }
     void TearDown() override {
-        setItemImageLookup(nullptr);
+        ItemStatusData::releaseInstance();
         SmallModeTest::TearDown();
     }
     bool run(std::vector<uint32_t> words) {

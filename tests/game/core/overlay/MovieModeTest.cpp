@@ -11,6 +11,8 @@
 #include <random>
 
 #include "../SmallModeTestSupport.h"
+#include "SceneTargets.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/picture/IpuManager.h"
 #include "core/overlay/MoviePlayback.h"
 #include "core/overlay/MovieTable.h"
@@ -274,6 +276,18 @@ TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers), nullptr);
     EXPECT_EQ(ambrix::getMovieRunSummary().lastState, ambrix::AXMoviePlayer::kStateNone)
         << "stopped and closed";
+}
+
+TEST_F(MovieModeTest, DrawingSetsUpThePostEffectTargetsFirst) {
+    const testsupport::SceneTargets targets(m_device);
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    addMovieFile(getMoviePath(0, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 10);
+    Movie* movie = openMovie(0, true);
+    ASSERT_NE(movie, nullptr);
+    postEffects->setPostPassDone(false);
+    EXPECT_TRUE(movie->render());
+    EXPECT_TRUE(postEffects->isPostPassDone()) << "the scene pass is closed before the movie draws";
 }
 
 TEST_F(MovieModeTest, RefusedIdsAndMissingDecodingEndTheModeAtItsFirstUpdate) {

@@ -15,6 +15,7 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 #include "core/picture/IpuManager.h"
 #include "event/Contrast.h"
 #include "field/event/FMPictureEventExec.h"
@@ -25,6 +26,7 @@
 #include "ambrix/model/AXModelBase.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/mode/FMGlobal.h"
+#include "field/mode/FieldAppSteps.h"
 #include "event/chara/Chara.h"
 #include "field/hud/FMItemLog.h"
 #include "field/notices/FMMarqueeManager.h"
@@ -293,6 +295,40 @@ TEST_F(FieldWorldPeripheryTest, AJointPositionQueryIsAnsweredWithTheFieldCameras
     EventQueryResult missing;
     EXPECT_FALSE(world.getWorldEvent()->execQuery(EventCmdArgList({0x76000009, 999, 2}), missing))
         << "no such character: not answered";
+}
+
+// The shortcuts that read the field without the query: the joint plus offset through the field
+// camera (depth negated) or its plain projection (depth as it comes), zero for a missing character
+// and for no field at all. (With a field, the on-screen test is the query's, which the shortcut
+// tests of the core cover.)
+TEST_F(FieldWorldPeripheryTest, FieldScreenPositionShortcutsProjectTheCharactersJoint) {
+    const Vector3 zero(0.0f);
+    const Vector3 offset(0.0f, 1.5f, 0.0f);
+    auto isZero = [](const Vector3& v) { return v.getX() == 0.0f && v.getY() == 0.0f && v.getZ() == 0.0f; };
+    EXPECT_TRUE(isZero(getFieldCharaScreenPos(0, offset, 2))) << "nothing installed";
+    EXPECT_FALSE(isFieldCharaOnScreen(0, 2));
+    startField();
+    setFieldScreenServices(true);
+    Camera* camera = field->getWorld()->getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    for (const Vector3& o : {offset, zero}) {
+        const Vector3 expected = camera->projectToScreenDepth(player()->getJointPosition(2) + o);
+        const Vector3 viaCamera = o.getY() != 0.0f ? getFieldCharaScreenPos(0, o, 2) : getFieldCharaScreenPosNoOffset(0, 2);
+        const Vector3 direct =
+            o.getY() != 0.0f ? getFieldCharaScreenPosDirect(0, o, 2) : getFieldCharaScreenPosDirectNoOffset(0, 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(viaCamera[i], expected[i], 0.01f) << i;
+            EXPECT_NEAR(direct[i], expected[i], 0.01f) << i;
+        }
+        EXPECT_NEAR(viaCamera.getZ(), expected.getZ(), 1e-5f);
+        EXPECT_NEAR(direct.getZ(), -expected.getZ(), 1e-5f);
+        EXPECT_NE(expected.getZ(), 0.0f);
+    }
+    EXPECT_TRUE(isZero(getFieldCharaScreenPos(999, offset, 2))) << "no such character";
+    EXPECT_TRUE(isZero(getFieldCharaScreenPosDirect(999, offset, 2)));
+    setFieldScreenServices(false);
+    EXPECT_TRUE(isZero(getFieldCharaScreenPos(0, offset, 2)));
+    EXPECT_FALSE(isFieldCharaOnScreen(0, 2));
 }
 
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked

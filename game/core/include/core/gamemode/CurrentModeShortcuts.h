@@ -52,3 +52,27 @@ Vector3 queryFirstCharaScreenPos2(const std::vector<int32_t>& charas, const Vect
 // the framework's, width x height.
 bool isCharaOnScreen(int32_t chara, int32_t joint);
 bool isPositionOnScreen(const Vector3& position, int32_t width, int32_t height);
+
+// What the field map gives the screen-position shortcuts that do not go through the query: the
+// field installs it while it is part of the game (none installed: there is no field world).
+struct FieldCharaScreenServices {
+    // Whether the field world exists.
+    bool (*hasFieldWorld)() = nullptr;
+    // Screen pixels of the joint position plus offset of the field character with that number (the
+    // field's characters first, then a gimmick's character of that number). direct: the
+    // camera's own projection, its depth as it comes; otherwise the field camera's projection after
+    // it refreshes its matrices, with the depth negated. False when the field, the character or the
+    // camera is missing.
+    bool (*projectChara)(int32_t chara, const Vector3& offset, int32_t joint, bool direct, Vector3& out) = nullptr;
+};
+void setFieldCharaScreenServices(const FieldCharaScreenServices& services);
+
+// The field character's joint plus offset on screen; zero when the field, the character or the
+// gimmick is missing.
+Vector3 getFieldCharaScreenPos(int32_t chara, const Vector3& offset, int32_t joint);
+Vector3 getFieldCharaScreenPosNoOffset(int32_t chara, int32_t joint);
+// The same through the camera's plain projection (depth not negated).
+Vector3 getFieldCharaScreenPosDirect(int32_t chara, const Vector3& offset, int32_t joint);
+Vector3 getFieldCharaScreenPosDirectNoOffset(int32_t chara, int32_t joint);
+// False without a field world; otherwise isCharaOnScreen.
+bool isFieldCharaOnScreen(int32_t chara, int32_t joint);

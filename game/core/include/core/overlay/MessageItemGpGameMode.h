@@ -13,11 +13,6 @@ inline constexpr uint32_t kEventCmdItemWindowPosition = 0x75400001;
 inline constexpr uint32_t kEventCmdItemWindowItem = 0x75400002;
 inline constexpr uint32_t kEventCmdItemWindowVisible = 0x75400003;
 
-// The picture number ("image_no") of an item 0..264 from the item status data; -1 for an item
-// without a record. Installed by the item data's owner; none installed: no item has a picture.
-using ItemImageLookup = int32_t (*)(int32_t itemId);
-void setItemImageLookup(ItemImageLookup lookup);
-
 class MessageItemGp final : public EventExec {
 public:
     static constexpr const char* kScenePath = "Saves/ui/q26_event/uil_q26_event_item_window.xml";

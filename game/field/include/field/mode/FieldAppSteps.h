@@ -8,3 +8,6 @@
 
 void installFieldAppSteps();
 void removeFieldAppSteps();
+// The field's part of the character screen-position shortcuts (core/gamemode/CurrentModeShortcuts.h),
+// installed and removed with the steps above.
+void setFieldScreenServices(bool install);
