@@ -501,6 +501,19 @@ const std::map<std::string, Painter>& namedPictures() {
         {"phone_list_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"jukebox_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"tablechat_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        // The phone apps' list marks: the cursor row's bar, a "new" or "in the playlist" dot and
+        // the "playing" triangle.
+        {"phone_row_hilight", plain([] { return highlightBar(128, 32); })},
+        {"phone_new_mark", plain([] {
+             Canvas canvas(16, 16);
+             canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
+             return canvas;
+         })},
+        {"phone_play_mark", plain([] {
+             Canvas canvas(16, 16);
+             canvas.fillPolygon({{3.0f, 2.0f}, {14.0f, 8.0f}, {3.0f, 14.0f}}, kText);
+             return canvas;
+         })},
     };
     return pictures;
 }

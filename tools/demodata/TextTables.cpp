@@ -102,6 +102,8 @@ void writeTextTables(DemoDataSet& set) {
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
     for (auto& entry : demoPhoneListTexts())
         named.push_back(std::move(entry));
+    for (auto& entry : demoPhoneAppTexts())
+        named.push_back(std::move(entry));
     for (const auto& [name, words] : named)
         text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +
                 "\"/>";
