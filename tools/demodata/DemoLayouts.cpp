@@ -37,8 +37,8 @@ layoutfile::LayoutPaneDescription textBox(const std::string& name, int16_t width
     return {name, 2, false, width, height, 0x11, 1, std::move(text)};
 }
 
-layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t width, int16_t height, float x,
-                                                float y) {
+layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t width, int16_t height,
+                                                float x, float y) {
     layoutfile::LayoutPaneDescription pane = textBox(name, width, height);
     pane.x = x;
     pane.y = y;
@@ -46,8 +46,8 @@ layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t
 }
 
 // A placed one-line text box that shrinks a text wider than itself until it fits.
-layoutfile::LayoutPaneDescription fittedTextBox(const std::string& name, int16_t width, int16_t height, float x,
-                                                float y) {
+layoutfile::LayoutPaneDescription fittedTextBox(const std::string& name, int16_t width, int16_t height,
+                                                float x, float y) {
     layoutfile::LayoutPaneDescription pane = placedTextBox(name, width, height, x, y);
     pane.shrinksToFit = true;
     return pane;
@@ -297,14 +297,16 @@ layoutfile::LayoutDescription wallpaperChangeLayout() {
         // The rows: slot 0, then slots 2 to 6.
         const int row = slot == 0 ? 0 : slot - 1;
         const std::string null = numberedName("Null_slot_%02d", slot);
-        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, 0.0f, chosen ? 160.0f : -10.0f - 56.0f * float(row)});
+        const float y = chosen ? 160.0f : -10.0f - 56.0f * float(row);
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, 0.0f, y});
         const std::string picture = numberedName("Tex_wpc_pic_%02d", slot);
         if (chosen)
             d.panes.push_back({picture, 1, false, 300, 170, 0x11, 1, {}, 0.0f, 0.0f, "17_wpc_pic_image00"});
         else
             d.panes.push_back({picture, 1, false, 80, 45, 0x11, 1, {}, -120.0f, 0.0f, "17_wpc_pic_image00"});
-        d.panes.push_back(chosen ? placedTextBox(numberedName("Txt_pic_name_%02d", slot), 300, kRowTextHeight, 0.0f, -108.0f)
-                                 : placedTextBox(numberedName("Txt_pic_name_%02d", slot), 220, kRowTextHeight, 45.0f, 0.0f));
+        const std::string name = numberedName("Txt_pic_name_%02d", slot);
+        d.panes.push_back(chosen ? placedTextBox(name, 300, kRowTextHeight, 0.0f, -108.0f)
+                                 : placedTextBox(name, 220, kRowTextHeight, 45.0f, 0.0f));
         d.panes.push_back({numberedName("Swt_wpc_new_%02d", slot), 1, false, 16, 16, 0x11, 1, {},
                            chosen ? 140.0f : 160.0f, chosen ? 75.0f : 14.0f, "phone_new_mark"});
         for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"})
@@ -334,12 +336,14 @@ layoutfile::LayoutDescription jukeboxFrameLayout() {
     caption.text = u"JUKEBOX";
     constexpr float kListMiddle = kJukeboxListTop - 5.0f * float(kJukeboxRowHeight);
     d.panes = {{"Root_jukebox_list_bg", 0, false},
-               {"Pic_jukebox_panel", 1, false, 360, 10 * kJukeboxRowHeight + 40, 0x11, 1, {}, 0.0f, kListMiddle,
-                "jukebox_frame"},
+               {"Pic_jukebox_panel", 1, false, 360, 10 * kJukeboxRowHeight + 40, 0x11, 1, {}, 0.0f,
+                kListMiddle, "jukebox_frame"},
                {"Root_viewlayout", 0, false, 0, 0, 0x11, 1, {}, kJukeboxListLeft, kJukeboxListTop},
                caption,
-               {"scroll_base", 1, false, 8, 10 * kJukeboxRowHeight, 0x11, 1, {}, 174.0f, kListMiddle, "phone_list_frame"},
-               {"scroll_slider", 1, false, 8, 80, 0x11, 1, {}, 174.0f, kJukeboxListTop - 40.0f, "phone_icon_frame"}};
+               {"scroll_base", 1, false, 8, 10 * kJukeboxRowHeight, 0x11, 1, {}, 174.0f, kListMiddle,
+                "phone_list_frame"},
+               {"scroll_slider", 1, false, 8, 80, 0x11, 1, {}, 174.0f, kJukeboxListTop - 40.0f,
+                "phone_icon_frame"}};
     d.animationTags = {{"caption", 0, 20, {"caption_text"}}, {"caption_out", 0, 20, {"caption_text"}}};
     return d;
 }
@@ -348,8 +352,8 @@ layoutfile::LayoutDescription jukeboxListLayout() {
     layoutfile::LayoutDescription d;
     // The list keeps one row more than its height covers (the one that scrolls in): nine rows'
     // height give the ten rows of the panel.
-    d.panes = {{"Root_jukebox_list_SL", 0, false, kJukeboxRowWidth, 9 * kJukeboxRowHeight, 0, 1, {}, kJukeboxListLeft,
-                kJukeboxListTop}};
+    d.panes = {{"Root_jukebox_list_SL", 0, false, kJukeboxRowWidth, 9 * kJukeboxRowHeight, 0, 1, {},
+                kJukeboxListLeft, kJukeboxListTop}};
     return d;
 }
 
@@ -384,7 +388,8 @@ layoutfile::LayoutDescription jukeboxRowLayout() {
 // The background: one of the nine music pictures over the whole phone screen.
 layoutfile::LayoutDescription jukeboxBackgroundLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_bg", 0, false}, {"17_juke_bg", 1, false, 366, 696, 0x11, 1, {}, 0.0f, 0.0f, "17_juke_bg00"}};
+    d.panes = {{"Root_jukebox_bg", 0, false},
+               {"17_juke_bg", 1, false, 366, 696, 0x11, 1, {}, 0.0f, 0.0f, "17_juke_bg00"}};
     d.animationTags = {{"bg", 0, 20, {"17_juke_bg"}}, {"bg_out", 0, 20, {"17_juke_bg"}}};
     return d;
 }
@@ -527,9 +532,10 @@ layoutfile::LayoutDescription tableChatTopLayout() {
     for (int slot = 1; slot <= 6; ++slot) {
         const int i = slot - 1;
         const std::string null = numberedName("Null_chara_%04d", slot);
-        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, -115.0f + 115.0f * float(i % 3), 186.0f - 76.0f * float(i / 3)});
-        d.panes.push_back({numberedName("tex_char_icon01_%04d", slot), 1, false, 44, 44, 0x11, 1, {}, 0.0f, 10.0f,
-                           "17_tc_char_icon00"});
+        const float x = -115.0f + 115.0f * float(i % 3), y = 186.0f - 76.0f * float(i / 3);
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, x, y});
+        d.panes.push_back({numberedName("tex_char_icon01_%04d", slot), 1, false, 44, 44, 0x11, 1, {}, 0.0f,
+                           10.0f, "17_tc_char_icon00"});
         d.panes.push_back(fittedTextBox(numberedName("txt_charaname%02d", slot), 110, 24, 0.0f, -24.0f));
         d.parents.push_back({numberedName("tex_char_icon01_%04d", slot), null});
         d.parents.push_back({numberedName("txt_charaname%02d", slot), null});
@@ -557,12 +563,14 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
         const std::vector<layoutfile::LayoutPaneDescription> parts = {
             {numberedName("Pic_table_select_bg_%04d", slot), 1, false, 340, 84, 0x11, 1, {}, 0.0f, 0.0f,
              "tablechat_frame"},
-            {numberedName("hilight_%04d", slot), 1, false, 346, 90, 0x11, 1, {}, 0.0f, 0.0f, "phone_icon_frame"},
+            {numberedName("hilight_%04d", slot), 1, false, 346, 90, 0x11, 1, {}, 0.0f, 0.0f,
+             "phone_icon_frame"},
             {numberedName("tex_char_icon01_%04d", slot), 1, false, 56, 56, 0x11, 1, {}, -130.0f, 0.0f,
              "17_tc_char_icon00"},
             fittedTextBox(numberedName("txt_table_name_%04d", slot), 250, kRowTextHeight, 32.0f, 16.0f),
             fittedTextBox(numberedName("txt_%04d", slot), 250, 26, 32.0f, -18.0f),
-            {numberedName("w_icon01_%04d", slot), 1, false, 14, 14, 0x11, 1, {}, 152.0f, 26.0f, "phone_new_mark"}};
+            {numberedName("w_icon01_%04d", slot), 1, false, 14, 14, 0x11, 1, {}, 152.0f, 26.0f,
+             "phone_new_mark"}};
         for (const layoutfile::LayoutPaneDescription& part : parts) {
             d.panes.push_back(part);
             d.parents.push_back({part.name, null});
@@ -571,8 +579,8 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
     const float barMiddle = kFirstRowY - 1.5f * kRowStep;
     d.panes.push_back({"Null_scroll", 0, false});
     d.panes.push_back({"scroll_base", 1, false, 8, 352, 0x11, 1, {}, 176.0f, barMiddle, "phone_list_frame"});
-    d.panes.push_back({"scroll_slider01", 1, false, 8, 60, 0x11, 1, {}, 176.0f, barMiddle, "phone_icon_frame"});
-    d.panes.push_back({"scroll_slider02", 1, false, 8, 60, 0x11, 1, {}, 176.0f, barMiddle, "phone_icon_frame"});
+    for (const char* slider : {"scroll_slider01", "scroll_slider02"})
+        d.panes.push_back({slider, 1, false, 8, 60, 0x11, 1, {}, 176.0f, barMiddle, "phone_icon_frame"});
     for (const char* pane : {"scroll_base", "scroll_slider01", "scroll_slider02"})
         d.parents.push_back({pane, "Null_scroll"});
     d.animationTags = {{"select01_in", 0, 15, {"Null_rows"}},   {"select01_out", 0, 15, {"Null_rows"}},
@@ -746,7 +754,8 @@ DemoTextures texturesOf(const std::string& layout) {
     if (layout.rfind("17_gossip", 0) == 0 || layout.rfind("17_hide_and_seek", 0) == 0)
         return {{"phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
     if (layout == "17_jukebox_VL")
-        return {{"phone_row_hilight", "phone_play_mark", "phone_icon_frame", "phone_new_mark"}, {"cmn_cursor"}};
+        return {{"phone_row_hilight", "phone_play_mark", "phone_icon_frame", "phone_new_mark"},
+                {"cmn_cursor"}};
     if (layout.rfind("17_jukebox", 0) == 0)
         return {{"jukebox_frame", "phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
     if (layout == "17_wallpaper_change") {
@@ -761,7 +770,8 @@ DemoTextures texturesOf(const std::string& layout) {
     if (layout == "17_tablechat_03")
         return {{"17_tc_char_icon00", "17_tc_char_icon01", "17_tc_char_icon02", "17_tc_char_icon03"}, {}};
     if (layout == "17_tablechat_top" || layout == "17_tablechat_01") {
-        std::vector<std::string> pictures = {"tablechat_frame", "phone_icon_frame", "phone_list_frame", "phone_new_mark"};
+        std::vector<std::string> pictures = {"tablechat_frame", "phone_icon_frame", "phone_list_frame",
+                                             "phone_new_mark"};
         for (int n = 0; n < 19; ++n)
             pictures.push_back(numberedName("17_tc_char_icon%02d", n));
         return {pictures, {"cmn_cursor"}};

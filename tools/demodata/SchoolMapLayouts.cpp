@@ -26,7 +26,8 @@ struct SchoolMapWindowRows {
     int32_t switchBase;
 };
 constexpr SchoolMapWindowRows kSchoolMapWindows[] = {{"sclhouse", 7, 3, 0}, {"facility", 6, 7, 4}, {"other", 6, 11, 8}};
-static_assert(kSchoolMapWindows[0].rows <= 7 && kSchoolMapWindows[1].rows <= 7 && kSchoolMapWindows[2].rows <= 7);
+static_assert(kSchoolMapWindows[0].rows <= 7 && kSchoolMapWindows[1].rows <= 7 &&
+              kSchoolMapWindows[2].rows <= 7);
 
 std::string schoolMapName(const char* pattern, int32_t a, int32_t b = 0) {
     char name[64];
@@ -137,8 +138,8 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
             const std::string name = schoolMapName("Select_%02d_%02d", kind, row);
             for (layoutfile::LayoutPaneDescription& pane : d.panes)
                 if (pane.name == name)
-                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1, places[kind][row], 0.0f,
-                            y - middle};
+                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1,
+                            places[kind][row], 0.0f, y - middle};
             placeDemoChild(d, name, picture);
             const std::string marker = schoolMapName("Pos_add_s_%02d_%02d", kind, row);
             placeDemoPane(d, marker, 0, 0, float(kPlaceRowWidth) / 2.0f - 40.0f, y - middle + 16.0f);

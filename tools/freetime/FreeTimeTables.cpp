@@ -356,8 +356,9 @@ std::vector<std::pair<std::string, std::string>> demoPhoneAppTexts() {
     // The top menu's caption while no chat is chosen.
     std::vector<std::pair<std::string, std::string>> texts = {{"STR_CHAT_DEFINE_000", "Choose a table"}};
     for (int32_t row = 0; row < TableChat::kCount; ++row) {
-        texts.push_back({tableChatName(row), std::string(kPlaces[row % 9]) + " Chat " + std::to_string(row + 1)});
-        texts.push_back({tableChatInfo(row), std::string("Talk after class, group ") + std::to_string(row + 1)});
+        const std::string number = std::to_string(row + 1);
+        texts.push_back({tableChatName(row), std::string(kPlaces[row % 9]) + " Chat " + number});
+        texts.push_back({tableChatInfo(row), "Talk after class, group " + number});
     }
     for (int32_t n = 0; n < 63; ++n)
         texts.push_back({trackName(n), std::string(kMoods[n % 7]) + " Theme " + std::to_string(n / 7 + 1)});
