@@ -37,6 +37,22 @@ layoutfile::LayoutPaneDescription textBox(const std::string& name, int16_t width
     return {name, 2, false, width, height, 0x11, 1, std::move(text)};
 }
 
+layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t width, int16_t height,
+                                                float x, float y) {
+    layoutfile::LayoutPaneDescription pane = textBox(name, width, height);
+    pane.x = x;
+    pane.y = y;
+    return pane;
+}
+
+// A placed one-line text box that shrinks a text wider than itself until it fits.
+layoutfile::LayoutPaneDescription fittedTextBox(const std::string& name, int16_t width, int16_t height,
+                                                float x, float y) {
+    layoutfile::LayoutPaneDescription pane = placedTextBox(name, width, height, x, y);
+    pane.shrinksToFit = true;
+    return pane;
+}
+
 // The title: its background and the game's name as pictures, the version in the lower right
 // corner, the prompt under the name and the menu's entries below it (both lists in the same
 // places), in layout units from the screen's middle, y up. Text boxes are sized for the texts
@@ -321,22 +337,38 @@ layoutfile::LayoutDescription phoneMusicLayout() {
     return d;
 }
 
-// The phone's wallpaper change: seven carousel slots (a picture, a name, a "new" mark) and the
-// in, out, cursor and turning animations.
+// The phone's wallpaper change on the phone's screen: a panel, the chosen wallpaper (slot 1) large
+// at the top under the cursor's frame with its name below it, and the other slots as rows under it
+// (slot 0, the wallpaper before the chosen one, first), each a small picture, a name and a "new"
+// mark; the in, out, cursor and turning animations.
 layoutfile::LayoutDescription wallpaperChangeLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_wallpaper_change", 0, false}, {"wpc_cursor", 1, false}};
+    // The home screen's band above it carries the app's title.
+    d.panes = {{"Root_wallpaper_change", 0, false},
+               {"Pic_wpc_panel", 1, false, 360, 590, 0x11, 1, {}, 0.0f, -35.0f, "phone_list_frame"}};
     std::vector<std::string> slots;
     for (int slot = 0; slot < 7; ++slot) {
+        const bool chosen = slot == 1;
+        // The rows: slot 0, then slots 2 to 6.
+        const int row = slot == 0 ? 0 : slot - 1;
         const std::string null = numberedName("Null_slot_%02d", slot);
-        d.panes.push_back({null, 0, false});
-        for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"}) {
-            const std::string name = numberedName(kind, slot);
-            d.panes.push_back(kind[1] == 'x' ? textBox(name, 240, kRowTextHeight) : layoutfile::LayoutPaneDescription{name, 1, false});
-            d.parents.push_back({name, null});
-        }
+        const float y = chosen ? 160.0f : -10.0f - 56.0f * float(row);
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, 0.0f, y});
+        const std::string picture = numberedName("Tex_wpc_pic_%02d", slot);
+        if (chosen)
+            d.panes.push_back({picture, 1, false, 300, 170, 0x11, 1, {}, 0.0f, 0.0f, "17_wpc_pic_image00"});
+        else
+            d.panes.push_back({picture, 1, false, 80, 45, 0x11, 1, {}, -120.0f, 0.0f, "17_wpc_pic_image00"});
+        const std::string name = numberedName("Txt_pic_name_%02d", slot);
+        d.panes.push_back(chosen ? placedTextBox(name, 300, kRowTextHeight, 0.0f, -108.0f)
+                                 : placedTextBox(name, 220, kRowTextHeight, 45.0f, 0.0f));
+        d.panes.push_back({numberedName("Swt_wpc_new_%02d", slot), 1, false, 16, 16, 0x11, 1, {},
+                           chosen ? 140.0f : 160.0f, chosen ? 75.0f : 14.0f, "phone_new_mark"});
+        for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"})
+            d.parents.push_back({numberedName(kind, slot), null});
         slots.push_back(null);
     }
+    d.panes.push_back({"wpc_cursor", 1, false, 316, 186, 0x11, 1, {}, 0.0f, 160.0f, "phone_icon_frame"});
     d.animationTags = {{"Tag_wallpaper_change_in", 0, 20, {"Root_wallpaper_change"}},
                        {"Tag_wallpaper_change_out", 0, 20, {"Root_wallpaper_change"}},
                        {"Tag_cursor_loop", 0, 40, {"wpc_cursor"}},
@@ -345,44 +377,74 @@ layoutfile::LayoutDescription wallpaperChangeLayout() {
     return d;
 }
 
-// The phone's jukebox: the list frame (caption, scroll bar, the place of the list), the list area
-// of six rows, one track row (names, playing, playlist and new marks, the cursor highlight) and
-// the background picture.
-constexpr int16_t kJukeboxRowHeight = 40;
+// The phone's jukebox on the phone's screen: the list frame (a panel, the caption, the scroll bar
+// and the place of the list), the list area of ten rows, one track row (names, playing, playlist
+// and new marks, the cursor highlight) and the background picture.
+constexpr int16_t kJukeboxRowHeight = 48;
+constexpr int16_t kJukeboxRowWidth = 340;
+constexpr float kJukeboxListLeft = -170.0f;
+constexpr float kJukeboxListTop = 250.0f;
 
 layoutfile::LayoutDescription jukeboxFrameLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_list_bg", 0, false}, {"Root_viewlayout", 0, false}, textBox("caption_text", kLineWidth, kLineHeight, u"JUKEBOX"),
-               {"scroll_base", 1, false},          {"scroll_slider", 1, false}};
+    layoutfile::LayoutPaneDescription caption = placedTextBox("caption_text", 340, kLineHeight, 0.0f, 300.0f);
+    caption.text = u"JUKEBOX";
+    constexpr float kListMiddle = kJukeboxListTop - 5.0f * float(kJukeboxRowHeight);
+    d.panes = {{"Root_jukebox_list_bg", 0, false},
+               {"Pic_jukebox_panel", 1, false, 360, 10 * kJukeboxRowHeight + 40, 0x11, 1, {}, 0.0f,
+                kListMiddle, "jukebox_frame"},
+               {"Root_viewlayout", 0, false, 0, 0, 0x11, 1, {}, kJukeboxListLeft, kJukeboxListTop},
+               caption,
+               {"scroll_base", 1, false, 8, 10 * kJukeboxRowHeight, 0x11, 1, {}, 174.0f, kListMiddle,
+                "phone_list_frame"},
+               {"scroll_slider", 1, false, 8, 80, 0x11, 1, {}, 174.0f, kJukeboxListTop - 40.0f,
+                "phone_icon_frame"}};
     d.animationTags = {{"caption", 0, 20, {"caption_text"}}, {"caption_out", 0, 20, {"caption_text"}}};
     return d;
 }
 
 layoutfile::LayoutDescription jukeboxListLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_list_SL", 0, false, 480, 6 * kJukeboxRowHeight, 0}};
+    // The list keeps one row more than its height covers (the one that scrolls in): nine rows'
+    // height give the ten rows of the panel.
+    d.panes = {{"Root_jukebox_list_SL", 0, false, kJukeboxRowWidth, 9 * kJukeboxRowHeight, 0, 1, {},
+                kJukeboxListLeft, kJukeboxListTop}};
     return d;
 }
 
+// One track row from its top-left corner: the cursor's bar behind the name, the playing triangle
+// on the left, the playlist marks on the right (an empty frame: not in the playlist; a dot: in it)
+// and the "new" dot before them.
 layoutfile::LayoutDescription jukeboxRowLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_VL", 0, false, 480, kJukeboxRowHeight, 0},
-               textBox("music_name_off_0001", kRowTextWidth, kRowTextHeight),
-               textBox("music_name_on_0001", kRowTextWidth, kRowTextHeight),
-               {"17_playback01_0001", 1, false},
-               {"17_playback02_0001", 1, false},
-               {"17_playlist01_0001", 1, false},
-               {"17_playlist02_0001", 1, false},
-               {"17_playlist03_0001", 1, false},
-               {"17_text_new", 1, false},
-               {"select_hilight", 1, false}};
+    constexpr float kMiddleY = -float(kJukeboxRowHeight) / 2.0f;
+    d.panes = {{"Root_jukebox_VL", 0, false, kJukeboxRowWidth, kJukeboxRowHeight, 0},
+               {"select_hilight", 1, false, kJukeboxRowWidth, kJukeboxRowHeight - 4, 0x11, 1, {},
+                float(kJukeboxRowWidth) / 2.0f, kMiddleY, "phone_row_hilight"},
+               fittedTextBox("music_name_off_0001", 250, kRowTextHeight, 160.0f, kMiddleY),
+               fittedTextBox("music_name_on_0001", 250, kRowTextHeight, 160.0f, kMiddleY),
+               {"17_playback01_0001", 1, false, 16, 16, 0x11, 1, {}, 16.0f, kMiddleY, "phone_play_mark"},
+               {"17_playback02_0001", 1, false, 20, 20, 0x11, 1, {}, 16.0f, kMiddleY, "phone_icon_frame"},
+               {"17_playlist01_0001", 1, false, 16, 16, 0x11, 1, {}, 318.0f, kMiddleY, "phone_icon_frame"},
+               {"17_playlist02_0001", 1, false, 12, 12, 0x11, 1, {}, 318.0f, kMiddleY, "phone_new_mark"},
+               {"17_playlist03_0001", 1, false, 16, 16, 0x11, 1, {}, 318.0f, kMiddleY, "phone_new_mark"},
+               {"17_text_new", 1, false, 10, 10, 0x11, 1, {}, 296.0f, kMiddleY + 8.0f, "phone_new_mark"}};
+    // The cursor's bar shows from the select animation's second frame on and stays at its end; the
+    // rewound animation (frame 0) hides it on the row the cursor left.
+    d.panes[1].hidden = true;
     d.animationTags = {{"select", 0, 30, {"select_hilight"}}};
+    d.curves.push_back({"select_hilight",
+                        layoutfile::kCurveVisibility,
+                        0,
+                        {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
     return d;
 }
 
+// The background: one of the nine music pictures over the whole phone screen.
 layoutfile::LayoutDescription jukeboxBackgroundLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_bg", 0, false}, {"17_juke_bg", 1, false}};
+    d.panes = {{"Root_jukebox_bg", 0, false},
+               {"17_juke_bg", 1, false, 366, 696, 0x11, 1, {}, 0.0f, 0.0f, "17_juke_bg00"}};
     d.animationTags = {{"bg", 0, 20, {"17_juke_bg"}}, {"bg_out", 0, 20, {"17_juke_bg"}}};
     return d;
 }
@@ -394,14 +456,6 @@ constexpr int16_t kPhoneListRowHeight = 40;
 constexpr int16_t kPhoneListWidth = 340;
 constexpr float kPhoneListLeft = -170.0f;
 constexpr float kPhoneListTop = 240.0f;
-
-layoutfile::LayoutPaneDescription placedTextBox(const std::string& name, int16_t width, int16_t height, float x,
-                                                float y) {
-    layoutfile::LayoutPaneDescription pane = textBox(name, width, height);
-    pane.x = x;
-    pane.y = y;
-    return pane;
-}
 
 layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, const char* tag, bool scrollBar) {
     layoutfile::LayoutDescription d;
@@ -522,14 +576,25 @@ layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
 
 // The phone's table chat: the selection (top menu and group select), one chat of six two-sided
 // row slots, the talk-topic header window, and the topic list's area and row.
+// The top menu on the upper part of the phone's screen: a panel with the chat's name at the top
+// and the six members' faces with their names in two rows of three.
 layoutfile::LayoutDescription tableChatTopLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_tablechat_top", 0, false}, textBox("txt_table_name")};
-    for (int slot = 1; slot <= 6; ++slot)
-        for (const char* kind : {"Null_chara_%04d", "tex_char_icon01_%04d", "txt_charaname%02d"}) {
-            const std::string name = numberedName(kind, slot);
-            d.panes.push_back(paneOf(name));
-        }
+    // Under the home screen's band, which keeps the app's title.
+    d.panes = {{"Root_tablechat_top", 0, false},
+               {"Pic_tablechat_top_panel", 1, false, 360, 196, 0x11, 1, {}, 0.0f, 168.0f, "tablechat_frame"},
+               fittedTextBox("txt_table_name", 330, kRowTextHeight, 0.0f, 244.0f)};
+    for (int slot = 1; slot <= 6; ++slot) {
+        const int i = slot - 1;
+        const std::string null = numberedName("Null_chara_%04d", slot);
+        const float x = -115.0f + 115.0f * float(i % 3), y = 186.0f - 76.0f * float(i / 3);
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, x, y});
+        d.panes.push_back({numberedName("tex_char_icon01_%04d", slot), 1, false, 44, 44, 0x11, 1, {}, 0.0f,
+                           10.0f, "17_tc_char_icon00"});
+        d.panes.push_back(fittedTextBox(numberedName("txt_charaname%02d", slot), 110, 24, 0.0f, -24.0f));
+        d.parents.push_back({numberedName("tex_char_icon01_%04d", slot), null});
+        d.parents.push_back({numberedName("txt_charaname%02d", slot), null});
+    }
     d.animationTags = {{"caption_in", 0, 15, {"txt_table_name"}},
                        {"caption_out", 0, 15, {"txt_table_name"}},
                        {"member_in", 0, 15, {"Null_chara_0001"}},
@@ -537,20 +602,40 @@ layoutfile::LayoutDescription tableChatTopLayout() {
     return d;
 }
 
+// The group select under the top menu: four rows, each a panel with the chat's icon, name,
+// description, "new" dot and the cursor's frame. The carousel's prepared rows (slots 5 and 6 above
+// the first row, 7 and 8 below the last) lie behind the first and the last row: they come first in
+// drawing order.
 layoutfile::LayoutDescription tableChatSelectLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_01", 0, false}, {"Null_rows", 0, false}};
-    for (int slot = 1; slot <= 8; ++slot)
-        for (const char* kind : {"Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d", "txt_%04d",
-                                 "w_icon01_%04d", "hilight_%04d"}) {
-            const std::string name = numberedName(kind, slot);
-            d.panes.push_back(paneOf(name));
-            d.parents.push_back({name, "Null_rows"});
+    constexpr float kRowStep = 90.0f, kFirstRowY = 20.0f;
+    for (int slot : {5, 6, 7, 8, 1, 2, 3, 4}) {
+        const int place = slot <= 4 ? slot - 1 : slot <= 6 ? 0 : 3;
+        const std::string null = numberedName("Null_table_select_%04d", slot);
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, 0.0f, kFirstRowY - kRowStep * float(place)});
+        d.parents.push_back({null, "Null_rows"});
+        const std::vector<layoutfile::LayoutPaneDescription> parts = {
+            {numberedName("Pic_table_select_bg_%04d", slot), 1, false, 340, 84, 0x11, 1, {}, 0.0f, 0.0f,
+             "tablechat_frame"},
+            {numberedName("hilight_%04d", slot), 1, false, 346, 90, 0x11, 1, {}, 0.0f, 0.0f,
+             "phone_icon_frame"},
+            {numberedName("tex_char_icon01_%04d", slot), 1, false, 56, 56, 0x11, 1, {}, -130.0f, 0.0f,
+             "17_tc_char_icon00"},
+            fittedTextBox(numberedName("txt_table_name_%04d", slot), 250, kRowTextHeight, 32.0f, 16.0f),
+            fittedTextBox(numberedName("txt_%04d", slot), 250, 26, 32.0f, -18.0f),
+            {numberedName("w_icon01_%04d", slot), 1, false, 14, 14, 0x11, 1, {}, 152.0f, 26.0f,
+             "phone_new_mark"}};
+        for (const layoutfile::LayoutPaneDescription& part : parts) {
+            d.panes.push_back(part);
+            d.parents.push_back({part.name, null});
         }
+    }
+    const float barMiddle = kFirstRowY - 1.5f * kRowStep;
     d.panes.push_back({"Null_scroll", 0, false});
-    d.panes.push_back({"scroll_base", 1, false, 8, 240});
-    d.panes.push_back({"scroll_slider01", 1, false, 8, 60});
-    d.panes.push_back({"scroll_slider02", 1, false, 8, 60});
+    d.panes.push_back({"scroll_base", 1, false, 8, 352, 0x11, 1, {}, 176.0f, barMiddle, "phone_list_frame"});
+    for (const char* slider : {"scroll_slider01", "scroll_slider02"})
+        d.panes.push_back({slider, 1, false, 8, 60, 0x11, 1, {}, 176.0f, barMiddle, "phone_icon_frame"});
     for (const char* pane : {"scroll_base", "scroll_slider01", "scroll_slider02"})
         d.parents.push_back({pane, "Null_scroll"});
     d.animationTags = {{"select01_in", 0, 15, {"Null_rows"}},   {"select01_out", 0, 15, {"Null_rows"}},
@@ -727,16 +812,29 @@ DemoTextures texturesOf(const std::string& layout) {
     }
     if (layout.rfind("17_gossip", 0) == 0 || layout.rfind("17_hide_and_seek", 0) == 0)
         return {{"phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
+    if (layout == "17_jukebox_VL")
+        return {{"phone_row_hilight", "phone_play_mark", "phone_icon_frame", "phone_new_mark"},
+                {"cmn_cursor"}};
     if (layout.rfind("17_jukebox", 0) == 0)
-        return {{"jukebox_frame"}, {"cmn_cursor"}};
+        return {{"jukebox_frame", "phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
     if (layout == "17_wallpaper_change") {
         std::vector<std::string> pictures;
         for (int n = 0; n < 9; ++n)
             pictures.push_back(numberedName("17_wpc_pic_image%02d", n));
+        pictures.push_back("phone_list_frame");
+        pictures.push_back("phone_icon_frame");
+        pictures.push_back("phone_new_mark");
         return {pictures, {"cmn_cursor"}};
     }
     if (layout == "17_tablechat_03")
         return {{"17_tc_char_icon00", "17_tc_char_icon01", "17_tc_char_icon02", "17_tc_char_icon03"}, {}};
+    if (layout == "17_tablechat_top" || layout == "17_tablechat_01") {
+        std::vector<std::string> pictures = {"tablechat_frame", "phone_icon_frame", "phone_list_frame",
+                                             "phone_new_mark"};
+        for (int n = 0; n < 19; ++n)
+            pictures.push_back(numberedName("17_tc_char_icon%02d", n));
+        return {pictures, {"cmn_cursor"}};
+    }
     if (layout.rfind("17_tablechat", 0) == 0)
         return {{"tablechat_frame"}, {"cmn_cursor"}};
     return {};

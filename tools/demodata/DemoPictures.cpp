@@ -398,6 +398,19 @@ Canvas gauge(uint32_t w, uint32_t h) {
     return canvas;
 }
 
+// A quarter of the growth chart, 64 x 64: the accent triangle with its right angle at the chart's
+// middle (the left or right and the top or bottom corner, as the quarter lies right of or below
+// the middle), its outer edge lighter.
+Canvas radarQuarter(bool right, bool below) {
+    constexpr float kSide = 64.0f;
+    Canvas canvas(64, 64);
+    const float mx = right ? 0.0f : kSide, my = below ? 0.0f : kSide;
+    const float ax = right ? kSide : 0.0f, by = below ? kSide : 0.0f;
+    canvas.fillPolygon({{mx, my}, {ax, my}, {mx, by}}, withAlpha(kAccent, 170));
+    canvas.line(ax, my, mx, by, 2.0f, withAlpha(kText, 220));
+    return canvas;
+}
+
 // The window panels a picture pane shows, by name: the corner radius and the fill's alpha. A
 // picture pane stretches its texture over its rectangle, so a panel is drawn at the size of the
 // pane that shows it (sizedPanelName), and its frame keeps its width on every pane.
@@ -491,6 +504,12 @@ const std::map<std::string, Painter>& namedPictures() {
         {"mainmenu_bg", plain([] { return menuBackground(320, 180); })},
         {"mainmenu_grid", plain([] { return menuGrid(320, 180, 10); })},
         {"school_map_plan", plain([] { return schoolPlan(320, 180); })},
+        // The growth chart's quarters: each the triangle between its two axes, its right angle at
+        // the chart's middle (the corner named last).
+        {"grw_radar_lt", plain([] { return radarQuarter(false, false); })},
+        {"grw_radar_rt", plain([] { return radarQuarter(true, false); })},
+        {"grw_radar_rb", plain([] { return radarQuarter(true, true); })},
+        {"grw_radar_lb", plain([] { return radarQuarter(false, true); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
         // The phone.
         {"phone_body", plain([] { return phoneBody(96, 192); })},
@@ -501,6 +520,19 @@ const std::map<std::string, Painter>& namedPictures() {
         {"phone_list_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"jukebox_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"tablechat_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        // The phone apps' list marks: the cursor row's bar, a "new" or "in the playlist" dot and
+        // the "playing" triangle.
+        {"phone_row_hilight", plain([] { return highlightBar(128, 32); })},
+        {"phone_new_mark", plain([] {
+             Canvas canvas(16, 16);
+             canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
+             return canvas;
+         })},
+        {"phone_play_mark", plain([] {
+             Canvas canvas(16, 16);
+             canvas.fillPolygon({{3.0f, 2.0f}, {14.0f, 8.0f}, {3.0f, 14.0f}}, kText);
+             return canvas;
+         })},
     };
     return pictures;
 }

@@ -127,13 +127,20 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
         d.panes.push_back(label(growthName("Txt_grw_stat_%s", tag), captions[stat], 220, kStatX + 110.0f, y));
         placeDigits(d, growthName("Tex_pt_num_00_%s", tag), growthName("Tex_pt_num_0_%s", tag), kStatX + 300.0f, y);
     }
-    // The chart's quarters meet at its middle; the code scales each by its two stats.
+    // The chart's quarters meet at its middle: each is anchored at its corner there, so the code's
+    // scale by its two stats pulls its outer edge in towards the middle, and each shows the triangle
+    // between its two axes, so that together they draw the chart's kite.
     const char* quarters[] = {"Gg_graph_gauge_LT", "Gg_graph_gauge_RT", "Gg_graph_gauge_RB", "Gg_graph_gauge_LB"};
-    const float quarterX[] = {-0.5f, 0.5f, 0.5f, -0.5f};
-    const float quarterY[] = {0.5f, 0.5f, -0.5f, -0.5f};
-    for (int q = 0; q < 4; ++q)
-        placeDemoPane(d, quarters[q], int16_t(kChartQuarter), int16_t(kChartQuarter),
-                      kChartX + kChartQuarter * quarterX[q], kChartY + kChartQuarter * quarterY[q]);
+    const char* quarterPictures[] = {"grw_radar_lt", "grw_radar_rt", "grw_radar_rb", "grw_radar_lb"};
+    // The anchor (high nibble across: 0 left, 2 right; low nibble down: 0 top, 2 bottom).
+    const uint8_t quarterOrigins[] = {0x22, 0x02, 0x00, 0x20};
+    for (int q = 0; q < 4; ++q) {
+        placeDemoPane(d, quarters[q], int16_t(kChartQuarter), int16_t(kChartQuarter), kChartX, kChartY,
+                      quarterPictures[q]);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == quarters[q])
+                pane.origin = quarterOrigins[q];
+    }
     // The chart's numbers at its four ends: atk up, def down, spt right, tec left.
     const float numberX[] = {0.0f, 0.0f, 1.0f, -1.0f};
     const float numberY[] = {1.0f, -1.0f, 0.0f, 0.0f};

@@ -303,8 +303,15 @@ layoutfile::LayoutDescription topMenuRow() {
 layoutfile::LayoutDescription entryRow() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_database_SL_01", kNull, false, kEntryRowWidth, kEntryRowHeight, 0}};
-    for (const char* pane : {"txt_db_name", "txt_db_name_s", "txt_db_num", "txt_db_num_s"})
+    // From the row's top-left corner: the entry's number at its left, its name beside it.
+    constexpr float kMiddleY = -float(kEntryRowHeight) / 2.0f;
+    for (const char* pane : {"txt_db_name", "txt_db_name_s", "txt_db_num", "txt_db_num_s"}) {
         d.panes.push_back(demoPane(pane, kText));
+        const bool number = std::string(pane).rfind("txt_db_num", 0) == 0;
+        d.panes.back().width = number ? 120 : 400;
+        d.panes.back().x = number ? 70.0f : 340.0f;
+        d.panes.back().y = kMiddleY;
+    }
     for (const char* pane : {"new", "new_s", "new_line", "db_frm", "db_frm_s", "db_frm_base", "db_frm_base_s"})
         d.panes.push_back({pane, kPicture, false});
     d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",
@@ -314,9 +321,13 @@ layoutfile::LayoutDescription entryRow() {
     return d;
 }
 
+// The lists stand on the screen's left, their roots at their top-left corners, beside the pages on
+// the right.
+constexpr float kListLeft = -880.0f, kListTop = 380.0f;
+
 layoutfile::LayoutDescription listArea(const char* root, int16_t width, int16_t height) {
     layoutfile::LayoutDescription d;
-    d.panes = {{root, kNull, false, width, height, 0}};
+    d.panes = {{root, kNull, false, width, height, 0, 1, {}, kListLeft, kListTop}};
     return d;
 }
 

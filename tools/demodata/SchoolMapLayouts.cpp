@@ -26,6 +26,8 @@ struct SchoolMapWindowRows {
     int32_t switchBase;
 };
 constexpr SchoolMapWindowRows kSchoolMapWindows[] = {{"sclhouse", 7, 3, 0}, {"facility", 6, 7, 4}, {"other", 6, 11, 8}};
+static_assert(kSchoolMapWindows[0].rows <= 7 && kSchoolMapWindows[1].rows <= 7 &&
+              kSchoolMapWindows[2].rows <= 7);
 
 std::string schoolMapName(const char* pattern, int32_t a, int32_t b = 0) {
     char name[64];
@@ -117,7 +119,12 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
         if (row < kSchoolMapWindows[0].pictureBase)
             placeSchoolMapRowMarks(d, row, kTopListX, y, kAreaRowWidth, kAreaRowHeight);
     }
-    const char* labels[] = {"FLOOR %d", "FACILITY %d", "PLACE %d"};
+    // The rows' place names, by window: the building's floors, the facilities and the other places
+    // (the last of them the changing room).
+    const char16_t* const places[][7] = {
+        {u"GROUND FLOOR", u"1ST FLOOR", u"2ND FLOOR", u"3RD FLOOR", u"4TH FLOOR", u"ROOFTOP", u"ANNEX"},
+        {u"LIBRARY", u"GYMNASIUM", u"CAFETERIA", u"INFIRMARY", u"MUSIC ROOM", u"ART ROOM"},
+        {u"COURTYARD", u"FRONT GATE", u"BACK GATE", u"GARDEN", u"POOL", u"CHANGING ROOM"}};
     for (int32_t kind = 0; kind < int32_t(std::size(kSchoolMapWindows)); ++kind) {
         const SchoolMapWindowRows& window = kSchoolMapWindows[kind];
         const float top = kPlaceTop - kPlaceStep * float(window.pictureBase);
@@ -130,15 +137,9 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
             // The row: its place's name, under the window so that it goes with it.
             const std::string name = schoolMapName("Select_%02d_%02d", kind, row);
             for (layoutfile::LayoutPaneDescription& pane : d.panes)
-                if (pane.name == name) {
-                    const bool changingRoom = kind == 2 && row == window.rows - 1;
-                    char text[32];
-                    std::snprintf(text, sizeof text, labels[kind], int(row + 1));
-                    const std::u16string caption = changingRoom ? std::u16string(u"CHANGING ROOM")
-                                                                : std::u16string(text, text + std::strlen(text));
-                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1, caption, 0.0f,
-                            y - middle};
-                }
+                if (pane.name == name)
+                    pane = {name, 2, false, kPlaceRowWidth - 60, kDemoTextBoxHeight, 0x11, 1,
+                            places[kind][row], 0.0f, y - middle};
             placeDemoChild(d, name, picture);
             const std::string marker = schoolMapName("Pos_add_s_%02d_%02d", kind, row);
             placeDemoPane(d, marker, 0, 0, float(kPlaceRowWidth) / 2.0f - 40.0f, y - middle + 16.0f);

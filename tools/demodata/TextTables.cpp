@@ -124,6 +124,8 @@ void writeTextTables(DemoDataSet& set) {
         named.push_back(std::move(entry));
     for (auto& entry : demoFragmentTexts())
         named.push_back(std::move(entry));
+    for (auto& entry : demoPhoneAppTexts())
+        named.push_back(std::move(entry));
     for (const auto& [name, words] : named)
         text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +
                 "\"/>";

@@ -248,6 +248,16 @@ std::string questionText(int32_t q) { return numbered("STR_CHANNEL_GROW_QUE_%d",
 std::string answerText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_ANS%d_%d", q + 1, a); }
 std::string reactionText(int32_t q, int32_t a) { return numbered("STR_CHANNEL_GROW_REACT_%02d_%02d", a + 1, q + 1); }
 std::string messageText(int32_t n) { return numbered("STR_CHANNEL_GROW_MESSAGE_%02d", n); }
+std::string tableChatName(int32_t row) { return numbered("STR_CHAT_GROUP_%03d", row); }
+std::string tableChatInfo(int32_t row) { return numbered("STR_CHAT_GROUP_INFO_%03d", row); }
+std::string trackName(int32_t n) { return numbered("STR_CHANNEL_JUKEBOX_%03d", n); }
+// The nine wallpapers' names, in wallpaper order.
+constexpr const char* kSkinNames[9][2] = {
+    {"STR_CHANNEL_SKIN_COLOR01", "Dusk"},         {"STR_CHANNEL_SKIN_COLOR02", "Dawn"},
+    {"STR_CHANNEL_SKIN_COLOR03", "Noon"},         {"STR_CHANNEL_SKIN_COLOR04", "Night"},
+    {"STR_CHANNEL_SKIN_PATTERN1", "Stripes"},     {"STR_CHANNEL_SKIN_PATTERN2", "Checks"},
+    {"STR_CHANNEL_SKIN_PATTERN3", "Dots"},        {"STR_CHANNEL_SKIN_PATTERN4", "Waves"},
+    {"STR_CHANNEL_SKIN_DLC01", "Festival"}};
 std::string endingText(int32_t page) { return numbered("STR_CHANNEL_GROW_ED_MESSAGE_1_%d", page); }
 
 // The everyday messages, the evolution messages (message 10 + the monster's tag; 10 itself for
@@ -336,6 +346,24 @@ std::vector<std::pair<std::string, std::string>> demoPhoneListTexts() {
         texts.push_back({hideAndSeekName(n), kHideAndSeek[n][0]});
         texts.push_back({hideAndSeekText(n), kHideAndSeek[n][1]});
     }
+    return texts;
+}
+
+std::vector<std::pair<std::string, std::string>> demoPhoneAppTexts() {
+    static const char* const kPlaces[] = {"Homeroom", "Library", "Rooftop", "Cafeteria", "Courtyard", "Gym",
+                                          "Music Room", "Art Room", "Station"};
+    static const char* const kMoods[] = {"Morning", "Evening", "Rain", "Festival", "Quiet", "Battle", "Road"};
+    // The top menu's caption while no chat is chosen.
+    std::vector<std::pair<std::string, std::string>> texts = {{"STR_CHAT_DEFINE_000", "Choose a table"}};
+    for (int32_t row = 0; row < TableChat::kCount; ++row) {
+        const std::string number = std::to_string(row + 1);
+        texts.push_back({tableChatName(row), std::string(kPlaces[row % 9]) + " Chat " + number});
+        texts.push_back({tableChatInfo(row), "Talk after class, group " + number});
+    }
+    for (int32_t n = 0; n < 63; ++n)
+        texts.push_back({trackName(n), std::string(kMoods[n % 7]) + " Theme " + std::to_string(n / 7 + 1)});
+    for (const auto& [name, words] : kSkinNames)
+        texts.push_back({name, words});
     return texts;
 }
 
@@ -435,6 +463,8 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
         TableChatGroupSpec group;
         group.tag = TableChat::getChatTagName(TableChat::getTableChatIdOfRow(row));
         group.iconNo = std::to_string(row);
+        group.name = tableChatName(row);
+        group.info = tableChatInfo(row);
         group.members = {demoTagName(TagGroup::Chara, 1 + row % 3)};
         set.groups.push_back(group);
     }
@@ -459,7 +489,7 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
     for (int32_t n = 0; n < 7; ++n)
         set.stuffed.push_back({hideAndSeekName(n), hideAndSeekText(n), n < 2 ? followUp : never});
     for (int32_t n = 0; n < 9; ++n)
-        set.skins.push_back({"", std::to_string(n)});
+        set.skins.push_back({kSkinNames[n][0], std::to_string(n)});
 
     // Topics 0-9 come up with the opener, 10-19 through field gimmicks, 20-29 late in the story.
     std::vector<TalkMatterSpec> topics;
@@ -483,7 +513,7 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
     std::vector<JukeboxSpec> tracks;
     for (int32_t n = 0; n < 63; ++n) {
         JukeboxSpec track;
-        track.name = demoTagName(TagGroup::JukeboxMusic, n);
+        track.name = trackName(n);
         track.bgm = demoTagName(TagGroup::Bgm, n % kBgmTagCount);
         track.viewImage = std::to_string(n % 8);
         track.startEvent = n < 3 ? opener : (n < 40 ? never : "");

@@ -111,6 +111,9 @@ GrowTableSet demoGrowTables();
 std::vector<std::pair<std::string, std::string>> demoGrowTexts();
 // The journal's and the hide-and-seek list's entries: each name and text by its text name.
 std::vector<std::pair<std::string, std::string>> demoPhoneListTexts();
+// The table chats' names and descriptions with the selection's caption, the jukebox's track names
+// and the wallpapers' names.
+std::vector<std::pair<std::string, std::string>> demoPhoneAppTexts();
 
 // The six free-space files beside channel.xml (which the chat channel's writer makes).
 bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set);

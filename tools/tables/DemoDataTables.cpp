@@ -514,6 +514,8 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"flagment_type_icon", "tex_frag_type_icon_", 4},
         // The phone's app icons, by app id (the home screen's icon layout carries them).
         {"freepsace_app_icon", "17_freespe_app_icon_", 8},
+        // The table chats' member faces and chat icons (the table chat's selection carries them).
+        {"freespace_table_member_icon", "17_tc_char_icon", 19},
     };
     for (const List& list : kLists) {
         TableXml xml;

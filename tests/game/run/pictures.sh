@@ -25,6 +25,9 @@
 #                                          per channel <tolerance> and at most <outliers> pixels beyond it
 #   region <picture> <region check>        a rectangle of that picture's frame (full size) and what it
 #                                          must show, in nerith-imagecompare's words (ImageCompare.h)
+#   render <frame>...                      presents rasterized without a picture (each with the frames
+#                                          before it that the device runs anyway), for a screen that
+#                                          copies what an earlier frame showed
 set -uo pipefail
 
 game="" data="" compare="" source="" manifest="" regenerate=0 keep=""
@@ -80,7 +83,7 @@ mesa_version() {
 
 run_options=()
 script="" until=""
-names=() frames=() shrinks=() tolerances=() outliers=()
+names=() frames=() shrinks=() tolerances=() outliers=() renders=()
 declare -A regions
 while read -r kind rest; do
   case "$kind" in
@@ -101,6 +104,9 @@ while read -r kind rest; do
     region)
       read -r name check <<< "$rest"
       regions[$name]+="$check"$'\n' ;;
+    render)
+      read -ra words <<< "$rest"
+      renders+=("${words[@]}") ;;
     *) echo "pictures: $manifest: unknown line \"$kind $rest\"" >&2; exit 2 ;;
   esac
 done < "$manifest"
@@ -122,8 +128,9 @@ if [ -n "$script" ]; then
   fi
 fi
 list=$(IFS=,; echo "${frames[*]}")
+rendered=$(IFS=,; echo "${frames[*]}${renders[*]:+,${renders[*]}}")
 bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" "${run_options[@]}" \
-  --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 --env NERITH_GPU_RENDER_FRAMES="$list" \
+  --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 --env NERITH_GPU_RENDER_FRAMES="$rendered" \
   --env NERITH_GPU_DUMP="$temp/dump" --env NERITH_GPU_DUMP_FRAMES="$list" --stdout-to "$temp/stdout" \
   --expect-match "^nerith: graphics: .*, 0 validation errors, 0 display-list faults, 0 draws dropped$" \
   > "$temp/run" 2>&1

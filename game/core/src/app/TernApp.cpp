@@ -55,6 +55,9 @@ constexpr int kDirectionDecide = 4;
 constexpr int kButtonStart = 11;
 constexpr int kInputNewlyPressed = 1;
 
+// Copies the last frame's screen into the listed capture textures at the start of a render.
+DeviceScreenCaptureBlitter g_captureBlitter;
+
 const char* const kFixedArchives[kPackArchiveSlots] = {
     "ROOT:/Data/PACK00_01.PAK", "ROOT:/Data/PACK00_02.PAK", "ROOT:/Data/PACK00_03.PAK", nullptr,
     "ROOT:/Data/PACK01.PAK",    nullptr,
@@ -169,6 +172,7 @@ int TernApp::initialize() {
         UIDataBase::setFastFrameSwitch([speed](bool on) { speed->setFast(on); },
                                        [speed] { return speed->isFast(); });
     ScreenCaptureList::create();
+    ScreenCaptureList::setBlitter(&g_captureBlitter);
     for (int32_t entry = 0; entry < ambrix::AXPadController::kRepeatParamCount; ++entry)
         ambrix::AXPadController::setRepeatParam(entry, kPadRepeatParams[entry]);
     registerCoreGameModes();
@@ -494,6 +498,7 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS);
     step(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT);
     ScreenCaptureList::release();
+    ScreenCaptureList::setBlitter(nullptr);
     step(APP_STEP_RELEASE_CAPTION);
     step(APP_STEP_RELEASE_CHARA_LISTS);
     step(APP_STEP_RELEASE_FIELD_TRANSITION);

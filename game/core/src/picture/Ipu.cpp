@@ -15,6 +15,7 @@
 #include "save/systemdata/UserDataSystem.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr float kHalfViewTangent = 0.41421356f;
 // Pictures load on the framework's texture channel, kept until the picture changes.
 constexpr int32_t kIpuTextureChannel = 0;
+// Linear minification and magnification for the screen capture.
+constexpr int32_t kCaptureFilter = 1;
 
 std::atomic<int32_t> g_ipuTexturesLoaded{0};
 std::atomic<int32_t> g_ipuTexturesMissing{0};
@@ -64,6 +67,8 @@ void Ipu::StreamRelease::operator()(vxgl::CDX11VertexStream* stream) const {
         stream->unlock();
     stream->release();
 }
+
+void Ipu::CaptureRelease::operator()(vxgl::CDX11Texture* texture) const { texture->release(); }
 
 void Ipu::createBundle() {
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
@@ -161,10 +166,20 @@ int32_t Ipu::getTexturesMissing() { return g_ipuTexturesMissing.load(); }
 void Ipu::useCapture() {
     m_isActive = true;
     m_isCapture = 1;
-    if (m_captureTarget == nullptr) {
-        m_captureTarget = std::make_unique<uint32_t[]>(size_t(m_width) * size_t(m_height));
-        if (ScreenCaptureList::exists())
-            ScreenCaptureList::add(m_captureTarget.get());
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (m_captureTarget == nullptr && device != nullptr && m_width > 0 && m_height > 0) {
+        m_captureTarget.reset(device->createRenderTarget(uint32_t(m_width), uint32_t(m_height), 1,
+                                                         device->getBackBufferFormat(), 0, 0));
+        if (m_captureTarget != nullptr) {
+            // Sampled through its linear view with linear filtering, as the scene targets are.
+            m_captureTarget->switchShaderView(0);
+            m_captureTarget->setFilters(kCaptureFilter, kCaptureFilter, 0);
+        }
+    }
+    // Listed (once) each time the capture is chosen, so it shows the screen of that moment.
+    if (m_captureTarget != nullptr && ScreenCaptureList::exists()) {
+        ScreenCaptureList::remove(m_captureTarget.get());
+        ScreenCaptureList::add(m_captureTarget.get());
     }
     m_texturePath.clear();
     m_texture.reset();
@@ -346,8 +361,10 @@ bool Ipu::drawQuad(vxgl::CShader& shader) {
     const bool depthWrite = context.getRecordCache().depthWrite;
     context.setDepthTestEnable(false);
     context.setDepthWriteEnable(false);
-    // The capture's pixels stay on the processor side: it draws with no texture of its own.
-    vxgl::S_TEXTURE_DATA* texture = m_source == SOURCE_TEXTURE ? firstTextureOf(getTexture()) : nullptr;
+    vxgl::S_TEXTURE_DATA* texture = m_source == SOURCE_TEXTURE ? firstTextureOf(getTexture())
+                                    : m_source == SOURCE_CAPTURE && m_captureTarget != nullptr
+                                        ? &m_captureTarget->getData()
+                                        : nullptr;
     const uint32_t passes = shader.getPassCountCommitted();
     for (uint32_t pass = 0; pass < passes; ++pass) {
         shader.setPass(int32_t(pass));

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <vector>
 
+#include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -67,4 +71,25 @@ void ScreenCaptureList::blitAll() {
 void ScreenCaptureList::setBlitter(IScreenCaptureBlitter* blitter) {
     std::lock_guard lock(g_mutex);
     g_blitter = blitter;
+}
+
+bool DeviceScreenCaptureBlitter::pushTarget() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11Texture* screen = ambrix::getSharedRenderTarget(2);
+    vxgl::CDX11Surface* surface = screen != nullptr ? screen->getSurface(0) : nullptr;
+    m_pushed = device != nullptr && surface != nullptr && device->pushColorTargets(&surface, 1, true, 0, 0);
+    return m_pushed;
+}
+
+void DeviceScreenCaptureBlitter::blit(void* surface) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    auto* texture = static_cast<vxgl::CDX11Texture*>(surface);
+    if (m_pushed && device != nullptr && texture != nullptr)
+        device->copyRenderTarget(0, nullptr, texture->getSurface(0), nullptr);
+}
+
+void DeviceScreenCaptureBlitter::popTarget() {
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice(); m_pushed && device != nullptr)
+        device->popRenderTargets(0);
+    m_pushed = false;
 }

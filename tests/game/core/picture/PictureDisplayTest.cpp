@@ -8,14 +8,19 @@
 #include <cstring>
 
 #include "HeapTestSupport.h"
+#include "RecordedCommands.h"
+#include "SceneTargets.h"
+#include "TestTextures.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "core/picture/IpuManager.h"
 #include "core/picture/IpuPictureTable.h"
+#include "core/picture/ScreenCaptureList.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/system/System.h"
 #include "save/systemdata/UserDataSystem.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace {
 
@@ -117,6 +122,58 @@ TEST_F(PictureDisplayTest, ShowingReloadsOnlyForAnotherIdOrForce) {
     pictures.show(IPU_CAPTURE, false);
     EXPECT_EQ(pictures.getPicture(0)->isCapture(), 1);
     EXPECT_EQ(pictures.getPicture(0)->getSource(), Ipu::SOURCE_CAPTURE);
+}
+
+// The capture is a screen-size texture of the device, listed for the next frame's copy; the
+// device's blitter copies the framework's shared target 2 (the last frame's screen) into it, so
+// the picture shows the screen that was there before it.
+TEST_F(PictureDisplayTest, TheCaptureIsADeviceTextureThatTheNextFrameCopiesTheScreenInto) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get());
+    DeviceScreenCaptureBlitter blitter;
+    ScreenCaptureList::setBlitter(&blitter);
+    ScreenCaptureList::create();
+    {
+        IpuManager pictures;
+        pictures.show(IPU_CAPTURE, false);
+        const Ipu& picture = *pictures.getPicture(0);
+        vxgl::CDX11Texture* capture = picture.getCaptureTexture();
+        ASSERT_NE(capture, nullptr);
+        EXPECT_EQ(capture->getSurface(0)->getWidth(), ambrix::getScreenWidth());
+        EXPECT_EQ(capture->getSurface(0)->getHeight(), ambrix::getScreenHeight());
+        EXPECT_EQ(ScreenCaptureList::size(), 1u);
+
+        const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
+        const testsupport::RecordedCommands recorded(*device.get());
+        ScreenCaptureList::blitAll();
+        EXPECT_EQ(ScreenCaptureList::size(), 0u) << "copied once";
+        EXPECT_EQ(device->getRenderTargetSet(), outer) << "the screen's target is popped again";
+        const auto copies = recorded.operands("COPY_RENDER_TARGET");
+        ASSERT_EQ(copies.size(), 1u);
+        ASSERT_GE(copies[0].size(), 10u);
+        const uint64_t destination = uint64_t(copies[0][8]) | uint64_t(copies[0][9]) << 32;
+        EXPECT_EQ(destination, uint64_t(reinterpret_cast<uintptr_t>(capture->getSurface(0))));
+        // Choosing the capture again keeps its texture and lists it once more (once), so that it
+        // shows the screen of that moment.
+        pictures.show(IPU_CAPTURE, true);
+        pictures.show(IPU_CAPTURE, true);
+        EXPECT_EQ(pictures.getPicture(0)->getCaptureTexture(), capture);
+        EXPECT_EQ(ScreenCaptureList::size(), 1u);
+    }
+    // Without the shared target nothing is pushed and the entry waits for a frame that has one.
+    ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
+    {
+        IpuManager pictures;
+        pictures.show(IPU_CAPTURE, false);
+        const testsupport::RecordedCommands recorded(*device.get());
+        ScreenCaptureList::blitAll();
+        EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), 0);
+        EXPECT_EQ(ScreenCaptureList::size(), 1u);
+    }
+    EXPECT_EQ(ScreenCaptureList::size(), 0u) << "a destroyed picture leaves the list";
+    ScreenCaptureList::release();
+    ScreenCaptureList::setBlitter(nullptr);
 }
 
 // Showing a picture waits until its file has been read (here: found missing), so the picture's

@@ -27,6 +27,7 @@ namespace ambrix {
 class AXResourceHandle;
 }
 namespace vxgl {
+class CDX11Texture;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
 class CShader;
@@ -113,6 +114,9 @@ public:
     // The picture's texture once its file has loaded; null while loading, for a missing or
     // unreadable file and for the capture.
     vxgl::CResource* getTexture() const;
+    // The capture's texture of the screen's size, which the next frame's start fills with the
+    // last frame's screen; null before the capture was chosen and without a graphics device.
+    vxgl::CDX11Texture* getCaptureTexture() const { return m_captureTarget.get(); }
     // Picture textures settled over the process's life: loaded, and missing or unreadable.
     static int32_t getTexturesLoaded();
     static int32_t getTexturesMissing();
@@ -126,6 +130,9 @@ private:
     };
     struct StreamRelease {
         void operator()(vxgl::CDX11VertexStream* stream) const;
+    };
+    struct CaptureRelease {
+        void operator()(vxgl::CDX11Texture* texture) const;
     };
     // The declaration, the stream and the shader, when a device and the shader table have them.
     void createBundle();
@@ -163,8 +170,8 @@ private:
     std::string m_texturePath;
     std::unique_ptr<ambrix::AXResourceHandle, TextureRelease> m_texture;
     bool m_textureCounted = false;
-    // The capture render target: one 32-bit pixel per screen pixel, listed for the frame copy.
-    std::unique_ptr<uint32_t[]> m_captureTarget;
+    // The capture render target, listed for the frame copy.
+    std::unique_ptr<vxgl::CDX11Texture, CaptureRelease> m_captureTarget;
     std::array<Vertex, 4> m_quad{};
     float m_eye[3] = {0.0f, 0.0f, 0.0f};
     float m_aspect = 0.0f;

@@ -19,6 +19,19 @@ public:
     virtual void popTarget() = 0;
 };
 
+// The blitter on the graphics device: the listed surfaces are textures (vxgl::CDX11Texture), and
+// each gets a copy of the framework's shared render target 2, which holds the last frame's screen
+// until the next frame draws into it. Without a device or that target nothing can be pushed.
+class DeviceScreenCaptureBlitter final : public IScreenCaptureBlitter {
+public:
+    bool pushTarget() override;
+    void blit(void* surface) override;
+    void popTarget() override;
+
+private:
+    bool m_pushed = false;
+};
+
 class ScreenCaptureList {
 public:
     // The list exists between create and release (the application's initialise and finalise).
