@@ -199,6 +199,28 @@ TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     EXPECT_FALSE(handle->ringSearch(out, {400.0f, -120.0f}, 0, -1.5707964f));
 }
 
+TEST_F(PathMeshTest, LineCrossingsTakeTheFirstComputedPoint) {
+    CPathEngineHandle* handle = create(stripInput());
+    ASSERT_NE(handle, nullptr);
+    const CPathMesh& mesh = handle->engine()->mesh();
+    // Cell 0's edges run from its last corner (0, 100) to (0, 0), then along y = 0, x = 100 and
+    // y = 100. A segment along x = 0 meets the first edge on its own line (no point), then
+    // touches the corners (0, 0) and (0, 100).
+    const S_POINT2 unset{-1.0f, -1.0f};
+    S_POINT2 first = unset, last = unset;
+    EXPECT_EQ(mesh.lineCrossings({0.0f, -50.0f}, {0.0f, 150.0f}, 0, first, last), 3);
+    EXPECT_FLOAT_EQ(first.x, 0.0f);
+    EXPECT_FLOAT_EQ(first.y, 0.0f);
+    EXPECT_FLOAT_EQ(last.x, 0.0f);
+    EXPECT_FLOAT_EQ(last.y, 100.0f);
+    // A plain crossing: in through x = 0, out through x = 100.
+    first = last = unset;
+    EXPECT_EQ(mesh.lineCrossings({-50.0f, 50.0f}, {150.0f, 50.0f}, 0, first, last), 2);
+    EXPECT_FLOAT_EQ(first.x, 0.0f);
+    EXPECT_FLOAT_EQ(last.x, 100.0f);
+    EXPECT_FLOAT_EQ(last.y, 50.0f);
+}
+
 TEST_F(PathMeshTest, CandidateSetsOfShapes) {
     CPathEngineHandle* handle = create(stripInput());
     ASSERT_NE(handle, nullptr);

@@ -331,6 +331,37 @@ TEST_F(PathSearchTest, CostCallbackNeverMakesAMoveNegative) {
     EXPECT_TRUE(viaLast);
 }
 
+struct Move {
+    float fromX, fromY, toX, toY;
+};
+std::vector<Move>* g_moves = nullptr;
+
+float recordMove(const S_PATH_COST_INFO* info, void*) {
+    g_moves->push_back({info->fromX, info->fromY, info->toX, info->toY});
+    return 0.0f;
+}
+
+TEST_F(PathSearchTest, SettledLinksAreNeverOfferedAgain) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    std::vector<Move> moves;
+    g_moves = &moves;
+    handle->setCostCallback(recordMove);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    g_moves = nullptr;
+    // Link 0 at (50, 100) is the cheapest node and settles first. Later links expanded into row 1
+    // have it in their corridor, but the callback is never asked about a move into it.
+    size_t fromLinks = 0;
+    for (const Move& m : moves) {
+        if (m.fromY != 100.0f)
+            continue;
+        ++fromLinks;
+        EXPECT_FALSE(m.toX == 50.0f && m.toY == 100.0f) << "from (" << m.fromX << ", " << m.fromY << ")";
+    }
+    EXPECT_GT(fromLinks, 0u);
+}
+
 TEST_F(PathSearchTest, QueueOrderBudgetAndReadiness) {
     platform::ManualClock clock; // frozen: one update runs the whole queue
     platform::setClockSource(&clock);

@@ -171,6 +171,58 @@ TEST_F(PathTrackerTest, StepResultsAndQueries) {
     EXPECT_TRUE(tracker.reanchor(lost, 0));
 }
 
+TEST_F(PathTrackerTest, NodeCellQueriesAndEndPoints) {
+    // A ramp of four cells whose height rises by 1 per unit of x; cells 2 and 3 carry attribute 1.
+    nerithpath::PathDataInput input;
+    input.floors.push_back(nerithpath::gridFloor(4, 1, 100.0f));
+    for (auto& v : input.floors[0].vertices)
+        v[2] = v[0];
+    input.floors[0].cells[2].attribute = 1;
+    input.floors[0].cells[3].attribute = 1;
+    input.attributeRecordSize = 2;
+    input.attributeWords = {10, 11, 20, 21};
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+
+    CPathTracker tracker;
+    S_POINT4 point{};
+    S_POINT2 corners[4]{};
+    EXPECT_FALSE(tracker.firstNodePoint(point));
+    EXPECT_FALSE(tracker.lastNodePoint(point));
+    EXPECT_EQ(tracker.nodeCornerCount(0), 0);
+    EXPECT_EQ(tracker.nodeCorners(0, corners, 4), 0);
+    EXPECT_EQ(tracker.nodeAttributeRecord(0), nullptr);
+    EXPECT_FALSE(tracker.nodeCellIsAt(0, {50.0f, 50.0f}, 0));
+
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {350.0f, 40.0f}, 0));
+    ASSERT_TRUE(tracker.firstNodePoint(point));
+    EXPECT_FLOAT_EQ(point.x, 50.0f);
+    EXPECT_NEAR(point.y, 50.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(point.z, 50.0f);
+    EXPECT_EQ(point.w, 1.0f);
+    ASSERT_TRUE(tracker.lastNodePoint(point)); // the goal has no cell: measured on the cell before
+    EXPECT_FLOAT_EQ(point.x, 350.0f);
+    EXPECT_NEAR(point.y, 350.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(point.z, 40.0f);
+
+    // The first node stands in cell 0: its square, found again at its own position.
+    EXPECT_EQ(tracker.nodeCornerCount(0), 4);
+    ASSERT_EQ(tracker.nodeCorners(0, corners, 4), 4);
+    EXPECT_FLOAT_EQ(corners[1].x, 100.0f);
+    EXPECT_FLOAT_EQ(corners[2].y, 100.0f);
+    EXPECT_EQ(tracker.nodeCorners(0, corners, 2), 2);
+    EXPECT_TRUE(tracker.nodeCellIsAt(0, {60.0f, 60.0f}, 0));
+    EXPECT_FALSE(tracker.nodeCellIsAt(0, {160.0f, 60.0f}, 0));
+    EXPECT_EQ(tracker.nodeAttributeRecord(0), nullptr); // attribute -1
+    // The node before the goal lies in cell 3, whose corridor has attribute 1.
+    const int32_t beforeLast = tracker.nodeCount() - 2;
+    const uint32_t* record = tracker.nodeAttributeRecord(beforeLast);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record[0], 20u);
+    EXPECT_EQ(record[1], 21u);
+    EXPECT_EQ(tracker.nodeCornerCount(tracker.nodeCount() - 1), 0); // the goal: no cell
+}
+
 TEST_F(PathTrackerTest, SmoothingPullsCornersToTheLine) {
     CPathEngineHandle* handle = create(roomsInput());
     ASSERT_NE(handle, nullptr);

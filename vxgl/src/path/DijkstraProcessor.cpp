@@ -176,9 +176,9 @@ bool CDijkstraProcessor::expand() {
             m_nodes[goalNode].distance = m_nodes[a].distance + base;
         }
     }
-    // 5. Every other passable link of the corridor. From a link these are its prepared moves into
-    // the corridor (a link without a distance from the expanded one is never reached from it);
-    // from the start each one is walked along the corridor's portals.
+    // 5. Every other open, passable link of the corridor. From a link these are its prepared moves
+    // into the corridor (a link without a distance from the expanded one is never reached from
+    // it); from the start each one is walked along the corridor's portals.
     if (a != startNode) {
         relaxMoves(corridor, a, 1 - m_nodes[a].side);
         return false;
@@ -204,7 +204,7 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     // With a cost callback every move goes through relax, which asks it.
     if (m_engine->costCallback() != nullptr) {
         for (; move != end; ++move)
-            if (m_engine->isLinkPassable(move->link, int32_t(move->side)))
+            if (m_nodes[move->link].done == 0 && m_engine->isLinkPassable(move->link, int32_t(move->side)))
                 relax(corridor, from, move->link, uint8_t(move->side),
                       pairCost(move->distance, move->clearance));
         return;
@@ -218,7 +218,8 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     for (; move != end; ++move) {
         const int32_t to = move->link;
         const S_LINK_STATE state = states[to];
-        if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != move->side))
+        if (nodes[to].done != 0 || state.closed != 0 ||
+            (state.oneWay != 0 && state.allowedSide != move->side))
             continue;
         const bool clear = wide ? move->clearance - radius > 0.0f : radius <= move->clearance;
         if (!clear)

@@ -518,14 +518,19 @@ bool CPathMesh::portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) cons
 int32_t CPathMesh::lineCrossings(S_POINT2 p, S_POINT2 q, int32_t c, S_POINT2& first, S_POINT2& last) const {
     const int32_t n = m_cells[c].corners;
     int32_t count = 0;
+    bool haveFirst = false;
     S_POINT2 previous = corner(c, n - 1);
     for (int32_t i = 0; i < n; ++i) {
         const S_POINT2 current = corner(c, i);
         if (classifySegments({p, q}, {previous, current}) >= 0) {
             ++count;
+            // An edge met along its own line gives no point; the first point computed is the
+            // first output even when such an edge came before it.
             S_POINT2 x;
-            if (lineCrossing(x, p, q, previous, current))
-                (count == 1 ? first : last) = x;
+            if (lineCrossing(x, p, q, previous, current)) {
+                (haveFirst ? last : first) = x;
+                haveFirst = true;
+            }
         }
         previous = current;
     }

@@ -344,6 +344,60 @@ int32_t CPathTracker::nodeAttribute(int32_t offset) const {
     return node != nullptr && eng != nullptr ? eng->mesh().cellAttribute(node->cell) : -1;
 }
 
+const uint32_t* CPathTracker::nodeAttributeRecord(int32_t offset) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr)
+        return nullptr;
+    return eng->mesh().attributeRecord(eng->mesh().cellAttribute(node->cell));
+}
+
+bool CPathTracker::nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || node->cell < 0)
+        return false;
+    return eng->mesh().findCell(position, floor) == node->cell;
+}
+
+int32_t CPathTracker::nodeCornerCount(int32_t offset) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return 0;
+    return eng->mesh().cell(node->cell).corners;
+}
+
+int32_t CPathTracker::nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const {
+    const int32_t n = nodeCornerCount(offset);
+    if (out == nullptr || n == 0)
+        return 0;
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const int32_t written = std::min(n, capacity);
+    for (int32_t i = 0; i < written; ++i)
+        out[i] = engine()->mesh().corner(node->cell, i);
+    return std::max(written, 0);
+}
+
+bool CPathTracker::firstNodePoint(S_POINT4& out) const {
+    if (m_path == nullptr || m_path->first == nullptr)
+        return false;
+    const S_PATH_NODE* node = m_path->first;
+    out = {node->x, nodeHeight(node, -1), node->y, 1.0f};
+    return true;
+}
+
+bool CPathTracker::lastNodePoint(S_POINT4& out) const {
+    if (m_path == nullptr || m_path->first == nullptr)
+        return false;
+    const S_PATH_NODE* node = m_path->first;
+    while (node->next != nullptr)
+        node = node->next;
+    const int32_t previousCell = node->previous != nullptr ? node->previous->cell : -1;
+    out = {node->x, nodeHeight(node, previousCell), node->y, 1.0f};
+    return true;
+}
+
 bool CPathTracker::nodeHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const {
     const S_PATH_NODE* node = nodeAtOffset(offset);
     const CPathEngine* eng = engine();

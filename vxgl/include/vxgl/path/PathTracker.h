@@ -71,6 +71,17 @@ public:
     // The nearest edge of the offset node's cell to its point; result codes as peekNode.
     int32_t nodeEdge(int32_t offset, int32_t& edge, bool centred, bool portalOnly) const;
     int32_t nodeAttribute(int32_t offset) const;
+    // The attribute record of the offset node's cell's corridor, null for none.
+    const uint32_t* nodeAttributeRecord(int32_t offset) const;
+    // True when the offset node's cell is the cell found at a position on a floor.
+    bool nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const;
+    // The corner count of the offset node's cell (0 for none); nodeCorners copies up to capacity
+    // corners and answers the number written.
+    int32_t nodeCornerCount(int32_t offset) const;
+    int32_t nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const;
+    // The first and last node as (x, height, y, 1); false without a path.
+    bool firstNodePoint(S_POINT4& out) const;
+    bool lastNodePoint(S_POINT4& out) const;
     bool nodeHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const;
     void visitSegments(void (*callback)(S_POINT2 a, S_POINT2 b, void* user, int32_t floor), void* user,
                        int32_t floorFilter) const;
