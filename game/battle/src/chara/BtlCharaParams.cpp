@@ -4,6 +4,7 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -11,6 +12,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/damage/BtlDamage.h"
+#include "battle/voice/BtlVoice.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataDate.h"
@@ -105,7 +107,7 @@ void BtlChara::dieByStatus() {
     onDefeated(false);
 }
 
-void BtlChara::applyHpDamage(int32_t& amount, bool, int32_t firstHitVoice, bool damageSupports) {
+void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVoice, bool damageSupports) {
     if (hasSkillEffect(213)) {
         // Part of the damage is diverted: to MP (mode 0) or to the character's turn (mode 1).
         const int32_t rate = getSkillEffectTotal(213, 0);
@@ -126,10 +128,19 @@ void BtlChara::applyHpDamage(int32_t& amount, bool, int32_t firstHitVoice, bool 
         m_battle->setBattleVar(30, 1);
         SoundUtil::playSe(kFirstHitSe + randInt(4));
     }
-    if (amount != 0 && m_params[1] > 0 && hasSkillEffect(209)) {
-        const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);
-        if (mp != 0)
-            healMp(mp);
+    if (amount != 0 && m_params[1] > 0) {
+        // A party member that survives the blow says how hard it was (the louder lines while the
+        // ether's charge bonus runs).
+        if (playVoice && getSide() == BTL_SIDE_PARTY) {
+            const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+            BtlVoice::playOccasion(
+                this, BtlVoice::damageKind(amount, m_params[3], ether != nullptr && ether->getChargeBonus() > 0.0f));
+        }
+        if (hasSkillEffect(209)) {
+            const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);
+            if (mp != 0)
+                healMp(mp);
+        }
     }
     if (damageSupports)
         this->damageSupports(amount, false);
