@@ -83,6 +83,30 @@ TEST_F(BtlCharaActionTest, TheFactoryBuildsKnownKindsAndRefusesTheRest) {
     EXPECT_EQ(chara->getActionQueue().size(), 1u);
 }
 
+TEST_F(BtlCharaActionTest, AMonsterRunningAQueuedActionByIdStandsBackAtHomeFirst) {
+    BtlChara* m = addMonster(10);
+    ASSERT_NE(m, nullptr);
+    const Vector3 home = m->getModelHomePosition();
+    const Vector3 moved(home.getX() + 200.0f, home.getY(), home.getZ() - 150.0f);
+    m->setModelPosition(moved);
+    // No matching action: nothing moves.
+    EXPECT_FALSE(m->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(m->getModelPosition().getX(), moved.getX());
+    // A plain wait does not move its owner, so the place it ends at is the pose reset's.
+    m->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
+    ASSERT_TRUE(m->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(m->getModelPosition().getX(), home.getX());
+    EXPECT_FLOAT_EQ(m->getModelPosition().getZ(), home.getZ());
+    // A party member keeps its place.
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->getModel(), nullptr);
+    member->setModelPosition(moved);
+    member->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
+    ASSERT_TRUE(member->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(member->getModelPosition().getX(), moved.getX());
+}
+
 TEST_F(BtlCharaActionTest, AQueuedActionIsRunByItsIdOnTheFirstCharacterHoldingIt) {
     BtlChara* m = addMonster(10);
     chara->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 4);

@@ -426,6 +426,9 @@ bool BtlCharaActionList::runById(int32_t actionId) {
         return false;
     BtlCharaAction* action = *it;
     m_actions.erase(it);
+    // A monster answering out of turn (a reaction) starts from its own place and pose.
+    if (m_owner != nullptr && m_owner->getSide() == BTL_SIDE_MONSTER)
+        m_owner->resetPose(true);
     run(action);
     destroyGameObject(action);
     return true;
