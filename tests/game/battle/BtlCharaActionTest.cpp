@@ -202,6 +202,32 @@ TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
     EXPECT_EQ(popups[0].battleId, chara->getBattleId());
 }
 
+TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPlace) {
+    BtlChara* p = addParty(0, 0, 500);
+    BtlChara* q = addParty(1, 1, 10);
+    BtlChara* chosen = addMonster(0);
+    BtlChara* forced = addMonster(0);
+    ASSERT_TRUE(p != nullptr && q != nullptr && chosen != nullptr && forced != nullptr);
+    battle->getTimeline()->build(&charas(), nullptr);
+    writeEventFile("skill/forced.ebd", {0x73000002u, ECT_END});
+    battle->setBattleVar(13, forced->getBattleId());
+    battle->setBattleVar(14, q->getBattleId());
+    battle->setBattleVar(15, -1);
+    BtlCharaAction* action = p->pushAction(BTL_ACTION_SKILL, 0, 0, "skill/forced.ebd", 0);
+    action->setTargetId(chosen->getBattleId());
+    p->beginAction();
+    EXPECT_EQ(charas().getTarget(), forced);
+    // The skill's hit went to the forced monster, which replaced the chosen one among the
+    // candidates; the second forced id joined them.
+    const std::vector<BtlChara*>& targets = battle->getDamageMgr()->getTargetList();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], forced);
+    const std::vector<BtlChara*>& candidates = battle->getCmdSelect()->getCandidates();
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), chosen), 0);
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), forced), 1);
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), q), 1);
+}
+
 TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     BtlChara* p = addParty(0, 0, 500);
     BtlChara* m = addMonster(0);
