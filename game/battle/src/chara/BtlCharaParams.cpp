@@ -12,6 +12,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/damage/BtlDamage.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "battle/voice/BtlVoice.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
@@ -115,6 +116,7 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         const int32_t part = truncToInt32(float(rate) * float(amount) / 100.0f);
         if (mode == 0) {
             applyMpDamage(part);
+            showOwnNumber(part, BTL_NUMBER_MP_DAMAGE);
         } else if (mode == 1 && m_battle != nullptr && m_battle->getTimeline() != nullptr) {
             m_battle->getTimeline()->delayChara(this, float(part));
         }
@@ -138,8 +140,10 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         }
         if (hasSkillEffect(209)) {
             const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);
-            if (mp != 0)
+            if (mp != 0) {
                 healMp(mp);
+                showOwnNumber(mp, BTL_NUMBER_MP_RECOVERY);
+            }
         }
     }
     if (damageSupports)
@@ -150,9 +154,17 @@ void BtlChara::applyMpDamage(int32_t amount) {
     m_params[2] = std::max(m_params[2] - amount, 0);
     if (amount != 0 && hasSkillEffect(209)) {
         const int32_t hp = paramsPercent(amount, getSkillEffectTotal(209, 0));
-        if (hp >= 1)
+        if (hp >= 1) {
             healHp(hp);
+            showOwnNumber(hp, BTL_NUMBER_HP_RECOVERY);
+        }
     }
+}
+
+void BtlChara::showOwnNumber(int32_t value, int32_t kind) {
+    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    if (BtlHudDamage* numbers = damage != nullptr ? damage->getHudDamage() : nullptr)
+        numbers->addNumber(value, kind, this);
 }
 
 void BtlChara::healHp(int32_t amount) {
