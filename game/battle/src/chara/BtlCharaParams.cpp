@@ -326,12 +326,19 @@ bool BtlChara::onTurnStart() {
                 regen += getSkillEffectTotal(152, 0);
             if (hasStatus(107))
                 regen += getStatusValue(107);
+            // Status 115 turns the healing counted under a drain field action into its own share.
+            BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
+            const int32_t counted = hasStatus(115) && fieldActs != nullptr ? fieldActs->getHealCounter() : 0;
+            if (counted != 0)
+                regen += paramsPercent(counted, getStatusValue(115));
             if (regen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (regen <= 0)
                     BtlDamageHpPoison(damage, this, this, -regen).run();
                 else
                     BtlDamageRecoveryHp(damage, this, regen).run();
+                if (counted != 0)
+                    fieldActs->resetHealCounter();
             }
             const int32_t mpRegen = hasSkillEffect(257) ? getSkillEffectTotal(257, 0) : 0;
             if (mpRegen != 0 && damage != nullptr) {
