@@ -14,7 +14,9 @@
 #include "battle/BtlBuiltInSkills.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudDamage.h"
+#include "battle/BtlHudMgr.h"
 #include "core/rules/SkillQueries.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
@@ -212,8 +214,9 @@ void BtlTimeline::sortByWait() {
 }
 
 bool BtlTimeline::update(float dt) {
-    // Sorts the entries by wait and numbers the cards.
+    // Sorts the entries by wait and numbers the cards, then marks the characters done this turn.
     updateIcons(dt);
+    refreshDoneMarks();
     return true;
 }
 
@@ -306,6 +309,10 @@ bool BtlTimeline::advance(float dt) {
     } else {
         if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_battle != nullptr)
             m_battle->setBattleVar(17, m_battle->getBattleVar(17) + 1);
+        // A monster's turn ends the party's chain of hits.
+        if (chara->getSide() == BTL_SIDE_MONSTER && m_battle != nullptr && m_battle->getHudMgr() != nullptr)
+            if (BtlHudChain* chain = m_battle->getHudMgr()->getChain())
+                chain->resetChain();
         chara->onTurnStart();
     }
     chara->setVar(29, 0);
@@ -507,6 +514,7 @@ void BtlTimeline::delayChara(const BtlChara* chara, float amount) {
     collectEntries(entries, chara, false, false);
     for (BtlTimelineEntry* entry : entries)
         entry->wait = std::max(0.0f, entry->wait + amount);
+    placeCharaIcon(chara);
 }
 
 void BtlTimeline::hastenChara(const BtlChara* chara, float amount) {
@@ -514,6 +522,7 @@ void BtlTimeline::hastenChara(const BtlChara* chara, float amount) {
     collectEntries(entries, chara, false, false);
     for (BtlTimelineEntry* entry : entries)
         entry->wait = std::max(0.0f, entry->wait - amount);
+    placeCharaIcon(chara);
 }
 
 void BtlTimeline::hastenCharaOrReset(const BtlChara* chara, float amount, float resetWait) {
@@ -524,6 +533,7 @@ void BtlTimeline::hastenCharaOrReset(const BtlChara* chara, float amount, float 
         if (entry->wait <= 0.0f)
             entry->setWait(resetWait);
     }
+    placeCharaIcon(chara);
 }
 
 void BtlTimeline::addChara(BtlChara* chara, float wait) {
@@ -535,6 +545,7 @@ void BtlTimeline::addChara(BtlChara* chara, float wait) {
     entry->reset(false, chara->getIndex(), chara->getBattleId(), nullptr, 0, -1, -1);
     entry->partySide = false;
     entry->setWait(wait);
+    showNewIcon(entry, chara, false, true);
 }
 
 void BtlTimeline::onCharaDown(BtlChara* chara, bool keepEntries) {
@@ -548,7 +559,7 @@ void BtlTimeline::onCharaDown(BtlChara* chara, bool keepEntries) {
     collectEntries(entries, chara, false, false);
     for (BtlTimelineEntry* entry : entries) {
         if (chara->getSide() == BTL_SIDE_PARTY || keepEntries) {
-            entry->downMark = true;
+            entry->setDownMark(true);
         } else {
             const float wait = entry->wait;
             entry->clearEntry();
@@ -561,7 +572,7 @@ void BtlTimeline::onCharaRevived(const BtlChara* chara) {
     std::vector<BtlTimelineEntry*> entries;
     collectEntries(entries, chara, false, false);
     for (BtlTimelineEntry* entry : entries)
-        entry->downMark = false;
+        entry->setDownMark(false);
 }
 
 void BtlTimeline::onCharaRemoved(const BtlChara* chara) {
@@ -610,6 +621,7 @@ BtlTimelineEntry* BtlTimeline::queueTimedSkill(BtlChara* chara, const TimedSkill
         entry->partySide = side == BTL_SIDE_PARTY;
         entry->reset(true, record->icon, chara->getBattleId(), record, uses, skillIndex, targetId);
         entry->setWait(reused ? kept : wait);
+        showNewIcon(entry, chara, true, true);
         last = entry;
     }
     return last;
@@ -672,6 +684,7 @@ void BtlTimeline::scheduleFieldAction(int32_t fieldActionId) {
     entry->reset(true, icon, target, nullptr, 0, fieldActionId, -1);
     entry->isFieldAction = true;
     entry->setWait(float(wait));
+    showNewIcon(entry, charaOf(entry), false, false);
 }
 
 void BtlTimeline::noteActionCost(BtlChara* chara) {

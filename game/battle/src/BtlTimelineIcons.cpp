@@ -262,6 +262,15 @@ void BtlTimeline::attachIconSlot(BtlTimelineEntry* entry, BtlTimelineIconSlot* s
         m_hudTurn->setPaneVisibleSorted(slot->pane, true);
 }
 
+void BtlTimeline::showNewIcon(BtlTimelineEntry* entry, BtlChara* chara, bool skill, bool appear) {
+    // Before the bar's cards exist (the build) the per-frame sync gives the entry its card.
+    if (entry == nullptr || m_iconSlots.empty())
+        return;
+    assignIconSlot(entry, chara, skill);
+    if (appear && entry->hasCard())
+        playAppear(entry);
+}
+
 void BtlTimeline::syncIconSlots() {
     for (BtlTimelineEntry* entry : m_entries) {
         if (entry->isInUse() && !entry->hasCard() && !m_iconSlots.empty()) {

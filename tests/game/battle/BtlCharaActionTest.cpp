@@ -13,6 +13,15 @@
 #include "battle/BtlTimeline.h"
 #include "battle/BtlEtherMgr.h"
 #include "field/battle/BattleSetupFactory.h"
+#include "../../sound/SoundTestSupport.h"
+#include "VoiceSeriesListSupport.h"
+#include "ambrix/sound/SoundFrontEnd.h"
+#include "data/sound/SeRequest.h"
+#include "data/sound/VoiceRequest.h"
+#include "platform/audio/Audio.h"
+#include "battle/voice/BtlVoice.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/BattleVoiceTable.h"
 
 namespace {
 
@@ -72,6 +81,30 @@ TEST_F(BtlCharaActionTest, TheFactoryBuildsKnownKindsAndRefusesTheRest) {
     EXPECT_FALSE(chara->getActionQueue().runById(9));
     EXPECT_TRUE(chara->getActionQueue().runById(1));
     EXPECT_EQ(chara->getActionQueue().size(), 1u);
+}
+
+TEST_F(BtlCharaActionTest, AMonsterRunningAQueuedActionByIdStandsBackAtHomeFirst) {
+    BtlChara* m = addMonster(10);
+    ASSERT_NE(m, nullptr);
+    const Vector3 home = m->getModelHomePosition();
+    const Vector3 moved(home.getX() + 200.0f, home.getY(), home.getZ() - 150.0f);
+    m->setModelPosition(moved);
+    // No matching action: nothing moves.
+    EXPECT_FALSE(m->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(m->getModelPosition().getX(), moved.getX());
+    // A plain wait does not move its owner, so the place it ends at is the pose reset's.
+    m->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
+    ASSERT_TRUE(m->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(m->getModelPosition().getX(), home.getX());
+    EXPECT_FLOAT_EQ(m->getModelPosition().getZ(), home.getZ());
+    // A party member keeps its place.
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->getModel(), nullptr);
+    member->setModelPosition(moved);
+    member->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
+    ASSERT_TRUE(member->getActionQueue().runById(7));
+    EXPECT_FLOAT_EQ(member->getModelPosition().getX(), moved.getX());
 }
 
 TEST_F(BtlCharaActionTest, AQueuedActionIsRunByItsIdOnTheFirstCharacterHoldingIt) {
@@ -167,6 +200,32 @@ TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].kind, 38);
     EXPECT_EQ(popups[0].battleId, chara->getBattleId());
+}
+
+TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPlace) {
+    BtlChara* p = addParty(0, 0, 500);
+    BtlChara* q = addParty(1, 1, 10);
+    BtlChara* chosen = addMonster(0);
+    BtlChara* forced = addMonster(0);
+    ASSERT_TRUE(p != nullptr && q != nullptr && chosen != nullptr && forced != nullptr);
+    battle->getTimeline()->build(&charas(), nullptr);
+    writeEventFile("skill/forced.ebd", {0x73000002u, ECT_END});
+    battle->setBattleVar(13, forced->getBattleId());
+    battle->setBattleVar(14, q->getBattleId());
+    battle->setBattleVar(15, -1);
+    BtlCharaAction* action = p->pushAction(BTL_ACTION_SKILL, 0, 0, "skill/forced.ebd", 0);
+    action->setTargetId(chosen->getBattleId());
+    p->beginAction();
+    EXPECT_EQ(charas().getTarget(), forced);
+    // The skill's hit went to the forced monster, which replaced the chosen one among the
+    // candidates; the second forced id joined them.
+    const std::vector<BtlChara*>& targets = battle->getDamageMgr()->getTargetList();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], forced);
+    const std::vector<BtlChara*>& candidates = battle->getCmdSelect()->getCandidates();
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), chosen), 0);
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), forced), 1);
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), q), 1);
 }
 
 TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
@@ -372,6 +431,189 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
     // Behind the others: the running event is still the pause of 100.
     ASSERT_TRUE(firstCommand(cmd));
     EXPECT_EQ(cmd.getInt(1), 100);
+}
+
+} // namespace
+
+namespace {
+
+// A voice: half a second of 8-bit mono WAV at 48 kHz, long enough to be still playing when looked at.
+std::vector<uint8_t> voiceWav() {
+    constexpr uint32_t kFrames = 24000;
+    std::vector<uint8_t> bytes;
+    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    auto word = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    text("RIFF");
+    word(36 + kFrames, 4);
+    text("WAVE");
+    text("fmt ");
+    word(16, 4);
+    word(1, 2); // PCM
+    word(1, 2); // mono
+    word(48000, 4);
+    word(48000, 4);
+    word(1, 2);
+    word(8, 2);
+    text("data");
+    word(kFrames, 4);
+    for (uint32_t n = 0; n < kFrames; ++n)
+        bytes.push_back(uint8_t(128 + ((n / 24) % 2 == 0 ? 40 : -40)));
+    return bytes;
+}
+
+// A party character whose skills the test names; an id outside the skill table has no common effect.
+class VoiceChara final : public BtlChara {
+public:
+    explicit VoiceChara(GameModeBattle* battle) : BtlChara(battle) {}
+    int32_t getSkillId(int32_t) const override { return skillId; }
+    int32_t skillId = -1;
+};
+
+// A battle with the sound front end started over the demo voice tables, so the voices a skill
+// action asks for are seen on the voice channels.
+class BtlSkillVoiceTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        ASSERT_TRUE(PartyData::getInstance()->loadAll());
+        ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+        ASSERT_TRUE(SkillData::getInstance()->loadAll());
+        ASSERT_TRUE(writeDemoBattleVoiceTables(demoSink()));
+        ASSERT_TRUE(BattleVoiceTable::getInstance()->loadAll());
+        const std::vector<uint8_t> voice = voiceWav();
+        const std::vector<ambrix::VoiceListEntry> entries(1000, ambrix::VoiceListEntry{uint32_t(voice.size()), 0});
+        for (int32_t k = 0; k < SoundUtil::kVoiceBankCount; ++k) {
+            const std::string series = "Data/x64/Sound/Voice/Series" + std::string(k == 0 ? "0000" : std::to_string(k * 1000));
+            writeFile(series + ".fpl", voicetest::seriesList(entries, 1000));
+            writeFile(series + ".fp", voice);
+        }
+        platform::setAudioPacing(platform::AudioPacing::manual);
+        ASSERT_TRUE(ambrix::initSound(&m_soundHeap));
+        ASSERT_TRUE(SoundUtil::loadVoiceBanks());
+        makeBattle();
+    }
+    void TearDown() override {
+        SoundUtil::releaseSound();
+        ambrix::terminateSound();
+        platform::setAudioPacing(platform::AudioPacing::clock);
+        BattleTest::TearDown();
+    }
+    // The voices the channels hold, in channel order, then emptied for the next step.
+    static std::vector<int32_t> takeVoices() {
+        std::vector<int32_t> voices;
+        for (int32_t c = 0; c < SoundUtil::kVoiceChannelCount; ++c)
+            if (SoundUtil::getVoiceOnChannel(c) >= 0)
+                voices.push_back(SoundUtil::getVoiceOnChannel(c));
+        for (int32_t c = 0; c < SoundUtil::kVoiceChannelCount; ++c)
+            SoundUtil::stopVoice(c);
+        ambrix::updateSound(0.0f);
+        return voices;
+    }
+    // Runs a skill of index 0 of the actor on the target as the given kind and variant.
+    void runSkill(BtlChara* actor, BtlChara* target, int32_t kind = BTL_ACTION_SKILL, int32_t variant = 0,
+                  int32_t partner = -1) {
+        BtlCharaAction* action = actor->pushAction(kind, 0, variant, nullptr, 0);
+        ASSERT_NE(action, nullptr);
+        action->setTargetId(target->getBattleId());
+        if (auto* skill = dynamic_cast<BtlCharaActionSkill*>(action))
+            skill->setPartnerIndex(partner);
+        actor->getActionQueue().run(action);
+        actor->getActionQueue().popFront();
+    }
+    soundtest::CountingHeap m_soundHeap;
+};
+
+TEST_F(BtlSkillVoiceTest, ASkillSpeaksTheLineOfItsActorAndKind) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_EQ(takeVoices(), std::vector<int32_t>{});
+
+    // A monster speaks the first line of its own list (enemy 0: mode 0, skill index 0).
+    runSkill(monster, member);
+    EXPECT_EQ(takeVoices(), std::vector<int32_t>{5000});
+
+    // A party skill without a common effect: one of the member's three skill lines of index 0.
+    auto* plain = createGameObject<VoiceChara>(battle);
+    ASSERT_TRUE(charas().addChara(plain));
+    plain->skillId = 9999;
+    ASSERT_EQ(getSkillCommonType(plain->skillId), -1);
+    runSkill(plain, monster);
+    std::vector<int32_t> voices = takeVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_TRUE(voices[0] >= 1000 && voices[0] <= 1002) << voices[0];
+    // A timed replay of the skill speaks nothing.
+    runSkill(plain, monster, BTL_ACTION_SKILL, 1);
+    EXPECT_EQ(takeVoices(), std::vector<int32_t>{});
+
+    // An assist speaks the partner's support line (entry 2: voices 7006 .. 7008).
+    runSkill(plain, monster, BTL_ACTION_ASSIST, 0, 2);
+    voices = takeVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_TRUE(voices[0] >= 7006 && voices[0] <= 7008) << voices[0];
+
+    // A skill with a common effect speaks the aimed-skill occasion, at the target the command
+    // selection resolves: kinds 16 .. 18 by the effect's size against a monster (demo skill 9
+    // aims at the other side), 19 at another party character (skill 40 at everyone but the
+    // actor), 20 at oneself (skill 14 at the actor alone). The voice slot keeps the row.
+    struct Aimed {
+        int32_t skillId;
+        int32_t kind;  // -1: 16 plus the effect's size
+    };
+    for (const Aimed& aimed : {Aimed{9, -1}, Aimed{40, 19}, Aimed{14, 20}}) {
+        plain->skillId = aimed.skillId;
+        const int32_t common = getSkillCommonType(plain->skillId);
+        ASSERT_TRUE(common >= 0 && common <= 2) << aimed.skillId << " " << common;
+        const int32_t first = (aimed.kind < 0 ? 16 + common : aimed.kind) * 3;
+        plain->setVoiceSlot(-1, -1, -1);
+        runSkill(plain, monster);
+        EXPECT_TRUE(plain->getVoiceNo() >= first && plain->getVoiceNo() <= first + 2)
+            << aimed.skillId << " row " << plain->getVoiceNo();
+        EXPECT_EQ(takeVoices().size(), 1u) << aimed.skillId;
+    }
+}
+
+TEST_F(BtlSkillVoiceTest, ASurvivedBlowSpeaksByItsShareOfTheMaximumHp) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    struct Case {
+        const char* what;
+        int32_t damage;
+        bool playVoice;
+        int32_t firstRow;  // -1: no line
+    };
+    // Maximum HP 100; the demo lists rows up to kind 22 (rows 68 .. 72).
+    const Case cases[] = {
+        {"a tenth", 10, true, 63},
+        {"exactly 15 %", 15, true, 68},
+        {"a third: kind 23, whose rows the demo lacks", 34, true, -1},
+        {"a hit that asks for no voice", 10, false, -1},
+        {"a blow that fells", 100, true, -1},
+    };
+    for (const Case& c : cases) {
+        member->setParam(3, 100);
+        member->setParam(1, 100);
+        member->setVoiceSlot(-1, -1, -1);
+        int32_t amount = c.damage;
+        member->applyHpDamage(amount, c.playVoice, 0, false);
+        if (c.firstRow < 0)
+            EXPECT_EQ(member->getVoiceNo(), -1) << c.what;
+        else
+            EXPECT_TRUE(member->getVoiceNo() >= c.firstRow && member->getVoiceNo() <= c.firstRow + 4)
+                << c.what << " row " << member->getVoiceNo();
+        takeVoices();
+    }
+    // A monster never speaks a damage line.
+    BtlChara* monster = addMonster(10);
+    monster->setParam(3, 100);
+    monster->setParam(1, 100);
+    int32_t amount = 10;
+    monster->applyHpDamage(amount, true, 0, false);
+    EXPECT_EQ(monster->getVoiceNo(), -1);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // formula through a whole hit.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 #include <algorithm>
 #include <vector>
 
@@ -289,6 +292,56 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
     ASSERT_TRUE(charas().addChara(fearless));
     EXPECT_FALSE(fearless->resistsStatusCode(42));
     EXPECT_TRUE(fearless->resistsStatusCode(128));
+}
+
+// A party character whose passive effect totals the test names (column 0 and column 1).
+class PassiveChara final : public BtlChara {
+public:
+    explicit PassiveChara(GameModeBattle* battle) : BtlChara(battle) {}
+    bool hasSkillEffect(int32_t id) const override { return totals.count(id) != 0; }
+    int32_t getSkillEffectTotal(int32_t id, int32_t column) const override {
+        const auto it = totals.find(id);
+        return it != totals.end() && column >= 0 && column < 2 ? it->second[size_t(column)] : 0;
+    }
+    std::map<int32_t, std::array<int32_t, 2>> totals;
+};
+
+TEST_F(BtlDamageTest, DivertedAndCrossRecoveredPointsShowAsNumbersOnTheCharacter) {
+    auto* chara = createGameObject<PassiveChara>(battle);
+    ASSERT_TRUE(charas().addChara(chara));
+    chara->setBaseParam(3, 100);
+    chara->setBaseParam(4, 50);
+    chara->setParam(1, 100);
+    chara->setParam(2, 50);
+    // A fifth of the damage goes to MP; half of any HP or MP lost comes back as the other.
+    chara->totals[213] = {20, 0};
+    chara->totals[209] = {50, 0};
+    damage->getHudDamage()->clearShown();
+    int32_t amount = 40;
+    chara->applyHpDamage(amount, false, 0, false);
+    EXPECT_EQ(amount, 32);
+    EXPECT_EQ(chara->getParam(1), 68);
+    EXPECT_EQ(chara->getParam(2), 50) << "8 MP diverted, 16 recovered from the 32 HP lost";
+    struct Number {
+        int32_t kind;
+        int32_t value;
+    };
+    // The diverted MP's own cross recovery shows before the diverted number itself.
+    const Number expected[] = {{BTL_NUMBER_HP_RECOVERY, 4}, {BTL_NUMBER_MP_DAMAGE, 8}, {BTL_NUMBER_MP_RECOVERY, 16}};
+    const std::vector<BtlHudDamage::Shown>& shown = hud().getNumbers();
+    ASSERT_EQ(shown.size(), std::size(expected));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(shown[i].value, expected[i].value) << i;
+        EXPECT_EQ(shown[i].battleId, chara->getBattleId()) << i;
+    }
+    // Diversion to the turn (mode 1) shows no MP number.
+    chara->totals.erase(209);
+    chara->totals[213] = {20, 1};
+    damage->getHudDamage()->clearShown();
+    amount = 10;
+    chara->applyHpDamage(amount, false, 0, false);
+    EXPECT_TRUE(hud().getNumbers().empty());
 }
 
 // ---- modifiers and rates ----

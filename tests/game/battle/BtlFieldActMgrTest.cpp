@@ -92,3 +92,26 @@ TEST_F(BtlFieldActMgrTest, ARequestedActionStartsWhenTheSkillsLastHitIsDealt) {
     ASSERT_NE(fieldActs->getSlot(1), nullptr);
     EXPECT_EQ(fieldActs->getSlot(1)->actionId, 6);
 }
+
+TEST_F(BtlFieldActMgrTest, AtItsTurnADrainingCharacterTakesItsShareOfTheCountedHealing) {
+    startWith(1, 6, {BtlFieldActMgr::kDrainStatus});
+    member->clearAllStatus();
+    member->addStatus(BtlFieldActMgr::kDrainStatus, 50, 0, -1);
+    member->setParam(3, 100);
+    member->setParam(1, 40);
+    ASSERT_EQ(fieldActs->addHealAmount(30), 30);
+    member->onTurnStart();
+    EXPECT_EQ(member->getParam(1), 55) << "half of the 30 counted";
+    EXPECT_EQ(fieldActs->getHealCounter(), 0) << "the share empties the count";
+    // With nothing counted the turn heals nothing.
+    member->onTurnStart();
+    EXPECT_EQ(member->getParam(1), 55);
+    // A character without the status leaves the count alone.
+    ASSERT_EQ(fieldActs->addHealAmount(20), 20);
+    monster->clearAllStatus();
+    monster->setParam(3, 100);
+    monster->setParam(1, 40);
+    monster->onTurnStart();
+    EXPECT_EQ(monster->getParam(1), 40);
+    EXPECT_EQ(fieldActs->getHealCounter(), 20);
+}

@@ -100,7 +100,9 @@ TEST(BtlFormula, SupportGaugeWithEveryFlag) {
     };
     // 300/1000 of the damage divided by 1 + flag/100; a flag of -100 or below leaves it undamped.
     for (const Case c : {Case{1000, 0, 300}, Case{1000, 100, 150}, Case{1000, -50, 600}, Case{1000, -100, 300},
-                         Case{1000, -250, 300}, Case{3, 0, 1}, Case{0, -100, 1}})
+                         Case{1000, -250, 300}, Case{3, 0, 1}, Case{0, -100, 1},
+                         // 28 / 1.12 is 24.999... in double precision: truncated to 24, not 25.
+                         Case{94, 12, 24}, Case{110, 10, 29}})
         EXPECT_EQ(supportChargeFromDamage(c.damage, c.flag), c.charge) << c.damage << " " << c.flag;
     EXPECT_EQ(supportScaledValue(500, 0), 50);
     EXPECT_EQ(supportScaledValue(500, 100), 100);

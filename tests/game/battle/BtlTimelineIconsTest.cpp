@@ -12,6 +12,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
+#include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudTurn.h"
 #include "screenlayout/PaneBase.h"
 
@@ -221,4 +222,82 @@ TEST_F(BtlTimelineIconsTest, ThePreviewMarkerShowsOnACostPreviewAndLeavesWhenThe
     entry->followWait = true;
     entry->followIconWait(*timeline);
     EXPECT_FLOAT_EQ(entry->markPane->getPosition().z, 0.5f);
+}
+
+TEST_F(BtlTimelineIconsTest, CardsShowDoneAndDownMarksAndAJoiningCharacterFadesIn) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(0);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    timeline->build(&charas(), nullptr);
+    timeline->update(0.0f);
+    BtlTimelineEntry* entry = timeline->findEntry(member, false, false);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->markPane, nullptr);
+    ASSERT_NE(entry->downPane, nullptr);
+    EXPECT_FALSE(entry->markPane->isVisible());
+    EXPECT_FALSE(entry->downPane->isVisible());
+
+    // The done mark follows the character's flag, frame by frame.
+    member->setFlag(BTL_FLAG_ACTION_DONE, true);
+    timeline->update(0.016f);
+    EXPECT_TRUE(entry->markPane->isVisible());
+    member->setFlag(BTL_FLAG_ACTION_DONE, false);
+    timeline->update(0.016f);
+    EXPECT_FALSE(entry->markPane->isVisible());
+
+    // A fallen member keeps its card with the down mark until it revives.
+    timeline->onCharaDown(member, false);
+    EXPECT_TRUE(entry->downPane->isVisible());
+    EXPECT_TRUE(entry->hasCard());
+    timeline->onCharaRevived(member);
+    EXPECT_FALSE(entry->downPane->isVisible());
+
+    // A character that joins takes its card at once and fades in at its place.
+    BtlChara* joined = addMonster(0);
+    ASSERT_NE(joined, nullptr);
+    timeline->addChara(joined, 3000.0f);
+    BtlTimelineEntry* joinedEntry = timeline->findEntry(joined, false, false);
+    ASSERT_NE(joinedEntry, nullptr);
+    ASSERT_TRUE(joinedEntry->hasCard());
+    EXPECT_EQ(joinedEntry->opacity, 0) << "the appear starts transparent";
+    ASSERT_FALSE(joinedEntry->commands.empty());
+    EXPECT_EQ(joinedEntry->commands.back().kind, BtlTimelineEntry::kIconWaitMove);
+    timeline->update(0.016f);
+    EXPECT_EQ(joinedEntry->opacity, 255);
+    EXPECT_FLOAT_EQ(joinedEntry->position.getX(), timeline->iconPosition(joinedEntry).getX());
+}
+
+TEST_F(BtlTimelineIconsTest, AMonsterTurnEndsThePartysChainAndAWaitChangeMovesTheCard) {
+    BtlChara* member = addParty(0, 0, 999);
+    BtlChara* monster = addMonster(0);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    timeline->build(&charas(), nullptr);
+    timeline->update(0.0f);
+    BtlHudChain* chain = battle->getHudMgr()->getChain();
+    ASSERT_NE(chain, nullptr);
+    chain->addHit(member, monster, 40);
+    ASSERT_EQ(chain->getChainHits(), 1);
+
+    // The member's own turn keeps the chain; the monster's ends it.
+    ASSERT_TRUE(timeline->advance(1.0f));
+    ASSERT_EQ(charas().getTurnChara(), member);
+    EXPECT_EQ(chain->getChainHits(), 1);
+    timeline->findEntry(member, false, false)->setWait(8000.0f);
+    bool monsterTurn = false;
+    for (int32_t step = 0; step < 20 && !monsterTurn; ++step)
+        monsterTurn = timeline->advance(1.0f) && charas().getTurnChara() == monster;
+    ASSERT_TRUE(monsterTurn);
+    EXPECT_EQ(chain->getChainHits(), 0);
+    EXPECT_EQ(chain->getMonsterDamage(), 40);
+
+    // Outside the wait for a turn the card moves only by command: a delay sends it to its new place.
+    timeline->update(0.0f);
+    BtlTimelineEntry* entry = timeline->findEntry(member, false, false);
+    entry->commands.clear();
+    timeline->delayChara(member, 2000.0f);
+    ASSERT_FALSE(entry->commands.empty());
+    EXPECT_EQ(entry->commands.front().kind, BtlTimelineEntry::kIconMoveAtSpeed);
+    EXPECT_EQ(entry->commands.front().a, int32_t(timeline->iconPosition(entry).getX()));
 }

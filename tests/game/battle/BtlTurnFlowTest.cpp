@@ -41,10 +41,11 @@
 namespace {
 
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
-// draws its shots, and the start and the command menu their voice lines, from the same generator).
-constexpr int32_t kFixtureHpLeft0 = 52;
-constexpr int32_t kFixtureHpLeft1 = 100;
-constexpr int32_t kFixtureHpLeft2 = 84;
+// draws its shots, and the start, the command menu, the skills and the blows taken their voice
+// lines, from the same generator).
+constexpr int32_t kFixtureHpLeft0 = 84;
+constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft2 = 68;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:

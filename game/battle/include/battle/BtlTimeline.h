@@ -241,6 +241,9 @@ public:
     const std::vector<BtlTimelineIconSlot>& getIconSlots() const { return m_iconSlots; }
     // Gives every in-use entry without a card a card and takes the cards of free entries back.
     void syncIconSlots();
+    // An entry that has just come into use borrows its card at once and, with appear, fades in
+    // at its place (joining characters and timed skills; field actions only take the card).
+    void showNewIcon(BtlTimelineEntry* entry, BtlChara* chara, bool skill, bool appear);
     void assignIconSlot(BtlTimelineEntry* entry, BtlChara* chara, bool skill);
     void attachIconSlot(BtlTimelineEntry* entry, BtlTimelineIconSlot* slot, BtlChara* chara);
     void releaseIconSlot(const vxgl::scl::CPaneBase* pane);

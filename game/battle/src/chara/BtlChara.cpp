@@ -122,21 +122,31 @@ void BtlChara::beginAction() {
     if (mgr != nullptr) {
         mgr->setActor(this);
         mgr->setTarget(target);
-        // A target forced by the battle's variables replaces the chosen one.
-        const int32_t forced = m_battle->getBattleVar(13);
-        if (forced >= 0) {
-            BtlChara* forcedTarget = mgr->findByBattleId(forced);
-            if (forcedTarget != nullptr) {
-                mgr->setTarget(forcedTarget);
-                action->setTargetId(forced);
-            }
-        }
     }
     int32_t group = 0;
     int32_t filter = 0;
     action->getTargetType(group, filter);
-    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+    BtlCmdSelect* select = m_battle->getCmdSelect();
+    if (select != nullptr)
         select->build(group, filter);
+    if (mgr != nullptr) {
+        // A target forced by the battle's variables (set by event commands) replaces the chosen
+        // one among the candidates; the two further forced ids join them.
+        BtlChara* forced = m_battle->getBattleVar(13) >= 0 ? mgr->findByBattleId(m_battle->getBattleVar(13)) : nullptr;
+        if (forced != nullptr) {
+            mgr->setTarget(forced);
+            if (select != nullptr) {
+                select->removeCandidate(target);
+                select->addCandidate(forced);
+            }
+            action->setTargetId(forced->getBattleId());
+        }
+        for (int32_t var : {14, 15}) {
+            BtlChara* also = m_battle->getBattleVar(var) >= 0 ? mgr->findByBattleId(m_battle->getBattleVar(var)) : nullptr;
+            if (also != nullptr && select != nullptr)
+                select->addCandidate(also);
+        }
+    }
     // The action's commands start on empty queues.
     resetEventQueues();
     // A monster turns to the party member it acts on.

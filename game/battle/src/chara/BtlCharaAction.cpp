@@ -16,6 +16,7 @@
 #include "battle/chara/BtlEventAnalyzer.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudMessage.h"
+#include "battle/voice/BtlVoice.h"
 #include "core/event/EventManager.h"
 #include "event/EventAnalyzer.h"
 #include "core/gamemode/GameModeManager.h"
@@ -214,10 +215,11 @@ void BtlCharaActionSkill::execute() {
             target->setVar(1, damage->checkHit(m_owner, target, hit));
     }
     if (m_variant < 1) {
+        BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;
+        BtlVoice::playSkillActionVoice(m_owner, target, m_requestedKind == BTL_ACTION_ASSIST, m_partnerIndex,
+                                       m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
-    }
-    if (m_variant < 1) {
         if (getSkillCommonType(m_effectiveSkillId) != -1)
             btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
         // A replaced skill also plays one of the chosen skill's own files.
@@ -424,6 +426,9 @@ bool BtlCharaActionList::runById(int32_t actionId) {
         return false;
     BtlCharaAction* action = *it;
     m_actions.erase(it);
+    // A monster answering out of turn (a reaction) starts from its own place and pose.
+    if (m_owner != nullptr && m_owner->getSide() == BTL_SIDE_MONSTER)
+        m_owner->resetPose(true);
     run(action);
     destroyGameObject(action);
     return true;

@@ -4,6 +4,7 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -11,6 +12,8 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/damage/BtlDamage.h"
+#include "battle/hud/BtlHudDamage.h"
+#include "battle/voice/BtlVoice.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataDate.h"
@@ -105,7 +108,7 @@ void BtlChara::dieByStatus() {
     onDefeated(false);
 }
 
-void BtlChara::applyHpDamage(int32_t& amount, bool, int32_t firstHitVoice, bool damageSupports) {
+void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVoice, bool damageSupports) {
     if (hasSkillEffect(213)) {
         // Part of the damage is diverted: to MP (mode 0) or to the character's turn (mode 1).
         const int32_t rate = getSkillEffectTotal(213, 0);
@@ -113,6 +116,7 @@ void BtlChara::applyHpDamage(int32_t& amount, bool, int32_t firstHitVoice, bool 
         const int32_t part = truncToInt32(float(rate) * float(amount) / 100.0f);
         if (mode == 0) {
             applyMpDamage(part);
+            showOwnNumber(part, BTL_NUMBER_MP_DAMAGE);
         } else if (mode == 1 && m_battle != nullptr && m_battle->getTimeline() != nullptr) {
             m_battle->getTimeline()->delayChara(this, float(part));
         }
@@ -126,10 +130,21 @@ void BtlChara::applyHpDamage(int32_t& amount, bool, int32_t firstHitVoice, bool 
         m_battle->setBattleVar(30, 1);
         SoundUtil::playSe(kFirstHitSe + randInt(4));
     }
-    if (amount != 0 && m_params[1] > 0 && hasSkillEffect(209)) {
-        const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);
-        if (mp != 0)
-            healMp(mp);
+    if (amount != 0 && m_params[1] > 0) {
+        // A party member that survives the blow says how hard it was (the louder lines while the
+        // ether's charge bonus runs).
+        if (playVoice && getSide() == BTL_SIDE_PARTY) {
+            const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+            BtlVoice::playOccasion(
+                this, BtlVoice::damageKind(amount, m_params[3], ether != nullptr && ether->getChargeBonus() > 0.0f));
+        }
+        if (hasSkillEffect(209)) {
+            const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);
+            if (mp != 0) {
+                healMp(mp);
+                showOwnNumber(mp, BTL_NUMBER_MP_RECOVERY);
+            }
+        }
     }
     if (damageSupports)
         this->damageSupports(amount, false);
@@ -139,9 +154,17 @@ void BtlChara::applyMpDamage(int32_t amount) {
     m_params[2] = std::max(m_params[2] - amount, 0);
     if (amount != 0 && hasSkillEffect(209)) {
         const int32_t hp = paramsPercent(amount, getSkillEffectTotal(209, 0));
-        if (hp >= 1)
+        if (hp >= 1) {
             healHp(hp);
+            showOwnNumber(hp, BTL_NUMBER_HP_RECOVERY);
+        }
     }
+}
+
+void BtlChara::showOwnNumber(int32_t value, int32_t kind) {
+    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    if (BtlHudDamage* numbers = damage != nullptr ? damage->getHudDamage() : nullptr)
+        numbers->addNumber(value, kind, this);
 }
 
 void BtlChara::healHp(int32_t amount) {
@@ -303,12 +326,19 @@ bool BtlChara::onTurnStart() {
                 regen += getSkillEffectTotal(152, 0);
             if (hasStatus(107))
                 regen += getStatusValue(107);
+            // Status 115 turns the healing counted under a drain field action into its own share.
+            BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
+            const int32_t counted = hasStatus(115) && fieldActs != nullptr ? fieldActs->getHealCounter() : 0;
+            if (counted != 0)
+                regen += paramsPercent(counted, getStatusValue(115));
             if (regen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (regen <= 0)
                     BtlDamageHpPoison(damage, this, this, -regen).run();
                 else
                     BtlDamageRecoveryHp(damage, this, regen).run();
+                if (counted != 0)
+                    fieldActs->resetHealCounter();
             }
             const int32_t mpRegen = hasSkillEffect(257) ? getSkillEffectTotal(257, 0) : 0;
             if (mpRegen != 0 && damage != nullptr) {

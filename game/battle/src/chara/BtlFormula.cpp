@@ -146,7 +146,10 @@ int32_t supportChargeFromDamage(int32_t damage, int32_t flag) {
     const double divisor = 1.0 + double(flag) / 100.0;
     // A flag of -100 or below would divide by zero or turn the charge negative: the damage then
     // charges undamped.
-    const int32_t r = divisor > 0.0 ? truncToInt32(float(double(x) / divisor)) : x;
+    // The quotient is truncated as it is computed, in double precision: rounding it to single
+    // precision first would lift a quotient just below a whole number (28 / 1.12) onto it.
+    const double quotient = double(x) / divisor;
+    const int32_t r = divisor > 0.0 ? int32_t(std::clamp(quotient, -2147483648.0, 2147483647.0)) : x;
     return r > 1 ? r : 1;
 }
 

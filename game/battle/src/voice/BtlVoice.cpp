@@ -96,6 +96,30 @@ void BtlVoice::playMonsterVoice(int32_t voiceSet, int32_t mode, int32_t skillInd
         playVoice(voice->no);
 }
 
+void BtlVoice::playSkillActionVoice(BtlChara* actor, BtlChara* target, bool assist, int32_t partnerIndex,
+                                    int32_t skillIndex, int32_t commonEffect) {
+    if (actor == nullptr)
+        return;
+    if (actor->getSide() != BTL_SIDE_PARTY) {
+        // The monster lists are kept by the character's own index (its enemy index), not by
+        // getIndex, which numbers monsters after the party.
+        playMonsterVoice(actor->getConstructionIndex(), actor->getForm(), skillIndex);
+        return;
+    }
+    if (assist) {
+        playSupportVoice(partnerIndex);
+        return;
+    }
+    if (commonEffect != -1) {
+        const bool partyTarget = target != nullptr && target->getSide() == BTL_SIDE_PARTY;
+        const int32_t kind = skillTargetKind(partyTarget, target == actor, commonEffect);
+        if (kind >= 0)
+            playOccasion(actor, kind);
+        return;
+    }
+    playSkillVoice(actor, skillIndex);
+}
+
 int32_t BtlVoice::playVoice(int32_t voiceNo) { return voiceNo < 0 ? -1 : SoundUtil::playVoiceAuto(voiceNo); }
 
 // The character's voice slot, kept with the voices that fill it.

@@ -343,6 +343,8 @@ public:
     // ---- HP and MP ----
     // amount holds the damage applied afterwards (less what effect 213 diverts).
     void applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVoice, bool damageSupports);
+    // A number the HUD's damage part shows on this character (diverted MP, cross recovery).
+    void showOwnNumber(int32_t value, int32_t kind);
 
     // ---- the voice the character speaks ----
     // False while a voice of the same number or a higher priority still plays; otherwise a

@@ -40,6 +40,12 @@ public:
     static void playSkillVoice(BtlChara* chara, int32_t skillIndex);
     static void playSupportVoice(int32_t row);
     static void playMonsterVoice(int32_t voiceSet, int32_t mode, int32_t skillIndex);
+    // The voice of a skill the actor starts: a character outside the party speaks its monster
+    // line (its own index, its form, the skill index); a party member's assist gives the partner's
+    // support line; a skill with a common effect speaks the aimed-skill occasion (the effect's
+    // number as the voice kind, kinds 16 to 20 by the target); any other skill its skill line.
+    static void playSkillActionVoice(BtlChara* actor, BtlChara* target, bool assist, int32_t partnerIndex,
+                                     int32_t skillIndex, int32_t commonEffect);
     // The sound handle, -1 for a voice number below 0.
     static int32_t playVoice(int32_t voiceNo);
 };
