@@ -19,6 +19,8 @@
 #include "core/gamemode/FieldTransition.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
+#include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/EventCmdArgList.h"
@@ -266,6 +268,24 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
     EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndTheFieldsEndTakesItBack) {
+    auto* field = createGameObject<FMCore>(manager);
+    field->start();
+    PostEffectManager* effects = field->getPostEffectManager();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(effects->getHdrDof(), nullptr);
+    ASSERT_NE(effects->getHdrDofBackground(), nullptr);
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    field->getWorld()->loadMap(entry, false);
+    const Camera* camera = field->getWorld()->getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(effects->getHdrDof()->getCamera(), camera) << "the depth of field follows the field camera";
+    EXPECT_EQ(effects->getHdrDofBackground()->getCamera(), camera);
+    destroyGameObject(field);
+    EXPECT_EQ(effects->getHdrDof()->getCamera(), nullptr) << "the camera went with the field";
 }
 
 TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAddMore) {

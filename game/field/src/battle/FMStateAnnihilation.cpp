@@ -10,6 +10,7 @@
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "field/notices/FMAdvertiseCore.h"
+#include "field/hud/FMTweet.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/states/FMStateCore.h"
@@ -50,6 +51,10 @@ void FMStateAnnihilation::initialize() {
         requestFieldRepeat();
         m_faded = true;
     }
+    // The comments waiting to be shown go with the defeat, those queued for the log and those
+    // the chooser still holds.
+    if (FMTweet* tweets = FMTweet::getInstance())
+        tweets->clear();
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         if (FMTweetLog* log = notices->getTweetLog())
             log->clear();

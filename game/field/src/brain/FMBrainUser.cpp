@@ -405,9 +405,9 @@ void FMBrainUser::postStepMovers(float dt) {
             m_swingWeight = 1.0f;
             m_swingPhase = -1;
         }
+        // The model's swing bones run at the blend's weight, and not at all in the air.
+        model->m_swingTimeScale = getSwingWeight();
     }
-    if (m_isInAir)
-        m_swingWeight = 0.0f;
 }
 
 void FMBrainUser::updateHudHints(float dt) {

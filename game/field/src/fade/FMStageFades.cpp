@@ -132,14 +132,12 @@ void FMStageFades::addObject(ambrix::AXFieldObject* object, bool cameraFaded, in
         return;
     if (cameraFaded)
         m_cameraLists[0].objects.push_back(object);
-    int32_t list = 3;
-    if (distanceClass == 2)
-        list = 0;
-    else if (distanceClass == 1)
-        list = 1;
-    else if (distanceClass == 0)
-        list = 2;
-    m_distanceLists[size_t(list)].objects.push_back(object);
+    // Distance class 2 -> list 0, 1 -> list 1, 0 -> list 2, 3 -> list 3; any other class fades by
+    // no distance.
+    constexpr int32_t kListOfClass[] = {2, 1, 0, 3};
+    if (distanceClass < 0 || distanceClass > 3)
+        return;
+    m_distanceLists[size_t(kListOfClass[distanceClass])].objects.push_back(object);
 }
 
 void FMStageFades::clear() {

@@ -40,6 +40,7 @@
 #include "field/states/FMStateTransitionTimePart.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataGlobal.h"
 #include "field/item/FMStateGetItem.h"
 #include "field/item/FMStateThrowContainer.h"
 #include "field/item/FMStateGetPrizeItem.h"
@@ -432,7 +433,12 @@ bool FMStateCore::requestEncount(int32_t fieldId, int32_t encountRow, bool first
     return pushState(state);
 }
 
-bool FMStateCore::requestAnnihilation() { return pushState(createGameObject<FMStateAnnihilation>()); }
+bool FMStateCore::requestAnnihilation() {
+    // The field the defeat leads to counts as entered from this map, by the entry it was entered
+    // at (its map-change event checks read this origin).
+    FieldTransition::setChangeRequest(0, getCurrentFieldMapId(), UserDataGlobal::getAnnihilationValue());
+    return pushState(createGameObject<FMStateAnnihilation>());
+}
 
 bool FMStateCore::requestEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, int32_t entranceGimmickIndex) {
     const FMWorld* world = FMWorld::getInstance();

@@ -14,6 +14,7 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/RenderManager.h"
@@ -72,6 +73,9 @@ bool FMStage::loadField(const char* tag) {
         scene = m_renderManager->getScene();
     m_renderManager->setPostEffectOwner(m_postEffectOwner);
     m_renderManager->setMaxObjectDistance(m_modelDistanceLimit);
+    // The application's layouts of the 3D list (an event's background pictures) are drawn into
+    // the scene by the manager's frame.
+    m_renderManager->setLayoutSystem(ambrix::AXLayoutSystem::findInstance());
 
     m_ownedCollisionScene.reset(ambrix::AXCollisionScene::create());
     if (m_ownedCollisionScene == nullptr)

@@ -1124,6 +1124,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
+            // The scene effects measure their depth of field from the field camera.
+            if (const FMCore* mode = FMCore::getInstance())
+                if (PostEffectManager* effects = mode->getPostEffectManager())
+                    effects->setCamera(m_fieldCamera->getCamera());
             if (ambrix::RenderManager* render = m_stage->getRenderManager())
                 render->setListener(this);
             m_mapNo = map;

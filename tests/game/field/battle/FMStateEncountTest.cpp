@@ -28,6 +28,7 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataGlobal.h"
 
 namespace {
 
@@ -242,6 +243,23 @@ TEST_F(FieldBattleTest, AForcedEncounterCountsAnEscapeAsAWinAndPutsADrawBackInPl
     }
     characters.setPlayer(nullptr);
     setFieldGimmickServices(defaultFieldGimmickServices());
+}
+
+TEST_F(FieldBattleTest, AnAnnihilationMakesTheMapOfTheDefeatTheOriginOfTheNextMapChange) {
+    FMWorld world;
+    world.setMapNo(21);
+    UserDataGlobal::setAnnihilationValue(3);
+    FieldTransition::setChangeRequest(0, 5, 1);  // left over from the last door
+    FMCore field(manager);
+    ASSERT_TRUE(field.getStateCore().requestNormal());
+    ASSERT_TRUE(field.getStateCore().requestAnnihilation());
+    int32_t kind = -1, map = -1, entry = -1;
+    FieldTransition::getChangeRequest(kind, map, entry);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(map, 21);
+    EXPECT_EQ(entry, 3) << "the entry value the defeat's map was entered by";
+    FieldTransition::resetChangeRequest();
+    UserDataGlobal::setAnnihilationValue(0);
 }
 
 TEST_F(FieldBattleTest, AnAnnihilationEndsAtTheTitleLeavesTheDungeonOrRestartsUnlessTheEventTookOver) {

@@ -88,6 +88,23 @@ TEST_F(FMStageFadesTest, DistanceFadeHidesBeyondTheRangeAndReturnsThreeMetresNea
     }
 }
 
+TEST_F(FMStageFadesTest, TheDistanceClassPicksTheListAndAnUnknownClassFadesByNoDistance) {
+    struct Case {
+        int32_t distanceClass;
+        int32_t list;  // -1: none
+    };
+    const Case cases[] = {{2, 0}, {1, 1}, {0, 2}, {3, 3}, {4, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        fades.clear();
+        FadeTestObject o(Vector3(0.0f, 0.0f, 0.0f));
+        fades.addObject(&o.object, false, c.distanceClass);
+        for (int32_t list = 0; list < FMStageFades::kDistanceFadeLists; ++list)
+            EXPECT_EQ(fades.distanceFadeList(list).size(), list == c.list ? 1u : 0u)
+                << "class " << c.distanceClass << ", list " << list;
+    }
+    fades.clear();
+}
+
 TEST_F(FMStageFadesTest, ShortRangesReturnOnlyAtTheCamerasGroundPosition) {
     stage.dispLandmark = 300.0f;
     FadeTestObject o(Vector3(0.0f, 0.0f, 0.0f));

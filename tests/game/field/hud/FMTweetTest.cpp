@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HudLayoutFixtures.h"
+#include "field/battle/FMStateAnnihilation.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataTweet.h"
 #include "field/states/FMIState.h"
@@ -118,6 +119,22 @@ TEST_F(FMTweetTest, EnemyCommentsMayRepeatOthersDoNot) {
     EXPECT_EQ(chooser.getMainQueue().size(), 2u);
     EXPECT_TRUE(chooser.tweetByTrigger(FMTweet::kTriggerArea, {1, -1, -1}, 9));
     EXPECT_FALSE(chooser.tweetByTrigger(FMTweet::kTriggerArea, {1, -1, -1}, 9)) << "used once";
+}
+
+TEST_F(FMTweetTest, ADefeatDropsTheCommentsTheChooserStillHolds) {
+    ASSERT_TRUE(tweets.parse(rows(tweetRow(8, 0, -1, 2) + tweetRow(2, 1) + tweetRow(8, 1))));
+    ASSERT_TRUE(chooser.tweetArea({0, 1, -1}, 9));
+    ASSERT_TRUE(chooser.tweetArea({0, 1, -1}, 9));
+    ASSERT_EQ(chooser.getChainQueue().size() + chooser.getMainQueue().size(), 3u);
+    FMStateAnnihilation defeat;
+    defeat.initialize();
+    EXPECT_TRUE(chooser.getMainQueue().empty());
+    EXPECT_TRUE(chooser.getChainQueue().empty());
+    frames(8.0f);
+    EXPECT_EQ(log->getCurrentIndex(), -1) << "nothing reaches the log afterwards";
+    EXPECT_TRUE(chooser.tweetArea({0, 1, -1}, 9));
+    EXPECT_TRUE(chooser.getMainQueue().empty() && chooser.getChainQueue().empty())
+        << "the dropped comments stay used";
 }
 
 TEST_F(FMTweetTest, PacingSixSecondsAfterASingleAndAQuarterInsideAChain) {

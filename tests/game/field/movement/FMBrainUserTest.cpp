@@ -20,6 +20,7 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "data/text/PadCaptions.h"
+#include "event/chara/Chara.h"
 #include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainUser.h"
 #include "platform/system/Crt.h"
@@ -266,6 +267,41 @@ TEST_F(FMBrainUserTest, WalkingOffALedgeFallsAfterAFractionOfASecondAndLandsAsAJ
     EXPECT_FALSE(user.isInAir());
     EXPECT_EQ(owner.getMotionTag(), 102);
     EXPECT_NEAR(user.getMoveDelta().length(), 650.0f / 60.0f * 0.5f, 1e-3f) << "half steps while recovering";
+}
+
+TEST_F(FMBrainUserTest, TheSwingBlendPacesTheModelsSwingBonesAndTheAirHoldsThem) {
+    Chara model;
+    owner.setModel(&model);
+    FMBrainUser& user = makeBrain(FMBrainUser::kModeAwakened);
+    user.bind(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            frame();
+    };
+    // Coming to rest after no movement: the bones stay reset for the half second of the blend.
+    frame();
+    EXPECT_EQ(model.m_swingTimeScale, 0.0f);
+    frames(40);
+    EXPECT_EQ(model.m_swingTimeScale, 1.0f);
+    // Running, then in the air off a ledge: no swing; back on the ground it runs again.
+    g_stickY = 1.0f;
+    frames(40);
+    EXPECT_EQ(model.m_swingTimeScale, 1.0f);
+    owner.grounded = false;
+    frames(12);
+    ASSERT_TRUE(user.isInAir());
+    EXPECT_EQ(model.m_swingTimeScale, 0.0f);
+    owner.grounded = true;
+    frames(10);
+    ASSERT_FALSE(user.isInAir());
+    EXPECT_EQ(model.m_swingTimeScale, 1.0f) << "the swing does not stay held after a landing";
+    // Stopping after more than half a second of movement: a calm quarter pace, then full.
+    g_stickY = 0.0f;
+    frame();
+    EXPECT_EQ(model.m_swingTimeScale, 0.25f);
+    frames(40);
+    EXPECT_EQ(model.m_swingTimeScale, 1.0f);
+    owner.setModel(nullptr);
 }
 
 TEST_F(FMBrainUserTest, TheWandActionRunsItsProgressAndHoldsThePlayerStill) {

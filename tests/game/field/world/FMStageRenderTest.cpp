@@ -6,6 +6,7 @@
 
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/camera/FMFieldCameraData.h"
@@ -16,6 +17,9 @@
 namespace {
 
 TEST(FMStageRenderTest, TheLoadHandsTheFieldAndTheViewToTheRenderManager) {
+    // The application's layout system, made here when no other test has made it.
+    const bool ownLayouts = ambrix::AXLayoutSystem::findInstance() == nullptr;
+    ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::getInstance();
     FMStage stage;
     ambrix::AXCamera camera;
     ambrix::AXPostEffectManager postEffects;
@@ -35,12 +39,16 @@ TEST(FMStageRenderTest, TheLoadHandsTheFieldAndTheViewToTheRenderManager) {
     EXPECT_EQ(stage.getField()->getRenderManager(), manager);
     EXPECT_EQ(manager->getMaxObjectDistance(), FMStage::kMapModelDistanceLimit);
     EXPECT_EQ(stage.scene, manager->getScene()) << "characters register in the manager's scene";
+    EXPECT_EQ(manager->getLayoutSystem(), layouts) << "the scene's 3D layouts are drawn";
     EXPECT_TRUE(stage.renderScene(context));
 
     stage.release();
     EXPECT_EQ(stage.scene, nullptr) << "the manager's scene went with it";
     ASSERT_TRUE(stage.loadFieldById(0));
     EXPECT_EQ(stage.getRenderManager()->getMaxObjectDistance(), 0.0f);
+    stage.release();
+    if (ownLayouts)
+        ambrix::AXLayoutSystem::destroyInstance();
 }
 
 TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {

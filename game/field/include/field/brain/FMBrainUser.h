@@ -85,8 +85,9 @@ public:
     bool isJumpEnabled() const { return m_jumpEnabled; }
     bool isActEnabled() const { return m_actEnabled; }
     bool isRecovering() const { return m_recoverMove.isMoving(); }
-    // The weight the swing bones are given (1 at rest; lower while the blend runs, 0 in the air).
-    float getSwingWeight() const { return m_swingWeight; }
+    // The weight the model's swing bones are given, as a share of the frame time (1 at rest,
+    // lower while the blend runs, 0 in the air).
+    float getSwingWeight() const { return m_isInAir ? 0.0f : m_swingWeight; }
     int32_t getSwingPhase() const { return m_swingPhase; }
 
     // A random whole number in [0, range): the jump voice's percent roll and the picks among the

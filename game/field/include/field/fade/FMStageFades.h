@@ -65,7 +65,7 @@ public:
 
     // ---- the lists (filled as the map loads, emptied by clear) ----
     // Objects whose camera-fade flag is set go to camera list 0; the distance class picks the
-    // distance list (class 2 list 0, 1 list 1, 0 list 2, 3 and anything else list 3).
+    // distance list (class 2 list 0, 1 list 1, 0 list 2, 3 list 3, any other class none).
     void addObject(ambrix::AXFieldObject* object, bool cameraFaded, int32_t distanceClass);
     std::vector<ambrix::AXFieldObject*>& cameraFadeList(int32_t list) { return m_cameraLists[size_t(list)].objects; }
     std::vector<ambrix::AXFieldObject*>& distanceFadeList(int32_t list) { return m_distanceLists[size_t(list)].objects; }
