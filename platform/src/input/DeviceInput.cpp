@@ -320,6 +320,10 @@ bool startDeviceInput() {
         return true;
     if (!GetEnvironmentVariableA("NERITH_INPUT_SCRIPT").empty())
         return false;
+    // Pads are read whichever window has the focus, as XInput reads them; the DirectInput devices
+    // of a foreground cooperative level stop reading while their window is not in the foreground
+    // themselves (Input.cpp).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
     if (!sdl::startParts(kSdlParts, &error)) {
         std::fprintf(stderr, "nerith: input: game pads and keys are not read (%s)\n", error.c_str());

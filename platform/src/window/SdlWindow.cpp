@@ -305,11 +305,13 @@ void postWindowEvent(const SDL_WindowEvent& event) {
         adoptDesktopVisibility(window, event.event == SDL_WINDOWEVENT_SHOWN);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        adoptDesktopActivation(window, true);
         PostMessageA(window, kWmActivateApp, 1, 0);
         PostMessageA(window, kWmActivate, kWaActive, 0);
         PostMessageA(window, kWmSetFocus, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        adoptDesktopActivation(window, false);
         PostMessageA(window, kWmActivate, kWaInactive, 0);
         PostMessageA(window, kWmActivateApp, 0, 0);
         PostMessageA(window, kWmKillFocus, 0, 0);

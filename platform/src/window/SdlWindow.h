@@ -85,5 +85,7 @@ void takeDesktopEvent(const SDL_Event& event);
 void adoptDesktopPlacement(WindowHandle window, const int32_t* x, const int32_t* y, const int32_t* width,
                            const int32_t* height);
 void adoptDesktopVisibility(WindowHandle window, bool visible);
+// The desktop gave the window the focus or took it away (isWindowInForeground).
+void adoptDesktopActivation(WindowHandle window, bool active);
 
 } // namespace platform::desktop
