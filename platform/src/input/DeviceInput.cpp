@@ -307,10 +307,14 @@ namespace input {
 void driveOptionPad(int64_t frame) {
     if (g_optionPressFrame < 0)
         return;
-    if (frame == g_optionPressFrame)
+    // Said on standard error, so what drives the desktop beside the run can follow the press.
+    if (frame == g_optionPressFrame) {
         setVirtualPadButton(g_optionPad, VirtualPadButton::south, true);
-    else if (frame == g_optionPressFrame + kVirtualPadHoldFrames)
+        std::fprintf(stderr, "nerith: virtual pad: south down at input frame %lld\n", static_cast<long long>(frame));
+    } else if (frame == g_optionPressFrame + kVirtualPadHoldFrames) {
         setVirtualPadButton(g_optionPad, VirtualPadButton::south, false);
+        std::fprintf(stderr, "nerith: virtual pad: south up at input frame %lld\n", static_cast<long long>(frame));
+    }
 }
 
 } // namespace input
