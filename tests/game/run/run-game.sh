@@ -58,6 +58,11 @@
 #                     does; a --press-on waits for this first, and gives the focus back
 #   --away-before TEXT  the diagnostics may not show TEXT yet once the focus has gone (what is to
 #                     happen while the window lacks the focus must not have begun before)
+#   --keys FILE       a person at the keyboard of the window: the file's steps, in order, one a
+#                     line (# starts a comment): "wait TEXT" until the diagnostics show TEXT;
+#                     "press KEY" (an X key name, held a tenth of a second); "press KEY until
+#                     TEXT", again every 0.4 s until the diagnostics show TEXT; "hold KEY S" for
+#                     S seconds; "close" (Alt+F4). The window has the focus from the first key on
 #   --resize-on TEXT  once the diagnostics show TEXT, sizes the window to --resize WxH as a
 #                     person dragging its frame does (xdotool windowsize); a --term-on waits for
 #                     the resize first
@@ -115,6 +120,7 @@ press_delay=0
 resize_on=""
 away_on=""
 away_before=""
+keys_file=""
 away_pid=""
 resize_to=""
 max_fps=""
@@ -169,6 +175,7 @@ while [ $# -gt 0 ]; do
     --resize-on) resize_on=$value ;;
     --away-on) away_on=$value ;;
     --away-before) away_before=$value ;;
+    --keys) keys_file=$value ;;
     --resize) resize_to=$value ;;
     --max-fps) max_fps=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
@@ -177,6 +184,15 @@ done
 if [ ! -x "$game" ] || [ ! -d "$data" ]; then
   echo "run-game: --game must name the executable and --data the demo data folder" >&2
   exit 2
+fi
+key_steps=()
+if [ -n "$keys_file" ]; then
+  [ -f "$keys_file" ] || { echo "run-game: --keys names no file: $keys_file" >&2; exit 2; }
+  while IFS= read -r line; do
+    line=${line%%#*}
+    line=$(echo "$line" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+    [ -n "$line" ] && key_steps+=("$line")
+  done < "$keys_file"
 fi
 # The run's current directory is the data folder: paths given relative to here are made absolute.
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
@@ -277,6 +293,43 @@ closed=0
 pressed=0
 resized=0
 away=0
+key_step=0
+keys_focused=0
+# One step of --keys; answers 0 once the step is done (the next one is due), 1 while it waits.
+take_key_step() {
+  local step=$1 word rest key
+  word=${step%% *}
+  rest=${step#* }
+  [ "$rest" = "$step" ] && rest=""
+  if [ "$word" = wait ]; then
+    grep -qF -- "$rest" "$err"
+    return
+  fi
+  id=$(window_id)
+  [ -n "$id" ] || { kill -KILL "$pid"; fail "the keys' step \"$step\" found no window"; }
+  if [ $keys_focused = 0 ]; then
+    xdotool windowfocus --sync "$id"
+    keys_focused=1
+  fi
+  case "$word" in
+    press)
+      key=${rest%% *}
+      if [ "$key" != "$rest" ]; then
+        local until=${rest#* until }
+        grep -qF -- "$until" "$err" && return 0
+        xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.3
+        return 1
+      fi
+      xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key" ;;
+    hold)
+      xdotool keydown "${rest%% *}"; sleep "${rest#* }"; xdotool keyup "${rest%% *}" ;;
+    close)
+      xdotool key alt+F4 ;;
+    *)
+      kill -KILL "$pid"; fail "the keys' step \"$step\" is not wait, press, hold or close" ;;
+  esac
+  return 0
+}
 seen_size=""
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && { [ -z "$resize_on" ] || [ $resized = 1 ]; } &&
@@ -328,6 +381,9 @@ while kill -0 "$pid" 2>/dev/null; do
     xdotool keyup "$press_key"
     pressed=1
   fi
+  if [ $key_step -lt ${#key_steps[@]} ] && take_key_step "${key_steps[$key_step]}"; then
+    key_step=$((key_step + 1))
+  fi
   if [ -n "$resize_on" ] && [ $resized = 0 ] && grep -qF -- "$resize_on" "$err"; then
     id=$(window_id)
     [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$resize_on\" but there is no window to size"; }
@@ -350,6 +406,9 @@ if [ -n "$term_on" ] && [ $termed = 0 ]; then
 fi
 if [ -n "$press_on" ] && [ $pressed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$press_on\""
+fi
+if [ $key_step -lt ${#key_steps[@]} ]; then
+  fail "the run ended (status $status) at the keys' step \"${key_steps[$key_step]}\""
 fi
 if [ -n "$away_on" ] && [ $away = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$away_on\""
