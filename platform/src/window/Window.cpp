@@ -298,9 +298,15 @@ int32_t GetSystemMetrics(int32_t index) {
 }
 
 int32_t ShowCursor(bool show) {
-    std::lock_guard lock(g_windowLock);
-    g_cursorCount += show ? 1 : -1;
-    return g_cursorCount;
+    int32_t count = 0;
+    {
+        std::lock_guard lock(g_windowLock);
+        g_cursorCount += show ? 1 : -1;
+        count = g_cursorCount;
+    }
+    // As on Windows, the cursor shows over the windows while the count is 0 or more.
+    desktop::showDesktopCursor(count >= 0);
+    return count;
 }
 
 int32_t getCursorDisplayCount() {

@@ -395,6 +395,22 @@ TEST_F(DesktopWindowTest, ForegroundDevicesReadNothingWhileTheDesktopHasTakenThe
     resetScriptedInput();
 }
 
+// A full-screen program hides the cursor (ShowCursor(false)): SDL hides it over the windows while
+// the display count is below 0 and shows it again once the count is back at 0.
+TEST_F(DesktopWindowTest, TheCursorFollowsShowCursorsDisplayCount) {
+    ASSERT_NE(make(320, 240), nullptr);
+    const int32_t before = getCursorDisplayCount();
+    int32_t count = before;
+    while (count >= 0)
+        count = ShowCursor(false);
+    EXPECT_FALSE(desktop::isDesktopCursorShown());
+    while (count < 0)
+        count = ShowCursor(true);
+    EXPECT_TRUE(desktop::isDesktopCursorShown());
+    while (count != before)
+        count = ShowCursor(count < before);
+}
+
 TEST_F(DesktopWindowTest, TheSessionsQuitRequestClosesAsATerminationRequestDoes) {
     ASSERT_NE(make(320, 240), nullptr);
     // Even with Close greyed: the request does not go through the system menu.
