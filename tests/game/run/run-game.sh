@@ -208,6 +208,10 @@ if [ -n "$xvfb_screen" ]; then
     exit 77
   fi
   extra_env+=(NERITH_HEADLESS=0 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy)
+  if [ -n "$away_on" ] && ! command -v xlogo >/dev/null 2>&1; then
+    echo "run-game: skipped: no xlogo to take the focus (scripts/setup.sh installs x11-apps)"
+    exit 77
+  fi
 fi
 mkdir -p "$temp/documents" "$temp/lock"
 if [ -n "$documents_from" ]; then
