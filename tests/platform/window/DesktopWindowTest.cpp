@@ -63,14 +63,15 @@ struct OwnXvfb {
             problem = "no pipe for Xvfb's display number";
             return;
         }
+        // Made before the fork: the child only execs (other threads may hold the allocator's lock).
+        const std::string fd = std::to_string(pipeEnds[1]);
+        const std::string screen = std::string(kScreen) + "x24";
         pid = fork();
         if (pid == 0) {
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, 1);
             dup2(devNull, 2);
             close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            const std::string screen = std::string(kScreen) + "x24";
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
