@@ -143,7 +143,11 @@ int main() {
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     // Read before the framework's heaps exist: the milestone table holds no block of theirs.
-    g_app.getPlaythrough().readScenarioFrom(platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT"));
+    const std::string inputScript = platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT");
+    if (!inputScript.empty())
+        g_app.getPlaythrough().readScenarioFrom(inputScript);
+    else
+        g_app.getPlaythrough().watchMilestonesOf(platform::GetEnvironmentVariableA("NERITH_MILESTONES"));
     const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
     checkSettingsFile(g_app.getProfile().path());
 

@@ -111,6 +111,18 @@ void PlaythroughRun::readScenarioFrom(const std::string& scriptPath) {
         platform::setInputWaitCheck(&PlaythroughRun::answerWait, this);
 }
 
+void PlaythroughRun::watchMilestonesOf(const std::string& path) {
+    if (path.empty())
+        return;
+    std::string text;
+    if (platform::readWholeFile(path, platform::kMaxInputScriptBytes, text) != platform::WholeFileRead::Read) {
+        std::fprintf(stderr, "nerith: NERITH_MILESTONES=%s cannot be read; no milestones are watched\n", path.c_str());
+        return;
+    }
+    m_tracker.readScenario(text);
+    m_watchOnly = isActive();
+}
+
 platform::InputWait PlaythroughRun::answerWait(const char* condition, void* context) {
     const PlaythroughTracker& tracker = static_cast<const PlaythroughRun*>(context)->m_tracker;
     const int32_t milestone = PlaythroughTracker::find(condition);
@@ -187,7 +199,17 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchClearContinue(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
-    return m_tracker.isSettled();
+    if (!m_watchOnly)
+        return m_tracker.isSettled();
+    for (int32_t milestone = 0; milestone < PLAYTHROUGH_MILESTONE_COUNT; ++milestone) {
+        const int32_t reached = m_tracker.reachedFrame(milestone);
+        if (m_said[size_t(milestone)] || reached < 0)
+            continue;
+        m_said[size_t(milestone)] = true;
+        std::fprintf(stderr, "nerith: playthrough: %s reached at frame %d\n", PlaythroughTracker::name(milestone),
+                     reached);
+    }
+    return false;
 }
 
 bool PlaythroughRun::isInFreeMovement() {

@@ -23,6 +23,11 @@ public:
     // without one, or when it names no milestone). The script's wait lines may then wait for any
     // milestone it expects: the wait ends once that milestone is reached or missed.
     void readScenarioFrom(const std::string& scriptPath);
+    // Reads the milestone lines of a file in the input script's form (NERITH_MILESTONES) for a run
+    // that a person plays: nothing of the file drives the input, each milestone is said on
+    // standard error as it is reached (so what drives the desktop beside the run can follow it),
+    // and the run does not end when they are settled, but when the person ends it.
+    void watchMilestonesOf(const std::string& path);
     bool isActive() const { return m_tracker.isActive(); }
     // One look at the game after a frame; true once every expected milestone is settled.
     bool step(const TernApp& app, int32_t frame);
@@ -45,6 +50,10 @@ private:
     };
     static Snapshot takeSnapshot();
     static std::string describeDifference(const Snapshot& saved, const Snapshot& now);
+
+    // Watching a person's run (watchMilestonesOf): the milestones already said on standard error.
+    bool m_watchOnly = false;
+    std::array<bool, PLAYTHROUGH_MILESTONE_COUNT> m_said{};
 
     static bool isInFreeMovement();
     void watchStates(int32_t frame);

@@ -307,10 +307,14 @@ namespace input {
 void driveOptionPad(int64_t frame) {
     if (g_optionPressFrame < 0)
         return;
-    if (frame == g_optionPressFrame)
+    // Said on standard error, so what drives the desktop beside the run can follow the press.
+    if (frame == g_optionPressFrame) {
         setVirtualPadButton(g_optionPad, VirtualPadButton::south, true);
-    else if (frame == g_optionPressFrame + kVirtualPadHoldFrames)
+        std::fprintf(stderr, "nerith: virtual pad: south down at input frame %lld\n", static_cast<long long>(frame));
+    } else if (frame == g_optionPressFrame + kVirtualPadHoldFrames) {
         setVirtualPadButton(g_optionPad, VirtualPadButton::south, false);
+        std::fprintf(stderr, "nerith: virtual pad: south up at input frame %lld\n", static_cast<long long>(frame));
+    }
 }
 
 } // namespace input
@@ -320,6 +324,10 @@ bool startDeviceInput() {
         return true;
     if (!GetEnvironmentVariableA("NERITH_INPUT_SCRIPT").empty())
         return false;
+    // Pads are read whichever window has the focus, as XInput reads them; the DirectInput devices
+    // of a foreground cooperative level stop reading while their window is not in the foreground
+    // themselves (Input.cpp).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string error;
     if (!sdl::startParts(kSdlParts, &error)) {
         std::fprintf(stderr, "nerith: input: game pads and keys are not read (%s)\n", error.c_str());

@@ -153,6 +153,20 @@ void ensureEnvironment() {
                      error.c_str());
 }
 
+// A device's cooperative level: its window, and whether it reads only while that window is in the
+// foreground (as a foreground device does: the desktop taking the focus away unacquires it, and
+// it cannot be acquired again until the window has the focus back).
+struct Cooperation {
+    WindowHandle window = nullptr;
+    bool foreground = false;
+
+    void set(WindowHandle to, uint32_t flags) {
+        window = to;
+        foreground = (flags & kDisclForeground) != 0;
+    }
+    bool allowed() const { return !foreground || isWindowInForeground(window); }
+};
+
 class ScriptedKeyboard final : public IDirectInputDevice8 {
 public:
     uint32_t Release() override {
@@ -171,13 +185,20 @@ public:
         m_format = format->dataSize;
         return kDiOk;
     }
-    DiResult SetCooperativeLevel(WindowHandle, uint32_t) override { return kDiOk; }
+    DiResult SetCooperativeLevel(WindowHandle window, uint32_t flags) override {
+        m_cooperation.set(window, flags);
+        return kDiOk;
+    }
     DiResult EnumObjects(DiEnumObjectsCallback, void*, uint32_t) override { return kDiOk; }
     DiResult SetAxisRange(uint32_t, int32_t, int32_t) override { return kDiErrInvalidParam; }
     DiResult SetAxisMode(uint32_t) override { return kDiOk; }
     DiResult Acquire() override {
         if (g_backend.keyboardReadFails)
             return kDiErrInputLost;
+        if (!m_cooperation.allowed()) {
+            m_acquired = false;
+            return kDiErrOtherAppHasPrio;
+        }
         m_acquired = true;
         return kDiOk;
     }
@@ -191,6 +212,10 @@ public:
             return kDiErrInvalidParam;
         if (!m_acquired || g_backend.keyboardReadFails)
             return kDiErrNotAcquired;
+        if (!m_cooperation.allowed()) {
+            m_acquired = false;
+            return kDiErrInputLost;
+        }
         std::memcpy(data, g_backend.keys, kKeyStateBytes);
         return kDiOk;
     }
@@ -198,6 +223,7 @@ public:
 private:
     uint32_t m_format = 0;
     bool m_acquired = false;
+    Cooperation m_cooperation;
 };
 
 class ScriptedController final : public IDirectInputDevice8 {
@@ -224,7 +250,10 @@ public:
         m_format = format->dataSize;
         return kDiOk;
     }
-    DiResult SetCooperativeLevel(WindowHandle, uint32_t) override { return kDiOk; }
+    DiResult SetCooperativeLevel(WindowHandle window, uint32_t flags) override {
+        m_cooperation.set(window, flags);
+        return kDiOk;
+    }
     DiResult EnumObjects(DiEnumObjectsCallback callback, void* context, uint32_t flags) override {
         if (callback == nullptr)
             return kDiErrInvalidParam;
@@ -252,6 +281,10 @@ public:
     DiResult Acquire() override {
         if (!slot().attached)
             return kDiErrInputLost;
+        if (!m_cooperation.allowed()) {
+            m_acquired = false;
+            return kDiErrOtherAppHasPrio;
+        }
         m_acquired = true;
         return kDiOk;
     }
@@ -260,7 +293,7 @@ public:
         return kDiOk;
     }
     DiResult Poll() override {
-        if (!slot().attached || slot().faults.readFails) {
+        if (!slot().attached || slot().faults.readFails || (m_acquired && !m_cooperation.allowed())) {
             m_acquired = false;
             return kDiErrInputLost;
         }
@@ -271,6 +304,10 @@ public:
             return kDiErrInvalidParam;
         if (!m_acquired || !slot().attached || slot().faults.readFails)
             return kDiErrNotAcquired;
+        if (!m_cooperation.allowed()) {
+            m_acquired = false;
+            return kDiErrInputLost;
+        }
         std::memcpy(data, &slot().state, sizeof(DiJoyState2));
         if (slot().device) {
             auto* state = static_cast<DiJoyState2*>(data);
@@ -296,6 +333,7 @@ private:
     int32_t m_maximum[kScriptedAxisCount] = {65535, 65535, 65535, 65535, 65535, 65535};
     uint32_t m_format = 0;
     bool m_acquired = false;
+    Cooperation m_cooperation;
 };
 
 class ScriptedDirectInput final : public IDirectInput8 {

@@ -56,6 +56,9 @@ SurfaceHold g_surfaceHolds[kMaxWindows];
 int32_t g_configuredWidth = kDefaultScreenWidth;
 int32_t g_configuredHeight = kDefaultScreenHeight;
 bool g_refusalSaid = false;
+// The cursor as ShowCursor's count wants it, and whether the desktop thread has yet to apply it.
+bool g_cursorShown = true;
+bool g_cursorPending = false;
 
 bool onDesktopThread() {
     return g_videoRunning.load() && std::this_thread::get_id() == g_desktopThread;
@@ -305,11 +308,13 @@ void postWindowEvent(const SDL_WindowEvent& event) {
         adoptDesktopVisibility(window, event.event == SDL_WINDOWEVENT_SHOWN);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        adoptDesktopActivation(window, true);
         PostMessageA(window, kWmActivateApp, 1, 0);
         PostMessageA(window, kWmActivate, kWaActive, 0);
         PostMessageA(window, kWmSetFocus, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        adoptDesktopActivation(window, false);
         PostMessageA(window, kWmActivate, kWaInactive, 0);
         PostMessageA(window, kWmActivateApp, 0, 0);
         PostMessageA(window, kWmKillFocus, 0, 0);
@@ -342,7 +347,22 @@ bool openDesktop() {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
         setScreenSize(mode.w, mode.h);
+    SDL_ShowCursor(g_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+    g_cursorPending = false;
     return true;
+}
+
+void showDesktopCursor(bool shown) {
+    std::lock_guard lock(g_desktopLock);
+    g_cursorShown = shown;
+    g_cursorPending = !onDesktopThread();
+    if (!g_cursorPending)
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool isDesktopCursorShown() {
+    std::lock_guard lock(g_desktopLock);
+    return !g_videoRunning.load() || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
 void createDesktopWindow(int slot, WindowHandle window, const char* title, uint32_t style,
@@ -449,6 +469,10 @@ void pumpDesktop() {
         for (DesktopSlot& slot : g_desktop)
             if (slot.sdl != nullptr)
                 applyPending(slot);
+        if (g_cursorPending) {
+            SDL_ShowCursor(g_cursorShown ? SDL_ENABLE : SDL_DISABLE);
+            g_cursorPending = false;
+        }
         for (SDL_Window*& unclaimed : g_unclaimed) {
             if (unclaimed == nullptr || surfaceHeld(unclaimed))
                 continue;

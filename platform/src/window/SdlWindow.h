@@ -71,6 +71,12 @@ void placeDesktopWindow(int slot, const Rect& client);
 void showDesktopWindow(int slot, int32_t command);
 // A new style: borders follow the caption, a sizing frame makes the window resizable.
 void styleDesktopWindow(int slot, uint32_t style);
+// The mouse cursor over the desktop's windows shown or hidden, as ShowCursor's display count says
+// (shown while it is 0 or more); carried out at once on the desktop thread, else at its next pump,
+// and again whenever SDL's video starts.
+void showDesktopCursor(bool shown);
+// Whether SDL shows the cursor now; true while SDL's video does not run (a test aid).
+bool isDesktopCursorShown();
 // The desktop thread's pump, at each PeekMessageA and GetMessageA: carries out waiting changes and,
 // unless device input takes SDL's events on this thread (and hands them to takeDesktopEvent),
 // takes them itself.
@@ -85,5 +91,7 @@ void takeDesktopEvent(const SDL_Event& event);
 void adoptDesktopPlacement(WindowHandle window, const int32_t* x, const int32_t* y, const int32_t* width,
                            const int32_t* height);
 void adoptDesktopVisibility(WindowHandle window, bool visible);
+// The desktop gave the window the focus or took it away (isWindowInForeground).
+void adoptDesktopActivation(WindowHandle window, bool active);
 
 } // namespace platform::desktop

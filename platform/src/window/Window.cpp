@@ -44,6 +44,7 @@ struct WindowSlot {
     uint32_t exStyle = 0;
     Rect rect;
     bool visible = false;
+    bool deactivated = false; // the desktop took the focus away
     intptr_t userData = 0;
     uint32_t closeItemState = kMfEnabled;
     uint32_t menuActivations = 0;
@@ -297,9 +298,15 @@ int32_t GetSystemMetrics(int32_t index) {
 }
 
 int32_t ShowCursor(bool show) {
-    std::lock_guard lock(g_windowLock);
-    g_cursorCount += show ? 1 : -1;
-    return g_cursorCount;
+    int32_t count = 0;
+    {
+        std::lock_guard lock(g_windowLock);
+        g_cursorCount += show ? 1 : -1;
+        count = g_cursorCount;
+    }
+    // As on Windows, the cursor shows over the windows while the count is 0 or more.
+    desktop::showDesktopCursor(count >= 0);
+    return count;
 }
 
 int32_t getCursorDisplayCount() {
@@ -472,6 +479,12 @@ bool IsWindowVisible(WindowHandle window) {
     std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     return index >= 0 && g_windows[index].visible;
+}
+
+bool isWindowInForeground(WindowHandle window) {
+    std::lock_guard lock(g_windowLock);
+    const int index = windowSlot(window);
+    return index < 0 || !g_windows[index].deactivated;
 }
 
 bool GetWindowRect(WindowHandle window, Rect* rect) {
@@ -932,6 +945,15 @@ void adoptDesktopVisibility(WindowHandle window, bool visible) {
         return;
     g_windows[index].visible = visible;
     trace(visible ? "shown by the desktop" : "hidden by the desktop", g_windows[index].title);
+}
+
+void adoptDesktopActivation(WindowHandle window, bool active) {
+    std::lock_guard lock(g_windowLock);
+    const int index = windowSlot(window);
+    if (index < 0 || g_windows[index].deactivated == !active)
+        return;
+    g_windows[index].deactivated = !active;
+    trace(active ? "has the focus again" : "lost the focus", g_windows[index].title);
 }
 
 } // namespace desktop

@@ -21,6 +21,7 @@
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
 #   --expect-match RE standard output must have a line matching the extended regular expression
 #                     RE (repeatable)
+#   --reject TEXT     standard output must not contain TEXT (a fixed string; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
@@ -52,6 +53,16 @@
 #   --press-on TEXT   once the diagnostics show TEXT, gives the window the focus, waits
 #                     --press-delay seconds (default 0) and holds the key --press names (an X key
 #                     name such as Return) down for a quarter of a second
+#   --away-on TEXT    once the diagnostics show TEXT, the game's window has the focus and then
+#                     another program's window (xlogo) takes it, as a person switching windows
+#                     does; a --press-on waits for this first, and gives the focus back
+#   --away-before TEXT  the diagnostics may not show TEXT yet once the focus has gone (what is to
+#                     happen while the window lacks the focus must not have begun before)
+#   --keys FILE       a person at the keyboard of the window: the file's steps, in order, one a
+#                     line (# starts a comment): "wait TEXT" until the diagnostics show TEXT;
+#                     "press KEY" (an X key name, held a tenth of a second); "press KEY until
+#                     TEXT", again every 0.4 s until the diagnostics show TEXT; "hold KEY S" for
+#                     S seconds; "close" (Alt+F4). The window has the focus from the first key on
 #   --resize-on TEXT  once the diagnostics show TEXT, sizes the window to --resize WxH as a
 #                     person dragging its frame does (xdotool windowsize); a --term-on waits for
 #                     the resize first
@@ -81,6 +92,7 @@ term_on=""
 term_delay=0
 signal=TERM
 expects=()
+rejects=()
 matches=()
 expect_errors=()
 settings_folder=0
@@ -106,6 +118,10 @@ press_on=""
 press_key=""
 press_delay=0
 resize_on=""
+away_on=""
+away_before=""
+keys_file=""
+away_pid=""
 resize_to=""
 max_fps=""
 documents_pipes=()
@@ -136,6 +152,7 @@ while [ $# -gt 0 ]; do
     --term-delay) term_delay=$value ;;
     --signal) signal=$value ;;
     --expect) expects+=("$value") ;;
+    --reject) rejects+=("$value") ;;
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
@@ -156,6 +173,9 @@ while [ $# -gt 0 ]; do
     --press) press_key=$value ;;
     --press-delay) press_delay=$value ;;
     --resize-on) resize_on=$value ;;
+    --away-on) away_on=$value ;;
+    --away-before) away_before=$value ;;
+    --keys) keys_file=$value ;;
     --resize) resize_to=$value ;;
     --max-fps) max_fps=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
@@ -165,6 +185,15 @@ if [ ! -x "$game" ] || [ ! -d "$data" ]; then
   echo "run-game: --game must name the executable and --data the demo data folder" >&2
   exit 2
 fi
+key_steps=()
+if [ -n "$keys_file" ]; then
+  [ -f "$keys_file" ] || { echo "run-game: --keys names no file: $keys_file" >&2; exit 2; }
+  while IFS= read -r line; do
+    line=${line%%#*}
+    line=$(echo "$line" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+    [ -n "$line" ] && key_steps+=("$line")
+  done < "$keys_file"
+fi
 # The run's current directory is the data folder: paths given relative to here are made absolute.
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 [ -n "$input" ] && input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
@@ -172,13 +201,17 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 source "$(dirname "$0")/../../support/xvfb.sh"
-trap 'stop_xvfb; rm -rf "$temp"' EXIT
+trap '[ -z "$away_pid" ] || kill "$away_pid" 2>/dev/null; stop_xvfb; rm -rf "$temp"' EXIT
 if [ -n "$xvfb_screen" ]; then
   if ! start_xvfb "$xvfb_screen"; then
     echo "run-game: skipped: no X display for the window"
     exit 77
   fi
   extra_env+=(NERITH_HEADLESS=0 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy)
+  if [ -n "$away_on" ] && ! command -v xlogo >/dev/null 2>&1; then
+    echo "run-game: skipped: no xlogo to take the focus (scripts/setup.sh installs x11-apps)"
+    exit 77
+  fi
 fi
 mkdir -p "$temp/documents" "$temp/lock"
 if [ -n "$documents_from" ]; then
@@ -263,6 +296,44 @@ termed=0
 closed=0
 pressed=0
 resized=0
+away=0
+key_step=0
+keys_focused=0
+# One step of --keys; answers 0 once the step is done (the next one is due), 1 while it waits.
+take_key_step() {
+  local step=$1 word rest key
+  word=${step%% *}
+  rest=${step#* }
+  [ "$rest" = "$step" ] && rest=""
+  if [ "$word" = wait ]; then
+    grep -qF -- "$rest" "$err"
+    return
+  fi
+  id=$(window_id)
+  [ -n "$id" ] || { kill -KILL "$pid"; fail "the keys' step \"$step\" found no window"; }
+  if [ $keys_focused = 0 ]; then
+    xdotool windowfocus --sync "$id"
+    keys_focused=1
+  fi
+  case "$word" in
+    press)
+      key=${rest%% *}
+      if [ "$key" != "$rest" ]; then
+        local until=${rest#* until }
+        grep -qF -- "$until" "$err" && return 0
+        xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.3
+        return 1
+      fi
+      xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key" ;;
+    hold)
+      xdotool keydown "${rest%% *}"; sleep "${rest#* }"; xdotool keyup "${rest%% *}" ;;
+    close)
+      xdotool key alt+F4 ;;
+    *)
+      kill -KILL "$pid"; fail "the keys' step \"$step\" is not wait, press, hold or close" ;;
+  esac
+  return 0
+}
 seen_size=""
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && { [ -z "$resize_on" ] || [ $resized = 1 ]; } &&
@@ -281,7 +352,29 @@ while kill -0 "$pid" 2>/dev/null; do
     xdotool windowfocus --sync "$id" key alt+F4
     closed=1
   fi
-  if [ -n "$press_on" ] && [ $pressed = 0 ] && grep -qF -- "$press_on" "$err"; then
+  if [ -n "$away_on" ] && [ $away = 0 ] && grep -qF -- "$away_on" "$err"; then
+    id=$(window_id)
+    [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$away_on\" but there is no window to leave"; }
+    xdotool windowfocus --sync "$id"
+    xlogo -geometry 200x200+0+0 >/dev/null 2>&1 &
+    away_pid=$!
+    other=""
+    for _ in $(seq 100); do
+      other=$(xdotool search --class xlogo 2>/dev/null | head -n 1)
+      [ -z "$other" ] || [ -z "$(mapped_size "$other")" ] || break
+      other=""
+      sleep 0.05
+    done
+    [ -n "$other" ] || { kill -KILL "$pid"; fail "the other window (xlogo) did not show"; }
+    xdotool windowfocus --sync "$other"
+    if [ -n "$away_before" ] && grep -qF -- "$away_before" "$err"; then
+      kill -KILL "$pid"
+      fail "the diagnostics showed \"$away_before\" before the focus had gone"
+    fi
+    away=1
+  fi
+  if [ -n "$press_on" ] && [ $pressed = 0 ] && { [ -z "$away_on" ] || [ $away = 1 ]; } &&
+     grep -qF -- "$press_on" "$err"; then
     id=$(window_id)
     [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$press_on\" but there is no window for the key"; }
     xdotool windowfocus --sync "$id"
@@ -291,6 +384,9 @@ while kill -0 "$pid" 2>/dev/null; do
     sleep 0.25
     xdotool keyup "$press_key"
     pressed=1
+  fi
+  if [ $key_step -lt ${#key_steps[@]} ] && take_key_step "${key_steps[$key_step]}"; then
+    key_step=$((key_step + 1))
   fi
   if [ -n "$resize_on" ] && [ $resized = 0 ] && grep -qF -- "$resize_on" "$err"; then
     id=$(window_id)
@@ -314,6 +410,12 @@ if [ -n "$term_on" ] && [ $termed = 0 ]; then
 fi
 if [ -n "$press_on" ] && [ $pressed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$press_on\""
+fi
+if [ $key_step -lt ${#key_steps[@]} ]; then
+  fail "the run ended (status $status) at the keys' step \"${key_steps[$key_step]}\""
+fi
+if [ -n "$away_on" ] && [ $away = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$away_on\""
 fi
 if [ -n "$resize_on" ] && [ $resized = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$resize_on\""
@@ -348,6 +450,9 @@ if [ $lock_held = 1 ] && [ -e "$settings/NRsetting.ini" ]; then
 fi
 for text in "${expects[@]}"; do
   grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""
+done
+for text in "${rejects[@]}"; do
+  grep -qF -- "$text" "$out" && fail "standard output holds \"$text\""
 done
 for pattern in "${matches[@]}"; do
   grep -qE -- "$pattern" "$out" || fail "standard output has no line matching \"$pattern\""

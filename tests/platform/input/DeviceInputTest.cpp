@@ -367,12 +367,15 @@ TEST(DeviceInputStart, TheVirtualPadOfTheEnvironmentPressesSouthFromItsFrameFor3
     setenv("NERITH_VIRTUAL_PAD", "2", 1);
     ASSERT_TRUE(startDeviceInput());
     std::vector<int64_t> down;
+    testing::internal::CaptureStderr();
     for (int frame = 0; frame < 40; ++frame) {
         pumpDeviceInput();
         beginInputFrame();
         if (XInputGetState(0, &xinput) == kErrorSuccess && xinput.Gamepad.wButtons == kXInputGamepadA)
             down.push_back(currentInputFrame());
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nerith: virtual pad: south down at input frame 2\n"
+                                                      "nerith: virtual pad: south up at input frame 32\n");
     // Pressed at the start of frame 2, it reaches the state at the next frame's start.
     ASSERT_EQ(down.size(), 30u);
     EXPECT_EQ(down.front(), 3);

@@ -4,17 +4,25 @@
 // unless Close is greyed; the screen is the display's while a desktop window exists; and the swap
 // chain's seam makes a Vulkan surface on the window.
 //
-// They need an X display: tests/platform/window/run-on-xvfb.sh starts one and names it in
-// NERITH_TEST_X_DISPLAY (its size in NERITH_TEST_X_SCREEN); without it they are skipped.
+// They need an X display: NERITH_TEST_X_DISPLAY names one (its size in NERITH_TEST_X_SCREEN), as
+// tests/platform/window/run-on-xvfb.sh does; without it the suite starts an Xvfb of its own, and
+// is skipped only where there is no Xvfb or it does not come up.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/input/Input.h"
 #include "platform/window/Window.h"
 #include "window/SdlWindow.h"
 
@@ -41,15 +49,88 @@ constexpr uint32_t kExStyle = kWsExClientEdge;
 constexpr int32_t kConfiguredWidth = 1234;
 constexpr int32_t kConfiguredHeight = 567;
 
+// An Xvfb of its own for the suite: started on a display number it picks itself (-displayfd),
+// ended with the suite. `display` is ":N" once it is up; `problem` says why it is not.
+struct OwnXvfb {
+    static constexpr const char* kScreen = "1600x1000";
+    pid_t pid = -1;
+    std::string display;
+    std::string problem;
+
+    void start() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            problem = "no pipe for Xvfb's display number";
+            return;
+        }
+        // Made before the fork: the child only execs (other threads may hold the allocator's lock).
+        const std::string fd = std::to_string(pipeEnds[1]);
+        const std::string screen = std::string(kScreen) + "x24";
+        pid = fork();
+        if (pid == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            close(pipeEnds[0]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        if (pid < 0) {
+            close(pipeEnds[0]);
+            problem = "Xvfb could not be started";
+            return;
+        }
+        // The server writes its display number once it takes connections; EOF means it ended.
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (char c = 0; std::chrono::steady_clock::now() < end && c != '\n';) {
+            pollfd waiting{pipeEnds[0], POLLIN, 0};
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            if (read(pipeEnds[0], &c, 1) != 1)
+                break;
+            if (c >= '0' && c <= '9')
+                number += c;
+        }
+        close(pipeEnds[0]);
+        if (number.empty()) {
+            stop();
+            problem = "no Xvfb here, or it did not come up (scripts/setup.sh installs xvfb)";
+            return;
+        }
+        display = ":" + number;
+    }
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+        display.clear();
+    }
+};
+OwnXvfb g_xvfb;
+
 class DesktopWindowTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        const char* named = std::getenv("NERITH_TEST_X_DISPLAY");
+        if (named == nullptr || named[0] == '\0')
+            g_xvfb.start();
+    }
+    static void TearDownTestSuite() { g_xvfb.stop(); }
+
     void SetUp() override {
-        const char* display = std::getenv("NERITH_TEST_X_DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no X display for desktop windows (run-on-xvfb.sh starts one)";
-        setenv("DISPLAY", display, 1);
+        const char* named = std::getenv("NERITH_TEST_X_DISPLAY");
+        const bool own = named == nullptr || named[0] == '\0';
+        if (own && g_xvfb.display.empty())
+            GTEST_SKIP() << "no X display for desktop windows: " << g_xvfb.problem;
+        setenv("DISPLAY", own ? g_xvfb.display.c_str() : named, 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (const char* screen = std::getenv("NERITH_TEST_X_SCREEN"))
+        const char* screen = own ? OwnXvfb::kScreen : std::getenv("NERITH_TEST_X_SCREEN");
+        if (screen != nullptr)
             std::sscanf(screen, "%dx%d", &m_screenWidth, &m_screenHeight);
         WindowClassEx windowClass;
         if (!GetClassInfoExA(nullptr, kClass, &windowClass)) {
@@ -264,6 +345,71 @@ TEST_F(DesktopWindowTest, TheCloseButtonAndAltF4CloseUnlessCloseIsGreyed) {
         EXPECT_FALSE(getDesktopClientRect(m_window, &sdl));
         m_window = nullptr;
     }
+}
+
+// The desktop taking the focus away: the window is no longer in the foreground, and a keyboard of
+// the foreground cooperative level on it is unacquired and cannot be acquired again (its keys read
+// nothing) until the focus comes back; one of the background level reads throughout.
+TEST_F(DesktopWindowTest, ForegroundDevicesReadNothingWhileTheDesktopHasTakenTheFocus) {
+    ASSERT_NE(make(320, 240), nullptr);
+    resetScriptedInput();
+    IDirectInput8* input = nullptr;
+    ASSERT_EQ(DirectInput8Create(nullptr, kDirectInputVersion, &input), kDiOk);
+    IDirectInputDevice8* foreground = nullptr;
+    IDirectInputDevice8* background = nullptr;
+    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &foreground), kDiOk);
+    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &background), kDiOk);
+    for (IDirectInputDevice8* device : {foreground, background})
+        ASSERT_EQ(device->SetDataFormat(&c_dfDIKeyboard), kDiOk);
+    ASSERT_EQ(foreground->SetCooperativeLevel(m_window, kDisclNonExclusive | kDisclForeground | kDisclNoWinKey), kDiOk);
+    ASSERT_EQ(background->SetCooperativeLevel(m_window, kDisclNonExclusive | kDisclBackground), kDiOk);
+    setScriptedKey(kKeyEnter, true);
+    auto reads = [](IDirectInputDevice8* device) {
+        uint8_t keys[kKeyStateBytes] = {};
+        return device->GetDeviceState(kKeyStateBytes, keys) == kDiOk && keys[kKeyEnter] != 0;
+    };
+    EXPECT_TRUE(isWindowInForeground(m_window)); // shown, though no desktop event said so yet
+    // The display gives a window it maps the focus (no window manager here); that comes first.
+    pumpUntil([] { return find(kWmSetFocus) != nullptr; });
+    ASSERT_EQ(foreground->Acquire(), kDiOk);
+    ASSERT_EQ(background->Acquire(), kDiOk);
+    EXPECT_TRUE(reads(foreground));
+
+    ASSERT_TRUE(pushDesktopEvent(m_window, DesktopEvent::focusLost));
+    ASSERT_TRUE(pumpUntil([] { return find(kWmKillFocus) != nullptr; }));
+    EXPECT_FALSE(isWindowInForeground(m_window));
+    EXPECT_FALSE(reads(foreground));
+    EXPECT_EQ(foreground->Acquire(), kDiErrOtherAppHasPrio);
+    EXPECT_FALSE(reads(foreground));
+    EXPECT_TRUE(reads(background));
+
+    g_seen.clear();
+    ASSERT_TRUE(pushDesktopEvent(m_window, DesktopEvent::focusGained));
+    ASSERT_TRUE(pumpUntil([] { return find(kWmSetFocus) != nullptr; }));
+    EXPECT_TRUE(isWindowInForeground(m_window));
+    EXPECT_FALSE(reads(foreground)); // unacquired by the loss: the program acquires it again
+    ASSERT_EQ(foreground->Acquire(), kDiOk);
+    EXPECT_TRUE(reads(foreground));
+    foreground->Release();
+    background->Release();
+    input->Release();
+    resetScriptedInput();
+}
+
+// A full-screen program hides the cursor (ShowCursor(false)): SDL hides it over the windows while
+// the display count is below 0 and shows it again once the count is back at 0.
+TEST_F(DesktopWindowTest, TheCursorFollowsShowCursorsDisplayCount) {
+    ASSERT_NE(make(320, 240), nullptr);
+    const int32_t before = getCursorDisplayCount();
+    int32_t count = before;
+    while (count >= 0)
+        count = ShowCursor(false);
+    EXPECT_FALSE(desktop::isDesktopCursorShown());
+    while (count < 0)
+        count = ShowCursor(true);
+    EXPECT_TRUE(desktop::isDesktopCursorShown());
+    while (count != before)
+        count = ShowCursor(count < before);
 }
 
 TEST_F(DesktopWindowTest, TheSessionsQuitRequestClosesAsATerminationRequestDoes) {

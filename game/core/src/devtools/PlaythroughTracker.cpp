@@ -108,6 +108,11 @@ bool PlaythroughTracker::isOpen(int32_t milestone) const {
     return index >= 0 && m_entries[size_t(index)].outcome == Outcome::open;
 }
 
+int32_t PlaythroughTracker::reachedFrame(int32_t milestone) const {
+    const int32_t index = indexOf(milestone);
+    return index >= 0 && m_entries[size_t(index)].outcome == Outcome::reached ? m_entries[size_t(index)].frame : -1;
+}
+
 void PlaythroughTracker::reach(int32_t milestone, int32_t frame, const std::string& detail) {
     if (!isOpen(milestone))
         return;

@@ -92,9 +92,18 @@ constexpr DiResult kDiErrInvalidParam = int32_t(0x80070057u);
 constexpr DiResult kDiErrNotAcquired = int32_t(0x8007000Cu);
 constexpr DiResult kDiErrInputLost = int32_t(0x8007001Eu);
 constexpr DiResult kDiErrDeviceNotReg = int32_t(0x80040154u);
+// Acquire of a foreground device while its window is not in the foreground.
+constexpr DiResult kDiErrOtherAppHasPrio = int32_t(0x80070005u);
 inline bool diSucceeded(DiResult result) { return result >= 0; }
 
 constexpr uint32_t kDirectInputVersion = 0x0800;
+// SetCooperativeLevel: with kDisclForeground a device can be acquired and read only while its
+// window is in the foreground (isWindowInForeground); losing the foreground unacquires it.
+constexpr uint32_t kDisclExclusive = 0x01;
+constexpr uint32_t kDisclNonExclusive = 0x02;
+constexpr uint32_t kDisclForeground = 0x04;
+constexpr uint32_t kDisclBackground = 0x08;
+constexpr uint32_t kDisclNoWinKey = 0x10;
 constexpr uint32_t kDi8DevClassGameCtrl = 4;
 constexpr uint32_t kDiEdflAttachedOnly = 0x00000001;
 constexpr bool kDiEnumStop = false;

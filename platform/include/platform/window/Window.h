@@ -217,6 +217,12 @@ bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 bool ShowWindow(WindowHandle window, int32_t command); // answers whether it was visible before
 bool IsWindowVisible(WindowHandle window);
+// Whether the window is where the user's input goes: false only while the desktop has taken the
+// focus from it (its WM_ACTIVATE with WA_INACTIVE) and not given it back. A window that is a
+// record only, or whose desktop window never heard of the focus, counts as in the foreground,
+// as a program's window shown on Windows is. Devices of the foreground cooperative level read
+// nothing while their window is not.
+bool isWindowInForeground(WindowHandle window);
 bool GetWindowRect(WindowHandle window, Rect* rect);
 bool GetClientRect(WindowHandle window, Rect* rect);
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,

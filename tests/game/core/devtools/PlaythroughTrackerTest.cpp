@@ -44,6 +44,10 @@ TEST(PlaythroughTrackerTest, AMilestoneIsReachedUpToItsFrameAndMissedAfterIt) {
     tracker.step(501);
     tracker.reach(PLAYTHROUGH_NEW_GAME, 501); // too late: already missed
     tracker.reach(PLAYTHROUGH_TITLE, 450, "again"); // the first sighting stays
+    EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_TITLE), 400);
+    EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_NEW_GAME), -1); // missed
+    EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_FIELD), -1);    // open
+    EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_SAVE), -1);     // not expected
     EXPECT_FALSE(tracker.isSettled());
     EXPECT_EQ(tracker.lastOpenDeadline(), 900);
     tracker.endRun(600);

@@ -54,6 +54,8 @@ public:
     bool isExpected(int32_t milestone) const { return indexOf(milestone) >= 0; }
     // Expected and neither reached nor missed yet.
     bool isOpen(int32_t milestone) const;
+    // The frame a reached milestone was reached at; -1 for one not reached (or not expected).
+    int32_t reachedFrame(int32_t milestone) const;
 
     // A milestone seen at a frame, with a few words on what was seen; only an open one changes.
     void reach(int32_t milestone, int32_t frame, const std::string& detail = {});
