@@ -260,11 +260,10 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
     // The gates look at what the environment gave, once, before the first gated section: the
     // render manager's light set and its scattering entries (the stage's own counts stand in for
     // them on a stage without a render manager).
-    const ambrix::RenderManager* manager = stage.renderManager;
+    ambrix::RenderManager* manager = stage.renderManager;
     const int32_t directionalCount =
-        manager != nullptr ? stage.renderManager->getLightSet().getDirectionalCount() : stage.render.directionalLightCount;
-    const int32_t ambientCount =
-        manager != nullptr ? stage.renderManager->getLightSet().getAmbientCount() : stage.render.ambientCount;
+        manager != nullptr ? manager->getLightSet().getDirectionalCount() : stage.render.directionalLightCount;
+    const int32_t ambientCount = manager != nullptr ? manager->getLightSet().getAmbientCount() : stage.render.ambientCount;
     const bool hasScattering =
         manager != nullptr ? manager->getParallelLight(0) != nullptr : stage.render.scatteringCount != 0;
     const bool noDirectional = directionalCount == 0;
