@@ -211,7 +211,8 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <ssao enable=\"true\" radius=\"10\" angleBias=\"10\" contrast=\"5\" maxOcc=\"0.4\" rayNum=\"10\" "
         "stepNum=\"10\" blurSharpness=\"15\" blurSize=\"15\"/>\n";
     // The first demo map: its parameter file (two camera areas, a light, fog, clustered lights and
-    // the occlusion) and its gimmick placement file.
+    // the occlusion; the field takes the fog and lights only where the environment gives no
+    // directional light, and this map's environment does) and its gimmick placement file.
     const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
     const std::string parameters =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"

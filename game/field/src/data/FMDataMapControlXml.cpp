@@ -149,14 +149,11 @@ void FMDataMapControlXml::destroyInstance() {
 
 MapVisibleCondition currentMapVisibleCondition(int32_t fieldMap) {
     const int32_t part = UserDataDate::getTimeZone();
+    // The weather is the one the field's sky shows; without a sky manager there is none, and a
+    // row that asks for a weather is out of its condition.
     const EventSkyControl& skyControl = eventSkyControl();
-    if (skyControl.exists != nullptr && skyControl.exists() && skyControl.currentSkyId != nullptr)
-        return MapVisibleCondition::make(fieldMap, part, skyControl.currentSkyId());
-    const int32_t weather = UserDataDate::getWeather();
-    const int32_t sky = part >= 0 && part < int32_t(std::size(kMapControlZoneOfPart)) && weather >= 0
-                            ? kMapControlZoneOfPart[part] * kMapControlWeathers + weather
-                            : -1;
-    return MapVisibleCondition::make(fieldMap, part, sky);
+    const bool hasSky = skyControl.exists != nullptr && skyControl.exists() && skyControl.currentSkyId != nullptr;
+    return MapVisibleCondition::make(fieldMap, part, hasSky ? skyControl.currentSkyId() : -1);
 }
 
 void judgeMapVisibleRow(const FMMapVisibleRow& row, const MapVisibleCondition& condition, MapVisibleList& out) {

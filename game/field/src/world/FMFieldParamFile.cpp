@@ -50,6 +50,14 @@ void applyFog(const XMLElement* fog, FMStage& stage) {
     stage.render.scattering = block;
     stage.render.scatteringCount = std::max(stage.render.scatteringCount, 1);
     stage.scattering = block;
+    // The renderer's scattering entry 0 (which the scene fog and the height fog read).
+    if (stage.renderManager != nullptr) {
+        ambrix::ScatteringParam record(block.start, block.end, block.mieRGB, block.rayleighRGB, block.mieG,
+                                       block.rayleighPow, block.ambient);
+        record.kind = block.kind;
+        record.color = block.third;
+        stage.renderManager->setScatteringParam(0, record);
+    }
 }
 
 Vector3 directionFromRotation(const Vector3& degrees) {
@@ -117,7 +125,14 @@ void applyLight(const XMLElement* light, FMStage& stage) {
                 light.color = point.color;
                 light.secondColor = point.ambient;
                 light.attenuation = Vector4(point.att0, point.att1, point.falloff, point.rangeSquared);
-                lights->setPointLight(light, -1);
+                const int32_t index = lights->getPointCount();
+                if (lights->setPointLight(light, -1)) {
+                    // The side record the name switches and the lights' attenuation read.
+                    ambrix::PointLightInfo& info = lights->getPointInfo(index);
+                    info.att2 = point.att2;
+                    info.name = point.name;
+                    info.enabled = true;
+                }
             }
         }
         // Spot lights add nothing: the light set takes directional and point lights only.
@@ -232,6 +247,8 @@ std::string FMFieldParamFile::fileName(int32_t mapNumber) {
 
 void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, FMStage& stage) {
     if (const XMLElement* section = root->FirstChildElement("camera")) {
+        if (stage.renderManager != nullptr)
+            camera.presetClip(stage.renderManager->getNearClip(), stage.renderManager->getFarClip());
         camera.readCameraSection(section);
         stage.render.bbScale = camera.getBbScale();
         if (camera.hasClip()) {
@@ -240,10 +257,18 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
             stage.render.clipChanged = true;
         }
     }
-    // The gates look at what the environment gave, once, before the first gated section.
-    const bool noDirectional = stage.render.directionalLightCount == 0;
-    const bool fogGate = noDirectional && stage.render.scatteringCount == 0;
-    const bool lightGate = noDirectional && stage.render.ambientCount == 0;
+    // The gates look at what the environment gave, once, before the first gated section: the
+    // render manager's light set and its scattering entries (the stage's own counts stand in for
+    // them on a stage without a render manager).
+    ambrix::RenderManager* manager = stage.renderManager;
+    const int32_t directionalCount =
+        manager != nullptr ? manager->getLightSet().getDirectionalCount() : stage.render.directionalLightCount;
+    const int32_t ambientCount = manager != nullptr ? manager->getLightSet().getAmbientCount() : stage.render.ambientCount;
+    const bool hasScattering =
+        manager != nullptr ? manager->getParallelLight(0) != nullptr : stage.render.scatteringCount != 0;
+    const bool noDirectional = directionalCount == 0;
+    const bool fogGate = noDirectional && !hasScattering;
+    const bool lightGate = noDirectional && ambientCount == 0;
     if (fogGate)
         if (const XMLElement* fog = root->FirstChildElement("fog"))
             applyFog(fog, stage);

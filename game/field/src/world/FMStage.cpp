@@ -133,8 +133,14 @@ void FMStage::applyRenderValues() {
     ambrix::RenderManager& manager = *renderManager;
     manager.setSemiTransOrderMode(uint32_t(render.semiTransOrderMode));
     manager.setFieldSemiTransWriteDepth(render.semiTransWriteDepth);
-    if (render.shadowDistance > 0.0f)
+    if (render.shadowDistance > 0.0f) {
         manager.setShadowDistance(render.shadowDistance);
+        // The terrain fades its shadows out over the last 3 m before the shadow distance.
+        if (m_field != nullptr) {
+            m_field->setBeginFadeShadow(render.beginFadeShadow);
+            m_field->setEndFadeShadow(render.endFadeShadow);
+        }
+    }
     manager.setDiffuseScales(render.terrainDiffuseScaler, render.objectDiffuseScaler);
     manager.setLightDirections(render.charaLightDir, render.rimLightDir);
     manager.setBillboardScale(render.bbScale);

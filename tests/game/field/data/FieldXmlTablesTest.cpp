@@ -24,6 +24,8 @@
 #include "field/world/FMWorldEventBridge.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
+#include "core/event/EventStateSeams.h"
+#include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataFMapEffect.h"
 
@@ -131,6 +133,23 @@ TEST_F(FieldXmlTablesTest, ConditionalRowsFollowTimeAndWeather) {
     MapVisibleList out;
     judgeMapVisibleRow(rows[0], MapVisibleCondition::make(0, 0, 2), out);
     EXPECT_TRUE(out.empty()) << "a row of another map is skipped";
+
+    // The weather is the sky manager's: with none, the calendar's light rain does not count.
+    UserDataDate::resetToStartDate();
+    for (int32_t day = 0; day < 1000 && UserDataDate::getWeather() != 2; ++day)
+        UserDataDate::advanceDays(1);
+    ASSERT_EQ(UserDataDate::getWeather(), 2);
+    setEventSkyControl({});
+    applyMapVisibleConditional(plain02(), out);
+    EXPECT_FALSE(out.at(65536)) << "no sky manager: out of its weather condition";
+    EventSkyControl sky;
+    sky.exists = [] { return true; };
+    sky.currentSkyId = [] { return 2; };
+    setEventSkyControl(sky);
+    applyMapVisibleConditional(plain02(), out);
+    EXPECT_TRUE(out.at(65536)) << "the sky shows light rain";
+    setEventSkyControl({});
+    UserDataDate::reset();
 }
 
 TEST_F(FieldXmlTablesTest, UnconditionalRowsUseTheStoredFlags) {

@@ -7,6 +7,8 @@
 #include "field/camera/FMFieldCameraData.h"
 #include "field/world/FMFieldParamFile.h"
 #include "field/world/FMStage.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/RenderResources.h"
 #include "platform/display/GpuDisplay.h"
 #include "platform/gpu/GpuTest.h"
@@ -132,6 +134,69 @@ TEST(FMFieldParamFileTest, TheEnvironmentsLightsCloseTheGatedSections) {
     EXPECT_FLOAT_EQ(lit.stage.hdrThreshold, 0.5f) << "the later sections still apply";
     EXPECT_FLOAT_EQ(lit.stage.render.beginFadeShadow, 0.0f);
     EXPECT_FLOAT_EQ(lit.stage.render.endFadeShadow, 200.0f);
+}
+
+// On a running field the gates read the render manager the environment lit, and the file's fog,
+// lights and shadow fade reach that manager and the field scene.
+TEST(FMFieldParamFileTest, TheRenderManagerDecidesTheGatesAndTakesTheFileValues) {
+    const char* text = "<p><fog start=\"2\" end=\"4\"/>"
+                       "<light><param type=\"POINT\" att2=\"0.5\" name=\"lamp\"/></light>"
+                       "<disp_range shadow=\"5\"/></p>";
+    struct Case {
+        const char* name;
+        bool environmentDirectional;
+        bool environmentFog;
+        bool fogApplied;
+        bool lightApplied;
+    };
+    const Case cases[] = {
+        {"an unlit manager", false, false, true, true},
+        {"a directional light", true, false, false, false},
+        {"only a scattering entry", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ambrix::RenderManager manager;
+        ambrix::AXField field;
+        ParamFixture f;
+        f.stage.renderManager = &manager;
+        f.stage.setField(&field);
+        if (c.environmentDirectional)
+            ASSERT_TRUE(manager.getLightSet().setDirectional(ambrix::AXDirectionalLight{}, -1));
+        if (c.environmentFog)
+            manager.setScatteringParam(0, ambrix::ScatteringParam());
+        f.apply(text);
+        const ambrix::ScatteringParam* fog = manager.getParallelLight(0);
+        if (c.fogApplied) {
+            ASSERT_NE(fog, nullptr);
+            EXPECT_FLOAT_EQ(fog->start, 200.0f);
+            EXPECT_FLOAT_EQ(manager.getFogState().end, 400.0f) << "the scene fog follows the entry";
+            EXPECT_FLOAT_EQ(fog->color[3], 1.0f) << "the third colour is (0, 0, 0, 1)";
+        } else {
+            EXPECT_TRUE(fog == nullptr || fog->start == 0.0f) << "the file's fog is left out";
+        }
+        const ambrix::AXLightSet& lights = manager.getLightSet();
+        ASSERT_EQ(lights.getPointCount(), c.lightApplied ? 1 : 0);
+        EXPECT_EQ(f.stage.pointLights.size(), c.lightApplied ? 1u : 0u);
+        if (c.lightApplied) {
+            EXPECT_EQ(lights.getAmbientCount(), 1);
+            EXPECT_EQ(lights.getPointInfo(0).name, "lamp");
+            EXPECT_FLOAT_EQ(lights.getPointInfo(0).att2, 0.5f + 1.1920929e-7f);
+        }
+        EXPECT_FLOAT_EQ(field.getBeginFadeShadow(), 200.0f) << "max(500 - 300, 0)";
+        EXPECT_FLOAT_EQ(field.getEndFadeShadow(), 500.0f);
+    }
+}
+
+TEST(FMFieldParamFileTest, AClipTheCameraSectionLeavesOutKeepsTheRenderManagersOwn) {
+    ambrix::RenderManager manager;
+    manager.setClip(10.0f, 50000.0f);
+    ParamFixture f;
+    f.stage.renderManager = &manager;
+    f.apply("<p><camera farClip=\"9000\"/></p>");
+    EXPECT_FLOAT_EQ(manager.getNearClip(), 10.0f);
+    EXPECT_FLOAT_EQ(manager.getFarClip(), 9000.0f);
+    EXPECT_TRUE(f.stage.render.clipChanged);
 }
 
 TEST(FMFieldParamFileTest, ClusteredLightsFollowObjectGroupsUpTo128) {

@@ -104,6 +104,12 @@ public:
     // The camera section's render values (the render manager takes them when it exists).
     float getBbScale() const { return m_bbScale; }
     bool hasClip() const { return m_hasClip; }
+    // The clip a "camera" section that names only one of the two keeps for the other: the
+    // render manager's current one.
+    void presetClip(float nearClip, float farClip) {
+        m_nearClip = nearClip;
+        m_farClip = farClip;
+    }
     float getNearClip() const { return m_nearClip; }
     float getFarClip() const { return m_farClip; }
 
