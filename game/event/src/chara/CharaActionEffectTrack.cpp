@@ -4,6 +4,7 @@
 #include "data/character/WrenActionList.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaActionTimeline.h"
+#include "event/chara/CharaDataTable.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ Chara* CharaActionEffectTrack::findCarrier(int32_t charaId) const {
                                             &m_owner->getChildCharas()})
         for (Chara* chara : *list)
             if (chara != nullptr && chara->getCharaId() == charaId)
+                return chara;
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    if (table == nullptr || charaId < 0)
+        return nullptr;
+    for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
+                                            &m_owner->getChildCharas()})
+        for (Chara* chara : *list)
+            if (chara != nullptr && table->findWeaponChara(m_owner->getCharaId(), chara->getCharaId()) == charaId)
                 return chara;
     return nullptr;
 }

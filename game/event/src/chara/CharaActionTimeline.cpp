@@ -53,12 +53,7 @@ void CharaActionTimeline::updateModels(float now, float rangeStart) {
     for (const WrenActionModel* model : m_models) {
         if (model->charaId == -1)
             continue;
-        Chara* target = nullptr;
-        for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
-                                                &m_owner->getChildCharas()})
-            for (Chara* chara : *list)
-                if (target == nullptr && chara != nullptr && chara->getCharaId() == model->charaId)
-                    target = chara;
+        Chara* target = m_effects.findCarrier(model->charaId);
         if (target == nullptr)
             continue;
         const bool visible = target->isShown();

@@ -119,5 +119,13 @@ bool CharaFollowNode::update(float dt) {
 
     for (size_t k = 0; k < m_bones.size(); ++k)
         m_boneRecords[k] = BoneRecord{int16_t(m_bones[k].boneId), kRecordKind, &m_outputs[k]};
+    // The model replaces those bones' matrices with the poses (kind 3); ids it lacks are skipped.
+    if (m_model != nullptr) {
+        m_operations.resize(m_boneRecords.size());
+        for (size_t k = 0; k < m_boneRecords.size(); ++k)
+            m_operations[k] = vxgl::CModelObject::BoneMatrixOperation{
+                uint16_t(m_boneRecords[k].boneId), uint8_t(m_boneRecords[k].kind), m_boneRecords[k].matrix};
+        m_model->applyBoneMatrixOperations(m_operations.data(), uint32_t(m_operations.size()));
+    }
     return true;
 }

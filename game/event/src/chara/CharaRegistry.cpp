@@ -264,6 +264,8 @@ void destroyChara(Chara*& chara) {
     // By the object: an older character of a registered id is not in a list and is deleted.
     if (isHeldByRegistry(chara)) {
         chara->releaseAll();
+        // The next user must not inherit this user's look-at (its angles and followed target).
+        chara->clearLook();
         chara->resetDefaultMeshGroups();
     } else {
         delete chara;

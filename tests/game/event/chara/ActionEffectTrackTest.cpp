@@ -252,4 +252,47 @@ TEST_F(ActionEffectTrackTest, ModelKeysShowAndHideTheAttachedCharacter) {
     chara->detachChildChara(&prop);
 }
 
+// A key may name the owner's weapon character by its id while an attached character that shares
+// its data stands in for it (the weapon record's same-data character).
+TEST_F(ActionEffectTrackTest, KeysReachTheCharacterThatStandsInForTheNamedWeapon) {
+    CharaTableSet set;
+    for (int32_t id = 0; id < 10; ++id)
+        set.chara("", baseTag(0));
+    set[WEAPON]
+        .row()
+        .set("equipChara", charaTag(5))
+        .set("weaponChara", charaTag(9))
+        .set("attach", "B_Hand")
+        .set("sameData", charaTag(7));
+    load(set);
+    Chara prop(7, 0);
+    Chara other(8, 0);
+    chara->attachChild(&other);
+    chara->attachChild(&prop);
+    EXPECT_EQ(track().findCarrier(7), &prop);
+    EXPECT_EQ(track().findCarrier(9), &prop) << "the stand-in of weapon 9";
+    EXPECT_EQ(track().findCarrier(6), nullptr);
+
+    WrenAction action;
+    action.ActNo = 8;
+    WrenActionModel model;
+    model.charaId = 9;
+    model.keys = {{60, -1}};
+    action.models = {model};
+    chara->getTimeline().start(&action, -1.0f, -1.0f, 0.0f, false, true);
+    prop.setVisible(false);
+    chara->getTimeline().updateModels(1.0f, 0.0f);
+    EXPECT_TRUE(prop.isShown());
+
+    // An effect key on weapon 9's node is kept (its node is looked up on the stand-in).
+    ResidentEffectEntry key = timelineKey(40, 0, -1);
+    key.chara = 9;
+    action.effects = {key};
+    action.ActNo = 9;
+    track().start(&action, -1.0f, -1.0f);
+    EXPECT_EQ(track().getInstances().size(), 1u);
+    chara->detachChildChara(&prop);
+    chara->detachChildChara(&other);
+}
+
 } // namespace

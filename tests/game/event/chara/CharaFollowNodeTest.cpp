@@ -1,6 +1,6 @@
 // The follow node on a moving scene node: bones along the recorded path at the spacing, midpoints
 // for half frame times, the first frame after attaching, paused frames, the offset, the trimmed
-// history and the bone records; and a node without bones.
+// history and the bone records the model takes; and a node without bones.
 #include "event/chara/CharaFollowNode.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "ambrix/model/AXNode.h"
+#include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelObject.h"
 
 namespace {
 
@@ -120,3 +122,35 @@ TEST_F(CharaFollowNodeTest, ANodeWithoutBonesStoresItsSettingsAndPosesNothing) {
 }
 
 } // namespace
+
+// The poses replace the matrices of the model's bones of those ids; an id the model lacks is
+// skipped.
+TEST_F(CharaFollowNodeTest, TheModelTakesThePosesOfTheBonesItHas) {
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes.resize(2);
+    desc.nodes[0].id = 10;
+    desc.nodes[1].parent = 0;
+    desc.nodes[1].id = 11;
+    vxgl::CModelData* data = vxgl::CModelData::create(desc);
+    ASSERT_NE(data, nullptr);
+    vxgl::CModelObject model;
+    model.setup(nullptr, data, nullptr);
+    std::vector<Matrix4> matrices(2, Matrix4::identity());
+    model.setBoneMatrices(matrices.data());
+    {
+        CharaFollowNode node(&model, {{"a", 10}, {"b", 11}, {"c", 99}});
+        node.initialize();
+        node.setSpacing(kFollowSpacing);
+        node.setTarget(&m_target);
+        for (int32_t frame = 1; frame <= 3; ++frame) {
+            moveTargetTo(10.0f * float(frame));
+            node.update(kFollowSpacing);
+        }
+        EXPECT_NEAR(matrices[0].translation().getX(), 30.0f, 1e-4f);
+        EXPECT_NEAR(matrices[1].translation().getX(), 20.0f, 1e-4f);
+        EXPECT_NEAR(node.getOutputs()[2].translation().getX(), 10.0f, 1e-4f);
+    }
+    model.setBoneMatrices(nullptr);
+    model.releaseModelData();
+    data->release();
+}

@@ -82,10 +82,15 @@ TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) 
     // Given back: the registered one stays in its list, ready for the next user.
     Chara* user = npc;
     user->setMotionPaused(true);
+    user->setLookAngles(Vector3(0.2f, 0.4f, 0.0f));
+    user->setLookFollowTarget(0, 201, 0, Vector3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(user->isLookActive());
     destroyChara(user);
     EXPECT_EQ(user, nullptr);
     EXPECT_EQ(findChara(200), npc);
     EXPECT_FALSE(npc->isMotionPaused());
+    EXPECT_FALSE(npc->isLookActive()) << "the next user would turn its head at the old target";
+    EXPECT_FALSE(npc->isLookFollowing());
     destroyChara(a);
     destroyChara(b);
     EXPECT_EQ(a, nullptr);

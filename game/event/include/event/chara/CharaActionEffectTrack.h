@@ -72,9 +72,12 @@ public:
     const WrenAction* getAction() const { return m_action; }
     float getPrevTime() const { return m_prevTime; }
 
-private:
-    // The character a key's RMdl or AWep names among the owner's attached characters.
+    // The first of the owner's weapon, node and child characters that is the character id, or
+    // that stands in for it as the owner's weapon of that id (a weapon record naming the
+    // candidate as its same-data character); null when none.
     Chara* findCarrier(int32_t charaId) const;
+
+private:
     void fire(CharaActionEffectInstance& instance);
     void clearInstances();
 

@@ -12,12 +12,10 @@
 
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
+#include "vxgl/model/ModelObject.h"
 
 namespace ambrix {
 class AXNode;
-}
-namespace vxgl {
-class CModelObject;
 }
 
 class CharaFollowNode {
@@ -77,4 +75,6 @@ private:
     Vector3 m_offsetRotation{0.0f, 0.0f, 0.0f};
     vxgl::CModelObject* m_model;
     std::vector<BoneRecord> m_boneRecords;
+    // The records in the form the model applies them.
+    std::vector<vxgl::CModelObject::BoneMatrixOperation> m_operations;
 };
