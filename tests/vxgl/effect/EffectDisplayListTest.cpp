@@ -5,6 +5,7 @@
 
 #include "../dx11/Dx11TestSupport.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/math/Matrix4.h"
 
 #include "platform/gpu/GpuTest.h"
@@ -270,6 +271,25 @@ TEST_F(EffectDisplayListTest, CloseBuildsDrawRecordsFarToNearWithTheObjectsTextu
     EXPECT_EQ(frame.records.records[0].material, uint64_t(reinterpret_cast<uintptr_t>(&textures)));
     EXPECT_EQ(list->getPeakVertices(), 8u);
     EXPECT_EQ(list->getPeakRegistrations(), 3u);
+    list->release();
+}
+
+TEST_F(EffectDisplayListTest, ATrailDrawableWithoutACallbackDrawsNothing) {
+    vxgl::CDX11EffectDisplayList* list = make(64, 8);
+    ASSERT_NE(list, nullptr);
+    const vxgl::S_CAMERA view = viewOf(1.0f, 1000.0f);
+    vxgl::CEffectRenderer renderer;
+    // An instance record whose draw record names the trail class but holds no callback.
+    alignas(8) uint8_t instance[96] = {};
+    std::memcpy(instance + vxgl::kTrailDrawRecord, &vxgl::kEffectTrailClass, sizeof vxgl::kEffectTrailClass);
+    Payload quad;
+    quad.tag = 1.0f;
+    ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr));
+    list->registerDrawable(instance + vxgl::kTrailDrawRecord, 0.5f);
+    list->registerDrawable(&quad, 0.1f);
+    ASSERT_TRUE(list->end(&renderer));
+    EXPECT_EQ(list->currentFrame().verticesWritten, 4u) << "only the quad";
+    EXPECT_EQ(list->currentFrame().display.frontCount, 1u);
     list->release();
 }
 
