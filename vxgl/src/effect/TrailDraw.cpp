@@ -269,8 +269,12 @@ void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable) {
     uint8_t* context;
     std::memcpy(&callback, payload + kTrailDrawCallback, sizeof callback);
     std::memcpy(&context, payload + kTrailDrawContext, sizeof context);
-    if (callback != nullptr)
-        callback(context, payload - kTrailDrawRecord, renderer, nullptr);
+    // The class comes from the file's render state: only the callbacks the trail kinds bind are
+    // called, so that another kind's record marked with this class (its colour and sizes where the
+    // callback would be) draws nothing instead of jumping through its data.
+    if (callback != &drawRibbonStrip && callback != &drawLineStrip && callback != &drawBladeStrip)
+        return;
+    callback(context, payload - kTrailDrawRecord, renderer, nullptr);
 }
 
 bool drawChainQuad(CEffectVertexWriter& writer, const S_EFFECT_DRAW_PAYLOAD& payload, const S_CHAIN_QUAD& quad) {

@@ -36,8 +36,8 @@ inline constexpr uint32_t kTrailDrawCallback = 16;
 inline constexpr uint32_t kTrailDrawContext = 24;
 using TrailDrawCallback = bool (*)(uint8_t* context, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 // The display-list drawer of class 3: calls the drawable's callback with its context, the instance
-// the drawable lies in, the renderer's vertex writer and no parent matrix. A drawable without a
-// callback draws nothing.
+// the drawable lies in, the renderer's vertex writer and no parent matrix. A drawable whose
+// callback slot holds none of the ribbon, line and blade callbacks draws nothing.
 void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable);
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
