@@ -5,6 +5,7 @@
 
 #include "../dx11/Dx11TestSupport.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/math/Matrix4.h"
 
 #include "platform/gpu/GpuTest.h"
@@ -271,6 +272,33 @@ TEST_F(EffectDisplayListTest, CloseBuildsDrawRecordsFarToNearWithTheObjectsTextu
     EXPECT_EQ(list->getPeakVertices(), 8u);
     EXPECT_EQ(list->getPeakRegistrations(), 3u);
     list->release();
+}
+
+// A record marked with the trail class whose callback slot holds no trail callback: empty, or a
+// sprite's colour word and sizes as a file may store them under that class.
+TEST_F(EffectDisplayListTest, ATrailDrawableWithoutATrailCallbackDrawsNothing) {
+    const uint32_t spriteWords[2] = {0xFF8040C0u, 0x41C00000u};
+    for (const bool spriteData : {false, true}) {
+        SCOPED_TRACE(spriteData);
+        vxgl::CDX11EffectDisplayList* list = make(64, 8);
+        ASSERT_NE(list, nullptr);
+        const vxgl::S_CAMERA view = viewOf(1.0f, 1000.0f);
+        vxgl::CEffectRenderer renderer;
+        alignas(8) uint8_t instance[96] = {};
+        uint8_t* drawable = instance + vxgl::kTrailDrawRecord;
+        std::memcpy(drawable, &vxgl::kEffectTrailClass, sizeof vxgl::kEffectTrailClass);
+        if (spriteData)
+            std::memcpy(drawable + vxgl::kTrailDrawCallback, spriteWords, sizeof spriteWords);
+        Payload quad;
+        quad.tag = 1.0f;
+        ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr));
+        list->registerDrawable(drawable, 0.5f);
+        list->registerDrawable(&quad, 0.1f);
+        ASSERT_TRUE(list->end(&renderer));
+        EXPECT_EQ(list->currentFrame().verticesWritten, 4u) << "only the quad";
+        EXPECT_EQ(list->currentFrame().display.frontCount, 1u);
+        list->release();
+    }
 }
 
 // A decal record as a kind-12 element submits it.

@@ -2,13 +2,20 @@
 // disassembler) and what it asks of the effect shader, with a shader that only records its calls.
 #include "../dx11/RecorderTestSupport.h"
 #include "../shader/ShaderTestSupport.h"
+#include "EffectTestBody.h"
 
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ElementKinds.h"
+#include "vxgl/effect/TrailDraw.h"
+#include "vxgl/effect/TrailHistory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -59,9 +66,11 @@ public:
 
     static void draw(vxgl::IEffectShader* self, vxgl::CEffectRenderer*, const vxgl::S_EFFECT_DRAW_RECORD& record) {
         static_cast<RecordingShader*>(self)->calls.push_back("draw " + std::to_string(record.start));
+        static_cast<RecordingShader*>(self)->drawn.push_back(record);
     }
 
     Lines calls;
+    std::vector<vxgl::S_EFFECT_DRAW_RECORD> drawn;
     bool beginResult = true;
     bool changeStates = false;
     const void* meshDeclaration = nullptr;
@@ -235,6 +244,104 @@ TEST_F(EffectRendererTest, NothingIsDrawnWithoutABufferOrAShaderAndAFailedBeginD
     EXPECT_TRUE(m_renderer->drawFrame(&m_frame, nullptr, nullptr, nullptr, nullptr, nullptr, false, true, 0));
     EXPECT_EQ(m_shader.calls.front(), "begin 0");
     m_renderer->setDefaultShader(nullptr);
+}
+
+// A ribbon and a blade element as a file gives them (primitive class 0), reset and spawned, their
+// trails grown over three samples: each instance's drawable is drawn by its kind's callback into
+// one strip of 2 x entries + 2 vertices, which the frame's draw hands to the shader with the
+// list's vertex buffer bound.
+TEST_F(EffectRendererTest, TrailDrawablesDrawTheirStripsThroughTheirKindsCallbacks) {
+    struct Case {
+        int32_t kind;
+        uint32_t colourAt;
+        vxgl::TrailDrawCallback callback;
+    };
+    const Case cases[] = {{4, 84, &vxgl::drawRibbonStrip}, {6, 132, &vxgl::drawBladeStrip}};
+    vxgl::installEffectElementKinds();
+    struct Uninstall {
+        ~Uninstall() {
+            for (int32_t kind = 0; kind < vxgl::kEffectElementKinds; ++kind)
+                vxgl::setEffectElementOps(kind, nullptr);
+        }
+    } uninstall;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        effecttest::TestHeap heap;
+        particlefile::TrailDesc trail;
+        trail.capacity = 4;
+        trail.interval = 0.1f;
+        particlefile::ParticleBlock block;
+        block.nodes = {particlefile::makeTrailNode(c.kind, vxgl::kElementFlagUpdated, trail)};
+        effecttest::Body body(block, &heap);
+        ASSERT_TRUE(body.ok());
+        uint8_t* element = body.node(0);
+        const vxgl::S_EFFECT_ELEMENT_OPS& row = vxgl::effectElementOps(c.kind);
+        ASSERT_TRUE(row.createResources(element, &heap));
+        row.resetState(element, 0, 0, 0);
+        uint8_t* parameters = vxgl::elementParameters(element);
+        vxgl::effectwords::store32(parameters + c.colourAt, int32_t(0xFFFFFFFFu));
+        vxgl::effectwords::storeFloat(parameters + (c.kind == 4 ? 92u : 140u), 0.5f);
+
+        uint8_t* instance = vxgl::spawnInstance(element, 0, 0, 0, 0, 0.0f);
+        ASSERT_NE(instance, nullptr);
+        uint8_t* drawable = instance + vxgl::kTrailDrawRecord;
+        EXPECT_EQ(vxgl::effectwords::loadU32(instance + c.colourAt), 0xFFFFFFFFu) << "the element's colour";
+        int16_t drawClass;
+        std::memcpy(&drawClass, drawable, 2);
+        EXPECT_EQ(drawClass, vxgl::kEffectTrailClass);
+        EXPECT_EQ(vxgl::loadPointer(drawable + vxgl::kTrailDrawCallback), reinterpret_cast<void*>(c.callback));
+        EXPECT_EQ(vxgl::loadPointer(drawable + vxgl::kTrailDrawContext), element);
+
+        const uint32_t position = c.kind == 4 ? vxgl::kStripCurrent : vxgl::kBladeBase;
+        if (c.kind == 6) {
+            const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            std::memcpy(instance + vxgl::kBladeMatrix, matrix, sizeof matrix);
+            vxgl::clearBladeHistory(instance);
+        } else {
+            vxgl::clearStripHistory(instance);
+        }
+        for (int step = 1; step <= 3; ++step) {
+            vxgl::effectwords::storeFloat(instance + position, float(step));
+            vxgl::effectwords::storeFloat(instance + position + 12, 1.0f);
+            if (c.kind == 4)
+                vxgl::updateStripHistory(element, instance, 0.11f);
+            else
+                vxgl::updateBladeHistory(element, instance, 0.11f);
+        }
+        const uint8_t head = instance[c.kind == 4 ? vxgl::kStripHead : vxgl::kBladeHead];
+        const uint8_t tail = instance[c.kind == 4 ? vxgl::kStripTail : vxgl::kBladeTail];
+        const uint32_t entries = vxgl::ringEntries(head, tail, trail.capacity);
+        ASSERT_GE(entries, 2u);
+
+        vxgl::CDX11EffectDisplayList* list = vxgl::CDX11EffectDisplayList::CreateEffectDisplayList(
+            m_graphics->get(), 64, 8, 64, 2, &m_allocator, nullptr);
+        ASSERT_NE(list, nullptr);
+        vxgl::S_CAMERA view{};
+        view.view = Matrix4::identity();
+        view.nearPlane = 1.0f;
+        view.farPlane = 1000.0f;
+        view.fov = 1.0f;
+        view.aspect = 1.0f;
+        ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr));
+        list->registerDrawable(drawable, 0.5f);
+        ASSERT_TRUE(list->end(m_renderer.get()));
+        const vxgl::S_EFFECT_LIST_FRAME& frame = list->currentFrame();
+        EXPECT_EQ(frame.verticesWritten, 2 * entries + 2);
+        ASSERT_EQ(frame.display.frontCount, 1u);
+
+        m_shader.calls.clear();
+        m_shader.drawn.clear();
+        const uint32_t* from = m_recorder->getCursor();
+        EXPECT_TRUE(list->draw(m_renderer.get(), &m_shader, nullptr, nullptr, nullptr, false, true, 0));
+        const Lines recorded = commands(wordsSince(from));
+        ASSERT_EQ(m_shader.drawn.size(), 1u);
+        EXPECT_EQ(m_shader.drawn[0].packed & 7, vxgl::kTopologyStrip);
+        EXPECT_EQ(m_shader.drawn[0].packed >> 20, 2 * entries + 2);
+        EXPECT_NE(std::find(recorded.begin(), recorded.end(), "VERTEX_STREAM(0x2000)"), recorded.end())
+            << "the list's vertices are bound for the draw";
+        list->release();
+        row.releaseResources(element, &heap);
+    }
 }
 
 } // namespace

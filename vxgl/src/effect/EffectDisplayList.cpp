@@ -14,14 +14,17 @@
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/EffectShaderBase.h"
 #include "vxgl/effect/EffectSpriteDrawers.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
 
 namespace {
 
-// Camera-facing sprites are built in; the other classes are installed by their kinds.
-std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {&drawSpriteDrawable};
+// Camera-facing sprites and trails (drawn by their kinds' callbacks) are built in; the other
+// classes are installed by their kinds.
+std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {&drawSpriteDrawable, nullptr, nullptr,
+                                                                       &drawTrailDrawable};
 
 constexpr uint64_t alignUp(uint64_t n, uint64_t a) {
     return (n + a - 1) & ~(a - 1);

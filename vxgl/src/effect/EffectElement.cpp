@@ -422,16 +422,44 @@ uint8_t* allocateInstance(uint8_t* element) {
     return takeFreeInstance(block);
 }
 
+namespace {
+
+// The parameter words a trail instance mirrors at the same offsets: the colour word and the width
+// of the ribbon and the line; the colour word, the blade length and the cap width of the blade.
+constexpr uint32_t kStripParameterWords[2] = {84, 92};
+constexpr uint32_t kBladeParameterWords[3] = {132, 140, 144};
+// The draw record a trail's drawable starts with: the render state (16 bytes), then the draw
+// callback and its context that the kind's reset bound into the parameter block.
+constexpr uint32_t kTrailDrawHeader = 32;
+constexpr uint32_t kTrailDrawHeaderEnd = 64;
+
+// A new trail instance takes its element's draw record and parameter words, so that the display
+// list finds the kind's draw callback in the drawable and the strip starts in the element's colour
+// and width; the element's actions run afterwards and may replace them.
+void takeTrailParameters(uint8_t* element, uint8_t* record, const uint32_t* words, int32_t count) {
+    const uint8_t* parameters = elementParameters(element);
+    if (parameters == nullptr)
+        return;
+    std::memcpy(record + kTrailDrawHeader, parameters + kTrailDrawHeader, kTrailDrawHeaderEnd - kTrailDrawHeader);
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(record + words[i], parameters + words[i], 4);
+}
+
+} // namespace
+
 uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uint64_t d, float dt) {
     uint8_t* record = allocateInstance(element);
     if (record == nullptr)
         return nullptr;
     // A record comes back from the pool with the trail of its previous life: a new one starts empty.
     const int32_t kind = elementKind(element);
-    if ((kind == 4 || kind == 5) && instanceRecordSize(element) >= int32_t(kStripRing + kStripEntryBytes))
+    if ((kind == 4 || kind == 5) && instanceRecordSize(element) >= int32_t(kStripRing + kStripEntryBytes)) {
         clearStripHistory(record);
-    else if (kind == 6 && instanceRecordSize(element) >= int32_t(kBladeRing + kBladeEntryBytes))
+        takeTrailParameters(element, record, kStripParameterWords, 2);
+    } else if (kind == 6 && instanceRecordSize(element) >= int32_t(kBladeRing + kBladeEntryBytes)) {
         clearBladeHistory(record);
+        takeTrailParameters(element, record, kBladeParameterWords, 3);
+    }
     const uint64_t arguments[4] = {a, b, c, d};
     runElementActions(element, record, arguments);
     const int32_t spawnIndex = attributeOffset(element, kAttributeSpawnIndex);

@@ -512,6 +512,13 @@ using StripCallback = bool (*)(uint8_t* element, uint8_t* instance, CEffectVerte
 
 StripCallback stripCallback(int32_t kind) { return kind == 4 ? drawRibbonStrip : drawLineStrip; }
 
+// The render state's class names the drawer the display list hands the record to: a trail's is
+// always its callback.
+void markTrailDrawable(uint8_t* record) {
+    const int16_t trailClass = kEffectTrailClass;
+    std::memcpy(record + kParameterRenderState, &trailClass, sizeof trailClass);
+}
+
 void stripHandleMessage(uint8_t* element, uint32_t code, void* value) {
     switch (code & 0xFF) {
     case 6:
@@ -533,6 +540,7 @@ void stripHandleMessage(uint8_t* element, uint32_t code, void* value) {
 
 void storeStripCallback(uint8_t* element, uint8_t* record) {
     const StripCallback callback = stripCallback(elementKind(element));
+    markTrailDrawable(record);
     storePointer(record + kStripCallback, reinterpret_cast<void*>(callback));
     storePointer(record + kStripCallbackContext, element);
 }
@@ -791,6 +799,7 @@ constexpr uint32_t kDecalRecordEnd = kDecalRecordAt + 144;
 const S_EFFECT_ELEMENT_OPS& ribbonRow() { return *builtElementOps(4); }
 
 void storeBladeCallback(uint8_t* element, uint8_t* record) {
+    markTrailDrawable(record);
     storePointer(record + kBladeCallback, reinterpret_cast<void*>(&drawBladeStrip));
     storePointer(record + kBladeCallbackContext, element);
 }

@@ -11,6 +11,7 @@
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectSpriteDrawers.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/effect/EffectWords.h"
@@ -260,6 +261,20 @@ bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& wr
                                           kMaxPrimitiveVertices);
     emitPrimitive(writer, payload, vertices, n, kTopologyStrip);
     return true;
+}
+
+void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable) {
+    auto* payload = static_cast<uint8_t*>(const_cast<void*>(drawable));
+    TrailDrawCallback callback;
+    uint8_t* context;
+    std::memcpy(&callback, payload + kTrailDrawCallback, sizeof callback);
+    std::memcpy(&context, payload + kTrailDrawContext, sizeof context);
+    // The class comes from the file's render state: only the callbacks the trail kinds bind are
+    // called, so that another kind's record marked with this class (its colour and sizes where the
+    // callback would be) draws nothing instead of jumping through its data.
+    if (callback != &drawRibbonStrip && callback != &drawLineStrip && callback != &drawBladeStrip)
+        return;
+    callback(context, payload - kTrailDrawRecord, renderer, nullptr);
 }
 
 bool drawChainQuad(CEffectVertexWriter& writer, const S_EFFECT_DRAW_PAYLOAD& payload, const S_CHAIN_QUAD& quad) {

@@ -79,7 +79,8 @@ using EffectDrawableDrawer = void (*)(CEffectRenderer& renderer, const void* dra
 inline constexpr int32_t kEffectDrawableClasses = 16;
 // Installs the drawer of a primitive class (null removes it); a class outside 0..15 is ignored.
 // Drawables of a class without a drawer are skipped when the records are built. Class 0, the
-// camera-facing sprite, starts with its built-in drawer (EffectSpriteDrawers.h).
+// camera-facing sprite, and class 3, the trails drawn by their kinds' callbacks (TrailDraw.h),
+// start with their built-in drawers.
 void setEffectDrawableDrawer(int32_t primitiveClass, EffectDrawableDrawer drawer);
 EffectDrawableDrawer getEffectDrawableDrawer(int32_t primitiveClass);
 

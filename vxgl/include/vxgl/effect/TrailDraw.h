@@ -10,15 +10,15 @@
 // refused cap or chain piece answers false. The strip texture's rectangle is the one the strip
 // animator gives for the instance's current pattern byte and its age.
 //
-// The ribbon's cap (strip option bit 0) is a camera-facing sprite drawn before the strip; a refused
-// cap answers false. The blade's cap needs the class-1 sprite drawer, which does not exist: it is
-// not drawn.
+// The ribbon's cap (strip option bit 0) is a camera-facing sprite drawn before the strip, the
+// blade's an oriented sprite along the blade; a refused cap answers false.
 #pragma once
 
 #include <cstdint>
 
 namespace vxgl {
 
+class CEffectRenderer;
 class CEffectVertexWriter;
 struct S_CHAIN_QUAD;
 struct S_EFFECT_DRAW_PAYLOAD;
@@ -26,6 +26,19 @@ struct S_EFFECT_DRAW_PAYLOAD;
 // Strip callbacks: the element holds the ring settings and the texture animator, the instance its
 // ring and its draw record here.
 inline constexpr uint32_t kTrailDrawRecord = 32;
+// A trail's drawable is its instance's draw record: the render state, then at 16 the draw callback
+// and at 24 its context (the element), as the kind's reset bound them into the parameter block
+// and the instance took them at its spawn. The display list draws drawables of this primitive
+// class through that callback; the trail kinds give their render state this class when they bind
+// their callback, whatever class the file stored (a trail's record is no sprite record).
+inline constexpr int16_t kEffectTrailClass = 3;
+inline constexpr uint32_t kTrailDrawCallback = 16;
+inline constexpr uint32_t kTrailDrawContext = 24;
+using TrailDrawCallback = bool (*)(uint8_t* context, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
+// The display-list drawer of class 3: calls the drawable's callback with its context, the instance
+// the drawable lies in, the renderer's vertex writer and no parent matrix. A drawable whose
+// callback slot holds none of the ribbon, line and blade callbacks draws nothing.
+void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable);
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
