@@ -18,6 +18,7 @@
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace modetest {
 
@@ -168,11 +169,22 @@ protected:
             registerGameModeCreator(type, &createRecordingMode);
         manager = createGameObject<GameModeManager>();
         ASSERT_NE(manager, nullptr);
+        m_shaderStatesBefore = vxgl::CShaderStateManager::getInstance() != nullptr;
     }
     void TearDown() override {
         destroyGameObject(manager);
         for (int32_t type = 0; type < kGameModeTypeCount; ++type)
             registerGameModeCreator(type, nullptr);
+        // A mode that reads the shader clock (the title) makes the shader state manager on first
+        // use, without a device. Left behind, a later test's shaders would share that manager and
+        // bind their programs on no device, so its first-use reference goes with the test.
+        if (!m_shaderStatesBefore) {
+            if (vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance()) {
+                EXPECT_EQ(states->getRefCount(), 1) << "a shader still holds the manager";
+                states->release();
+            }
+            EXPECT_EQ(vxgl::CShaderStateManager::getInstance(), nullptr);
+        }
         // Every mode, group and owned manager went back to the heap.
         EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), m_baseline);
         g_log = nullptr;
@@ -207,6 +219,7 @@ protected:
     std::vector<std::string> log;
     GameModeManager* manager = nullptr;
     std::vector<std::unique_ptr<FakeSpec>> m_specs;
+    bool m_shaderStatesBefore = false;
 };
 
 } // namespace modetest

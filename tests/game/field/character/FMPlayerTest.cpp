@@ -13,6 +13,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "core/event/EventManager.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainUser.h"
 #include "field/character/FMCharacterCore.h"
@@ -103,6 +104,8 @@ protected:
     }
     void TearDown() override {
         m_player.reset();
+        // The player's own model stays in the registry's resident list; nothing outlives the test.
+        clearAllCharaLists();
         FMFieldSurroundings::set(nullptr);
         FMGlobal::unsetStage();
     }
@@ -265,6 +268,9 @@ TEST_F(PlayerTest, ThePointLightOfTheStageFollowsThePlayerInXAndZ) {
     player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     player.runFrame(0.01f);
     EXPECT_EQ(renderer.getLightSet().getPointLight(1).position[0], 300.0f);
+    // The player reads the stage as it goes: both go before the stage and its renderer.
+    m_player.reset();
+    FMGlobal::unsetStage();
 }
 
 TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {

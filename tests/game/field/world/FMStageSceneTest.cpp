@@ -28,6 +28,7 @@
 #include "vxgl/shader/Shader.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/camera/FMFieldCameraData.h"
 #include "field/data/FMDataInformation.h"
@@ -55,6 +56,9 @@ protected:
     }
     void TearDown() override {
         m_stage.release();
+        // A loaded map's player keeps the master character in the registry's resident list; it
+        // goes before the test's heaps, or the next test to make the player finds it freed.
+        clearAllCharaLists();
         if (m_root != nullptr)
             m_root->release();
         FileSystemTest::TearDown();
@@ -241,6 +245,7 @@ protected:
     void TearDown() override {
         ambrix::shaderTableEntries().clear();
         m_handle.setResource(nullptr);
+        clearAllCharaLists(); // the loaded map's master character, before the heaps go
         if (m_root != nullptr)
             m_root->release();
         DataFileTest::TearDown();
