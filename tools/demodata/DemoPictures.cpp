@@ -479,6 +479,9 @@ const std::map<std::string, Painter>& namedPictures() {
         {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"dialog_sel_frame", plain([] { return highlightBar(128, 32); })},
         {"btn_help_bar", plain([] { return fadingBar(512, 32); })},
+        // The chapter and time-zone cards' bands.
+        {"chapter_band", plain([] { return fadingBar(512, 64); })},
+        {"timezone_band", plain([] { return fadingBar(512, 32); })},
         {"short_loading_ring", plain([] { return loadingRing(64); })},
         {"skill_scroll_bar", plain([] {
              Canvas canvas(8, 64);
