@@ -57,41 +57,6 @@ void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std
     }
 }
 
-// Shows a pane from the second frame of one animation and hides it at the last frame of another,
-// each on a frame range of its own on the pane's visibility; the pane starts hidden.
-void showBetween(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& in,
-                 const std::string& out) {
-    for (layoutfile::LayoutPaneDescription& p : d.panes)
-        if (p.name == pane)
-            p.hidden = true;
-    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
-        if (tag.name == in) {
-            tag.startFrame = 0;
-            tag.endFrame = kGrowthFrames;
-            tag.panes = {pane};
-        } else if (tag.name == out) {
-            tag.startFrame = 2 * kGrowthFrames;
-            tag.endFrame = 3 * kGrowthFrames;
-            tag.panes = {pane};
-        }
-    }
-    d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
-                        {{0.0f, 0.0f, layoutfile::kKeyConstant},
-                         {1.0f, 1.0f, layoutfile::kKeyConstant},
-                         {3.0f * float(kGrowthFrames) - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
-}
-
-void hang(layoutfile::LayoutDescription& d, const std::string& pane, const std::string& parent) {
-    d.parents.push_back({pane, parent});
-}
-
-layoutfile::LayoutPaneDescription label(const std::string& name, const char16_t* text, int16_t width, float x,
-                                        float y) {
-    layoutfile::LayoutPaneDescription pane = {name, 2, false, width, kDemoTextBoxHeight, 0x11, 1, text, x, y};
-    pane.textAlignment = 0x01;
-    return pane;
-}
-
 // The growth screen in layout units from the screen's middle, y up: on the left the member's name
 // picture and remaining points over the four stats (each a caption and its two level digits) and
 // the radar chart with its four numbers; on the right the status preview (each figure as it is and
@@ -118,13 +83,13 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
                     {"Pic_grw_right", 1, false, 820, 800, 0x11, 1, {}, 450.0f, 20.0f, "dialog_window"}});
     placeDemoPane(d, "Pos_listchange", 600, 60, -480.0f, 460.0f);
     placeDemoPane(d, "grw_chr_name", 320, 64, -740.0f, 340.0f);
-    d.panes.push_back(label("Txt_grw_pt_label", u"POINTS", 160, -450.0f, 340.0f));
+    d.panes.push_back(demoLabel("Txt_grw_pt_label", u"POINTS", 160, -450.0f, 340.0f));
     placeDigits(d, "grw_pt_num_00", "grw_pt_num_0", -300.0f, 340.0f);
     const char16_t* captions[] = {u"ATTACK", u"DEFENCE", u"SPIRIT", u"TECHNIQUE"};
     for (size_t stat = 0; stat < std::size(kStatTags); ++stat) {
         const char* tag = kStatTags[stat];
         const float y = kStatTop - kStatStep * float(stat);
-        d.panes.push_back(label(growthName("Txt_grw_stat_%s", tag), captions[stat], 220, kStatX + 110.0f, y));
+        d.panes.push_back(demoLabel(growthName("Txt_grw_stat_%s", tag), captions[stat], 220, kStatX + 110.0f, y));
         placeDigits(d, growthName("Tex_pt_num_00_%s", tag), growthName("Tex_pt_num_0_%s", tag), kStatX + 300.0f, y);
     }
     // The chart's quarters meet at its middle: each is anchored at its corner there, so the code's
@@ -154,7 +119,7 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
     for (size_t f = 0; f < std::size(kFigureTags); ++f) {
         const char* tag = kFigureTags[f];
         const float y = kPreviewTop - kPreviewStep * float(f);
-        d.panes.push_back(label(growthName("Txt_grw_stt_lbl_%s", tag), figures[f], 120, kPreviewX + 60.0f, y));
+        d.panes.push_back(demoLabel(growthName("Txt_grw_stt_lbl_%s", tag), figures[f], 120, kPreviewX + 60.0f, y));
         placeDemoPane(d, growthName("Num_grw_stt_bk_%s", tag), kDemoNumberBoxWidth, kDemoTextBoxHeight,
                       kPreviewX + 220.0f, y);
         placeDemoPane(d, growthName("Num_grw_stt_b_%s", tag), kDemoNumberBoxWidth, kDemoTextBoxHeight,
@@ -178,21 +143,21 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
     panel[0].y = kLevelUpY;
     panel.insert(panel.begin() + 1,
                  {"Pic_grw_lvup_panel", 1, false, 860, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
-    panel.insert(panel.begin() + 2, label("Txt_grw_lvup_title", u"LEVEL UP", 300, -200.0f, 300.0f));
+    panel.insert(panel.begin() + 2, demoLabel("Txt_grw_lvup_title", u"LEVEL UP", 300, -200.0f, 300.0f));
     d.panes.insert(d.panes.end(), panel.begin(), panel.end());
     for (const char* name : {"Pic_grw_lvup_panel", "Txt_grw_lvup_title"})
-        hang(d, name, "Null_grw_lvup");
+        hangPane(d, name, "Null_grw_lvup");
     placeDigits(d, "Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01", 60.0f, 300.0f);
     placeDigits(d, "Tex_lvup_num_b_10", "Tex_lvup_num_b_01", 260.0f, 300.0f);
     for (const char* digit : {"Tex_lvup_num_bk_10", "Tex_lvup_num_bk_01", "Tex_lvup_num_b_10", "Tex_lvup_num_b_01"})
-        hang(d, digit, "Null_grw_lvup");
-    d.panes.push_back(label("Txt_grw_lvup_arrow", u"->", 60, 160.0f, 300.0f));
-    hang(d, "Txt_grw_lvup_arrow", "Null_grw_lvup");
+        hangPane(d, digit, "Null_grw_lvup");
+    d.panes.push_back(demoLabel("Txt_grw_lvup_arrow", u"->", 60, 160.0f, 300.0f));
+    hangPane(d, "Txt_grw_lvup_arrow", "Null_grw_lvup");
     for (size_t f = 0; f < std::size(kFigureTags); ++f) {
         const float y = 200.0f - 44.0f * float(f);
         const std::string caption = growthName("Txt_grw_lvup_lbl_%s", kFigureTags[f]);
-        d.panes.push_back(label(caption, figures[f], 120, 120.0f, y));
-        hang(d, caption, "Null_grw_lvup");
+        d.panes.push_back(demoLabel(caption, figures[f], 120, 120.0f, y));
+        hangPane(d, caption, "Null_grw_lvup");
         const std::string figure = growthName("Num_grw_stt_bk_%s_1", kFigureTags[f]);
         const auto found = std::find_if(d.panes.begin(), d.panes.end(),
                                         [&](const layoutfile::LayoutPaneDescription& p) { return p.name == figure; });
@@ -203,11 +168,11 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
         moved.x = 300.0f;
         moved.y = y;
         d.panes.push_back(moved);
-        hang(d, figure, "Null_grw_lvup");
+        hangPane(d, figure, "Null_grw_lvup");
     }
     // The panel comes as the screen goes out under it ("Tag_grow_out_lvup") and goes as the screen
     // comes back in ("Tag_grow_in_lvup").
-    showBetween(d, "Null_grw_lvup", "Tag_grow_out_lvup", "Tag_grow_in_lvup");
+    showPaneWith(d, "Null_grw_lvup", "Tag_grow_out_lvup", kGrowthFrames, "Tag_grow_in_lvup");
 }
 
 layoutfile::LayoutDescription growthScreen() {
