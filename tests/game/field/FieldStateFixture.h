@@ -25,6 +25,7 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataKnowledge.h"
+#include "ui/overlays/CalendarHud.h"
 
 namespace fieldstate {
 
@@ -95,12 +96,13 @@ protected:
         UserDataEvent::reset();
         CharaDataTable::destroy();
         // Made on first use in the test heaps: the goals (told of talks and gimmicks), the system
-        // messages, the text table and the layout system (balloons and dialogs).
+        // messages, the text table, the layout system (balloons and dialogs) and the calendar HUD.
         AchievementManager::release();
         AchievementXml::release();
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
         ambrix::AXLayoutSystem::destroyInstance();
+        CalendarHud::destroyInstance();
         modetest::GameModeTest::TearDown();
     }
 
