@@ -148,9 +148,11 @@ void finalCharaRegistry() {
     for (std::vector<Chara*>& list : registry().lists)
         list.shrink_to_fit();
     registry().pending.fill(false);
-    registry().lent.clear();
-    // Characters still held by owners that never gave them back are left to the process's end.
-    registry().retired.clear();
+    // The maps give their storage back now, while the heap it came from still exists (the
+    // registry itself outlives the heaps). Characters still held by owners that never gave them
+    // back are left to the process's end.
+    std::unordered_map<const Chara*, int32_t>().swap(registry().lent);
+    std::unordered_map<const Chara*, int32_t>().swap(registry().retired);
     registry().created = false;
 }
 
