@@ -460,16 +460,6 @@ void refreshCharaLists() {
         setCharaListActive(kCharaListMaster, false, false, -1);
 }
 
-int32_t getCharaLendCount(const Chara* chara) {
-    std::lock_guard guard(registry().lock);
-    const RegistryState& state = registry();
-    if (auto lent = state.lent.find(chara); lent != state.lent.end())
-        return lent->second;
-    if (auto retired = state.retired.find(chara); retired != state.retired.end())
-        return retired->second;
-    return 0;
-}
-
 void buildPendingCharaLists() {
     for (int32_t list = 0; list < kCharaListCount; ++list)
         if (isCharaListPending(list))

@@ -299,7 +299,6 @@ TEST_F(CharaRegistryTest, TheAfterLoadRefreshLeavesHeldMastersToTheirOwners) {
     Chara* owner2 = createChara(kMaster, nullptr);
     ASSERT_EQ(owner1, owner2);
     Chara* old = owner1;
-    EXPECT_EQ(getCharaLendCount(old), 2);
     UserDataEvent::setFlagValue(kEventFlagCharaMaster, kLoadedMaster);
     refreshCharaLists();
     EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
@@ -315,7 +314,6 @@ TEST_F(CharaRegistryTest, TheAfterLoadRefreshLeavesHeldMastersToTheirOwners) {
     EXPECT_EQ(g_registryDeletes, 0);
     destroyChara(owner2);
     EXPECT_EQ(g_registryDeletes, 1);
-    EXPECT_EQ(getCharaLendCount(old), 0);
 
     // Wanted: the list holds the loaded leader again at once, a new object beside the held one.
     setCharaListActive(kCharaListMaster, true, false, -1);

@@ -102,8 +102,6 @@ void retireCharaList(int32_t list);
 // game's leader when it is wanted (its pending flag), emptied otherwise; through retireCharaList,
 // so the field still running with the old characters keeps valid ones.
 void refreshCharaLists();
-// How many owners hold a character handed out of a list (0 for any other).
-int32_t getCharaLendCount(const Chara* chara);
 void buildPendingCharaLists();
 void releaseIdleMotionsOfAllCharas();
 void releaseMasterChara();
