@@ -287,36 +287,38 @@ TEST_F(SlotInfoTest, RestoredOptionsReachTheSoundPlayersUnlessTheArchiveIsReject
     }
 }
 
-int g_loadedHookCalls = 0;
+std::string g_loadedHooks;
 
-TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
+TEST_F(SlotInfoTest, TheAfterLoadHooksRunInOrderOnlyForARestoredGame) {
     SaveDataManager saver;
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
     const Bytes gameFile = savetest::bytesOf(saver.gameBuffer());
     Bytes damaged = gameFile;
     damaged[0] ^= 0xFF;
-    // The main menu's entry and the general one both run.
-    saveServices().onGameLoaded = [] { ++g_loadedHookCalls; };
-    saveServices().onGameLoadedMenu = [] { ++g_loadedHookCalls; };
+    // The main menu's flag, then the event character lists, then the music list.
+    saveServices().onGameLoadedMenu = [] { g_loadedHooks += 'm'; };
+    saveServices().refreshCharaLists = [] { g_loadedHooks += 'c'; };
+    saveServices().onGameLoaded = [] { g_loadedHooks += 'g'; };
     struct Case {
         const char* name;
         Bytes file;
         int answer;
-        int hookCalls;
+        const char* hooks;
     };
     const Case cases[] = {
-        {"a sound archive", gameFile, 0, 2},
-        {"a rejected archive", damaged, kArchiveRejected, 0},
+        {"a sound archive", gameFile, 0, "mcg"},
+        {"a rejected archive", damaged, kArchiveRejected, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_loadedHookCalls = 0;
+        g_loadedHooks.clear();
         SaveDataManager loader;
         savetest::copyInto(loader.gameBuffer(), c.file);
         EXPECT_EQ(loader.finishGameLoad(), c.answer);
-        EXPECT_EQ(g_loadedHookCalls, c.hookCalls);
+        EXPECT_EQ(g_loadedHooks, c.hooks);
     }
     saveServices().onGameLoaded = nullptr;
+    saveServices().refreshCharaLists = nullptr;
     saveServices().onGameLoadedMenu = nullptr;
 }
 

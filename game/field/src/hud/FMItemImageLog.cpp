@@ -8,6 +8,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "data/items/ItemStatusData.h"
 #include "data/text/TextTable.h"
+#include "save/sections/UserDataMission.h"
 #include "screenlayout/PaneBase.h"
 
 // ---- a row ----
@@ -80,6 +81,13 @@ FMItemImageLog::FMItemImageLog() {
         ambrix::AXLayout* row = m_list != nullptr ? m_list->getItemLayout(kRowCount - 1 - i) : nullptr;
         m_views[size_t(i)] = std::make_unique<LogView>(row);
     }
+    // The entries that were still waiting when the game was saved come back with the column.
+    std::vector<int32_t> pairs;
+    UserDataMission::loadLog(pairs);
+    std::vector<FMItemLogRecord> saved;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        saved.push_back(FMItemLogRecord{pairs[i], pairs[i + 1]});
+    addEntries(saved);
 }
 
 FMItemImageLog::~FMItemImageLog() {

@@ -87,6 +87,9 @@ const char* UserDataInfo::formatDateText() {
 void UserDataInfo::write() { writeBytes(&g_infoBlock, sizeof g_infoBlock, 4); }
 
 bool UserDataInfo::read() {
+    // A short record fills the beginning of the block; the rest reads as 0, not as what the
+    // previous save or slot left there.
+    g_infoBlock = InfoBlock{};
     readBytes(&g_infoBlock, sizeof g_infoBlock, 4);
     terminateTexts();
     return true;

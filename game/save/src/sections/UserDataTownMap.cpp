@@ -33,9 +33,8 @@ void UserDataTownMap::write() { writeField("m_isVisited", g_visited, sizeof g_vi
 
 bool UserDataTownMap::read() {
     clearVisited();
-    // A field shorter than the table would leave part of it read; only a whole one is taken.
-    int32_t stored[kMarkCount] = {};
-    if (readField("m_isVisited", stored, sizeof stored, 4))
-        std::memcpy(g_visited, stored, sizeof g_visited);
+    // A short field gives the marks it holds and leaves the rest clear; a longer one gives the
+    // first sixteen.
+    readField("m_isVisited", g_visited, sizeof g_visited, 4);
     return true;
 }

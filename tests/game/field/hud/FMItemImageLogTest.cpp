@@ -8,6 +8,7 @@
 #include "MenuDataTables.h"
 #include "data/items/ItemStatusData.h"
 #include "field/hud/FMItemImageLog.h"
+#include "save/sections/UserDataMission.h"
 
 using hudtest::kFrame;
 
@@ -108,4 +109,17 @@ TEST_F(FMItemImageLogTest, DisablingDropsWhatWaitsAndRowsOnScreenFinish) {
     itemLog.update(kFrame);
     FMItemLog::setReceiver(nullptr);
     EXPECT_EQ(log->getQueuedCount(), 1u) << "the field's item log hands its records over";
+}
+
+// A column made after a load shows the entries the save kept waiting, in order; the save's empty
+// places ({-1, 0}) and entries without a count give no row.
+TEST_F(FMItemImageLogTest, AColumnMadeAfterALoadTakesTheSavedWaitingEntries) {
+    UserDataMission::storeLog({3, 10, -1, 0, 8, 2, 5, 0});
+    FMItemImageLog restored;
+    UserDataMission::reset();
+    std::vector<int32_t> pairs;
+    restored.copyQueued(pairs);
+    EXPECT_EQ(pairs, (std::vector<int32_t>{3, 10, 8, 2}));
+    FMItemImageLog afterReset;
+    EXPECT_EQ(afterReset.getQueuedCount(), 0u);
 }

@@ -2,6 +2,8 @@
 // their rules, their file forms and what a damaged or foreign file leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../SectionTestSupport.h"
 #include "data/tags/TagTables.h"
 #include "save/sections/UserDataAchievement.h"
@@ -135,9 +137,11 @@ TEST_F(SectionTest, ARestoreClearsTheVisitedMarksBeforeReadingThem) {
     EXPECT_FALSE(UserDataTownMap::isVisited(99));
     EXPECT_TRUE(UserDataTownMap::isVisited(7));
 
-    // A save without the field, or with a short one, loads (successfully) with every mark clear.
+    // A save without the field loads (successfully) with every mark clear; a short field gives
+    // the marks it holds (places 0 to 14 here) and leaves the rest (place 99's mark 15) clear.
     for (uint32_t bytes : {0u, 60u}) {
         UserDataTownMap::setVisited(3, true);
+        UserDataTownMap::setVisited(99, true);
         ByteBuffer save;
         buildSectionRecord(save, "townmap", [bytes](UserDataBase& out) {
             if (bytes > 0) {
@@ -146,8 +150,9 @@ TEST_F(SectionTest, ARestoreClearsTheVisitedMarksBeforeReadingThem) {
             }
         });
         EXPECT_TRUE(readSection(section, save)) << bytes;
-        for (int32_t place : {0, 3, 14, 99})
-            EXPECT_FALSE(UserDataTownMap::isVisited(place)) << bytes << " " << place;
+        for (int32_t place : {0, 3, 14})
+            EXPECT_EQ(UserDataTownMap::isVisited(place), bytes > 0) << bytes << " " << place;
+        EXPECT_FALSE(UserDataTownMap::isVisited(99)) << bytes;
     }
 }
 
@@ -418,6 +423,20 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(std::strlen(UserDataInfo::getTitle()), UserDataInfo::kTextBytes - 1);
     EXPECT_EQ(std::strlen(UserDataInfo::getDateText()), UserDataInfo::kTextBytes - 1);
+
+    // A short record (the title's 1,024 bytes only) leaves the rest of the block 0.
+    UserDataInfo::setChapterTextId(77);
+    UserDataInfo::setClearData(true);
+    buildSectionRecord(buffer, "Info", [](UserDataBase& out) {
+        std::vector<uint8_t> title(UserDataInfo::kTextBytes, 0);
+        std::memcpy(title.data(), "ABCD", 4); // stored word-reversed
+        out.writeBytes(title.data(), uint32_t(title.size()), 4);
+    });
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_STREQ(UserDataInfo::getTitle(), "ABCD");
+    EXPECT_STREQ(UserDataInfo::getDateText(), "");
+    EXPECT_EQ(UserDataInfo::getChapterTextId(), 0);
+    EXPECT_FALSE(UserDataInfo::isClearData());
 
     SaveLocalTime t;
     t.year = 2017;
