@@ -6,7 +6,8 @@
 //
 // Gust objects of both kinds draw from one generator shared by the whole module (s = s x 69069 +
 // 1, a draw is (s >> 16) / 65535); the first gust object made seeds it with 12345, and a gust state
-// that is the first also seeds the wind's noise table with 12345.
+// that is the first also seeds the wind's noise table with 12345. A gust state made with a seed of
+// its own draws from its own generator of the same rule instead and leaves the shared one alone.
 #pragma once
 
 #include <cstdint>
