@@ -23,6 +23,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
+#include "core/gamemode/FrameSpeedController.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/RunningBattles.h"
 #include "data/sound/BgmRequest.h"
@@ -102,6 +103,7 @@ int LimitedRunApp::initialize() {
 int LimitedRunApp::animate(float dt) {
     const int result = TernApp::animate(dt);
     ++m_frames;
+    recordFrameSpeed(dt);
     if (m_frames == HeapFigures::kFrame)
         m_heapsAtFrame.take();
     if (m_seed >= 0)
@@ -126,6 +128,25 @@ int LimitedRunApp::animate(float dt) {
     if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
         requestQuit();
     return result;
+}
+
+void LimitedRunApp::recordFrameSpeed(float given) {
+    const FrameSpeedController* speed = getFrameSpeedController();
+    if (speed == nullptr)
+        return;
+    const float step = getLastFrameDelta();
+    m_frameSpeed.lastGiven = given;
+    m_frameSpeed.lastStep = step;
+    if (speed->getRate() <= 1.0f)
+        return;
+    const int32_t frame = getFrameCount();
+    if (m_frameSpeed.fastFrames++ == 0) {
+        m_frameSpeed.firstFast = frame;
+        m_frameSpeed.firstFastGiven = given;
+        m_frameSpeed.firstFastStep = step;
+        m_frameSpeed.fastPercent = int32_t(std::lround(speed->getRate() * 100.0f));
+    }
+    m_frameSpeed.lastFast = frame;
 }
 
 uint64_t LimitedRunApp::layoutPackets() {

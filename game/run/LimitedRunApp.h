@@ -31,6 +31,7 @@ public:
     const CalendarRecord& getCalendarRecord() const { return m_calendar; }
     const ButtonHelpRecord& getButtonHelpRecord() const { return m_buttonHelp; }
     const FieldCameraRecord& getFieldCameraRecord() const { return m_fieldCamera; }
+    const FrameSpeedRecord& getFrameSpeedRecord() const { return m_frameSpeed; }
     PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
@@ -115,6 +116,7 @@ private:
     void recordGimmicks();
     void recordFieldCamera();
     void recordButtonHelp();
+    void recordFrameSpeed(float given);
     void recordCalendar();
     void recordNotices();
     void stepBattleStart();
@@ -154,5 +156,6 @@ private:
     CalendarRecord m_calendar;
     ButtonHelpRecord m_buttonHelp;
     FieldCameraRecord m_fieldCamera;
+    FrameSpeedRecord m_frameSpeed;
     PlaythroughRun m_playthrough;
 };

@@ -137,3 +137,17 @@ struct HeapFigures {
         }
     }
 };
+
+// The frames the frame-speed controller ran at its fast rate (message fast-forward): how many, the
+// first and the last, and the game time the first of them and the last frame of the run stood
+// for, beside the frame time they were given.
+struct FrameSpeedRecord {
+    int32_t fastFrames = 0;
+    int32_t firstFast = -1;
+    int32_t lastFast = -1;
+    int32_t fastPercent = 0;
+    float firstFastGiven = 0.0f;
+    float firstFastStep = 0.0f;
+    float lastGiven = 0.0f;
+    float lastStep = 0.0f;
+};

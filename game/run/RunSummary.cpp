@@ -554,6 +554,11 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    if (const FrameSpeedRecord& speed = app.getFrameSpeedRecord(); speed.fastFrames > 0)
+        std::printf("nerith: fast-forward: %d frames at %d %% (frames %d to %d); its first frame, given %.4f s, "
+                    "stood for %.4f s; the last frame, given %.4f s, for %.4f s\n",
+                    speed.fastFrames, speed.fastPercent, speed.firstFast, speed.lastFast, speed.firstFastGiven,
+                    speed.firstFastStep, speed.lastGiven, speed.lastStep);
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0)
         std::printf("nerith: render: %d frames; %d jobs on %d workers, coordinator items peak %u (%u dropped)\n",
                     render.frames, render.jobs, render.workers, render.coordinatorPeak, render.coordinatorDropped);

@@ -85,9 +85,12 @@ void AXField::update(float dt) {
     m_jobManager->execute(dt);
 }
 
-// The grass owns the gust and steps it right before it takes the wind from it, so that the two
-// never run apart on different workers; the gust's own job has nothing left of its own.
-bool AXField::animateGust(const Job::Arg&) { return false; }
+// The field's own gust. The grass steps its gust itself, right before it takes the wind from it;
+// the two draw from separate generators, so the workers' order changes neither.
+bool AXField::animateGust(const Job::Arg& arg) {
+    m_gust.updateFieldGust(arg.deltaTime);
+    return false;
+}
 
 bool AXField::animateGrass(const Job::Arg& arg) {
     if (const vxgl::S_CAMERA* view = viewOf(m_renderManager))
@@ -131,6 +134,7 @@ void AXField::moveObjects(const Vector3& offset) {
 
 void AXField::setEnvironment(const EnvData* environment) {
     m_patternMap.copyParameters(environment);
+    m_gust.applyEnvironmentGust(environment);
     m_grass.applyEnvironment(environment);
     m_sky.applyEnvironment(environment);
 }

@@ -146,6 +146,7 @@ void AXField::release() {
     for (std::vector<uint8_t>& mesh : m_collisionMeshes)
         mesh.clear();
     m_grass.release();
+    m_gust.release();
     if (m_grassTextures != nullptr) {
         m_grassTextures->release();
         m_grassTextures = nullptr;
@@ -364,6 +365,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     // The grass grows only with its layout and its texture array both in the container.
     if (grass != nullptr && grassTextures != nullptr)
         buildGrass(*grass, grassTextures, name);
+    if (!m_gust.createFieldGust())
+        debugPrintf("field: %s: no memory for the field's gust\n", name);
     if (decals != nullptr && decalTextures != nullptr)
         buildDecals(*decals, *decalTextures, name);
     if (river != nullptr)

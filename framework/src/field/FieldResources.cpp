@@ -8,8 +8,13 @@
 #include <cstring>
 #include <type_traits>
 
+#include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/grass/GrassWind.h"
+#include "vxgl/math/Quaternion.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace ambrix {
 
@@ -268,6 +273,55 @@ AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAl
         return true;
     });
     return read ? river : failed(river);
+}
+
+// ---- the field's gust ----
+
+namespace {
+
+const vxgl::S_GUST_PARAMETERS kFieldGustStart{2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f, 5.0f};
+const vxgl::S_ALLOC_TAG kFieldGustTag{vxgl::ALLOC_CATEGORY_OBJECT, 0, nullptr};
+
+} // namespace
+
+bool AXFieldGust::createFieldGust() {
+    release();
+    m_gust = createObject<vxgl::CGustState>(getHeapByKind(HEAP_KIND_USER), kFieldGustTag, vxgl::kGustSeed);
+    if (m_gust == nullptr)
+        return false;
+    m_gust->setParameters(kFieldGustStart);
+    m_gust->setDirection(Vector4(1.0f, 0.0f, 1.0f, 0.0f), 0.0f);
+    return true;
+}
+
+void AXFieldGust::updateFieldGust(float dt) {
+    if (m_gust != nullptr)
+        m_gust->update(dt);
+}
+
+void AXFieldGust::applyEnvironmentGust(const EnvData* environment) {
+    if (m_gust == nullptr || environment == nullptr)
+        return;
+    const EnvGust& gust = environment->gust;
+    m_gust->setParameters({gust.power, gust.powerRandom, gust.powerToMaxTime, gust.powerToIntervalTime,
+                           gust.powerMaxTime, gust.intervalPower, gust.intervalTime, gust.intervalTimeRandom});
+    const Quaternion turn(gust.targetQuaternion[0], gust.targetQuaternion[1], gust.targetQuaternion[2],
+                          gust.targetQuaternion[3]);
+    Vector3 direction;
+    rotateByQuaternion(&direction, turn, Vector3(0.0f, 0.0f, 1.0f));
+    m_gust->setDirection(Vector4(direction.getX(), direction.getY(), direction.getZ(), 0.0f), gust.delayTimeRange);
+}
+
+Vector4 AXFieldGust::getGustVector() const {
+    return m_gust != nullptr ? m_gust->getCurrentDirection() : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+float AXFieldGust::getGustPower() const { return m_gust != nullptr ? m_gust->getStrength() : 0.0f; }
+float AXFieldGust::getGustMaxPower() const { return m_gust != nullptr ? m_gust->getMaxPeak() : 0.0f; }
+float AXFieldGust::getGustMinPower() const { return m_gust != nullptr ? m_gust->getMinPeak() : 0.0f; }
+
+void AXFieldGust::release() {
+    destroyObject(m_gust, getHeapByKind(HEAP_KIND_USER));
+    m_gust = nullptr;
 }
 
 } // namespace ambrix

@@ -37,6 +37,8 @@
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/grass/GrassWind.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/material/TerrainShaders.h"
@@ -895,6 +897,54 @@ TEST_F(FieldTerrainTest, GrassComesWithItsLayoutAndTextureArrayTogether) {
         ASSERT_TRUE(m_field->load(c.map, nullptr, false)) << c.map;
         EXPECT_EQ(m_field->getGrass().getScene() != nullptr, c.grown) << c.map;
     }
+}
+
+// The field's own gust: made with every load (grass or none), stepped by its frame job, turned by
+// the environment's gust block and gone with the field's release. It draws from a generator of its
+// own: the grass's gust, on another worker, keeps the shared generator to itself.
+TEST_F(FieldSceneTest, TheFieldsGustStepsInItsJobAndTakesTheEnvironmentWithItsOwnDraws) {
+    EXPECT_FALSE(m_field->getGust().hasFieldGust());
+    EXPECT_EQ(m_field->getGust().getGustPower(), 0.0f);
+    writeMain("fgust", {{AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
+    ASSERT_TRUE(m_field->load("fgust", nullptr));
+    AXFieldGust& gust = m_field->getGust();
+    ASSERT_TRUE(gust.hasFieldGust());
+    EXPECT_EQ(gust.getGustMaxPower(), 2.25f);
+    EXPECT_EQ(gust.getGustMinPower(), 1.75f);
+    EXPECT_FLOAT_EQ(gust.getGustVector().x(), 0.70710677f) << "(1, 0, 1) at once, normalised";
+    EXPECT_FLOAT_EQ(gust.getGustVector().z(), 0.70710677f);
+    EXPECT_EQ(gust.getGustPower(), 0.0f) << "not stepped yet";
+
+    const uint32_t shared = vxgl::getGustGeneratorState();
+    for (int frame = 0; frame < 3; ++frame)
+        m_field->update(0.5f);
+    const vxgl::CGustState* state = gust.getGustState();
+    EXPECT_EQ(state->getTotalTime(), 1.5f) << "the gust job steps it once a frame";
+    EXPECT_EQ(state->getState(), vxgl::CGustState::STATE_RISING) << "the first step ends the empty calm";
+    EXPECT_GT(gust.getGustPower(), 0.3f);
+    // Its peak is the first draw of a generator seeded 12345, and the shared one did not move.
+    vxgl::LcgRandom expected(vxgl::kGustSeed);
+    EXPECT_FLOAT_EQ(state->getPeak(), (0.5f - float(expected.next()) / 65535.0f) * 0.5f + 2.0f);
+    EXPECT_EQ(vxgl::getGustGeneratorState(), shared);
+
+    EnvData environment = makeDefaultEnvironmentBlock();
+    environment.gust.targetQuaternion[0] = 0.0f;
+    environment.gust.targetQuaternion[1] = 0.70710677f;
+    environment.gust.targetQuaternion[2] = 0.0f;
+    environment.gust.targetQuaternion[3] = 0.70710677f;
+    environment.gust.power = 4.0f;
+    environment.gust.powerRandom = 1.0f;
+    environment.gust.delayTimeRange = 0.0f;
+    m_field->setEnvironment(&environment);
+    EXPECT_EQ(gust.getGustMaxPower(), 4.5f);
+    EXPECT_EQ(gust.getGustMinPower(), 3.5f);
+    m_field->update(0.5f);
+    EXPECT_NEAR(gust.getGustVector().x(), 1.0f, 1e-6f) << "(0, 0, 1) turned a quarter about the vertical, at once";
+    EXPECT_NEAR(gust.getGustVector().z(), 0.0f, 1e-6f);
+
+    m_field->release();
+    EXPECT_FALSE(gust.hasFieldGust());
+    EXPECT_EQ(gust.getGustVector(), Vector4(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 // Environment textures by row a and entry b: section 4 + 5a + b, an entry that is missing falls

@@ -1,6 +1,7 @@
 // Registration properties of the sound library's effects.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "vxsl/effects/CVxslFXBiquadFilter.h"
@@ -51,6 +52,29 @@ TEST(EffectRegistrationTest, EachEffectPassesItsRecord) {
                   4u);
     }
     EXPECT_EQ(&CVxslFXParamEQ::registration(), equaliser.getRegistrationProperties());
+}
+
+// The flags of the records say that the channel count and the rate of the output must be the
+// input's: every effect processes in place and keeps the format it was locked with, so a lock whose
+// output differs is refused rather than processed into a buffer of another shape.
+TEST(EffectRegistrationTest, EachEffectRefusesAnOutputOfAnotherShapeThanItsInput) {
+    using namespace platform;
+    CVxslFXLevelMeter meter(0);
+    CVxslFXSimpleLimiter limiter(nullptr, 0);
+    CVxslFXParamEQ equaliser(0);
+    CVxslFXLevelDetector detector(nullptr, 0);
+    CVxslFXBiquadFilter filter(0);
+    const WAVEFORMATEXTENSIBLE stereo = makeFloatFormat(2, 48000, 0);
+    const WAVEFORMATEXTENSIBLE six = makeFloatFormat(6, 48000, 0);
+    const WAVEFORMATEXTENSIBLE slower = makeFloatFormat(2, 44100, 0);
+    const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS input{&stereo.Format, 480};
+    for (IXAPO* effect : std::initializer_list<IXAPO*>{&meter, &limiter, &equaliser, &detector, &filter}) {
+        for (const WAVEFORMATEXTENSIBLE* other : {&six, &slower}) {
+            const XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS output{&other->Format, 480};
+            EXPECT_NE(effect->LockForProcess(1, &input, 1, &output), S_OK) << other->Format.nChannels;
+        }
+        EXPECT_EQ(effect->LockForProcess(1, &input, 1, &input), S_OK) << "the same shape locks";
+    }
 }
 
 } // namespace

@@ -158,6 +158,32 @@ TEST(GrassWindTest, TheFirstGustObjectSeedsTheSharedGenerator) {
     EXPECT_FLOAT_EQ(first.getPeak(), (0.5f - float(drawn >> 16) / 65535.0f) * 0.5f + 2.0f);
 }
 
+TEST(GrassWindTest, AGustWithItsOwnGeneratorKeepsItsDrawsApartFromTheSharedOne) {
+    vxgl::restartGustGenerator();
+    vxgl::CGustState own(vxgl::kGustSeed);
+    EXPECT_TRUE(own.hasOwnGenerator());
+    EXPECT_FALSE(vxgl::isGustGeneratorSeeded()) << "a gust with its own generator leaves the shared one unseeded";
+    vxgl::CGustState shared;
+    ASSERT_EQ(vxgl::getGustGeneratorState(), vxgl::kGustSeed);
+    // Short calms and gusts, so that a minute holds many draws of each kind.
+    const vxgl::S_GUST_PARAMETERS quick = {2.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.3f, 1.0f, 1.0f};
+    own.setParameters(quick);
+    shared.setParameters(quick);
+    // Stepped by turns, each draws the sequence it would draw alone: the same rule and seed.
+    int32_t gusts = 0;
+    for (int step = 0; step < 600; ++step) {
+        uint8_t started = 0;
+        shared.update(0.1f, &started);
+        own.update(0.1f);
+        gusts += started;
+        ASSERT_EQ(own.getPeak(), shared.getPeak()) << step;
+        ASSERT_EQ(own.getWait(), shared.getWait()) << step;
+    }
+    EXPECT_GT(gusts, 10);
+    EXPECT_EQ(own.getOwnGeneratorState(), vxgl::getGustGeneratorState());
+    EXPECT_FALSE(shared.hasOwnGenerator());
+}
+
 struct GustRelease {
     void operator()(vxgl::CGust* gust) const { gust->release(); }
 };

@@ -85,6 +85,12 @@ CGustState::CGustState() {
         seedNoisePermutation(&g_gustNoise, kGustSeed);
 }
 
+CGustState::CGustState(uint32_t ownSeed) : m_ownGenerator(true), m_random(ownSeed) {}
+
+float CGustState::draw() {
+    return m_ownGenerator ? float(m_random.next()) / kDrawScale : drawGust();
+}
+
 void CGustState::setParameters(const S_GUST_PARAMETERS& parameters) {
     m_parameters = parameters;
     const float lowest = getMinPeak();
@@ -129,7 +135,7 @@ void CGustState::update(float dt, uint8_t* started) {
         if (m_timer > m_wait) {
             m_state = STATE_RISING;
             m_phase = 0.0f;
-            m_peak = (0.5f - drawGust()) * p.powerRandom + p.power;
+            m_peak = (0.5f - draw()) * p.powerRandom + p.power;
             if (started != nullptr)
                 *started = 1;
         }
@@ -158,7 +164,7 @@ void CGustState::update(float dt, uint8_t* started) {
             m_state = STATE_CALM;
             m_phase = 0.0f;
             m_timer = 0.0f;
-            m_wait = (0.5f - drawGust()) * p.intervalTimeRandom + p.intervalTime;
+            m_wait = (0.5f - draw()) * p.intervalTimeRandom + p.intervalTime;
         }
         m_strength = swellStrength();
         break;

@@ -337,13 +337,13 @@ public:
     void detachFromRenderManager();
     RenderManager* getRenderManager() const { return m_renderManager; }
     // The frame step, once loaded: the stage objects' cursor goes back to 0 and the job manager
-    // runs "Animate" with dt; it returns when every job is done. The jobs: the pattern map scrolls
-    // (with the terrain's), the river flows, and with a render manager's camera the grass moves in
+    // runs "Animate" with dt; it returns when every job is done. The jobs: the field's gust steps,
+    // the pattern map scrolls (with the terrain's), the river flows, and with a render manager's camera the grass moves in
     // the wind and the sky's cloud particles drift and are gathered for drawing; every placed
     // object animates exactly once.
     void update(float dt);
-    // Takes the environment: the pattern map copies its pattern values, the grass its gust and
-    // the sky its glow and clouds.
+    // Takes the environment: the pattern map copies its pattern values, the field's gust and the
+    // grass's take the gust block, and the sky its glow and clouds.
     void setEnvironment(const EnvData* environment);
     AXFieldPatternMap& getPatternMap() { return m_patternMap; }
     // What the render manager's passes ask the field to draw. The terrain passes draw only when
@@ -357,6 +357,7 @@ public:
     void drawSky(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawTerrainShadow(int32_t face);
     AXFieldGrass& getGrass() { return m_grass; }
+    AXFieldGust& getGust() { return m_gust; }
     AXFieldSky& getSky() { return m_sky; }
     // The map's rivers (a river section builds them; the deferred frame draws them).
     AXRiver& getRiver() { return m_river; }
@@ -476,6 +477,7 @@ private:
     RenderManager* m_renderManager = nullptr;
     AXFieldPatternMap m_patternMap;
     AXFieldGrass m_grass;
+    AXFieldGust m_gust;
     // The grass's material set (one reference), null without one.
     vxgl::CDX11TexContext* m_grassTextures = nullptr;
     AXFieldSky m_sky;

@@ -16,10 +16,16 @@
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/resource/AXAllocatedResource.h"
 #include "vxgl/file/Stream.h"
+#include "vxgl/math/Vector.h"
+
+namespace vxgl {
+class CGustState;
+}
 
 namespace ambrix {
 
 class AXCollisionScene;
+struct EnvData;
 
 // The mask the field gives its collision shapes.
 inline constexpr uint32_t kFieldCollisionMask = 4;
@@ -205,5 +211,43 @@ AXResourceOpl2* createResourceOpl2(vxgl::IInputStream* stream, vxgl::IMemoryAllo
 AXResourceDecal* createResourceDecal(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 AXResourceGrass* createResourceGrass(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+
+// The field's own wind gust, for whatever reads the field's wind: a gust state made with the
+// same values as the grass's, stepped by the field's gust job and turned by the environment's gust
+// block. It draws from a generator of its own, seeded 12345 each time it is made: the grass steps
+// its gust on another worker in the same frame, and one generator shared by the two would hand
+// them their draws in whatever order the workers happened to run, so that a seeded run would not
+// repeat itself (and the grass would sway differently with the gust there than without it).
+class AXFieldGust {
+public:
+    AXFieldGust() = default;
+    AXFieldGust(const AXFieldGust&) = delete;
+    AXFieldGust& operator=(const AXFieldGust&) = delete;
+    ~AXFieldGust() { release(); }
+
+    // Makes the gust (User heap, objects category) with power 2, power random 0.5, 3 s up, 3 s
+    // down, 8 s held, calm 0.3 for 7 +- 2.5 s, blowing along (1, 0, 1) at once; an earlier one is
+    // released first. False when the heap has no room.
+    bool createFieldGust();
+    // Steps the gust by dt; nothing without one.
+    void updateFieldGust(float dt);
+    // The eight values of the environment's gust block, and the direction (0, 0, 1) turned by its
+    // target quaternion, blended over its delay time (at once for 0 or less).
+    void applyEnvironmentGust(const EnvData* environment);
+    bool hasFieldGust() const { return m_gust != nullptr; }
+    // The gust's current direction (set at creation, blended toward the environment's; zero
+    // without a gust), its strength now and its peak bounds (power +- power random / 2); 0
+    // without a gust.
+    Vector4 getGustVector() const;
+    float getGustPower() const;
+    float getGustMaxPower() const;
+    float getGustMinPower() const;
+    const vxgl::CGustState* getGustState() const { return m_gust; }
+    // Deletes the gust.
+    void release();
+
+private:
+    vxgl::CGustState* m_gust = nullptr;
+};
 
 } // namespace ambrix

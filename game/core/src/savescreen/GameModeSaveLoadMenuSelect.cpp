@@ -2,6 +2,7 @@
 #include "core/savescreen/GameModeSaveLoadMenuSelect.h"
 
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "core/gamemode/FieldTransition.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
@@ -9,6 +10,9 @@
 #include "core/rules/SystemDataQueries.h"
 #include "data/sound/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
+#include "event/SystemSaveQueue.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/systemdata/SystemData.h"
 #include "ui/widgets/CommonDialogWindow.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
 
@@ -172,24 +176,30 @@ void GameModeSaveLoadMenuSelect::pollSaveAction() {
     case 1:
         if (m_action != ACTION_LOAD)
             break;
-        endAction();
-        if (!services().isFileScreenBack()) {
-            // The loaded game takes over: the hosted screen belongs to the old one.
+        // Unless the player backed out of the file screen (or the title's load left its mark),
+        // the loaded game takes over on the action's own manager before the action goes; the
+        // hosted screen belongs to the old game.
+        if (saveRequestFlags().loadCancelled == 0) {
+            m_pSave->startLoadedGame();
+            endAction();
             destroyGameObject(m_pHost);
             m_pHost = nullptr;
-            services().resetGameFlowRecord();
+            FieldTransition::resetChangeRequest();
             if (EventMessageLogManager* log = EventMessageLogManager::getInstance())
                 log->clear();
+        } else {
+            endAction();
         }
         break;
     case 2:
-        if (services().isSystemDataPending()) {
-            services().clearSystemDataPending();
+        // An event asked that the next save be followed by the system file's.
+        if (isSystemSaveQueued()) {
+            setSystemSaveQueued(false);
             m_timer = kSystemSaveDelay;
             m_action = ACTION_SAVE_SYSTEM;
             m_busy = 0;
             newSaveAction();
-            services().refreshSystemDataFromGame();
+            SystemData::mergeFromGame();
         } else {
             endAction();
         }

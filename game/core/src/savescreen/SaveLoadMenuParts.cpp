@@ -3,6 +3,7 @@
 #include "core/savescreen/SaveLoadMenuParts.h"
 
 #include "core/gamemode/GameObjectHeap.h"
+#include "core/title/TitleServices.h"
 #include "save/saveload/SaveDataManager.h"
 
 namespace {
@@ -15,6 +16,10 @@ public:
     void saveSystemData() override { m_manager.saveSystemData(); }
     int32_t poll() override { return m_manager.poll(); }
     GameModeManager* getModeManager() const override { return m_manager.gameModeManager(); }
+    void startLoadedGame() override {
+        if (const auto start = getTitleServices().startLoadedGame)
+            start(m_manager);
+    }
 
 private:
     SaveDataManager m_manager;

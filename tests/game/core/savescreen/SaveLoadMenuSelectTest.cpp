@@ -3,11 +3,16 @@
 #include <deque>
 
 #include "../SmallModeTestSupport.h"
+#include "core/gamemode/FieldTransition.h"
 #include "core/savescreen/GameModeSaveLoadMenuSelect.h"
 #include "core/picture/IpuManager.h"
 #include "core/savescreen/SaveLoadMenuParts.h"
 #include "core/rules/SystemDataQueries.h"
 #include "event/EventMessageLogManager.h"
+#include "event/SystemSaveQueue.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/systemdata/SystemData.h"
 #include "ui/widgets/CommonDialogWindow.h"
 #include "ui/widgets/SharedScreenQueries.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
@@ -33,7 +38,6 @@ struct Script {
     int32_t balloonState = SaveLoadMessage::kBalloonClosed;
     int32_t shownMessage = -1;
     bool windowAnimating = false;
-    bool systemPending = false;
 };
 Script* g_script = nullptr;
 
@@ -65,6 +69,7 @@ struct ScriptedAction final : SaveLoadAction {
     void saveGame(bool withSystem) override { g_script->calls.push_back(withSystem ? "save+system" : "save"); }
     void loadGame() override { g_script->calls.push_back("load"); }
     void saveSystemData() override { g_script->calls.push_back("save system"); }
+    void startLoadedGame() override { g_script->calls.push_back("start loaded"); }
     int32_t poll() override {
         if (g_script->statuses.empty())
             return 0;
@@ -75,12 +80,8 @@ struct ScriptedAction final : SaveLoadAction {
 };
 
 struct RecordingSaveLoadServices final : SaveLoadMenuServices {
-    bool isSystemDataPending() override { return g_script->systemPending; }
-    void clearSystemDataPending() override { g_script->systemPending = false; }
-    void refreshSystemDataFromGame() override { g_script->calls.push_back("refresh system"); }
     void resetUserDataForNewGame() override { g_script->calls.push_back("new game data"); }
     void setDefaultLeader() override { g_script->calls.push_back("default leader"); }
-    void resetGameFlowRecord() override { g_script->calls.push_back("game flow reset"); }
     void putMusicRight() override { g_script->calls.push_back("music right"); }
 };
 
@@ -229,17 +230,40 @@ TEST_F(SaveLoadMenuSelectTest, ASaveWithSystemDataPendingWritesItNextWithoutTheL
         step();
     EXPECT_EQ(host->updates, hostUpdates) << "the hosted mode waits while the file screen is open";
     EXPECT_EQ(script.calls, (std::vector<std::string>{"save"}));
-    script.systemPending = true;
+    // The event's queued system save; the game has raised an event flag the system data lacks.
+    SystemData::clearAll();
+    UserDataEvent::setFlagValue(5, 3);
+    setSystemSaveQueued(true);
     script.statuses = {2};
     step();
     EXPECT_EQ(m_mode->getAction(), GameModeSaveLoadMenuSelect::ACTION_SAVE_SYSTEM);
     EXPECT_FALSE(script.listEnabled);
+    EXPECT_FALSE(isSystemSaveQueued()) << "the queued request is taken";
+    EXPECT_EQ(SystemData::getEventFlag(5), 3) << "the system data took over the game's progress";
     step();
-    EXPECT_EQ(script.calls, (std::vector<std::string>{"save", "refresh system", "save system"}));
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"save", "save system"}));
     script.statuses = {999};
     step();
     EXPECT_EQ(m_mode->getAction(), -1);
     EXPECT_TRUE(script.listEnabled);
+    UserDataEvent::reset();
+    SystemData::clearAll();
+}
+
+TEST_F(SaveLoadMenuSelectTest, ASaveWithNothingQueuedEndsWithoutTheSystemFile) {
+    open();
+    script.listResult = 0;
+    script.chosen = 0;
+    for (int i = 0; i < 8; ++i)
+        step();
+    setSystemSaveQueued(false);
+    script.statuses = {2};
+    step();
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_TRUE(script.listEnabled);
+    for (int i = 0; i < 8; ++i)
+        step();
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"save"}));
 }
 
 TEST_F(SaveLoadMenuSelectTest, ALoadRejectedAsNewShowsItsMessageAndTheListWaitsForTheBalloon) {
@@ -319,21 +343,44 @@ TEST_F(SaveLoadMenuSelectTest, CancellingFinishesOnceTheWindowHasClosed) {
     EXPECT_EQ(script.calls.back(), "music right");
 }
 
-TEST_F(SaveLoadMenuSelectTest, ASuccessfulLoadDropsTheHostedModeAndTheOldGamesTraces) {
-    auto* host = createGameObject<RecordingMode>(manager, GAME_MODE_TYPE_FIELDMAP, FakeSpec(), nullptr);
-    EventMessageLogManager::create();
-    EventMessageLogManager::getInstance()->addMessage(-1, 0, "old line", -1);
-    open(host);
-    script.listResult = 0;
-    script.chosen = 1;
-    for (int i = 0; i < 8; ++i)
+TEST_F(SaveLoadMenuSelectTest, ALoadResumesTheLoadedGameUnlessTheFileScreenWasLeft) {
+    // The file screen's back mark (set when the player leaves it) keeps the old game as it was.
+    for (const bool leftFileScreen : {false, true}) {
+        SCOPED_TRACE(leftFileScreen ? "file screen left" : "loaded");
+        auto* host = createGameObject<RecordingMode>(manager, GAME_MODE_TYPE_FIELDMAP, FakeSpec(), nullptr);
+        EventMessageLogManager::create();
+        EventMessageLogManager::getInstance()->addMessage(-1, 0, "old line", -1);
+        FieldTransition::setChangeRequest(0, 12, 1);
+        open(host);
+        script.listResult = 0;
+        script.chosen = 1;
+        for (int i = 0; i < 8; ++i)
+            step();
+        saveRequestFlags().loadCancelled = leftFileScreen ? 1 : 0;
+        script.statuses = {1};
         step();
-    script.statuses = {1};
-    step();
-    EXPECT_EQ(m_mode->getHost(), nullptr);
-    EXPECT_EQ(m_mode->getAction(), -1);
-    EXPECT_EQ(script.calls, (std::vector<std::string>{"load", "game flow reset"}));
-    EXPECT_TRUE(EventMessageLogManager::getInstance()->getEntries().empty());
-    EXPECT_EQ(m_mode->getPictures()->getPictureCount(), 0u) << "the cover picture is erased";
-    EventMessageLogManager::destroy();
+        int32_t kind = 0, value = 0, flag = 0;
+        FieldTransition::getChangeRequest(kind, value, flag);
+        EXPECT_EQ(m_mode->getAction(), -1);
+        EXPECT_EQ(m_mode->getPictures()->getPictureCount(), 0u) << "the cover picture is erased";
+        if (leftFileScreen) {
+            EXPECT_EQ(m_mode->getHost(), host);
+            EXPECT_EQ(script.calls, (std::vector<std::string>{"load"}));
+            EXPECT_EQ((std::vector<int32_t>{kind, value, flag}), (std::vector<int32_t>{0, 12, 1}));
+            EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries().size(), 1u);
+        } else {
+            EXPECT_EQ(m_mode->getHost(), nullptr);
+            EXPECT_EQ(script.calls, (std::vector<std::string>{"load", "start loaded"}));
+            EXPECT_EQ((std::vector<int32_t>{kind, value, flag}), (std::vector<int32_t>{-1, 0, 0}));
+            EXPECT_TRUE(EventMessageLogManager::getInstance()->getEntries().empty());
+        }
+        destroyGameObject(m_mode);
+        m_mode = nullptr;
+        if (leftFileScreen)
+            destroyGameObject(host);
+        EventMessageLogManager::destroy();
+        saveRequestFlags() = SaveRequestFlags();
+        FieldTransition::resetChangeRequest();
+        script = Script();
+    }
 }

@@ -6,13 +6,15 @@
 //
 // Gust objects of both kinds draw from one generator shared by the whole module (s = s x 69069 +
 // 1, a draw is (s >> 16) / 65535); the first gust object made seeds it with 12345, and a gust state
-// that is the first also seeds the wind's noise table with 12345.
+// that is the first also seeds the wind's noise table with 12345. A gust state made with a seed of
+// its own draws from its own generator of the same rule instead and leaves the shared one alone.
 #pragma once
 
 #include <cstdint>
 
 #include "vxgl/grass/GrassObject.h"
 #include "vxgl/math/Noise.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -46,8 +48,13 @@ class CGustState {
 public:
     enum State : int32_t { STATE_CALM = 0, STATE_RISING = 1, STATE_HOLDING = 2, STATE_FALLING = 3 };
 
-    // Every value 0; the owner sets the parameters and the direction.
+    // Every value 0; the owner sets the parameters and the direction. Draws from the module's
+    // shared generator (seeding it when it is the first gust object).
     CGustState();
+    // The same, drawing from a generator of its own (the same rule) seeded with seed; the shared
+    // generator is neither seeded nor drawn from. A gust stepped beside another on a different
+    // worker keeps both draw sequences fixed this way.
+    explicit CGustState(uint32_t ownSeed);
 
     // Copies the values; a calm strength at or above the lowest peak becomes the lowest peak, one
     // at or below 0 becomes 0.
@@ -79,6 +86,9 @@ public:
     float getBlendTime() const { return m_blendTime; }
     State getState() const { return m_state; }
 
+    bool hasOwnGenerator() const { return m_ownGenerator; }
+    uint32_t getOwnGeneratorState() const { return m_random.state(); }
+
     void setNoiseAmplitude(float amplitude) { m_noiseAmplitude = amplitude; }
     void setNoiseFrequency(float frequency) { m_noiseFrequency = frequency; }
     float getNoiseAmplitude() const { return m_noiseAmplitude; }
@@ -87,6 +97,8 @@ public:
 private:
     // The strength of the rise and the fall at the current phase.
     float swellStrength() const;
+    // One draw in [0, 1] from this gust's generator.
+    float draw();
 
     S_GUST_PARAMETERS m_parameters{};
     float m_phase = 0.0f;
@@ -103,6 +115,8 @@ private:
     float m_noiseAmplitude = 0.0f;
     float m_noiseFrequency = 0.0f;
     Vector4 m_outputDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_ownGenerator = false;
+    LcgRandom m_random;
     State m_state = STATE_CALM;
 };
 

@@ -1,6 +1,6 @@
 // The parts the save/load select screen drives, as it drives them: the selection window and its
-// three-entry list, the save message balloon, the save-data actions, and the save data's and
-// field's services around them. The save screens, the event balloons and the field derive the
+// three-entry list, the save message balloon, the save-data actions, and the field's services
+// around them. The save screens, the event balloons and the field derive the
 // real parts and install a factory; without one the screen runs these empty parts (a list that
 // never reports, a message that is closed, actions that never finish).
 #pragma once
@@ -64,20 +64,16 @@ public:
     // 5 other completion, 101/102 delete results, -2..-4 bad file, 999 busy.
     virtual int32_t poll() { return 999; }
     virtual GameModeManager* getModeManager() const { return nullptr; }
+    // Resumes the game a load has just restored, on the action's own game-mode manager.
+    virtual void startLoadedGame() {}
 };
 
-// What the screen asks of the save data, the event log and the field around an action.
+// What the screen asks of the field around an action (the field installs them).
 class SaveLoadMenuServices {
 public:
     virtual ~SaveLoadMenuServices() = default;
-    virtual bool isSystemDataPending() { return false; }
-    virtual void clearSystemDataPending() {}
-    virtual bool isFileScreenBack() { return false; }
-    virtual void refreshSystemDataFromGame() {}
     virtual void resetUserDataForNewGame() {}
     virtual void setDefaultLeader() {}
-    // The application's three-value game-flow record back to (-1, 0, 0).
-    virtual void resetGameFlowRecord() {}
     // On leaving: resume paused music, or restart the field's music when none plays (or at 0).
     virtual void putMusicRight() {}
 };
