@@ -27,7 +27,8 @@
 // changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
 // right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
-// save-point menu mode without a menu) the first time the player walks as far to the left.
+// save-point menu mode without a menu) the first time the player walks as far to the left;
+// event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -89,6 +90,14 @@ constexpr int32_t kSupportEquipNear = 550, kSupportEquipFar = 750, kSupportEquip
 constexpr int32_t kMusicSelectionEvent = 5;
 constexpr uint32_t kSaveLoadMode = 20;
 constexpr uint32_t kSaveLoadThirdRow = 2;
+// EVENT_CE01_050 hands over one piece of item 151, whose effect raises a figure for good (useful
+// on a member with full HP and MP), the first time the player walks into the box 5.5 to 7.5 m to
+// the left of and 3 to 5 m ahead of map 0's entry point (beside no other leg of the playthrough).
+constexpr int32_t kItemGiftEvent = 6;
+constexpr uint32_t kItemAdd = 0x77100005u;
+constexpr uint32_t kGiftItem = 151;
+constexpr uint32_t kGiftCount = 1;
+constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
 // metre), four boxes 2 to 6 m from map 1's entry point, one each way.
 constexpr int32_t kTriggerMapBox = 0x7000009d;
@@ -282,12 +291,13 @@ void writeEventTables(DemoDataSet& set) {
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
-    std::vector<eventfiles::EventCheckEntry> checks(6);
-    for (int32_t i = 0; i < 6; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(7);
+    for (int32_t i = 0; i < 7; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -310,6 +320,11 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {kTriggerMapBox, kSupportEquipMap, -kSupportEquipFar, -kSupportEquipHeight, -kSupportEquipSide,
          -kSupportEquipNear, kSupportEquipHeight, kSupportEquipSide}};
+    checks[kItemGiftEvent].repeatable = 0;
+    checks[kItemGiftEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, -kSupportEquipFar, -kSupportEquipHeight, kItemGiftNear,
+         -kSupportEquipNear, kSupportEquipHeight, kItemGiftFar}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -353,6 +368,13 @@ void writeEventTables(DemoDataSet& set) {
     musicSelection.pages.push_back(musicSelectionMain);
     const std::vector<uint8_t> musicSelectionScript = eventfiles::writeEventScript(musicSelection);
 
+    eventfiles::EventScript itemGift;
+    eventfiles::ScriptPage itemGiftMain;
+    itemGiftMain.name = "main";
+    itemGiftMain.words = {kItemAdd, kGiftItem, kGiftCount, kEnd};
+    itemGift.pages.push_back(itemGiftMain);
+    const std::vector<uint8_t> itemGiftScript = eventfiles::writeEventScript(itemGift);
+
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
@@ -387,6 +409,7 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_025.ebd", endingScript);
         set.addFile(archive, folder + "EVENT_CE01_030.ebd", supportEquipScript);
         set.addFile(archive, folder + "EVENT_CE01_040.ebd", musicSelectionScript);
+        set.addFile(archive, folder + "EVENT_CE01_050.ebd", itemGiftScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};
