@@ -30,8 +30,8 @@ UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_u
     if (owner != nullptr)
         m_renderManager->cameraBlock = &owner->getCamera().getBlock();
     m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
-    // Fog record 0 of the model's own frame: the plain kind from 0 to 1 in white, so a character
-    // in a UI scene is never tinted by a field's or a battle's scattering.
+    // Fog record 0 of the model's own frame (the one its passes read): the plain kind from 0 to 1
+    // in white.
     m_renderManager->setParallelLight(0, ambrix::ScatteringParam(kFogKind, kFogStart, kFogEnd, Vector4(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
