@@ -48,6 +48,8 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
+#include "menu/music/DLCBgmMenu.h"
+#include "menu/reinforce/state/FragmentReinforcement.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "platform/audio/Audio.h"
 #include "platform/files/Folders.h"
@@ -645,6 +647,18 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: %s\n", OptionRunLog::describe(options).c_str());
     if (const SupportEquipRunRecord& support = supportEquipRunRecord(); support.ended > 0)
         std::printf("nerith: %s\n", describeSupportEquipRun(support).c_str());
+    if (const fragment_reinforcement::ReinforceTally& reinforced = fragment_reinforcement::reinforceTally();
+        reinforced.listEntries > 0) {
+        std::printf("nerith: fragment reinforcement: list entered %d time(s), %d fragment(s) listed; %d made",
+                    reinforced.listEntries, reinforced.listed, reinforced.reinforcements);
+        if (reinforced.reinforcements > 0)
+            std::printf("; last: fragment %d from effect %d to %d, %d piece(s) of material taken",
+                        reinforced.lastFragment, reinforced.lastEffectBefore, reinforced.lastEffectAfter,
+                        reinforced.lastMaterialsTaken);
+        std::printf("\n");
+    }
+    if (const DLCBgmRunRecord& music = dlcBgmRunRecord(); music.ended > 0)
+        std::printf("nerith: %s\n", describeDLCBgmRun(music).c_str());
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();
         std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,

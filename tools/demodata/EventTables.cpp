@@ -26,7 +26,9 @@
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
 // changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
-// right of map 0's entry point.
+// right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
+// save-point menu mode without a menu) the first time the player walks as far to the left;
+// event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -81,6 +83,21 @@ constexpr int32_t kSupportEquipEvent = 4;
 constexpr uint32_t kOpenSupportEquip = 0x7500005bu;
 constexpr int32_t kSupportEquipMap = 0;
 constexpr int32_t kSupportEquipNear = 550, kSupportEquipFar = 750, kSupportEquipSide = 100, kSupportEquipHeight = 1000;
+// EVENT_CE01_040 asks for the save-point menu mode with mode value 2 and no opener, which builds no
+// menu and takes its third action at once: without the clear data that is the music selection
+// screen. It starts the first time the player walks into the box 5.5 to 7.5 m to the left of map
+// 0's entry point (the support equipment box mirrored, beside no other leg of the playthrough).
+constexpr int32_t kMusicSelectionEvent = 5;
+constexpr uint32_t kSaveLoadMode = 20;
+constexpr uint32_t kSaveLoadThirdRow = 2;
+// EVENT_CE01_050 hands over one piece of item 151, whose effect raises a figure for good (useful
+// on a member with full HP and MP), the first time the player walks into the box 5.5 to 7.5 m to
+// the left of and 3 to 5 m ahead of map 0's entry point (beside no other leg of the playthrough).
+constexpr int32_t kItemGiftEvent = 6;
+constexpr uint32_t kItemAdd = 0x77100005u;
+constexpr uint32_t kGiftItem = 151;
+constexpr uint32_t kGiftCount = 1;
+constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
 // metre), four boxes 2 to 6 m from map 1's entry point, one each way.
 constexpr int32_t kTriggerMapBox = 0x7000009d;
@@ -273,12 +290,14 @@ void writeEventTables(DemoDataSet& set) {
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
-    std::vector<eventfiles::EventCheckEntry> checks(5);
-    for (int32_t i = 0; i < 5; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(7);
+    for (int32_t i = 0; i < 7; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -296,6 +315,16 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {kTriggerMapBox, kSupportEquipMap, kSupportEquipNear, -kSupportEquipHeight, -kSupportEquipSide, kSupportEquipFar,
          kSupportEquipHeight, kSupportEquipSide}};
+    checks[kMusicSelectionEvent].repeatable = 0;
+    checks[kMusicSelectionEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, -kSupportEquipFar, -kSupportEquipHeight, -kSupportEquipSide,
+         -kSupportEquipNear, kSupportEquipHeight, kSupportEquipSide}};
+    checks[kItemGiftEvent].repeatable = 0;
+    checks[kItemGiftEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, -kSupportEquipFar, -kSupportEquipHeight, kItemGiftNear,
+         -kSupportEquipNear, kSupportEquipHeight, kItemGiftFar}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -332,6 +361,20 @@ void writeEventTables(DemoDataSet& set) {
     supportEquip.pages.push_back(supportEquipMain);
     const std::vector<uint8_t> supportEquipScript = eventfiles::writeEventScript(supportEquip);
 
+    eventfiles::EventScript musicSelection;
+    eventfiles::ScriptPage musicSelectionMain;
+    musicSelectionMain.name = "main";
+    musicSelectionMain.words = {kOpenModeByType, kSaveLoadMode, kSaveLoadThirdRow, kEnd};
+    musicSelection.pages.push_back(musicSelectionMain);
+    const std::vector<uint8_t> musicSelectionScript = eventfiles::writeEventScript(musicSelection);
+
+    eventfiles::EventScript itemGift;
+    eventfiles::ScriptPage itemGiftMain;
+    itemGiftMain.name = "main";
+    itemGiftMain.words = {kItemAdd, kGiftItem, kGiftCount, kEnd};
+    itemGift.pages.push_back(itemGiftMain);
+    const std::vector<uint8_t> itemGiftScript = eventfiles::writeEventScript(itemGift);
+
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
@@ -365,6 +408,8 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_020.ebd", followUpScript);
         set.addFile(archive, folder + "EVENT_CE01_025.ebd", endingScript);
         set.addFile(archive, folder + "EVENT_CE01_030.ebd", supportEquipScript);
+        set.addFile(archive, folder + "EVENT_CE01_040.ebd", musicSelectionScript);
+        set.addFile(archive, folder + "EVENT_CE01_050.ebd", itemGiftScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};

@@ -2,7 +2,8 @@
 // yes/no questions): its style, template (rows, cursor, one background per shown row and a scroll
 // bar), row format and fade animations, the least that lets a list open, move its cursor and take
 // a decision. Also the default menu and scroll bar, the calendar HUD's and the screen caption's
-// scenes with their styles, and a style file in each shared style folder.
+// scenes with their styles, a style file in each shared style folder, and the music selection
+// screen's backdrop and pages.
 #include <string>
 #include <utility>
 
@@ -122,6 +123,42 @@ void writeMenuScenes(DemoDataSet& set) {
                         "<anim_ctrl name=\"fade_in\"><bind_node node=\"top\" anim=\"fade\"/></anim_ctrl>"
                         "<anim_ctrl name=\"caption_change\"><bind_node node=\"caption1\" anim=\"fade\" reverse=\"true\"/>"
                         "<bind_node node=\"caption2\" anim=\"fade\"/></anim_ctrl></root>\n");
+    // The music selection screen: a dark backdrop that fades in, and the main scene with its three
+    // list pages side by side (each a default menu that fades in and out), the line formats the
+    // pages clone (kept in a hidden holder: a label and the "checked" mark, the track lines also
+    // their play and repeat icons) and the information panel on the right with its enter and exit
+    // fades.
+    set.addTable("ui/q26_common/uil_q26_bg01.xml", TableForm::Plain,
+                 head + "<root><node name=\"bg\"><image name=\"backdrop\" style=\"default_image\" size=\"1280,720\""
+                        " color=\"16,24,40,220\"/></node>"
+                        "<anim_ctrl name=\"get_in\"><bind_node node=\"bg\" anim=\"fade\"/></anim_ctrl></root>\n");
+    std::string musicPages;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string page = "page0" + std::to_string(n);
+        musicPages += "<node name=\"" + page + "\" pos=\"" + std::to_string(40 + (n - 1) * 280) +
+                      ",120,0\"><menu name=\"menu\" style=\"default_menu\" disp_lines=\"8\"/>"
+                      "<anim_ctrl name=\"enter\"><bind_node node=\"" + page + "\" anim=\"fade\"/></anim_ctrl>"
+                      "<anim_ctrl name=\"exit\"><bind_node node=\"" + page +
+                      "\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></node>";
+    }
+    const std::string mark = "<image name=\"checked\" style=\"default_image\" pos=\"-28,8,0\" size=\"20,20\"/>";
+    set.addTable("ui/q26_system/uil_q26_system_bgmselect.xml", TableForm::Plain,
+                 head + "<root>" + musicPages +
+                     "<node name=\"formats\" visible=\"false\">"
+                     "<node name=\"line_format01\"><text name=\"category_text\"/>" + mark + "</node>"
+                     "<node name=\"line_format02\"><text name=\"source_text\"/>" + mark + "</node>"
+                     "<node name=\"line_format03\"><text name=\"music_text\"/>"
+                     "<image name=\"playicon\" style=\"default_image\" pos=\"220,8,0\" size=\"20,20\"/>"
+                     "<image name=\"repeaticon\" style=\"default_image\" pos=\"244,8,0\" size=\"20,20\"/>" +
+                     mark + "</node></node>"
+                     "<node name=\"Info\" pos=\"900,120,0\"><node name=\"pack\">"
+                     "<image name=\"package_image\" style=\"default_image\" size=\"300,168\"/>"
+                     "<node name=\"name\" pos=\"0,180,0\"><text name=\"pack_text\"/></node></node>"
+                     "<node name=\"list\"><text name=\"default_text\"/>"
+                     "<image name=\"win\" style=\"gen_menu_window\" size=\"300,100\"/></node></node>"
+                     "<anim_ctrl name=\"info_enter\"><bind_node node=\"Info\" anim=\"fade\"/></anim_ctrl>"
+                     "<anim_ctrl name=\"info_exit\"><bind_node node=\"Info\" anim=\"fade\" reverse=\"true\"/>"
+                     "</anim_ctrl></root>\n");
 }
 
 } // namespace demodata

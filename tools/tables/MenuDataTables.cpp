@@ -247,6 +247,13 @@ std::vector<ItemEffectTableRow> demoItemEffectRows() {
             row.values[5] = "3";
         }
     }
+    // The last effect with data also raises figure 42 for good by 5, which makes its items (item
+    // 151, and item 36 as its second effect) useful on a member whose HP and MP are full.
+    rows[37].acts[1] = "ACT_PLUS_PARM_ETERNAL";
+    rows[37].values[4] = "42";
+    rows[37].values[5] = "42";
+    rows[37].values[6] = "5";
+    rows[37].values[7] = "5";
     // The last effect names no data and has no action.
     rows[38].name = textName("STR_ITEM_EFFECT", 38);
     return rows;

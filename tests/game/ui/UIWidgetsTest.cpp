@@ -543,6 +543,21 @@ TEST_F(UiModelTest, ModelNodesHangOnBonesAndAFlatModelKeepsASmallScale) {
     UIModel* nobody = UINode::findNode(root, "nobody")->asModel();
     nobody->draw(renderer);
     EXPECT_EQ(nobody->getDrawCount(), 0u);
+    // Every model's render manager is set up when the node is made, character or not: one white
+    // ambient light and fog record 0 of the plain kind from 0 to 1 in white.
+    for (UIModel* model : {m, nobody}) {
+        ambrix::RenderManager* manager = model->getRenderManager();
+        EXPECT_TRUE(manager->isInitialized());
+        EXPECT_EQ(manager->getLightSet().getAmbientCount(), 1);
+        EXPECT_FLOAT_EQ(manager->getLightSet().getAmbient()[0], 1.0f);
+        const ambrix::ScatteringParam* fog = manager->getParallelLight(0);
+        ASSERT_NE(fog, nullptr);
+        EXPECT_EQ(fog->kind, 0);
+        EXPECT_FLOAT_EQ(fog->start, 0.0f);
+        EXPECT_FLOAT_EQ(fog->end, 1.0f);
+        EXPECT_FLOAT_EQ(fog->color[1], 1.0f);
+        EXPECT_FLOAT_EQ(fog->color[3], 1.0f);
+    }
 }
 
 TEST_F(UiModelTest, AModelBindingScrubsTheMotionOnTheControllersTimeline) {

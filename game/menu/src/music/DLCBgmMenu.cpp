@@ -2,6 +2,7 @@
 #include "menu/music/DLCBgmMenu.h"
 
 #include <cstdio>
+#include <string>
 
 #include "ambrix/input/Input.h"
 #include "core/gamemode/GameModeCreateData.h"
@@ -58,7 +59,19 @@ int32_t rowAtCursor(const UIMenu* menu, const std::vector<T>& list) {
     return row >= 0 && row < int32_t(list.size()) ? row : -1;
 }
 
+DLCBgmRunRecord g_runRecord;
+
 } // namespace
+
+const DLCBgmRunRecord& dlcBgmRunRecord() { return g_runRecord; }
+
+std::string describeDLCBgmRun(const DLCBgmRunRecord& record) {
+    std::string line = "music selection: ended ";
+    line += record.ended == 1 ? "once" : std::to_string(record.ended) + " times";
+    line += " (opened by mode " + std::to_string(record.openerType) + "); target 0 holds " +
+            std::to_string(record.targetTracks[0]) + " track(s), target 1 holds " + std::to_string(record.targetTracks[1]);
+    return line;
+}
 
 IGameMode* DLCBgmMenu::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     return createGameObject<DLCBgmMenu>(&manager, data.m_dlcBgmArg);
@@ -89,8 +102,13 @@ DLCBgmMenu::DLCBgmMenu(GameModeManager* manager, int32_t openerType, const DLCBg
 }
 
 DLCBgmMenu::~DLCBgmMenu() {
-    if (m_started)
+    if (m_started) {
         m_selection->leave(IpuManager::hasFieldWorld());
+        ++g_runRecord.ended;
+        g_runRecord.openerType = m_openerType;
+        for (int32_t target = 0; target < 2; ++target)
+            g_runRecord.targetTracks[target] = UserDataDLCBgm::countEntries(target);
+    }
     m_question.reset();
     m_balloon.reset();
     m_caption.reset();

@@ -24,7 +24,16 @@ constexpr float kClearDepth = 1.0f;
 
 void setUIModelCharacterMaker(UIModelCharacterMaker maker) { g_maker = maker; }
 
-UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {}
+UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {
+    m_renderManager->initialize(nullptr, kRenderCapacity);
+    // The character is seen through the scene's own camera.
+    if (owner != nullptr)
+        m_renderManager->cameraBlock = &owner->getCamera().getBlock();
+    m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
+    // Fog record 0 of the model's own frame (the one its passes read): the plain kind from 0 to 1
+    // in white.
+    m_renderManager->setParallelLight(0, ambrix::ScatteringParam(kFogKind, kFogStart, kFogEnd, Vector4(1.0f, 1.0f, 1.0f, 1.0f)));
+}
 
 UIModel::~UIModel() {
     // The character leaves the render manager's lists before the manager goes.
@@ -35,15 +44,8 @@ UIModel::~UIModel() {
 void UIModel::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
     if (const char* tag = element.Attribute("chara_tag")) {
         m_charaId = findTagByScan(TagGroup::Chara, tag);
-        if (m_charaId != -1 && g_maker != nullptr && !m_character) {
-            if (!m_renderManager->isInitialized()) {
-                m_renderManager->initialize(nullptr, kRenderCapacity);
-                // The character is seen through the scene's own camera.
-                m_renderManager->cameraBlock = &scene.getCamera().getBlock();
-                m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
-            }
+        if (m_charaId != -1 && g_maker != nullptr && !m_character)
             m_character = g_maker(m_charaId, *m_renderManager);
-        }
     }
     UINode::loadXml(scene, element);
 }

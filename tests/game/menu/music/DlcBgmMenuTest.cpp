@@ -249,9 +249,16 @@ TEST_F(DlcBgmMenuTest, LeavingWithChangesAsksAndNoRestoresTheStart) {
     frames(30);
     EXPECT_FALSE(menu.update(kDt)) << "gone once the panel's enter animation is over";
 
+    const int32_t ended = dlcBgmRunRecord().ended;
     m_menu.reset();
     EXPECT_EQ(SoundUtil::getCurrentBgm(0), kFieldMusic) << "the music of the start plays again";
     EXPECT_TRUE(SoundUtil::isBgmPlaying(0));
+    // The run's record notes the screen as it goes, with the assignments it left.
+    const DLCBgmRunRecord& record = dlcBgmRunRecord();
+    EXPECT_EQ(record.ended, ended + 1);
+    EXPECT_EQ(record.openerType, GAME_MODE_TYPE_SAVELOAD);
+    EXPECT_EQ(record.targetTracks[0], 0);
+    EXPECT_EQ(describeDLCBgmRun(record).find("music selection: ended "), 0u);
 }
 
 TEST_F(DlcBgmMenuTest, WithoutChangesLeavingAsksNothingAndAnEmptyCatalogueOpensEmpty) {

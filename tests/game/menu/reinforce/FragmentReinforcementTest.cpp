@@ -78,12 +78,13 @@ TEST_F(ReinforceFragmentOperationTest, TheFragmentTakesItsSuccessorAndPaysTheOld
         int32_t next;
         Counts held; // herbs, water, ores afterwards
         bool chainEnd;
+        int32_t taken; // pieces the run's tally notes
     };
     const Case cases[] = {
-        {0, 1, {3, 5, 5}, false},  // two herbs; the empty pair and the count of 0 take nothing
-        {1, 2, {4, 4, 4}, false},  // one of each
-        {2, 3, {5, 5, 5}, true},   // a negative count takes nothing; 3 ends the chain
-        {6, 7, {5, 5, 5}, true},   // no materials at all
+        {0, 1, {3, 5, 5}, false, 2},  // two herbs; the empty pair and the count of 0 take nothing
+        {1, 2, {4, 4, 4}, false, 3},  // one of each
+        {2, 3, {5, 5, 5}, true, 0},   // a negative count takes nothing; 3 ends the chain
+        {6, 7, {5, 5, 5}, true, 0},   // no materials at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effect);
@@ -92,7 +93,14 @@ TEST_F(ReinforceFragmentOperationTest, TheFragmentTakesItsSuccessorAndPaysTheOld
         UserDataLibrary::reset();
         PlatformAchievement::reset();
         UserDataFragment::setEffect(kFragment, c.effect);
+        const int32_t made = fragment_reinforcement::reinforceTally().reinforcements;
         EXPECT_EQ(fragment_reinforcement::reinforce(kFragment), c.next);
+        const fragment_reinforcement::ReinforceTally& tally = fragment_reinforcement::reinforceTally();
+        EXPECT_EQ(tally.reinforcements, made + 1);
+        EXPECT_EQ(tally.lastFragment, kFragment);
+        EXPECT_EQ(tally.lastEffectBefore, c.effect);
+        EXPECT_EQ(tally.lastEffectAfter, c.next);
+        EXPECT_EQ(tally.lastMaterialsTaken, c.taken);
         EXPECT_EQ(FragmentUtil::getBase(kFragment), c.next);
         EXPECT_EQ(counts(), c.held);
         EXPECT_TRUE(UserDataLibrary::fragmentEffNotice().test(c.next));
@@ -127,7 +135,9 @@ TEST_F(ReinforceFragmentOperationTest, NothingChangesWithoutAValidFragmentEffect
         SCOPED_TRACE(::testing::Message() << c.fragment << " " << c.storedEffect);
         if (c.storedEffect != -2)
             UserDataFragment::setEffect(c.fragment, c.storedEffect);
+        const int32_t made = fragment_reinforcement::reinforceTally().reinforcements;
         EXPECT_EQ(fragment_reinforcement::reinforce(c.fragment), -1);
+        EXPECT_EQ(fragment_reinforcement::reinforceTally().reinforcements, made) << "a refusal is not counted";
         if (c.storedEffect != -2) {
             EXPECT_EQ(UserDataFragment::getEffect(c.fragment), c.storedEffect);
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/gamemode/GameModeBase.h"
@@ -22,6 +23,18 @@ class DLCBgmInfoPanel;
 class GAMEMODE_CREATE_DATA;
 class SimpleMenuCtrl;
 class UIMenu;
+
+// What the music selection screens of a run did, noted as each screen goes: how many went, the
+// opener type of the last, and how many tracks each of the first two targets held then. Plain
+// storage, read by the run's report.
+struct DLCBgmRunRecord {
+    int32_t ended = 0;
+    int32_t openerType = -1;
+    int32_t targetTracks[2] = {0, 0};
+};
+const DLCBgmRunRecord& dlcBgmRunRecord();
+// "music selection: ended once (opened by mode 20); target 0 holds 1 track(s), target 1 holds 0".
+std::string describeDLCBgmRun(const DLCBgmRunRecord& record);
 
 class DLCBgmMenu final : public GameModeBase {
 public:

@@ -30,15 +30,23 @@ int32_t reinforce(int32_t fragment) {
         return -1;
     FragmentUtil::setBase(fragment, next);
     const std::vector<MakeFragmentMaterialRecord>& materials = FragmentUtil::getMakeMaterials();
+    int32_t taken = 0;
     if (size_t(effect) < materials.size()) {
         for (const MaterialEntry& pair : materials[size_t(effect)].need) {
             if (pair.item == -1 || pair.num <= 0)
                 continue;
-            UserDataItem::setCount(pair.item, UserDataItem::getCount(pair.item) - pair.num);
+            const int32_t held = UserDataItem::getCount(pair.item);
+            UserDataItem::setCount(pair.item, held - pair.num);
+            taken += held - UserDataItem::getCount(pair.item);
         }
     }
     if (FragmentUtil::getMadeBase(next) == -1)
         PlatformAchievement::unlock(kChainEndAchievement);
+    ++g_tally.reinforcements;
+    g_tally.lastFragment = fragment;
+    g_tally.lastEffectBefore = effect;
+    g_tally.lastEffectAfter = next;
+    g_tally.lastMaterialsTaken = taken;
     return next;
 }
 

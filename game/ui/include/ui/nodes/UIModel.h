@@ -52,6 +52,10 @@ public:
     // Axes of a root scale below this are drawn at this scale.
     static constexpr float kSmallestScale = 0.05f;
     static constexpr int32_t kRenderCapacity = 1024;
+    // Fog record 0 of the model's render manager (kind, start, end; the colour is white).
+    static constexpr int32_t kFogKind = 0;
+    static constexpr float kFogStart = 0.0f;
+    static constexpr float kFogEnd = 1.0f;
 
     explicit UIModel(UIDataBase* owner);
     ~UIModel() override;

@@ -18,10 +18,17 @@ inline constexpr int32_t kChainEndAchievement = 39;
 int32_t reinforce(int32_t fragment);
 
 // What the reinforcement screens of the run showed: how many times the fragment list was entered
-// and how many fragments it listed the last time. Plain storage, read by the run's report.
+// and how many fragments it listed the last time, and the reinforcements made (the last one's
+// fragment, its effect before and after, the pieces of material it took). Plain storage, read by
+// the run's report.
 struct ReinforceTally {
     int32_t listEntries = 0;
     int32_t listed = 0;
+    int32_t reinforcements = 0;
+    int32_t lastFragment = -1;
+    int32_t lastEffectBefore = -1;
+    int32_t lastEffectAfter = -1;
+    int32_t lastMaterialsTaken = 0;
 };
 const ReinforceTally& reinforceTally();
 void noteListEntered(int32_t listed);
