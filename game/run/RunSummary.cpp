@@ -54,6 +54,7 @@
 #include "platform/system/Environment.h"
 #include "save/saveload/SaveDataManager.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
 #include "vxgl/effect/EffectSystem.h"
@@ -523,6 +524,15 @@ void printRun(const LimitedRunApp& app) {
                         "%d placed lights, %d shining now; %d frame jobs\n",
                         field.map, field.placedObjects, field.modelObjects, field.loopingObjects, field.lightTargets,
                         field.placedLights, field.shiningLights, field.frameJobs);
+        if (field.heightFieldCellsX > 0) {
+            const vxgl::S_HEIGHT_FIELD_USE use = vxgl::heightFieldUseInProcess();
+            std::printf("nerith: field ground of map %d: a height field of %d x %d cells of %ld units; height fields "
+                        "answered %llu rays (%llu hits), %llu body contacts, %llu body sweeps\n",
+                        field.map, field.heightFieldCellsX, field.heightFieldCellsZ,
+                        std::lround(field.heightFieldCellSize), static_cast<unsigned long long>(use.rays),
+                        static_cast<unsigned long long>(use.rayHits), static_cast<unsigned long long>(use.bodyContacts),
+                        static_cast<unsigned long long>(use.bodySweeps));
+        }
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.environmentTable)
