@@ -714,6 +714,12 @@ void printRun(const LimitedRunApp& app) {
                     BtlRunStats::getFirstDamageNumberPane(), BtlRunStats::getFirstDamageNumberWidth(),
                     BtlRunStats::getFirstDamageNumberHeight(), BtlRunStats::getDamageNumberFrames(),
                     BtlRunStats::getDamageNumberPackets());
+    if (BtlRunStats::getStatusesAdded() + BtlRunStats::getStatusesResisted() + BtlRunStats::getStatusesMissed() > 0) {
+        std::printf("nerith: battle: bad statuses: %d added", BtlRunStats::getStatusesAdded());
+        if (BtlRunStats::getStatusesAdded() > 0)
+            std::printf(" (the first status %d)", BtlRunStats::getFirstStatusAdded());
+        std::printf(", %d resisted, %d missed\n", BtlRunStats::getStatusesResisted(), BtlRunStats::getStatusesMissed());
+    }
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
