@@ -437,9 +437,9 @@ constexpr int kDemoSkillRecords = demoGrowthSkill(2, kDemoGrowthSkillsPerMember 
 constexpr int kGrowthSkillNameNumbers[kDemoGrowthSkillsPerMember] = {8, 9, 13, 14, 15, 16};
 
 // The encounter monsters' attack (skill 24) also tries to blind the party member it hits: a second
-// effect (slot 1) whose chance (percent) and turns are fixed, so it draws no roll of its own. The
-// monsters act only in longer battles: with seed 7 the playthrough's battle is won before their
-// first turn.
+// effect (slot 1) whose chance (percent) and turns are fixed. A bad-status effect lets the skill
+// miss, so each of its hits rolls once per effect. The monsters act only in longer battles: with
+// seed 7 the playthrough's battle is won before their first turn.
 constexpr int kActBadBlind = 35;
 constexpr int kDemoBlindingSkill = 24;
 constexpr int kDemoBlindChance = 100;

@@ -129,8 +129,8 @@ void multiplyHeightFieldScale(S_COLL_HEIGHT_FIELD& shape, const CollVector& s);
 // --- What the process asked of height-field objects ---
 
 // Counted where a collision object of kind 7 answers: rays cast at it (and those that hit it), the
-// contacts a moving body gathered against it and the sweeps of a body's capsule across it. The run
-// summary prints them; they only grow.
+// contacts a moving body gathered against it and the sweeps of a body's capsule across it, for a
+// run's summary. They only grow.
 struct S_HEIGHT_FIELD_USE {
     uint64_t rays = 0;
     uint64_t rayHits = 0;
