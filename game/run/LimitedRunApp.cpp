@@ -50,6 +50,7 @@
 #include "save/saveload/GameSaveSections.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/widgets/ButtonHelp.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxsl/device/VxslTypes.h"
@@ -297,6 +298,11 @@ void LimitedRunApp::recordField() {
             scene->getLightResource() != nullptr ? int32_t(scene->getLightResource()->lights.size()) : 0;
         m_field.shiningLights = int32_t(ambrix::getDynamicPointLights().size());
         m_field.frameJobs = scene->getJobCount();
+        if (const vxgl::CHeightField* ground = scene->getHeightField()) {
+            m_field.heightFieldCellsX = int32_t(ground->getCellsX());
+            m_field.heightFieldCellsZ = int32_t(ground->getCellsZ());
+            m_field.heightFieldCellSize = ground->getCellSize();
+        }
     }
     const FMFieldCamera* camera = world->getFieldCamera();
     const CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;

@@ -60,6 +60,11 @@ struct FieldRecord {
     int32_t shiningLights = 0;
     // The field's frame jobs in its "Animate" section.
     int32_t frameJobs = 0;
+    // The map's height field (its ground's terrain collision): cells along x and z (0 without one)
+    // and the cell size (field units).
+    int32_t heightFieldCellsX = 0;
+    int32_t heightFieldCellsZ = 0;
+    float heightFieldCellSize = 0.0f;
     // How far the player went (horizontally, field units) in frames that began and ended in free
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;

@@ -58,6 +58,7 @@
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/effect/EffectSystem.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/model/SwingStd.h"
@@ -525,6 +526,15 @@ void printRun(const LimitedRunApp& app) {
                         "%d placed lights, %d shining now; %d frame jobs\n",
                         field.map, field.placedObjects, field.modelObjects, field.loopingObjects, field.lightTargets,
                         field.placedLights, field.shiningLights, field.frameJobs);
+        if (field.heightFieldCellsX > 0) {
+            const vxgl::S_HEIGHT_FIELD_USE use = vxgl::heightFieldUseInProcess();
+            std::printf("nerith: field ground of map %d: a height field of %d x %d cells of %ld units; height fields "
+                        "answered %llu rays (%llu hits), %llu body contacts, %llu body sweeps\n",
+                        field.map, field.heightFieldCellsX, field.heightFieldCellsZ,
+                        std::lround(field.heightFieldCellSize), static_cast<unsigned long long>(use.rays),
+                        static_cast<unsigned long long>(use.rayHits), static_cast<unsigned long long>(use.bodyContacts),
+                        static_cast<unsigned long long>(use.bodySweeps));
+        }
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.environmentTable)
@@ -723,6 +733,12 @@ void printRun(const LimitedRunApp& app) {
                     BtlRunStats::getFirstDamageNumberPane(), BtlRunStats::getFirstDamageNumberWidth(),
                     BtlRunStats::getFirstDamageNumberHeight(), BtlRunStats::getDamageNumberFrames(),
                     BtlRunStats::getDamageNumberPackets());
+    if (BtlRunStats::getStatusesAdded() + BtlRunStats::getStatusesResisted() + BtlRunStats::getStatusesMissed() > 0) {
+        std::printf("nerith: battle: bad statuses: %d added", BtlRunStats::getStatusesAdded());
+        if (BtlRunStats::getStatusesAdded() > 0)
+            std::printf(" (the first status %d)", BtlRunStats::getFirstStatusAdded());
+        std::printf(", %d resisted, %d missed\n", BtlRunStats::getStatusesResisted(), BtlRunStats::getStatusesMissed());
+    }
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);

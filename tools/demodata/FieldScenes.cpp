@@ -14,6 +14,9 @@
 // terrain (16 x 16 leaves over the same square) with a grass layer and a dirt layer; map 0's
 // blend-map terrain puts the dirt on a round square around the entry point and on a path north and
 // south through a blend map, map 1's and the battle stage's cover terrain show the grass alone.
+// Map 0 also has a height field under the floor's north-east quarter nearest the entry point, 40 m
+// square from the map's origin, level with the floor: the ground's terrain collision there, which
+// the characters walking over it, the camera's rays and the grass's ground query meet.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -25,6 +28,7 @@
 #include "CollisionImageWriter.h"
 #include "DemoTables.h"
 #include "FieldSceneWriter.h"
+#include "HeightFieldImageWriter.h"
 #include "ShaderFileWriter.h"
 #include "TerrainFileWriter.h"
 #include "TextureFileWriter.h"
@@ -45,6 +49,10 @@ constexpr float kFloorHeight = 0.0f;
 constexpr uint32_t kTerrainSection = 0;
 constexpr uint32_t kTerrainShaderSection = 1;
 constexpr uint32_t kPlacementSection = 3;
+constexpr uint32_t kHeightFieldSection = 4;
+// Map 0's height field: 16 x 16 cells of 2.5 m from the map's origin towards +x and +z.
+constexpr uint16_t kHeightFieldCells = 16;
+constexpr float kHeightFieldCell = 250.0f;
 // The terrains: 16 x 16 leaves of 6.25 m, the floor's 100 m square.
 constexpr uint32_t kTerrainLeavesPerSide = 16;
 constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSide);
@@ -89,6 +97,20 @@ std::vector<uint8_t> demoFloorCollisionFile() {
     const std::vector<nerithcollision::HullPoint> vertices = {{-h, y, -h}, {-h, y, h}, {h, y, h}, {h, y, -h}};
     return nerithcollision::buildCollisionFileImage(
         kCollisionFileMesh, {}, nerithcollision::buildBvhImage(nodes, {0, 1, 2, 0, 2, 3}, vertices));
+}
+
+// Level with the floor everywhere, so the characters stand where the floor mesh holds them; the
+// cells' diagonals alternate like a chequerboard.
+std::vector<uint8_t> demoHeightField() {
+    nerithcollision::HeightFieldGrid grid;
+    grid.cellsX = kHeightFieldCells;
+    grid.cellsZ = kHeightFieldCells;
+    grid.cellSize = kHeightFieldCell;
+    grid.heights.assign(size_t(kHeightFieldCells + 1) * (kHeightFieldCells + 1), kFloorHeight);
+    for (uint32_t row = 0; row < kHeightFieldCells; ++row)
+        for (uint32_t column = 0; column < kHeightFieldCells; ++column)
+            grid.flags.push_back(uint8_t((row + column) % 2));
+    return nerithcollision::buildHeightFieldImage(grid);
 }
 
 std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
@@ -446,7 +468,9 @@ void writeFieldScenes(DemoDataSet& set) {
             sections[kGrassTextureSection] = demoGrassTextures();
             sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
             sections[kDecalTextureSection] = demoDecalTextures();
+            sections[kHeightFieldSection] = demoHeightField();
         } else {
+            sections.erase(kHeightFieldSection);
             sections.erase(kDecalSection);
             sections.erase(kDecalTextureSection);
             sections.erase(kGrassSection);

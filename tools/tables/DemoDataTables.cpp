@@ -436,6 +436,15 @@ constexpr int kDemoBattleSkills = 64;
 constexpr int kDemoSkillRecords = demoGrowthSkill(2, kDemoGrowthSkillsPerMember - 1) + 1;
 constexpr int kGrowthSkillNameNumbers[kDemoGrowthSkillsPerMember] = {8, 9, 13, 14, 15, 16};
 
+// The encounter monsters' attack (skill 24) also tries to blind the party member it hits: a second
+// effect (slot 1) whose chance (percent) and turns are fixed. A bad-status effect lets the skill
+// miss, so each of its hits rolls once per effect. The monsters act only in longer battles: with
+// seed 7 the playthrough's battle is won before their first turn.
+constexpr int kActBadBlind = 35;
+constexpr int kDemoBlindingSkill = 24;
+constexpr int kDemoBlindChance = 100;
+constexpr int kDemoBlindTurns = 3;
+
 // The growth member and entry of a skill; false for the other skills.
 bool growthSkillOf(int s, int& member, int& k) {
     for (member = 0; member < 3; ++member)
@@ -483,6 +492,12 @@ bool writeDemoSkillTable(TableSink& sink) {
             .set("def_00", 0).set("spd_00", 0).set("luc_00", 0)
             .set("comment", comment).set("macro", "step " + std::to_string(s) + "\nfinish")
             .set("type", type);
+        if (s == kDemoBlindingSkill)
+            xml.set("act_tag_1", tag(TagGroup::Act, kActBadBlind)).set("att_tag_1", tag(TagGroup::Att, 0))
+                .set("param_min_1_0", kDemoBlindChance).set("param_max_1_0", kDemoBlindChance)
+                .set("param_min_1_1", kDemoBlindTurns).set("param_max_1_1", kDemoBlindTurns)
+                .set("lv_01", 0).set("hp_01", 0).set("mp_01", 0).set("atk_01", 0).set("def_01", 0)
+                .set("spd_01", 0).set("luc_01", 0);
     }
     return addEncoded(sink, "Saves/skill/skill_data.xml", xml.text());
 }

@@ -16,6 +16,7 @@
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/SkillEffectKind.h"
@@ -280,14 +281,32 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
         auto* target = createGameObject<ResistingChara>(battle, c.abilities);
         ASSERT_TRUE(charas().addChara(target));
         const size_t shown = hud().getMessages().size();
+        const int32_t added = BtlRunStats::getStatusesAdded();
+        const int32_t resisted = BtlRunStats::getStatusesResisted();
+        const int32_t missed = BtlRunStats::getStatusesMissed();
         BtlDamageStatus status(damage, member, target, c.effectId, 100, 1);
         status.run();
         EXPECT_EQ(status.wasResisted(), c.status == -1) << c.abilities[0] << " effect " << c.effectId;
         EXPECT_EQ(target->hasStatus(c.status), c.status != -1) << c.abilities[0] << " effect " << c.effectId;
+        // The run's counts: one step, resisted or added.
+        EXPECT_EQ(BtlRunStats::getStatusesResisted() - resisted, c.status == -1 ? 1 : 0) << c.effectId;
+        EXPECT_EQ(BtlRunStats::getStatusesAdded() - added, c.status == -1 ? 0 : 1) << c.effectId;
+        EXPECT_EQ(BtlRunStats::getStatusesMissed(), missed) << c.effectId;
         if (c.status == -1) {
             EXPECT_EQ(hud().getMessages().size(), shown) << "a resisted status shows nothing";
         }
     }
+    // A step that fails its roll, and poison without its number, count as missed.
+    auto* open = createGameObject<ResistingChara>(battle, std::vector<int32_t>{});
+    ASSERT_TRUE(charas().addChara(open));
+    const int32_t missed = BtlRunStats::getStatusesMissed();
+    const int32_t added = BtlRunStats::getStatusesAdded();
+    BtlDamageStatus(damage, member, open, 35, 0, 1).run();
+    BtlDamageStatus(damage, member, open, 32, 100, 0).run();
+    EXPECT_EQ(BtlRunStats::getStatusesMissed() - missed, 2);
+    EXPECT_EQ(BtlRunStats::getStatusesAdded(), added);
+    EXPECT_FALSE(open->hasStatus(20));
+    EXPECT_FALSE(open->hasStatus(17));
     auto* fearless = createGameObject<ResistingChara>(battle, std::vector<int32_t>{184});
     ASSERT_TRUE(charas().addChara(fearless));
     EXPECT_FALSE(fearless->resistsStatusCode(42));

@@ -42,9 +42,10 @@ namespace {
 
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
 // draws its shots, and the start, the command menu, the skills and the blows taken their voice
-// lines, from the same generator).
-constexpr int32_t kFixtureHpLeft0 = 84;
-constexpr int32_t kFixtureHpLeft1 = 68;
+// lines, from the same generator; the monsters' attack also tries to blind, so each of its hits
+// rolls once for the blow and once for the blindness).
+constexpr int32_t kFixtureHpLeft0 = 68;
+constexpr int32_t kFixtureHpLeft1 = 84;
 constexpr int32_t kFixtureHpLeft2 = 68;
 
 class BtlTurnFlowTest : public btltest::BattleTest {

@@ -296,6 +296,7 @@ void CCollisionBody::collectContactsFrom(const CCollisionObject& other, bool) {
         const auto& field = *reinterpret_cast<const S_COLL_HEIGHT_FIELD*>(otherShape.bytes);
         if (field.data == nullptr)
             return;
+        noteHeightFieldUse(HeightFieldUse::BodyContact);
         S_COLL_TRIANGLE triangle;
         getHeightFieldTriangle(*field.data, triangle, m_position.x(), m_position.z());
         if (!getPenetration(a, b, capsule, triangle, nullptr))
@@ -375,6 +376,7 @@ float CCollisionBody::sweepAgainst(const CCollisionObject& other, bool) {
         const auto& field = *reinterpret_cast<const S_COLL_HEIGHT_FIELD*>(otherShape.bytes);
         if (field.data == nullptr)
             return 1.0f;
+        noteHeightFieldUse(HeightFieldUse::BodySweep);
         if (!sweepCapsuleHeightFieldShape(field, time, hitNormal, capsule, m_velocity))
             return time;
     } else {

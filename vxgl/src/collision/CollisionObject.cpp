@@ -251,8 +251,12 @@ bool castMesh(CollVector& point, CollVector& normal, const void* shape, const S_
 }
 bool castHeightField(CollVector& point, CollVector& normal, const void* shape, const S_COLL_RAY& ray,
                      const void* options) {
-    return rayCastHeightField(point, normal, as<S_COLL_HEIGHT_FIELD>(shape), ray,
-                              static_cast<const S_COLL_HF_RAY_OPTIONS*>(options));
+    noteHeightFieldUse(HeightFieldUse::Ray);
+    const bool hit = rayCastHeightField(point, normal, as<S_COLL_HEIGHT_FIELD>(shape), ray,
+                                        static_cast<const S_COLL_HF_RAY_OPTIONS*>(options));
+    if (hit)
+        noteHeightFieldUse(HeightFieldUse::RayHit);
+    return hit;
 }
 
 const S_COLL_SHAPE_OPERATIONS kShapeOperations = {

@@ -1,6 +1,7 @@
 // Height-field resources: file checks, loading, lifetime and placement.
 #include "vxgl/collision/HeightField.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -23,6 +24,8 @@ void* allocateBlock(IMemoryAllocator* allocator, uint64_t size) {
     tag.category = CHeightField::kAllocCategory;
     return allocator->allocateAligned(size, 16, tag);
 }
+
+std::atomic<uint64_t> g_heightFieldUse[4];
 
 CHeightField& mutableData(const S_COLL_HEIGHT_FIELD& shape) {
     // The record refers to its grid as read-only data; placement changes the grid itself.
@@ -191,6 +194,19 @@ void getHeightFieldScale(CollVector& out, const S_COLL_HEIGHT_FIELD& shape) {
 void multiplyHeightFieldScale(S_COLL_HEIGHT_FIELD& shape, const CollVector& s) {
     mutableData(shape).multiplyScale(s);
     refreshHeightFieldShape(shape);
+}
+
+void noteHeightFieldUse(HeightFieldUse use) {
+    g_heightFieldUse[static_cast<int>(use)].fetch_add(1, std::memory_order_relaxed);
+}
+
+S_HEIGHT_FIELD_USE heightFieldUseInProcess() {
+    S_HEIGHT_FIELD_USE use;
+    use.rays = g_heightFieldUse[static_cast<int>(HeightFieldUse::Ray)].load(std::memory_order_relaxed);
+    use.rayHits = g_heightFieldUse[static_cast<int>(HeightFieldUse::RayHit)].load(std::memory_order_relaxed);
+    use.bodyContacts = g_heightFieldUse[static_cast<int>(HeightFieldUse::BodyContact)].load(std::memory_order_relaxed);
+    use.bodySweeps = g_heightFieldUse[static_cast<int>(HeightFieldUse::BodySweep)].load(std::memory_order_relaxed);
+    return use;
 }
 
 } // namespace vxgl

@@ -73,6 +73,18 @@ public:
     }
     static int32_t getDamageNumberFrames() { return s_damageNumberFrames; }
     static int32_t getDamageNumberPackets() { return s_damageNumberPackets; }
+    // Bad statuses: each one added to a target (the first one's id kept), each infliction step a
+    // resistance stopped, and each step whose roll failed.
+    static void countStatusAdded(int32_t status) {
+        if (s_statusesAdded++ == 0)
+            s_firstStatus = status;
+    }
+    static void countStatusResisted() { ++s_statusesResisted; }
+    static void countStatusMissed() { ++s_statusesMissed; }
+    static int32_t getStatusesAdded() { return s_statusesAdded; }
+    static int32_t getFirstStatusAdded() { return s_firstStatus; }
+    static int32_t getStatusesResisted() { return s_statusesResisted; }
+    static int32_t getStatusesMissed() { return s_statusesMissed; }
     // Commentary lines shown.
     static void countLiveLine() { ++s_liveLines; }
     static int32_t getLiveLines() { return s_liveLines; }
@@ -86,6 +98,8 @@ public:
         s_firstNumberSize[0] = s_firstNumberSize[1] = 0;
         s_damageNumberFrames = s_damageNumberPackets = 0;
         s_liveLines = 0;
+        s_statusesAdded = s_statusesResisted = s_statusesMissed = 0;
+        s_firstStatus = -1;
         for (int32_t& hp : s_partyHp)
             hp = -1;
         s_ended = false;
@@ -112,4 +126,8 @@ private:
     static inline int32_t s_damageNumberFrames = 0;
     static inline int32_t s_damageNumberPackets = 0;
     static inline int32_t s_liveLines = 0;
+    static inline int32_t s_statusesAdded = 0;
+    static inline int32_t s_firstStatus = -1;
+    static inline int32_t s_statusesResisted = 0;
+    static inline int32_t s_statusesMissed = 0;
 };

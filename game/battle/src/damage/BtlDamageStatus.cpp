@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "battle/BtlRunStats.h"
 #include "battle/chara/BtlChara.h"
 #include "vxgl/math/Random.h"
 
@@ -76,13 +77,15 @@ void BtlDamageStatus::step(int32_t bit, int32_t chance, int32_t number) {
         return;
     if (m_target->resistsStatusCode(s->resistCode)) {
         m_resisted = true;
+        BtlRunStats::countStatusResisted();
         return;
     }
     const bool boss = m_target->isBoss();
-    if (!randPercent(boss ? chance / 10 : chance))
+    // The roll comes first whatever the number: a step without its number still takes a roll.
+    if (!randPercent(boss ? chance / 10 : chance) || (s->needsNumber && number <= 0)) {
+        BtlRunStats::countStatusMissed();
         return;
-    if (s->needsNumber && number <= 0)
-        return;
+    }
     m_pairs.emplace_back(s->status, number);
     if (boss)
         m_pairs.emplace_back(s->bossExtra, 0);
@@ -93,6 +96,7 @@ void BtlDamageStatus::step(int32_t bit, int32_t chance, int32_t number) {
 void BtlDamageStatus::apply() {
     for (const auto& [status, number] : m_pairs) {
         m_target->addStatus(status, number, 0, 0);
+        BtlRunStats::countStatusAdded(status);
         if (m_source != nullptr && m_source->getSide() != m_target->getSide()) {
             m_source->setVar(20, 1);
             m_target->setVar(20, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "../../data/DataFileTestSupport.h"
 #include "CollisionImageWriter.h"
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "../FieldCollisionSupport.h"
 #include "../FieldSyncJobs.h"
 #include "FieldSceneWriter.h"
@@ -28,6 +31,7 @@
 #include "vxgl/shader/Shader.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ContainerFiles.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/camera/FMFieldCameraData.h"
@@ -38,7 +42,10 @@
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
+#include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/HeightField.h"
+#include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
 namespace {
@@ -126,6 +133,82 @@ TEST_F(FMStageSceneTest, TheLoadSortsPlacedObjectsAndRegistersTheGround) {
     for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
         EXPECT_TRUE(m_stage.getLightObjectList(k).empty());
     EXPECT_TRUE(fades.cameraFadeList(0).empty());
+}
+
+// The demo set's map 0 has a height field under the north-east of its floor, level with it. The
+// stage's load makes it the terrain body, whose rays meet the ground at height 0 over the grid and
+// find nothing beside it. Map 1 and the battle stage have no height field.
+TEST_F(FMStageSceneTest, TheDemoMapsHeightFieldBecomesTheTerrainBodyLevelWithTheFloor) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldScenes(demo);
+    // The set keeps its files under their archive names: "\\data\\x64\\field\\..." in lower case.
+    auto storedName = [](const std::string& folder) {
+        std::string name = "\\Data\\x64\\Field\\" + folder + "\\" + folder + ".ambrix.gz";
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return name;
+    };
+    auto sectionsOf = [&](const std::string& folder) {
+        std::vector<ambrix::UnpackedSection> sections;
+        const std::string path = storedName(folder);
+        for (const demodata::DemoDataSet::Entry& entry : demo.entries()) {
+            if (entry.input.name == path) {
+                EXPECT_TRUE(ambrix::unpackContainer(entry.input.data.data(), entry.input.data.size(), true, sections))
+                    << path;
+            }
+        }
+        EXPECT_FALSE(sections.empty()) << path;
+        return sections;
+    };
+    for (const char* other : {"S02_L_HAP_MAIN", "BF_POINT00"})
+        for (const ambrix::UnpackedSection& section : sectionsOf(other))
+            EXPECT_NE(section.index, ambrix::AXField::kHeightFieldSection) << other;
+
+    const std::string path = storedName("S01_M_CENTER");
+    const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                    [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == path; });
+    ASSERT_NE(entry, demo.entries().end());
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), entry->input.data);
+    ASSERT_TRUE(m_stage.loadFieldById(0));
+    const vxgl::CHeightField* ground = m_stage.getField()->getHeightField();
+    ASSERT_NE(ground, nullptr) << "section 4 was refused or is missing";
+    EXPECT_EQ(ground->getCellsX(), 16u);
+    EXPECT_EQ(ground->getCellsZ(), 16u);
+    EXPECT_FLOAT_EQ(ground->getCellSize(), 250.0f);
+    EXPECT_FLOAT_EQ(ground->getWidth(), 4000.0f);
+
+    // The entry point (the grid's corner), inside cells of both diagonals, on the far edge.
+    const float points[][2] = {{0.0f, 0.0f}, {1250.0f, 1300.0f}, {1400.0f, 1300.0f}, {3999.0f, 4000.0f}};
+    for (const auto& p : points) {
+        vxgl::CollVector normal;
+        EXPECT_FLOAT_EQ(vxgl::getHeightFieldNormalAndHeight(*ground, normal, p[0], p[1]), 0.0f) << p[0] << ", " << p[1];
+        EXPECT_NEAR(normal.y(), 1.0f, 1e-6f) << p[0] << ", " << p[1];
+    }
+
+    ambrix::AXCollisionScene* scene = m_stage.getCollisionScene();
+    ASSERT_NE(scene, nullptr);
+    const auto& bodies = scene->getBodies();
+    const auto terrain = std::find_if(bodies.begin(), bodies.end(),
+                                      [](const ambrix::AXCollisionBody* b) { return b->getGroup() == 1; });
+    ASSERT_NE(terrain, bodies.end()) << "the terrain in group 1";
+    // Rays down at its object, as the broad phase casts them: the ground at 0 over the grid, nothing
+    // beside it.
+    const vxgl::CCollisionObject* object = (*terrain)->getObject();
+    ASSERT_NE(object, nullptr);
+    const vxgl::S_HEIGHT_FIELD_USE before = vxgl::heightFieldUseInProcess();
+    vxgl::CollVector point, normal;
+    const vxgl::CollVector down(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(object->castRay(point, normal, vxgl::S_COLL_RAY{vxgl::CollVector(2600.0f, 300.0f, 1250.0f, 1.0f), down},
+                                nullptr));
+    EXPECT_NEAR(point.x(), 2600.0f, 1e-2f);
+    EXPECT_NEAR(point.y(), 0.0f, 1e-3f);
+    EXPECT_NEAR(normal.y(), 1.0f, 1e-6f);
+    for (const vxgl::CollVector& beside : {vxgl::CollVector(-500.0f, 300.0f, 1250.0f, 1.0f),
+                                           vxgl::CollVector(1250.0f, 300.0f, 4500.0f, 1.0f)})
+        EXPECT_FALSE(object->castRay(point, normal, vxgl::S_COLL_RAY{beside, down}, nullptr))
+            << beside.x() << ", " << beside.z();
+    const vxgl::S_HEIGHT_FIELD_USE after = vxgl::heightFieldUseInProcess();
+    EXPECT_EQ(after.rays, before.rays + 3);
+    EXPECT_EQ(after.rayHits, before.rayHits + 1);
 }
 
 // A placed object that notes the camera's eye each time the field steps it.

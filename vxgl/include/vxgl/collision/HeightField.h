@@ -126,4 +126,19 @@ void getHeightFieldBounds(const S_COLL_HEIGHT_FIELD& shape, S_COLL_BOUNDS& out);
 void getHeightFieldScale(CollVector& out, const S_COLL_HEIGHT_FIELD& shape);
 void multiplyHeightFieldScale(S_COLL_HEIGHT_FIELD& shape, const CollVector& s);
 
+// --- What the process asked of height-field objects ---
+
+// Counted where a collision object of kind 7 answers: rays cast at it (and those that hit it), the
+// contacts a moving body gathered against it and the sweeps of a body's capsule across it, for a
+// run's summary. They only grow.
+struct S_HEIGHT_FIELD_USE {
+    uint64_t rays = 0;
+    uint64_t rayHits = 0;
+    uint64_t bodyContacts = 0;
+    uint64_t bodySweeps = 0;
+};
+enum class HeightFieldUse { Ray, RayHit, BodyContact, BodySweep };
+void noteHeightFieldUse(HeightFieldUse use);
+S_HEIGHT_FIELD_USE heightFieldUseInProcess();
+
 } // namespace vxgl
