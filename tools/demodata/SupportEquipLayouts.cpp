@@ -57,6 +57,48 @@ layoutfile::LayoutDescription statusBackground() {
     return supportPanes({"Root_status_bg", "ctrl_chara_00", "ctrl_chara_01", "ctrl_chara_02"}, animations);
 }
 
+// The formation panel in layout units from the screen's middle, y up, on the left half: the team
+// label and the member count ("n / 4") at its top, the four slots of the team under them (a bar
+// with the member's icon and name, shown only while the slot holds a member), and under those the
+// member under the list's cursor: picture, name picture, the two values with their captions and
+// the support skill's text. The tab anchor stands above the member list on the right.
+constexpr float kFormationX = -400.0f;
+constexpr float kFormationSlotTop = 230.0f;
+constexpr float kFormationSlotStep = 110.0f;
+
+void placeFormation(layoutfile::LayoutDescription& d) {
+    d.panes.insert(d.panes.begin() + 1, {"Tex_frm_panel", 1, false, 1000, 900, 0x11, 1, {}, kFormationX, -20.0f,
+                                         "dialog_window"});
+    placeDemoPane(d, "Tex_frm_txt_team", 240, 48, -720.0f, 350.0f);
+    placeDemoPane(d, "Tex_grw_pt_num_00", 40, 48, -170.0f, 350.0f);
+    placeDemoPane(d, "Tex_pt_num_0", 40, 48, -70.0f, 350.0f);
+    d.panes.push_back(demoLabel("Txt_frm_count_slash", u"/", 40, -120.0f, 350.0f, 0x11));
+    for (int32_t j = 0; j < 4; ++j) {
+        const std::string base = supportName("frm_sub_base1_%02d", j);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == base)
+                pane.kind = 1;
+        placeDemoPane(d, base, 900, 96, kFormationX, kFormationSlotTop - kFormationSlotStep * float(j),
+                      "dialog_sel_frame");
+        // The slot's icon and name hang under its bar, so an empty slot shows nothing.
+        placeDemoPane(d, supportName("Tex_btl_inf_thmb_%02d", j), 72, 72, -380.0f, 0.0f);
+        placeDemoPane(d, supportName("Txt_sup_name_%02d", j), 480, 40, -60.0f, 0.0f);
+        hangPane(d, supportName("Tex_btl_inf_thmb_%02d", j), base);
+        hangPane(d, supportName("Txt_sup_name_%02d", j), base);
+        // The slot's in animation shows its bar, its out animation (a member leaving) hides it.
+        showPaneWith(d, base, supportName("Tag_sub_slot_%02d_in", j), kSupportAnimationFrames,
+                     supportName("Tag_sub_slot_%02d_out", j));
+    }
+    placeDemoPane(d, "Tex_frm_pic", 160, 160, -760.0f, -300.0f);
+    placeDemoPane(d, "Tex_frm_name", 320, 64, -500.0f, -230.0f);
+    d.panes.push_back(demoLabel("Txt_frm_caption_hp", u"HP", 160, -560.0f, -300.0f));
+    d.panes.push_back(demoLabel("Txt_frm_caption_charge", u"Charge", 160, -560.0f, -350.0f));
+    placeDemoPane(d, "Num_frm_stt_hp", 128, 40, -360.0f, -300.0f);
+    placeDemoPane(d, "Num_frm_stt_mp", 128, 40, -360.0f, -350.0f);
+    placeDemoPane(d, "Txt_frm_skill_exp", 900, 40, kFormationX, -420.0f);
+    placeDemoPane(d, "Pos_listchange", 0, 0, 560.0f, 420.0f);
+}
+
 layoutfile::LayoutDescription formationPanel() {
     std::vector<std::string> panes = {"Root_formation",   "Tex_pt_num_0",   "Tex_grw_pt_num_00",
                                       "Num_frm_stt_hp",   "Num_frm_stt_mp", "Tex_frm_pic",
@@ -72,32 +114,51 @@ layoutfile::LayoutDescription formationPanel() {
     for (const char* direction : {"u", "d"})
         for (const char* phase : {"in", "loop", "out"})
             animations.push_back(std::string("Tag_arrow_") + direction + "_" + phase);
-    return supportPanes(panes, animations);
-}
-
-// The list area holds six rows; lists want their roots anchored at the top-left corner.
-layoutfile::LayoutDescription memberListArea() {
-    layoutfile::LayoutDescription d;
-    d.panes = {
-        {"Root_formation_area", 0, false, kSupportRowWidth, kSupportVisibleRows * kSupportRowHeight, 0}};
+    layoutfile::LayoutDescription d = supportPanes(panes, animations);
+    placeFormation(d);
     return d;
 }
 
+// The list area holds six rows, on the right half under the tab bar; lists want their roots
+// anchored at the top-left corner.
+constexpr int16_t kMemberRowWidth = 560;
+constexpr int16_t kMemberRowHeight = 80;
+
+layoutfile::LayoutDescription memberListArea() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_formation_area", 0, false, kMemberRowWidth, kSupportVisibleRows * kMemberRowHeight, 0, 1, {},
+                280.0f, 360.0f}};
+    return d;
+}
+
+// A row: its bar, the member's icon and name placed from the row's top-left corner, and the cursor's
+// frame over the bar while the cursor stands on the row.
 layoutfile::LayoutDescription memberRow() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_formation_SL", 0, false, kSupportRowWidth, kSupportRowHeight, 0}};
+    constexpr float kMiddleY = -float(kMemberRowHeight) / 2.0f;
+    d.panes = {{"Root_formation_SL", 0, false, kMemberRowWidth, kMemberRowHeight, 0},
+               {"Tex_frm_sl_bar", 1, false, kMemberRowWidth - 8, kMemberRowHeight - 8, 0x11, 1, {},
+                float(kMemberRowWidth) / 2.0f, kMiddleY, "cmn_btn_base"},
+               {"Tex_frm_sl_cursor", 1, false, kMemberRowWidth, kMemberRowHeight, 0x11, 1, {},
+                float(kMemberRowWidth) / 2.0f, kMiddleY, "dialog_sel_frame"}};
     for (const char* suffix : {"_s", ""}) {
         d.panes.push_back({std::string("Swt_frm_new") + suffix, 0, false});
         d.panes.push_back({std::string("Swt_caution_icon") + suffix + "_00", 0, false});
         for (int32_t k = 0; k < 3; ++k)
             d.panes.push_back({supportName("Swt_equip_icon_01_%02d", k) + suffix, 0, false});
     }
-    d.panes.push_back(demoPane("Txt_sup_name", 2));
-    d.panes.push_back({"Tex_frm_chr_thmb", 1, false});
+    d.panes.push_back(demoLabel("Txt_sup_name", u"", 380, 330.0f, kMiddleY));
+    d.panes.push_back({"Tex_frm_chr_thmb", 1, false, 56, 56, 0x11, 1, {}, 60.0f, kMiddleY});
     for (const char* name :
          {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
           "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter", "Tag_formation_sl_cursor_loop"})
         d.animationTags.push_back({name, 0, kSupportAnimationFrames, {}});
+    showPaneWith(d, "Tex_frm_sl_cursor", "Tag_formation_sl_cursor_in", kSupportAnimationFrames,
+                 "Tag_formation_sl_cursor_out");
+    // The bar and the icon show with the row's own in animation: the template itself, drawn where
+    // the list was made, shows nothing.
+    showPaneWith(d, "Tex_frm_sl_bar", "Tag_formation_sl_in", kSupportAnimationFrames, "Tag_formation_sl_out");
+    showPaneWith(d, "Tex_frm_chr_thmb", "Tag_formation_sl_in", kSupportAnimationFrames, "Tag_formation_sl_out");
     return d;
 }
 

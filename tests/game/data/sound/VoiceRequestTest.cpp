@@ -3,6 +3,8 @@
 #include "../SoundRequestTestSupport.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/threads/Threads.h"
 
@@ -117,7 +119,9 @@ TEST_F(VoiceRequestTest, VolumeSettingIsAppliedAsTheMasterVoiceVolume) {
 
 using DemoVoiceSeriesTest = soundtest::SoundRequestTest;
 
-// The demo set's two series are read from the mounted archive, which holds them whole.
+// The demo set's two series are read from the mounted archive, which holds them whole: every
+// number of a series has its entry, the numbers four apart sharing one of the series' four WAV
+// voices, so the battle's voice numbers (1102, 1148, ...) load a voice that plays.
 TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     demodata::DemoDataSet demo;
     demodata::writeVoiceSeries(demo);
@@ -125,18 +129,22 @@ TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
     ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK00_01.PAK"));
     ASSERT_TRUE(SoundUtil::loadVoiceBanks());
-    ASSERT_EQ(voices().getSeriesList(1)->size(), 4u);
+    ASSERT_EQ(voices().getSeriesList(1)->size(), 1000u);
     EXPECT_TRUE(voices().getSeriesList(2)->empty());
+    const std::vector<ambrix::VoiceListEntry>& list = *voices().getSeriesList(1);
+    EXPECT_EQ(list[148].offset, list[0].offset);
+    EXPECT_EQ(list[999].offset, list[3].offset);
+    EXPECT_NE(list[1].offset, list[0].offset);
 
-    SoundUtil::playVoice(1003, 2);
-    ASSERT_EQ(SoundUtil::getVoiceOnChannel(2), 1003);
+    SoundUtil::playVoice(1148, 2);
+    ASSERT_EQ(SoundUtil::getVoiceOnChannel(2), 1148);
     const ambrix::AXVoicePlayer::Channel& channel = *voices().getChannel(2);
-    EXPECT_EQ(channel.loadedSize, 256);
-    EXPECT_EQ(channel.buffer[0], uint8_t(1003));
-    EXPECT_EQ(channel.buffer[255], uint8_t(1003));
+    EXPECT_EQ(uint32_t(channel.loadedSize), list[0].size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(channel.buffer), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(channel.buffer) + 8, 4), "WAVE");
     ambrix::updateSound(0.0f);
-    EXPECT_TRUE(SoundUtil::isVoicePlaying(1003));
+    EXPECT_TRUE(SoundUtil::isVoicePlaying(1148));
     SoundUtil::playVoice(2, 0); // series 0
-    EXPECT_EQ(voices().getChannel(0)->buffer[0], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(voices().getChannel(0)->buffer), 4), "RIFF");
     EXPECT_EQ(voices().getOpenSeriesCount(), 2);
 }
