@@ -87,8 +87,15 @@ std::string packagePath(int number) {
 // before it is first drawn.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
-    // The sphere emitter's particles are camera-facing quads placed where they are emitted.
+    // The sphere emitter's particles are camera-facing quads placed where they are emitted, sized
+    // by the emitter's parameter 5 (the run's scale): 1.
     block.nodes[0] = particlefile::makeQuadNode(0x20, 24.0f, 24.0f);
+    particlefile::EmitterDesc sphere;
+    sphere.rate = 60.0f;
+    sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
+    sphere.targets = {0};
+    sphere.parameters.assign(vxgl::kEmitterParameterCount, 1.0f);
+    block.emitters[0] = particlefile::makeEmitter(sphere);
     const int32_t container = int32_t(block.nodes.size());
     const int32_t containerSpawner = int32_t(block.generators.size());
     particlefile::ContainerDesc tree;

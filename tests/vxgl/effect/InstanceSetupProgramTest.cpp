@@ -406,8 +406,9 @@ TEST(InstanceSetupDrawRecord, EachDrawKindFillsItsRecordAndTheFinishingPassResta
             std::memcpy(rect, instance + fields.rect, 16);
             EXPECT_EQ(rect[0], 2.0f) << "the rectangle rewritten";
         }
-        if (c.second)
+        if (c.second) {
             EXPECT_EQ(instance[fields.secondCurrent], 2) << "the frame copied from its start byte";
+        }
         if (c.callback) {
             EXPECT_EQ(instance[head], 0);
             EXPECT_EQ(instance[head + 1], 0);

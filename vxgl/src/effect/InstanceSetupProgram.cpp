@@ -53,7 +53,6 @@ struct SetupContext {
 // Parameter roles 0 to 7 read the parameters of these numbers.
 constexpr int32_t kParameterNumbers[8] = {4, 28, 29, 30, 40, 41, 31, 32};
 constexpr uint32_t kColourPrograms[4] = {92, 96, 100, 104};
-constexpr uint32_t kAreaProgram = 64;
 
 float readParameterX(uint8_t* g, int32_t number, const Vector4& position) {
     const ExpressionParameterReader reader = findParameterReader(number);

@@ -7,6 +7,13 @@
 // signed 16-bit operand (the variant inside the step's sub-table) in its high half; the element
 // runtime's action lists have this form, with the action number one above the opcode.
 //
+// Op 0 fills the draw record of the element's kind by its draw kind (the operand): 0 and 1 the
+// quads (header, start cell with its rectangle, colour; kind 0 also its further stored word), 3
+// the textured strip and 5 the blade (header, callback words, start cell, the second animator's
+// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1); its
+// finishing pass restarts the cell and the trail. Op 16 and scaled entries 9 and 10 restart the
+// strip's and the blade's trail.
+//
 // Steps name fields by id through the node's field table (-1: absent); a step whose field is
 // absent, or whose operand is outside its sub-table, does nothing. The node's parameter block
 // holds the stored initial values at the same offsets as the instance record.
