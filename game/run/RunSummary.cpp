@@ -61,6 +61,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/effect/EffectSystem.h"
 #include "vxgl/effect/ParticleEffect.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/model/SwingStd.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
 
@@ -610,6 +611,8 @@ void printRun(const LimitedRunApp& app) {
         }
         if (const uint64_t steps = vxgl::CParticleEffect::warmUpStepsRun(); steps > 0)
             std::printf("nerith: effects: %llu particle warm-up steps run\n", static_cast<unsigned long long>(steps));
+        if (const uint64_t strips = vxgl::grownTrailStripsDrawn(); strips > 0)
+            std::printf("nerith: effects: %llu grown trail strips drawn\n", static_cast<unsigned long long>(strips));
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

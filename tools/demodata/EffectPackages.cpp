@@ -17,6 +17,8 @@
 #include "TextureFileWriter.h"
 
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/ParticleEmitter.h"
 
 namespace demodata {
 
@@ -85,8 +87,15 @@ std::string packagePath(int number) {
 // before it is first drawn.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
-    // The sphere emitter's particles are camera-facing quads placed where they are emitted.
+    // The sphere emitter's particles are camera-facing quads placed where they are emitted, sized
+    // by the emitter's parameter 5 (the run's scale): 1.
     block.nodes[0] = particlefile::makeQuadNode(0x20, 24.0f, 24.0f);
+    particlefile::EmitterDesc sphere;
+    sphere.rate = 60.0f;
+    sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
+    sphere.targets = {0};
+    sphere.parameters.assign(vxgl::kEmitterParameterCount, 1.0f);
+    block.emitters[0] = particlefile::makeEmitter(sphere);
     const int32_t container = int32_t(block.nodes.size());
     const int32_t containerSpawner = int32_t(block.generators.size());
     particlefile::ContainerDesc tree;
@@ -102,6 +111,22 @@ std::vector<uint8_t> demoEffectFile(float count) {
     const int32_t gpuSpawner = int32_t(block.generators.size());
     block.nodes.push_back(particlefile::makeQuadNode(0x20 | vxgl::kElementFlagGpu, 16.0f, 16.0f));
     block.generators.push_back(particlefile::makeSpawner(0, gpuNode, 4.0f));
+    // The ribbon element (node 1) grows trails: an emitter of its own starts three a second, each
+    // rising from the emitter's sphere for a second.
+    particlefile::TrailDesc ribbon;
+    ribbon.capacity = 8;
+    ribbon.interval = 0.05f;
+    ribbon.fadeRate = 1.0f;
+    block.nodes[1] = particlefile::makeMovingTrailNode(4, 0x20, ribbon, 6.0f, 0xFFFFC060u);
+    const float rising[3] = {0.0f, 40.0f, 0.0f};
+    block.generators[1] = particlefile::makeMovingTrailSpawner(1, 1.0f, rising, 1.0f);
+    particlefile::EmitterDesc ribbons;
+    ribbons.rate = 3.0f;
+    ribbons.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
+    ribbons.targets = {1};
+    // Parameter 5 is the run's scale of the ribbons' width.
+    ribbons.parameters.assign(vxgl::kEmitterParameterCount, 1.0f);
+    block.emitters.push_back(particlefile::makeEmitter(ribbons));
     // A second emitter starts one container a second.
     particlefile::EmitterDesc trees;
     trees.rate = 1.0f;

@@ -713,6 +713,62 @@ size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc) {
     return at;
 }
 
+ParticleElement makeMovingTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, float width, uint32_t colour) {
+    TrailDesc living = trail;
+    living.updateOptions |= vxgl::kUpdateLifeLimit;
+    ParticleElement e = makeTrailNode(kind, flags, living);
+    std::vector<uint8_t> element(8 + e.payload.size(), 0);
+    std::memcpy(element.data() + 8, e.payload.data(), e.payload.size());
+    auto put = [&](size_t at, int32_t value) { std::memcpy(element.data() + at, &value, 4); };
+    auto putFloat = [&](size_t at, float value) { std::memcpy(element.data() + at, &value, 4); };
+    const uint32_t parameters = vxgl::kindHeaderBytes(kind);
+    int32_t record;
+    std::memcpy(&record, element.data() + parameters, 4);
+    // The direction the hook moves the instance along lies behind the ring.
+    const int32_t velocityAt = (record + 15) & ~15;
+    record = velocityAt + 16;
+    put(parameters, record);
+    put(parameters + vxgl::kStripColour, int32_t(colour));
+    putFloat(parameters + vxgl::kStripWidth, width);
+    // Field ids of the set-up steps and the physics hook; the age and life words of the strips'
+    // step (108 and 104).
+    const std::pair<int32_t, int32_t> fields[] = {
+        {4, 104}, {6, int32_t(vxgl::kStripCurrent)}, {9, int32_t(vxgl::kStripCurrent)}, {10, velocityAt},
+        {29, 108}, {30, int32_t(vxgl::kStripInitialFade)}, {33, int32_t(vxgl::kStripWidth)}};
+    for (auto [id, offset] : fields)
+        put(vxgl::kElementAttributes + 4 * size_t(id), offset);
+    // Actions name the steps one above their opcode and run from the last to the first: the draw
+    // record (plain strip), the placement (variant 0), the direction (the spawner's alone), life,
+    // age and initial fade from parameters 4, 29 and 30, then the width scaled by the run.
+    const int16_t actions[][2] = {{7, 1}, {6, 3}, {6, 2}, {6, 0}, {3, 1}, {2, 0}, {1, 4}};
+    const size_t list = alignTo(element, 4);
+    const int32_t count = int32_t(std::size(actions));
+    element.resize(list + 4 + 4 * size_t(count), 0);
+    put(list, count);
+    for (int32_t i = 0; i < count; ++i)
+        std::memcpy(element.data() + list + 4 + 4 * size_t(i), actions[i], 4);
+    put(vxgl::kElementActions, int32_t(list) - int32_t(vxgl::kElementActions));
+    MotionDesc physics;
+    physics.kind = vxgl::MOTION_PHYSICS;
+    const size_t hook = addMotionOperator(element, physics);
+    put(vxgl::kLeafHook, int32_t(hook) - int32_t(vxgl::kLeafHook));
+    element.resize((element.size() + 7) & ~size_t(7), 0);
+    e.payload.assign(element.begin() + 8, element.end());
+    return e;
+}
+
+ParticleElement makeMovingTrailSpawner(int32_t targetNode, float count, const float velocity[3], float life) {
+    auto vector = [](float x, float y, float z, float w) {
+        return std::vector<uint32_t>{uint32_t(vxgl::VECTOR_CONST), 4, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y),
+                                     std::bit_cast<uint32_t>(z), std::bit_cast<uint32_t>(w)};
+    };
+    return makeSpawnerWith(0, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {}, 0,
+                           {{56, vector(velocity[0], velocity[1], velocity[2], 0.0f)},
+                            {68, vector(life, 0.0f, 0.0f, 0.0f)},
+                            {72, vector(0.0f, 0.0f, 0.0f, 0.0f)},
+                            {80, vector(1.0f, 0.0f, 0.0f, 0.0f)}});
+}
+
 ParticleBlock demoParticleBlock(float count) {
     ParticleBlock block;
     EmitterDesc sphere;

@@ -106,6 +106,16 @@ struct TrailDesc {
     float stiffness = 0.0f;
 };
 ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, uint32_t bytes = 0);
+// A strip element (kind 4 ribbon or 5 line) whose instances grow a trail as they move: a new
+// instance takes its draw record (the plain strip: header, callback words, colour), is placed
+// where it is spawned (the world position and the simulated position are the strip's current
+// point), heads along the direction its spawner's program at 56 gives and keeps moving that way
+// (a physics hook without forces), lives for the spawner's parameter 4 (its age starts at
+// parameter 29, its initial fade at parameter 30) and is `width` wide times the run's scale.
+ParticleElement makeMovingTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, float width, uint32_t colour);
+// Its spawner: `count` instances a run, each heading along `velocity` (units a second) for `life`
+// seconds at full initial fade.
+ParticleElement makeMovingTrailSpawner(int32_t targetNode, float count, const float velocity[3], float life);
 // A container element (kind 3, or 8 for the spline container): its update options, the nodes it
 // owns as children and its emitters, each with its flags (rate mode in bits 0-2) and the
 // generators (spawners) it spawns through. Children and generators are named by their index in

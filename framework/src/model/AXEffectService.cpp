@@ -147,8 +147,14 @@ void stopEffectService() {
 
 void setEffectCamera(const AXCamera* camera) {
     EffectServiceState& state = effectService();
-    if (camera != nullptr && state.system != nullptr)
-        state.system->setCamera(camera->getCamera());
+    if (camera == nullptr || state.system == nullptr)
+        return;
+    state.system->setCamera(camera->getCamera());
+    // The graphics-processor particles collide with the shared depth target seen from this
+    // camera, decoded as the effect shader decodes it (with the viewport's depth range); the
+    // system's own copy of the camera outlives the frame's.
+    state.system->dispatchGpuParticles(state.sharedDepth, nullptr, &state.system->camera().getBlock(),
+                                       kSharedDepthKind, nullptr, nullptr, false, true);
 }
 
 void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t group, uint32_t) {

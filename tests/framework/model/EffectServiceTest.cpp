@@ -12,6 +12,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/material/EffectShader.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/system/StandInLog.h"
@@ -215,6 +216,29 @@ TEST_F(EffectServiceTest, GroupsOpenCloseAndDrawTheirListsFrameByFrame) {
 
     // No list holds graphics-particle objects: the draw pass adds nothing to the base.
     EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 0);
+}
+
+// The camera handed over each frame also hands the shared depth target to the graphics-processor
+// particles: the manager's depth collision sees it from the system's copy of the camera, decoded
+// with the viewport's depth range; a later depth target replaces it on the next frame.
+TEST_F(EffectServiceTest, TheFramesCameraHandsTheSharedDepthToTheParticlesDepthCollision) {
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    setSceneRenderTargets(nullptr, 0, depth);
+    ASSERT_TRUE(startEffectService());
+    vxgl::CDX11GPUParticleShaderManager* manager = getEffectSystem()->getGpuShaderManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getDepthTexture(), nullptr) << "nothing before the first camera";
+    setEffectCamera(nullptr);
+    EXPECT_EQ(manager->getDepthTexture(), nullptr);
+    AXCamera camera;
+    setEffectCamera(&camera);
+    EXPECT_EQ(manager->getDepthTexture(), depth);
+    EXPECT_EQ(manager->getCamera(), &getEffectSystem()->camera().getBlock());
+    EXPECT_EQ(manager->getDepthFormat(), 3);
+    stopEffectService();
+    setSceneRenderTargets(nullptr, 0, nullptr);
+    depth->release();
 }
 
 } // namespace

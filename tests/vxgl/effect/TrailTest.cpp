@@ -9,6 +9,9 @@
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/ElementKinds.h"
+#include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/EffectWords.h"
@@ -182,6 +185,63 @@ TEST_F(TrailTest, AnInstanceUpdateAgesAndExtendsItsTrail) {
     updateElement(element, 0.12f, 0);
     EXPECT_FLOAT_EQ(floatAt(instance + 108), 0.12f);
     EXPECT_EQ(ringAges(instance, 8).size(), 3u) << "one sample of 0.12 s and two at 0.05 s steps";
+}
+
+// The writer's moving ribbon: its set-up steps take the draw record, the spawn position and the
+// spawner's direction, life and width, and its physics hook carries the current point along, so
+// the ring grows upwards until the life runs out.
+TEST_F(TrailTest, AMovingTrailNodeGrowsAlongItsSpawnersDirectionUntilItsLifeEnds) {
+    installEffectElementKinds();
+    installSetupStepActions();
+    struct Uninstall {
+        ~Uninstall() {
+            for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
+                setEffectElementOps(kind, nullptr);
+        }
+    } uninstall;
+    particlefile::TrailDesc trail;
+    trail.capacity = 8;
+    trail.interval = 0.05f;
+    trail.fadeRate = 1.0f;
+    particlefile::ParticleBlock block;
+    block.nodes = {particlefile::makeMovingTrailNode(4, kElementFlagUpdated, trail, 6.0f, 0xFF80C0FFu)};
+    const float up[3] = {0.0f, 40.0f, 0.0f};
+    block.generators = {particlefile::makeMovingTrailSpawner(0, 1.0f, up, 0.5f)};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* element = body.node(0);
+    const S_EFFECT_ELEMENT_OPS& row = effectElementOps(4);
+    ASSERT_TRUE(row.createResources(element, &m_heap));
+    row.resetState(element, 0, 0, 0);
+    uint8_t* spawner = body.spawner(0);
+    resetSpawner(spawner);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float at[4] = {10.0f, 0.0f, 0.0f, 1.0f};
+    uint8_t* instance = spawnInstance(element, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(identity)),
+                                      uint64_t(uintptr_t(at)), 0, 0.0f);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(loadPointer(instance + kTrailDrawRecord + kTrailDrawCallback), reinterpret_cast<void*>(&drawRibbonStrip));
+    EXPECT_EQ(effectwords::loadU32(instance + kStripColour), 0xFF80C0FFu);
+    EXPECT_FLOAT_EQ(floatAt(instance + kStripWidth), 6.0f) << "the stored width times the run's scale 1";
+    EXPECT_FLOAT_EQ(floatAt(instance + kStripInitialFade), 1.0f);
+    EXPECT_FLOAT_EQ(floatAt(instance + kStripCurrent), 10.0f) << "placed at the spawn position";
+    updateElement(element, 0.1f, 0);
+    updateElement(element, 0.1f, 0);
+    updateElement(element, 0.1f, 0);
+    EXPECT_NEAR(floatAt(instance + kStripCurrent + 4), 12.0f, 1e-4f) << "40 a second for 0.3 s";
+    EXPECT_FLOAT_EQ(floatAt(instance + kStripCurrent), 10.0f);
+    const uint32_t entries = ringEntries(instance[kStripHead], instance[kStripTail], 8);
+    EXPECT_GE(entries, 4u);
+    float newest[4], oldest[4];
+    std::memcpy(newest, instance + kStripRing + kStripEntryBytes * instance[kStripTail], 16);
+    std::memcpy(oldest, instance + kStripRing + kStripEntryBytes * instance[kStripHead], 16);
+    EXPECT_GT(std::fabs(newest[1] - oldest[1]), 5.0f) << "the samples lie along the way it went";
+    EXPECT_EQ(countLiveInstances(element), 1);
+    updateElement(element, 0.1f, 0);
+    updateElement(element, 0.1f, 0);
+    updateElement(element, 0.1f, 0);
+    EXPECT_EQ(countLiveInstances(element), 0) << "half a second of life";
+    row.releaseResources(element, &m_heap);
 }
 
 TEST_F(TrailTest, SmoothingPlacesTheSamplesBetweenKeysOnTheCurve) {

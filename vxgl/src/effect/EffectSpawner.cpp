@@ -451,6 +451,12 @@ void readScaledVectorParameter(uint8_t* record, const float position[4], float o
         out[c] *= scale;
 }
 
+void readDirectionParameter(uint8_t* record, const float position[4], float out[4]) {
+    evalVectorAt(record, 56, position, out);
+}
+
+bool hasExpressionParameter(const uint8_t* record, uint32_t at) { return spawnerProgram(record, at) != nullptr; }
+
 void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]) {
     float v[4];
     evalVectorAt(record, 44, position, v);

@@ -318,6 +318,13 @@ uint32_t CEffectSystem::drawGpuParticles2ForPass(CDX11EffectDisplayList* list, v
     return drawGpuParticles2(list, targetA, targetB, targetC, targetD, effectOutputPass(family, flags, extra), base);
 }
 
+void CEffectSystem::dispatchGpuParticles(CDX11TextureBase* depth, CDX11TextureBase* normal, const S_CAMERA* camera,
+                                         int32_t depthFormat, const S_GPU_DEPTH_RECT* rect,
+                                         const S_GPU_DEPTH_VIEWPORT* viewport, bool wholeView, bool depthRange) {
+    if (m_gpuManager != nullptr)
+        m_gpuManager->setDepthSource(depth, normal, camera, depthFormat, rect, viewport, wholeView, depthRange);
+}
+
 uint32_t CEffectSystem::exportDisplayListDecals(CDX11EffectDisplayList* list, S_EFFECT_DECAL_TARGET& target) {
     return list != nullptr ? list->exportDecals(target) : 0;
 }

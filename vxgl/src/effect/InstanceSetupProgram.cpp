@@ -1,12 +1,18 @@
 // The instance set-up program: its two passes and the steps' sub-tables.
 #include "vxgl/effect/InstanceSetupProgram.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
+#include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/InstanceUpdate.h"
+#include "vxgl/effect/TrailHistory.h"
 
 namespace vxgl {
 
@@ -36,41 +42,85 @@ enum SetupField : int32_t {
 
 // The spawn context of one set-up pass; the finishing pass has only the parent.
 struct SetupContext {
-    const uint8_t* generator = nullptr;
+    uint8_t* generator = nullptr;
     Matrix4 spawnMatrix = Matrix4::identity();
     Vector4 spawnPosition{0.0f, 0.0f, 0.0f, 1.0f};
     uint8_t* parent = nullptr;
 };
 
-// The generator when none is installed.
-float genScale(const uint8_t* g) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->scale(g) : 1.0f;
+// --- The spawner's values ---
+
+// Parameter roles 0 to 7 read the parameters of these numbers.
+constexpr int32_t kParameterNumbers[8] = {4, 28, 29, 30, 40, 41, 31, 32};
+constexpr uint32_t kColourPrograms[4] = {92, 96, 100, 104};
+
+float readParameterX(uint8_t* g, int32_t number, const Vector4& position) {
+    const ExpressionParameterReader reader = findParameterReader(number);
+    if (reader == nullptr)
+        return 0.0f;
+    const float at[4] = {position[0], position[1], position[2], position[3]};
+    float out[4];
+    reader(g, at, out);
+    return out[0];
 }
-float genArea(const uint8_t* g) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->area(g) : 0.0f;
+
+float spawnerScale(uint8_t* g) { return g != nullptr ? effectwords::loadFloat(g + kSpawnerRunDone) : 1.0f; }
+float spawnerArea(uint8_t* g, const Vector4& position) {
+    return g != nullptr ? readParameterX(g, 28, position) : 0.0f;
 }
-float genParameter(const uint8_t* g, int32_t role) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->parameter(g, role) : 0.0f;
+float spawnerParameter(uint8_t* g, int32_t role, const Vector4& position) {
+    if (g == nullptr || role < 0 || role > 7)
+        return 0.0f;
+    return readParameterX(g, kParameterNumbers[role], position);
 }
-float genColour(const uint8_t* g, int32_t channel) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->colour(g, channel) : 1.0f;
+// A spawner without a colour program leaves the stored colour as it is.
+float spawnerColour(uint8_t* g, int32_t channel, const Vector4& position) {
+    if (g == nullptr || channel < 0 || channel > 3 || !hasExpressionParameter(g, kColourPrograms[channel]))
+        return 1.0f;
+    return readParameterX(g, 36 + channel, position);
 }
-Vector4 genDirection(const uint8_t* g) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->direction(g) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+Vector4 spawnerDirection(uint8_t* g, const Vector4& position) {
+    if (g == nullptr)
+        return Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float at[4] = {position[0], position[1], position[2], position[3]};
+    float out[4];
+    readDirectionParameter(g, at, out);
+    return Vector4(out[0], out[1], out[2], out[3]);
 }
-Vector4 genVelocity(const uint8_t* g) {
-    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->velocity(g) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+Vector4 spawnerVelocity(uint8_t* g, const Vector4& position) {
+    if (g == nullptr)
+        return Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float at[4] = {position[0], position[1], position[2], position[3]};
+    float out[4];
+    readScaledVectorParameter(g, at, out);
+    for (int c = 0; c < 3; ++c)
+        out[c] += effectwords::loadFloat(g + kSpawnerVelocity + 4 * c);
+    return Vector4(out[0], out[1], out[2], out[3]);
 }
-Matrix4 genMatrix(const uint8_t* g) {
+Matrix4 spawnerMatrix(uint8_t*) { return Matrix4::identity(); }
+uint32_t spawnerStartCell(uint8_t*) { return 0; }
+int32_t spawnerIndexOffset(uint8_t*) { return 0; }
+
+const S_SETUP_GENERATOR_OPS kSpawnerOps = {spawnerScale,     spawnerArea,   spawnerParameter,
+                                           spawnerColour,    spawnerDirection, spawnerVelocity,
+                                           spawnerMatrix,    spawnerStartCell, spawnerIndexOffset};
+
+const S_SETUP_GENERATOR_OPS& generatorOps() {
     const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
-    return ops != nullptr ? ops->matrix(g) : Matrix4::identity();
+    return ops != nullptr ? *ops : kSpawnerOps;
 }
+
+float genScale(const SetupContext& c) { return generatorOps().scale(c.generator); }
+float genArea(const SetupContext& c) { return generatorOps().area(c.generator, c.spawnPosition); }
+float genParameter(const SetupContext& c, int32_t role) {
+    return generatorOps().parameter(c.generator, role, c.spawnPosition);
+}
+float genColour(const SetupContext& c, int32_t channel) {
+    return generatorOps().colour(c.generator, channel, c.spawnPosition);
+}
+Vector4 genDirection(const SetupContext& c) { return generatorOps().direction(c.generator, c.spawnPosition); }
+Vector4 genVelocity(const SetupContext& c) { return generatorOps().velocity(c.generator, c.spawnPosition); }
+Matrix4 genMatrix(const SetupContext& c) { return generatorOps().matrix(c.generator); }
 
 uint8_t* setupField(uint8_t* node, uint8_t* instance, int32_t id) {
     const int32_t offset = attributeOffset(node, id);
@@ -182,7 +232,7 @@ void placeLocalFromSpawn(uint8_t* node, uint8_t* instance, const SetupContext& c
 void placeMatrices(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
     uint8_t* w = setupField(node, instance, SF_WORLD);
     uint8_t* a = setupField(node, instance, SF_LOCAL);
-    const Matrix4 own = genMatrix(c.generator);
+    const Matrix4 own = genMatrix(c);
     Matrix4 placed = times(own, c.spawnMatrix);
     placed.row(3) = c.spawnPosition;
     Matrix4 parent;
@@ -300,7 +350,7 @@ void setupDirection(uint8_t* node, uint8_t* instance, const SetupContext& c, int
     uint8_t* d = setupField(node, instance, SF_DIRECTION);
     if (d == nullptr || variant < 0 || variant > 2)
         return;
-    Vector4 direction = genDirection(c.generator);
+    Vector4 direction = genDirection(c);
     Matrix4 parent;
     if (variant == 0 && parentMatrix(c.parent, &parent))
         direction = turned(direction, parent);
@@ -313,7 +363,7 @@ void setupVelocity(uint8_t* node, uint8_t* instance, const SetupContext& c, int3
     uint8_t* v = setupField(node, instance, SF_VELOCITY);
     if (v == nullptr || variant < 0 || variant > 2)
         return;
-    Vector4 velocity = genVelocity(c.generator);
+    Vector4 velocity = genVelocity(c);
     if (variant <= 1)
         velocity = turned(velocity, c.spawnMatrix);
     Matrix4 parent;
@@ -345,11 +395,11 @@ void setupExpressionField(uint8_t* node, uint8_t* instance, const SetupContext& 
     if (operand < 0 || operand > 7)
         return;
     if (uint8_t* at = setupField(node, instance, kParameterFields[operand]))
-        setupStoreFloat(at, genParameter(c.generator, operand));
+        setupStoreFloat(at, genParameter(c, operand));
 }
 
 // Colour bytes of field 1: operand 0 red (byte 2), 1 green (byte 1), 2 blue (byte 0), 3 alpha (byte 3).
-constexpr int32_t kColourByte[4] = {2, 1, 0, 3};
+constexpr int32_t kColourByteOf[4] = {2, 1, 0, 3};
 
 void unpackColour(uint8_t* node, uint8_t* instance, int32_t operand) {
     if (operand < 0 || operand > 3)
@@ -357,7 +407,7 @@ void unpackColour(uint8_t* node, uint8_t* instance, int32_t operand) {
     uint8_t* packed = setupField(node, instance, SF_COLOUR);
     uint8_t* channel = setupField(node, instance, SF_RED + operand);
     if (packed != nullptr && channel != nullptr)
-        setupStoreFloat(channel, unpackColourByte(packed[kColourByte[operand]]));
+        setupStoreFloat(channel, unpackColourByte(packed[kColourByteOf[operand]]));
 }
 
 void packColour(uint8_t* node, uint8_t* instance, int32_t operand) {
@@ -366,7 +416,7 @@ void packColour(uint8_t* node, uint8_t* instance, int32_t operand) {
     uint8_t* packed = setupField(node, instance, SF_COLOUR);
     uint8_t* channel = setupField(node, instance, SF_RED + operand);
     if (packed != nullptr && channel != nullptr)
-        packed[kColourByte[operand]] = packColourChannel(setupLoadFloat(channel));
+        packed[kColourByteOf[operand]] = packColourChannel(setupLoadFloat(channel));
 }
 
 void scaleStoredFloat(uint8_t* node, uint8_t* instance, int32_t id, float s) {
@@ -388,6 +438,8 @@ void scaleStoredVector(uint8_t* node, uint8_t* instance, int32_t id, float k) {
     setupStoreVector(at, v);
 }
 
+void resetAnimationEntry(uint8_t* node, uint8_t* instance, int32_t entry);
+
 void scaledParameters(uint8_t* node, uint8_t* instance, int32_t operand, float s) {
     if (operand >= 1 && operand <= 3) {
         for (int32_t i = 0; i < operand; ++i)
@@ -397,7 +449,7 @@ void scaledParameters(uint8_t* node, uint8_t* instance, int32_t operand, float s
     } else if (operand >= 5 && operand <= 8) {
         unpackColour(node, instance, operand - 5);
     }
-    // Entries 9 to 11 restart animation state in the draw record of the node's kind.
+    resetAnimationEntry(node, instance, operand);
 }
 
 void pivotStep(uint8_t* node, uint8_t* instance, float s) {
@@ -418,14 +470,14 @@ void pivotStep(uint8_t* node, uint8_t* instance, float s) {
 
 void areaStep(uint8_t* node, uint8_t* instance, const SetupContext& c, float s) {
     const uint8_t* scalar = setupField(node, instance, SF_AREA_SCALAR);
-    float area = scalar != nullptr ? setupLoadFloat(scalar) : genArea(c.generator);
+    float area = scalar != nullptr ? setupLoadFloat(scalar) : genArea(c);
     if ((elementFlags(node) & kNodeFlagUnscaled) == 0)
         area = s * s * area;
     scaleStoredVector(node, instance, SF_AREA_VECTOR, area);
 }
 
 void setupScaled(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t op, int32_t operand) {
-    const float s = genScale(c.generator);
+    const float s = genScale(c);
     const float listScale = (elementFlags(node) & kNodeFlagUnscaled) != 0 ? 1.0f : s;
     scaledParameters(node, instance, operand, listScale);
     if (op == SETUP_SCALED_PARAMETERS_PIVOT || op == SETUP_SCALED_PARAMETERS_PIVOT_AREA)
@@ -438,7 +490,7 @@ void setupColourExpression(uint8_t* node, uint8_t* instance, const SetupContext&
     if (operand < 0 || operand > 3)
         return;
     if (uint8_t* at = setupField(node, instance, SF_RED + operand))
-        setupStoreFloat(at, genColour(c.generator, operand));
+        setupStoreFloat(at, genColour(c, operand));
 }
 
 // --- Pairs ---
@@ -520,6 +572,170 @@ void setupParentRotation(uint8_t* node, uint8_t* instance, const SetupContext& c
     setupStoreMatrix(at, transposed);
 }
 
+// --- Draw records (op 0) and the animation resets (op 16, scaled entries 9 to 11) ---
+
+// Draw kinds: 0 and 1 the quads, 3 the textured strip, 4 the plain strip, 5 the blade (the wider
+// strip record), 6 the mesh; the others have no draw record of their own here. Where the fields
+// lie comes from the element's kind.
+enum DrawKind : int32_t { DRAW_QUAD, DRAW_ORIENTED_QUAD, DRAW_TEXTURED_STRIP = 3, DRAW_STRIP, DRAW_BLADE, DRAW_MESH };
+
+constexpr uint32_t kDrawHeader = kParameterRenderState;
+constexpr uint32_t kDrawHeaderIndex = kParameterExtraState;
+constexpr uint32_t kDrawCallbackWords = 48;
+constexpr uint32_t kDrawRecordEnd = 64;
+// The quad's further stored word, copied when the record's primitive class is 0.
+constexpr uint32_t kQuadExtraWord = 60;
+
+bool drawKindShowsRect(int32_t kind) { return kind == DRAW_QUAD || kind == DRAW_ORIENTED_QUAD || kind == DRAW_MESH; }
+bool drawKindHasCallback(int32_t kind) { return kind >= DRAW_TEXTURED_STRIP && kind <= DRAW_BLADE; }
+
+// The element's draw fields when its record holds all of them (and the header with the callback
+// words); false otherwise.
+bool drawFieldsOf(uint8_t* node, S_LEAF_DRAW_FIELDS* fields) {
+    if (!leafDrawFields(elementKind(node), fields) || elementParameters(node) == nullptr)
+        return false;
+    int64_t need = kDrawRecordEnd;
+    auto holds = [&](int32_t at, int32_t bytes) {
+        if (at >= 0)
+            need = std::max<int64_t>(need, int64_t(at) + bytes);
+    };
+    holds(fields->colour, 4);
+    holds(fields->timeRecord, 16);
+    holds(fields->rect, 16);
+    holds(fields->secondStart, 1);
+    holds(fields->secondCurrent, 1);
+    return instanceRecordSize(node) >= need;
+}
+
+const uint8_t* patternAnimator(uint8_t* node, const S_LEAF_DRAW_FIELDS& fields) {
+    return fields.animator && fields.timeRecord >= 0 ? resolveLink(node, kLeafPatternAnimator) : nullptr;
+}
+
+void writeCellRect(const uint8_t* animator, uint8_t* instance, const S_LEAF_DRAW_FIELDS& fields, uint32_t cell) {
+    if (fields.rect < 0)
+        return;
+    float rect[4];
+    cellAnimationOps(effectwords::load32(animator + kCellMode)).getCellRect(animator, rect, cell, 0.0f);
+    std::memcpy(instance + fields.rect, rect, sizeof rect);
+}
+
+// The cell state starts at the generator's start cell with time 0; kinds that show a textured
+// rectangle get the rectangle of that cell at time 0.
+void startCell(uint8_t* node, uint8_t* instance, const SetupContext& c, const S_LEAF_DRAW_FIELDS& fields,
+               bool withRect) {
+    const uint8_t* animator = patternAnimator(node, fields);
+    if (animator == nullptr)
+        return;
+    S_CELL_STATE state;
+    std::memcpy(&state, instance + fields.timeRecord, sizeof state);
+    cellAnimationOps(effectwords::load32(animator + kCellMode)).setCell(animator, &state, generatorOps().startCell(c.generator));
+    state.time = 0.0f;
+    std::memcpy(instance + fields.timeRecord, &state, sizeof state);
+    if (withRect)
+        writeCellRect(animator, instance, fields, state.start);
+}
+
+// The frame of the start cell in the second animator, into both of its bytes.
+void startSecondFrame(uint8_t* node, uint8_t* instance, const S_LEAF_DRAW_FIELDS& fields) {
+    const uint8_t* second = resolveLink(node, kLeafSecondAnimator);
+    if (second == nullptr || fields.secondStart < 0 || fields.secondCurrent < 0 || fields.timeRecord < 0)
+        return;
+    S_CELL_STATE state;
+    std::memcpy(&state, instance + fields.timeRecord, sizeof state);
+    const float frame = cellAnimationOps(effectwords::load32(second + kCellMode)).cellToFrame(second, state.start);
+    const uint8_t byte = uint8_t(std::clamp(frame >= 0.0f && frame < 256.0f ? int32_t(frame) : frame < 0.0f ? 0 : 255, 0, 255));
+    instance[fields.secondStart] = byte;
+    instance[fields.secondCurrent] = byte;
+}
+
+uint8_t scaledColourByte(uint8_t stored, float factor) {
+    const float v = factor * float(stored);
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 255.0f ? 255 : uint8_t(int32_t(v));
+}
+
+// The stored colour bytes times the generator's colour factors (byte 2 red, 1 green, 0 blue, 3
+// alpha), each limited to 0..255 and truncated.
+void drawColour(uint8_t* node, uint8_t* instance, const SetupContext& c, const S_LEAF_DRAW_FIELDS& fields) {
+    if (fields.colour < 0)
+        return;
+    const uint8_t* stored = elementParameters(node) + fields.colour;
+    uint8_t* out = instance + fields.colour;
+    for (int32_t channel = 0; channel < 4; ++channel) {
+        const int32_t byte = kColourByteOf[channel];
+        out[byte] = scaledColourByte(stored[byte], genColour(c, channel));
+    }
+}
+
+void setupDrawRecord(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t kind) {
+    if (kind < DRAW_QUAD || kind > DRAW_MESH || kind == 2)
+        return;
+    S_LEAF_DRAW_FIELDS fields;
+    if (!drawFieldsOf(node, &fields))
+        return;
+    const uint8_t* parameters = elementParameters(node);
+    // Header: three words as stored, the fourth with the generator's index offset added to its low half.
+    std::memcpy(instance + kDrawHeader, parameters + kDrawHeader, 12);
+    uint32_t fourth = effectwords::loadU32(parameters + kDrawHeaderIndex);
+    fourth = (fourth & 0xFFFF0000u) | ((fourth + uint32_t(generatorOps().indexOffset(c.generator))) & 0xFFFFu);
+    std::memcpy(instance + kDrawHeaderIndex, &fourth, 4);
+    if (drawKindHasCallback(kind))
+        std::memcpy(instance + kDrawCallbackWords, parameters + kDrawCallbackWords, kDrawRecordEnd - kDrawCallbackWords);
+    if (kind != DRAW_STRIP)
+        startCell(node, instance, c, fields, drawKindShowsRect(kind));
+    if (kind == DRAW_TEXTURED_STRIP || kind == DRAW_BLADE)
+        startSecondFrame(node, instance, fields);
+    drawColour(node, instance, c, fields);
+    if (kind == DRAW_QUAD) {
+        int16_t primitiveClass;
+        std::memcpy(&primitiveClass, parameters + kDrawHeader, 2);
+        if (primitiveClass == 0)
+            std::memcpy(instance + kQuadExtraWord, parameters + kQuadExtraWord, 4);
+    }
+}
+
+// Scaled entries 9 and 10: the trail history of the strip record and of the blade record starts
+// again (head and tail 0, the first entry's age -1).
+void resetTrailState(uint8_t* node, uint8_t* instance, bool blade) {
+    if (instanceRecordSize(node) < int32_t((blade ? kBladeRing + kBladeEntryBytes : kStripRing + kStripEntryBytes)))
+        return;
+    if (blade)
+        clearBladeHistory(instance);
+    else
+        clearStripHistory(instance);
+}
+
+void resetAnimationEntry(uint8_t* node, uint8_t* instance, int32_t entry) {
+    if (entry == 9 || entry == 10)
+        resetTrailState(node, instance, entry == 10);
+}
+
+void finishDrawRecord(uint8_t* node, uint8_t* instance, int32_t kind) {
+    if (kind < DRAW_QUAD || kind > DRAW_MESH || kind == 2)
+        return;
+    S_LEAF_DRAW_FIELDS fields;
+    if (!drawFieldsOf(node, &fields))
+        return;
+    if (kind != DRAW_STRIP) {
+        if (const uint8_t* animator = patternAnimator(node, fields)) {
+            S_CELL_STATE state;
+            std::memcpy(&state, instance + fields.timeRecord, sizeof state);
+            state.current = float(state.start);
+            state.time = 0.0f;
+            std::memcpy(instance + fields.timeRecord, &state, sizeof state);
+            if (drawKindShowsRect(kind))
+                writeCellRect(animator, instance, fields, state.start);
+        }
+    }
+    if (kind == DRAW_TEXTURED_STRIP || kind == DRAW_BLADE) {
+        if (fields.secondStart >= 0 && fields.secondCurrent >= 0)
+            instance[fields.secondCurrent] = instance[fields.secondStart];
+    }
+    if (drawKindHasCallback(kind))
+        resetTrailState(node, instance, elementKind(node) == 6);
+}
+
 void runSetupStep(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t op, int32_t operand) {
     switch (op) {
     case SETUP_PLACEMENT:
@@ -564,14 +780,22 @@ void runSetupStep(uint8_t* node, uint8_t* instance, const SetupContext& c, int32
     case SETUP_PARENT_ROTATION:
         setupParentRotation(node, instance, c, operand);
         break;
+    case SETUP_DRAW_RECORD:
+        setupDrawRecord(node, instance, c, operand);
+        break;
+    case SETUP_RESET_STATE:
+        resetAnimationEntry(node, instance, operand);
+        break;
     default:
-        // The draw record (op 0) and the state resets (op 16) belong to the node kinds' records.
         break;
     }
 }
 
 void runFinishStep(uint8_t* node, uint8_t* instance, int32_t op, int32_t operand) {
     switch (op) {
+    case SETUP_DRAW_RECORD:
+        finishDrawRecord(node, instance, operand);
+        break;
     case SETUP_PLACEMENT:
         finishPlacement(node, instance, operand);
         break;
@@ -739,7 +963,7 @@ uint8_t packColourChannel(float value) {
     return uint8_t(int32_t(scaled));
 }
 
-void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
+void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, uint8_t* generator,
                      const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent) {
     if (program == nullptr)
         return;
@@ -770,7 +994,7 @@ void runSetupStepAction(uint8_t* element, uint8_t* record, int32_t argument, int
         return;
     }
     SetupContext context;
-    context.generator = reinterpret_cast<const uint8_t*>(uintptr_t(arguments[0]));
+    context.generator = reinterpret_cast<uint8_t*>(uintptr_t(arguments[0]));
     if (const auto* matrix = reinterpret_cast<const float*>(uintptr_t(arguments[1])))
         std::memcpy(context.spawnMatrix.raw(), matrix, sizeof(float) * 16);
     if (const auto* position = reinterpret_cast<const float*>(uintptr_t(arguments[2])))

@@ -170,6 +170,16 @@ int32_t kindStepRecordBytes(int32_t kind, uint32_t ringCapacity) {
     }
 }
 
+bool leafDrawFields(int32_t kind, S_LEAF_DRAW_FIELDS* out) {
+    if (!hasLeafStep(kind))
+        return false;
+    const LeafLayout& layout = kLeafLayouts[kind];
+    // The opacity byte is the high byte of the colour word.
+    *out = S_LEAF_DRAW_FIELDS{layout.timeRecord, layout.opacityByte >= 3 ? layout.opacityByte - 3 : -1, layout.rect,
+                              layout.secondStart, layout.secondCurrent, layout.animator};
+    return true;
+}
+
 void setInstanceDrawn(uint8_t* instance, bool drawn) {
     instance[kInstanceFlags] = drawn ? uint8_t(instance[kInstanceFlags] | kInstanceDraw)
                                      : uint8_t(instance[kInstanceFlags] & ~kInstanceDraw);

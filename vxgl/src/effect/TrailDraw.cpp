@@ -3,6 +3,7 @@
 #include "vxgl/effect/TrailDraw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -213,7 +214,17 @@ void scaleOpacity(uint32_t* colour, float factor) {
     *colour = (*colour & 0x00FFFFFFu) | (uint32_t(std::clamp(truncToInt32(alpha), 0, 255)) << 24);
 }
 
+// Strips drawn with at least two samples (a trail that has grown), over the process.
+std::atomic<uint64_t> g_grownStrips{0};
+
+void countGrownStrip(uint32_t vertices) {
+    if (vertices >= 4)
+        g_grownStrips.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
+
+uint64_t grownTrailStripsDrawn() { return g_grownStrips.load(std::memory_order_relaxed); }
 
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent) {
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(instance + kTrailDrawRecord);
@@ -229,6 +240,7 @@ bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& w
     S_EFFECT_VERTEX* vertices = stagingVertices();
     const uint32_t n = ribbonStripVertices(element, instance, stripView(element, instance, kRibbonPattern, writer, parent),
                                            a, vertices, kMaxPrimitiveVertices);
+    countGrownStrip(n);
     emitPrimitive(writer, payload, vertices, n, kTopologyStrip);
     return true;
 }
@@ -238,6 +250,7 @@ bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& wri
     const float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kStripColour));
     S_EFFECT_VERTEX* vertices = stagingVertices();
     const uint32_t n = lineStripVertices(element, instance, a, vertices, kMaxPrimitiveVertices);
+    countGrownStrip(n);
     // Lines carry no material.
     writer.setMaterialEnabled(false);
     emitPrimitive(writer, payload, vertices, n, kTopologyList);
@@ -259,6 +272,7 @@ bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& wr
     S_EFFECT_VERTEX* vertices = stagingVertices();
     const uint32_t n = bladeStripVertices(element, instance, stripView(element, instance, kBladePattern, writer, parent), a, vertices,
                                           kMaxPrimitiveVertices);
+    countGrownStrip(n);
     emitPrimitive(writer, payload, vertices, n, kTopologyStrip);
     return true;
 }

@@ -62,6 +62,8 @@ const EffectServiceStats& getEffectServiceStats();
 bool startEffectService();
 void stopEffectService();
 
+// The camera handed over each frame; it also hands the shared depth target, seen from this camera,
+// to the graphics-processor particles' depth collision.
 void setEffectCamera(const AXCamera* camera);
 // Draws the group's list (its closed frame) with the effect shader, the scene copy bound to pixel
 // texture 0 of the context.

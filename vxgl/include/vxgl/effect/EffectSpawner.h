@@ -153,6 +153,10 @@ ExpressionParameterReader findParameterReader(int32_t number);
 // Readers called directly: the scalar at 76, and the vector at 56 scaled by the scalar at 60.
 void readScalarParameter(uint8_t* record, const float position[4], float out[4]);
 void readScaledVectorParameter(uint8_t* record, const float position[4], float out[4]);
+// The vector program at 56 alone (with the position): the direction the scaled reader scales.
+void readDirectionParameter(uint8_t* record, const float position[4], float out[4]);
+// Whether the record links a program at `at` (the readers read zeros for one it lacks).
+bool hasExpressionParameter(const uint8_t* record, uint32_t at);
 // The vector program at 44 (with the position) turned by the 3x3 part of matrix, multiplied by
 // the float at 124, moved by the floats at 128 to 136; w 0.
 void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]);

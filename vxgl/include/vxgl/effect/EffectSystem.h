@@ -27,6 +27,9 @@ namespace vxgl {
 class CCollisionBroadPhase;
 class CDX11GraphicsDevice;
 class CDX11GPUParticleShaderManager;
+class CDX11TextureBase;
+struct S_GPU_DEPTH_RECT;
+struct S_GPU_DEPTH_VIEWPORT;
 class CEffectCollisionScene;
 class CEffectData;
 class CEffectObject;
@@ -129,6 +132,13 @@ public:
                                         int32_t base);
     uint32_t drawGpuParticles2ForPass(CDX11EffectDisplayList* list, void* targetA, void* targetB, void* targetC,
                                       void* targetD, int32_t family, int32_t flags, bool extra, int32_t base);
+
+    // Hands the scene depth to the GPU particle shader manager's depth-collision pass: the depth
+    // and normal textures, the camera, the depth format, the rectangle and viewport (null: the
+    // manager's defaults), the whole-view and depth-range switches. Nothing without a manager.
+    void dispatchGpuParticles(CDX11TextureBase* depth, CDX11TextureBase* normal, const S_CAMERA* camera,
+                              int32_t depthFormat, const S_GPU_DEPTH_RECT* rect, const S_GPU_DEPTH_VIEWPORT* viewport,
+                              bool wholeView, bool depthRange);
 
     // The decal export of a list: 0 for a null list, else the count written.
     static uint32_t exportDisplayListDecals(CDX11EffectDisplayList* list, S_EFFECT_DECAL_TARGET& target);

@@ -7,6 +7,13 @@
 // signed 16-bit operand (the variant inside the step's sub-table) in its high half; the element
 // runtime's action lists have this form, with the action number one above the opcode.
 //
+// Op 0 fills the draw record of the element's kind by its draw kind (the operand): 0 and 1 the
+// quads (header, start cell with its rectangle, colour; kind 0 also its further stored word), 3
+// the textured strip and 5 the blade (header, callback words, start cell, the second animator's
+// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1); its
+// finishing pass restarts the cell and the trail. Op 16 and scaled entries 9 and 10 restart the
+// strip's and the blade's trail.
+//
 // Steps name fields by id through the node's field table (-1: absent); a step whose field is
 // absent, or whose operand is outside its sub-table, does nothing. The node's parameter block
 // holds the stored initial values at the same offsets as the instance record.
@@ -47,19 +54,28 @@ inline constexpr int32_t kSetupFieldIds = 76;
 inline constexpr uint32_t kNodeFlagUnscaled = 1u << 17;
 inline constexpr uint32_t kNodeFlagUnscaledPivot = 1u << 18;
 
-// What the spawning generator supplies to the steps. Until the particle generator installs its
-// own, the scale is 1, the area, parameters, direction and velocity are 0, the colour factors 1
-// and the generator's matrix the identity.
+// What the spawning generator (a spawner record) supplies to the steps, given the spawn position.
+// By default the spawner's own fields and expression parameters answer:
+// - scale: the run's scale, the float at 124 (1 outside an emitter's hand-over or a child run);
+// - area: the x of parameter 28 (the program at 64);
+// - parameter role 0 to 7: the x of parameters 4, 28, 29, 30, 40, 41 (always 1), 31 and 32;
+// - colour channel 0 to 3: the x of parameters 36 to 39 (the programs at 92 to 104), 1 without one;
+// - direction: the vector program at 56; velocity: that vector times the scalar at 60, plus the
+//   velocity handed to the run (128);
+// - matrix: the identity (the shape transform is already part of the spawn matrix);
+// - start cell and index offset: 0 (the spawner holds no base or range for them).
+// Without a generator the scale is 1, the area, parameters, direction and velocity 0, the colour
+// factors 1 and the matrix the identity. setSetupGeneratorOps replaces them (null: the default).
 struct S_SETUP_GENERATOR_OPS {
-    float (*scale)(const uint8_t* generator);
-    float (*area)(const uint8_t* generator);
-    // Roles 0 to 7 of the parameter expressions step.
-    float (*parameter)(const uint8_t* generator, int32_t role);
-    // Channel 0 to 3: red, green, blue, alpha.
-    float (*colour)(const uint8_t* generator, int32_t channel);
-    Vector4 (*direction)(const uint8_t* generator);
-    Vector4 (*velocity)(const uint8_t* generator);
-    Matrix4 (*matrix)(const uint8_t* generator);
+    float (*scale)(uint8_t* generator);
+    float (*area)(uint8_t* generator, const Vector4& position);
+    float (*parameter)(uint8_t* generator, int32_t role, const Vector4& position);
+    float (*colour)(uint8_t* generator, int32_t channel, const Vector4& position);
+    Vector4 (*direction)(uint8_t* generator, const Vector4& position);
+    Vector4 (*velocity)(uint8_t* generator, const Vector4& position);
+    Matrix4 (*matrix)(uint8_t* generator);
+    uint32_t (*startCell)(uint8_t* generator);
+    int32_t (*indexOffset)(uint8_t* generator);
 };
 void setSetupGeneratorOps(const S_SETUP_GENERATOR_OPS* ops);
 
@@ -84,7 +100,7 @@ float unpackColourByte(uint32_t byte);
 uint8_t packColourChannel(float value);
 
 // The set-up pass, first step to last. parent is the emitting emitter's locator, or null.
-void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
+void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, uint8_t* generator,
                      const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent);
 // Registers the set-up steps as the element actions 1 to 20 (action n runs step n - 1 with the
 // action's argument as its operand), so that spawning an instance places and fills it. The fourth

@@ -122,4 +122,17 @@ inline uint8_t* instanceDrawEntry(uint8_t* instance) { return instance + 24; }
 // `ringCapacity` entries).
 int32_t kindStepRecordBytes(int32_t kind, uint32_t ringCapacity);
 
+// Where a leaf kind's instance keeps the fields its draw record starts with (-1: none): the
+// pattern time record, the packed colour word, the texture rectangle and the two frame bytes of
+// the second animator (start, current). False for the kinds without a leaf step.
+struct S_LEAF_DRAW_FIELDS {
+    int32_t timeRecord;
+    int32_t colour;
+    int32_t rect;
+    int32_t secondStart;
+    int32_t secondCurrent;
+    bool animator;
+};
+bool leafDrawFields(int32_t kind, S_LEAF_DRAW_FIELDS* out);
+
 } // namespace vxgl

@@ -39,6 +39,9 @@ using TrailDrawCallback = bool (*)(uint8_t* context, uint8_t* instance, CEffectV
 // the drawable lies in, the renderer's vertex writer and no parent matrix. A drawable whose
 // callback slot holds none of the ribbon, line and blade callbacks draws nothing.
 void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable);
+// The ribbon, line and blade strips drawn so far in the process with at least two samples (a
+// trail that has grown); the run summary prints it.
+uint64_t grownTrailStripsDrawn();
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
