@@ -745,19 +745,24 @@ layoutfile::LayoutDescription nurtureLayout() {
     for (const char* pane : {"Pic_nurture_panel", "Pic_nurture_field"})
         hangPane(d, pane, "Root_playscreen");
     // The monster moves from its field's middle, up to 350 units to either side and 150 up.
-    layoutfile::LayoutPaneDescription field = {"Null_nurture_field", 0, false, 0, 0, 0x11, 1, {}, 0.0f, 212.0f};
+    layoutfile::LayoutPaneDescription field = {
+        "Null_nurture_field", 0, false, 0, 0, 0x11, 1, {}, 0.0f, 212.0f};
     field.scale = kNurtureFieldScale;
     d.panes.push_back(field);
     hangPane(d, "Null_nurture_field", "Root_playscreen");
-    d.panes.push_back({"tex_monster_image", 1, false, 300, 300, 0x11, 1, {}, 0.0f, 0.0f, "17_nurture_tex_00"});
+    d.panes.push_back(
+        {"tex_monster_image", 1, false, 300, 300, 0x11, 1, {}, 0.0f, 0.0f, "17_nurture_tex_00"});
     hangPane(d, "tex_monster_image", "Null_nurture_field");
-    d.panes.push_back({"tex_monster_image_0000", 1, false, 64, 64, 0x11, 1, {}, 140.0f, 250.0f, "17_nurture_tex_00"});
-    d.panes.push_back({"tex_monster_name", 1, false, 200, 32, 0x11, 1, {}, 0.0f, 150.0f, "17_nurture_tex_10"});
+    d.panes.push_back(
+        {"tex_monster_image_0000", 1, false, 64, 64, 0x11, 1, {}, 140.0f, 250.0f, "17_nurture_tex_00"});
+    d.panes.push_back(
+        {"tex_monster_name", 1, false, 200, 32, 0x11, 1, {}, 0.0f, 150.0f, "17_nurture_tex_10"});
     for (const char* pane : {"tex_monster_image_0000", "tex_monster_name"})
         hangPane(d, pane, "Root_playscreen");
     // The parameter rows: the name on the left, the track, the gauge panes (hidden until the status
     // shows them) and the full parameter's star or dot on the right.
-    static const char16_t* const kParamNames[kNurtureParams] = {u"VIT", u"CHARM", u"WIT", u"STRESS", u"GROWTH"};
+    static const char16_t* const kParamNames[kNurtureParams] = {u"VIT", u"CHARM", u"WIT", u"STRESS",
+                                                                u"GROWTH"};
     for (int p = 0; p < kNurtureParams; ++p) {
         const float y = 112.0f - 32.0f * float(p);
         const std::string label = numberedName("Txt_nurture_param_%d", p);
@@ -774,14 +779,34 @@ layoutfile::LayoutDescription nurtureLayout() {
             for (int variant = 1; variant <= 3; ++variant) {
                 char name[32];
                 std::snprintf(name, sizeof name, "status_acc_%02d_00%2d", variant, kNurtureGaugeFirst[p] + l);
-                static const char* const kLooks[3] = {"nurture_gauge_kept", "nurture_gauge_lost", "nurture_gauge_gained"};
-                d.panes.push_back({name, 1, true, width, 12, 0x11, 1, {}, -50.0f + float(width) / 2.0f + step * float(l),
-                                   y, kLooks[variant - 1]});
+                static const char* const kLooks[3] = {"nurture_gauge_kept", "nurture_gauge_lost",
+                                                      "nurture_gauge_gained"};
+                d.panes.push_back({name,
+                                   1,
+                                   true,
+                                   width,
+                                   12,
+                                   0x11,
+                                   1,
+                                   {},
+                                   -50.0f + float(width) / 2.0f + step * float(l),
+                                   y,
+                                   kLooks[variant - 1]});
                 hangPane(d, name, "Root_playscreen");
             }
         if (p < 4) {
-            d.panes.push_back({numberedName("star%04d", p + 1), 1, true, 22, 22, 0x11, 1, {}, 156.0f, y, "nurture_star"});
-            d.panes.push_back({numberedName("17_text_n02_%02d", p + 1), 1, true, 12, 12, 0x11, 1, {}, 156.0f, y,
+            d.panes.push_back(
+                {numberedName("star%04d", p + 1), 1, true, 22, 22, 0x11, 1, {}, 156.0f, y, "nurture_star"});
+            d.panes.push_back({numberedName("17_text_n02_%02d", p + 1),
+                               1,
+                               true,
+                               12,
+                               12,
+                               0x11,
+                               1,
+                               {},
+                               156.0f,
+                               y,
                                "nurture_dot"});
             hangPane(d, numberedName("star%04d", p + 1), "Root_playscreen");
             hangPane(d, numberedName("17_text_n02_%02d", p + 1), "Root_playscreen");
@@ -798,13 +823,12 @@ layoutfile::LayoutDescription nurtureLayout() {
     // look.
     const char* groups[3] = {"a", "b", "c"};
     const int items[3] = {2, 3, 1};
-    static const char* const kHighlights[3][3] = {{"17_text_n01_hilight01", "17_text_n01_hilight02", nullptr},
-                                                  {"17_text_n01_hilight01_0001", "17_text_n01_hilight01_0002",
-                                                   "17_text_n01_hilight01_0003"},
-                                                  {"17_text_n01_hilight01_0004", nullptr, nullptr}};
-    static const char* const kItemPictures[3][2] = {{"nurture_item_start", "nurture_item_leave"},
-                                                    {nullptr, nullptr},
-                                                    {"nurture_item_next", nullptr}};
+    static const char* const kHighlights[3][3] = {
+        {"17_text_n01_hilight01", "17_text_n01_hilight02", nullptr},
+        {"17_text_n01_hilight01_0001", "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003"},
+        {"17_text_n01_hilight01_0004", nullptr, nullptr}};
+    static const char* const kItemPictures[3][2] = {
+        {"nurture_item_start", "nurture_item_leave"}, {nullptr, nullptr}, {"nurture_item_next", nullptr}};
     for (int g = 0; g < 3; ++g) {
         const std::string root = std::string("Null_") + groups[g];
         d.panes.push_back({root, 0, false});
@@ -812,7 +836,8 @@ layoutfile::LayoutDescription nurtureLayout() {
         if (g == 1) {
             // The question on a panel of its own, which covers the last opening page still set
             // below it.
-            d.panes.push_back({"Pic_nurture_question", 1, false, 344, 100, 0x11, 1, {}, 0.0f, -150.0f, "phone_list_frame"});
+            d.panes.push_back(
+                {"Pic_nurture_question", 1, false, 344, 100, 0x11, 1, {}, 0.0f, -150.0f, "phone_list_frame"});
             d.panes.push_back(placedTextBox("txt_text", 340, 96, 0.0f, -150.0f));
             hangPane(d, "Pic_nurture_question", root);
             hangPane(d, "txt_text", root);
@@ -827,14 +852,24 @@ layoutfile::LayoutDescription nurtureLayout() {
                 hangPane(d, row, root);
                 rowY = 0.0f;
             }
-            d.panes.push_back({kHighlights[g][i - 1], 1, false, 340, 36, 0x11, 1, {}, 0.0f, rowY, "phone_row_hilight"});
+            d.panes.push_back(
+                {kHighlights[g][i - 1], 1, false, 340, 36, 0x11, 1, {}, 0.0f, rowY, "phone_row_hilight"});
             hangPane(d, kHighlights[g][i - 1], row);
             for (const char* variant : {"on", "off"}) {
                 const bool on = variant[1] == 'n';
                 char name[48];
                 std::snprintf(name, sizeof name, "17_text_acc%02d_%s_%s", i, groups[g], variant);
                 const int16_t side = on ? 16 : 10;
-                d.panes.push_back({name, 1, false, side, side, 0x11, 1, {}, -150.0f, rowY,
+                d.panes.push_back({name,
+                                   1,
+                                   false,
+                                   side,
+                                   side,
+                                   0x11,
+                                   1,
+                                   {},
+                                   -150.0f,
+                                   rowY,
                                    on ? "phone_play_mark" : "nurture_dot"});
                 hangPane(d, name, row);
                 std::snprintf(name, sizeof name, "17_text_n01_%s_%02d_%s", groups[g], i, variant);
@@ -877,10 +912,10 @@ DemoTextures texturesOf(const std::string& layout) {
     if (layout == "00x_battle_2nd_menu_SL")
         return {{"skill_cursor"}, {"cmn_cursor"}};
     if (layout == "17_nurture") {
-        std::vector<std::string> pictures = {"phone_band",         "phone_list_frame",     "phone_row_hilight",
-                                             "phone_play_mark",    "nurture_field",        "nurture_gauge_track",
-                                             "nurture_gauge_kept", "nurture_gauge_lost",   "nurture_gauge_gained",
-                                             "nurture_star",       "nurture_dot"};
+        std::vector<std::string> pictures = {
+            "phone_band",           "phone_list_frame",    "phone_row_hilight",  "phone_play_mark",
+            "nurture_field",        "nurture_gauge_track", "nurture_gauge_kept", "nurture_gauge_lost",
+            "nurture_gauge_gained", "nurture_star",        "nurture_dot"};
         for (const char* item : {"nurture_item_start", "nurture_item_leave", "nurture_item_next"})
             for (const char* look : {"_on", "_off"})
                 pictures.push_back(std::string(item) + look);

@@ -594,9 +594,10 @@ bool textPicture(const std::string& text, uint32_t width, uint32_t height, Colou
     if (!textWidth(Face::Sans, size, text, 0.0f, &wide, error))
         return false;
     // A text wider than the picture is set smaller.
-    const uint32_t fitted = wide > float(width) - 8.0f ? uint32_t(float(size) * (float(width) - 8.0f) / wide) : size;
-    if (!drawTextCentred(canvas, Face::Sans, fitted, text, float(width) / 2.0f, float(height) * 0.5f + float(fitted) * 0.36f,
-                         colour, 0.0f, error))
+    const uint32_t fitted =
+        wide > float(width) - 8.0f ? uint32_t(float(size) * (float(width) - 8.0f) / wide) : size;
+    if (!drawTextCentred(canvas, Face::Sans, fitted, text, float(width) / 2.0f,
+                         float(height) * 0.5f + float(fitted) * 0.36f, colour, 0.0f, error))
         return false;
     *out = std::move(canvas);
     return true;
@@ -619,11 +620,13 @@ Canvas nurtureMonster(uint32_t side, int number) {
     const float s = float(side), c = s / 2.0f;
     if (number % 3 == 1)
         for (float side2 : {-1.0f, 1.0f})
-            canvas.fillPolygon({{c + side2 * s * 0.30f, s * 0.20f}, {c + side2 * s * 0.12f, s * 0.38f},
+            canvas.fillPolygon({{c + side2 * s * 0.30f, s * 0.20f},
+                                {c + side2 * s * 0.12f, s * 0.38f},
                                 {c + side2 * s * 0.36f, s * 0.42f}},
                                body);
     if (number % 3 == 2)
-        canvas.fillPolygon({{c - s * 0.10f, s * 0.30f}, {c, s * 0.10f}, {c + s * 0.10f, s * 0.30f}}, kAccentDeep);
+        canvas.fillPolygon({{c - s * 0.10f, s * 0.30f}, {c, s * 0.10f}, {c + s * 0.10f, s * 0.30f}},
+                           kAccentDeep);
     canvas.fillDisc(c, s * 0.58f, s * 0.34f, body);
     canvas.fillDisc(c, s * 0.66f, s * 0.20f, mix(body, kText, 0.45f));
     for (float eye : {-1.0f, 1.0f}) {
@@ -680,8 +683,9 @@ bool nurturePicture(const std::string& name, Canvas* out, std::string* error) {
         *out = std::move(canvas);
         return true;
     }
-    static const std::pair<const char*, const char*> kItems[] = {
-        {"nurture_item_start", "Start raising"}, {"nurture_item_leave", "Not now"}, {"nurture_item_next", "Next"}};
+    static const std::pair<const char*, const char*> kItems[] = {{"nurture_item_start", "Start raising"},
+                                                                 {"nurture_item_leave", "Not now"},
+                                                                 {"nurture_item_next", "Next"}};
     for (const auto& [item, words] : kItems)
         for (const bool on : {true, false})
             if (name == std::string(item) + (on ? "_on" : "_off"))
@@ -706,8 +710,8 @@ bool nurturePicture(const std::string& name, Canvas* out, std::string* error) {
 // The library's category titles, by row: a panel with the category's name, the selected look with
 // an accent frame and name.
 bool libraryTitle(const std::string& name, Canvas* out, std::string* error) {
-    static const char* const kCategories[] = {"FRAGMENT EPISODES", "FRAGMENT EFFECTS", "MONSTERS",
-                                              "ITEMS",             "GLOSSARY",         "HELP"};
+    static const char* const kCategories[] = {
+        "FRAGMENT EPISODES", "FRAGMENT EFFECTS", "MONSTERS", "ITEMS", "GLOSSARY", "HELP"};
     constexpr const char* kPrefix = "list_title_";
     if (name.rfind(kPrefix, 0) != 0)
         return false;
@@ -722,8 +726,8 @@ bool libraryTitle(const std::string& name, Canvas* out, std::string* error) {
     Canvas canvas = windowPanel(232, 40, 10.0f, 235);
     if (selected)
         canvas.strokeRoundedRect(1.0f, 1.0f, 231.0f, 39.0f, 10.0f, 2.5f, kAccent);
-    if (!drawTextCentred(canvas, Face::SansBold, 15, kCategories[row], 116.0f, 25.0f, selected ? kAccent : kText, 0.5f,
-                         error))
+    if (!drawTextCentred(canvas, Face::SansBold, 15, kCategories[row], 116.0f, 25.0f,
+                         selected ? kAccent : kText, 0.5f, error))
         return false;
     *out = std::move(canvas);
     return true;
@@ -751,17 +755,22 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
         } else if (kind == "arche") {
             // A school building: a block with rows of windows, a clock over its door.
             const float left = w * 0.18f, right = w * 0.82f, top = h * (0.30f + 0.02f * float(n % 4));
-            small.fillPolygon({{left, h * 0.86f}, {left, top}, {right, top}, {right, h * 0.86f}}, mix(kFrame, kMuted, 0.4f));
-            small.fillPolygon({{left - 6.0f, top}, {w / 2.0f, top - 26.0f}, {right + 6.0f, top}}, kAccentDeep);
+            small.fillPolygon({{left, h * 0.86f}, {left, top}, {right, top}, {right, h * 0.86f}},
+                              mix(kFrame, kMuted, 0.4f));
+            small.fillPolygon({{left - 6.0f, top}, {w / 2.0f, top - 26.0f}, {right + 6.0f, top}},
+                              kAccentDeep);
             for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < 6; ++col) {
-                    const float x = left + 12.0f + float(col) * (right - left - 24.0f) / 6.0f, y = top + 12.0f + 24.0f * float(row);
-                    small.fillRoundedRect(x, y, x + 14.0f, y + 14.0f, 2.0f, (col + row + int(n)) % 4 == 0 ? kAccent : kPanel);
+                    const float x = left + 12.0f + float(col) * (right - left - 24.0f) / 6.0f,
+                                y = top + 12.0f + 24.0f * float(row);
+                    small.fillRoundedRect(x, y, x + 14.0f, y + 14.0f, 2.0f,
+                                          (col + row + int(n)) % 4 == 0 ? kAccent : kPanel);
                 }
             small.fillDisc(w / 2.0f, top - 10.0f, 7.0f, kText);
             caption = "Architecture";
         } else if (kind == "common") {
-            small.draw(icon("design_common_" + std::to_string(n), 120), int32_t(w / 2.0f) - 60, int32_t(h / 2.0f) - 64);
+            small.draw(icon("design_common_" + std::to_string(n), 120), int32_t(w / 2.0f) - 60,
+                       int32_t(h / 2.0f) - 64);
             caption = "Item";
         } else if (kind == "enemy") {
             small.draw(nurtureMonster(150, int(n)), int32_t(w / 2.0f) - 75, int32_t(h / 2.0f) - 80);

@@ -89,7 +89,8 @@ void writeDemoTextures(DemoDataSet& set) {
             }
             char file[64];
             std::snprintf(file, sizeof file, "design_image_%s_%02d.g1t", kind, number);
-            set.addFile(kResourceArchive, std::string("Data/x64/") + kPictureLanguageFolders[0] + "Ipu/" + file,
+            set.addFile(kResourceArchive,
+                        std::string("Data/x64/") + kPictureLanguageFolders[0] + "Ipu/" + file,
                         oneTextureFile(blockTexture(picture)));
         }
     // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.

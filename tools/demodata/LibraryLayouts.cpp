@@ -285,8 +285,8 @@ layoutfile::LayoutDescription databaseScreen() {
 // the row's in animations (the first of `shows` and the others) and hidden by its out animation, so
 // that rows leave the screen with the window they belong to. (The list itself shows and hides the
 // row roots by the count of rows it fills.)
-void addRowBody(layoutfile::LayoutDescription& d, const std::string& body, const std::vector<std::string>& shows,
-                const std::string& out) {
+void addRowBody(layoutfile::LayoutDescription& d, const std::string& body,
+                const std::vector<std::string>& shows, const std::string& out) {
     d.panes.push_back({body, kNull, false});
     hangPane(d, body, d.panes.front().name);
     showPaneWith(d, body, shows.front(), kLibraryAnimationFrames, out);
@@ -305,19 +305,39 @@ layoutfile::LayoutDescription topMenuRow() {
     // look over it, shown while the row has the cursor).
     constexpr float kMiddleX = float(kTopRowWidth) / 2.0f, kMiddleY = -float(kTopRowHeight) / 2.0f;
     d.panes = {{"Root_database_SL_00", kNull, false, kTopRowWidth, kTopRowHeight, 0},
-               {"list_title_00", kPicture, false, kTopRowWidth - 16, kTopRowHeight - 16, 0x11, 1, {}, kMiddleX,
-                kMiddleY, "list_title_00"},
-               {"list_title_00_s", kPicture, false, kTopRowWidth - 16, kTopRowHeight - 16, 0x11, 1, {}, kMiddleX,
-                kMiddleY, "list_title_00_s"},
+               {"list_title_00",
+                kPicture,
+                false,
+                kTopRowWidth - 16,
+                kTopRowHeight - 16,
+                0x11,
+                1,
+                {},
+                kMiddleX,
+                kMiddleY,
+                "list_title_00"},
+               {"list_title_00_s",
+                kPicture,
+                false,
+                kTopRowWidth - 16,
+                kTopRowHeight - 16,
+                0x11,
+                1,
+                {},
+                kMiddleX,
+                kMiddleY,
+                "list_title_00_s"},
                {"new", kPicture, false},
                {"new_s", kPicture, false},
                {"new_line", kPicture, false}};
     d.animationTags = animations({"database_SL_00_in", "database_SL_00_out", "database_SL_00_select_on",
                                   "database_SL_00_select_off", "database_SL_00_select_in", "database_SL_00_in_back",
                                   "database_SL_00_select_in_back", "database_SL_00_select_loop"});
-    showPaneWith(d, "list_title_00_s", "database_SL_00_select_on", kLibraryAnimationFrames, "database_SL_00_select_off");
+    showPaneWith(d, "list_title_00_s", "database_SL_00_select_on", kLibraryAnimationFrames,
+                 "database_SL_00_select_off");
     addRowBody(d, "Null_database_SL_00_body",
-               {"database_SL_00_in", "database_SL_00_select_in", "database_SL_00_in_back", "database_SL_00_select_in_back"},
+               {"database_SL_00_in", "database_SL_00_select_in", "database_SL_00_in_back",
+                "database_SL_00_select_in_back"},
                "database_SL_00_out");
     // The body comes before what it holds.
     std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
@@ -346,7 +366,8 @@ layoutfile::LayoutDescription entryRow() {
         d.panes.push_back({pane, kPicture, false});
     d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",
                                   "database_SL_01_select_off", "database_SL_01_select_in", "database_SL_01_select_loop"});
-    addRowBody(d, "Null_database_SL_01_body", {"database_SL_01_in", "database_SL_01_select_in"}, "database_SL_01_out");
+    addRowBody(d, "Null_database_SL_01_body", {"database_SL_01_in", "database_SL_01_select_in"},
+               "database_SL_01_out");
     std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
     for (size_t i = 2; i < d.panes.size(); ++i)
         hangPane(d, d.panes[i].name, "Null_database_SL_01_body");
