@@ -95,9 +95,16 @@ inline constexpr uint32_t kLogoWidth = 2048, kLogoHeight = 1024;
 inline constexpr uint32_t kScreenWidth = 1280, kScreenHeight = 720;
 bool studioLogo(Canvas* out, std::string* error);
 bool engineLogo(Canvas* out, std::string* error);
+// The gallery's full-screen picture of a design-image kind ("chara", "arche", "common", "enemy",
+// "2dback") and number (from 1), drawn like the logos in the top-left screen-sized texels of a
+// kLogoWidth x kLogoHeight canvas: a subject of its kind on a ground of its own, and its caption.
+bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error);
 // A layout picture by its sheet name (the title's background and name, window frames, cursors,
 // bars); false for a name with no picture of its own.
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error);
+// The raising window's pictures by entry of its texture list ("17_nurture_tex_NN"): the ten
+// monsters, their ten names, then three answers for each of the five questions.
+inline constexpr int kNurtureTextures = 35;
 // The names layoutPicture draws besides the numbered slots.
 std::vector<std::string> layoutPictureNames();
 // The panel every other picture pane shows: deep blue under a light frame, its corners fit for

@@ -298,7 +298,10 @@ layoutfile::LayoutDescription phoneWallpaperLayout() {
                title,
                music,
                {"17_playback02", 1, false, 24, 24, 0x11, 1, {}, -150.0f, -320.0f, "phone_band"}};
-    d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
+    // The band and its title come in with the home screen and go out under an open app.
+    d.animationTags = {{"top_obi_in", 0, 20, {}}, {"top_obi_out", 0, 20, {}}};
+    for (const char* pane : {"Pic_obi", "tex_text"})
+        showPaneWith(d, pane, "top_obi_in", 10, "top_obi_out");
     return d;
 }
 
@@ -343,9 +346,10 @@ layoutfile::LayoutDescription phoneMusicLayout() {
 // mark; the in, out, cursor and turning animations.
 layoutfile::LayoutDescription wallpaperChangeLayout() {
     layoutfile::LayoutDescription d;
-    // The home screen's band above it carries the app's title.
+    // The caption above the panel (the home screen's band has gone out under the app).
     d.panes = {{"Root_wallpaper_change", 0, false},
-               {"Pic_wpc_panel", 1, false, 360, 590, 0x11, 1, {}, 0.0f, -35.0f, "phone_list_frame"}};
+               {"Pic_wpc_panel", 1, false, 360, 590, 0x11, 1, {}, 0.0f, -35.0f, "phone_list_frame"},
+               demoLabel("Txt_wpc_caption", u"WALLPAPER", 340, 0.0f, 300.0f, 0x11)};
     std::vector<std::string> slots;
     for (int slot = 0; slot < 7; ++slot) {
         const bool chosen = slot == 1;
@@ -507,7 +511,7 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
     return d;
 }
 
-// The extras phone's art album on the phone's screen: the caption band and the list panel, the
+// The extras phone's art album on the phone's screen: the caption band with its name and the list panel, the
 // five category rows at the top, the album's page of twelve thumbnails (4 x 3 cells, each with its
 // frame) below them with its three page markers and arrows, and the viewer's title and number.
 layoutfile::LayoutDescription galleryLayout() {
@@ -516,6 +520,7 @@ layoutfile::LayoutDescription galleryLayout() {
     constexpr float kCellSide = 80.0f;
     d.panes = {{"Root_designchannel", 0, false},
                {"caption", 1, false, 366, 40, 0x11, 1, {}, 0.0f, 320.0f, "phone_band"},
+               demoLabel("Txt_gallery_caption", u"GALLERY", 340, 0.0f, 320.0f, 0x11),
                {"list_bg", 1, false, 360, 620, 0x11, 1, {}, 0.0f, -20.0f, "phone_list_frame"},
                {"Root_artbook", 0, false},
                placedTextBox("Txt_text", 340, kLineHeight, 0.0f, 300.0f),
@@ -580,7 +585,7 @@ layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
 // and the six members' faces with their names in two rows of three.
 layoutfile::LayoutDescription tableChatTopLayout() {
     layoutfile::LayoutDescription d;
-    // Under the home screen's band, which keeps the app's title.
+    // On the upper part of the screen, where the home screen's band went out.
     d.panes = {{"Root_tablechat_top", 0, false},
                {"Pic_tablechat_top_panel", 1, false, 360, 196, 0x11, 1, {}, 0.0f, 168.0f, "tablechat_frame"},
                fittedTextBox("txt_table_name", 330, kRowTextHeight, 0.0f, 244.0f)};
@@ -716,47 +721,166 @@ layoutfile::LayoutDescription tableChatTopicRowLayout() {
     return d;
 }
 
-// The monster-raising window: captions and the play screen, the three menus with their items'
-// two variants, highlights, answer roots, the monster's pictures and name, the texts, the stars of
-// the four full parameters and three variants of every gauge pane.
+// The monster-raising window on the phone's screen: the caption at the top; under it the play
+// screen's panel with the monster's field (the monster picture wanders over it, the field scaled so
+// that the window's range of moves stays on the screen), the monster's name, the five parameter rows
+// (a name, a track, the gauge panes in three kinds and the star of a full parameter), the talk, the
+// question and the message lines, and the three menus with their items' two looks, highlights and
+// marks (the answers hung under their own roots).
+constexpr float kNurtureFieldScale = 0.42f;
+constexpr int kNurtureParams = 5;
+constexpr int kNurtureGaugeFirst[kNurtureParams] = {11, 16, 21, 26, 31};
+constexpr int kNurtureGaugeCount[kNurtureParams] = {5, 5, 5, 5, 10};
+
 layoutfile::LayoutDescription nurtureLayout() {
     layoutfile::LayoutDescription d;
-    for (const char* root : {"Root_caption", "Root_playscreen"})
-        d.panes.push_back({root, 0, false});
+    d.panes = {{"Root_caption", 0, false},
+               {"Pic_nurture_caption", 1, false, 360, 48, 0x11, 1, {}, 0.0f, 318.0f, "phone_band"},
+               demoLabel("Txt_nurture_caption", u"RAISING", 340, 0.0f, 318.0f, 0x11),
+               {"Root_playscreen", 0, false},
+               {"Pic_nurture_panel", 1, false, 360, 620, 0x11, 1, {}, 0.0f, -26.0f, "phone_list_frame"},
+               {"Pic_nurture_field", 1, false, 340, 110, 0x11, 1, {}, 0.0f, 232.0f, "nurture_field"}};
+    for (const char* pane : {"Pic_nurture_caption", "Txt_nurture_caption"})
+        hangPane(d, pane, "Root_caption");
+    for (const char* pane : {"Pic_nurture_panel", "Pic_nurture_field"})
+        hangPane(d, pane, "Root_playscreen");
+    // The monster moves from its field's middle, up to 350 units to either side and 150 up.
+    layoutfile::LayoutPaneDescription field = {
+        "Null_nurture_field", 0, false, 0, 0, 0x11, 1, {}, 0.0f, 212.0f};
+    field.scale = kNurtureFieldScale;
+    d.panes.push_back(field);
+    hangPane(d, "Null_nurture_field", "Root_playscreen");
+    d.panes.push_back(
+        {"tex_monster_image", 1, false, 300, 300, 0x11, 1, {}, 0.0f, 0.0f, "17_nurture_tex_00"});
+    hangPane(d, "tex_monster_image", "Null_nurture_field");
+    d.panes.push_back(
+        {"tex_monster_image_0000", 1, false, 64, 64, 0x11, 1, {}, 140.0f, 250.0f, "17_nurture_tex_00"});
+    d.panes.push_back(
+        {"tex_monster_name", 1, false, 200, 32, 0x11, 1, {}, 0.0f, 150.0f, "17_nurture_tex_10"});
+    for (const char* pane : {"tex_monster_image_0000", "tex_monster_name"})
+        hangPane(d, pane, "Root_playscreen");
+    // The parameter rows: the name on the left, the track, the gauge panes (hidden until the status
+    // shows them) and the full parameter's star or dot on the right.
+    static const char16_t* const kParamNames[kNurtureParams] = {u"VIT", u"CHARM", u"WIT", u"STRESS",
+                                                                u"GROWTH"};
+    for (int p = 0; p < kNurtureParams; ++p) {
+        const float y = 112.0f - 32.0f * float(p);
+        const std::string label = numberedName("Txt_nurture_param_%d", p);
+        d.panes.push_back(demoLabel(label, kParamNames[p], 120, -115.0f, y, 0x01));
+        d.panes.back().shrinksToFit = true;
+        const std::string track = numberedName("Pic_nurture_track_%d", p);
+        d.panes.push_back({track, 1, false, 176, 18, 0x11, 1, {}, 34.0f, y, "nurture_gauge_track"});
+        hangPane(d, label, "Root_playscreen");
+        hangPane(d, track, "Root_playscreen");
+        const int count = kNurtureGaugeCount[p];
+        const float step = count == 5 ? 34.0f : 17.0f;
+        const int16_t width = count == 5 ? 30 : 14;
+        for (int l = 0; l < count; ++l)
+            for (int variant = 1; variant <= 3; ++variant) {
+                char name[32];
+                std::snprintf(name, sizeof name, "status_acc_%02d_00%2d", variant, kNurtureGaugeFirst[p] + l);
+                static const char* const kLooks[3] = {"nurture_gauge_kept", "nurture_gauge_lost",
+                                                      "nurture_gauge_gained"};
+                d.panes.push_back({name,
+                                   1,
+                                   true,
+                                   width,
+                                   12,
+                                   0x11,
+                                   1,
+                                   {},
+                                   -50.0f + float(width) / 2.0f + step * float(l),
+                                   y,
+                                   kLooks[variant - 1]});
+                hangPane(d, name, "Root_playscreen");
+            }
+        if (p < 4) {
+            d.panes.push_back(
+                {numberedName("star%04d", p + 1), 1, true, 22, 22, 0x11, 1, {}, 156.0f, y, "nurture_star"});
+            d.panes.push_back({numberedName("17_text_n02_%02d", p + 1),
+                               1,
+                               true,
+                               12,
+                               12,
+                               0x11,
+                               1,
+                               {},
+                               156.0f,
+                               y,
+                               "nurture_dot"});
+            hangPane(d, numberedName("star%04d", p + 1), "Root_playscreen");
+            hangPane(d, numberedName("17_text_n02_%02d", p + 1), "Root_playscreen");
+        }
+    }
+    // The monster's talk under the gauges (two lines), and below it the opening and ending pages
+    // (three). The question stands over the pages' place with the answers (menu b, below).
+    d.panes.push_back(placedTextBox("txt_text_0001", 340, 72, 0.0f, -62.0f));
+    d.panes.push_back(placedTextBox("txt_text_0000", 340, 100, 0.0f, -150.0f));
+    for (const char* text : {"txt_text_0001", "txt_text_0000"})
+        hangPane(d, text, "Root_playscreen");
+    // The menus: start or leave (a), the three answers (b) and the single prompt (c); each item a
+    // highlight bar behind a mark and the item's picture, in its chosen ("on") and other ("off")
+    // look.
     const char* groups[3] = {"a", "b", "c"};
     const int items[3] = {2, 3, 1};
+    static const char* const kHighlights[3][3] = {
+        {"17_text_n01_hilight01", "17_text_n01_hilight02", nullptr},
+        {"17_text_n01_hilight01_0001", "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003"},
+        {"17_text_n01_hilight01_0004", nullptr, nullptr}};
+    static const char* const kItemPictures[3][2] = {
+        {"nurture_item_start", "nurture_item_leave"}, {nullptr, nullptr}, {"nurture_item_next", nullptr}};
     for (int g = 0; g < 3; ++g) {
         const std::string root = std::string("Null_") + groups[g];
         d.panes.push_back({root, 0, false});
-        d.parents.push_back({root, "Root_playscreen"});
-        for (const char* variant : {"on", "off"})
-            for (int i = 1; i <= items[g]; ++i) {
-                char name[48];
-                std::snprintf(name, sizeof name, "17_text_n01_%s_%02d_%s", groups[g], i, variant);
-                d.panes.push_back({name, 1, false});
-                d.parents.push_back({name, root});
-                std::snprintf(name, sizeof name, "17_text_acc%02d_%s_%s", i, groups[g], variant);
-                d.panes.push_back({name, 1, false});
-                d.parents.push_back({name, root});
-            }
-    }
-    for (const char* pane : {"17_text_n01_hilight01", "17_text_n01_hilight02", "17_text_n01_hilight01_0001",
-                             "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003", "17_text_n01_hilight01_0004",
-                             "Null_select_b_01", "Null_select_b_02", "Null_select_b_03", "tex_monster_image",
-                             "tex_monster_image_0000", "tex_monster_name"})
-        d.panes.push_back(paneOf(pane));
-    for (const char* text : {"txt_text", "txt_text_0000", "txt_text_0001"})
-        d.panes.push_back(textBox(text, kLineWidth, 120));
-    for (int n = 1; n <= 4; ++n) {
-        d.panes.push_back({numberedName("star%04d", n), 1, false});
-        d.panes.push_back({numberedName("17_text_n02_%02d", n), 1, false});
-    }
-    for (int variant = 1; variant <= 3; ++variant)
-        for (int number = 11; number <= 40; ++number) {
-            char name[32];
-            std::snprintf(name, sizeof name, "status_acc_%02d_00%2d", variant, number);
-            d.panes.push_back({name, 1, false});
+        hangPane(d, root, "Root_playscreen");
+        if (g == 1) {
+            // The question on a panel of its own, which covers the last opening page still set
+            // below it.
+            d.panes.push_back(
+                {"Pic_nurture_question", 1, false, 344, 100, 0x11, 1, {}, 0.0f, -150.0f, "phone_list_frame"});
+            d.panes.push_back(placedTextBox("txt_text", 340, 96, 0.0f, -150.0f));
+            hangPane(d, "Pic_nurture_question", root);
+            hangPane(d, "txt_text", root);
         }
+        for (int i = 1; i <= items[g]; ++i) {
+            const float y = (g == 2 ? -282.0f : -232.0f) - 36.0f * float(i - 1);
+            std::string row = root;
+            float rowY = y;
+            if (g == 1) {
+                row = numberedName("Null_select_b_%02d", i);
+                d.panes.push_back({row, 0, false, 0, 0, 0x11, 1, {}, 0.0f, y});
+                hangPane(d, row, root);
+                rowY = 0.0f;
+            }
+            d.panes.push_back(
+                {kHighlights[g][i - 1], 1, false, 340, 36, 0x11, 1, {}, 0.0f, rowY, "phone_row_hilight"});
+            hangPane(d, kHighlights[g][i - 1], row);
+            for (const char* variant : {"on", "off"}) {
+                const bool on = variant[1] == 'n';
+                char name[48];
+                std::snprintf(name, sizeof name, "17_text_acc%02d_%s_%s", i, groups[g], variant);
+                const int16_t side = on ? 16 : 10;
+                d.panes.push_back({name,
+                                   1,
+                                   false,
+                                   side,
+                                   side,
+                                   0x11,
+                                   1,
+                                   {},
+                                   -150.0f,
+                                   rowY,
+                                   on ? "phone_play_mark" : "nurture_dot"});
+                hangPane(d, name, row);
+                std::snprintf(name, sizeof name, "17_text_n01_%s_%02d_%s", groups[g], i, variant);
+                const char* picture = kItemPictures[g][i - 1];
+                const std::string texture = picture != nullptr ? std::string(picture) + (on ? "_on" : "_off")
+                                                               : std::string("17_nurture_tex_20");
+                d.panes.push_back({name, 1, false, 280, 32, 0x11, 1, {}, 14.0f, rowY, texture});
+                hangPane(d, name, row);
+            }
+        }
+    }
     d.animationTags = {{"caption_in", 0, 15, {"Root_caption"}},      {"caption_out", 0, 15, {"Root_caption"}},
                        {"playscreen_ac_in", 0, 15, {"Null_a"}},      {"playscreen_ac_out", 0, 15, {"Null_a"}},
                        {"playscreen_b_in", 0, 15, {"Null_b"}},       {"playscreen_b_out", 0, 15, {"Null_b"}},
@@ -787,6 +911,18 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"skill_scroll_bar"}, {}};
     if (layout == "00x_battle_2nd_menu_SL")
         return {{"skill_cursor"}, {"cmn_cursor"}};
+    if (layout == "17_nurture") {
+        std::vector<std::string> pictures = {
+            "phone_band",           "phone_list_frame",    "phone_row_hilight",  "phone_play_mark",
+            "nurture_field",        "nurture_gauge_track", "nurture_gauge_kept", "nurture_gauge_lost",
+            "nurture_gauge_gained", "nurture_star",        "nurture_dot"};
+        for (const char* item : {"nurture_item_start", "nurture_item_leave", "nurture_item_next"})
+            for (const char* look : {"_on", "_off"})
+                pictures.push_back(std::string(item) + look);
+        for (int n = 0; n < art::kNurtureTextures; ++n)
+            pictures.push_back(numberedName("17_nurture_tex_%02d", n));
+        return {pictures, {}};
+    }
     if (layout == "17_freespe_intro")
         return {{"phone_body"}, {}};
     if (layout == "17_freespe_top_00" || layout == "17_freespe_top_01")

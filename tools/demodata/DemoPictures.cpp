@@ -5,11 +5,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "DemoArt.h"
+#include "FreeTimeTables.h"
 
 namespace demodata::art {
 
@@ -580,7 +583,222 @@ bool engineLogo(Canvas* out, std::string* error) {
     return true;
 }
 
+namespace {
+
+// A line of text on nothing, centred in a picture of width x height.
+bool textPicture(const std::string& text, uint32_t width, uint32_t height, Colour colour, Canvas* out,
+                 std::string* error) {
+    Canvas canvas(width, height);
+    const uint32_t size = height * 2 / 3;
+    float wide = 0.0f;
+    if (!textWidth(Face::Sans, size, text, 0.0f, &wide, error))
+        return false;
+    // A text wider than the picture is set smaller.
+    const uint32_t fitted =
+        wide > float(width) - 8.0f ? uint32_t(float(size) * (float(width) - 8.0f) / wide) : size;
+    if (!drawTextCentred(canvas, Face::Sans, fitted, text, float(width) / 2.0f,
+                         float(height) * 0.5f + float(fitted) * 0.36f, colour, 0.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
+std::string growText(const std::string& name) {
+    static const std::vector<std::pair<std::string, std::string>> texts = demoGrowTexts();
+    for (const auto& [key, words] : texts)
+        if (key == name)
+            return words;
+    return name;
+}
+
+// A round little monster: its body in a colour of its own, two eyes, and ears or a crest by its
+// number.
+Canvas nurtureMonster(uint32_t side, int number) {
+    const Colour bodies[] = {kAccent, rgb(0x7FC8A0), rgb(0xE88AA8), rgb(0x8AB0F0), rgb(0xC8A060)};
+    const Colour body = number == 0 ? kFrame : bodies[(number - 1) % 5];
+    Canvas canvas(side, side);
+    const float s = float(side), c = s / 2.0f;
+    if (number % 3 == 1)
+        for (float side2 : {-1.0f, 1.0f})
+            canvas.fillPolygon({{c + side2 * s * 0.30f, s * 0.20f},
+                                {c + side2 * s * 0.12f, s * 0.38f},
+                                {c + side2 * s * 0.36f, s * 0.42f}},
+                               body);
+    if (number % 3 == 2)
+        canvas.fillPolygon({{c - s * 0.10f, s * 0.30f}, {c, s * 0.10f}, {c + s * 0.10f, s * 0.30f}},
+                           kAccentDeep);
+    canvas.fillDisc(c, s * 0.58f, s * 0.34f, body);
+    canvas.fillDisc(c, s * 0.66f, s * 0.20f, mix(body, kText, 0.45f));
+    for (float eye : {-1.0f, 1.0f}) {
+        canvas.fillDisc(c + eye * s * 0.12f, s * 0.50f, s * 0.065f, kNight);
+        canvas.fillDisc(c + eye * s * 0.12f - s * 0.02f, s * 0.48f, s * 0.022f, kText);
+    }
+    canvas.strokeCircle(c, s * 0.58f, s * 0.34f, std::max(1.5f, s / 48.0f), withAlpha(kNight, 180));
+    return canvas;
+}
+
+// The raising window's pictures by name: its field, gauges, marks, menu items and the texture
+// list's entries.
+bool nurturePicture(const std::string& name, Canvas* out, std::string* error) {
+    auto gaugePane = [](Colour colour) {
+        Canvas canvas(16, 12);
+        canvas.fillRoundedRect(0.5f, 0.5f, 15.5f, 11.5f, 3.0f, colour);
+        return canvas;
+    };
+    if (name == "nurture_field") {
+        Canvas canvas(128, 48);
+        canvas.verticalGradient(kPanelLight, mix(kPanelLight, kFrame, 0.35f));
+        canvas.fillRoundedRect(-8.0f, 30.0f, 136.0f, 60.0f, 16.0f, mix(kMuted, kNight, 0.35f));
+        canvas.strokeRoundedRect(0.0f, 0.0f, 128.0f, 48.0f, 4.0f, 1.5f, kFrame);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "nurture_gauge_track") {
+        Canvas canvas(64, 16);
+        canvas.fillRoundedRect(0.5f, 0.5f, 63.5f, 15.5f, 5.0f, withAlpha(kNight, 210));
+        canvas.strokeRoundedRect(0.5f, 0.5f, 63.5f, 15.5f, 5.0f, 1.0f, withAlpha(kMuted, 200));
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "nurture_gauge_kept" || name == "nurture_gauge_lost" || name == "nurture_gauge_gained") {
+        *out = gaugePane(name == "nurture_gauge_kept"   ? kFrame
+                         : name == "nurture_gauge_lost" ? withAlpha(kAccentDeep, 150)
+                                                        : kAccent);
+        return true;
+    }
+    if (name == "nurture_star") {
+        Canvas canvas(24, 24);
+        std::vector<std::pair<float, float>> star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = kPi / 5.0f * float(i) - kPi / 2.0f, r = i % 2 == 0 ? 11.0f : 4.6f;
+            star.emplace_back(12.0f + r * std::cos(a), 12.5f + r * std::sin(a));
+        }
+        canvas.fillPolygon(star, kAccent);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "nurture_dot") {
+        Canvas canvas(12, 12);
+        canvas.fillDisc(6.0f, 6.0f, 4.0f, kMuted);
+        *out = std::move(canvas);
+        return true;
+    }
+    static const std::pair<const char*, const char*> kItems[] = {{"nurture_item_start", "Start raising"},
+                                                                 {"nurture_item_leave", "Not now"},
+                                                                 {"nurture_item_next", "Next"}};
+    for (const auto& [item, words] : kItems)
+        for (const bool on : {true, false})
+            if (name == std::string(item) + (on ? "_on" : "_off"))
+                return textPicture(words, 280, 32, on ? kAccent : kText, out, error);
+    constexpr const char* kEntry = "17_nurture_tex_";
+    if (name.rfind(kEntry, 0) != 0 || name.size() != std::strlen(kEntry) + 2)
+        return false;
+    const int entry = std::atoi(name.c_str() + std::strlen(kEntry));
+    if (entry < 10) {
+        *out = nurtureMonster(128, entry);
+        return true;
+    }
+    char key[64];
+    if (entry < 20) {
+        std::snprintf(key, sizeof key, "STR_CHANNEL_GROW_TRAINER_MONSTER_%02d", entry - 10 + 1);
+        return textPicture(growText(key), 200, 32, kText, out, error);
+    }
+    std::snprintf(key, sizeof key, "STR_CHANNEL_GROW_ANS%d_%d", (entry - 20) / 3 + 1, (entry - 20) % 3);
+    return textPicture(growText(key), 280, 32, kText, out, error);
+}
+
+// The library's category titles, by row: a panel with the category's name, the selected look with
+// an accent frame and name.
+bool libraryTitle(const std::string& name, Canvas* out, std::string* error) {
+    static const char* const kCategories[] = {
+        "FRAGMENT EPISODES", "FRAGMENT EFFECTS", "MONSTERS", "ITEMS", "GLOSSARY", "HELP"};
+    constexpr const char* kPrefix = "list_title_";
+    if (name.rfind(kPrefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(std::strlen(kPrefix));
+    const bool selected = rest.size() == 4 && rest.compare(2, 2, "_s") == 0;
+    if ((rest.size() != 2 && !selected) || !std::isdigit(static_cast<unsigned char>(rest[0])) ||
+        !std::isdigit(static_cast<unsigned char>(rest[1])))
+        return false;
+    const size_t row = size_t(std::atoi(rest.substr(0, 2).c_str()));
+    if (row >= std::size(kCategories))
+        return false;
+    Canvas canvas = windowPanel(232, 40, 10.0f, 235);
+    if (selected)
+        canvas.strokeRoundedRect(1.0f, 1.0f, 231.0f, 39.0f, 10.0f, 2.5f, kAccent);
+    if (!drawTextCentred(canvas, Face::SansBold, 15, kCategories[row], 116.0f, 25.0f,
+                         selected ? kAccent : kText, 0.5f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
+} // namespace
+
+bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error) {
+    // The subject is drawn at a quarter of the screen's size and scaled up four times, so that the
+    // eighty pictures are quick to make; the caption is set at full size.
+    constexpr uint32_t kScale = 4, kSmallWidth = kScreenWidth / kScale, kSmallHeight = kScreenHeight / kScale;
+    const uint32_t n = uint32_t(number);
+    Canvas small(kSmallWidth, kSmallHeight);
+    const float w = float(kSmallWidth), h = float(kSmallHeight);
+    std::string caption;
+    if (kind == "2dback") {
+        small = numberedScene(kSmallWidth, kSmallHeight, n);
+        caption = "Background";
+    } else {
+        const Colour grounds[] = {kPanel, kPanelLight, kAccentDeep, kMuted, kNight};
+        small.verticalGradient(mix(grounds[n % 5], kFrame, 0.25f), grounds[(n + 1) % 5]);
+        if (kind == "chara") {
+            small.draw(portrait(140, n), int32_t(w / 2.0f) - 70, int32_t(h / 2.0f) - 76);
+            caption = "Character";
+        } else if (kind == "arche") {
+            // A school building: a block with rows of windows, a clock over its door.
+            const float left = w * 0.18f, right = w * 0.82f, top = h * (0.30f + 0.02f * float(n % 4));
+            small.fillPolygon({{left, h * 0.86f}, {left, top}, {right, top}, {right, h * 0.86f}},
+                              mix(kFrame, kMuted, 0.4f));
+            small.fillPolygon({{left - 6.0f, top}, {w / 2.0f, top - 26.0f}, {right + 6.0f, top}},
+                              kAccentDeep);
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 6; ++col) {
+                    const float x = left + 12.0f + float(col) * (right - left - 24.0f) / 6.0f,
+                                y = top + 12.0f + 24.0f * float(row);
+                    small.fillRoundedRect(x, y, x + 14.0f, y + 14.0f, 2.0f,
+                                          (col + row + int(n)) % 4 == 0 ? kAccent : kPanel);
+                }
+            small.fillDisc(w / 2.0f, top - 10.0f, 7.0f, kText);
+            caption = "Architecture";
+        } else if (kind == "common") {
+            small.draw(icon("design_common_" + std::to_string(n), 120), int32_t(w / 2.0f) - 60,
+                       int32_t(h / 2.0f) - 64);
+            caption = "Item";
+        } else if (kind == "enemy") {
+            small.draw(nurtureMonster(150, int(n)), int32_t(w / 2.0f) - 75, int32_t(h / 2.0f) - 80);
+            caption = "Monster";
+        } else {
+            *error = "no gallery pictures of the kind " + kind;
+            return false;
+        }
+    }
+    Canvas canvas(kLogoWidth, kLogoHeight, kNight);
+    for (uint32_t y = 0; y < kScreenHeight; ++y)
+        for (uint32_t x = 0; x < kScreenWidth; ++x)
+            canvas.blend(int32_t(x), int32_t(y), small.at(x / kScale, y / kScale), 1.0f);
+    char label[48];
+    std::snprintf(label, sizeof label, "%s %02d", caption.c_str(), number);
+    // The caption at the top, clear of the button help along the bottom.
+    canvas.fillRoundedRect(440.0f, 24.0f, 840.0f, 80.0f, 14.0f, withAlpha(kNight, 200));
+    if (!drawTextCentred(canvas, Face::SansBold, 34, label, 640.0f, 64.0f, kText, 2.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("list_title_", 0) == 0)
+        return libraryTitle(name, out, error);
+    if (name.rfind("nurture_", 0) == 0 || name.rfind("17_nurture_", 0) == 0)
+        return nurturePicture(name, out, error);
     if (auto found = namedPictures().find(name); found != namedPictures().end())
         return found->second(out, error);
     if (sizedPanel(name, out))

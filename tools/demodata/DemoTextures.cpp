@@ -6,6 +6,7 @@
 // star file.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ void writeDemoTextures(DemoDataSet& set) {
     for (const auto& [file, bytes] : pictures)
         for (const char* language : kPictureLanguageFolders)
             set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + file, bytes);
+    // The gallery's design pictures (picture ids 154 to 233), one file per picture of each kind. At a
+    // mebibyte each they are written for the English pictures only, which the demo runs show.
+    static const std::pair<const char*, int> kGalleryKinds[] = {
+        {"chara", 27}, {"arche", 12}, {"common", 5}, {"enemy", 10}, {"2dback", 26}};
+    for (const auto& [kind, count] : kGalleryKinds)
+        for (int number = 1; number <= count; ++number) {
+            art::Canvas picture;
+            if (!art::galleryPicture(kind, number, &picture, &error)) {
+                set.fail("gallery pictures: " + error);
+                return;
+            }
+            char file[64];
+            std::snprintf(file, sizeof file, "design_image_%s_%02d.g1t", kind, number);
+            set.addFile(kResourceArchive,
+                        std::string("Data/x64/") + kPictureLanguageFolders[0] + "Ipu/" + file,
+                        oneTextureFile(blockTexture(picture)));
+        }
     // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.
     std::vector<uint8_t> ramp(32 * 4 * 4);
     for (uint32_t i = 0; i < 32 * 4; ++i)

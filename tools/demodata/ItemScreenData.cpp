@@ -108,6 +108,21 @@ layoutfile::LayoutDescription itemMenuFrame() {
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Txt_det_itemexp")
             pane.scrollsWhenLong = true;
+    // The item page's detail, tabs and arrows come in and go out with the page, and the members'
+    // panels with the choice of a member, so that neither stays drawn under the menu's top page
+    // once its window has closed (the windows show and hide the detail and each panel themselves).
+    showPaneWith(d, "Root_itemmenu", "Tag_itemmenu_in", kItemMenuFrames, "Tag_itemmenu_out");
+    for (const char* pane : {"Root_item_detail", "Swt_col_itm_ctg_01", "Swt_col_itm_ctg_02",
+                             "Swt_col_itm_ctg_03", "itm_icn_arw_up", "itm_icn_arw_down", "Pos_listchange"})
+        hangPane(d, pane, "Root_itemmenu");
+    for (const char* pane : {"Txt_det_itemname", "Txt_det_itemexp", "Num_itemstock", "Tex_item_icon"})
+        hangPane(d, pane, "Root_item_detail");
+    d.panes.insert(d.panes.begin() + 1, {"Null_item_members", 0, false});
+    showPaneWith(d, "Null_item_members", "Tag_pc_select_in", kItemMenuFrames, "Tag_pc_select_out");
+    for (const layoutfile::LayoutPaneDescription& pane :
+         std::vector<layoutfile::LayoutPaneDescription>(d.panes))
+        if (pane.name.find("_pc0") != std::string::npos)
+            hangPane(d, pane.name, "Null_item_members");
     return d;
 }
 

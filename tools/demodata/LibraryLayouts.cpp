@@ -281,18 +281,68 @@ layoutfile::LayoutDescription databaseScreen() {
     return d;
 }
 
+// A row's body: a null at the row root's top-left corner that holds what the row shows, shown by
+// the row's in animations (the first of `shows` and the others) and hidden by its out animation, so
+// that rows leave the screen with the window they belong to. (The list itself shows and hides the
+// row roots by the count of rows it fills.)
+void addRowBody(layoutfile::LayoutDescription& d, const std::string& body,
+                const std::vector<std::string>& shows, const std::string& out) {
+    d.panes.push_back({body, kNull, false});
+    hangPane(d, body, d.panes.front().name);
+    showPaneWith(d, body, shows.front(), kLibraryAnimationFrames, out);
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (std::find(shows.begin() + 1, shows.end(), tag.name) != shows.end()) {
+            tag.startFrame = 0;
+            tag.endFrame = kLibraryAnimationFrames;
+            tag.panes.push_back(body);
+        }
+}
+
 // A list row: lists want their roots anchored at the top-left corner.
 layoutfile::LayoutDescription topMenuRow() {
     layoutfile::LayoutDescription d;
+    // From the row's top-left corner: the category's title picture filling the row (its selected
+    // look over it, shown while the row has the cursor).
+    constexpr float kMiddleX = float(kTopRowWidth) / 2.0f, kMiddleY = -float(kTopRowHeight) / 2.0f;
     d.panes = {{"Root_database_SL_00", kNull, false, kTopRowWidth, kTopRowHeight, 0},
-               {"list_title_00", kPicture, false},
-               {"list_title_00_s", kPicture, false},
+               {"list_title_00",
+                kPicture,
+                false,
+                kTopRowWidth - 16,
+                kTopRowHeight - 16,
+                0x11,
+                1,
+                {},
+                kMiddleX,
+                kMiddleY,
+                "list_title_00"},
+               {"list_title_00_s",
+                kPicture,
+                false,
+                kTopRowWidth - 16,
+                kTopRowHeight - 16,
+                0x11,
+                1,
+                {},
+                kMiddleX,
+                kMiddleY,
+                "list_title_00_s"},
                {"new", kPicture, false},
                {"new_s", kPicture, false},
                {"new_line", kPicture, false}};
     d.animationTags = animations({"database_SL_00_in", "database_SL_00_out", "database_SL_00_select_on",
                                   "database_SL_00_select_off", "database_SL_00_select_in", "database_SL_00_in_back",
                                   "database_SL_00_select_in_back", "database_SL_00_select_loop"});
+    showPaneWith(d, "list_title_00_s", "database_SL_00_select_on", kLibraryAnimationFrames,
+                 "database_SL_00_select_off");
+    addRowBody(d, "Null_database_SL_00_body",
+               {"database_SL_00_in", "database_SL_00_select_in", "database_SL_00_in_back",
+                "database_SL_00_select_in_back"},
+               "database_SL_00_out");
+    // The body comes before what it holds.
+    std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
+    for (const char* pane : {"list_title_00", "list_title_00_s", "new", "new_s", "new_line"})
+        hangPane(d, pane, "Null_database_SL_00_body");
     for (int32_t row = 0; row < kTopRows; ++row) {
         d.textures.push_back(libraryName("list_title_%02d", row));
         d.textures.push_back(libraryName("list_title_%02d_s", row));
@@ -316,6 +366,11 @@ layoutfile::LayoutDescription entryRow() {
         d.panes.push_back({pane, kPicture, false});
     d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",
                                   "database_SL_01_select_off", "database_SL_01_select_in", "database_SL_01_select_loop"});
+    addRowBody(d, "Null_database_SL_01_body", {"database_SL_01_in", "database_SL_01_select_in"},
+               "database_SL_01_out");
+    std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
+    for (size_t i = 2; i < d.panes.size(); ++i)
+        hangPane(d, d.panes[i].name, "Null_database_SL_01_body");
     for (int32_t type = 0; type < 3; ++type)
         d.textures.push_back(libraryName("fragment_%02d", type));
     return d;

@@ -14,6 +14,9 @@ namespace demodata {
 
 void writeTextTables(DemoDataSet& set) {
     static const std::pair<int, const char*> kTexts[] = {
+        // The area name of the demo maps 0 and 1 (their area records' name id), which the field's
+        // map-name banner shows on a map change and the library's monster page lists.
+        {3, "School Grounds"},
         // The talk near the first map's entry point: its four messages and the two options of
         // its choice.
         {20, "Morning! You must be the new student."}, {21, "Shall I show you the way to class?"},

@@ -42,6 +42,8 @@ struct LayoutPaneDescription {
     bool outlined = false;
     // A one-line text box that shrinks a text wider than itself until it fits.
     bool shrinksToFit = false;
+    // The pane's scale across and down, which its children's places and sizes take on too.
+    float scale = 1.0f;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

@@ -36,6 +36,8 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.origin = from.origin;
         pane.position[0] = from.x;
         pane.position[1] = from.y;
+        pane.scale[0] = from.scale;
+        pane.scale[1] = from.scale;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
         if (pane.kind == kTextBox)
