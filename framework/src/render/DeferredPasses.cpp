@@ -561,9 +561,8 @@ void RenderManager::heightFogPass(Context& rc) {
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(1);
     // The copy below puts the whole of target 3 over the scene, so the background pixels are
-    // drawn in every frame: without a fog record of the stage (a scene of its own, such as a
-    // menu's preview, stores none) they take the manager's own fog rather than keep whatever an
-    // earlier frame left in the target.
+    // drawn in every frame: without a stored fog record they take the manager's own fog rather
+    // than keep whatever an earlier frame left in the target.
     if (fog == nullptr) {
         drawn = heightFogPassCore(rc, nullptr) && drawn;
     } else {
