@@ -532,8 +532,9 @@ void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsCont
     rc.setDepthWriteEnable(true);
 }
 
-void RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
+bool RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
     PassEvent event(rc, "heightFogPassCore");
+    bool drawn = false;
     // The scene opens with the given fog; the manager's own fog comes back afterwards.
     const SceneFogState kept = m_fogState;
     if (fog != nullptr)
@@ -541,11 +542,12 @@ void RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
     if (beginDeferredScene()) {
         if (m_heightFog != nullptr) {
             m_heightFog->applyToAccessories();
-            m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
+            drawn = m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
         }
         scene->endScene();
     }
     m_fogState = kept;
+    return drawn;
 }
 
 void RenderManager::heightFogPass(Context& rc) {
@@ -554,11 +556,16 @@ void RenderManager::heightFogPass(Context& rc) {
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(0);
     const ScatteringParam* fog = getParallelLight(0);
-    heightFogPassCore(rc, fog);
+    bool drawn = heightFogPassCore(rc, fog);
     stencil(rc, kEqual, 0, 255, kKeep);
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(1);
-    if (fog != nullptr) {
+    // The copy below puts the whole of target 3 over the scene, so the background pixels are
+    // drawn in every frame: without a stored fog record they take the manager's own fog rather
+    // than keep whatever an earlier frame left in the target.
+    if (fog == nullptr) {
+        drawn = heightFogPassCore(rc, nullptr) && drawn;
+    } else {
         // The sky's own scattering fog over the record's other values.
         const EnvDataFog& f = environment->skyFog;
         ScatteringParam sky = *fog;
@@ -570,10 +577,13 @@ void RenderManager::heightFogPass(Context& rc) {
         sky.rayleighPow = f.power;
         sky.mieRGB = Vector4(f.mie[0], f.mie[1], f.mie[2], sky.mieRGB.w());
         sky.mieG = f.g;
-        heightFogPassCore(rc, &sky);
+        drawn = heightFogPassCore(rc, &sky) && drawn;
     }
     stencilOff(rc);
-    copyTexture(getSharedRenderTarget(3), surfaceOf(getSharedRenderTarget(0)));
+    // A fog that did not draw (no shader, a scene that did not begin) leaves the lit scene as it
+    // is rather than copying a target this frame did not write.
+    if (drawn)
+        copyTexture(getSharedRenderTarget(3), surfaceOf(getSharedRenderTarget(0)));
 }
 
 // ---- reflection ----

@@ -95,17 +95,18 @@ void HeightFogRenderer::setBackgroundVariant(int32_t value) {
         m_shader->setBackgroundVariant(value);
 }
 
-void HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource,
+bool HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource,
                              vxgl::CDX11Texture* depthInput) {
     vxgl::CDX11SynergisticGraphicsContext* context = m_device;
     if (context == nullptr)
         context = vxgl::getGraphicsDevice();
     if (context == nullptr || target == nullptr)
-        return;
+        return false;
     vxgl::CDX11Surface* colour = target->getSurface(0);
     vxgl::CDX11Surface* depth = depthInput != nullptr ? depthInput->getSurface(0) : nullptr;
     if (!context->pushRenderTargets(&colour, depth, 1, true, 0, 0, 1.0f, 0))
-        return;
+        return false;
+    bool drawn = false;
     const uint32_t savedFill = context->getRecordCache().fillMode;
     context->setRenderState12(kFogSolidFill);
     if (m_shader != nullptr && m_shader->begin()) {
@@ -125,8 +126,10 @@ void HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
                 m_shader->setLayer(j, kind, layer.start, layer.end, layer.color);
             }
             m_shader->apply();
-            if (m_plane != nullptr)
+            if (m_plane != nullptr) {
                 m_plane->draw();
+                drawn = true;
+            }
             m_shader->clearPass2();
         }
         m_shader->flushDeferredParameters();
@@ -134,6 +137,7 @@ void HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
     }
     context->setRenderState12(savedFill);
     context->popRenderTargets(0);
+    return drawn;
 }
 
 } // namespace ambrix

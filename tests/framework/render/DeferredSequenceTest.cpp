@@ -825,3 +825,69 @@ TEST(RenderManagerSwitchTest, SwitchesZeroAndOneAreTheSequencesFlags) {
 }
 
 } // namespace
+
+TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyOrCopiesNothing) {
+    // The fog target is copied whole over the scene, so both stencil halves of it (the drawn
+    // pixels, the background) are drawn in every frame, whether or not the stage stored a fog
+    // record; a fog that cannot draw leaves the scene alone instead of copying the target.
+    auto fogPassCommands = [this] {
+        const uint32_t* from = cursor();
+        m_manager->renderDeferred(*m_device);
+        Lines inside;
+        int depth = 0;
+        for (const std::string& line : commandsSince(from)) {
+            if (line.rfind("BEGIN_EVENT", 0) == 0 && (depth > 0 || eventText(line) == "heightFogPass")) {
+                ++depth;
+                continue;
+            }
+            if (depth > 0 && line.rfind("END_EVENT", 0) == 0) {
+                --depth;
+                continue;
+            }
+            if (depth > 0)
+                inside.push_back(line);
+        }
+        return inside;
+    };
+    // What the pass drew, in order: "fog <stencil function>" for each plane, "copy" for the copy.
+    auto drawsOf = [](const Lines& commands) {
+        Lines out;
+        std::string function;
+        for (const std::string& line : commands) {
+            if (line.rfind("STENCIL_FUNC", 0) == 0)
+                function = line.substr(std::string("STENCIL_FUNC ").size());
+            else if (line.rfind("DRAW", 0) == 0 && !function.empty())
+                out.push_back("fog " + function);
+            else if (line.rfind("2D_RECT", 0) == 0 && function.empty())
+                out.push_back("copy");
+            else if (line.rfind("STENCIL_ENABLE", 0) == 0 && line.find("0x1") == std::string::npos)
+                function.clear();
+        }
+        return out;
+    };
+    const Lines drawnThenBackgroundThenCopy = {"fog 0xFF0005", "fog 0xFF0002", "copy"};
+
+    // No shader file: nothing is drawn and nothing is copied.
+    EXPECT_EQ(drawsOf(fogPassCommands()), Lines{});
+
+    shaderfile::ShaderFileDesc desc;
+    desc.passCount = 1;
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.parameterSetSize = 32;
+    desc.parameterSets.push_back(std::vector<uint8_t>(32));
+    desc.blocks.push_back(shaderfile::TextureSlotBlock{});
+    desc.techniques.push_back(shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
+    writeResource("Shader/HeightFog.g1s", shaderfile::writeShaderFile(desc));
+    HeightFogRenderer fog;
+    fog.create(m_device);
+    ASSERT_NE(fog.getShader(), nullptr);
+    HeightFogRenderer* own = m_manager->getHeightFogRenderer();
+    m_manager->setHeightFogRenderer(&fog);
+    // A scene of its own (no stage) has no fog record; a stage stores one.
+    ASSERT_EQ(m_manager->getParallelLight(0), nullptr);
+    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "without a fog record";
+    m_manager->setParallelLight(0, ScatteringParam{});
+    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "with the stage's fog record";
+    m_manager->setHeightFogRenderer(own);
+}

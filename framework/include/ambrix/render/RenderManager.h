@@ -529,7 +529,8 @@ public:
     // The field's sky draws through the context the field takes.
     void skyPreRender(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext);
     void heightFogPass(vxgl::CDX11SynergisticGraphicsContext& rc);
-    void heightFogPassCore(vxgl::CDX11SynergisticGraphicsContext& rc, const ScatteringParam* fog);
+    // Answers whether the fog was drawn into shared target 3.
+    bool heightFogPassCore(vxgl::CDX11SynergisticGraphicsContext& rc, const ScatteringParam* fog);
     void drawDeferredLighting(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CShader* shader,
                               vxgl::CDX11Texture* sixthInput);
     void drawIndirectLighting(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);

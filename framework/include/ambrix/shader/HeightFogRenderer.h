@@ -46,8 +46,8 @@ public:
     // Pushes target with the depth input as depth target, then draws every pass of the shader over
     // the plane with the colour source and depth input, the fade-in of layer 0 and both layers at
     // their stored heights; fill mode and target set are put back. Without a shader only the push
-    // and pop are recorded.
-    void draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource, vxgl::CDX11Texture* depthInput);
+    // and pop are recorded. Answers whether the plane was drawn.
+    bool draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource, vxgl::CDX11Texture* depthInput);
 
     vxgl::CHeightFogShader* getShader() const { return m_shader; }
     vxgl::CFigurePlane* getPlane() const { return m_plane; }

@@ -349,6 +349,14 @@ protected:
 } // namespace
 
 TEST_F(CostumeDressingRoomTest, TheRoomsFirstPresetLightsThePreviewAndItsPatternFallsAlongTheKeyLight) {
+    // The first preset's ambient and key light; a later preset's key light must not be taken.
+    ambrix::EnvData& first = m_presets->presets[0][0];
+    for (int32_t c = 0; c < 3; ++c) {
+        first.ambientLight.color[c] = 0.25f;
+        first.parallelLights[0].color[c] = 2.0f + float(c);
+        m_presets->presets[1][0].parallelLights[0].color[c] = 9.0f;
+    }
+    first.parallelLights[0].elevation = 45.0f;
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*m_presets, {{1, pattern()}}, container));
     writeRoom(container);
@@ -363,6 +371,14 @@ TEST_F(CostumeDressingRoomTest, TheRoomsFirstPresetLightsThePreviewAndItsPattern
         ASSERT_NE(render->getEnvironment(), nullptr);
         EXPECT_FLOAT_EQ(render->getEnvironment()->fog.start, 0.0f) << "weather 0, time of day 0";
         EXPECT_FLOAT_EQ(render->getEnvironment()->trueHDR.middleGray, CostumePreview::kRoomMiddleGray);
+        // The room's lights reach the preview's light set: without them the dressing room and the
+        // character are lit black.
+        const ambrix::AXLightSet& lights = render->getLightSet();
+        EXPECT_FLOAT_EQ(lights.getAmbient()[0], 0.25f);
+        const ambrix::AXDirectionalLight& key = lights.getDirectional(0);
+        EXPECT_FLOAT_EQ(key.color[0], 2.0f);
+        EXPECT_FLOAT_EQ(key.color[2], 4.0f);
+        EXPECT_LT(key.direction[1], -0.5f) << "a key light from 45 degrees up shines downward";
         const ambrix::AXFieldPatternMap& projector = preview.getPatternProjector();
         ASSERT_TRUE(projector.isEnabled()) << "the room's own pattern, without the white texture";
         EXPECT_NE(projector.getTexture(), nullptr);

@@ -10,6 +10,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
@@ -208,8 +209,9 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
         m_environment->selectTimeOfDay(0);
         // The room is lit a little brighter than a field map of the same light.
         m_environment->getEnvironmentParamBlock()->trueHDR.middleGray = kRoomMiddleGray;
-        m_renderManager->setEnvironmentResource(m_environment);
-        m_renderManager->applyEnvironment();
+        // Applied whole: the room's fog, its ambient and key lights into the preview's light set
+        // (without them the room lights nothing), the material blocks, then the block itself.
+        ambrix::applyEnvironment(m_environment, m_renderManager.get());
     }
     vxgl::CResource* pattern = m_pattern;
     if (pattern == nullptr) {
