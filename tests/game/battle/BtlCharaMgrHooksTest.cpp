@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BattleTestSupport.h"
+#include "ambrix/render/RenderManager.h"
 #include "battle/BtlField.h"
 #include "event/chara/Chara.h"
 
@@ -194,6 +197,26 @@ TEST_F(BtlCharaMgrHooksTest, TheLightKindsHaveNoSkillsOfTheirOwn) {
     // The support body waits transparent once its model is set up.
     ASSERT_TRUE(support->setupModel());
     EXPECT_FLOAT_EQ(support->getModel()->getColor()[3], 0.0f);
+
+    // A body called in while the presentation is suspended starts outside the scene; its set-up
+    // puts it in the battle's scene and completes the model, still transparent.
+    battle->setUpdateSuspended(true);
+    BtlChara* late = charas().findByBattleId(charas().createSupportChara(303, origin, false));
+    battle->setUpdateSuspended(false);
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(late->getModel(), nullptr);
+    ambrix::RenderManager* renderer = battle->getRenderManager();
+    ASSERT_NE(renderer, nullptr);
+    auto inScene = [renderer](const Chara* model) {
+        const std::vector<ambrix::AXModelBase*> list = renderer->getObjects(0);
+        return std::find(list.begin(), list.end(), model) != list.end();
+    };
+    ASSERT_FALSE(inScene(late->getModel()));
+    ASSERT_FALSE(late->getModel()->isSetupDone());
+    ASSERT_TRUE(late->setupModel());
+    EXPECT_TRUE(inScene(late->getModel()));
+    EXPECT_TRUE(late->getModel()->isSetupDone());
+    EXPECT_FLOAT_EQ(late->getModel()->getColor()[3], 0.0f);
 }
 
 } // namespace
@@ -219,4 +242,29 @@ TEST_F(BtlCharaMgrHooksTest, TheBattleStartPutsThePartnerOfCharactersOneTwoAnd14
     ASSERT_GE(idle, 0);
     EXPECT_EQ(partners[1]->getCurrentMotion(), idle);
     EXPECT_EQ(partners[0]->getCurrentMotion(), before) << "character 0 has no partner rule";
+}
+
+TEST_F(BtlCharaMgrHooksTest, AGroupsVisibilityReachesThePartnerModelThatMirrorsAMember) {
+    BtlChara* second = addParty(1, 1, 10);
+    ASSERT_NE(second, nullptr);
+    Chara* partner = btltest::recordChara(0, second->getCharaId(), 0, nullptr, -1, false);
+    ASSERT_NE(partner, nullptr);
+    second->getModel()->addWeaponChara(partner, nullptr);
+    ASSERT_EQ(second->getPartnerModel(), partner);
+
+    charas().setGroupVisible(false, 6);
+    EXPECT_FALSE(actor->getModel()->isShown());
+    EXPECT_FALSE(second->getModel()->isShown());
+    EXPECT_FALSE(partner->isShown()) << "the partner that stands for the member hides with it";
+    EXPECT_TRUE(target->getModel()->isShown()) << "monsters are not in selection 6";
+    charas().setGroupVisible(true, 6);
+    EXPECT_TRUE(second->getModel()->isShown());
+    EXPECT_TRUE(partner->isShown());
+
+    // Showing skips a fallen monster.
+    charas().setGroupVisible(false, 7);
+    target->setFlag(BTL_FLAG_ALIVE, false);
+    charas().setGroupVisible(true, 8);
+    EXPECT_FALSE(target->getModel()->isShown());
+    EXPECT_TRUE(actor->getModel()->isShown());
 }

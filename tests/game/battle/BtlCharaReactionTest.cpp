@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlHelpMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "data/battle/PartyData.h"
@@ -135,10 +136,15 @@ TEST_F(BtlCharaReactionTest, AReadySupportMemberOfTheActingCharacterMeetsItsRule
     BtlCharaReaction* rule = BtlCharaReaction::fromEnemyRecord(record);
     ASSERT_NE(rule, nullptr);
     ASSERT_EQ(rule->condition, 23);
+    battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 1);
     EXPECT_FALSE(rule->check(battle, member, member)) << "not charged yet";
     support->addCharge(support->getChargeLimit());
     ASSERT_TRUE(support->isCharged());
     EXPECT_TRUE(rule->check(battle, member, member));
+    // While the ether's support kind is locked no support member acts.
+    battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 0);
+    EXPECT_FALSE(rule->check(battle, member, member)) << "support kind locked";
+    battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 1);
     EXPECT_FALSE(rule->check(battle, member, hurt)) << "another character acts";
     rule->valueA = 1;
     EXPECT_FALSE(rule->check(battle, member, member)) << "no support member at index 1";

@@ -704,6 +704,50 @@ TEST_F(BtlDamageHitTest, DamageIsAttackOverHalfTheDefenceTimesThePowerAndAQuarte
     EXPECT_EQ(member->getParam(1), 460);
 }
 
+TEST_F(BtlDamageHitTest, AnEtherChargeCutsTheNextMonsterActionsDamageAndIsSpentByIt) {
+    BtlChara* attacker = charas().createMonster(60);
+    ASSERT_NE(attacker, nullptr);
+    setHp(member, 500, 500);
+    attacker->setParam(5, 60);
+    member->setParam(6, 40);
+    // A full charge (100 / 6 points at rate 6) evaluated as the monster's turn begins: half the
+    // damage is cut.
+    BtlEtherMgr& ether = *battle->getEtherMgr();
+    ether.setLevel(BtlEtherMgr::kChargeKind, 2);
+    ether.computeRates();
+    ether.updateEnabled();
+    ether.setGauge(100.0f);
+    ether.selectKind(BtlEtherMgr::kChargeKind);
+    for (int32_t i = 0; i < 600; ++i)
+        ether.update(1.0f / 60.0f);
+    ether.endSelection();
+    ether.onMonsterTurn();
+    ASSERT_FLOAT_EQ(ether.getChargeBonus(), 50.0f);
+    const float gauge = ether.getGauge();
+
+    auto attack = [&]() {
+        charas().setActor(attacker);
+        battle->getCmdSelect()->build(0, 0);
+        member->setVar(1, 0);
+        BtlHitRecord& hit = attacker->startHit(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), 1);
+        hit.setTargets(0, 1);
+        damage->setupAction(hit);
+        scriptRolls({0, 0});
+        hit.hit(0, 0, 1.0f);
+    };
+    // (60 - 20) x 0.25 x 400 / 100 = 40, halved.
+    attack();
+    EXPECT_EQ(member->getParam(1), 480);
+    EXPECT_EQ(hud().getMessages().back().kind, 36) << "the cut is told";
+    EXPECT_EQ(ether.getCharge(), 0.0f) << "the action's last hit spends the charge";
+    EXPECT_FLOAT_EQ(ether.getGauge(), gauge) << "a normal charge gives nothing back";
+    // The next turn's evaluation finds no charge: the next blow lands whole.
+    ether.onMonsterTurn();
+    EXPECT_EQ(ether.getChargeBonus(), 0.0f);
+    attack();
+    EXPECT_EQ(member->getParam(1), 440);
+}
+
 TEST_F(BtlDamageHitTest, AMemberAnswersAFellowMembersOwnSkillButNotACommand) {
     // The voice rows find their members through the party table.
     ASSERT_TRUE(PartyData::getInstance()->loadAll());

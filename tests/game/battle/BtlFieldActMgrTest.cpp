@@ -6,6 +6,7 @@
 #include "battle/BtlFieldActMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
 
 namespace {
 
@@ -114,4 +115,22 @@ TEST_F(BtlFieldActMgrTest, AtItsTurnADrainingCharacterTakesItsShareOfTheCountedH
     monster->onTurnStart();
     EXPECT_EQ(monster->getParam(1), 40);
     EXPECT_EQ(fieldActs->getHealCounter(), 20);
+}
+
+TEST_F(BtlFieldActMgrTest, AnEventHitWhileAnActionRunsDealsTheActionsHitNotTheActors) {
+    battle->getCharaMgr()->setActor(member);
+    member->startHit(0, 0, 0, 2);
+    fieldActs->startFieldAction(0, 6);
+    ASSERT_TRUE(fieldActs->isRunning());
+    ASSERT_TRUE(fieldActs->getHit().isRunning());
+    monster->dealEventHit(4, 5, 100);
+    EXPECT_FALSE(fieldActs->getHit().isRunning()) << "the action's one hit is dealt";
+    EXPECT_EQ(fieldActs->getHit().getLastA(), 4);
+    EXPECT_EQ(fieldActs->getHit().getLastB(), 5);
+    EXPECT_EQ(member->getHitRecord().getHitsDone(), 0) << "the actor's sequence is untouched";
+    // Once the action has ended the hit goes to the actor's sequence again.
+    fieldActs->setRunning(false);
+    monster->dealEventHit(1, 2, 100);
+    EXPECT_EQ(member->getHitRecord().getHitsDone(), 1);
+    EXPECT_EQ(member->getHitRecord().getLastA(), 1);
 }

@@ -116,12 +116,12 @@ public:
     bool isSupportActive() const { return m_supportActive; }
     bool isAccelActive() const { return m_accelActive; }
     int32_t getEffectHandle() const { return m_effectHandle; }
-    // The damage cut the ether gives the party (percent) and its counter, as the damage code
-    // reads them.
-    virtual float getDamageCut() const { return m_damageCut; }
-    void setDamageCut(float percent) { m_damageCut = percent; }
-    virtual bool isCounterReady() const { return false; }
-    virtual void finishCut() {}
+    // The charge as the damage code reads it: the bonus cuts the damage of the monster action it
+    // was evaluated for (percent), a just charge strikes back, and the cut ends with that action's
+    // last hit, spending the charge.
+    virtual float getDamageCut() const { return getChargeBonus(); }
+    virtual bool isCounterReady() const { return isJustCharge(); }
+    virtual void finishCut() { consumeJustCharge(); }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
@@ -162,5 +162,4 @@ private:
     bool m_slowMotion = false;
     int32_t m_justState = -1;
     int32_t m_lastKindWasRecovery = 0;
-    float m_damageCut = 0.0f;
 };

@@ -65,6 +65,12 @@ void BtlChara::dealHit(int32_t a, int32_t b, int32_t percent) {
 }
 
 void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {
+    // While a field action runs, the hit markers of its effect deal the action's own hit.
+    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
+    if (fieldActs != nullptr && fieldActs->isRunning()) {
+        fieldActs->getHit().hit(a, b, float(percent) / 100.0f);
+        return;
+    }
     BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
     BtlChara* actor = mgr != nullptr ? mgr->getActor() : nullptr;
     (actor != nullptr ? actor : this)->dealHit(a, b, percent);

@@ -117,6 +117,13 @@ void BtlCharaMgr::setGroupVisible(bool visible, int32_t selection) {
             (chara->getFlag(BTL_FLAG_ESCAPED) || !chara->getFlag(BTL_FLAG_ALIVE)))
             continue;
         chara->setModelVisible(visible);
+        // A character another model mirrors (a partner) is switched through it as well.
+        if (chara->getSide() != BTL_SIDE_MONSTER) {
+            if (visible)
+                chara->showModel();
+            else
+                chara->hideModel();
+        }
     }
 }
 
@@ -190,8 +197,11 @@ void BtlCharaMgr::resetGroupState(int32_t selection) {
 void BtlCharaMgr::playGroupIdle(int32_t selection) {
     std::vector<BtlChara*> group;
     collectCharas(group, selection, 0);
-    for (BtlChara* chara : group)
+    for (BtlChara* chara : group) {
+        // The render state first (the bounds follow the model), then the idle motion.
+        chara->refreshModel();
         chara->playIdleMotion();
+    }
 }
 
 void BtlCharaMgr::defeatGroup(int32_t selection) {

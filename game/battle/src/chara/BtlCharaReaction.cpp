@@ -2,6 +2,7 @@
 #include "battle/chara/BtlCharaReaction.h"
 
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlHelpMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
@@ -151,9 +152,16 @@ bool BtlCharaReaction::check(GameModeBattle* battle, BtlChara* owner, BtlChara* 
             }
         return false;
     case 23: {
-        // The acting character's own support member, charged for its support attack.
+        // The acting character's own support member, charged for its support attack, while the
+        // battle lets support members act: the ether's support kind is unlocked (it stays locked
+        // outside boss battles).
         if (owner != acting)
             return false;
+        {
+            const BtlEtherMgr* ether = battle != nullptr ? battle->getEtherMgr() : nullptr;
+            if (ether == nullptr || !ether->isKindActive(BtlEtherMgr::kSupportKind))
+                return false;
+        }
         const std::vector<BtlSupportChara*>& supports = owner->getSupports();
         const BtlSupportChara* support =
             valueA >= 0 && valueA < int32_t(supports.size()) ? supports[size_t(valueA)] : nullptr;

@@ -10,6 +10,10 @@ bool BtlCharaSupport::setupModel() {
     const bool loaded = model->isLoaded();
     if (!loaded || isModelReady())
         return loaded;
+    // A body made while the battle's presentation was suspended joins the battle's scene now, and
+    // gets its effect slots and follow node for the support attack's effects.
+    joinScene();
+    model->completeSetup();
     // The idle motion when the body has one; no scale or visibility of its own is set.
     int32_t step = 0;
     const int32_t idle = getBattleMotion(0, step);

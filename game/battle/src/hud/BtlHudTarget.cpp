@@ -192,9 +192,11 @@ void BtlHudTargetMonster::updateCursor() {
             m_cursorRow = r;
             btlhud::playOnce(row.cursorIn);
             btlhud::stop(row.cursorOut);
-            btlhud::setVisible(row.subCursor, false);
-            resetAnimator(row.subIn);
-        } else if (contains(targeted, m_targets[size_t(r)])) {
+        }
+        // Every row's sub-cursor starts hidden, so a row that left the targets loses its mark.
+        btlhud::setVisible(row.subCursor, false);
+        resetAnimator(row.subIn);
+        if (!isCur && contains(targeted, m_targets[size_t(r)])) {
             btlhud::setVisible(row.subCursor, true);
             btlhud::playOnce(row.subIn);
         }

@@ -149,6 +149,19 @@ TEST_F(BtlHudTargetTest, EightRowsAtMostAndTheCursorLightsOnlyItsRow) {
     part->updateCursor();
     for (int r = 0; r < 8; ++r)
         EXPECT_FALSE(shown(menu, "3rd_cursor_" + two(r))) << "the ninth candidate has no row";
+    // An area choice marks the other targets with sub-cursors; a row that leaves the targets
+    // loses its mark.
+    select->moveCursorTo(monsters[0]->getBattleId());
+    select->selectAllTargets(0);
+    part->updateCursor();
+    EXPECT_TRUE(shown(menu, "3rd_cursor_00"));
+    EXPECT_FALSE(shown(menu, "3rd_cursor_sub_00"));
+    for (int r = 1; r < 8; ++r)
+        EXPECT_TRUE(shown(menu, "3rd_cursor_sub_" + two(r))) << r;
+    select->clearTargets();
+    part->updateCursor();
+    for (int r = 1; r < 8; ++r)
+        EXPECT_FALSE(shown(menu, "3rd_cursor_sub_" + two(r))) << r;
     part->decide(0);
     EXPECT_FALSE(part->isOpen());
     EXPECT_TRUE(menu->findAnimator("Tag_3rd_menu_enter")->isPlaying());

@@ -503,9 +503,10 @@ protected:
     // The revival itself: amount percent of maximum HP, mode 0 automatic, 1 by a skill.
     void reviveWith(int32_t amount, int32_t mode);
 
-private:
     // Adds the model to the battle's render manager unless another one draws it.
     void joinScene();
+
+private:
     // Lets go of the model before it is destroyed: out of the render manager this character put
     // it in, its executors no longer carrying the character's.
     void releaseModel();
