@@ -287,36 +287,38 @@ TEST_F(SlotInfoTest, RestoredOptionsReachTheSoundPlayersUnlessTheArchiveIsReject
     }
 }
 
-int g_loadedHookCalls = 0;
+std::string g_loadedHooks;
 
-TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
+TEST_F(SlotInfoTest, TheAfterLoadHooksRunInOrderOnlyForARestoredGame) {
     SaveDataManager saver;
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
     const Bytes gameFile = savetest::bytesOf(saver.gameBuffer());
     Bytes damaged = gameFile;
     damaged[0] ^= 0xFF;
-    // The main menu's entry and the general one both run.
-    saveServices().onGameLoaded = [] { ++g_loadedHookCalls; };
-    saveServices().onGameLoadedMenu = [] { ++g_loadedHookCalls; };
+    // The main menu's entry, the character lists' and the general one, in that order.
+    saveServices().onGameLoadedMenu = [] { g_loadedHooks += "menu "; };
+    saveServices().onGameLoadedCharas = [] { g_loadedHooks += "charas "; };
+    saveServices().onGameLoaded = [] { g_loadedHooks += "music "; };
     struct Case {
         const char* name;
         Bytes file;
         int answer;
-        int hookCalls;
+        const char* hooks;
     };
     const Case cases[] = {
-        {"a sound archive", gameFile, 0, 2},
-        {"a rejected archive", damaged, kArchiveRejected, 0},
+        {"a sound archive", gameFile, 0, "menu charas music "},
+        {"a rejected archive", damaged, kArchiveRejected, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_loadedHookCalls = 0;
+        g_loadedHooks.clear();
         SaveDataManager loader;
         savetest::copyInto(loader.gameBuffer(), c.file);
         EXPECT_EQ(loader.finishGameLoad(), c.answer);
-        EXPECT_EQ(g_loadedHookCalls, c.hookCalls);
+        EXPECT_EQ(g_loadedHooks, c.hooks);
     }
     saveServices().onGameLoaded = nullptr;
+    saveServices().onGameLoadedCharas = nullptr;
     saveServices().onGameLoadedMenu = nullptr;
 }
 

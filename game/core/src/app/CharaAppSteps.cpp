@@ -1,11 +1,13 @@
 // The character registry in the application's start-up (its lists created), loading (the NPC
-// list built on the loading thread) and shut-down (every resident character deleted), and the
-// text table's name text ids of characters and party members.
+// list built on the loading thread), the restore of a saved game (the master let go) and
+// shut-down (every resident character deleted), and the text table's name text ids of
+// characters and party members.
 #include "core/app/CharaAppSteps.h"
 
 #include "core/app/AppSteps.h"
 #include "data/text/TextTable.h"
 #include "event/chara/CharaRegistry.h"
+#include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
 
@@ -53,7 +55,13 @@ void installCharaAppSteps() {
     setAppStep(APP_STEP_RELEASE_CHARA_LISTS, &releaseCharaLists);
     UserDataParty::setSquadJoinedHook(&markPartyListPending);
     CharaDataTable::setEventPlayedQuery(&UserDataEvent::isExecuted);
+    installCharaLoadedGameStep(true);
     installCharaNameLookups(true);
+}
+
+void installCharaLoadedGameStep(bool install) {
+    // A loaded game brings its own master character.
+    saveServices().onGameLoadedCharas = install ? &releaseMasterChara : nullptr;
 }
 
 void installCharaNameLookups(bool install) {

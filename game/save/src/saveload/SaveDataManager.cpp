@@ -313,6 +313,8 @@ int SaveDataManager::finishGameLoad() {
     PlatformAchievement::reset();
     if (saveServices().onGameLoadedMenu != nullptr)
         saveServices().onGameLoadedMenu();
+    if (saveServices().onGameLoadedCharas != nullptr)
+        saveServices().onGameLoadedCharas();
     if (saveServices().onGameLoaded != nullptr)
         saveServices().onGameLoaded();
     return 0;

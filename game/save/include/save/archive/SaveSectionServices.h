@@ -85,11 +85,12 @@ struct SaveSectionServices {
     int32_t (*chatLineIndexOf)(int32_t lineId) = nullptr;         // -1 unknown
 
     // ---- loading ----
-    // After a game archive was restored: the refreshes of the event character lists and the music
-    // list's unlock table.
-    void (*onGameLoaded)() = nullptr;
-    // Also after a restore: the main menu forgets it was opened, so its openings play in full.
+    // After a game archive was restored, in this order: the main menu forgets it was opened, so
+    // its openings play in full; the event character lists let go of the master character, which
+    // the loaded game builds anew; the general entry (the music list's unlock table).
     void (*onGameLoadedMenu)() = nullptr;
+    void (*onGameLoadedCharas)() = nullptr;
+    void (*onGameLoaded)() = nullptr;
 
     // ---- options ----
     void (*applyVolumes)(float bgm, float se, float env, float voice) = nullptr;

@@ -94,9 +94,9 @@ public:
     int applyOptions();
     // Restores the game archive; a negative answer of deserializeGame is passed on. Then the
     // platform achievement marks are cleared, the main menu forgets it was opened
-    // (onGameLoadedMenu) and the onGameLoaded service entry runs: the hook for the other
-    // refreshes (the event character lists, the music list's unlock table). Resuming the loaded game (startLoadedGame)
-    // is not done here; the title reaches it through its services hook.
+    // (onGameLoadedMenu), the event character lists are refreshed (onGameLoadedCharas) and the
+    // onGameLoaded service entry runs (the music list's unlock table). Resuming the loaded game
+    // (startLoadedGame) is not done here; the title reaches it through its services hook.
     int finishGameLoad();
 
     ByteBuffer& gameBuffer() { return m_gameBuffer; }
