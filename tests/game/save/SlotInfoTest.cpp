@@ -295,10 +295,10 @@ TEST_F(SlotInfoTest, TheAfterLoadHooksRunInOrderOnlyForARestoredGame) {
     const Bytes gameFile = savetest::bytesOf(saver.gameBuffer());
     Bytes damaged = gameFile;
     damaged[0] ^= 0xFF;
-    // The main menu's flag, then the event character lists, then the music list.
-    saveServices().onGameLoadedMenu = [] { g_loadedHooks += 'm'; };
-    saveServices().refreshCharaLists = [] { g_loadedHooks += 'c'; };
-    saveServices().onGameLoaded = [] { g_loadedHooks += 'g'; };
+    // The main menu's entry, the character lists' and the general one, in that order.
+    saveServices().onGameLoadedMenu = [] { g_loadedHooks += "menu "; };
+    saveServices().onGameLoadedCharas = [] { g_loadedHooks += "charas "; };
+    saveServices().onGameLoaded = [] { g_loadedHooks += "music "; };
     struct Case {
         const char* name;
         Bytes file;
@@ -306,7 +306,7 @@ TEST_F(SlotInfoTest, TheAfterLoadHooksRunInOrderOnlyForARestoredGame) {
         const char* hooks;
     };
     const Case cases[] = {
-        {"a sound archive", gameFile, 0, "mcg"},
+        {"a sound archive", gameFile, 0, "menu charas music "},
         {"a rejected archive", damaged, kArchiveRejected, ""},
     };
     for (const Case& c : cases) {
@@ -318,7 +318,7 @@ TEST_F(SlotInfoTest, TheAfterLoadHooksRunInOrderOnlyForARestoredGame) {
         EXPECT_EQ(g_loadedHooks, c.hooks);
     }
     saveServices().onGameLoaded = nullptr;
-    saveServices().refreshCharaLists = nullptr;
+    saveServices().onGameLoadedCharas = nullptr;
     saveServices().onGameLoadedMenu = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // The character registry in the application's start-up (its lists created), loading (the NPC
-// list built on the loading thread), after a game load (the lists refreshed) and shut-down (every
-// resident character deleted), and the text table's name text ids of characters and party
-// members.
+// list built on the loading thread), the restore of a saved game (the master let go) and
+// shut-down (every resident character deleted), and the text table's name text ids of
+// characters and party members.
 #include "core/app/CharaAppSteps.h"
 
 #include "core/app/AppSteps.h"
@@ -54,9 +54,14 @@ void installCharaAppSteps() {
     setAppStep(APP_STEP_DEACTIVATE_EVENT_CHARA_LIST, &buildNpcCharaList);
     setAppStep(APP_STEP_RELEASE_CHARA_LISTS, &releaseCharaLists);
     UserDataParty::setSquadJoinedHook(&markPartyListPending);
-    saveServices().refreshCharaLists = &refreshCharaLists;
     CharaDataTable::setEventPlayedQuery(&UserDataEvent::isExecuted);
+    installCharaLoadedGameStep(true);
     installCharaNameLookups(true);
+}
+
+void installCharaLoadedGameStep(bool install) {
+    // A loaded game brings its own master character.
+    saveServices().onGameLoadedCharas = install ? &releaseMasterChara : nullptr;
 }
 
 void installCharaNameLookups(bool install) {

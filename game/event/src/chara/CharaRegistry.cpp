@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "ambrix/core/Framework.h"
@@ -25,12 +24,6 @@ struct RegistryState {
     std::recursive_mutex lock;
     std::array<std::vector<Chara*>, kCharaListCount> lists;
     std::array<bool, kCharaListCount> pending{};
-    // How many owners hold each listed character they were handed (and have not given back), and
-    // the characters a refresh took out of their list while owners still held them: those belong
-    // to their owners now and are deleted when the last one gives them back.
-    std::unordered_map<const Chara*, int32_t> lent;
-    std::unordered_map<const Chara*, int32_t> retired;
-    bool created = false;
     int32_t lastFoundList = 0;
     const CharaCostumeService* costume = nullptr;
     CharaCreateFunction create = nullptr;
@@ -85,14 +78,6 @@ bool isHeldByRegistry(const Chara* chara) {
     return false;
 }
 
-// A character that leaves its list (deleted or passed to its owners) is lent no more; its address
-// may be reused by the next character built.
-void forgetLends(const std::vector<Chara*>& charas) {
-    std::lock_guard guard(registry().lock);
-    for (const Chara* chara : charas)
-        registry().lent.erase(chara);
-}
-
 bool listHoldsId(int32_t list, int32_t id) {
     std::lock_guard guard(registry().lock);
     for (const Chara* chara : registry().lists[size_t(list)])
@@ -135,9 +120,6 @@ void initCharaRegistry() {
     for (std::vector<Chara*>& list : state.lists)
         list.clear();
     state.pending.fill(false);
-    state.lent.clear();
-    state.retired.clear();
-    state.created = true;
     state.lastFoundList = 0;
 }
 
@@ -148,12 +130,6 @@ void finalCharaRegistry() {
     for (std::vector<Chara*>& list : registry().lists)
         list.shrink_to_fit();
     registry().pending.fill(false);
-    // The maps give their storage back now, while the heap it came from still exists (the
-    // registry itself outlives the heaps). Characters still held by owners that never gave them
-    // back are left to the process's end.
-    std::unordered_map<const Chara*, int32_t>().swap(registry().lent);
-    std::unordered_map<const Chara*, int32_t>().swap(registry().retired);
-    registry().created = false;
 }
 
 // ---- lookups ----
@@ -279,37 +255,14 @@ Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int
         found->updateBackpackPart();
     found->setWeaponNo(weapon);
     found->setViewCulling(false);
-    {
-        std::lock_guard guard(registry().lock);
-        ++registry().lent[found];
-    }
     return found;
 }
 
 void destroyChara(Chara*& chara) {
     if (chara == nullptr)
         return;
-    {
-        // A character a refresh took out of its list lives until its last owner gives it back.
-        std::lock_guard guard(registry().lock);
-        auto retired = registry().retired.find(chara);
-        if (retired != registry().retired.end()) {
-            if (--retired->second <= 0) {
-                registry().retired.erase(retired);
-                delete chara;
-            }
-            chara = nullptr;
-            return;
-        }
-    }
     // By the object: an older character of a registered id is not in a list and is deleted.
     if (isHeldByRegistry(chara)) {
-        {
-            std::lock_guard guard(registry().lock);
-            auto lent = registry().lent.find(chara);
-            if (lent != registry().lent.end() && --lent->second <= 0)
-                registry().lent.erase(lent);
-        }
         chara->releaseAll();
         // The next user must not inherit this user's look-at (its angles and followed target).
         chara->clearLook();
@@ -386,7 +339,6 @@ void clearCharaList(int32_t list) {
         std::lock_guard guard(registry().lock);
         charas.swap(registry().lists[size_t(list)]);
     }
-    forgetLends(charas);
     for (Chara* chara : charas)
         delete chara;
 }
@@ -400,7 +352,6 @@ void forgetCharaList(int32_t list) {
     if (!isValidRegistryList(list))
         return;
     std::lock_guard guard(registry().lock);
-    forgetLends(registry().lists[size_t(list)]);
     registry().lists[size_t(list)].clear();
 }
 
@@ -415,49 +366,10 @@ void removeCharaFromList(int32_t list, int32_t id) {
             if (charas[i]->getCharaId() == id) {
                 removed = charas[i];
                 charas.erase(charas.begin() + std::ptrdiff_t(i));
-                registry().lent.erase(removed);
                 break;
             }
     }
     delete removed;
-}
-
-void retireCharaList(int32_t list) {
-    if (!isValidRegistryList(list))
-        return;
-    std::vector<Chara*> idle;
-    {
-        std::lock_guard guard(registry().lock);
-        RegistryState& state = registry();
-        for (Chara* chara : state.lists[size_t(list)]) {
-            auto lent = state.lent.find(chara);
-            if (lent != state.lent.end() && lent->second > 0) {
-                state.retired[chara] = lent->second;
-                state.lent.erase(lent);
-            } else {
-                idle.push_back(chara);
-            }
-        }
-        state.lists[size_t(list)].clear();
-    }
-    forgetLends(idle);
-    for (Chara* chara : idle)
-        delete chara;
-}
-
-void refreshCharaLists() {
-    bool rebuild = false;
-    {
-        std::lock_guard guard(registry().lock);
-        if (!registry().created)
-            return;
-        rebuild = registry().pending[size_t(kCharaListMaster)];
-    }
-    // The loaded game may lead with another character: the master list drops what it held (an
-    // owner still holding it keeps it until given back) and, when wanted, holds the loaded one.
-    retireCharaList(kCharaListMaster);
-    if (rebuild)
-        setCharaListActive(kCharaListMaster, false, false, -1);
 }
 
 void buildPendingCharaLists() {

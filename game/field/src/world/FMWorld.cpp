@@ -43,6 +43,7 @@
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "vxgl/shader/Shader.h"
@@ -281,6 +282,8 @@ FMWorld::~FMWorld() {
     if (m_full) {
         finalize();
         removeSections();
+        // The resident characters keep only their preloaded motions once the field is gone.
+        releaseIdleMotionsOfAllCharas();
         SbgManager::setAmbientStop(nullptr);
         m_backgrounds.reset();
         m_pictures.reset();

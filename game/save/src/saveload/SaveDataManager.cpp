@@ -313,8 +313,8 @@ int SaveDataManager::finishGameLoad() {
     PlatformAchievement::reset();
     if (saveServices().onGameLoadedMenu != nullptr)
         saveServices().onGameLoadedMenu();
-    if (saveServices().refreshCharaLists != nullptr)
-        saveServices().refreshCharaLists();
+    if (saveServices().onGameLoadedCharas != nullptr)
+        saveServices().onGameLoadedCharas();
     if (saveServices().onGameLoaded != nullptr)
         saveServices().onGameLoaded();
     return 0;

@@ -33,17 +33,6 @@ Chara* buildBareRegistryChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CS
     return chara;
 }
 
-// Bare characters that count their deletions.
-int g_registryDeletes = 0;
-struct CountedChara : Chara {
-    using Chara::Chara;
-    ~CountedChara() override { ++g_registryDeletes; }
-};
-Chara* buildCountedRegistryChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
-    ++g_registryBuilds;
-    return new CountedChara(charaId, baseId);
-}
-
 class CharaRegistryTest : public CharaFixtureTest {
 protected:
     static constexpr int32_t kRows = 250;
@@ -284,59 +273,6 @@ TEST_F(CharaRegistryTest, ForgottenAndReleasedMastersAreHandedToTheirUsers) {
     ASSERT_EQ(getCharaListSize(kCharaListMaster), 1u);
     releaseMasterChara();
     EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
-}
-
-// After a game load the master list lets go of the old leader while the field that still runs
-// holds it: the field's owners keep a live character until they give it back, which deletes it;
-// a master nobody holds is deleted at once, and a wanted (pending) list holds the loaded leader.
-TEST_F(CharaRegistryTest, TheAfterLoadRefreshLeavesHeldMastersToTheirOwners) {
-    setCharaCreateFunction(&buildCountedRegistryChara);
-    g_registryDeletes = 0;
-    constexpr int32_t kLoadedMaster = 7;
-
-    // The old field holds its master twice (two owners of one shared object).
-    Chara* owner1 = createChara(kMaster, nullptr);
-    Chara* owner2 = createChara(kMaster, nullptr);
-    ASSERT_EQ(owner1, owner2);
-    Chara* old = owner1;
-    UserDataEvent::setFlagValue(kEventFlagCharaMaster, kLoadedMaster);
-    refreshCharaLists();
-    EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
-    EXPECT_EQ(findChara(kMaster), nullptr);
-    EXPECT_EQ(g_registryDeletes, 0) << "the field still holds the old master";
-    EXPECT_EQ(old->getCharaId(), kMaster);
-
-    // The loaded leader is a new listed character; the old one goes with its last owner.
-    Chara* leader = createChara(kLoadedMaster, nullptr);
-    EXPECT_NE(leader, old);
-    EXPECT_EQ(findCharaList(kLoadedMaster), kCharaListMaster);
-    destroyChara(owner1);
-    EXPECT_EQ(g_registryDeletes, 0);
-    destroyChara(owner2);
-    EXPECT_EQ(g_registryDeletes, 1);
-
-    // Wanted: the list holds the loaded leader again at once, a new object beside the held one.
-    setCharaListActive(kCharaListMaster, true, false, -1);
-    refreshCharaLists();
-    EXPECT_FALSE(isCharaListPending(kCharaListMaster));
-    ASSERT_EQ(getCharaListSize(kCharaListMaster), 1u);
-    Chara* rebuilt = getCharaInList(kCharaListMaster, 0);
-    EXPECT_NE(rebuilt, leader);
-    EXPECT_EQ(rebuilt->getCharaId(), kLoadedMaster);
-    EXPECT_EQ(g_registryDeletes, 1);
-    destroyChara(leader);
-    EXPECT_EQ(g_registryDeletes, 2);
-
-    // Not wanted and held by nobody: deleted with the list.
-    refreshCharaLists();
-    EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
-    EXPECT_EQ(g_registryDeletes, 3);
-
-    // A given-back master is lent no more: a refresh deletes it.
-    Chara* given = createChara(kLoadedMaster, nullptr);
-    destroyChara(given);
-    refreshCharaLists();
-    EXPECT_EQ(g_registryDeletes, 4);
 }
 
 TEST_F(CharaRegistryTest, TheNpcListBuiltOnAnotherThreadIsHandedOverWhole) {

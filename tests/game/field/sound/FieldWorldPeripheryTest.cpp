@@ -28,6 +28,9 @@
 #include "field/mode/FMGlobal.h"
 #include "field/mode/FieldAppSteps.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
+#include "core/app/CharaAppSteps.h"
+#include "save/saveload/SaveDataManager.h"
 #include "field/hud/FMItemLog.h"
 #include "field/notices/FMMarqueeManager.h"
 #include "field/sky/FMSkyIds.h"
@@ -360,6 +363,52 @@ TEST_F(FieldWorldPeripheryTest, MissionFollowUpKeysStartTheirEventsOnePerCall) {
     EXPECT_EQ(events->getRunningEventIndex(), 40) << "the key's event is queued by the world";
     EXPECT_FALSE(world.hasPendingMissionKeys());
     EXPECT_FALSE(world.startPendingMissionEvent());
+}
+
+// When the field goes, the resident characters drop the motions they loaded on demand; those
+// loaded with their tables stay.
+TEST_F(FieldWorldPeripheryTest, TheWorldsEndReleasesTheResidentCharactersMotionsLoadedOnDemand) {
+    startField();
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    Chara* master = getCharaInList(kCharaListMaster, 0);
+    ASSERT_NE(master, nullptr);
+    ambrix::MotionEntry onDemand;
+    onDemand.id = 900;
+    onDemand.name = "onDemand";
+    onDemand.inUse = true;
+    master->m_motion.addMotion(onDemand);
+    ambrix::MotionEntry preloaded = onDemand;
+    preloaded.id = 901;
+    preloaded.preload = true;
+    master->m_motion.addMotion(preloaded);
+    master->m_motion.findEntry(901, -1)->inUse = true;
+    manager->destroyMode(0, field);
+    field = nullptr;
+    ASSERT_EQ(getCharaInList(kCharaListMaster, 0), master);
+    EXPECT_FALSE(master->m_motion.findEntry(900, -1)->inUse);
+    EXPECT_TRUE(master->m_motion.findEntry(901, -1)->inUse);
+    clearCharaList(kCharaListMaster);
+}
+
+// A restored game lets go of the master list's character (one never set up in a scene is
+// deleted with the list), and the list is built anew for the loaded game.
+TEST_F(FieldWorldPeripheryTest, ARestoredGameLetsGoOfTheMasterAndTheListIsBuiltAnew) {
+    startField();
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    ASSERT_EQ(getCharaListSize(kCharaListMaster), 1u);
+    const int32_t masterId = getCharaInList(kCharaListMaster, 0)->getCharaId();
+    ASSERT_TRUE(isCharaRegistered(masterId));
+    installCharaLoadedGameStep(true);
+    SaveDataManager saves;
+    ASSERT_EQ(saves.prepareGameSave(false), kArchiveDone);
+    EXPECT_EQ(saves.finishGameLoad(), 0);
+    installCharaLoadedGameStep(false);
+    EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
+    EXPECT_FALSE(isCharaRegistered(masterId));
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    ASSERT_EQ(getCharaListSize(kCharaListMaster), 1u);
+    EXPECT_EQ(getCharaInList(kCharaListMaster, 0)->getCharaId(), masterId);
+    clearCharaList(kCharaListMaster);
 }
 
 } // namespace

@@ -15,8 +15,11 @@ struct CharaListCounts {
 
 // Installs the registry's creation, the NPC list's build on the loading thread and the release,
 // the refresh of the party list when the squad changes, the save data's event-played check of
-// the character database and the name lookups below.
+// the character database, the after-load step and the name lookups below.
 void installCharaAppSteps();
+// After a saved game is restored the master list lets its character go (handed to its users when
+// it was set up, deleted otherwise); false takes the step away.
+void installCharaLoadedGameStep(bool install);
 // The text table names characters through the character database (the speaker table first) and
 // party members through the character of their member record; false takes the lookups away.
 void installCharaNameLookups(bool install);

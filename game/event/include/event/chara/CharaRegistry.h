@@ -94,14 +94,6 @@ void clearCharaList(int32_t list);
 void clearAllCharaLists();
 void forgetCharaList(int32_t list);
 void removeCharaFromList(int32_t list, int32_t id);
-// Empties a list without pulling characters from under their owners: the ones handed out and not
-// yet given back pass to those owners (destroyChara by the last of them deletes it), the others
-// are deleted.
-void retireCharaList(int32_t list);
-// After a game load (once the registry's lists exist): the master list is rebuilt for the loaded
-// game's leader when it is wanted (its pending flag), emptied otherwise; through retireCharaList,
-// so the field still running with the old characters keeps valid ones.
-void refreshCharaLists();
 void buildPendingCharaLists();
 void releaseIdleMotionsOfAllCharas();
 void releaseMasterChara();

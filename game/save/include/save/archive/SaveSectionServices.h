@@ -86,10 +86,10 @@ struct SaveSectionServices {
 
     // ---- loading ----
     // After a game archive was restored, in this order: the main menu forgets it was opened, so
-    // its openings play in full; the event character lists are refreshed for the loaded game; the
-    // music list goes back to its unlock table.
+    // its openings play in full; the event character lists let go of the master character, which
+    // the loaded game builds anew; the general entry (the music list's unlock table).
     void (*onGameLoadedMenu)() = nullptr;
-    void (*refreshCharaLists)() = nullptr;
+    void (*onGameLoadedCharas)() = nullptr;
     void (*onGameLoaded)() = nullptr;
 
     // ---- options ----

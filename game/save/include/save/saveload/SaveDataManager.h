@@ -94,7 +94,7 @@ public:
     int applyOptions();
     // Restores the game archive; a negative answer of deserializeGame is passed on. Then the
     // platform achievement marks are cleared, the main menu forgets it was opened
-    // (onGameLoadedMenu), the event character lists are refreshed (refreshCharaLists) and the
+    // (onGameLoadedMenu), the event character lists are refreshed (onGameLoadedCharas) and the
     // onGameLoaded service entry runs (the music list's unlock table). Resuming the loaded game
     // (startLoadedGame) is not done here; the title reaches it through its services hook.
     int finishGameLoad();
