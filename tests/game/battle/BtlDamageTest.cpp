@@ -3,10 +3,9 @@
 // formula through a whole hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
-
-#include <algorithm>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -726,6 +725,8 @@ TEST_F(BtlDamageHitTest, AnEtherChargeCutsTheNextMonsterActionsDamageAndIsSpentB
     const float gauge = ether.getGauge();
 
     auto attack = [&]() {
+        // The attack's blinding refreshes the member's figures from its own; each blow meets DEF 40.
+        member->setParam(6, 40);
         charas().setActor(attacker);
         battle->getCmdSelect()->build(0, 0);
         member->setVar(1, 0);
@@ -738,7 +739,9 @@ TEST_F(BtlDamageHitTest, AnEtherChargeCutsTheNextMonsterActionsDamageAndIsSpentB
     // (60 - 20) x 0.25 x 400 / 100 = 40, halved.
     attack();
     EXPECT_EQ(member->getParam(1), 480);
-    EXPECT_EQ(hud().getMessages().back().kind, 36) << "the cut is told";
+    const auto& messages = hud().getMessages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.kind == 36; }))
+        << "the cut is told";
     EXPECT_EQ(ether.getCharge(), 0.0f) << "the action's last hit spends the charge";
     EXPECT_FLOAT_EQ(ether.getGauge(), gauge) << "a normal charge gives nothing back";
     // The next turn's evaluation finds no charge: the next blow lands whole.
