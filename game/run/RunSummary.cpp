@@ -55,7 +55,6 @@
 #include "platform/files/Folders.h"
 #include "platform/system/Environment.h"
 #include "save/saveload/SaveDataManager.h"
-#include "vxsl/soundeffects/CSeEngine.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
@@ -64,6 +63,7 @@
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/model/SwingStd.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
+#include "vxsl/soundeffects/CSeEngine.h"
 
 void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
     const std::string path = platform::toHostPath(profile.path());

@@ -88,12 +88,14 @@ void addDemoBank(DemoDataSet& set, const std::string& name, double baseHertz, in
         if (i < longCount) {
             wave.samples = demoTone(baseHertz * ratios[i], 0.5);
             wave.adpcm = i >= 2;
-            sound.name = name + (wave.adpcm ? "_adpcm_" : "_pcm_") + std::to_string(int(baseHertz * ratios[i]));
+            sound.name =
+                name + (wave.adpcm ? "_adpcm_" : "_pcm_") + std::to_string(int(baseHertz * ratios[i]));
             sound.priority = uint8_t(10 * (i + 1));
         } else {
             const double hertz = baseHertz * (1.0 + i / 16.0);
             wave.samples = steps ? demoStep(uint32_t(i), 0.35) : demoPluck(hertz, 0.5);
-            sound.name = name + (steps ? "_step_" + std::to_string(i) : "_pluck_" + std::to_string(int(hertz)));
+            sound.name =
+                name + (steps ? "_step_" + std::to_string(i) : "_pluck_" + std::to_string(int(hertz)));
             sound.priority = 30;
         }
         sound.waves.push_back(std::move(wave));

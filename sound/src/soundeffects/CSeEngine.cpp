@@ -162,7 +162,9 @@ namespace {
 std::atomic<uint64_t> g_soundsNotFound{0};
 } // namespace
 
-uint64_t CSeEngine::soundsNotFoundInProcess() { return g_soundsNotFound.load(std::memory_order_relaxed); }
+uint64_t CSeEngine::soundsNotFoundInProcess() {
+    return g_soundsNotFound.load(std::memory_order_relaxed);
+}
 
 int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
     const S_BANK_SLOT* slot = nullptr;
