@@ -64,6 +64,7 @@
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/model/SwingStd.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
+#include "vxsl/soundeffects/CSeEngine.h"
 
 void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
     const std::string path = platform::toHostPath(profile.path());
@@ -139,8 +140,12 @@ void printHeaps(const HeapFigures& atFrame, const HeapFigures& atEnd) {
 }
 
 // What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
-// stream player played at the end and the loudest sample of the mix.
+// stream player played at the end and the loudest sample of the mix; first, how many sound
+// effects the run asked for that their bank did not hold.
 void printSound(const LimitedRunApp& app) {
+    // A play request whose cue its bank lacks is silent; the count shows the demo data is whole.
+    std::printf("nerith: sound: %llu sound effects not in their bank\n",
+                static_cast<unsigned long long>(vxsl::impl::se::CSeEngine::soundsNotFoundInProcess()));
     const platform::AudioRunSummary sound = platform::audioRunSummary();
     if (!sound.opened) {
         std::printf("nerith: sound: no output\n");

@@ -1,10 +1,11 @@
-// Two voice series of the demo set, series 0 and series 1 ("RES:Sound/Voice/Series0000.fp" and
-// "Series1000.fp"), each with its list file (".fpl": a u32 count, then {size, offset} per voice,
+// Five voice series of the demo set, series 0, 1, 8, 10 and 14 ("RES:Sound/Voice/Series0000.fp",
+// "Series1000.fp", ...), each with its list file (".fpl": a u32 count, then {size, offset} per voice,
 // little-endian). Each series holds four short voices of its own, RIFF WAVE files (16-bit mono at
 // 48 kHz) the voice player streams: a hummed tone of one pitch with two overtones, a soft attack
 // and a fade. The list has an entry for every one of the series' 1,000 numbers, voice k pointing
 // at the series' voice k mod 4, so whichever number the battle's voice tables or an event draw
-// plays is heard (series 0: the events' voices; series 1: the battle's).
+// plays is heard (series 0: the events' voices; series 1: the battle's; 8, 10 and 14: the voices
+// the field and the later events play).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,7 +32,15 @@ void putVoiceWord(std::vector<uint8_t>& bytes, uint32_t value) {
 }
 
 // Pitches off the demo music's A-minor notes, so a voice stands out from the music under it.
-constexpr double kClipHertz[2][kClipsPerDemoSeries] = {{370.0, 415.3, 466.2, 311.1}, {277.2, 622.3, 740.0, 830.6}};
+struct DemoSeries {
+    int32_t series;
+    double hertz[kClipsPerDemoSeries];
+};
+constexpr DemoSeries kDemoSeries[] = {
+    {0, {370.0, 415.3, 466.2, 311.1}},     {1, {277.2, 622.3, 740.0, 830.6}},
+    {8, {554.4, 932.3, 185.0, 207.7}},     {10, {233.1, 1108.7, 1244.5, 155.6}},
+    {14, {1480.0, 1661.2, 1864.7, 138.6}},
+};
 
 std::vector<uint8_t> voiceClip(double hertz) {
     const uint32_t frames = kVoiceRate * kVoiceMs / 1000;
@@ -51,11 +60,11 @@ std::vector<uint8_t> voiceClip(double hertz) {
     return soundstream::buildWav(spec);
 }
 
-void addDemoSeries(DemoDataSet& set, int32_t series) {
+void addDemoSeries(DemoDataSet& set, const DemoSeries& demo) {
     std::vector<uint8_t> data;
     std::vector<uint32_t> sizes, offsets;
     for (int32_t clip = 0; clip < kClipsPerDemoSeries; ++clip) {
-        const std::vector<uint8_t> wav = voiceClip(kClipHertz[series][clip]);
+        const std::vector<uint8_t> wav = voiceClip(demo.hertz[clip]);
         offsets.push_back(uint32_t(data.size()));
         sizes.push_back(uint32_t(wav.size()));
         data.insert(data.end(), wav.begin(), wav.end());
@@ -66,7 +75,7 @@ void addDemoSeries(DemoDataSet& set, int32_t series) {
         putVoiceWord(list, sizes[size_t(k % kClipsPerDemoSeries)]);
         putVoiceWord(list, offsets[size_t(k % kClipsPerDemoSeries)]);
     }
-    const std::string number = series == 0 ? "0000" : std::to_string(series * 1000);
+    const std::string number = demo.series == 0 ? "0000" : std::to_string(demo.series * 1000);
     const std::string base = std::string(kVoiceFolder) + "Series" + number;
     set.addFile(kVoiceArchive, base + ".fp", data);
     set.addFile(kVoiceArchive, base + ".fpl", list);
@@ -75,8 +84,8 @@ void addDemoSeries(DemoDataSet& set, int32_t series) {
 } // namespace
 
 void writeVoiceSeries(DemoDataSet& set) {
-    addDemoSeries(set, 0);
-    addDemoSeries(set, 1);
+    for (const DemoSeries& demo : kDemoSeries)
+        addDemoSeries(set, demo);
 }
 
 } // namespace demodata

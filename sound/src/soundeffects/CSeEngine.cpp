@@ -3,6 +3,7 @@
 #include "vxsl/soundeffects/CSeEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -156,11 +157,23 @@ const S_WAVE_BANK_SOUND* CSeEngine::findSound(uint32_t group, uint32_t slot, uin
 
 // ---- play ----
 
+namespace {
+// Engines play on their device workers; the process total is read from any thread.
+std::atomic<uint64_t> g_soundsNotFound{0};
+} // namespace
+
+uint64_t CSeEngine::soundsNotFoundInProcess() {
+    return g_soundsNotFound.load(std::memory_order_relaxed);
+}
+
 int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
     const S_BANK_SLOT* slot = nullptr;
     const S_WAVE_BANK_SOUND* sound = findSound(param.group, param.slot, param.sound, &slot);
-    if (sound == nullptr)
+    if (sound == nullptr) {
+        ++m_soundsNotFound;
+        g_soundsNotFound.fetch_add(1, std::memory_order_relaxed);
         return -5;
+    }
     const bool noSteal = (sound->flags & kSoundNoSteal) != 0;
     S_BANK_GROUP& group = m_groups[param.group];
 

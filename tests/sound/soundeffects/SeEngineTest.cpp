@@ -13,6 +13,7 @@
 namespace {
 
 using namespace setest;
+using vxsl::impl::se::CSeEngine;
 using vxsl::impl::se::CSeInstance;
 
 constexpr float kSeFrontGain = 0.70710677f; // a mono sound panned to the front centre
@@ -78,6 +79,36 @@ TEST_F(SeEngineTest, OutputIsTheSourceTimesItsGains) {
         tick(1);
         ASSERT_EQ(manager->unloadBank(0, 0), 0);
     }
+}
+
+// A play of a sound its bank does not hold, or of a slot with no bank, stays silent and is
+// counted by the engine and in the process total; a sound the bank holds is not counted.
+TEST_F(SeEngineTest, PlaysOfSoundsNotInTheirBankAreCounted) {
+    ASSERT_EQ(createManager(), 0);
+    soundbank::BankSpec spec;
+    spec.sounds.push_back(seSoundOf(sePcmWave(seTone(4800))));
+    spec.sounds.push_back(spec.sounds[0]);
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+    const uint64_t processBefore = CSeEngine::soundsNotFoundInProcess();
+
+    struct Case {
+        uint8_t sound, slot;
+        bool found;
+    } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {255, 0, false}, {0, 1, false}};
+    uint64_t missed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sound) + " in slot " + std::to_string(c.slot));
+        const uint32_t id = play(c.sound, 0, request(0, 0, c.slot));
+        tick(1);
+        missed += c.found ? 0 : 1;
+        EXPECT_EQ(state(id), c.found ? 1u : 0u);
+        EXPECT_EQ(manager->engine().soundsNotFound(), missed);
+        manager->stopAll(1, 0);
+        manager->releaseAll();
+        tick(1);
+    }
+    EXPECT_EQ(CSeEngine::soundsNotFoundInProcess() - processBefore, missed);
 }
 
 TEST_F(SeEngineTest, InstanceLimitKeepsTheNewestOrDropsTheNewRequest) {

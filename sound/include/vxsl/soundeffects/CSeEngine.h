@@ -59,6 +59,9 @@ public:
     int32_t initialize(const S_SE_MANAGER_DESC& desc, void* memory);
     void shutdown();
 
+    // A play whose group, slot or sound index names nothing (no bank there, or the bank holds
+    // fewer sounds) answers -5 and is counted, per engine and over the whole process, so a run
+    // can say how many requested sounds were not heard because their bank lacks them.
     int32_t play(const S_SE_PLAY_PARAM& param) { return playSound(param, false); }
     int32_t play3D(const S_SE_PLAY_PARAM& param) { return playSound(param, true); }
     int32_t setParams(const S_SE_PLAY_PARAM& param, uint32_t mask);
@@ -91,6 +94,8 @@ public:
                                uint32_t count) const;
 
     // ---- inspection ----
+    uint64_t soundsNotFound() const { return m_soundsNotFound; }
+    static uint64_t soundsNotFoundInProcess();
     uint32_t activeInstances() const { return m_active.count; }
     uint32_t freeVoices() const { return m_freeVoices.count; }
     const CSeInstance* firstActive() const { return m_active.head; }
@@ -132,6 +137,7 @@ private:
     uint32_t drawRange(int32_t base, uint32_t range);
 
     CVxslDeviceCore* m_device;
+    uint64_t m_soundsNotFound = 0;
     CSeInstance* m_instances = nullptr;
     CSeVoice* m_voices = nullptr;
     S_BANK_GROUP* m_groups = nullptr;

@@ -119,9 +119,10 @@ TEST_F(VoiceRequestTest, VolumeSettingIsAppliedAsTheMasterVoiceVolume) {
 
 using DemoVoiceSeriesTest = soundtest::SoundRequestTest;
 
-// The demo set's two series are read from the mounted archive, which holds them whole: every
-// number of a series has its entry, the numbers four apart sharing one of the series' four WAV
-// voices, so the battle's voice numbers (1102, 1148, ...) load a voice that plays.
+// The demo set's series (0, 1, 8, 10 and 14) are read from the mounted archive, which holds them
+// whole: every number of a series has its entry, the numbers four apart sharing one of the
+// series' four WAV voices, so the battle's voice numbers (1102, 1148, ...) and the later events'
+// (8152, 10084, 14379, ...) load a voice that plays.
 TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     demodata::DemoDataSet demo;
     demodata::writeVoiceSeries(demo);
@@ -129,8 +130,10 @@ TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
     ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK00_01.PAK"));
     ASSERT_TRUE(SoundUtil::loadVoiceBanks());
-    ASSERT_EQ(voices().getSeriesList(1)->size(), 1000u);
-    EXPECT_TRUE(voices().getSeriesList(2)->empty());
+    for (int32_t series : {0, 1, 8, 10, 14})
+        ASSERT_EQ(voices().getSeriesList(series)->size(), 1000u) << series;
+    for (int32_t series : {2, 9, 15})
+        EXPECT_TRUE(voices().getSeriesList(series)->empty()) << series;
     const std::vector<ambrix::VoiceListEntry>& list = *voices().getSeriesList(1);
     EXPECT_EQ(list[148].offset, list[0].offset);
     EXPECT_EQ(list[999].offset, list[3].offset);
@@ -147,4 +150,8 @@ TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     SoundUtil::playVoice(2, 0); // series 0
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(voices().getChannel(0)->buffer), 4), "RIFF");
     EXPECT_EQ(voices().getOpenSeriesCount(), 2);
+    SoundUtil::playVoice(14379, 3);
+    ASSERT_EQ(SoundUtil::getVoiceOnChannel(3), 14379);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(voices().getChannel(3)->buffer), 4), "RIFF");
+    EXPECT_EQ(uint32_t(voices().getChannel(3)->loadedSize), (*voices().getSeriesList(14))[379].size);
 }
