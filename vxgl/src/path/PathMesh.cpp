@@ -472,28 +472,6 @@ bool CPathMesh::nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edg
     return found;
 }
 
-bool CPathMesh::nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const {
-    const int32_t n = m_cells[c].corners;
-    double best = 0.0;
-    bool found = false;
-    for (int32_t i = 0; i < n; ++i) {
-        if (portalOnly && neighbour(c, i) < 0)
-            continue;
-        const S_POINT2 a = corner(c, i);
-        const S_POINT2 b = corner(c, (i + 1) % n);
-        const double cx = (double(a.x) + b.x + p.x) / 3.0;
-        const double cy = (double(a.y) + b.y + p.y) / 3.0;
-        const double ax = a.x - cx, ay = a.y - cy, bx = b.x - cx, by = b.y - cy, px = p.x - cx, py = p.y - cy;
-        const double measure = std::fabs((ax - px) * (by - py) - (ay - py) * (bx - px));
-        if (!found || measure < best) {
-            best = measure;
-            edge = i;
-            found = true;
-        }
-    }
-    return found;
-}
-
 bool CPathMesh::portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) const {
     const int32_t n = m_cells[c].corners;
     for (int32_t i = 0; i < n; ++i) {

@@ -133,8 +133,6 @@ public:
     int32_t checkCellToward(int32_t c, S_POINT2 p, S_POINT2 q) const;
     int32_t portalNeighbourAt(int32_t c, S_POINT2 p) const;
     bool nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
-    // The same measure relative to the centroid of the three points, in double precision.
-    bool nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
     bool portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) const;
     int32_t lineCrossings(S_POINT2 p, S_POINT2 q, int32_t c, S_POINT2& first, S_POINT2& last) const;
     int32_t edgeCrossings(S_POINT2 out[2], S_POINT2 p, S_POINT2 q, int32_t c) const;
