@@ -306,10 +306,6 @@ void buildDocument(const EnvData& block, AXXMLDocument& document) {
 
 } // namespace
 
-const char* getEnvironmentGroupPrefix(int32_t group) {
-    return group >= 0 && group < kEnvironmentGroupCount ? kBlockPrefixes[group] : nullptr;
-}
-
 bool readEnvironmentDocument(EnvData& block, const char* path) {
     if (path == nullptr)
         return false;

@@ -198,12 +198,4 @@ void AXFieldObjectMotion::refresh() {
     m_boundsCentre = m_bounds.centre;
 }
 
-void AXFieldObjectMotion::adjustBounds(Vector3& minimum, Vector3& maximum) const {
-    for (int i = 0; i < 3; ++i) {
-        const float shift = m_bounds.centre[i] - m_boundsCentre[i];
-        minimum[i] += shift;
-        maximum[i] += shift;
-    }
-}
-
 } // namespace ambrix

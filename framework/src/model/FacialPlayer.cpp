@@ -45,14 +45,6 @@ int32_t FacialPlayer::getChannelSequence(int32_t channel) const {
     return channel >= 0 && channel < kChannelCount ? m_channels[size_t(channel)].sequence : -1;
 }
 
-float FacialPlayer::getChannelBlend(int32_t channel) const {
-    return channel >= 0 && channel < kChannelCount ? m_channels[size_t(channel)].blend : 0.0f;
-}
-
-float FacialPlayer::getChannelTime(int32_t channel) const {
-    return channel >= 0 && channel < kChannelCount ? m_channels[size_t(channel)].time : 0.0f;
-}
-
 void FacialPlayer::setChannelLoop(int32_t channel, bool loop) {
     if (channel >= 0 && channel < kChannelCount)
         m_channels[size_t(channel)].loop = loop;

@@ -184,11 +184,6 @@ vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds) {
     return usesHalfEffectSurface(frameSeconds) ? getEffectTargetHalf() : getEffectTargetFull();
 }
 
-void setSecondRenderTarget(int32_t i, vxgl::CDX11Texture* target) {
-    if (i >= 0 && i < kSecondRenderTargets)
-        g_secondTargets[i] = target;
-}
-
 vxgl::CDX11Texture* getSecondRenderTarget(int32_t i) {
     return i >= 0 && i < kSecondRenderTargets ? g_secondTargets[i] : nullptr;
 }

@@ -288,15 +288,6 @@ vxgl::CResource* getRenderTargetB(int32_t entry) {
     return entry >= 0 && entry < kRenderTargetTableB ? g_resources.tableB[entry] : nullptr;
 }
 
-void setRenderTargetB(int32_t entry, vxgl::CResource* object) {
-    if (entry != 13 && entry != 14)
-        return;
-    if (object != nullptr)
-        object->addRef();
-    releaseObject(g_resources.tableB[entry]);
-    g_resources.tableB[entry] = object;
-}
-
 vxgl::CResource* getUtilityProgram(int32_t index) { return index >= 0 && index < 3 ? g_resources.tableB[6 + index] : nullptr; }
 vxgl::CDX11Texture* getSceneDepthTarget() { return g_resources.tableA[kSceneDepthEntry]; }
 

@@ -201,14 +201,6 @@ bool TaskRunner::isTaskAlive(int32_t id) const {
     return false;
 }
 
-std::vector<AXTask*> TaskRunner::getActiveTasks() const {
-    std::vector<AXTask*> tasks;
-    tasks.reserve(m_active.size());
-    for (const auto& [order, task] : m_active)
-        tasks.push_back(task);
-    return tasks;
-}
-
 TaskRunner* getTaskRunner() {
     return g_taskRunner;
 }

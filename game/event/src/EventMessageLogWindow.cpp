@@ -26,11 +26,6 @@ EventMessageLogWindow::EventMessageLogWindow() {
     }
 }
 
-int32_t EventMessageLogWindow::getPortraitImage(int32_t) {
-    // The portrait table (name entries 0 to 283) holds image 0 for every entry; others use 0 too.
-    return 0;
-}
-
 void EventMessageLogWindow::setUp() {
     // The dimming background goes first under the root, below the rows.
     if (UINode* root = m_scene.getRoot(); root != nullptr && m_background == nullptr) {

@@ -121,8 +121,6 @@ void GpuTest::setGpuClock(uint64_t ticks) {
     m_device->internals().clock = ticks;
 }
 
-uint64_t GpuTest::gpuClock() const { return m_device->internals().clock; }
-
 void GpuTest::setTimestampFrequency(uint64_t ticks) {
     std::lock_guard guard(m_device->internals().lock);
     m_device->internals().frequency = ticks;

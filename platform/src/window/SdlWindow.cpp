@@ -627,17 +627,6 @@ bool setDesktopFullScreen(WindowHandle window, bool fullScreen) {
     return true;
 }
 
-bool isDesktopFullScreen(WindowHandle window) {
-    std::lock_guard lock(g_desktopLock);
-    const int slot = slotOfWindow(window);
-    if (slot < 0)
-        return false;
-    const DesktopSlot& record = g_desktop[slot];
-    if (record.fullScreenPending)
-        return record.fullScreen;
-    return (SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
 } // namespace platform::desktop
 
 namespace platform {

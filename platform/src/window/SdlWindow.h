@@ -50,7 +50,6 @@ int desktopRefreshRate(WindowHandle window);
 // Full screen (the display switched to the closest mode of the window's client size) or back to
 // a window, as the swap chain's full-screen state says; false without an SDL window.
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen);
-bool isDesktopFullScreen(WindowHandle window);
 
 // ---- for the window layer ----
 

@@ -898,11 +898,6 @@ void setWindowTrace(bool enabled) {
     g_trace = enabled;
 }
 
-bool isWindowTraceEnabled() {
-    std::lock_guard lock(g_windowLock);
-    return g_trace;
-}
-
 // ---- desktop windows ----
 
 void setDesktopWindows(bool enabled) { g_desktopWindows.store(enabled); }

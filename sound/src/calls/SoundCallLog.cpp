@@ -29,11 +29,6 @@ void setSoundCallRecording(bool on) {
         std::vector<SoundCall>().swap(g_calls);
 }
 
-bool isSoundCallRecording() {
-    std::lock_guard<std::mutex> guard(g_logLock);
-    return g_recording;
-}
-
 void recordSoundCall(const char* function, const void* object, const SoundCallArgs& args, int32_t result) {
     std::lock_guard<std::mutex> guard(g_logLock);
     if (!g_recording)

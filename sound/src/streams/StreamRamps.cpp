@@ -132,11 +132,3 @@ float fadeRemaining(const S_FADE& fade, uint32_t now) {
     const uint32_t elapsed = fade.held != 0 ? fade.elapsed : now - fade.start;
     return std::max(0.0f, fade.duration - float(uint64_t(elapsed) * fade.numerator / fade.denominator));
 }
-
-void fadeSetTimeBase(S_FADE* fade, uint32_t rate) {
-    if (rate == 0)
-        return;
-    const uint32_t divisor = std::gcd(1000u, rate);
-    fade->numerator = 1000 / divisor;
-    fade->denominator = rate / divisor;
-}

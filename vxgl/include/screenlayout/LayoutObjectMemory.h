@@ -68,7 +68,6 @@ struct S_PART_RECORD {
     uint64_t words[3] = {};
     int32_t ownerKind = kOwnerAllocator;
 
-    void initOverArena(CSharedMemory* arena);
     void initOverAllocator(IMemoryAllocator* allocator);
 };
 

@@ -58,14 +58,6 @@ bool CPatternMapAccessory::onAttach(CShader* shader) {
     return true;
 }
 
-void CPatternMapAccessory::setWorldToPattern(CShader* shader, const Matrix4& worldToPattern) {
-    if (std::equal(worldToPattern.raw(), worldToPattern.raw() + 16, m_worldToPattern.raw()))
-        return;
-    m_worldToPattern = worldToPattern;
-    if (CShaderParamBlock* table = accessoryTable(shader))
-        table->markRangeDirty(m_declaration.firstRow + ROW_WORLD_TO_PATTERN, 0, 1);
-}
-
 void CPatternMapAccessory::setPatternFactors(CShader* shader, const float factors[8]) {
     if (std::equal(factors, factors + 8, m_factors))
         return;

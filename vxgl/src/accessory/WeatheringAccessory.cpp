@@ -89,12 +89,6 @@ void CWeatheringParameter::setDirtFade(const float fades[4]) { std::copy_n(fades
 
 void CWeatheringParameter::setDirtTextureScale(const float scale[4]) { std::copy_n(scale, 4, m_dirtTextureScale); }
 
-void CWeatheringParameter::setReferenceDirection(float x, float y, float z) {
-    m_reference[0] = x;
-    m_reference[1] = y;
-    m_reference[2] = z;
-}
-
 void setWeatheringDirtTextureScale(CWeatheringParameter* parameter, const float scale[4]) {
     if (parameter != nullptr)
         parameter->setDirtTextureScale(scale);

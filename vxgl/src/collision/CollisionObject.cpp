@@ -523,10 +523,4 @@ void CCollisionObject::getUserBlock(void** data, void** buffer, void** pointer) 
     unlock();
 }
 
-void CCollisionObject::setUserPointerLocked(void* pointer) {
-    lock();
-    m_userPointer = pointer;
-    unlock();
-}
-
 } // namespace vxgl

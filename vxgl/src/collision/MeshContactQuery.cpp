@@ -196,10 +196,6 @@ void transformShapeToLocal(const Matrix4& m, S_COLL_TRIANGLE& out, const S_COLL_
     out = shape;
     transformTriangle(out, inverseOfShapeMatrix(m));
 }
-void transformObbByMatrix(const Matrix4& m, S_COLL_OBB& out, const S_COLL_OBB& shape) {
-    out = shape;
-    transformObb(out, m);
-}
 
 uint64_t collectMeshContacts(const S_COLL_MESH& mesh, S_MESH_CONTACT* out, const S_COLL_BOUNDS& shape, uint64_t capacity) {
     return collectShapeMeshContacts(mesh, out, shape, capacity);

@@ -159,10 +159,6 @@ bool hitPlaneOrProject(CollVector& point, float& distance, const S_COLL_PLANE& p
 
 // --- Capsules and cylinders ---
 
-CollVector getCylinderExtents(const S_COLL_CYLINDER& shape) {
-    return CollVector(shape.radius, shape.halfHeight, shape.radius, 0.0f);
-}
-
 void capNormal(S_COLL_RAY_HIT& hit, const S_COLL_CYLINDER& shape, float axial) {
     hit.normal = axial != 0.0f ? shape.axis : CollVector(-shape.axis.x(), -shape.axis.y(), -shape.axis.z(), -shape.axis.w());
 }

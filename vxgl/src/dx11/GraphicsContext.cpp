@@ -329,15 +329,6 @@ void CDX11GraphicsContext::writeConstant32(int stage, uint32_t location, uint32_
     writeConstantBytes(stage, location, &value, 4);
 }
 
-void CDX11GraphicsContext::writeConstant32x2(int stage, uint32_t location, uint32_t first, uint32_t second) {
-    const uint32_t values[2] = {first, second};
-    writeConstantBytes(stage, location, values, 8);
-}
-
-void CDX11GraphicsContext::writeConstant64(int stage, uint32_t location, uint64_t value) {
-    writeConstantBytes(stage, location, &value, 8);
-}
-
 void CDX11GraphicsContext::writeConstant128(int stage, uint32_t location, const void* value) {
     writeConstantBytes(stage, location, value, 16);
 }
@@ -604,10 +595,6 @@ const uint8_t* CDX11GraphicsContext::getConstantShadow(int stage, int slot) cons
 
 uint32_t CDX11GraphicsContext::getConstantShadowSize(int stage, int slot) const {
     return stage >= 0 && stage < kStages && slot >= 0 && slot < kConstantSlots ? m_shadowSizes[stage][slot] : 0;
-}
-
-platform::gpu::Buffer* CDX11GraphicsContext::getBoundConstantBuffer(int stage, int slot) const {
-    return stage >= 0 && stage < kStages && slot >= 0 && slot < kConstantSlots ? m_boundBuffers[stage][slot] : nullptr;
 }
 
 uint32_t CDX11GraphicsContext::getCacheCount(int group) const {

@@ -165,21 +165,6 @@ void CDX11GraphicsContext::setPrimitiveScale(float x, float y) {
     writePrimitiveTransform();
 }
 
-void CDX11GraphicsContext::presetPrimitiveStates() {
-    setBlendEnable(0, true);
-    setBlendFunc(0x554400);
-    setAlphaTestEnable(false);
-    setAlphaFunc(4, 100);
-    setDepthEnable(true);
-    setDepthFunc(3);
-    setStencilEnable(false);
-    setFillMode(3);
-    setCullMode(1);
-    setColorWriteMask(0, true, true, true, true);
-    setDepthWriteEnable(true);
-    setPrimitivePixelShader(4, nullptr);
-}
-
 // Room for one primitive in the batch; null (primitive dropped) when the buffers cannot be mapped.
 S_PRIMITIVE_VERTEX* CDX11GraphicsContext::reservePrimitive(uint32_t kind, uint32_t vertices, uint32_t indices,
                                                            uint32_t** indexOut, uint32_t* base) {

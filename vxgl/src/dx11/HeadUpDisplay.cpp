@@ -133,11 +133,6 @@ CHeadUpDisplayResource* CHeadUpDisplay::getCurrentPage() const {
     return m_current;
 }
 
-CHeadUpDisplayResource* CHeadUpDisplay::getFirstPage() const {
-    SystemLockScope held;
-    return m_first;
-}
-
 uint16_t CHeadUpDisplay::getPageCount() const {
     SystemLockScope held;
     return m_pageCount;
@@ -218,11 +213,6 @@ void CHeadUpDisplay::draw(S_DEBUG_CONSOLE* console) {
     SystemLockScope held;
     if (m_drawCallback != nullptr)
         m_drawCallback(this, console, m_input, m_sourceA, m_sourceB);
-}
-
-void CHeadUpDisplay::setDrawCallback(HeadUpDisplayCallback callback) {
-    SystemLockScope held;
-    m_drawCallback = callback;
 }
 
 void CHeadUpDisplay::standardDraw(CHeadUpDisplay* display, S_DEBUG_CONSOLE* console, CInputSource* input,

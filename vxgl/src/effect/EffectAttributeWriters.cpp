@@ -458,12 +458,4 @@ void packColourFromFloats(uint8_t out[4], const float vector[4]) {
     out[3] = channel(vector[3]);
 }
 
-uint32_t packUnitVector(const float v[3]) {
-    return pack(load3(v));
-}
-
-uint32_t packUnitVectorNegated(const float v[3]) {
-    return packNegated(load3(v));
-}
-
 } // namespace vxgl

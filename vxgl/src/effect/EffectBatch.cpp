@@ -103,11 +103,6 @@ uint64_t packInstanceWord(uint32_t pass, uint32_t program, uint32_t texture, uin
 
 CEffectBatchBuilder::CEffectBatchBuilder() = default;
 
-void CEffectBatchBuilder::setProgram(uint32_t program, EffectVertexProgram fill) {
-    if (program < kEffectPrograms)
-        m_programs[program] = fill;
-}
-
 void CEffectBatchBuilder::build(const S_EFFECT_PRIMITIVE_ITEM* items, uint32_t count, S_EFFECT_BATCH_TARGET& target,
                                 uint32_t maxEntries) {
     S_EFFECT_DRAW_RECORD_LIST& entries = target.entries;

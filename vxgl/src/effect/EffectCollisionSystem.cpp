@@ -210,16 +210,6 @@ void CEffectCollisionSystem::getObjectPosition(float* out, CCollisionObject* obj
     out[3] = position.w();
 }
 
-void CEffectCollisionSystem::setObjectFlag(CCollisionObject* object, uint32_t bit) {
-    if (object != nullptr && bit < 16)
-        object->setFlagBits(uint16_t(1u << bit));
-}
-
-void CEffectCollisionSystem::setObjectUserPointer(CCollisionObject* object, void* pointer) {
-    if (object != nullptr)
-        object->setUserPointerLocked(pointer);
-}
-
 // --- The process-wide set-up ---
 
 void CEffectCollisionSystem::initialize() {

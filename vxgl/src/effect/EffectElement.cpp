@@ -389,11 +389,6 @@ S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record) 
     return nullptr;
 }
 
-void killWalkedInstance(uint8_t* element, uint8_t* instance) {
-    if (auto* block = static_cast<S_EFFECT_POOL_BLOCK*>(loadPointer(element + kElementWalkBlock)))
-        killInstance(element, instance, block);
-}
-
 uint8_t* allocateInstance(uint8_t* element) {
     // Elements on the GPU, and the kinds that exist only there, keep no pool.
     const int32_t kind = elementKind(element);

@@ -177,11 +177,6 @@ void CEffectContainer::setKindListPointer(uint32_t sub, void* pointer) {
     deliver(kBroadcast | 0x950Au, addressOf(&record));
 }
 
-void CEffectContainer::setKindListParameterByPointer(int32_t id, const uint32_t* value) {
-    const S_EFFECT_VALUE record = valueRecord(id, kValueRequestUint32, addressOf(value));
-    deliver(kBroadcast | 0x9306u, addressOf(&record));
-}
-
 void CEffectContainer::setKindListParameter(int32_t id, int32_t value) {
     const S_EFFECT_VALUE record = valueRecord(id, kValueRequestInt32, uint32_t(value));
     deliver(kBroadcast | 0x9306u, addressOf(&record));

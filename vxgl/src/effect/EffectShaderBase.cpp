@@ -244,12 +244,6 @@ void CVXGLEffectShaderBase::setSlotNames(const S_SLOT_NAMES& names) {
     rebuildSlotLayoutIfOn();
 }
 
-void CVXGLEffectShaderBase::setSlotAccessoryBlocks(CShaderParamBlock* const* blocks, uint32_t count) {
-    for (uint32_t i = 0; i < kSlotAccessoryBlocks; ++i)
-        m_slotAccessories[i] = blocks != nullptr && i < count ? blocks[i] : nullptr;
-    rebuildSlotLayoutIfOn();
-}
-
 void CVXGLEffectShaderBase::rebuildSlotLayout() {
     std::fill(std::begin(m_unusedTextures), std::end(m_unusedTextures), 0u);
     std::fill(std::begin(m_unusedParameters), std::end(m_unusedParameters), 0u);

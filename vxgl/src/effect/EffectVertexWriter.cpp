@@ -107,20 +107,8 @@ void writeEffectConstant1(uint32_t*& cursor, uint32_t slot, uint32_t value) {
     writeConstantWords(cursor, slot, &value, 1);
 }
 
-void writeEffectConstant2(uint32_t*& cursor, uint32_t slot, const void* words) {
-    writeConstantWords(cursor, slot, words, 2);
-}
-
-void writeEffectConstant3(uint32_t*& cursor, uint32_t slot, const void* words) {
-    writeConstantWords(cursor, slot, words, 3);
-}
-
 void writeEffectConstant4(uint32_t*& cursor, uint32_t slot, const void* words) {
     writeConstantWords(cursor, slot, words, 4);
-}
-
-void writeEffectConstant8(uint32_t*& cursor, uint32_t slot, const void* words) {
-    writeConstantWords(cursor, slot, words, 8);
 }
 
 void writeEffectConstant16(uint32_t*& cursor, uint32_t slot, const void* words) {

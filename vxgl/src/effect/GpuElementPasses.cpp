@@ -644,10 +644,6 @@ void stageEmission(uint8_t* element) { gpuMoveEmission(element, kElementEmission
 
 void commitEmission(uint8_t* element) { gpuMoveEmission(element, kElementEmissionStaged, kElementEmissionCommitted); }
 
-void setScreenSourceDepthOps(const S_SCREEN_SOURCE_DEPTH_OPS* ops) {
-    g_screenSourceDepth.store(ops, std::memory_order_release);
-}
-
 const S_EFFECT_ELEMENT_OPS* linkedGpuElementOps(int32_t kind) {
     static const S_EFFECT_ELEMENT_OPS row = makeLinkedRow();
     return kind == 10 || kind == 11 ? &row : nullptr;

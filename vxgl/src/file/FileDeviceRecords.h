@@ -190,7 +190,6 @@ void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue);
 // Puts a request at the head of a queue: where a request served outside the queues stands.
 void queuePrepend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue);
 void queueRemove(S_FILE_REQUEST* request);
-bool drivesQueuesEmpty(const S_FILE_DRIVE* drive);
 
 // Fills a device date-time from a file time (zero when absent).
 S_FILE_DATE_TIME toDateTime(const platform::FILETIME& time);

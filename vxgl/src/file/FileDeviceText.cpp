@@ -233,14 +233,6 @@ const char* nextChar(const char* text, uint32_t codePage) {
     return text + step;
 }
 
-const char* findLastByte(const char* text, char c) {
-    const char* found = nullptr;
-    for (; *text != 0; ++text)
-        if (*text == c)
-            found = text;
-    return found;
-}
-
 S_FILE_DATE_TIME dateTimeFromFileTime(const platform::FILETIME& universal) {
     S_FILE_DATE_TIME result;
     platform::FILETIME local;

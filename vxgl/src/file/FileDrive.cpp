@@ -306,13 +306,6 @@ void queueRemove(S_FILE_REQUEST* request) {
     drive->queuedCount.fetch_sub(1, std::memory_order_release);
 }
 
-bool drivesQueuesEmpty(const S_FILE_DRIVE* drive) {
-    for (const S_FILE_REQUEST* head : drive->queueHead)
-        if (head != nullptr)
-            return false;
-    return true;
-}
-
 // ---- the lock ----
 
 void CFileLock::lockContended() {

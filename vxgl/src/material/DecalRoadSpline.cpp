@@ -336,12 +336,6 @@ bool CDecalRoadSpline::getTangentAt(float t, Vector4* out) const {
     return splitParameter(t, &span, &x) && getTangent(span, x, out);
 }
 
-bool CDecalRoadSpline::getSideAt(float t, Vector4* out) const {
-    uint32_t span;
-    float x;
-    return splitParameter(t, &span, &x) && getSide(span, x, out);
-}
-
 bool CDecalRoadSpline::getWidthAt(float t, float* out) const {
     uint32_t span;
     float x;

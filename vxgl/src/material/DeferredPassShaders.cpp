@@ -238,11 +238,6 @@ CDebugClusterLightCountShader::~CDebugClusterLightCountShader() { exchangeBuffer
 
 void CDebugClusterLightCountShader::setLightCountBuffer(CDX11Buffer* buffer) { exchangeBuffer(m_buffer, buffer); }
 
-void CDebugClusterLightCountShader::setClusterSettings(int32_t tileSize, uint32_t bufferSlot) {
-    m_tileSize = tileSize;
-    m_bufferSlot = bufferSlot;
-}
-
 void CDebugClusterLightCountShader::setColorRow(uint32_t row, const float* rgba) {
     std::memcpy(m_colors[row], rgba, 16);
     if (m_ownTable != nullptr && row < m_ownTable->rowCount)

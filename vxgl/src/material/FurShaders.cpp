@@ -156,20 +156,11 @@ void CFurShader::setDirectionRing(CFurDirectionRing* ring) {
     replaceReference(m_ring, ring);
 }
 
-const CFurDirectionRing::Entry* CFurShader::currentRingEntry() const {
-    return m_ring != nullptr && m_ring->count() != 0 ? &m_ring->entry(m_ring->currentIndex()) : nullptr;
-}
-
-const CFurDirectionRing::Entry* CFurShader::nextRingEntry() const {
-    return m_ring != nullptr && m_ring->count() != 0 ? &m_ring->entry(m_ring->currentIndex() + 1) : nullptr;
-}
-
 // ---- fur shells ----
 
 const S_PARAM_SET_DESC* CFurUtilShader::getParameterDescription() { return &kFurUtilShaderDescription; }
 
 void CFurUtilShader::setFurDepthWriteThreshold(float threshold) { g_furDepthWriteThreshold = threshold; }
-float CFurUtilShader::getFurDepthWriteThreshold() { return g_furDepthWriteThreshold; }
 
 bool CFurUtilShader::prepareTextureSlots() {
     if (!CFurShader::prepareTextureSlots())
@@ -345,8 +336,6 @@ float CLegacyFurShader::shellFraction() const {
     const float t = float(m_shellPass) / float(layers);
     return rowInt(m_ownTable, ROW_EQUAL) != 0 ? t : std::pow(t, 0.6f);
 }
-
-void CLegacyFurShader::requestPoreMapping(bool on) { writeLiveParameterSetWord(0, on ? 1 : 0); }
 
 void CLegacyFurShader::apply() {
     CShaderParamBlock* table = m_ownTable;

@@ -66,7 +66,6 @@ float wrapTurn(float phase) {
 } // namespace
 
 const S_PARAM_SET_DESC* CGrassShader::getParameterDescription() { return &kGrass; }
-const S_PARAM_SET_DESC* CGrassShader::getDummyParameterDescription() { return &kDummy; }
 
 const S_PARAM_SET_DESC* AXPhysicallyBasedGrassShader::getParameterDescription() {
     static const S_PARAM_SET_DESC description =

@@ -212,8 +212,6 @@ static const float* animationTimeOf(CShaderParamBlock* animation) {
     return reinterpret_cast<const float*>(static_cast<const uint8_t*>(animation->extraStorage()) + 512);
 }
 
-const float* CWavingAnimationShader::getAnimationTime() const { return animationTimeOf(m_animation); }
-
 static void resetWavingRows(CShaderParamBlock* own) {
     using W = CWavingAnimationShader;
     if (own == nullptr || own->rowCount < 8)

@@ -165,18 +165,11 @@ void CPhysicallyBasedRealtimeLocalReflectionShader::setInput129(CDX11Texture* te
 void CPhysicallyBasedRealtimeLocalReflectionShader::setInput130(CDX11Texture* texture) {
     exchangeCounted(m_input130, texture);
 }
-void CPhysicallyBasedRealtimeLocalReflectionShader::setInput131(CDX11Texture* texture) {
-    exchangeCounted(m_input131, texture);
-}
 void CPhysicallyBasedRealtimeLocalReflectionShader::setSecondOutput(CDX11Texture* texture) {
     exchangeCounted(m_secondOutput, texture);
 }
 void CPhysicallyBasedRealtimeLocalReflectionShader::setBlurIntermediate(CDX11Texture* texture) {
     exchangeCounted(m_intermediate, texture);
-}
-void CPhysicallyBasedRealtimeLocalReflectionShader::setMergeInput(uint32_t n, CDX11Texture* texture) {
-    if (n < 3)
-        exchangeCounted(m_mergeInputs[n], texture);
 }
 
 void CPhysicallyBasedRealtimeLocalReflectionShader::setWord(uint32_t index, int32_t value) {

@@ -442,12 +442,6 @@ void CModelData::setVertexBufferTable(S_MODEL_VERTEX_BUFFER_TABLE* table) {
     addRefs(m_pVertexBuffers, vertexBufferSlot);
 }
 
-void CModelData::addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) { addRefs(table, vertexBufferSlot); }
-
-void CModelData::releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) {
-    releases(table, vertexBufferSlot);
-}
-
 void CModelData::setShapeTable(CShapeTable* table) {
     if (table == m_shapeTable)
         return;

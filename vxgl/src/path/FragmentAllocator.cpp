@@ -166,8 +166,4 @@ int64_t CFragmentAllocator::chunksFor(int64_t n, int64_t size, int64_t payload, 
     return (n + perChunk - 1) / perChunk;
 }
 
-uint64_t CFragmentAllocator::bytesForChunks(int64_t c, uint64_t payload) {
-    return payload * uint64_t(c) + S_FRAGMENT_BITMAP::bytesFor(int32_t(c));
-}
-
 } // namespace vxgl

@@ -692,10 +692,6 @@ void CPathEngine::cancelRequests(CPathTracker* holder) {
 // ---------------------------------------------------------------------------------------------
 // Link states
 
-S_LINK_STATE* CPathEngine::linkState(int32_t link) const {
-    return m_mesh.isLink(link) ? &m_linkStates[link] : nullptr;
-}
-
 S_CELL_OBSTACLES* CPathEngine::cellObstacles(int32_t cell) const {
     return m_mesh.isCell(cell) ? &m_cellObstacles[cell] : nullptr;
 }

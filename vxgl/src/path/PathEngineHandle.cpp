@@ -120,10 +120,6 @@ bool CPathEngineHandle::getLinkOneWay(int32_t link, uint8_t* side) const {
     return m_engine->getLinkOneWay(link, side) != 0;
 }
 
-const uint32_t* CPathEngineHandle::getAttributeRecordAt(S_POINT2 p, int32_t floor) {
-    return getAttributeRecord(m_engine->mesh().attributeAt(p, floor));
-}
-
 int32_t CPathEngineHandle::getFloorCellCount(int32_t floor) const {
     return m_engine->mesh().isFloor(floor) ? m_engine->mesh().floorRecord(floor).cells : 0;
 }
@@ -137,13 +133,6 @@ int32_t CPathEngineHandle::getVertexCount(int32_t floor) const {
     if (floor < 0)
         return mesh.header().vertices;
     return mesh.isFloor(floor) ? mesh.floorRecord(floor).vertices : 0;
-}
-
-int32_t CPathEngineHandle::getVertexIndexCount(int32_t floor) const {
-    const CPathMesh& mesh = m_engine->mesh();
-    if (floor < 0)
-        return mesh.header().vertexIndices;
-    return mesh.isFloor(floor) ? mesh.floorRecord(floor).vertexIndices : 0;
 }
 
 int32_t CPathEngineHandle::getCellCornerCount(int32_t cell) const {
@@ -175,45 +164,6 @@ bool CPathEngineHandle::getCellEdge(int32_t cell, int32_t edge, S_PATH_VERTEX* a
 
 int32_t CPathEngineHandle::getCellAttribute(int32_t cell) const {
     return m_engine->mesh().cellAttribute(cell);
-}
-
-bool CPathEngineHandle::getLinkVertices(int32_t link, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const {
-    const CPathMesh& mesh = m_engine->mesh();
-    if (!mesh.isLink(link))
-        return false;
-    if (a != nullptr)
-        *a = mesh.vertex(mesh.link(link).vertex0);
-    if (b != nullptr)
-        *b = mesh.vertex(mesh.link(link).vertex1);
-    return true;
-}
-
-uint8_t CPathEngineHandle::getLinkFloor(int32_t link) const {
-    const int32_t floor = m_engine->mesh().isLink(link) ? m_engine->mesh().floorOfLink(link) : -1;
-    return floor < 0 ? kNoFloor : uint8_t(floor);
-}
-
-int32_t CPathEngineHandle::getLinkSideAttribute(int32_t link, int32_t side) const {
-    const CPathMesh& mesh = m_engine->mesh();
-    if (!mesh.isLink(link) || side < 0 || side > 1)
-        return -1;
-    return mesh.cellAttribute(side == 0 ? mesh.link(link).cell0 : mesh.link(link).cell1);
-}
-
-const float* CPathEngineHandle::getCellNormal(int32_t cell) const {
-    return m_engine->mesh().isCell(cell) ? &m_engine->mesh().cell(cell).nx : nullptr;
-}
-
-uint32_t CPathEngineHandle::plainGridBlockBytes(int32_t cells, int32_t columns, int32_t rows) {
-    const uint32_t w = uint32_t(cells + 31) / 32;
-    const uint32_t n = uint32_t(columns + rows);
-    return n * w * 4 + 16;
-}
-
-uint32_t CPathEngineHandle::relocatableGridBlockBytes(int32_t cells, int32_t columns, int32_t rows) {
-    const uint32_t w = uint32_t(cells + 31) / 32;
-    const uint32_t n = uint32_t(columns + rows);
-    return (n * 4 + (n + 2) * w + 20) * 4;
 }
 
 uint8_t CPathEngineHandle::findFloorNearest(S_POINT2 p, float height) {

@@ -93,11 +93,6 @@ bool lineIntersection(const S_LINE2& l1, const S_LINE2& l2, S_POINT2& out) {
     return true;
 }
 
-float signedLineDistance(const S_LINE2& line, S_POINT2 p) {
-    const float n = std::sqrt(line.a * line.a + line.b * line.b);
-    return n > 0.0f ? (line.a * p.x + line.b * p.y + line.c) / n : 0.0f;
-}
-
 S_POINT2 perpendicularFoot(const S_LINE2& line, S_POINT2 p) {
     const float n2 = line.a * line.a + line.b * line.b;
     if (n2 <= 0.0f)

@@ -341,13 +341,6 @@ const uint32_t* CPathMesh::attributeRecord(int32_t attribute) const {
     return m_attributes + size_t(attribute) * size_t(m_header->attributeRecordSize);
 }
 
-int32_t CPathMesh::floorOfCell(int32_t c) const {
-    for (int32_t f = 0; f < m_header->floors; ++f)
-        if (c >= m_grids[f].firstCell && c < m_grids[f].firstCell + m_grids[f].cellCount)
-            return f;
-    return -1;
-}
-
 int32_t CPathMesh::floorOfLink(int32_t l) const {
     for (int32_t f = 0; f < m_header->floors; ++f)
         if (l >= m_grids[f].firstLink && l < m_grids[f].firstLink + m_grids[f].linkCount)
@@ -470,28 +463,6 @@ bool CPathMesh::nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edg
         if (portalOnly && neighbour(c, i) < 0)
             continue;
         const float measure = std::fabs(cross(sub(corner(c, i), p), sub(corner(c, (i + 1) % n), p)));
-        if (!found || measure < best) {
-            best = measure;
-            edge = i;
-            found = true;
-        }
-    }
-    return found;
-}
-
-bool CPathMesh::nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const {
-    const int32_t n = m_cells[c].corners;
-    double best = 0.0;
-    bool found = false;
-    for (int32_t i = 0; i < n; ++i) {
-        if (portalOnly && neighbour(c, i) < 0)
-            continue;
-        const S_POINT2 a = corner(c, i);
-        const S_POINT2 b = corner(c, (i + 1) % n);
-        const double cx = (double(a.x) + b.x + p.x) / 3.0;
-        const double cy = (double(a.y) + b.y + p.y) / 3.0;
-        const double ax = a.x - cx, ay = a.y - cy, bx = b.x - cx, by = b.y - cy, px = p.x - cx, py = p.y - cy;
-        const double measure = std::fabs((ax - px) * (by - py) - (ay - py) * (bx - px));
         if (!found || measure < best) {
             best = measure;
             edge = i;
@@ -881,45 +852,6 @@ void CPathMesh::visitEdges(int32_t floor, PathEdgeCallback callback, void* user)
         const int32_t n = m_cells[c].corners;
         for (int32_t i = 0; i < n; ++i)
             callback(&m_vertices[cellIndices(c)[i]], &m_vertices[cellIndices(c)[(i + 1) % n]], user);
-    }
-}
-
-void CPathMesh::visitCellCorners(int32_t c, PathVertexCallback callback, void* user) const {
-    if (callback == nullptr || !isCell(c))
-        return;
-    for (int32_t i = 0; i < m_cells[c].corners; ++i)
-        callback(&m_vertices[cellIndices(c)[i]], user);
-}
-
-void CPathMesh::visitCorridorCells(int32_t k, PathCellCornersCallback callback, void* user) const {
-    if (k < 0 || k >= m_header->corridors)
-        return;
-    for (int32_t i = 0; i < m_corridors[k].cellCount; ++i)
-        visitCell(m_corridors[k].firstCell + i, callback, user);
-}
-
-void CPathMesh::visitCorridorOutline(int32_t k, PathEdgeCallback callback, void* user) const {
-    if (callback == nullptr || k < 0 || k >= m_header->corridors)
-        return;
-    const S_PATH_CORRIDOR& co = m_corridors[k];
-    for (int32_t j = 0; j < co.cellCount; ++j) {
-        const int32_t c = co.firstCell + j;
-        const int32_t n = m_cells[c].corners;
-        for (int32_t i = 0; i < n; ++i)
-            if (neighbour(c, i) < 0)
-                callback(&m_vertices[cellIndices(c)[i]], &m_vertices[cellIndices(c)[(i + 1) % n]], user);
-    }
-    for (int32_t r = 0; r < co.linkRefCount; ++r) {
-        const S_PATH_LINK_REF& ref = m_linkRefs[co.firstLinkRef + r];
-        const S_PATH_LINK& li = m_links[ref.link];
-        const int32_t inside = (ref.side & 1) != 0 ? li.cell1 : li.cell0;
-        const int32_t outside = (ref.side & 1) != 0 ? li.cell0 : li.cell1;
-        int32_t edge = 0;
-        if (isCell(inside) && portalEdge(inside, outside, edge)) {
-            const int32_t n = m_cells[inside].corners;
-            callback(&m_vertices[cellIndices(inside)[edge]], &m_vertices[cellIndices(inside)[(edge + 1) % n]],
-                     user);
-        }
     }
 }
 

@@ -264,21 +264,6 @@ bool CPathTracker::reanchor(S_POINT2& position, int32_t floor) {
     return false;
 }
 
-int32_t CPathTracker::firstFloor() const {
-    return m_path != nullptr && m_path->first != nullptr ? m_path->first->floor : -1;
-}
-
-bool CPathTracker::lastNode(S_POINT2& point, int32_t& floor) const {
-    if (m_path == nullptr || m_path->first == nullptr)
-        return false;
-    const S_PATH_NODE* node = m_path->first;
-    while (node->next != nullptr)
-        node = node->next;
-    point = pointOf(node);
-    floor = node->floor;
-    return true;
-}
-
 bool CPathTracker::nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const {
     if (m_path == nullptr || index < 0)
         return false;
@@ -290,25 +275,6 @@ bool CPathTracker::nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const 
     point = pointOf(node);
     floor = node->floor;
     return true;
-}
-
-int32_t CPathTracker::nodesFrom(int32_t index, int32_t n, S_POINT2* points, int32_t* floors,
-                                int32_t* cells) const {
-    if (m_path == nullptr || index < 0)
-        return 0;
-    const S_PATH_NODE* node = m_path->first;
-    for (; node != nullptr && index > 0; --index)
-        node = node->next;
-    int32_t written = 0;
-    for (; node != nullptr && written < n; node = node->next, ++written) {
-        if (points != nullptr)
-            points[written] = pointOf(node);
-        if (floors != nullptr)
-            floors[written] = node->floor;
-        if (cells != nullptr)
-            cells[written] = node->cell;
-    }
-    return written;
 }
 
 int32_t CPathTracker::nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const {
@@ -324,24 +290,6 @@ int32_t CPathTracker::nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capa
         ++written;
     }
     return written;
-}
-
-int32_t CPathTracker::nodeEdge(int32_t offset, int32_t& edge, bool centred, bool portalOnly) const {
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const CPathEngine* eng = engine();
-    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
-        return -1;
-    const bool found = centred ? eng->mesh().nearestEdgeCentred(node->cell, pointOf(node), portalOnly, edge)
-                               : eng->mesh().nearestEdge(node->cell, pointOf(node), false, edge);
-    if (!found)
-        return -1;
-    return node->next == nullptr ? 2 : 1;
-}
-
-int32_t CPathTracker::nodeAttribute(int32_t offset) const {
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const CPathEngine* eng = engine();
-    return node != nullptr && eng != nullptr ? eng->mesh().cellAttribute(node->cell) : -1;
 }
 
 const uint32_t* CPathTracker::nodeAttributeRecord(int32_t offset) const {
@@ -396,18 +344,6 @@ bool CPathTracker::lastNodePoint(S_POINT4& out) const {
     const int32_t previousCell = node->previous != nullptr ? node->previous->cell : -1;
     out = {node->x, nodeHeight(node, previousCell), node->y, 1.0f};
     return true;
-}
-
-bool CPathTracker::nodeHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const {
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const CPathEngine* eng = engine();
-    if (node == nullptr || eng == nullptr)
-        return false;
-    const S_CELL_OBSTACLES* list = eng->cellObstacles(node->cell);
-    for (const S_OBSTACLE_CELL_ENTRY* e = list != nullptr ? list->first : nullptr; e != nullptr; e = e->next)
-        if (e->obstacle == obstacle)
-            return true;
-    return false;
 }
 
 void CPathTracker::visitSegments(void (*callback)(S_POINT2, S_POINT2, void*, int32_t), void* user,

@@ -259,13 +259,6 @@ void CPostEffectShader::setBlendOverride(uint8_t enable, uint32_t word) {
     m_passState.blendWord = word;
 }
 
-void CPostEffectShader::setAlphaOverride(uint8_t enable, uint8_t reference, uint32_t function) {
-    m_passState.alphaOverride = true;
-    m_passState.alphaEnable = enable;
-    m_passState.alphaReference = reference;
-    m_passState.alphaFunction = function;
-}
-
 // ---- rectangles ----
 
 void CPostEffectShader::setSamplingScale(uint32_t width, uint32_t height) {

@@ -98,13 +98,6 @@ void S_OBJECT_MEMORY_OWNER::giveBack(void* object) {
     allocator = nullptr;
 }
 
-void S_PART_RECORD::initOverArena(CSharedMemory* arena) {
-    arena->addRef();
-    owner = arena;
-    words[0] = words[1] = words[2] = 0;
-    ownerKind = kOwnerArena;
-}
-
 void S_PART_RECORD::initOverAllocator(IMemoryAllocator* allocator) {
     owner = allocator;
     words[0] = words[1] = words[2] = 0;

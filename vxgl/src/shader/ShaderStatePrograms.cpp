@@ -303,9 +303,6 @@ void CShaderStateManager::setMaterialSpecular(const float* color) {
 void CShaderStateManager::setMaterialEmissive(const float* color) {
     m_slots[BLOCK_MATERIAL]->setVector4(ROW_EMIS, color);
 }
-void CShaderStateManager::setMaterialBaseColor(const float* color) {
-    std::memcpy(m_materialBase, color, sizeof m_materialBase);
-}
 
 bool CShaderStateManager::setMaterialColour(const float colour[4]) {
     if (std::memcmp(m_materialColour, colour, sizeof m_materialColour) == 0)

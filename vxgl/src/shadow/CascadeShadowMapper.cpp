@@ -62,12 +62,6 @@ void CCascadeShadowMapper::resetCascadeRecords() {
     m_hitMask = 0;
 }
 
-void CCascadeShadowMapper::setStabilizeAll(bool on) {
-    m_directional.stabilize = on ? 1 : 0;
-    for (S_DIRECTIONAL_BOUNDS& b : m_cascadeBounds)
-        b.stabilize = on ? 1 : 0;
-}
-
 // ---- layout ----
 
 bool CCascadeShadowMapper::targetSize(uint32_t i, int32_t* w, int32_t* h) const {

@@ -57,11 +57,6 @@ bool CollisionBox::containsPoint(const float point[3]) const {
     return true;
 }
 
-bool CollisionBox::overlapsTriangle(const float a[3], const float b[3], const float c[3]) const {
-    CollisionBox ignored;
-    return clipTriangle(a, b, c, ignored);
-}
-
 bool CollisionBox::clipTriangle(const float a[3], const float b[3], const float c[3], CollisionBox& clipped) const {
     // A triangle clipped by six planes has at most nine corners.
     Point buffers[2][12];

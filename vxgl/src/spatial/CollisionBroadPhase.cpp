@@ -459,22 +459,6 @@ bool CCollisionBroadPhase::runRecords(uint32_t list, IStandardTaskQueue* queue) 
     return true;
 }
 
-bool CCollisionBroadPhase::runRecordsSerially(uint32_t list) {
-    CCollisionCommandList* target = listAt(list);
-    if (target == nullptr)
-        return false;
-    runList(*target, false, nullptr);
-    return true;
-}
-
-bool CCollisionBroadPhase::rewindRecords(uint32_t list) {
-    CCollisionCommandList* target = listAt(list);
-    if (target == nullptr)
-        return false;
-    target->rewind();
-    return true;
-}
-
 bool CCollisionBroadPhase::resetRecords(uint32_t list) {
     CCollisionCommandList* target = listAt(list);
     if (target == nullptr)
@@ -692,11 +676,6 @@ uint64_t CCollisionBroadPhase::getMovedCount() const {
 bool CCollisionBroadPhase::isChanged() const {
     std::lock_guard<std::mutex> section(m_section);
     return m_changed;
-}
-
-void CCollisionBroadPhase::clearChanged() {
-    std::lock_guard<std::mutex> section(m_section);
-    m_changed = false;
 }
 
 } // namespace vxgl

@@ -472,12 +472,4 @@ CCollisionEngine* getBvhContext() { return g_collisionRoot.load(std::memory_orde
 
 bool hasCollisionEngine() { return getBvhContext() != nullptr; }
 
-uint64_t collisionMemoryInUse() {
-    CCollisionEngine* root = getBvhContext();
-    if (root == nullptr || root->getAllocator() == nullptr)
-        return 0;
-    return root->getAllocator()->getUsedSizeOfCategory(CCollisionEngine::kAllocCategory) +
-           root->getAllocator()->getUsedSizeOfCategory(CCollisionEngine::kImageAllocCategory);
-}
-
 } // namespace vxgl

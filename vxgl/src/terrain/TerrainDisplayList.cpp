@@ -160,11 +160,6 @@ float CTerrain::getSwitchDistance(float tolerance, float fieldOfView) const {
     return m_parameters.lodBaseSize() / (std::tan(fieldOfView * 0.5f) * 2.0f * tolerance);
 }
 
-float CTerrain::getMorphDistance(const CTerrainDisplayList* list, float fieldOfView) const {
-    const float ratio = list != nullptr ? list->getMorphRatio() : CTerrainDisplayList::kDefaultMorphRatio;
-    return ratio * m_parameters.secondSize() / (std::tan(fieldOfView * 0.5f) * 2.0f);
-}
-
 bool CTerrain::cull(CTerrainDisplayList* list, const S_CAMERA& camera, const Matrix4& world, float tolerance) {
     if (list == nullptr)
         return false;

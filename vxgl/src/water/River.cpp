@@ -141,14 +141,6 @@ uint64_t CRiver::splineStorageBytes(uint32_t pointCount, bool severalRivers) {
     return (severalRivers ? 96u : 104u) * uint64_t(pointCount) + 32;
 }
 
-float CRiver::normalisedAmplitude(float amplitude, float tileSizeX, float tileSizeZ) {
-    const float mean = (tileSizeX + tileSizeZ) * 0.5f;
-    if (mean == 0.0f)
-        return 0.0f;
-    const float a = amplitude / (mean * mean);
-    return a * a;
-}
-
 uint16_t CRiver::toHalf(float value) { return FloatToHalf(value); }
 
 // ---- creation ----

@@ -88,13 +88,6 @@ void CRiver::setWind(const Vector4& wind) {
         m_tile->SetWind(m_targetWind);
 }
 
-void CRiver::setAmplitude(float amplitude) {
-    m_targetAmplitude = amplitude;
-    m_amplitudeRate = 0.0f;
-    if (m_tile != nullptr)
-        m_tile->SetWaveAmplitude(amplitude);
-}
-
 void CRiver::setSpectrumValue(uint32_t n, float value) {
     if (n < 1 || n > 4)
         return;
@@ -228,11 +221,6 @@ RIVER_ALL_SETTER(setLayer1VelocityAll, setLayer1Velocity, Vector4)
 RIVER_ALL_SETTER(setLayer2VelocityAll, setLayer2Velocity, Vector4)
 
 #undef RIVER_ALL_SETTER
-
-void CRiver::setLayer1WrapAll(const float* wrapX, const float* wrapZ) {
-    for (uint32_t river = 0; wrapX != nullptr && wrapZ != nullptr && river < m_riverCount; ++river)
-        setLayer1Wrap(river, wrapX[river], wrapZ[river]);
-}
 
 void CRiver::setLayer2WrapAll(const float* wrapX, const float* wrapZ) {
     for (uint32_t river = 0; wrapX != nullptr && wrapZ != nullptr && river < m_riverCount; ++river)

@@ -16,9 +16,6 @@ namespace ambrix {
 
 // The blocks in document order.
 inline constexpr int32_t kEnvironmentGroupCount = 24;
-// The prefix of block 0..23 ("trueHDR_", ..., "parallelLight00_", "parallelLight01_", ...,
-// "illustration_"); null outside.
-const char* getEnvironmentGroupPrefix(int32_t group);
 
 // Reads "ROOT:" + path into block. False, with block untouched, when the document has no root
 // element (missing, empty or not XML). In the older layout a block whose element is not found

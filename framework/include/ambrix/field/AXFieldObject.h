@@ -134,8 +134,6 @@ public:
     void animateIfActive(float dt) override;
     void refresh() override;
     bool isVisible() override { return AXFieldObject::isVisible(); }
-    // Moves the bounds by how far the culling box's centre went since the last refresh.
-    void adjustBounds(Vector3& minimum, Vector3& maximum) const;
     void captureRootOrigin();
 
     float getMotionStart() const { return m_motionStart; }

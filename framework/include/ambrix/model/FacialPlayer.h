@@ -44,10 +44,6 @@ public:
     static constexpr float kChannelBlendSeconds = 0.3f;
     void setChannelSequence(int32_t channel, int32_t sequence, bool restart);
     int32_t getChannelSequence(int32_t channel) const;
-    // The blend time the last change of the channel started (0 without one).
-    float getChannelBlend(int32_t channel) const;
-    // Seconds the channel's sequence has played (reset by a restart).
-    float getChannelTime(int32_t channel) const;
     void setChannelLoop(int32_t channel, bool loop);
     bool getChannelLoop(int32_t channel) const;
     float getMouthBlendRatio() const { return m_mouthBlendRatio; }

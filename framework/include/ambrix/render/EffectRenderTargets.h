@@ -94,7 +94,6 @@ bool usesHalfEffectSurface(float frameSeconds);
 vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds);
 
 // Entry i of the second table; null outside it or when not set.
-void setSecondRenderTarget(int32_t i, vxgl::CDX11Texture* target);
 vxgl::CDX11Texture* getSecondRenderTarget(int32_t i);
 
 } // namespace ambrix

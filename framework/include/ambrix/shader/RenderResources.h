@@ -66,8 +66,6 @@ const RenderResourceSummary& getRenderResourceSummary();
 
 vxgl::CDX11Texture* getRenderTargetA(int32_t entry);
 vxgl::CResource* getRenderTargetB(int32_t entry);
-// Entries 13 and 14 of table B, filled by the passes (a reference is taken).
-void setRenderTargetB(int32_t entry, vxgl::CResource* object);
 // Utility program 0 CopyDepthToColor, 1 CopyDepthToDepth, 2 alpha_channel (table B 6 to 8).
 vxgl::CResource* getUtilityProgram(int32_t index);
 vxgl::CDX11Texture* getSceneDepthTarget();

@@ -54,8 +54,6 @@ public:
     std::size_t getWaitingStartCount() const { return m_waitingStart.size(); }
     std::size_t getWaitingDeleteCount() const { return m_waitingDelete.size(); }
     std::size_t getRootCount() const { return m_roots.size(); }
-    // The active tasks in the order their phases run.
-    std::vector<AXTask*> getActiveTasks() const;
 
 private:
     void attach(AXTask* task, AXTask* parent);

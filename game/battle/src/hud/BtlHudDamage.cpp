@@ -63,10 +63,6 @@ void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) {
     g_damageLayout = layout;
 }
 
-ambrix::AXLayout* BtlHudDamage::getDamageLayout() {
-    return g_damageLayout;
-}
-
 BtlHudDamage::BtlHudDamage(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kReactLayout) : nullptr;

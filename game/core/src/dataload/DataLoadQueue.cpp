@@ -96,4 +96,3 @@ void DataLoadQueue::finish() {
 }
 
 bool DataLoadQueue::isRunning() { return g_queue != nullptr; }
-size_t DataLoadQueue::jobsRun() { return g_jobsRun.load(); }

@@ -40,8 +40,6 @@ public:
     // The log entry shown on a row 0..3, -1 for a hidden row.
     int32_t getRowEntry(int32_t row) const { return row >= 0 && row < kPageRows ? m_rowEntries[row] : -1; }
 
-    // The portrait image of a speaker name entry (every entry 0 to 283 uses image 0).
-    static int32_t getPortraitImage(int32_t nameEntry);
     // Name entry 125 is the player's own name as typed: no portrait.
     static constexpr int32_t kNamedPlayerEntry = 125;
 

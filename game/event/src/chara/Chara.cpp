@@ -560,11 +560,6 @@ float Chara::shortestAngle(float current, float target) {
 
 // ---- carried characters ----
 
-void Chara::addNodeChara(Chara* chara) {
-    if (chara != nullptr)
-        m_nodeCharas.push_back(chara);
-}
-
 void Chara::attachNodeChara(ambrix::RenderManager* renderer, Chara* other, int32_t node) {
     if (other == nullptr || node < 0)
         return;

@@ -482,9 +482,6 @@ int32_t findCharaIdByBase(int32_t base) {
 Vector3 getCharaSize(int32_t id) {
     return rowOrDefault(id).Size;
 }
-float getCharaHigh(int32_t id) {
-    return rowOrDefault(id).High;
-}
 float getCharaHeight(int32_t id) {
     return rowOrDefault(id).Height;
 }

@@ -17,8 +17,6 @@ constexpr float kSkinMotionFramesPerSecond = 30.0f;
 
 } // namespace
 
-void CharaSkinStringController::setValidityLookup(ValidityLookup lookup) { g_skinValidityLookup = lookup; }
-
 CharaSkinStringController::CharaSkinStringController(Chara* owner) : m_owner(owner) {}
 
 CharaSkinStringController::~CharaSkinStringController() { release(); }

@@ -205,10 +205,6 @@ void EventExecChara::setWeaponReloadEnabled(bool on) {
     g_looksWeaponReload = on;
 }
 
-bool EventExecChara::isWeaponReloadEnabled() {
-    return g_looksWeaponReload;
-}
-
 void EventExecChara::setCharaFinder(CharaFinder finder) {
     g_looksCharaFinder = finder;
 }

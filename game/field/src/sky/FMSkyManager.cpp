@@ -157,10 +157,6 @@ bool FMSkyManager::isGroupVisible(int32_t group, int32_t skyId) {
     return (kSkyGroups[group].visible & (1u << skyId)) != 0;
 }
 
-const char* FMSkyManager::groupPattern(int32_t group) {
-    return group >= 0 && group < kGroupCount ? kSkyGroups[group].pattern : "";
-}
-
 void FMSkyManager::setup(ambrix::AXField* field, FMGroundGrid* grid, FMEffectCore* effects,
                          ambrix::RenderManager* render) {
     m_field = field;

@@ -103,10 +103,6 @@ int32_t LibraryTabStrip::getTab() const {
 
 bool LibraryTabStrip::isAnimating() const { return steps::isPlaying(m_changeAnimation); }
 
-vxgl::scl::CPaneBase* LibraryTabStrip::getTabPane(int32_t tab) const {
-    return tab >= 0 && tab < getTabCount() ? m_tabPanes[size_t(tab)] : nullptr;
-}
-
 vxgl::scl::CPaneBase* LibraryTabStrip::getSelectedPane(int32_t tab) const {
     return tab >= 0 && tab < getTabCount() ? m_selectedPanes[size_t(tab)] : nullptr;
 }

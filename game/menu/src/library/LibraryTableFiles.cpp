@@ -175,11 +175,6 @@ const std::vector<LibraryEntry>& LibraryData::getEntries(int32_t kind) const {
     return kind >= 0 && kind < kLibraryWord ? m_plain[kind] : kNone;
 }
 
-const std::vector<LibraryPagedEntry>& LibraryData::getPagedEntries(int32_t kind) const {
-    static const std::vector<LibraryPagedEntry> kNone;
-    return isPagedLibraryKind(kind) ? m_paged[kind - kLibraryWord] : kNone;
-}
-
 int32_t LibraryData::getLoadedCount(int32_t kind) const {
     if (isPagedLibraryKind(kind))
         return int32_t(m_paged[kind - kLibraryWord].size());

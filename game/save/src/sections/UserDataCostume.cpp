@@ -84,8 +84,6 @@ void UserDataCostume::setCurrentCostume(int32_t costumeId, int32_t k) {
 }
 bool UserDataCostume::getCostumeDisplay() { return g_costumeState.costumeDisplay != 0; }
 void UserDataCostume::setCostumeDisplay(bool on) { g_costumeState.costumeDisplay = on ? 1 : 0; }
-uint8_t UserDataCostume::getNewCostumeFlag() { return g_costumeState.newCostumeFlag; }
-uint8_t UserDataCostume::getOpenCostume() { return g_costumeState.openCostume; }
 
 void UserDataCostume::write() {
     if (saveServices().getLiveCostumes != nullptr)

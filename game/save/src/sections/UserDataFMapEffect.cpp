@@ -40,9 +40,6 @@ bool UserDataFMapEffect::isVisible(int32_t index) {
 const UserDataFMapEffect::VisibleRecord* UserDataFMapEffect::getVisibleRecord(int32_t index) {
     return index >= 0 && index < kVisibleCount ? &g_visible[index] : nullptr;
 }
-const UserDataFMapEffect::AnimationRecord* UserDataFMapEffect::getAnimationRecord(int32_t index) {
-    return index >= 0 && index < kAnimationCount ? &g_animation[index] : nullptr;
-}
 
 void UserDataFMapEffect::reset() {
     for (int32_t i = 0; i < kVisibleCount; ++i) {

@@ -66,7 +66,6 @@ void UserDataGlobal::subClearSaveCount(int32_t n) {
 }
 int32_t UserDataGlobal::getClearSaveCount() { return g_words[kClearSaves]; }
 void UserDataGlobal::setFieldKindFlag(bool differs) { g_words[kFieldKindFlag] = differs ? 1 : 0; }
-bool UserDataGlobal::getFieldKindFlag() { return g_words[kFieldKindFlag] != 0; }
 void UserDataGlobal::setAnnihilationValue(int32_t value) { g_words[kAnnihilation] = value; }
 int32_t UserDataGlobal::getAnnihilationValue() { return g_words[kAnnihilation]; }
 int32_t UserDataGlobal::getLastFieldDay() { return g_words[kLastFieldDay]; }

@@ -31,7 +31,6 @@ UserDataLibrary::MonsterBits& UserDataLibrary::monsterNew() { return g_librarySt
 UserDataLibrary::ItemBits& UserDataLibrary::itemNew() { return g_libraryState.itemNew; }
 UserDataLibrary::WordBits& UserDataLibrary::wordNew() { return g_libraryState.wordNew; }
 UserDataLibrary::HelpBits& UserDataLibrary::helpNew() { return g_libraryState.helpNew; }
-int32_t UserDataLibrary::getSaveVersion() { return g_libraryState.saveVersion; }
 
 void UserDataLibrary::setHelpNotice(int32_t index, bool value) {
     g_libraryState.helpNotice.set(index, value);

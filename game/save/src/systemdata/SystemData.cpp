@@ -86,7 +86,6 @@ bool SystemData::isEventRecorded(int32_t eventId) {
     return getFlagRecord0() && eventId >= 0 && eventId < kEventCount && g_state.eventData[eventId] != 0;
 }
 int32_t SystemData::getEventData(int32_t eventId) { return valueAt(g_state.eventData, eventId); }
-const int32_t* SystemData::getEventDataArray() { return g_state.eventData; }
 
 bool SystemData::isSkipExcludedEvent(int32_t eventId) {
     const int32_t offset = eventId - kSkipExcludedFirst;

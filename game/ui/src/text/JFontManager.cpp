@@ -78,8 +78,6 @@ void JFontManager::useGlyphTables(const JGlyphTables* tables) { g_tables = table
 
 const JGlyphTables& JFontManager::glyphTables() { return g_tables != nullptr ? *g_tables : builtInGlyphTables(); }
 
-const JGlyph& JFontManager::lineBreakGlyph() { return kLineBreakGlyph; }
-
 float JFontManager::getWidthFactor(int32_t numberFontId) {
     const auto sets = glyphTables().numberSets;
     return numberFontId >= 0 && size_t(numberFontId) < sets.size() ? sets[size_t(numberFontId)].widthFactor : 1.0f;

@@ -149,7 +149,6 @@ public:
     // The GPU reaches every query ended so far; their timestamps read the GPU clock now.
     void completeGpuWork();
     void setGpuClock(uint64_t ticks);
-    uint64_t gpuClock() const;
     void setTimestampFrequency(uint64_t ticks);
     // The next completed disjoint query reports a disjoint frame.
     void markNextFrameDisjoint();

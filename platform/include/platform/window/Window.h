@@ -299,7 +299,6 @@ int32_t getQueuedMessageCount();
 // While on, the window layer writes what happens to its windows (created, shown, moved, menu
 // state, destroyed) to standard error: what a person would have seen of a real window.
 void setWindowTrace(bool enabled);
-bool isWindowTraceEnabled();
 
 // ---- desktop windows ----
 // While on, each window created afterwards on the desktop thread (the thread of the first such

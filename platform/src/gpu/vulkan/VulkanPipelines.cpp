@@ -1035,11 +1035,6 @@ PipelineCache::PipelineCache(const PipelineDevice& device) : m_impl(std::make_un
 
 PipelineCache::~PipelineCache() = default;
 
-const ShaderModule* PipelineCache::shaderModule(const Shader& shader, std::string* why) {
-    std::lock_guard guard(m_impl->lock);
-    return m_impl->module(shader, why);
-}
-
 VkSampler PipelineCache::sampler(const SamplerState* state) {
     std::lock_guard guard(m_impl->lock);
     return m_impl->sampler(state);

@@ -300,10 +300,6 @@ public:
     PipelineCache(const PipelineCache&) = delete;
     PipelineCache& operator=(const PipelineCache&) = delete;
 
-    // The module of a seam program; null with a reason for a program without SPIR-V (a version-1
-    // container) or words Vulkan refuses. A program made again from the same words finds the same
-    // module.
-    const ShaderModule* shaderModule(const Shader& shader, std::string* why = nullptr);
     // The sampler of a sampler state (null: the default description).
     VkSampler sampler(const SamplerState* state);
     // The pipeline of the state's graphics programs, input layout, topology class, blend,

@@ -40,7 +40,6 @@ struct SoundCallArgs {
 // Recording is off until switched on (tests and tools switch it on); the running game records
 // nothing and allocates nothing for the log. Switching it off drops what was recorded.
 void setSoundCallRecording(bool on);
-bool isSoundCallRecording();
 // Appends a call while recording (thread-safe).
 void recordSoundCall(const char* function, const void* object, const SoundCallArgs& args, int32_t result);
 // A copy of every call recorded since the last clear.

@@ -57,6 +57,4 @@ void fadeFinish(S_FADE* fade);
 inline bool fadeRunning(const S_FADE& fade) { return fade.duration > 0.0f; }
 // Milliseconds a running fade still has to go.
 float fadeRemaining(const S_FADE& fade, uint32_t now);
-// The time base of rate clock units per second, reduced; the player keeps 1:1 (milliseconds).
-void fadeSetTimeBase(S_FADE* fade, uint32_t rate);
 float fadeShape(uint32_t curve, float q);

@@ -54,14 +54,7 @@ public:
     // full, the rest off); without shadows the shadow scaler is off.
     void writeShared(bool enable, bool shadows);
 
-    void setDiffuseScaler(uint32_t index, const float value[4]);
-    void setSpecularScaler(uint32_t index, const float value[4]);
-    void setSpecularScalers(const float values[3][4]);
-    // All seven diffuse scalers, and the first four.
-    void setDiffuseScalers(const float values[7][4]);
-    void setFirstDiffuseScalers(const float values[4][4]);
     void setShadowScaler(const float value[4]);
-    void setOwnAmbient(const float value[4]);
     void setStageSize(float width, float height);
     void setMaxOcclusion(float value) { m_maxOcclusion = value; }
     void setDepthOfFieldFade(float value) { m_depthOfFieldFade = value; }

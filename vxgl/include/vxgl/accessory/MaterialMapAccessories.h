@@ -34,9 +34,8 @@ public:
     void onTextureSlotsRegistered(CShader* shader) override;
     void setTexture(int32_t kind, const S_TEXTURE_DATA* binding, CResource* texture, CShader* shader) override;
 
-    // The values the pattern projector gives: the matrix and the two factor vectors; each marks
-    // its row changed when it differs.
-    void setWorldToPattern(CShader* shader, const Matrix4& worldToPattern);
+    // The two factor vectors the pattern projector gives; each marks its row changed when it
+    // differs.
     void setPatternFactors(CShader* shader, const float factors[8]);
     const Matrix4& getWorldToPattern() const { return m_worldToPattern; }
     const float* getPatternFactors() const { return m_factors; }

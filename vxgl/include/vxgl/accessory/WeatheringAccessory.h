@@ -39,7 +39,6 @@ public:
     }
     void setDirtFade(const float fades[4]);
     void setDirtTextureScale(const float scale[4]);
-    void setReferenceDirection(float x, float y, float z);
 
     // Wet colour with the scale as the fourth value.
     const float* getWetColour() const { return m_wet; }

@@ -100,7 +100,6 @@ public:
     // object's lock; the getter copies the block under the same lock.
     void setUserBlock(uint16_t flags, void* data, void* buffer, void* pointer);
     void getUserBlock(void** data, void** buffer, void** pointer) const;
-    void setUserPointerLocked(void* pointer);
     uint16_t getFlagBits() const;
     void setFlagBits(uint16_t bits);
     // The broad phase's pair-callback channels own these four words.

@@ -63,8 +63,6 @@ void transformShapeToLocal(const Matrix4& m, S_COLL_CONVEX_HULL& out, const S_CO
 void transformShapeToLocal(const Matrix4& m, S_COLL_SEGMENT& out, const S_COLL_SEGMENT& shape);
 void transformShapeToLocal(const Matrix4& m, S_COLL_SPHERE& out, const S_COLL_SPHERE& shape);
 void transformShapeToLocal(const Matrix4& m, S_COLL_TRIANGLE& out, const S_COLL_TRIANGLE& shape);
-// The box carried by the matrix itself.
-void transformObbByMatrix(const Matrix4& m, S_COLL_OBB& out, const S_COLL_OBB& shape);
 
 // Contacts of a shape with the mesh, at most min(64, capacity) of them, into out.
 uint64_t collectMeshContacts(const S_COLL_MESH& mesh, S_MESH_CONTACT* out, const S_COLL_BOUNDS& shape, uint64_t capacity);

@@ -70,8 +70,6 @@ bool hitCylinderAlongAxis(S_COLL_RAY_HIT& hit, const S_COLL_CYLINDER& cylinder, 
                           float originAxial);
 // The axis when axial is not 0, else minus the axis (four components).
 void capNormal(S_COLL_RAY_HIT& hit, const S_COLL_CYLINDER& shape, float axial);
-// (radius, half height, radius, 0).
-CollVector getCylinderExtents(const S_COLL_CYLINDER& shape);
 
 // --- Triangles ---
 

@@ -205,9 +205,6 @@ public:
     void drawLine(float x0, float y0, float x1, float y1, uint32_t color, uint32_t z);
     void drawUserPrimitives(const S_PRIMITIVE_STREAM* primitives, uint32_t start, uint32_t count);
     void flushPrimitives();
-    // Blending on with the default word, alpha test off (greater than 100), depth on (less-equal),
-    // stencil off, solid, no culling, all writes on, built-in pixel program 4.
-    void presetPrimitiveStates();
     uint32_t getBatchDrawCount() const { return m_batchDraws; }
     uint32_t getLastBatchDrawCount() const { return m_lastBatchDraws; }
 
@@ -239,8 +236,6 @@ public:
 
     // Constant shadow writers at a packed location; each marks the slot dirty.
     void writeConstant32(int stage, uint32_t location, uint32_t value);
-    void writeConstant32x2(int stage, uint32_t location, uint32_t first, uint32_t second);
-    void writeConstant64(int stage, uint32_t location, uint64_t value);
     void writeConstant128(int stage, uint32_t location, const void* value);
     void writeConstantFloat(int stage, uint32_t location, float value);
     // count 16-byte registers from first registers after the location.
@@ -352,7 +347,6 @@ public:
     uint32_t getConstantDirtyMask(int stage) const;
     const uint8_t* getConstantShadow(int stage, int slot) const;
     uint32_t getConstantShadowSize(int stage, int slot) const;
-    platform::gpu::Buffer* getBoundConstantBuffer(int stage, int slot) const;
     uint32_t getOutputUavCount() const { return m_outputUavCount; }
     uint32_t getCacheCount(int group) const;
     // Draws, 2D batch draws and dispatches of the last finished frame.

@@ -65,7 +65,6 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const;
     CHeadUpDisplayResource* getCurrentPage() const;
-    CHeadUpDisplayResource* getFirstPage() const;
     uint16_t getPageCount() const;
     CDX11GraphicsDevice* getDevice() const;
     CInputSource* getInput() const;
@@ -84,7 +83,6 @@ public:
     void forgetDevice(CDX11GraphicsDevice* device);
     // Calls the draw callback with the console and the three sources.
     void draw(S_DEBUG_CONSOLE* console);
-    void setDrawCallback(HeadUpDisplayCallback callback);
     // The callback every display starts with: hot keys, title line, the ready page's callback.
     static void standardDraw(CHeadUpDisplay* display, S_DEBUG_CONSOLE* console, CInputSource* input,
                              CInputSource* sourceA, CInputSource* sourceB);

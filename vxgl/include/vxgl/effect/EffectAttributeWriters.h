@@ -100,8 +100,5 @@ uint8_t rampHalf(const S_EFFECT_DRAW_PAYLOAD& payload);
 void packColour(uint8_t out[4], uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 // Each of x, y, z, w clamped to 0..255 and truncated: x as red, y green, z blue, w alpha.
 void packColourFromFloats(uint8_t out[4], const float vector[4]);
-// A unit vector packed as above (byte 3 zero); the negated form packs clamp((1 - v) x 127.5).
-uint32_t packUnitVector(const float v[3]);
-uint32_t packUnitVectorNegated(const float v[3]);
 
 } // namespace vxgl

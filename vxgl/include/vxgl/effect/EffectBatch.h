@@ -153,8 +153,6 @@ public:
     // The transformed operation of a kind (kind 9's children).
     bool drawTransformed(const S_EFFECT_PRIMITIVE_BASE& record, const Matrix4& parent);
 
-    // Programs: vertex colour fillers by program number (null: the colour into c0, c1 cleared).
-    void setProgram(uint32_t program, EffectVertexProgram fill);
     // Off: cross-fading records are drawn once, without their fade bits.
     void setCrossFading(bool on) { m_crossFading = on; }
 

@@ -67,10 +67,6 @@ public:
     void* getParticle(CCollisionObject* object) override;
     void getObjectPosition(float* out, CCollisionObject* object) override;
 
-    // The flag word set to the single bit (1 << bit), and the user pointer alone, under the lock.
-    static void setObjectFlag(CCollisionObject* object, uint32_t bit);
-    static void setObjectUserPointer(CCollisionObject* object, void* pointer);
-
     CCollisionEngine* getEngine() const { return m_engine; }
 
     // The process-wide set-up: creates the system over the published engine (when there is one),

@@ -215,8 +215,6 @@ void storePointer(uint8_t* at, const void* value);
 
 // Returns the instance to its block (owner reference dropped, collision object detached first).
 void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* block);
-// The same with the block being walked (word 368).
-void killWalkedInstance(uint8_t* element, uint8_t* instance);
 // The block of the element's pool that holds the record, or null.
 S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record);
 // A fresh record (flags 7, first in its block's live list) or null: for a graphics-processor

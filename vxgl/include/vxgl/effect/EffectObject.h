@@ -204,7 +204,6 @@ public:
     void setParameterByIndex(uint32_t index, float value);
     void sendEndParameters();
     void setKindListPointer(uint32_t sub, void* pointer);
-    void setKindListParameterByPointer(int32_t id, const uint32_t* value);
     void setKindListParameter(int32_t id, int32_t value);
     void setKindListParameter(int32_t id, float value);
     // Operation-5 record of the first list: sub-operation 0 takes no value, 1 and 2 one, 5, 6 and

@@ -130,8 +130,6 @@ public:
     };
     static constexpr uint32_t kSlotAccessoryBlocks = 5;
     void setSlotNames(const S_SLOT_NAMES& names);
-    // The accessory parameter blocks searched after the stage tables (absent ones are skipped).
-    void setSlotAccessoryBlocks(CShaderParamBlock* const* blocks, uint32_t count);
     // What the slot layout found: bit i set for texture slot i or parameter i that no stage
     // table and no accessory block names (both cleared while the layout is off).
     const uint32_t* unusedTextureMask() const { return m_unusedTextures; }

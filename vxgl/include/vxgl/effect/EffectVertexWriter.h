@@ -158,10 +158,7 @@ private:
 
 // Display-list constant writers: each writes its command at the cursor and moves it on.
 void writeEffectConstant1(uint32_t*& cursor, uint32_t slot, uint32_t value);
-void writeEffectConstant2(uint32_t*& cursor, uint32_t slot, const void* words);
-void writeEffectConstant3(uint32_t*& cursor, uint32_t slot, const void* words);
 void writeEffectConstant4(uint32_t*& cursor, uint32_t slot, const void* words);
-void writeEffectConstant8(uint32_t*& cursor, uint32_t slot, const void* words);
 void writeEffectConstant16(uint32_t*& cursor, uint32_t slot, const void* words);
 // n 3-float vectors from the first register.
 void writeEffectVectorArray(uint32_t*& cursor, uint32_t slot, uint32_t firstRegister, uint32_t n,

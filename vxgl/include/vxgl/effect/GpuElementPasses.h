@@ -85,7 +85,6 @@ struct S_SCREEN_SOURCE_DEPTH_OPS {
     void (*depthDot)(const uint8_t* source, float out[4]);
     void (*depthPort)(const uint8_t* source, float out[4]);
 };
-void setScreenSourceDepthOps(const S_SCREEN_SOURCE_DEPTH_OPS* ops);
 
 // The row of kind 10 or 11 (null for other kinds).
 const S_EFFECT_ELEMENT_OPS* linkedGpuElementOps(int32_t kind);

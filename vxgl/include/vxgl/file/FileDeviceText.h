@@ -43,7 +43,6 @@ bool equals(const WChar* a, const WChar* b);
 // Narrow text in the device code page: the next character (null at the end or for a code page
 // other than ANSI and UTF-8), and the last occurrence of a byte.
 const char* nextChar(const char* text, uint32_t codePage);
-const char* findLastByte(const char* text, char c);
 
 S_FILE_DATE_TIME dateTimeFromFileTime(const platform::FILETIME& universal);
 bool fileTimeFromDateTime(const S_FILE_DATE_TIME& local, platform::FILETIME* universal);

@@ -81,7 +81,6 @@ public:
     // A negative or non-finite t fails.
     bool getPositionAt(float t, Vector4* out) const;
     bool getTangentAt(float t, Vector4* out) const;
-    bool getSideAt(float t, Vector4* out) const;
     bool getWidthAt(float t, float* out) const;
 
     void destroySelf() override;

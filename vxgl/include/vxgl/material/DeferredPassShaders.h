@@ -111,9 +111,6 @@ public:
 
     void setLightCountBuffer(CDX11Buffer* buffer);
     CDX11Buffer* getLightCountBuffer() const { return m_buffer; }
-    // The cluster tile size in pixels and the pixel slot the count buffer is bound to; the render
-    // manager hands over those of its cluster culling (64 and 0 until it does).
-    void setClusterSettings(int32_t tileSize, uint32_t bufferSlot);
 
     void setEmptyColor(const float* rgba) { setColorRow(ROW_EMPTY_COLOR, rgba); }
     void setMinColor(const float* rgba) { setColorRow(ROW_MIN_COLOR, rgba); }

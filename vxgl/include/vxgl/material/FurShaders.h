@@ -71,8 +71,6 @@ public:
     int32_t getDrawnPass() const { return m_drawnPass; }
     bool isDrawingDirectionPass() const { return m_directionPass >= 0 && m_drawnPass == m_directionPass; }
     bool isDrawingShells() const { return m_drawnPass >= m_prePassCount; }
-    const CFurDirectionRing::Entry* currentRingEntry() const;
-    const CFurDirectionRing::Entry* nextRingEntry() const;
 
 protected:
     // Selects file pass filePass for drawn pass drawnPass.
@@ -109,7 +107,6 @@ public:
     // Shells whose diffuse alpha is below a positive threshold draw without depth writes and with
     // render state 28 cleared; 0 (the start value) switches the rule off.
     static void setFurDepthWriteThreshold(float threshold);
-    static float getFurDepthWriteThreshold();
 
     bool prepareTextureSlots() override;
     uint32_t getPassCountCommitted() override;
@@ -163,7 +160,6 @@ public:
     int32_t getDrawnPass() const { return m_shellPass; }
     int32_t getLayers() const;
     const float* getPoreTransform() const { return m_poreTransform; }
-    void requestPoreMapping(bool on);
 
 private:
     float m_poreTransform[8] = {};

@@ -68,8 +68,6 @@ public:
     static_assert(sizeof(S_WIND_BLOCK) == 15 * sizeof(float));
 
     static const S_PARAM_SET_DESC* getParameterDescription();
-    // The one-row table ("fDummy") the shader attaches beside its own.
-    static const S_PARAM_SET_DESC* getDummyParameterDescription();
 
     ~CGrassShader() override;
 

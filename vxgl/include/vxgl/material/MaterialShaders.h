@@ -290,8 +290,6 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
     CShaderParamBlock* getAnimationTable() const { return m_animation; }
-    // The time the phases use (x seconds, y wraps, z period), kept in the animation table.
-    const float* getAnimationTime() const;
 
     // "waPhs" from the state manager's timer when the cycle is not zero; the time is stored.
     void updateTime();

@@ -82,10 +82,8 @@ public:
     bool setReflectionTargetWithViews(CDX11Texture* target, CTextureMipView* const* views);
     void setInput129(CDX11Texture* texture);
     void setInput130(CDX11Texture* texture);
-    void setInput131(CDX11Texture* texture);
     void setSecondOutput(CDX11Texture* texture);
     void setBlurIntermediate(CDX11Texture* texture);
-    void setMergeInput(uint32_t n, CDX11Texture* texture);
 
     // ---- working set words (7 kept to 1..7; each only where the sets hold it) ----
     void setWord(uint32_t index, int32_t value);

@@ -235,8 +235,6 @@ public:
     // of its buffers. The caller keeps the table's memory alive while the model uses it.
     void setVertexBufferTable(S_MODEL_VERTEX_BUFFER_TABLE* table);
     S_MODEL_VERTEX_BUFFER_TABLE* getVertexBufferTable() { return m_pVertexBuffers; }
-    static void addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
-    static void releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
     CResource* getSharedObject() const { return m_pSharedObject; }
     // Plain replacements of tables the model counts nothing in.
     void setSection1Records(S_MODEL_SECTION1_TABLE* table) { m_pSection1Records = table; }

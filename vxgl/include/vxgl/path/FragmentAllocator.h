@@ -46,8 +46,6 @@ public:
     // Chunks needed for n items of size s; 0 when s exceeds the payload.
     static int64_t chunksFor(int64_t n, int64_t size, int64_t payload = kEnginePayload,
                              int64_t most = kEngineMostPerChunk);
-    // Bytes of c chunks of payload p with their pool bitmap (chunk headers not counted).
-    static uint64_t bytesForChunks(int64_t c, uint64_t payload = kEnginePayload);
 
 private:
     uint64_t stride() const { return m_headerSize + m_payload; }

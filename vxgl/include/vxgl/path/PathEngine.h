@@ -141,7 +141,6 @@ public:
     bool setLinkOneWay(int32_t link, bool oneWay, uint8_t side);
     bool isLinkPassable(int32_t link, int32_t side) const;
     bool isLinkPassableFromCell(int32_t link, int32_t cell) const;
-    S_LINK_STATE* linkState(int32_t link) const;
     S_CELL_OBSTACLES* cellObstacles(int32_t cell) const;
 
     // ---- settings ----

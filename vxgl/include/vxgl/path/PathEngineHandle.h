@@ -140,24 +140,16 @@ public:
     const uint32_t* getAttributeRecord(int32_t attribute) const {
         return m_engine->mesh().attributeRecord(attribute);
     }
-    const uint32_t* getAttributeRecordAt(S_POINT2 p, int32_t floor);
     int32_t getFloorCellCount(int32_t floor) const;
     int32_t getFloorFirstCell(int32_t floor) const;
     int32_t getVertexCount(int32_t floor) const;
-    int32_t getVertexIndexCount(int32_t floor) const;
     int32_t getTriangleIndexCount(int32_t floor) const { return m_engine->mesh().triangleIndexCount(floor); }
     int32_t getCellCornerCount(int32_t cell) const;
     int32_t getCellNeighbour(int32_t cell, int32_t edge) const;
     const S_PATH_VERTEX* getCellVertex(int32_t cell, int32_t corner) const;
     bool getCellEdge(int32_t cell, int32_t edge, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const;
     int32_t getCellAttribute(int32_t cell) const;
-    bool getLinkVertices(int32_t link, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const;
-    uint8_t getLinkFloor(int32_t link) const;
-    int32_t getLinkSideAttribute(int32_t link, int32_t side) const;
-    const float* getCellNormal(int32_t cell) const;
     float getCellHeightAt(int32_t cell, S_POINT2 p) const { return m_engine->mesh().heightOnCell(cell, p); }
-    static uint32_t plainGridBlockBytes(int32_t cells, int32_t columns, int32_t rows);
-    static uint32_t relocatableGridBlockBytes(int32_t cells, int32_t columns, int32_t rows);
 
     // ---- floors by height ----
     uint8_t findFloorNearest(S_POINT2 p, float height);

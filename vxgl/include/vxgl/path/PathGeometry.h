@@ -47,7 +47,6 @@ bool segmentIntersection(const S_SEGMENT2& p, const S_SEGMENT2& q, S_POINT2& out
 bool lineCrossing(S_POINT2& out, S_POINT2 u0, S_POINT2 u1, S_POINT2 v0, S_POINT2 v1);
 S_LINE2 lineThrough(S_POINT2 u, S_POINT2 v, bool normalise);
 bool lineIntersection(const S_LINE2& l1, const S_LINE2& l2, S_POINT2& out);
-float signedLineDistance(const S_LINE2& line, S_POINT2 p);
 S_POINT2 perpendicularFoot(const S_LINE2& line, S_POINT2 p);
 // Orders the corners per axis, then tests each bound with compareApprox.
 bool isWithinBox(S_POINT2 corner1, S_POINT2 p, S_POINT2 corner2);

@@ -115,7 +115,6 @@ public:
     int32_t cellAttribute(int32_t c) const { return corridorAttribute(cellCorridor(c)); }
     // Null for -1 or an index beyond the records.
     const uint32_t* attributeRecord(int32_t attribute) const;
-    int32_t floorOfCell(int32_t c) const;
     int32_t floorOfLink(int32_t l) const;
     int32_t floorOfCorridor(int32_t k) const;
     // Sum of 3 * (corners - 2) over a floor's cells, or over every cell for a negative floor.
@@ -134,8 +133,6 @@ public:
     int32_t checkCellToward(int32_t c, S_POINT2 p, S_POINT2 q) const;
     int32_t portalNeighbourAt(int32_t c, S_POINT2 p) const;
     bool nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
-    // The same measure relative to the centroid of the three points, in double precision.
-    bool nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
     bool portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) const;
     int32_t lineCrossings(S_POINT2 p, S_POINT2 q, int32_t c, S_POINT2& first, S_POINT2& last) const;
     int32_t edgeCrossings(S_POINT2 out[2], S_POINT2 p, S_POINT2 q, int32_t c) const;
@@ -163,11 +160,8 @@ public:
     void visitCellIndices(int32_t floor, PathCellIndicesCallback callback, void* user) const;
     void visitEdgesWithPortalFlag(int32_t floor, PathEdgeFlagCallback callback, void* user) const;
     void visitEdges(int32_t floor, PathEdgeCallback callback, void* user) const;
-    void visitCellCorners(int32_t c, PathVertexCallback callback, void* user) const;
     void visitCell(int32_t c, PathCellCornersCallback callback, void* user) const;
     void visitCellIndexRun(int32_t c, PathCellIndicesCallback callback, void* user) const;
-    void visitCorridorCells(int32_t k, PathCellCornersCallback callback, void* user) const;
-    void visitCorridorOutline(int32_t k, PathEdgeCallback callback, void* user) const;
     // Per-vertex positions (x, mean corner height, y, 1) of a floor (or all); answers the count
     // written, at most capacity. A vertex no cell uses gets height 0.
     int32_t exportVertices(int32_t floor, S_POINT4* out, int32_t capacity) const;

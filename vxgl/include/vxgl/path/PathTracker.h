@@ -61,16 +61,10 @@ public:
     int32_t nodeCount() const { return m_path != nullptr ? m_path->nodeCount : 0; }
     float pathLength() const { return m_path != nullptr ? m_path->length : 0.0f; }
     float pathCost() const { return m_path != nullptr ? m_path->cost : 0.0f; }
-    int32_t firstFloor() const;
-    bool lastNode(S_POINT2& point, int32_t& floor) const;
     bool nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const;
-    int32_t nodesFrom(int32_t index, int32_t n, S_POINT2* points, int32_t* floors, int32_t* cells) const;
     // (x, height, y, 1) of every node with its floor; answers the count written.
     int32_t nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const;
     const S_PATH_NODE* nodeAtOffset(int32_t offset) const;
-    // The nearest edge of the offset node's cell to its point; result codes as peekNode.
-    int32_t nodeEdge(int32_t offset, int32_t& edge, bool centred, bool portalOnly) const;
-    int32_t nodeAttribute(int32_t offset) const;
     // The attribute record of the offset node's cell's corridor, null for none.
     const uint32_t* nodeAttributeRecord(int32_t offset) const;
     // True when the offset node's cell is the cell found at a position on a floor.
@@ -82,7 +76,6 @@ public:
     // The first and last node as (x, height, y, 1); false without a path.
     bool firstNodePoint(S_POINT4& out) const;
     bool lastNodePoint(S_POINT4& out) const;
-    bool nodeHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const;
     void visitSegments(void (*callback)(S_POINT2 a, S_POINT2 b, void* user, int32_t floor), void* user,
                        int32_t floorFilter) const;
 

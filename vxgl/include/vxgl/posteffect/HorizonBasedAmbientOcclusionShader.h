@@ -145,7 +145,6 @@ public:
     void setNoiseTexture(CDX11Texture* texture);
     void setLinearDepthTarget(CDX11Texture* target, bool providedElsewhere);
     void setHalfDepthTarget(CDX11Texture* target, bool providedElsewhere);
-    void setOcclusionTarget(CDX11Texture* target);
     void setHalfOcclusionTarget(CDX11Texture* target);
     void setBlurIntermediateTarget(CDX11Texture* target);
     void setFinalOcclusionTarget(CDX11Texture* target);

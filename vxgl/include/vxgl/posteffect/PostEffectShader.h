@@ -241,7 +241,6 @@ public:
     // count float4 registers of tap offsets for the open pass's vertex shader.
     void setSamplingOffsets(const float (*offsets)[4], uint32_t count);
     void setBlendOverride(uint8_t enable, uint32_t word);
-    void setAlphaOverride(uint8_t enable, uint8_t reference, uint32_t function);
     // Records value as constants of the pixel (stage 1) or vertex (stage 0) program at location:
     // integer types as 4-byte words, 4x4 floats (code 41) as 64-byte elements, other float types
     // as one element per row of 4 x columns bytes (16 from four columns on); count elements of the

@@ -241,7 +241,6 @@ public:
     void setMaterialAmbient(const float* color);
     void setMaterialSpecular(const float* color);
     void setMaterialEmissive(const float* color);
-    void setMaterialBaseColor(const float* color);
     // The colour of the object being drawn (stored only when it changes; answers whether it did)
     // and its blend kind (four bits).
     bool setMaterialColour(const float colour[4]);

@@ -73,7 +73,6 @@ public:
     bool hasSeparateTargets() const { return m_separateTargets; }
     bool isSinglePush() const { return m_singlePush; }
     int32_t getCurrentCascadeIndex() const { return m_currentCascade; }
-    void setStabilizeAll(bool on);
 
     // The cascade gathering and fitting over the cascade records: cascade i covers the camera's
     // depth from the previous split (the camera's near for cascade 0) to split i, only when that

@@ -18,8 +18,6 @@ struct CollisionBox {
     void setHalfExtent(const float half[3]);
     // Each coordinate strictly between minimum - tolerance and maximum + tolerance.
     bool containsPoint(const float point[3]) const;
-    // True when the triangle and the box intersect.
-    bool overlapsTriangle(const float a[3], const float b[3], const float c[3]) const;
     // The bounding box of the part of the triangle inside this box (w components 1.0); false when
     // they do not intersect.
     bool clipTriangle(const float a[3], const float b[3], const float c[3], CollisionBox& clipped) const;

@@ -184,8 +184,6 @@ public:
     // Runs the list's records (on the queue when given, else on OpenMP threads; serially when the
     // engine is not multithreaded), then rewinds it.
     bool runRecords(uint32_t list, IStandardTaskQueue* queue);
-    bool runRecordsSerially(uint32_t list);
-    bool rewindRecords(uint32_t list);
     // Forgets the list's records under its lock; the storage stays.
     bool resetRecords(uint32_t list);
     // Whether the list's last run covered every record now in it.
@@ -228,7 +226,6 @@ public:
     CCollisionObject* getObject(uint64_t index) const;
     uint64_t getMovedCount() const;
     bool isChanged() const;
-    void clearChanged();
     uint64_t candidatePairCount() const { return m_grid.pairCount(); }
     uint64_t pendingPairRecords() const { return m_pairList.count(); }
     const CCollisionBpGrid& getGrid() const { return m_grid; }

@@ -188,7 +188,5 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
 // The published root, or null.
 CCollisionEngine* getBvhContext();
 bool hasCollisionEngine();
-// Bytes the root's allocator holds for collision objects and structures (17) and shape images (28).
-uint64_t collisionMemoryInUse();
 
 } // namespace vxgl

@@ -127,7 +127,6 @@ public:
     // tolerance); the largest float when the tolerance is not positive.
     float getLodThreshold(float tolerance, float fieldOfView) const;
     float getSwitchDistance(float tolerance, float fieldOfView) const;
-    float getMorphDistance(const CTerrainDisplayList* list, float fieldOfView) const;
 
     // Records the draws of a list with a shader in a pass kind (TerrainPassKind). Stops at once
     // when the list is empty, the shader is missing or its begin fails; a pass that cannot be

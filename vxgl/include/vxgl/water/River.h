@@ -214,7 +214,6 @@ public:
     void setSurfaceTexture(CDX11TexContext* list, int32_t index, float wrapX1, float wrapZ1);
     // Written at once, the tile's spectrum marked for recomputation.
     void setWind(const Vector4& wind);
-    void setAmplitude(float amplitude);
     void setSpectrumValue(uint32_t n, float value);
 
     // Per river (river ≥ the river count: nothing; a single river: its shared fields).
@@ -251,7 +250,6 @@ public:
     void setReflectanceAll(const Vector4* values);
     void setSurfaceAlphaAll(const float* values);
     void setShaderScalarAll(const float* values);
-    void setLayer1WrapAll(const float* wrapX, const float* wrapZ);
     void setLayer2WrapAll(const float* wrapX, const float* wrapZ);
     // The shared fields are the water's; these overloads keep them reachable beside the per-river
     // forms.
@@ -345,8 +343,6 @@ public:
     static uint64_t layoutBytes(uint32_t ringSize, uint32_t segmentCapacity, uint32_t levelCount, uint32_t riverCount);
     // The spline storage: 104·n + 32 bytes for one river, 96·n + 32 for several.
     static uint64_t splineStorageBytes(uint32_t pointCount, bool severalRivers);
-    // (amplitude / m²)² with m the mean of the tile sizes; 0 when m is 0.
-    static float normalisedAmplitude(float amplitude, float tileSizeX, float tileSizeZ);
     // Truncating float-to-half conversion of the texture coordinates.
     static uint16_t toHalf(float value);
 

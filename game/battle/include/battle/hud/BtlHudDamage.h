@@ -59,7 +59,6 @@ public:
 
     // The layout that number panes are released to (the react layout of the last damage part).
     static void setDamageLayout(ambrix::AXLayout* layout);
-    static ambrix::AXLayout* getDamageLayout();
 
     const std::deque<BtlHudDamageNumber*>& getLiveNumbers() const { return m_numbers; }
     int32_t getTemplateCount() const { return int32_t(m_reactionPanes.size()); }

@@ -24,6 +24,4 @@ public:
     // queue; nothing happens when none runs.
     static void finish();
     static bool isRunning();
-    // Jobs run since the process started (for tests and the run record).
-    static size_t jobsRun();
 };

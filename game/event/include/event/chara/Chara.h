@@ -310,8 +310,6 @@ public:
     const std::vector<Chara*>& getNodeCharas() const { return m_nodeCharas; }
     const std::vector<Chara*>& getWeaponCharas() const { return m_weapons; }
     Chara* getWeaponChara() const { return m_firstWeapon; }
-    // Takes a node or weapon character of the registry, given back to it on release.
-    void addNodeChara(Chara* chara);
     // Adds the character to the renderer (null: the one this character is in), shows it, hangs it
     // on the node of this model and carries it; nothing without a renderer, a character or for a
     // negative node.

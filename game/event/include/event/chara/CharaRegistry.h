@@ -115,7 +115,6 @@ int32_t getCharaDefaultBaseId(int32_t id);
 int32_t findCharaIdByBase(int32_t base);
 // Row getters: an id outside the table answers the default row's values.
 Vector3 getCharaSize(int32_t id);
-float getCharaHigh(int32_t id);
 float getCharaHeight(int32_t id);
 float getCharaRadius(int32_t id);
 float getCharaCamH(int32_t id);

@@ -26,7 +26,6 @@ public:
     // The dynamics-validity answer for string i of a base in a motion: 1 off, 2 on, anything else
     // decided by the animated bones. Installed with the table; none: always decided by the bones.
     using ValidityLookup = int32_t (*)(int32_t base, int32_t motion, int32_t string);
-    static void setValidityLookup(ValidityLookup lookup);
 
     explicit CharaSkinStringController(Chara* owner);
     ~CharaSkinStringController() override;

@@ -38,7 +38,6 @@ public:
     // Whether the weapon-reload command rebuilds a character's weapons; the game state that
     // allows it sets the switch (off at start, the command then only reads its word).
     static void setWeaponReloadEnabled(bool on);
-    static bool isWeaponReloadEnabled();
 
     static constexpr uint32_t kResetQueues = 0x75f00007u;
     static constexpr uint32_t kCharaWait = 0x70000003u;

@@ -151,7 +151,6 @@ public:
 
     // Whether group g is shown under sky id s (0 .. 19); false for anything else.
     static bool isGroupVisible(int32_t group, int32_t skyId);
-    static const char* groupPattern(int32_t group);
 
 private:
     bool readPresets();

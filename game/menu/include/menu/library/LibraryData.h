@@ -96,7 +96,6 @@ public:
 
     // Entries as loaded (their count may differ from the table's size).
     const std::vector<LibraryEntry>& getEntries(int32_t kind) const;  // kinds 0..3
-    const std::vector<LibraryPagedEntry>& getPagedEntries(int32_t kind) const;  // kinds 4, 5
     int32_t getLoadedCount(int32_t kind) const;
 
     // Entry i of table kind: null when i is outside the table's size or past what was loaded.

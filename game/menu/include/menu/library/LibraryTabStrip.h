@@ -50,7 +50,6 @@ public:
     void setActive(bool on);
     bool isAnimating() const;
 
-    vxgl::scl::CPaneBase* getTabPane(int32_t tab) const;
     vxgl::scl::CPaneBase* getSelectedPane(int32_t tab) const;
     PadConStrID* getPad() const { return m_pad; }
 

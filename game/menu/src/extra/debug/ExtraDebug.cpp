@@ -119,10 +119,6 @@ SimpleMenuCtrl* ExtraDebug::getWindow(int32_t depth) const {
     return depth >= 0 && depth < kWindowCount ? m_windows[size_t(depth)] : nullptr;
 }
 
-int32_t ExtraDebug::getSavedCursor(int32_t depth) const {
-    return depth >= 0 && depth < kWindowCount ? m_savedCursor[size_t(depth)] : 0;
-}
-
 void ExtraDebug::rebuildLabels(int32_t mode) {
     m_labels.clear();
     if (mode >= MODE_CATEGORY_FIRST && mode <= MODE_MOVIE_LIST) {

@@ -29,6 +29,4 @@ public:
     static void setCurrentCostume(int32_t costumeId, int32_t slot);
     static bool getCostumeDisplay();
     static void setCostumeDisplay(bool on);
-    static uint8_t getNewCostumeFlag();
-    static uint8_t getOpenCostume();
 };

@@ -40,7 +40,6 @@ public:
     static void subClearSaveCount(int32_t n);
     static int32_t getClearSaveCount();
     static void setFieldKindFlag(bool differs);
-    static bool getFieldKindFlag();
     static void setAnnihilationValue(int32_t value);
     static int32_t getAnnihilationValue();
     static int32_t getLastFieldDay();

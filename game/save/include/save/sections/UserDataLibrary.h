@@ -36,7 +36,6 @@ public:
     static ItemBits& itemNew();
     static WordBits& wordNew();
     static HelpBits& helpNew();
-    static int32_t getSaveVersion();
 
     static void reset();
 };

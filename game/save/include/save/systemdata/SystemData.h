@@ -33,7 +33,6 @@ public:
     static uint8_t getFlagRecord1();
     static bool isEventRecorded(int32_t eventId);
     static int32_t getEventData(int32_t eventId); // 0 outside 0 to 1,757
-    static const int32_t* getEventDataArray();
     static bool isSkipExcludedEvent(int32_t eventId);
     static void mergeFromGame();
     // The clear-flag rule of the options screen and the merge command: merge when the clear flag

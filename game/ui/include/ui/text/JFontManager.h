@@ -76,7 +76,6 @@ public:
     static void setGlyphUV(ambrix::AXPrimQuads2D& quads, uint32_t q, int32_t fontIndex, const JGlyph& glyph);
     // The number-font id of a set name (exact, case-sensitive); -1 when none has it.
     static int32_t findFontName(const char* name);
-    static const JGlyph& lineBreakGlyph();
 
     // Tests swap in small tables; null returns to the built-in ones.
     static void useGlyphTables(const JGlyphTables* tables);

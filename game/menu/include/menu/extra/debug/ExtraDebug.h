@@ -71,7 +71,6 @@ public:
     int32_t getMode() const { return m_modes.currentMode(); }
     int32_t getDepth() const { return m_depth; }
     SimpleMenuCtrl* getWindow(int32_t depth) const;
-    int32_t getSavedCursor(int32_t depth) const;
     int32_t getListKind() const { return m_listKind; }
     int32_t getSelected() const { return m_selected; }
     int32_t getTargetId() const { return m_targetId; }
