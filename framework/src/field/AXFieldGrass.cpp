@@ -13,7 +13,6 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/GrassShaders.h"
-#include "vxgl/math/Quaternion.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {
@@ -195,16 +194,8 @@ void AXFieldGrass::release() {
 }
 
 void AXFieldGrass::applyEnvironment(const EnvData* environment) {
-    if (m_gust == nullptr || environment == nullptr)
-        return;
-    const EnvGust& gust = environment->gust;
-    m_gust->setParameters({gust.power, gust.powerRandom, gust.powerToMaxTime, gust.powerToIntervalTime,
-                           gust.powerMaxTime, gust.intervalPower, gust.intervalTime, gust.intervalTimeRandom});
-    const Quaternion turn(gust.targetQuaternion[0], gust.targetQuaternion[1], gust.targetQuaternion[2],
-                          gust.targetQuaternion[3]);
-    Vector3 direction;
-    rotateByQuaternion(&direction, turn, Vector3(0.0f, 0.0f, 1.0f));
-    m_gust->setDirection(Vector4(direction.getX(), direction.getY(), direction.getZ(), 0.0f), gust.delayTimeRange);
+    if (m_gust != nullptr && environment != nullptr)
+        applyGustBlock(*m_gust, *environment);
 }
 
 void AXFieldGrass::update(float dt, const vxgl::S_CAMERA* view, vxgl::CDX11GraphicsDevice* device) {

@@ -299,17 +299,20 @@ void AXFieldGust::updateFieldGust(float dt) {
         m_gust->update(dt);
 }
 
-void AXFieldGust::applyEnvironmentGust(const EnvData* environment) {
-    if (m_gust == nullptr || environment == nullptr)
-        return;
-    const EnvGust& gust = environment->gust;
-    m_gust->setParameters({gust.power, gust.powerRandom, gust.powerToMaxTime, gust.powerToIntervalTime,
-                           gust.powerMaxTime, gust.intervalPower, gust.intervalTime, gust.intervalTimeRandom});
+void applyGustBlock(vxgl::CGustState& state, const EnvData& environment) {
+    const EnvGust& gust = environment.gust;
+    state.setParameters({gust.power, gust.powerRandom, gust.powerToMaxTime, gust.powerToIntervalTime,
+                         gust.powerMaxTime, gust.intervalPower, gust.intervalTime, gust.intervalTimeRandom});
     const Quaternion turn(gust.targetQuaternion[0], gust.targetQuaternion[1], gust.targetQuaternion[2],
                           gust.targetQuaternion[3]);
     Vector3 direction;
     rotateByQuaternion(&direction, turn, Vector3(0.0f, 0.0f, 1.0f));
-    m_gust->setDirection(Vector4(direction.getX(), direction.getY(), direction.getZ(), 0.0f), gust.delayTimeRange);
+    state.setDirection(Vector4(direction.getX(), direction.getY(), direction.getZ(), 0.0f), gust.delayTimeRange);
+}
+
+void AXFieldGust::applyEnvironmentGust(const EnvData* environment) {
+    if (m_gust != nullptr && environment != nullptr)
+        applyGustBlock(*m_gust, *environment);
 }
 
 Vector4 AXFieldGust::getGustVector() const {

@@ -212,6 +212,10 @@ AXResourceDecal* createResourceDecal(vxgl::IInputStream* stream, vxgl::IMemoryAl
 AXResourceGrass* createResourceGrass(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 
+// Hands a gust state the eight values of the environment's gust block, and the direction (0, 0, 1)
+// turned by its target quaternion, blended over its delay time (at once for 0 or less).
+void applyGustBlock(vxgl::CGustState& gust, const EnvData& environment);
+
 // The field's own wind gust, for whatever reads the field's wind: a gust state made with the
 // same values as the grass's, stepped by the field's gust job and turned by the environment's gust
 // block. It draws from a generator of its own, seeded 12345 each time it is made: the grass steps
