@@ -827,8 +827,9 @@ layoutfile::LayoutDescription nurtureLayout() {
         {"17_text_n01_hilight01", "17_text_n01_hilight02", nullptr},
         {"17_text_n01_hilight01_0001", "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003"},
         {"17_text_n01_hilight01_0004", nullptr, nullptr}};
-    static const char* const kItemPictures[3][2] = {
-        {"nurture_item_start", "nurture_item_leave"}, {nullptr, nullptr}, {"nurture_item_next", nullptr}};
+    static const char* const kItemPictures[3][3] = {{"nurture_item_start", "nurture_item_leave", nullptr},
+                                                    {nullptr, nullptr, nullptr},
+                                                    {"nurture_item_next", nullptr, nullptr}};
     for (int g = 0; g < 3; ++g) {
         const std::string root = std::string("Null_") + groups[g];
         d.panes.push_back({root, 0, false});
