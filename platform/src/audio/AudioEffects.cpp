@@ -55,7 +55,8 @@ public:
     }
 
 private:
-    uint8_t m_blocks[3 * sizeof(XAUDIO2FX_REVERB_PARAMETERS)];
+    // Aligned for the parameter records the blocks are read and written as.
+    alignas(XAUDIO2FX_REVERB_PARAMETERS) uint8_t m_blocks[3 * sizeof(XAUDIO2FX_REVERB_PARAMETERS)];
 };
 
 struct MeterReadout {
@@ -117,7 +118,8 @@ public:
     }
 
 private:
-    uint8_t m_blocks[3 * sizeof(MeterReadout)];
+    // Aligned for the readouts the blocks are read and written as.
+    alignas(MeterReadout) uint8_t m_blocks[3 * sizeof(MeterReadout)];
     uint32_t m_channels = 0;
 };
 
