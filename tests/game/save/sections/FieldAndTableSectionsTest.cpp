@@ -209,10 +209,14 @@ TEST_F(SectionTest, IndexedAccessorsChangeNothingOutsideTheirTables) {
     EXPECT_EQ(UserDataFragment::getPlacement1(132), -1);
     UserDataSNS::setTalkMatterStatus(30, 1);
     EXPECT_EQ(UserDataSNS::getTalkMatterStatus(30), -1);
+    // A new game keeps the music list and the wallpaper, so an earlier test may have set them: start
+    // from known values and check an out-of-range store leaves them.
+    UserDataSNS::setJukeBoxState(10, 2);
+    UserDataSNS::setSkin(3);
     UserDataSNS::setJukeBoxState(10, 4);
     UserDataSNS::setSkin(9);
-    EXPECT_EQ(UserDataSNS::getJukeBoxState(10), 0);
-    EXPECT_EQ(UserDataSNS::getSkin(), 0);
+    EXPECT_EQ(UserDataSNS::getJukeBoxState(10), 2);
+    EXPECT_EQ(UserDataSNS::getSkin(), 3);
     UserDataCostume::setNew(118, false);
     EXPECT_FALSE(UserDataCostume::isNew(118));
     EXPECT_EQ(UserDataCostume::getCurrentCostume(15), -1);
