@@ -187,6 +187,27 @@ TEST_F(UiWidgetTest, BlendKindAlphaAndTheRenderersForcedWord) {
     }
 }
 
+// The image record's clamp fields are sampler address codes (0 wrap, 1 clamp, 3 border) that the
+// primitive writes into the sampler word as they stand: a clamped picture must not be sampled with
+// the border code, which makes everything outside its first texels transparent.
+TEST_F(UiWidgetTest, TheImagesAddressModesReachThePrimitiveAsSamplerCodes) {
+    ASSERT_NE(load("<image name='clamped' style='bar'/><image name='wrapped' style='bar' tex_address_wrap_u='true'/>"
+                   "<image name='bordered' style='bar'/>"),
+              nullptr);
+    image("bordered")->setAddressModes(UIImage::kAddressBorder, UIImage::kAddressClamp);
+    struct Case {
+        const char* node;
+        uint32_t u, v;
+    };
+    for (const Case& c : {Case{"clamped", 1, 1}, Case{"wrapped", 0, 1}, Case{"bordered", 3, 1}}) {
+        UIImage* i = image(c.node);
+        i->update(0.0f);
+        ASSERT_NE(i->getPrimitive(), nullptr) << c.node;
+        EXPECT_EQ(i->getPrimitive()->getAddressU(), c.u) << c.node;
+        EXPECT_EQ(i->getPrimitive()->getAddressV(), c.v) << c.node;
+    }
+}
+
 TEST_F(UiWidgetTest, AChildFollowsItsImageAncestorsWidth) {
     ASSERT_NE(load("<image name='parent' style='bar' size_w='200'>"
                    "<node name='between'><image name='child' style='bar' parent_size_copy_w='true'"

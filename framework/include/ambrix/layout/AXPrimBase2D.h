@@ -86,6 +86,8 @@ public:
     void setMinLinear(uint32_t on) { m_minLinear = on; }
     void setAddressU(uint32_t mode) { m_addressU = mode; }
     void setAddressV(uint32_t mode) { m_addressV = mode; }
+    uint32_t getAddressU() const { return m_addressU; }
+    uint32_t getAddressV() const { return m_addressV; }
     void setVisible(bool visible) { m_visible = visible; }
 
     void setMaterialColorRGBA8(uint32_t rgba) { m_materialColor = unpackColor(rgba); }

@@ -108,7 +108,7 @@ void FMMiniMap::setMap(int32_t mapNumber) {
         m_top = m_terrain->getPosition().getY();
         m_right = m_left + m_terrain->getWidth();
         m_bottom = m_top + m_terrain->getHeight();
-        m_terrain->setAddressModes(UIImage::kAddressClamp, UIImage::kAddressClamp);
+        m_terrain->setAddressModes(UIImage::kAddressBorder, UIImage::kAddressBorder);
     }
     m_innerLeft = m_left + kBorder;
     m_innerTop = m_top + kBorder;

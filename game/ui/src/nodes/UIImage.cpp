@@ -275,8 +275,8 @@ void UIImage::setSourceRect(const Vector4& rect) {
 void UIImage::setAddressModes(int32_t u, int32_t v) {
     m_addressU = u;
     m_addressV = v;
-    m_param.clampU = u == kAddressClamp ? 1 : 0;
-    m_param.clampV = v == kAddressClamp ? 1 : 0;
+    m_param.clampU = u;
+    m_param.clampV = v;
     m_dirty = true;
 }
 
@@ -380,8 +380,8 @@ void UIImage::rebuildPrimitive() {
     }
     primitive->setMinLinear(m_param.minLinear ? 1 : 0);
     primitive->setMagLinear(m_param.magLinear ? 1 : 0);
-    primitive->setAddressU(m_param.clampU != 0 ? uint32_t(kAddressClamp) : uint32_t(kAddressWrap));
-    primitive->setAddressV(m_param.clampV != 0 ? uint32_t(kAddressClamp) : uint32_t(kAddressWrap));
+    primitive->setAddressU(uint32_t(m_param.clampU));
+    primitive->setAddressV(uint32_t(m_param.clampV));
 }
 
 void UIImage::draw(UIRendererBase& renderer) {

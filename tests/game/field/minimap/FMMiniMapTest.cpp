@@ -49,8 +49,8 @@ TEST_F(FMMiniMapTest, SymbolsFadeAcrossTheEightUnitBorderOfTheTerrain) {
     map.setMap(3);
     ASSERT_NE(map.getTerrain(), nullptr);
     EXPECT_EQ(map.getTerrain()->getImageIndex(), 3) << "one terrain picture per map";
-    EXPECT_EQ(map.getTerrain()->getAddressU(), UIImage::kAddressClamp);
-    EXPECT_EQ(map.getTerrain()->getAddressV(), UIImage::kAddressClamp);
+    EXPECT_EQ(map.getTerrain()->getAddressU(), UIImage::kAddressBorder);
+    EXPECT_EQ(map.getTerrain()->getAddressV(), UIImage::kAddressBorder);
     struct Case {
         float x, y;
         int32_t alpha;

@@ -70,9 +70,12 @@ struct UINodeParam {
 
 class UIImage final : public UINode {
 public:
-    // Texture address modes as the graphics device numbers them (1 wrap, 2 mirror, 3 clamp).
-    static constexpr int32_t kAddressWrap = 1;
-    static constexpr int32_t kAddressClamp = 3;
+    // Texture address modes as the sampler word's two-bit codes number them (0 wrap, 1 clamp,
+    // 2 mirror, 3 border). The image record's clamp fields hold such a code, which the primitive
+    // writes into the sampler word as it stands.
+    static constexpr int32_t kAddressWrap = 0;
+    static constexpr int32_t kAddressClamp = 1;
+    static constexpr int32_t kAddressBorder = 3;
     // The node flag set once the node holds a texture.
     static constexpr uint32_t kFlagTextureHeld = 0x40000;
     // The style images fall back to when their own cannot be found.
@@ -150,7 +153,7 @@ public:
     void setSourceRect(const Vector4& rect);
     const Vector2& getScrollOffset() const { return m_scrollOffset; }
     void setScrollOffset(const Vector2& offset) { m_scrollOffset = offset; }
-    // Address modes (kAddressWrap, kAddressClamp, ...); a mode other than clamp wraps.
+    // Address modes (kAddressWrap, kAddressClamp, kAddressBorder), stored in the image record.
     int32_t getAddressU() const { return m_addressU; }
     int32_t getAddressV() const { return m_addressV; }
     void setAddressModes(int32_t u, int32_t v);
