@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,16 @@ TEST(CutFileTest, EveryPrintRefusesAFileCutShortAndPrintsTheWholeOne) {
                 break; // one report per file is enough to see the fault
         }
     }
+}
+
+// The file keeps each side of a texture as a power of two, so the RGBA writer refuses any other
+// size (and texels that do not fill the size) rather than write a sheared picture.
+TEST(CutFileTest, TheRgbaTextureWriterTakesOnlyPowerOfTwoSidesItsTexelsFill) {
+    EXPECT_THROW(texfile::makeRgbaTexture(std::vector<uint8_t>(288 * 96 * 4), 288, 96, false), std::invalid_argument);
+    EXPECT_THROW(texfile::makeRgbaTexture(std::vector<uint8_t>(16 * 4), 8, 8, false), std::invalid_argument);
+    const texfile::Texture texture = texfile::makeRgbaTexture(std::vector<uint8_t>(256 * 128 * 4), 256, 128, false);
+    EXPECT_EQ(texture.log2Width, 8u);
+    EXPECT_EQ(texture.log2Height, 7u);
 }
 
 } // namespace

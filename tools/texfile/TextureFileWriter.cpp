@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace texfile {
 
@@ -140,6 +142,13 @@ std::vector<uint8_t> writeTextureFile(const File& file) {
 }
 
 Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips) {
+    // The file keeps each side as a power of two: any other size would be written as the next
+    // smaller one over the whole texel array, so every row after the first would be sheared.
+    const auto powerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
+    if (!powerOfTwo(width) || !powerOfTwo(height) || rgba.size() != size_t(width) * height * 4)
+        throw std::invalid_argument("an RGBA texture needs power-of-two sides and width x height x 4 bytes, not " +
+                                    std::to_string(width) + " x " + std::to_string(height) + " with " +
+                                    std::to_string(rgba.size()) + " bytes");
     Texture texture;
     texture.code = 0;
     texture.log2Width = log2Of(width);
