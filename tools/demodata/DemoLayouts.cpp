@@ -161,13 +161,18 @@ layoutfile::LayoutDescription dialogLayout() {
     return d;
 }
 
-// The button help: a bar along the bottom of the screen with the help's line on it.
+// The button help: a bar along the bottom of the screen with the help's line on it. Both hang
+// under the root, which the in animation shows and the out animation hides again, so a bar with
+// nothing polled leaves the screen instead of keeping its last line.
 layoutfile::LayoutDescription buttonHelpLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false},
                {"Pic_btn_help_bar", 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"},
                {"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f}};
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
+    showPaneWith(d, "Root_btn_help", "Tag_btn_help_in", 8, "Tag_btn_help_out");
+    hangPane(d, "Pic_btn_help_bar", "Root_btn_help");
+    hangPane(d, "Txt_btn_help", "Root_btn_help");
     return d;
 }
 

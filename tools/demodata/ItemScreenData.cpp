@@ -195,10 +195,12 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& itemSc
 std::string itemInfoSceneStyles() {
     std::string styles = "<root><image_list name=\"q27_item_image\">";
     for (int32_t i = 0; i < 16; ++i)
-        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"0," + std::to_string(i * 8) + ",96,96\"/>";
+        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"0," + std::to_string(i * 8) +
+                  ",96,96\" color=\"240,160,64,255\"/>";
     styles += "</image_list><image_list name=\"q27_item_pc\">";
     for (int32_t i = 0; i < 3; ++i)
-        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"" + std::to_string(i * 32) + ",0,32,32\"/>";
+        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"" + std::to_string(i * 32) +
+                  ",0,32,32\" color=\"132,150,188,255\"/>";
     return styles + "</image_list></root>";
 }
 

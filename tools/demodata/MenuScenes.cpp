@@ -4,12 +4,80 @@
 // a decision. Also the default menu and scroll bar, the calendar HUD's and the screen caption's
 // scenes with their styles, a style file in each shared style folder, and the music selection
 // screen's backdrop and pages.
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
+
+namespace {
+
+constexpr const char* kCalendarArchive = "PACK00_01.PAK";
+
+// The calendar HUD's sheet, 256 x 128 texels on transparent: in the top row the four dials of the
+// parts of the day (morning, day, evening, night: a disc of its sky's colour in a dark ring with
+// four ticks), the clock hand at (200, 0) and a gear at (212, 0); in the second row the five
+// weather signs (sun, cloud, rain, snow, storm).
+std::vector<uint8_t> calendarSheet() {
+    using art::rgb;
+    art::Canvas sheet(256, 128);
+    const art::Colour ring = rgb(0x1C2236), tick = rgb(0xF4F6FA);
+    const art::Colour skies[4] = {rgb(0xFFE3A0), rgb(0x8CCBFF), rgb(0xFF9C5C), rgb(0x2C3C7C)};
+    for (int i = 0; i < 4; ++i) {
+        const float cx = float(i * 48) + 24.0f, cy = 24.0f;
+        sheet.fillDisc(cx, cy, 22.0f, ring);
+        sheet.fillDisc(cx, cy, 19.0f, skies[i]);
+        for (int t = 0; t < 4; ++t) {
+            const float a = float(t) * 1.5707963f;
+            sheet.line(cx + 14.0f * std::cos(a), cy + 14.0f * std::sin(a), cx + 18.0f * std::cos(a),
+                       cy + 18.0f * std::sin(a), 2.0f, i == 3 ? tick : ring);
+        }
+    }
+    sheet.fillRoundedRect(200.0f, 0.0f, 204.0f, 40.0f, 1.5f, rgb(0xC02828)); // the hand
+    const float gx = 228.0f, gy = 16.0f;                                       // the gear
+    for (int t = 0; t < 8; ++t) {
+        const float a = float(t) * 0.785398f;
+        sheet.line(gx + 10.0f * std::cos(a), gy + 10.0f * std::sin(a), gx + 14.0f * std::cos(a),
+                   gy + 14.0f * std::sin(a), 4.0f, rgb(0x9098A8));
+    }
+    sheet.fillDisc(gx, gy, 11.0f, rgb(0x9098A8));
+    sheet.fillDisc(gx, gy, 4.0f, rgb(0x40465A));
+    const art::Colour cloud = rgb(0xE8ECF4), dark = rgb(0x6C7488);
+    const auto puff = [&](float x, float y, art::Colour c) {
+        sheet.fillDisc(x + 16.0f, y + 26.0f, 9.0f, c);
+        sheet.fillDisc(x + 26.0f, y + 20.0f, 11.0f, c);
+        sheet.fillDisc(x + 34.0f, y + 27.0f, 8.0f, c);
+        sheet.fillRoundedRect(x + 10.0f, y + 26.0f, x + 40.0f, y + 35.0f, 4.0f, c);
+    };
+    sheet.fillDisc(24.0f, 72.0f, 12.0f, rgb(0xFFC83C)); // sun
+    for (int r = 0; r < 8; ++r) {
+        const float a = float(r) * 0.785398f;
+        sheet.line(24.0f + 15.0f * std::cos(a), 72.0f + 15.0f * std::sin(a), 24.0f + 20.0f * std::cos(a),
+                   72.0f + 20.0f * std::sin(a), 2.0f, rgb(0xFFC83C));
+    }
+    puff(48.0f, 50.0f, cloud); // cloud
+    puff(96.0f, 44.0f, dark);  // rain
+    for (int d = 0; d < 3; ++d)
+        sheet.line(108.0f + d * 9.0f, 84.0f, 105.0f + d * 9.0f, 92.0f, 2.0f, rgb(0x5CA8FF));
+    puff(144.0f, 44.0f, cloud); // snow
+    for (int d = 0; d < 3; ++d)
+        sheet.fillDisc(156.0f + d * 9.0f, 88.0f, 2.5f, rgb(0xFFFFFF));
+    puff(192.0f, 44.0f, rgb(0x40465A)); // storm
+    sheet.fillPolygon({{218.0f, 80.0f}, {210.0f, 92.0f}, {216.0f, 91.0f}, {212.0f, 96.0f}, {222.0f, 86.0f},
+                       {216.0f, 87.0f}},
+                      rgb(0xFFE04C));
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(sheet.rgba(), sheet.width(), sheet.height(), false));
+    return texfile::writeTextureFile(file);
+}
+
+} // namespace
 
 void writeMenuScenes(DemoDataSet& set) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -40,9 +108,9 @@ void writeMenuScenes(DemoDataSet& set) {
                         " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
                         "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
                         "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
-                        " edge_margin=\"12,12,12,12\" prim_type=\"stretch\"/>"
+                        " edge_margin=\"12,12,12,12\" prim_type=\"stretch\" color=\"24,38,74,230\"/>"
                         "<image name=\"gen_scroll_knob\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,12,48\""
-                        " edge_margin=\"0,12,0,12\" prim_type=\"stretch\"/>"
+                        " edge_margin=\"0,12,0,12\" prim_type=\"stretch\" color=\"212,224,242,255\"/>"
                         "<image name=\"gen_feed_arrow\" texture=\"ui/sys_feed.g1t\" uvwh=\"0,0,96,48\""
                         " alpha_blend=\"add\"/>"
                         "<image_list name=\"gen_no_image\"><image texture=\"ui/sys_no_image.g1t\" uvwh=\"0,0,192,108\"/>"
@@ -52,7 +120,7 @@ void writeMenuScenes(DemoDataSet& set) {
     // The bar's track (its base) and its knob, drawn for a bar 300 high: the knob slides in a
     // track 4 shorter.
     set.addTable("ui/_scroll_bar_templates/uil_sb_default.xml", TableForm::Plain,
-                 head + "<root><image name=\"_base\" style=\"default_image\" size=\"12,300\"/>"
+                 head + "<root><image name=\"_base\" style=\"default_image\" size=\"12,300\" color=\"11,18,38,200\"/>"
                         "<image name=\"_slider\" style=\"gen_scroll_knob\" pos=\"0,2,0\" size=\"12,296\"/></root>\n");
     set.addTable("ui/etc/uis_etc_small.xml", TableForm::Plain,
                  head + "<root><menu name=\"etc_small_menu\""
@@ -61,14 +129,16 @@ void writeMenuScenes(DemoDataSet& set) {
     // The button-help bar's shade: a dark band behind the help line along the screen's bottom.
     set.addTable("ui/q26_button_help/uil_q26_shade.xml", TableForm::Plain,
                  head + "<root><node name=\"shade\"><image name=\"shade_band\" style=\"default_image\""
-                        " pos=\"0,650,0\" size=\"1280,70\"/></node></root>\n");
+                        " pos=\"0,650,0\" size=\"1280,70\" color=\"8,16,33,120\"/></node></root>\n");
     set.addTable("ui/uil_template.xml", TableForm::Plain,
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
     // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
     // ten rows of 40.
     const std::string rowParts = "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
-                                 "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\"/></node>"
+                                 "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\""
+                                 " color=\"42,64,120,150\"/>"
+                                 "</node>"
                                  "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
                                  "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,
@@ -87,25 +157,33 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><anim_ctrl name=\"__uimenu_fade_in\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"
                         "</anim_ctrl><anim_ctrl name=\"__uimenu_fade_out\">"
                         "<bind_node node=\"TOP_ROOT\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></root>\n");
-    // The field's calendar and clock HUD: the node its visibility switches, the clock hand, the
-    // time-of-day images (four parts of the day) and weather images (five kinds) from their
-    // lists, the two gears, and the slide it enters with.
-    std::string calendarStyles = "<root><image name=\"q27_clock_hand\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,4,40\"/>"
-                                 "<image name=\"q27_gear\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,32,32\"/>";
-    for (const auto& [list, count] : {std::pair{"q27_time_view", 4}, std::pair{"q27_weather", 5}}) {
+    // The field's calendar and clock HUD, in the top-right corner: two gears behind the dial, the
+    // dial of the part of the day (four pictures), the weather beside it (five) and the clock hand
+    // over the dial, turning about its foot at the dial's centre. The node its visibility switches
+    // holds them all, and slides in when the field starts. Every picture is on one sheet.
+    set.addFile(kCalendarArchive, "Data/x64/ui/q27_calender.g1t", calendarSheet());
+    std::string calendarStyles = "<root><image name=\"q27_clock_hand\" texture=\"ui/q27_calender.g1t\""
+                                 " uvwh=\"200,0,4,40\"/>"
+                                 "<image name=\"q27_gear\" texture=\"ui/q27_calender.g1t\" uvwh=\"212,0,32,32\"/>";
+    for (const auto& [list, count, row] : {std::tuple{"q27_time_view", 4, 0}, std::tuple{"q27_weather", 5, 48}}) {
         calendarStyles += std::string("<image_list name=\"") + list + "\">";
         for (int i = 0; i < count; ++i)
-            calendarStyles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"" + std::to_string(i * 48) + ",0,48,48\"/>";
+            calendarStyles += "<image texture=\"ui/q27_calender.g1t\" uvwh=\"" + std::to_string(i * 48) + "," +
+                              std::to_string(row) + ",48,48\"/>";
         calendarStyles += "</image_list>";
     }
     set.addTable("ui/q27_calender/uis_q27_calender.xml", TableForm::Plain, head + calendarStyles + "</root>\n");
     set.addTable("ui/q27_calender/uil_q27_calender01.xml", TableForm::Plain,
                  head + "<root><command load_style=\"Saves/ui/q27_calender/uis_q27_calender.xml\"/>"
-                        "<node name=\"calender\"><image name=\"clock_hand\" style=\"q27_clock_hand\"/>"
+                        "<node name=\"calender\" pos=\"1148,14,0\">"
+                        "<node name=\"gear01\" pos=\"-14,26,0\"><image name=\"gear\" style=\"q27_gear\""
+                        " pivot_enable=\"true\" pivot_pos=\"16,16,0\"/></node>"
+                        "<node name=\"gear02\" pos=\"4,38,0\"><image name=\"gear\" style=\"q27_gear\""
+                        " pivot_enable=\"true\" pivot_pos=\"16,16,0\"/></node>"
                         "<image name=\"time_view\" style=\"q27_time_view\"/>"
-                        "<image name=\"weather\" style=\"q27_weather\"/>"
-                        "<node name=\"gear01\"><image name=\"gear\" style=\"q27_gear\"/></node>"
-                        "<node name=\"gear02\"><image name=\"gear\" style=\"q27_gear\"/></node></node>"
+                        "<image name=\"weather\" style=\"q27_weather\" pos=\"58,0,0\"/>"
+                        "<image name=\"clock_hand\" style=\"q27_clock_hand\" size_w=\"4\" size_h=\"19\""
+                        " pos=\"22,5,0\" pivot_enable=\"true\" pivot_pos=\"2,19,0\"/></node>"
                         "<anim_ctrl name=\"calender_in\" play=\"true\"><bind_node node=\"calender\" anim=\"slide\"/>"
                         "</anim_ctrl></root>\n");
     // The screens' title caption: 48 captions of one list, shown on two image nodes under "top"
@@ -141,18 +219,21 @@ void writeMenuScenes(DemoDataSet& set) {
                       "<anim_ctrl name=\"exit\"><bind_node node=\"" + page +
                       "\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></node>";
     }
-    const std::string mark = "<image name=\"checked\" style=\"default_image\" pos=\"-28,8,0\" size=\"20,20\"/>";
+    const std::string mark = "<image name=\"checked\" style=\"default_image\" pos=\"-28,8,0\" size=\"20,20\""
+                             " color=\"240,160,64,255\"/>";
     set.addTable("ui/q26_system/uil_q26_system_bgmselect.xml", TableForm::Plain,
                  head + "<root>" + musicPages +
                      "<node name=\"formats\" visible=\"false\">"
                      "<node name=\"line_format01\"><text name=\"category_text\"/>" + mark + "</node>"
                      "<node name=\"line_format02\"><text name=\"source_text\"/>" + mark + "</node>"
                      "<node name=\"line_format03\"><text name=\"music_text\"/>"
-                     "<image name=\"playicon\" style=\"default_image\" pos=\"220,8,0\" size=\"20,20\"/>"
-                     "<image name=\"repeaticon\" style=\"default_image\" pos=\"244,8,0\" size=\"20,20\"/>" +
+                     "<image name=\"playicon\" style=\"default_image\" pos=\"220,8,0\" size=\"20,20\""
+                     " color=\"212,224,242,255\"/>"
+                     "<image name=\"repeaticon\" style=\"default_image\" pos=\"244,8,0\" size=\"20,20\""
+                     " color=\"132,150,188,255\"/>" +
                      mark + "</node></node>"
                      "<node name=\"Info\" pos=\"900,120,0\"><node name=\"pack\">"
-                     "<image name=\"package_image\" style=\"default_image\" size=\"300,168\"/>"
+                     "<image name=\"package_image\" style=\"default_image\" size=\"300,168\" color=\"42,64,120,255\"/>"
                      "<node name=\"name\" pos=\"0,180,0\"><text name=\"pack_text\"/></node></node>"
                      "<node name=\"list\"><text name=\"default_text\"/>"
                      "<image name=\"win\" style=\"gen_menu_window\" size=\"300,100\"/></node></node>"

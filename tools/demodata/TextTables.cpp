@@ -75,6 +75,12 @@ void writeTextTables(DemoDataSet& set) {
         // The shared menu words: the captions of moving, deciding, going back and paging (the
         // title's too), and the answers of yes/no questions.
         {0x40003E, "Move"},     {0x40003F, "Decide"}, {0x400040, "Back"}, {0x400041, "Page"},
+        // The field's captions: the player's jump, walk and wand, the menu, the school map, free
+        // time, a gimmick's action (also a map door's and a shop counter's, which is also the
+        // talk to a character in reach) and leaving a dungeon.
+        {0x400023, "Jump"},     {0x400024, "Move"},   {0x400025, "Wand"},   {0x40002D, "Menu"},
+        {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
+        {0x400035, "Talk"},     {0x400036, "Leave"},
         {0x400047, "Yes"},      {0x400048, "No"},
         // The clear-save questions at the ending: save the clear data, decline for sure, and
         // after leaving the file screen without saving.
