@@ -319,6 +319,8 @@ TEST(ModelObjectHiddenNodes, AHiddenNodeHidesItsSubtreeAndBaseBonesStayDrawn) {
         EXPECT_FALSE(hidden(1 | vxgl::CModelObject::kBaseSkeletonBit, 2, 2)) << "a bone of the base object";
         EXPECT_FALSE(hidden(1, 2, 0)) << "an empty palette";
         object.releaseModelData();
+        EXPECT_FALSE(object.hasHiddenNodes()) << "the nodes went with their model data";
+        EXPECT_FALSE(object.isNodeHidden(1));
     }
     model->release();
 }

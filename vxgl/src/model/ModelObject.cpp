@@ -140,6 +140,9 @@ void CModelObject::releaseModelData() {
     m_nodeCapacity = 0;
     palette = nullptr;
     paletteBytes = 0;
+    // Node indices belong to the model data they name.
+    m_hiddenNodes.clear();
+    m_hiddenNodeCount = 0;
     // The links into other objects go with the data; they are set again after re-binding.
     parent = nullptr;
     attachMatrix = nullptr;
