@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "CharaTestSupport.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "data/character/EffectPackData.h"
-#include "ambrix/language/LanguageSetting.h"
-#include "data/files/DataFileSystem.h"
 #include "data/character/SkinClothExtensionCore.h"
+#include "data/files/DataFileSystem.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/system/System.h"
 
