@@ -87,6 +87,10 @@ void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CS
             continue;
         if (skinned && !vxgl::uploadBonePalette(state.engine, *submesh, shader, *data, secondary, &cursor, 0, false))
             continue;
+        // The meshes of hidden nodes (a weapon the character does not hold); after the upload, so
+        // the precomputed palette's cursor still steps over them.
+        if (vxgl::isSubmeshHidden(model, *data, *submesh))
+            continue;
         // The material: nothing when it and the shader are the ones of the last submesh; otherwise the
         // format variant, and the alpha test against the default reference (the model data's
         // materials carry no reference of their own).

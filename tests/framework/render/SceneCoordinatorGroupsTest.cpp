@@ -577,6 +577,26 @@ TEST_F(PrimSetDrawTest, PerPassRecordsAndTheSubsurfaceMark) {
     ambrix::setStencilState(m_device, false, 0, 0, 0, 0);
 }
 
+TEST_F(PrimSetDrawTest, TheMeshesOfAHiddenNodeAreLeftOut) {
+    LoggingShader one(nullptr, "one");
+    const SceneEnd sceneEnd{m_scene};
+    m_scene->setShader(1, &one);
+    ambrix::AXDrawRecord first = record(0);
+    ambrix::AXDrawRecord second = record(1);
+    const AXSceneItem items[] = {{entry(0, 0), &first}, {entry(0, 0), &second}};
+    ASSERT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 2);
+
+    // The triangle hangs on bone 0 alone: hiding that node of the first object drops its draw only.
+    m_objects[0].setNodeHidden(0, true);
+    EXPECT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 1);
+    EXPECT_EQ(count(draw(1, items + 1, 0), "DRAW_INDEXED"), 1) << "another object of the same model still draws";
+    m_objects[0].setNodeHidden(7, false);
+    EXPECT_EQ(count(draw(1, items, 0), "DRAW_INDEXED"), 0) << "showing a node never hidden changes nothing";
+    m_objects[0].setNodeHidden(0, false);
+    EXPECT_FALSE(m_objects[0].hasHiddenNodes());
+    EXPECT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 2);
+}
+
 TEST(PrimSetPaletteTest, PaletteIndicesPickTheirTableAndModelAndAreChecked) {
     // Tables of 2, 1 and 3 palettes; the secondary model has one table of 1.
     struct Tables {

@@ -269,6 +269,62 @@ TEST_F(PrimitiveSetTest, SubmeshesRecordTheirStateOnceAndSkipBadWords) {
     EXPECT_EQ(m_manager->getMatrixRegisters(1)[3], 0.0f) << "one palette upload per object, palette and shader";
 }
 
+TEST_F(PrimitiveSetTest, ASubmeshIsLeftOutOnlyWhenEveryNodeOfItsPaletteIsHidden) {
+    LoggingShader shader(nullptr, "s");
+    vxgl::S_SG_PRIMSET_DRAW_STATE state;
+    // Palette 0 names bones 0 and 1: one shown bone keeps the submeshes drawn.
+    m_object.setNodeHidden(1, true);
+    EXPECT_EQ(only(draw(state, 0, &shader), "DRAW_INDEXED").size(), 3u);
+    m_object.setNodeHidden(0, true);
+    state.reset();
+    EXPECT_TRUE(only(draw(state, 0, &shader), "DRAW_INDEXED").empty());
+    m_object.setNodeHidden(1, false);
+    m_object.setNodeHidden(0, false);
+    state.reset();
+    EXPECT_EQ(only(draw(state, 0, &shader), "DRAW_INDEXED").size(), 3u);
+    for (int32_t node : {-1, 0, 1, 40})
+        EXPECT_FALSE(m_object.isNodeHidden(node)) << node;
+}
+
+TEST(ModelObjectHiddenNodes, AHiddenNodeHidesItsSubtreeAndBaseBonesStayDrawn) {
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes.resize(4);
+    desc.nodes[1].parent = 0;
+    desc.nodes[2].parent = 1;
+    desc.nodes[3].parent = 0;
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = 4;
+    desc.groups = {group};
+    vxgl::CModelData* model = vxgl::CModelData::create(desc);
+    ASSERT_NE(model, nullptr);
+    {
+        vxgl::CModelObject object;
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        object.setNodeHidden(1, true);
+        EXPECT_TRUE(object.isNodeHidden(1));
+        EXPECT_TRUE(object.isNodeHidden(2)) << "a child of the hidden node";
+        EXPECT_FALSE(object.isNodeHidden(0));
+        EXPECT_FALSE(object.isNodeHidden(3));
+
+        struct Palette {
+            vxgl::S_MODEL_PALETTE head;
+            vxgl::S_MODEL_PALETTE_ENTRY entries[2];
+        };
+        const auto hidden = [&](uint32_t a, uint32_t b, uint32_t count) {
+            Palette palette{{count}, {{0, 0, a}, {0, 0, b}}};
+            return object.isPaletteHidden(palette.head);
+        };
+        EXPECT_TRUE(hidden(1, 2, 2));
+        EXPECT_FALSE(hidden(2, 3, 2)) << "one shown node keeps the submesh";
+        EXPECT_FALSE(hidden(1 | vxgl::CModelObject::kBaseSkeletonBit, 2, 2)) << "a bone of the base object";
+        EXPECT_FALSE(hidden(1, 2, 0)) << "an empty palette";
+        object.releaseModelData();
+        EXPECT_FALSE(object.hasHiddenNodes()) << "the nodes went with their model data";
+        EXPECT_FALSE(object.isNodeHidden(1));
+    }
+    model->release();
+}
+
 TEST_F(PrimitiveSetTest, PrecomputedPalettesAndHistoryRows) {
     LoggingShader shader(nullptr, "s");
     vxgl::S_SG_PRIMSET_DRAW_STATE state;

@@ -140,6 +140,9 @@ void CModelObject::releaseModelData() {
     m_nodeCapacity = 0;
     palette = nullptr;
     paletteBytes = 0;
+    // Node indices belong to the model data they name.
+    m_hiddenNodes.clear();
+    m_hiddenNodeCount = 0;
     // The links into other objects go with the data; they are set again after re-binding.
     parent = nullptr;
     attachMatrix = nullptr;
@@ -305,6 +308,39 @@ uint32_t CModelObject::boneMatrixCount() const {
 int32_t CModelObject::getBoneParent(uint32_t bone) const {
     // A parent not before its bone (the model data refuses them) was taken as none at binding.
     return bone < m_boneParents.size() ? m_boneParents[bone] : -1;
+}
+
+void CModelObject::setNodeHidden(int32_t node, bool hidden) {
+    if (node < 0)
+        return;
+    if (size_t(node) >= m_hiddenNodes.size()) {
+        if (!hidden)
+            return;
+        m_hiddenNodes.resize(size_t(node) + 1, 0);
+    }
+    uint8_t& flag = m_hiddenNodes[size_t(node)];
+    if (flag != uint8_t(hidden))
+        hidden ? ++m_hiddenNodeCount : --m_hiddenNodeCount;
+    flag = hidden ? 1 : 0;
+}
+
+bool CModelObject::isNodeHidden(int32_t node) const {
+    // Parents come before their bones, so the walk up ends.
+    for (int32_t n = node; n >= 0; n = getBoneParent(uint32_t(n)))
+        if (size_t(n) < m_hiddenNodes.size() && m_hiddenNodes[size_t(n)] != 0)
+            return true;
+    return false;
+}
+
+bool CModelObject::isPaletteHidden(const S_MODEL_PALETTE& palette) const {
+    if (m_hiddenNodeCount == 0 || palette.entryCount == 0)
+        return false;
+    for (uint32_t i = 0; i < palette.entryCount; ++i) {
+        const uint32_t bone = palette.entries()[i].second;
+        if ((bone & kBaseSkeletonBit) != 0 || !isNodeHidden(int32_t(bone)))
+            return false;
+    }
+    return true;
 }
 
 void CModelObject::getBindTransform(uint32_t bone, Matrix4* out) const {

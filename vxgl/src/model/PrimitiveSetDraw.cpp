@@ -149,6 +149,9 @@ void drawEntry(S_SG_PRIMSET_DRAW_STATE& state, CDX11SynergisticGraphicsContext* 
         if (!uploadBonePalette(state, *submesh, shader, *model, base, &cursor, clothWord, cloth) ||
             !selectFormatRecord(state, *submesh, shader, *model, base))
             continue;
+        // After the upload, so the precomputed palette's cursor still steps over this submesh.
+        if (isSubmeshHidden(object, *model, *submesh))
+            continue;
         setSubmeshMaterial(state, *submesh, shader, *model);
         setMeshParameters(state, *submesh, shader, *model);
         shader->apply();
@@ -385,6 +388,13 @@ bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh,
         ++state.drawCount;
     }
     return true;
+}
+
+bool isSubmeshHidden(const CModelObject* object, const CModelData& model, const S_MODEL_SUBMESH& submesh) {
+    if (object == nullptr || !object->hasHiddenNodes())
+        return false;
+    const S_MODEL_PALETTE* palette = paletteOf(model, submesh.words[kWordPalette]);
+    return palette != nullptr && object->isPaletteHidden(*palette);
 }
 
 void drawMeshes(S_SG_PRIMSET_DRAW_STATE& state, CDX11SynergisticGraphicsContext* list, CShader* shader) {

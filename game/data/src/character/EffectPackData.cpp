@@ -32,6 +32,7 @@ int32_t findIn(const std::map<int32_t, int32_t>& map, int32_t key) {
 } // namespace
 
 EffectPackData* EffectPackData::getInstance() { return g_effectPackTable.get(); }
+EffectPackData* EffectPackData::peekInstance() { return g_effectPackTable.peek(); }
 void EffectPackData::releaseInstance() { g_effectPackTable.release(); }
 
 bool EffectPackData::loadAll() { return load(); }

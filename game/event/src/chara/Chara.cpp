@@ -10,9 +10,11 @@
 #include "ambrix/curve/Easing.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Memory.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "data/character/EffectPackData.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
 #include "platform/threads/Threads.h"
@@ -27,6 +29,12 @@ constexpr const char* kCharaResPrefix = "RES:";
 constexpr const char* kCharaModelSuffix = ".ambrix.gz";
 constexpr const char* kCharaTextureSuffix = ".g1t";
 constexpr const char* kCharaBackpackGroup = "BACKPACK";
+// Groups a character shows only when asked, and the skirt drawn as cloth rather than weighted.
+constexpr const char* kCharaGlassesGroup = "P_Glass_White";
+constexpr const char* kCharaBagGroup = "P_Bag";
+constexpr const char* kCharaTearGroup = "P_Tear";
+constexpr const char* kCharaSkirtClothGroup = "P_Skirt_Cloth";
+constexpr const char* kCharaSkirtWeightGroup = "P_Skirt_Weight";
 // Base rows without a match (an id outside the tables) read as empty rows.
 const CharaDataRow kEmptyCharaRow{};
 const CharaBaseRow kEmptyBaseRow{};
@@ -65,6 +73,7 @@ Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId
 
 Chara::~Chara() {
     releaseAll();
+    stopCharaPostEffect();
     for (ambrix::AXResourceHandle* handle : {m_neckMotion, m_facialMotion}) {
         if (handle == nullptr)
             continue;
@@ -74,6 +83,26 @@ Chara::~Chara() {
     delete m_mover;
     m_mover = nullptr;
     returnCarriedCharas();
+}
+
+void Chara::startCharaPostEffect() {
+    // The effect pack table names the package a character's effects come from; it answers none
+    // until something loads it.
+    const EffectPackData* table = EffectPackData::peekInstance();
+    const int32_t package = table != nullptr ? table->findCharaPack(m_charaId) : -1;
+    if (package < 0 || m_postEffectPackage >= 0)
+        return;
+    ambrix::loadEffectPackage(package, true);
+    m_postEffectPackage = package;
+}
+
+void Chara::stopCharaPostEffect() {
+    // Only the reference this character took is given back, so a package the table came to name
+    // later keeps the references of its other holders.
+    if (m_postEffectPackage < 0)
+        return;
+    ambrix::unloadEffectPackage(m_postEffectPackage, false);
+    m_postEffectPackage = -1;
 }
 
 void Chara::createEventExecs() {
@@ -122,6 +151,7 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
     layer2.translation = Vector3(0.0f, charaRow->High, 0.0f);
     chara->m_boundsScale = charaRow->bbScale;
     chara->m_weaponSwitch.setWeaponNo(weapon);
+    chara->startCharaPostEffect();
 
     ambrix::ModelResourceRequest request;
     if (!record->Model.empty()) {
@@ -255,8 +285,15 @@ Chara* Chara::completeSetup() {
 }
 
 void Chara::resetDefaultMeshGroups() {
+    // A reused character comes back with every group shown, then its extras hidden.
     for (ambrix::SubModelEntry& entry : m_subModels)
         entry.enabled = true;
+    for (const char* extra : {kCharaGlassesGroup, kCharaBagGroup, kCharaTearGroup})
+        setMeshGroupShownByName(extra, false);
+    if (findSubModel(kCharaSkirtClothGroup) >= 0) {
+        setMeshGroupShownByName(kCharaSkirtClothGroup, true);
+        setMeshGroupShownByName(kCharaSkirtWeightGroup, false);
+    }
 }
 
 void Chara::updateBackpackPart() {
@@ -451,6 +488,10 @@ void Chara::setNodeVisible(int32_t node, bool visible) {
         m_hiddenNodes.resize(size_t(node) + 1, 0);
     }
     m_hiddenNodes[size_t(node)] = visible ? 0 : 1;
+    // The drawing leaves the meshes of a hidden node out; the weapon switch sends every node again
+    // each frame, so a model built anew takes the state on its first frame.
+    if (ambrix::AXClothModelObject* object = getCurrentModelObject())
+        object->setNodeHidden(node, !visible);
 }
 
 bool Chara::isNodeVisible(int32_t node) const {

@@ -195,6 +195,27 @@ TEST_F(CharaLooksTest, OneOfTheFirstTwoPartsModelsStaysShownAndMaterialColoursAr
     EXPECT_FLOAT_EQ(chara->getSecondColor()[1], 1.0f);
 }
 
+TEST_F(CharaLooksTest, TheDefaultLookHidesTheExtrasAndPrefersTheClothSkirt) {
+    makeChara();
+    const char* meshes[] = {"m_P_Glass_White.x", "m_P_Bag.x", "m_P_Tear.x", "m_P_Skirt_Weight.x", "m_P_Hair.x"};
+    for (const char* mesh : meshes)
+        chara->addMesh(mesh);
+    chara->hideMesh(4);
+    chara->resetDefaultMeshGroups();
+    // Without a cloth skirt the weighted one stays; a group hidden by an earlier user shows again.
+    std::string shown;
+    for (int32_t i = 0; i < 5; ++i)
+        shown += chara->meshShown(i) ? '1' : '0';
+    EXPECT_EQ(shown, "00011");
+
+    chara->addMesh("m_P_Skirt_Cloth.x");
+    chara->hideMesh(5);
+    chara->resetDefaultMeshGroups();
+    EXPECT_FALSE(chara->meshShown(3)) << "the weighted skirt";
+    EXPECT_TRUE(chara->meshShown(5)) << "the cloth skirt";
+    EXPECT_FALSE(chara->meshShown(0));
+}
+
 TEST_F(CharaLooksTest, AttachingAnotherCharacterPlacesAndShowsItAndDetachingCanHideIt) {
     makeChara();
     Chara other(9, 0);

@@ -10,8 +10,12 @@
 #include <utility>
 
 #include "CharaTestSupport.h"
+#include "ambrix/language/LanguageSetting.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "data/character/EffectPackData.h"
 #include "data/character/SkinClothExtensionCore.h"
+#include "data/files/DataFileSystem.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/system/System.h"
 
@@ -105,6 +109,42 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
     EXPECT_TRUE(waiting->isBuildEnded());
     EXPECT_TRUE(waiting->isLoaded());
     delete waiting;
+}
+
+TEST_F(CharaObjectTest, ACharacterHoldsItsEffectPackageWhileItLives) {
+    load(tables());
+    const std::string list = "<EffectPackList><Pack no=\"42\" path=\"effect/p042.ambrix\"/>"
+                             "<Pack no=\"43\" path=\"effect/p043.ambrix\"/></EffectPackList>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(list.data(), list.size()));
+    // Until the effect pack table is read, no character takes a package.
+    Chara* before = Chara::create(0, 5, 10, nullptr, -1, true);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(42).refCount, 0);
+
+    TableXml packs;
+    packs.row().set("pack_no", 42).set("tag_type", 0).set("tag", charaTag(5));
+    packs.row().set("pack_no", 43).set("tag_type", 1).set("tag", charaTag(5));
+    // The table is read as the game reads its encoded tables.
+    struct DataFileAccess {
+        DataFileAccess() { installDataFileSystemAccess(ambrix::kLanguageEnglish); }
+        ~DataFileAccess() { uninstallDataFileSystemAccess(); }
+    } access;
+    FolderTableSink sink(m_folder, {"Saves_EN"});
+    ASSERT_TRUE(sink.addTable(EffectPackData::kFile, packs.text(), true));
+    ASSERT_TRUE(EffectPackData::getInstance()->loadAll());
+    Chara* first = Chara::create(0, 5, 10, nullptr, -1, true);
+    Chara* second = Chara::create(0, 5, 10, nullptr, -1, true);
+    Chara* other = Chara::create(0, 4, 24, nullptr, -1, true);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(42).refCount, 2);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(43).refCount, 0) << "an event's package";
+    delete before;
+    EXPECT_EQ(ambrix::getEffectPackageInfo(42).refCount, 2) << "it took nothing, so it gives nothing back";
+    delete first;
+    EXPECT_EQ(ambrix::getEffectPackageInfo(42).refCount, 1);
+    delete other;
+    delete second;
+    EXPECT_EQ(ambrix::getEffectPackageInfo(42).refCount, 0);
+    EffectPackData::releaseInstance();
+    ambrix::releaseEffectPackageList();
 }
 
 // Costume characters 5 (owner of base 10 is character 5) and 3 (nobody owns base 30).

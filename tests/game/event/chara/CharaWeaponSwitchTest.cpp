@@ -99,6 +99,17 @@ TEST_F(CharaWeaponSwitchTest, TheCharacterAppliesItsWeaponEveryFrame) {
     chara->setWeaponNo(2);
     chara->update(0.1f);
     EXPECT_EQ(shown(), "00001");
+    // The drawing reads the hidden nodes from the model object.
+    const vxgl::CModelObject* object = chara->getCurrentModelObject();
+    ASSERT_NE(object, nullptr);
+    std::string drawn;
+    for (int32_t node = 1; node <= 5; ++node)
+        drawn += object->isNodeHidden(node) ? '0' : '1';
+    EXPECT_EQ(drawn, "00001");
+    chara->setWeaponNo(0);
+    chara->update(0.1f);
+    EXPECT_FALSE(object->isNodeHidden(1));
+    EXPECT_TRUE(object->isNodeHidden(5));
 }
 
 } // namespace

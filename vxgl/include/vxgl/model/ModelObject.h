@@ -171,6 +171,13 @@ public:
     int32_t getBoneParent(uint32_t bone) const;
     // The bind transform of a local bone (with its scale by the layout flag).
     void getBindTransform(uint32_t bone, Matrix4* out) const;
+    // Nodes left out of drawing. A hidden node hides its subtree with it; a submesh is left out
+    // when every entry of its bone palette names a hidden node of this object (an entry on the
+    // base object's skeleton, or an empty palette, keeps it drawn).
+    void setNodeHidden(int32_t node, bool hidden);
+    bool isNodeHidden(int32_t node) const;
+    bool hasHiddenNodes() const { return m_hiddenNodeCount != 0; }
+    bool isPaletteHidden(const S_MODEL_PALETTE& palette) const;
     // The per-frame hierarchy update. With a base object (parent) the roots follow its bones
     // (explicitParentMatrix when set; else the attach bone parentNodeId when 0 or above, else the
     // base bone each root record's parent word names in the skeleton images); a root whose base
@@ -342,6 +349,9 @@ private:
     S_MODEL_VERTEX_BUFFER_TABLE* m_shapeBinding = nullptr;
     bool m_shapeClone = false;
     std::vector<float> m_animatedValues;
+    // 1 per node hidden by setNodeHidden, and how many are.
+    std::vector<uint8_t> m_hiddenNodes;
+    uint32_t m_hiddenNodeCount = 0;
 };
 
 } // namespace vxgl

@@ -145,6 +145,9 @@ bool uploadBonePalette(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& su
                        bool cloth);
 bool selectFormatRecord(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh, CShader* shader,
                         const CModelData& model, const CModelData* base);
+// True when the object hides every node the submesh's bone palette names (the submesh is not
+// drawn); false for a null object.
+bool isSubmeshHidden(const CModelObject* object, const CModelData& model, const S_MODEL_SUBMESH& submesh);
 bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh, CDX11SynergisticGraphicsContext* list,
                  const CModelData& model);
 // Binds the instance streams of the object's context for the current pass.

@@ -17,6 +17,8 @@ public:
     static constexpr int32_t kTagTypeEvent = 1;
 
     static EffectPackData* getInstance();
+    // The table when it exists, without making it.
+    static EffectPackData* peekInstance();
     static void releaseInstance();
 
     // Runs load.

@@ -98,6 +98,10 @@ public:
     virtual ambrix::RenderManager* getRenderer() { return m_renderer; }
     // Returns the character to its just-constructed state; its files and motion table stay.
     virtual void releaseAll();
+    // The reference on the effect package the effect pack table names for the character id,
+    // taken when the character is made and given back when it is deleted.
+    void startCharaPostEffect();
+    void stopCharaPostEffect();
     // Recomputes the world transform when the model marks it stale.
     virtual void updateTransform();
     virtual void onAnimate(float dt);
@@ -114,7 +118,8 @@ public:
     bool isModelBuilt() const { return m_loaded.load(); }
     // Bit 0: the framework's build finished.
     int32_t getBuildFlags() const { return m_buildFlags; }
-    // Every mesh group shown again.
+    // Every mesh group shown again, then the glasses, bag and tear groups hidden; a model with a
+    // cloth skirt shows it and hides the weighted one.
     void resetDefaultMeshGroups();
     // Registers the current model's cloth objects (its cloth list, numbered from 0) with the cloth
     // registry when the registry exists, in place of this character's earlier entries.
@@ -659,6 +664,8 @@ private:
     int32_t m_loadQueue = 0;
     CharaWeaponSwitch m_weaponSwitch;
     std::vector<uint8_t> m_hiddenNodes;
+    // The effect package this character holds a reference on; -1 for none.
+    int32_t m_postEffectPackage = -1;
     CharaActionTimeline m_timeline{this};
     std::vector<int32_t> m_timelineEffects;
     CharaResidentEffects m_residentEffects{this};
