@@ -18,8 +18,8 @@ constexpr uint8_t kSaveNull = 0, kSavePicture = 1;
 // The window in layout units from the screen's middle, y up; the rows stand in its frame, five of
 // them filling it.
 constexpr int16_t kSaveWindowWidth = 680;
-constexpr int16_t kSaveWindowHeight = 560;
-constexpr float kSaveWindowY = 20.0f;
+constexpr int16_t kSaveWindowHeight = 510;
+constexpr float kSaveWindowY = 45.0f;
 constexpr int16_t kSaveRowWidth = 560;
 constexpr int16_t kSaveRowHeight = 76;
 constexpr int32_t kSaveRows = 5;
