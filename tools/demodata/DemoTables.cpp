@@ -48,6 +48,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"fragment layouts", &writeFragmentLayouts},
         {"library layouts", &writeLibraryLayouts},
         {"option layouts", &writeOptionLayouts},
+        {"save menu layouts", &writeSaveMenuLayouts},
         {"costume layouts", &writeCostumeLayouts},
         {"school map layouts", &writeSchoolMapLayouts},
         {"head-up layouts", &writeHudLayouts},

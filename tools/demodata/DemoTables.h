@@ -225,6 +225,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
 // The options screen's layout "24_config" and the description it is written from.
 void writeOptionLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& optionLayoutDescriptions();
+// The save menu's window, list frame and row ("25_saveload", "25_saveload_SL", "25_saveload_VL").
+void writeSaveMenuLayouts(DemoDataSet& set);
 // The main menu's layouts and the descriptions they are written from.
 void writeMainMenuLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMenuLayoutDescriptions();

@@ -90,6 +90,8 @@ void writeTextTables(DemoDataSet& set) {
         // when there is no file.
         {0x440040, "Save to this file?"}, {0x440041, "Load this file?"},
         {0x440042, "There is no save data."},
+        // The save menu's commands.
+        {0x440005, "Save"}, {0x440006, "Load"}, {0x44000D, "Return to Title"},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},

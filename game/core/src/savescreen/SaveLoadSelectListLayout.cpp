@@ -6,6 +6,7 @@
 
 #include "SaveLoadAnimators.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
 #include "data/text/PadConStrID.h"
 #include "data/text/TextTable.h"
@@ -22,13 +23,26 @@ SaveLoadSelectListLayout::SaveLoadSelectListLayout() = default;
 SaveLoadSelectListLayout::~SaveLoadSelectListLayout() = default;
 
 void SaveLoadSelectListLayout::create() {
+    m_list.reset();
     m_frame = std::make_unique<ambrix::AXLayout>();
     m_frame->load(kFrameLayout);
-    for (int32_t slot = 0; slot < kRowCount; ++slot) {
-        m_rows[size_t(slot)] = std::make_unique<ambrix::AXLayout>();
-        m_rows[size_t(slot)]->load(kRowLayout);
+    m_row = std::make_unique<ambrix::AXLayout>();
+    m_row->load(kRowLayout);
+    // The row layout is the list's template: only its copies, placed in the frame, show.
+    if (vxgl::scl::CPaneBase* root = m_row->getPane(0))
+        root->setVisible(false);
+    m_list = std::make_unique<ambrix::AXLayoutList>(m_frame.get(), m_row.get());
+    const int32_t slots = m_list->getSlotCount();
+    for (std::vector<vxgl::scl::CAnimatorBase*>& perSlot : m_animators)
+        perSlot.assign(size_t(slots), nullptr);
+    // The list has not scrolled yet: row r shows the row layout of index r.
+    for (int32_t row = 0; row < slots; ++row) {
+        ambrix::AXLayout* layout = m_list->getItemLayout(row);
+        const int32_t slot = m_list->findSlotOfItem(row);
+        if (layout == nullptr || slot < 0)
+            continue;
         for (int32_t animation = 0; animation < kAnimationCount; ++animation)
-            m_animators[size_t(animation)][size_t(slot)] = m_rows[size_t(slot)]->createAnimator(kAnimationNames[animation]);
+            m_animators[size_t(animation)][size_t(slot)] = layout->createAnimator(kAnimationNames[animation]);
     }
     m_machine = std::make_unique<UtilMode<SaveLoadSelectListLayout>>(this);
     m_machine->addMode(&SaveLoadSelectListLayout::enterOpen, &SaveLoadSelectListLayout::updateOpen, nullptr);
@@ -40,28 +54,43 @@ void SaveLoadSelectListLayout::create() {
     m_machine->addMode(nullptr, &SaveLoadSelectListLayout::updateClosingCancelled, nullptr);
     m_pad = std::make_unique<PadConStrID>();
     m_items.clear();
+    m_itemIndex = 0;
+    m_topIndex = 0;
     refreshRows();
     refreshPad();
+    m_cursorSlot = slotOfRow(0);
     m_machine->changeMode(MODE_OPEN);
 }
 
 void SaveLoadSelectListLayout::setItems(const std::vector<int32_t>& textIds) {
     m_items = textIds;
-    m_itemIndex = std::clamp(m_itemIndex, 0, std::max(0, int32_t(m_items.size()) - 1));
+    const int32_t count = int32_t(m_items.size());
+    m_itemIndex = std::clamp(m_itemIndex, 0, std::max(0, count - 1));
+    // The cursor stays among the five rows shown, and the rows stay filled as far as the items go.
+    m_topIndex = std::clamp(m_topIndex, std::max(0, m_itemIndex - (kRowCount - 1)), m_itemIndex);
+    m_topIndex = std::min(m_topIndex, std::max(0, count - kRowCount));
     refreshRows();
     refreshPad();
+    m_cursorSlot = slotOfRow(m_itemIndex - m_topIndex);
 }
 
 void SaveLoadSelectListLayout::refreshRows() {
-    for (int32_t slot = 0; slot < kRowCount; ++slot) {
-        ambrix::AXLayout* row = m_rows[size_t(slot)].get();
-        if (row == nullptr)
+    if (m_list == nullptr)
+        return;
+    const int32_t count = int32_t(m_items.size());
+    m_list->setItemCount(count);
+    m_list->setTopIndex(m_topIndex);
+    for (int32_t row = 0; row < m_list->getSlotCount(); ++row) {
+        ambrix::AXLayout* layout = m_list->getItemLayout(row);
+        if (layout == nullptr)
             continue;
-        const int32_t item = m_topIndex + slot;
-        const bool shown = item < int32_t(m_items.size());
-        m_rowShown[size_t(slot)] = shown;
+        const int32_t item = m_list->getItemIndex(row);
+        // The list keeps a spare row below the frame for scrolling: five rows show at most.
+        const bool shown = row < kRowCount && item >= 0 && item < count;
+        if (vxgl::scl::CPaneBase* root = layout->getPane(0))
+            root->setVisible(shown);
         if (shown)
-            ambrix::setPaneText(row->findPane(kRowTextPane), TextTable::getText(m_items[size_t(item)]));
+            ambrix::setPaneText(layout->findPane(kRowTextPane), TextTable::getText(m_items[size_t(item)]));
     }
 }
 
@@ -74,6 +103,17 @@ void SaveLoadSelectListLayout::refreshPad() {
     m_pad->setGrid(1, int32_t(m_items.size()), kTextDirection);
     m_pad->setPageSize(kRowCount);
     m_pad->setCursor(m_itemIndex);
+}
+
+int32_t SaveLoadSelectListLayout::slotOfRow(int32_t row) const {
+    return m_list != nullptr ? m_list->findSlotOfItem(row) : -1;
+}
+
+vxgl::scl::CAnimatorBase* SaveLoadSelectListLayout::slotAnimator(int32_t animation, int32_t slot) const {
+    if (animation < 0 || animation >= kAnimationCount)
+        return nullptr;
+    const std::vector<vxgl::scl::CAnimatorBase*>& perSlot = m_animators[size_t(animation)];
+    return slot >= 0 && size_t(slot) < perSlot.size() ? perSlot[size_t(slot)] : nullptr;
 }
 
 bool SaveLoadSelectListLayout::anyPlaying(int32_t animation) const {
@@ -92,7 +132,7 @@ void SaveLoadSelectListLayout::enterOpen() {
     for (vxgl::scl::CAnimatorBase* animator : m_animators[ANIM_OUT])
         saveload::stopAtEnd(animator);
     playAll(ANIM_IN);
-    saveload::playOnce(getAnimator(ANIM_CURSOR_IN, m_cursorRow));
+    saveload::playOnce(slotAnimator(ANIM_CURSOR_IN, m_cursorSlot));
     m_shown = true;
     m_closed = false;
     m_closing = false;
@@ -111,9 +151,9 @@ int32_t SaveLoadSelectListLayout::updateOpening(float) {
 
 void SaveLoadSelectListLayout::enterClose() {
     m_loopRunning = false;
-    saveload::rewind(getAnimator(ANIM_CURSOR_LOOP, m_cursorRow));
+    saveload::rewind(slotAnimator(ANIM_CURSOR_LOOP, m_cursorSlot));
     playAll(ANIM_OUT);
-    saveload::playOnce(getAnimator(ANIM_CURSOR_OUT, m_cursorRow));
+    saveload::playOnce(slotAnimator(ANIM_CURSOR_OUT, m_cursorSlot));
 }
 
 int32_t SaveLoadSelectListLayout::updateCloseDecided(float) {
@@ -140,19 +180,19 @@ int32_t SaveLoadSelectListLayout::updateClosingCancelled(float) {
 
 void SaveLoadSelectListLayout::moveCursor(int32_t from, int32_t to) {
     const bool longJump = std::abs(to - from) > kLongJump || to > kLongJump;
-    vxgl::scl::CAnimatorBase* oldLoop = getAnimator(ANIM_CURSOR_LOOP, m_cursorRow);
-    if (oldLoop != nullptr)
+    // The old cursor's row layout, wherever the scroll has moved it.
+    if (vxgl::scl::CAnimatorBase* oldLoop = slotAnimator(ANIM_CURSOR_LOOP, m_cursorSlot))
         oldLoop->stop();
     m_loopRunning = false;
-    saveload::rewind(getAnimator(ANIM_CURSOR_IN, m_cursorRow));
-    vxgl::scl::CAnimatorBase* oldOut = getAnimator(ANIM_CURSOR_OUT, m_cursorRow);
+    saveload::rewind(slotAnimator(ANIM_CURSOR_IN, m_cursorSlot));
+    vxgl::scl::CAnimatorBase* oldOut = slotAnimator(ANIM_CURSOR_OUT, m_cursorSlot);
     if (longJump)
         saveload::stopAtEnd(oldOut);
     else
         saveload::playOnce(oldOut);
-    m_cursorRow = std::clamp(to - m_topIndex, 0, kRowCount - 1);
-    saveload::rewind(getAnimator(ANIM_CURSOR_OUT, m_cursorRow));
-    saveload::playOnce(getAnimator(ANIM_CURSOR_IN, m_cursorRow));
+    m_cursorSlot = slotOfRow(std::clamp(to - m_topIndex, 0, kRowCount - 1));
+    saveload::rewind(slotAnimator(ANIM_CURSOR_OUT, m_cursorSlot));
+    saveload::playOnce(slotAnimator(ANIM_CURSOR_IN, m_cursorSlot));
 }
 
 int32_t SaveLoadSelectListLayout::updateInput(float dt) {
@@ -178,25 +218,28 @@ int32_t SaveLoadSelectListLayout::updateInput(float dt) {
 void SaveLoadSelectListLayout::update(float dt) {
     if (m_machine != nullptr)
         m_machine->update(dt);
-    vxgl::scl::CAnimatorBase* cursorIn = getAnimator(ANIM_CURSOR_IN, m_cursorRow);
+    vxgl::scl::CAnimatorBase* cursorIn = slotAnimator(ANIM_CURSOR_IN, m_cursorSlot);
     if (!m_loopRunning && m_shown && !m_closing && getMode() == MODE_IDLE && !saveload::isPlaying(cursorIn)) {
-        if (vxgl::scl::CAnimatorBase* loop = getAnimator(ANIM_CURSOR_LOOP, m_cursorRow))
+        if (vxgl::scl::CAnimatorBase* loop = slotAnimator(ANIM_CURSOR_LOOP, m_cursorSlot))
             loop->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
         m_loopRunning = true;
     }
     if (m_frame != nullptr)
         m_frame->update(dt);
-    for (auto& row : m_rows)
-        if (row != nullptr)
-            row->update(dt);
+    if (m_list != nullptr)
+        m_list->updateItems(dt);
+    // The template's update places the rows under the frame, one item height apart.
+    if (m_row != nullptr)
+        m_row->update(dt);
 }
 
 void SaveLoadSelectListLayout::draw() {
     if (m_frame != nullptr)
         m_frame->draw();
-    for (int32_t slot = 0; slot < kRowCount; ++slot)
-        if (m_rows[size_t(slot)] != nullptr && m_rowShown[size_t(slot)])
-            m_rows[size_t(slot)]->draw();
+    // The template's list view records the rows (its hidden root draws nothing), inside the
+    // frame's mask; drawing the row layouts again would draw every row twice.
+    if (m_row != nullptr)
+        m_row->draw();
 }
 
 int32_t SaveLoadSelectListLayout::getSelectedId() const {
@@ -211,12 +254,16 @@ void SaveLoadSelectListLayout::setCursorEnabled(bool enabled) {
         m_lastResult = -1;
 }
 
-ambrix::AXLayout* SaveLoadSelectListLayout::getRowLayout(int32_t slot) const {
-    return slot >= 0 && slot < kRowCount ? m_rows[size_t(slot)].get() : nullptr;
+ambrix::AXLayout* SaveLoadSelectListLayout::getRowLayout(int32_t row) const {
+    return m_list != nullptr ? m_list->getItemLayout(row) : nullptr;
 }
 
-vxgl::scl::CAnimatorBase* SaveLoadSelectListLayout::getAnimator(int32_t animation, int32_t slot) const {
-    if (animation < 0 || animation >= kAnimationCount || slot < 0 || slot >= kRowCount)
-        return nullptr;
-    return m_animators[size_t(animation)][size_t(slot)];
+bool SaveLoadSelectListLayout::isRowShown(int32_t row) const {
+    const ambrix::AXLayout* layout = getRowLayout(row);
+    const vxgl::scl::CPaneBase* root = layout != nullptr ? layout->getPane(0) : nullptr;
+    return root != nullptr && root->isVisible();
+}
+
+vxgl::scl::CAnimatorBase* SaveLoadSelectListLayout::getAnimator(int32_t animation, int32_t row) const {
+    return slotAnimator(animation, slotOfRow(row));
 }

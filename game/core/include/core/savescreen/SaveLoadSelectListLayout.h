@@ -1,8 +1,9 @@
-// The choice list of the save menu: a frame layout ("25_saveload_SL") and five row layouts
-// ("25_saveload_VL") showing the items (text ids) behind them, a cursor moved with the pad whose
-// row plays its cursor-in, cursor-out and looping animations, and the list's in and out
-// animations on a mode machine: 0 open, 1 opening, 2 idle, 3 close after a decision, 4 closing,
-// 5 close after cancel, 6 closing. It is the save/load select screen's list part
+// The choice list of the save menu: a frame layout ("25_saveload_SL") and a row layout
+// ("25_saveload_VL") made into a layout list, whose copies of the row stand one under another in
+// the frame and show the items (text ids) behind them, five rows at a time; a cursor moved with
+// the pad whose row plays its cursor-in, cursor-out and looping animations, and the list's in and
+// out animations on a mode machine: 0 open, 1 opening, 2 idle, 3 close after a decision,
+// 4 closing, 5 close after cancel, 6 closing. It is the save/load select screen's list part
 // (SaveLoadMenuParts.h).
 #pragma once
 
@@ -16,7 +17,8 @@
 
 namespace ambrix {
 class AXLayout;
-}
+class AXLayoutList;
+} // namespace ambrix
 namespace vxgl::scl {
 class CAnimatorBase;
 }
@@ -74,16 +76,22 @@ public:
     bool isClosed() const { return m_closed; }
     int32_t getLastResult() const { return m_lastResult; }
     int32_t getTopIndex() const { return m_topIndex; }
-    ambrix::AXLayout* getRowLayout(int32_t slot) const;
-    // Whether a row shows (and draws): only with an item behind it.
-    bool isRowShown(int32_t slot) const { return slot >= 0 && slot < kRowCount && m_rowShown[size_t(slot)]; }
-    vxgl::scl::CAnimatorBase* getAnimator(int32_t animation, int32_t slot) const;
+    ambrix::AXLayoutList* getList() const { return m_list.get(); }
+    // The row layout shown at a display row (0 the topmost); null outside the list's rows.
+    ambrix::AXLayout* getRowLayout(int32_t row) const;
+    // Whether a display row shows (and draws): only with an item behind it.
+    bool isRowShown(int32_t row) const;
+    // The animator of the row layout shown at a display row.
+    vxgl::scl::CAnimatorBase* getAnimator(int32_t animation, int32_t row) const;
     PadConStrID* getPad() const { return m_pad.get(); }
 
 private:
     void refreshRows();
     void refreshPad();
     void moveCursor(int32_t from, int32_t to);
+    // The animator of a row layout by its index among the list's row layouts.
+    vxgl::scl::CAnimatorBase* slotAnimator(int32_t animation, int32_t slot) const;
+    int32_t slotOfRow(int32_t row) const;
     bool anyPlaying(int32_t animation) const;
     void playAll(int32_t animation);
 
@@ -97,13 +105,16 @@ private:
     int32_t updateClosingCancelled(float);
 
     std::unique_ptr<ambrix::AXLayout> m_frame;
-    std::array<std::unique_ptr<ambrix::AXLayout>, kRowCount> m_rows;
-    std::array<std::array<vxgl::scl::CAnimatorBase*, kRowCount>, kAnimationCount> m_animators{};
-    std::array<bool, kRowCount> m_rowShown{};
+    std::unique_ptr<ambrix::AXLayout> m_row;
+    // Made from the two layouts above, so it goes before them.
+    std::unique_ptr<ambrix::AXLayoutList> m_list;
+    // [animation][row layout], by the row layouts' index in the list (they move between display
+    // rows as the list scrolls).
+    std::array<std::vector<vxgl::scl::CAnimatorBase*>, kAnimationCount> m_animators{};
     std::vector<int32_t> m_items;
     std::unique_ptr<PadConStrID> m_pad;
     std::unique_ptr<UtilMode<SaveLoadSelectListLayout>> m_machine;
-    int32_t m_cursorRow = 0; // the row slot of the cursor
+    int32_t m_cursorSlot = 0; // the row layout (list index) the cursor stands on
     int32_t m_itemIndex = 0;
     int32_t m_topIndex = 0;
     bool m_shown = false;
