@@ -64,6 +64,14 @@ TEST(UtilBlinkTest, SawsWrapOneShotsStopAndZeroPeriodNeverMoves) {
     UtilBlink<float> unset;
     EXPECT_EQ(unset.update(0.1f), 0);
     EXPECT_FLOAT_EQ(unset.value(), 0.0f);
+    // A mode outside 0 .. 4 takes the new bounds but keeps the phase and direction it had.
+    UtilBlink<float> other;
+    other.set(UtilBlink<float>::kFallingSaw, 0.0f, 1.0f, 0.0f, 1.0f);
+    other.update(0.25f);
+    other.set(7, 0.0f, 2.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(other.phase(), 0.75f);
+    other.update(0.25f);
+    EXPECT_FLOAT_EQ(other.phase(), 0.5f) << "still falling";
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <string>
 
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/task/JobManager.h"
@@ -40,6 +42,7 @@
 #include "field/world/FMWorldEvent.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/brain/FMScriptCall.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
@@ -493,6 +496,111 @@ TEST_F(FieldBootTest, TheWorldsExecutorCountsOnlyTheCommandsItTakes) {
     world.updateEventCommands(kBootFrame);
     EXPECT_EQ(world.getWorldEvent()->getCommandsTaken(), before + 1);
     EXPECT_FLOAT_EQ(world.getStage()->fieldColor.getY(), 0.5f);
+}
+
+// The event's light commands change the scene's lights (the render manager's); the restore
+// commands put back what the map gave, which the changes leave alone.
+TEST_F(FieldBootTest, LightCommandsChangeTheScenesLightsAndTheRestoresPutTheMapsBack) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 0;
+    world.loadMap(entry, false);
+    FMStage& stage = *world.getStage();
+    ASSERT_NE(stage.renderManager, nullptr);
+    ambrix::RenderManager& scene = *stage.renderManager;
+    const ambrix::AXLightSet& lights = scene.getLightSet();
+    auto run = [&](std::vector<uint32_t> words) {
+        ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList(words))) << std::hex << words[0];
+        world.updateEventCommands(kBootFrame);
+    };
+    // What the map gave.
+    FMDirectionalLight loadedKey;
+    loadedKey.direction = Vector3(0.0f, 0.0f, 1.0f);
+    loadedKey.color = Vector4(0.5f, 0.5f, 0.5f, 1.0f);
+    stage.directionalLights.assign(1, loadedKey);
+    stage.ambientColor = Vector4(0.25f, 0.25f, 0.25f, 1.0f);
+    stage.scattering.start = 700.0f;
+    stage.charaLightDir = Vector3(4.0f, 5.0f, 6.0f);
+
+    run({0x7100002du, 128, 64, 0});
+    EXPECT_FLOAT_EQ(lights.getAmbient().y(), 0.5f);
+    EXPECT_FLOAT_EQ(lights.getAmbient().w(), 1.0f);
+    run({0x7100002bu, 0, 128, 128, 128, 9000, 0});
+    EXPECT_NEAR(lights.getDirectional(0).direction.y(), -1.0f, 1e-5f) << "(0, 0, 1) turned 90 degrees about x";
+    EXPECT_FLOAT_EQ(lights.getDirectional(0).color.x(), 1.0f);
+    run({0x71000029u, 200, 400, 50, 0, 100, 128, 0, 0, 0, 0, 128});
+    ASSERT_NE(scene.getParallelLight(0), nullptr);
+    EXPECT_FLOAT_EQ(scene.getParallelLight(0)->start, 2.0f);
+    EXPECT_FLOAT_EQ(scene.getParallelLight(0)->rayleighRGB.z(), 1.0f);
+    run({0x7100002fu, 100, 200, 300});
+    EXPECT_FLOAT_EQ(scene.getLightDirection0().getY(), 2.0f);
+    run({0x71000031u, 0, 0, 100});
+    EXPECT_FLOAT_EQ(scene.getLightDirection1().getZ(), 1.0f);
+    EXPECT_FLOAT_EQ(scene.getLightDirection0().getY(), 2.0f) << "the rim light leaves the character light";
+
+    EXPECT_FLOAT_EQ(stage.ambientColor.x(), 0.25f) << "the map's values stay for the restores";
+    EXPECT_FLOAT_EQ(stage.directionalLights[0].direction.getZ(), 1.0f);
+    EXPECT_FLOAT_EQ(stage.scattering.start, 700.0f);
+    run({0x7100002eu});
+    EXPECT_FLOAT_EQ(lights.getAmbient().x(), 0.25f);
+    run({0x7100002cu, 0});
+    EXPECT_FLOAT_EQ(lights.getDirectional(0).direction.z(), 1.0f);
+    EXPECT_FLOAT_EQ(lights.getDirectional(0).color.x(), 0.5f);
+    run({0x7100002au});
+    EXPECT_FLOAT_EQ(scene.getParallelLight(0)->start, 700.0f);
+    run({0x71000030u});
+    EXPECT_FLOAT_EQ(scene.getLightDirection0().getX(), 4.0f);
+}
+
+// The key-light and shadow commands work on the environment block in force and restore from the
+// preset of the current sky (row weather, column time zone).
+TEST_F(FieldBootTest, KeyLightAndShadowCommandsChangeTheEnvironmentInForce) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 0;
+    world.loadMap(entry, false);
+    ASSERT_NE(world.getStage()->renderManager, nullptr);
+    ambrix::RenderManager& scene = *world.getStage()->renderManager;
+    FMSkyManager* sky = world.getSkyManager();
+    ASSERT_NE(sky, nullptr);
+    ambrix::AXResourceEnv* environment = ambrix::AXResourceEnv::create(nullptr);
+    ASSERT_NE(environment, nullptr);
+    environment->current.parallelLights[0].azimuth = 10.0f;
+    environment->current.parallelLights[0].elevation = 20.0f;
+    environment->current.parallelLights[1].azimuth = 15.0f;
+    environment->current.parallelLights[1].elevation = 50.0f;
+    environment->current.shadowMap.lightSize = 3.0f;
+    const int32_t skyId = std::max(sky->getSkyId(), 0);
+    sky->setSky(skyId);
+    ambrix::EnvData& preset = environment->presets[skyId % 5][skyId / 5];
+    preset.parallelLights[0].azimuth = 33.0f;
+    preset.parallelLights[0].extension = 2;
+    preset.shadowMap.lightSize = 9.0f;
+    scene.setEnvironmentResource(environment);
+    environment->release();
+    const ambrix::EnvData& live = *scene.getEnvironmentParamBlock();
+    auto run = [&](std::vector<uint32_t> words) {
+        ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList(words))) << std::hex << words[0];
+        world.updateEventCommands(kBootFrame);
+    };
+
+    run({0x7100001fu, 3000, 4500});
+    EXPECT_FLOAT_EQ(live.parallelLights[0].azimuth, 30.0f);
+    EXPECT_FLOAT_EQ(live.parallelLights[0].elevation, 45.0f);
+    EXPECT_FLOAT_EQ(live.parallelLights[1].azimuth, 35.0f) << "the fill light keeps its offsets";
+    EXPECT_FLOAT_EQ(live.parallelLights[1].elevation, 75.0f);
+    EXPECT_FLOAT_EQ(live.shadowMap.lightSize, 3.0f) << "the rest of the block stays";
+    run({0x71000020u});
+    EXPECT_FLOAT_EQ(live.parallelLights[0].azimuth, 33.0f);
+    EXPECT_EQ(live.parallelLights[0].extension, 2);
+    EXPECT_FLOAT_EQ(live.parallelLights[1].azimuth, 35.0f) << "only the key light is restored";
+    run({0x71000018u});
+    EXPECT_FLOAT_EQ(live.shadowMap.lightSize, 9.0f);
+    scene.setEnvironmentResource(nullptr);
 }
 
 // ---- battles and event flag 5 ----

@@ -19,16 +19,21 @@ public:
     UtilBlink() = default;
     virtual ~UtilBlink() = default;
 
-    // Modes 0, 2 and 4 start at the top falling, 1 and 3 at the bottom rising; spare is not kept.
+    // Modes 0, 2 and 4 start at the top falling, 1 and 3 at the bottom rising; any other mode
+    // keeps the phase and direction it had. spare is not kept.
     void set(int32_t mode, T low, T high, T spare, float period) {
         (void)spare;
         m_mode = mode;
         m_low = low;
         m_high = high;
         m_period = period;
-        const bool fallsFirst = mode == kPingPong || mode == kFallingSaw || mode == kFallOnce;
-        m_phase = fallsFirst ? 1.0f : 0.0f;
-        m_direction = fallsFirst ? kFalling : kRising;
+        if (mode == kPingPong || mode == kFallingSaw || mode == kFallOnce) {
+            m_phase = 1.0f;
+            m_direction = kFalling;
+        } else if (mode == kRisingSaw || mode == kRiseOnce) {
+            m_phase = 0.0f;
+            m_direction = kRising;
+        }
     }
 
     uint8_t update(float dt) {

@@ -499,7 +499,9 @@ void FMICharacter::checkModelReady() {
 int32_t FMICharacter::getFieldVariation() const {
     FMOutfitCharacter outfit;
     outfit.charaId = m_charaId;
-    outfit.defaultModel = 0;
+    // The default is the model its database row names, before any costume (the costume's models
+    // come next and replace it where they give one).
+    outfit.defaultModel = getCharaDefaultBaseId(m_charaId);
     outfit.costume = readCostumeModels(m_charaId);
     return getFieldModelNumber(outfit, getCurrentFieldMapId());
 }

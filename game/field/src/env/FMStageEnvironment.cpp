@@ -8,6 +8,7 @@
 #include "ambrix/env/EnvironmentXml.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/RenderResources.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/gamemode/GameModeManager.h"
@@ -116,6 +117,66 @@ void FMStage::storeDirectionalLights() {
         stored.rotation = Vector3(rotation.x(), rotation.y(), rotation.z());
         directionalLights.push_back(stored);
     }
+    if (lights.getAmbientCount() > 0)
+        ambientColor = lights.getAmbient();
+    if (const ambrix::ScatteringParam* fog = renderManager->getParallelLight(0)) {
+        scattering.kind = fog->kind;
+        scattering.start = fog->start;
+        scattering.end = fog->end;
+        scattering.ambient = fog->ambient;
+        scattering.mieG = fog->mieG;
+        scattering.rayleighPow = fog->rayleighPow;
+        scattering.mieRGB = fog->mieRGB;
+        scattering.rayleighRGB = fog->rayleighRGB;
+        scattering.third = fog->color;
+    }
+}
+
+void FMStage::setSceneScattering(const FMScatteringBlock& block) {
+    if (renderManager == nullptr)
+        return;
+    ambrix::ScatteringParam record(block.start, block.end, block.mieRGB, block.rayleighRGB, block.mieG,
+                                   block.rayleighPow, block.ambient);
+    record.kind = block.kind;
+    record.color = block.third;
+    renderManager->setScatteringParam(0, record);
+}
+
+void FMStage::setSceneDirectional(int32_t index, const Vector3& direction, const Vector4& color) {
+    if (renderManager == nullptr || index < 0)
+        return;
+    ambrix::AXLightSet& lights = renderManager->getLightSet();
+    ambrix::AXDirectionalLight light;
+    light.direction = Vector4(direction[0], direction[1], direction[2], 0.0f);
+    light.color = color;
+    lights.setDirectional(light, index < lights.getDirectionalCount() ? index : -1);
+}
+
+void FMStage::setSceneAmbient(const Vector4& color) {
+    if (renderManager == nullptr)
+        return;
+    ambrix::AXLightSet& lights = renderManager->getLightSet();
+    lights.setAmbient(color, lights.getAmbientCount() > 0 ? 0 : -1);
+}
+
+void FMStage::setSceneCharaLightDir(const Vector3& direction) {
+    render.charaLightDir = direction;
+    if (renderManager != nullptr)
+        renderManager->setLightDirections(render.charaLightDir, render.rimLightDir);
+}
+
+void FMStage::setSceneRimLightDir(const Vector3& direction) {
+    render.rimLightDir = direction;
+    if (renderManager != nullptr)
+        renderManager->setLightDirections(render.charaLightDir, render.rimLightDir);
+}
+
+void FMStage::replaceListedPointLights(const Vector3& position, float range, const Vector3& color) {
+    if (!ambrix::beginLightList())
+        return;
+    ambrix::clearLightList();
+    ambrix::addPointLight(position, range, color, -1.0f, -1.0f);
+    ambrix::endLightList();
 }
 
 // ---- override environment ----

@@ -51,13 +51,7 @@ void applyFog(const XMLElement* fog, FMStage& stage) {
     stage.render.scatteringCount = std::max(stage.render.scatteringCount, 1);
     stage.scattering = block;
     // The renderer's scattering entry 0 (which the scene fog and the height fog read).
-    if (stage.renderManager != nullptr) {
-        ambrix::ScatteringParam record(block.start, block.end, block.mieRGB, block.rayleighRGB, block.mieG,
-                                       block.rayleighPow, block.ambient);
-        record.kind = block.kind;
-        record.color = block.third;
-        stage.renderManager->setScatteringParam(0, record);
-    }
+    stage.setSceneScattering(block);
 }
 
 Vector3 directionFromRotation(const Vector3& degrees) {

@@ -1,14 +1,22 @@
 // The field world's side of its event executor.
 #include "field/world/FMWorldEventBridge.h"
 
+#include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvData.h"
+#include "ambrix/env/EnvironmentApplication.h"
+#include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
 #include "core/event/EventManager.h"
 #include "data/story/DungeonData.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/character/FMCharacterCore.h"
@@ -18,6 +26,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/dungeon/FMGimmickServices.h"
 #include "menu/MissionManager.h"
@@ -37,6 +46,37 @@ FMICharacter* findFieldCharacter(int32_t character) {
 // The stage the executor's light commands change; the world always has one.
 FMStage& stageOf(FMWorld& world) { return *world.getStage(); }
 
+ambrix::RenderManager* renderManagerOf(const FMWorld& world) {
+    const FMStage* stage = world.getStage();
+    return stage != nullptr ? stage->renderManager : nullptr;
+}
+
+// The 18 shadow values are the environment's shadow-map block in its order.
+static_assert(sizeof(ambrix::EnvShadowMap) == sizeof(EventShadowValues));
+
+void readEnvironmentRecord(const ambrix::EnvData& block, FMEnvironmentRecord& out) {
+    for (size_t i = 0; i < out.lights.size(); ++i) {
+        const ambrix::EnvDataParallelLight& light = block.parallelLights[i];
+        out.lights[i].color = Vector4(light.color[0], light.color[1], light.color[2], 0.0f);
+        out.lights[i].elevation = light.elevation;
+        out.lights[i].horizontal = light.azimuth;
+        out.lights[i].kind = light.extension;
+    }
+    std::memcpy(out.shadow.data(), &block.shadowMap, sizeof(block.shadowMap));
+}
+
+void writeEnvironmentRecord(const FMEnvironmentRecord& record, ambrix::EnvData& block) {
+    for (size_t i = 0; i < record.lights.size(); ++i) {
+        ambrix::EnvDataParallelLight& light = block.parallelLights[i];
+        for (int c = 0; c < 3; ++c)
+            light.color[c] = record.lights[i].color[c];
+        light.elevation = record.lights[i].elevation;
+        light.azimuth = record.lights[i].horizontal;
+        light.extension = record.lights[i].kind;
+    }
+    std::memcpy(static_cast<void*>(&block.shadowMap), record.shadow.data(), sizeof(block.shadowMap));
+}
+
 } // namespace
 
 int32_t FMWorldEventBridge::getFieldMapNumber() const { return m_world.getFieldMapId(); }
@@ -50,6 +90,7 @@ void FMWorldEventBridge::clearMapChangeFlags() {
 
 // The map's characters stand anew; the plain reset holds the new enemies while an event is queued.
 void FMWorldEventBridge::resetNpcsAndEnemies(bool sync) {
+    releaseIdleMotionsOfAllCharas();
     if (sync)
         m_world.rebuildCharacters();
     else
@@ -135,16 +176,24 @@ bool FMWorldEventBridge::getCharacterPosition(int32_t character, Vector3& out) c
     return true;
 }
 
+// Scripts ask for the rotation in degrees; the field keeps radians.
 bool FMWorldEventBridge::getCharacterRotation(int32_t character, Vector3& out) const {
     const FMICharacter* found = findFieldCharacter(character);
     if (found == nullptr)
         return false;
-    out = found->getRotation();
+    out = found->getRotation() * (180.0f / std::numbers::pi_v<float>);
     return true;
 }
 
+// Where the character's event model stands on its move: the running mover's position, else the
+// model's own (the model follows its mover each frame, so it holds where the last move ended).
 bool FMWorldEventBridge::getCharacterMovePosition(int32_t character, Vector3& out) const {
-    return getCharacterPosition(character, out);
+    const FMICharacter* found = findFieldCharacter(character);
+    const Chara* model = found != nullptr ? found->getModel() : nullptr;
+    if (model == nullptr)
+        return false;
+    out = model->getMover() != nullptr ? model->getMover()->getPosition() : model->getPosition();
+    return true;
 }
 
 bool FMWorldEventBridge::projectCharacterJoint(int32_t character, int32_t joint, const Vector3& offset,
@@ -164,6 +213,36 @@ bool FMWorldEventBridge::projectCharacterJoint(int32_t character, int32_t joint,
     return true;
 }
 
+FMEnvironmentRecord& FMWorldEventBridge::getLiveEnvironment() {
+    const ambrix::RenderManager* manager = renderManagerOf(m_world);
+    const ambrix::EnvData* live = manager != nullptr ? manager->getEnvironmentParamBlock() : nullptr;
+    m_environment = FMEnvironmentRecord{};
+    if (live != nullptr)
+        readEnvironmentRecord(*live, m_environment);
+    return m_environment;
+}
+
+const FMEnvironmentRecord* FMWorldEventBridge::getSkyEnvironment() const {
+    const ambrix::RenderManager* manager = renderManagerOf(m_world);
+    const ambrix::AXResourceEnv* resource = manager != nullptr ? manager->getEnvironmentResource() : nullptr;
+    const FMSkyManager* sky = m_world.getSkyManager();
+    const int32_t skyId = sky != nullptr ? sky->getSkyId() : -1;
+    if (resource == nullptr || skyId < 0 || skyId >= ambrix::kEnvWeathers * ambrix::kEnvTimesOfDay)
+        return nullptr;
+    readEnvironmentRecord(resource->presets[skyId % ambrix::kEnvWeathers][skyId / ambrix::kEnvWeathers],
+                          m_skyEnvironment);
+    return &m_skyEnvironment;
+}
+
+void FMWorldEventBridge::applyEnvironment() {
+    ambrix::RenderManager* manager = renderManagerOf(m_world);
+    ambrix::EnvData* live = manager != nullptr ? manager->getEnvironmentParamBlock() : nullptr;
+    if (live == nullptr)
+        return;
+    writeEnvironmentRecord(m_environment, *live);
+    ambrix::applyEnvironment(manager->getEnvironmentResource(), manager);
+}
+
 const FMStage& FMWorldEventBridge::getLoadedStage() const { return *m_world.getStage(); }
 
 Vector4 FMWorldEventBridge::getFieldColor() const { return m_world.getStage()->fieldColor; }
@@ -176,30 +255,22 @@ void FMWorldEventBridge::setFieldColor(const Vector4& color) {
 
 ambrix::AXCurve<Vector4>& FMWorldEventBridge::getFieldColorCurve() { return stageOf(m_world).fieldColorCurve; }
 
-void FMWorldEventBridge::setScattering(const FMScatteringBlock& block) { stageOf(m_world).scattering = block; }
+// The light commands change the scene's lights; the stage's loaded values, which the restore
+// commands read, stay as the map gave them.
+void FMWorldEventBridge::setScattering(const FMScatteringBlock& block) { stageOf(m_world).setSceneScattering(block); }
 
 void FMWorldEventBridge::setDirectionalLight(int32_t index, const Vector3& direction, const Vector4& color) {
-    if (index < 0)
-        return;
-    std::vector<FMDirectionalLight>& lights = stageOf(m_world).directionalLights;
-    if (size_t(index) >= lights.size())
-        lights.resize(size_t(index) + 1);
-    lights[size_t(index)].direction = direction;
-    lights[size_t(index)].color = color;
+    stageOf(m_world).setSceneDirectional(index, direction, color);
 }
 
-void FMWorldEventBridge::setAmbientColor(const Vector4& color) { stageOf(m_world).ambientColor = color; }
+void FMWorldEventBridge::setAmbientColor(const Vector4& color) { stageOf(m_world).setSceneAmbient(color); }
 
-void FMWorldEventBridge::setCharaLightDir(const Vector3& direction) { stageOf(m_world).charaLightDir = direction; }
+void FMWorldEventBridge::setCharaLightDir(const Vector3& direction) { stageOf(m_world).setSceneCharaLightDir(direction); }
 
-void FMWorldEventBridge::setRimLightDir(const Vector3& direction) { stageOf(m_world).rimLightDir = direction; }
+void FMWorldEventBridge::setRimLightDir(const Vector3& direction) { stageOf(m_world).setSceneRimLightDir(direction); }
 
 void FMWorldEventBridge::setOnlyPointLight(const FMEventPointLight& light) {
-    FMPointLight point;
-    point.position = Vector4(light.position.getX(), light.position.getY(), light.position.getZ(), 1.0f);
-    point.color = Vector4(light.color.getX(), light.color.getY(), light.color.getZ(), 1.0f);
-    point.rangeSquared = light.range * light.range;
-    stageOf(m_world).pointLights.assign(1, point);
+    FMStage::replaceListedPointLights(light.position, light.range, light.color);
 }
 
 void* FMWorldEventBridge::getEffectManager() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "HeapTestSupport.h"
+#include "../../event/chara/CharaTestSupport.h"
 #include "camera/Camera.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
@@ -17,6 +18,7 @@
 #include "../FieldCollisionSupport.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
+#include "menu/costume/tables/CostumeData.h"
 #include "field/states/FMStateCore.h"
 
 namespace {
@@ -219,6 +221,31 @@ TEST(FieldCharacterTest, ModelsComeInTheAskedOrTheDefaultVariationWithTheOptionA
     }
     setCharaCostumeService(nullptr);
     setCharaCreateFunction(nullptr);
+}
+
+// Shows the field variation the player's model is created with.
+class VariationProbe final : public FMICharacter {
+public:
+    using FMICharacter::FMICharacter;
+    using FMICharacter::getFieldVariation;
+};
+
+using FieldVariationTest = charatest::CharaFixtureTest;
+
+// Without a map's outfit rule (no field world here) and without costumes every character, the
+// player too, wears the model its database row names; a row without one gives none.
+TEST_F(FieldVariationTest, WithoutAMapRuleTheRowsModelIsWorn) {
+    costume::setCostumeSuppressed(true);
+    charatest::CharaTableSet set;
+    set.chara("", baseTag(7));
+    set.chara("", baseTag(12));
+    set.chara("", "NO_SUCH_BASE");
+    load(set);
+    EXPECT_EQ(VariationProbe(0, 0, 0, 0).getFieldVariation(), 7);
+    EXPECT_EQ(VariationProbe(1, 0, 0, 0).getFieldVariation(), 12);
+    EXPECT_EQ(VariationProbe(2, 0, 0, 0).getFieldVariation(), -1);
+    EXPECT_EQ(VariationProbe(655, 0, 0, 0).getFieldVariation(), -1);
+    costume::setCostumeSuppressed(false);
 }
 
 // The view test the core runs for new NPCs: near characters are always in view, others within the

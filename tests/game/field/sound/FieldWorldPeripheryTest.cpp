@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "EventFileWriter.h"
@@ -298,6 +299,52 @@ TEST_F(FieldWorldPeripheryTest, AJointPositionQueryIsAnsweredWithTheFieldCameras
     EventQueryResult missing;
     EXPECT_FALSE(world.getWorldEvent()->execQuery(EventCmdArgList({0x76000009, 999, 2}), missing))
         << "no such character: not answered";
+}
+
+// A mover that stands still at one point.
+class StandingMover final : public CharaMover {
+public:
+    explicit StandingMover(const Vector3& at) : m_at(at) {}
+    bool update(float) override { return true; }
+    bool isMoving() const override { return true; }
+    Vector3 getPosition() const override { return m_at; }
+    bool getTurnTarget(Vector3&) const override { return false; }
+
+private:
+    Vector3 m_at;
+};
+
+// The rotation query answers degrees (the field keeps radians); the move query answers where the
+// event model's move has it, and leaves the record alone without such a character.
+TEST_F(FieldWorldPeripheryTest, TheRotationQueryAnswersDegreesAndTheMoveQueryTheModelsMove) {
+    startField();
+    FMWorldEvent& exec = *field->getWorld()->getWorldEvent();
+    player()->setRotation(Vector3(0.0f, std::numbers::pi_v<float> / 2.0f, 0.0f));
+    EventQueryResult rotation;
+    ASSERT_TRUE(exec.execQuery(EventCmdArgList({0x7600000b, 0}), rotation));
+    EXPECT_NEAR(rotation.position.getY(), 90.0f, 1e-3f);
+
+    Chara lent{-1, -1};
+    const bool lend = player()->getModel() == nullptr;
+    if (lend)
+        player()->setModel(&lent);
+    Chara& model = *player()->getModel();
+    model.setMover(new StandingMover(Vector3(3.0f, 4.0f, 5.0f)));
+    EventQueryResult moving;
+    ASSERT_TRUE(exec.execQuery(EventCmdArgList({0x7600000c, 0}), moving));
+    EXPECT_FLOAT_EQ(moving.position.getX(), 3.0f);
+    EXPECT_FLOAT_EQ(moving.position.getZ(), 5.0f);
+    model.setMover(nullptr);
+    model.setPosition(Vector3(-6.0f, 0.0f, 2.0f));
+    EventQueryResult stopped;
+    ASSERT_TRUE(exec.execQuery(EventCmdArgList({0x7600000c, 0}), stopped));
+    EXPECT_FLOAT_EQ(stopped.position.getX(), -6.0f) << "the model stands where its last move ended";
+    EventQueryResult missing;
+    missing.position = Vector3(9.0f, 9.0f, 9.0f);
+    EXPECT_TRUE(exec.execQuery(EventCmdArgList({0x7600000c, 999}), missing)) << "answered all the same";
+    EXPECT_FLOAT_EQ(missing.position.getX(), 9.0f);
+    if (lend)
+        player()->setModel(nullptr);
 }
 
 // The shortcuts that read the field without the query: the joint plus offset through the field

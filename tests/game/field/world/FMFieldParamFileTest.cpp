@@ -223,6 +223,27 @@ TEST(FMFieldParamFileTest, ClusteredLightsFollowObjectGroupsUpTo128) {
     EXPECT_FALSE(ambrix::isLightListOpen());
 }
 
+// An event's point light takes the list for itself, whatever the map listed, with the list's
+// default exponent.
+TEST(FMFieldParamFileTest, AnEventsPointLightLeavesExactlyOneListedLight) {
+    ClusteredLightScope scope;
+    ASSERT_TRUE(scope.ready());
+    ParamFixture f;
+    f.apply("<p><clustered_forward_light><point/><point/><point/></clustered_forward_light></p>");
+    ASSERT_EQ(ambrix::getListedLightCount(), 3);
+    FMStage::replaceListedPointLights(Vector3(50.0f, 0.0f, -25.0f), 400.0f, Vector3(0.5f, 1.0f, 0.0f));
+    ASSERT_EQ(ambrix::getListedLightCount(), 1);
+    const std::vector<float> positions = scope.floats(ambrix::getLightPositionBuffer());
+    const std::vector<float> attributes = scope.floats(ambrix::getLightAttributeBuffer());
+    EXPECT_FLOAT_EQ(positions[0], 50.0f);
+    EXPECT_FLOAT_EQ(positions[2], -25.0f);
+    EXPECT_FLOAT_EQ(positions[3], 400.0f) << "the range";
+    EXPECT_FLOAT_EQ(positions[4], 0.0f) << "the lights before are cleared";
+    EXPECT_FLOAT_EQ(attributes[0], 0.5f);
+    EXPECT_FLOAT_EQ(attributes[5], 4.0f);
+    EXPECT_FALSE(ambrix::isLightListOpen());
+}
+
 TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
     ParamFixture f;
     f.apply("<p><scene_manager semi_trans_order_mode=\"1ST_FIELD_2ND_CHARA\"/><ssao enable=\"1\" rayNum=\"4\"/>"

@@ -184,8 +184,26 @@ public:
     // The day (time zones morning and day) or night (evening and night) set of the field's placed
     // lights becomes the dynamic point lights; without a light resource there are none.
     void applyTimeOfDayLights();
-    // The render manager's directional lights become the map's defaults (directionalLights).
+    // The render manager's directional lights, its ambient entry 0 and its scattering entry 0
+    // become the map's defaults (directionalLights, ambientColor, scattering), which the events'
+    // restore commands put back.
     void storeDirectionalLights();
+
+    // ---- the scene's lights as events change them (the render manager's; the loaded defaults
+    // above stay). Nothing without a render manager. ----
+    // Scattering entry 0, which the scene fog and the height fog read.
+    void setSceneScattering(const FMScatteringBlock& block);
+    // Directional light `index` of the light set (appended when past the end); a negative index
+    // changes nothing.
+    void setSceneDirectional(int32_t index, const Vector3& direction, const Vector4& color);
+    // Ambient entry 0 of the light set.
+    void setSceneAmbient(const Vector4& color);
+    // The character light and rim-light directions the character shaders read.
+    void setSceneCharaLightDir(const Vector3& direction);
+    void setSceneRimLightDir(const Vector3& direction);
+    // Empties the clustered point-light list and lists this one light (the list's default
+    // exponent and fall-off); without the render resources the list does not open.
+    static void replaceListedPointLights(const Vector3& position, float range, const Vector3& color);
 
     // Reads "Saves/FieldMap/override_env/env_<name>.xml" over the render manager's environment and
     // has the manager take it whole. False, with nothing changed, when the file cannot be read.

@@ -1,8 +1,8 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
 // core and the field camera, missions, the party's temporary modifiers and the dungeon record to
-// their owners, group animations to the framework field's objects. Character shadows and the sky's
-// environment block take their commands without effect.
+// their owners, group animations to the framework field's objects, the environment record changes
+// to the render manager's block in force. Character shadows take their command without effect.
 #pragma once
 
 #include "field/world/FMWorldEventHost.h"
@@ -45,9 +45,13 @@ public:
     Vector4 getFieldColor() const override;
     void setFieldColor(const Vector4& color) override;
     ambrix::AXCurve<Vector4>& getFieldColorCurve() override;
-    FMEnvironmentRecord& getLiveEnvironment() override { return m_environment; }
-    const FMEnvironmentRecord* getSkyEnvironment() const override { return nullptr; }
-    void applyEnvironment() override {}
+    // The render manager's block in force, as it stands now (a record of zeros without one).
+    FMEnvironmentRecord& getLiveEnvironment() override;
+    // The preset of the map's environment for the sky (row weather, column time zone); null
+    // without an environment or a sky.
+    const FMEnvironmentRecord* getSkyEnvironment() const override;
+    // Writes the record back into the block in force and applies the environment again.
+    void applyEnvironment() override;
     void setScattering(const FMScatteringBlock& block) override;
     void setDirectionalLight(int32_t index, const Vector3& direction, const Vector4& color) override;
     void setAmbientColor(const Vector4& color) override;
@@ -71,4 +75,5 @@ private:
 
     FMWorld& m_world;
     FMEnvironmentRecord m_environment;
+    mutable FMEnvironmentRecord m_skyEnvironment;
 };
