@@ -209,9 +209,9 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
 // The turn timeline across the top, under the target list: the bar with its two ends and its middle
 // (party cards come in from the left end, the others from the right, and reach the middle when their
 // turn comes), the turn arrow over a card and the target marker under one, and, in the hidden
-// parts, the card templates the battle copies (a card per party slot in its portrait colour with
-// its initial, the monster's and the timed skill's cards, each with its focus frame and its order
-// number), the done and down marks copied onto every card and the two "next" plates drawn behind
+// parts, the card templates the battle copies (a card per party slot in a colour of its own with
+// a head and shoulders on it, the monster's and the timed skill's cards, each with its focus frame
+// and its order number), the done and down marks copied onto every card and the two "next" plates drawn behind
 // the card that acts next. The templates and the marks sit at the screen's middle: a card keeps
 // its marks where they sit from it, and the battle places the cards itself.
 constexpr float kTimelineY = 300.0f;
@@ -223,8 +223,8 @@ constexpr int32_t kTimelineEnemyIcons = 8;
 layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription d) {
     using Pane = layoutfile::LayoutPaneDescription;
     const auto add = [&](const std::string& name, const std::string& parent, uint8_t kind, int16_t width,
-                         int16_t height, float x, float y, const char* texture = nullptr, bool hidden = false) {
-        Pane pane = {name, kind, hidden, width, height, 0x11, 1, {}, x, y};
+                         int16_t height, float x, float y, const char* texture = nullptr) {
+        Pane pane = {name, kind, false, width, height, 0x11, 1, {}, x, y};
         if (texture != nullptr)
             pane.texture = texture;
         d.panes.push_back(std::move(pane));
