@@ -796,10 +796,11 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
 
 namespace {
 
-// The battle's turn timeline: its bar and middle notch, the cards (a party member's in its
-// portrait colour, the monster's in red with its horns, a timed skill's in violet with a star),
-// the marks laid on a card and the pointers that stand over and under one, in texels of the
-// 1280 x 720 screen (the layout's units are half as large again).
+// The battle's turn timeline: its bar and middle notch, the cards (a party member's in a colour of
+// its slot with a head and shoulders, the monster's a red plate that the monster's icon is laid
+// over, a timed skill's in violet with a star), the marks laid on a card and the pointers that
+// stand over and under one, in texels of the 1280 x 720 screen (the layout's units are half as
+// large again).
 constexpr uint32_t kTimelineCard = 48;
 const Colour kPartyCardColours[3] = {kAccent, rgb(0x58C8B0), rgb(0xE878A8)};
 constexpr Colour kMonsterCard = rgb(0xD04848);
