@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "LayoutFromDescription.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "LayoutFromDescription.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "screenlayout/AnimationSectionInfo.h"
@@ -26,6 +26,7 @@
 #include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextAttributes.h"
 #include "screenlayout/TextBoxPane.h"
+#include "screenlayout/TextureStage.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -668,6 +669,37 @@ TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
         vxgl::scl::S_TEXT_ATTRIBUTES attributes;
         pane->getTextAttributes(&attributes);
         EXPECT_EQ(attributes.alignment, c.alignment) << c.pane;
+    }
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+}
+
+// A picture whose later stages overlay its first loads with those stages drawing their colour over
+// the first by their alpha (colour mode 5); its first stage, and every stage of a plain picture,
+// keep the mode that leaves the colour as it is.
+TEST(LayoutToolTest, APictureThatOverlaysItsStagesLoadsWithItsLaterStagesDrawnOverTheFirst) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false},
+               {"Tex_overlaid", 1, false, 64, 64, 0x11, 2},
+               {"Tex_plain", 1, false, 64, 64, 0x11, 2}};
+    d.panes[1].overlaysStages = true;
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        const char* pane;
+        uint32_t stage;
+        uint8_t mode;
+    } cases[] = {{"Tex_overlaid", 0, 4}, {"Tex_overlaid", 1, 5}, {"Tex_plain", 0, 4}, {"Tex_plain", 1, 4}};
+    for (const auto& c : cases) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(c.pane);
+        ASSERT_NE(pane, nullptr) << c.pane;
+        const vxgl::scl::CTextureStageMinConfigProperty* stage = pane->getTextureStageProperty(c.stage, 0);
+        ASSERT_NE(stage, nullptr) << c.pane << " " << c.stage;
+        EXPECT_EQ(stage->colourBlendMode, c.mode) << c.pane << " " << c.stage;
     }
     layout->release();
     EXPECT_EQ(heap.blocks, 0);

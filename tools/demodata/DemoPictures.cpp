@@ -794,7 +794,148 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
     return true;
 }
 
+namespace {
+
+// The battle's turn timeline: its bar and middle notch, the cards (a party member's in a colour of
+// its slot with a head and shoulders, the monster's a red plate that the monster's icon is laid
+// over, a timed skill's in violet with a star), the marks laid on a card and the pointers that
+// stand over and under one, in texels of the 1280 x 720 screen (the layout's units are half as
+// large again).
+constexpr uint32_t kTimelineCard = 48;
+const Colour kPartyCardColours[3] = {kAccent, rgb(0x58C8B0), rgb(0xE878A8)};
+constexpr Colour kMonsterCard = rgb(0xD04848);
+constexpr Colour kSkillCard = rgb(0x9870E0);
+
+Canvas timelineCard(Colour colour, int kind) {
+    const float s = float(kTimelineCard), c = s / 2.0f;
+    Canvas canvas(kTimelineCard, kTimelineCard);
+    canvas.fillRoundedRect(1.0f, 1.0f, s - 1.0f, s - 1.0f, 8.0f, kPanel);
+    canvas.fillRoundedRect(4.0f, 4.0f, s - 4.0f, s - 4.0f, 6.0f, mix(colour, kPanel, 0.35f));
+    if (kind == 0) {
+        // A party member: the head and shoulders in the dark blue of the portraits.
+        canvas.fillDisc(c, s * 0.40f, s * 0.16f, kNight);
+        canvas.fillRoundedRect(c - s * 0.27f, s * 0.60f, c + s * 0.27f, s - 4.0f, s * 0.14f, kNight);
+    } else if (kind == 2) {
+        star(canvas, c, c + 1.0f, 15.0f, 6.5f, kText);
+    }
+    canvas.strokeRoundedRect(1.0f, 1.0f, s - 1.0f, s - 1.0f, 8.0f, 2.0f, kFrame);
+    return canvas;
+}
+
+// A monster's icon, laid over a monster card: a round head with two horns and two eyes, its eyes'
+// colour and its horns' length by its number.
+Canvas timelineMonsterIcon(uint32_t number) {
+    const Colour eyes[] = {kText, rgb(0xF8E060), rgb(0x80F0FF), kAccent};
+    const float s = float(kTimelineCard), c = s / 2.0f, horn = 5.0f + 2.0f * float(number % 3);
+    Canvas canvas(kTimelineCard, kTimelineCard);
+    canvas.fillPolygon({{c - 13.0f, 20.0f}, {c - 16.0f, 12.0f - horn}, {c - 6.0f, 15.0f}}, kNight);
+    canvas.fillPolygon({{c + 13.0f, 20.0f}, {c + 16.0f, 12.0f - horn}, {c + 6.0f, 15.0f}}, kNight);
+    canvas.fillDisc(c, c + 4.0f, 14.0f, kNight);
+    canvas.fillDisc(c - 5.5f, c + 2.0f, 2.5f, eyes[number % 4]);
+    canvas.fillDisc(c + 5.5f, c + 2.0f, 2.5f, eyes[number % 4]);
+    return canvas;
+}
+
+bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
+    const float card = float(kTimelineCard);
+    if (name.rfind("tex_btl_num_timeflag_", 0) == 0) {
+        // An order number: a white digit on a dark disc, at a card's lower right corner.
+        Canvas canvas(20, 20);
+        canvas.fillDisc(10.0f, 10.0f, 9.5f, kNight);
+        canvas.strokeCircle(10.0f, 10.0f, 9.0f, 1.5f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 15, std::to_string(trailingNumber(name) % 10), 10.0f,
+                             15.5f, kText, 0.0f, error))
+            return false;
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name.rfind("tex_btl_target_icon_", 0) == 0) {
+        *out = timelineMonsterIcon(trailingNumber(name));
+        return true;
+    }
+    if (name.rfind("btl_tmflg_card_pc", 0) == 0) {
+        *out = timelineCard(kPartyCardColours[trailingNumber(name) % 3], 0);
+        return true;
+    }
+    if (name == "btl_tmflg_card_monster") {
+        *out = timelineCard(kMonsterCard, 1);
+        return true;
+    }
+    if (name == "btl_tmflg_card_skill") {
+        *out = timelineCard(kSkillCard, 2);
+        return true;
+    }
+    if (name == "btl_tmflg_bar") {
+        // The track: a dark band with a light rule along its middle, brightening towards the middle.
+        Canvas canvas(256, 16);
+        canvas.fillRoundedRect(0.0f, 2.0f, 256.0f, 14.0f, 6.0f, withAlpha(kNight, 200));
+        canvas.line(6.0f, 8.0f, 250.0f, 8.0f, 2.0f, withAlpha(kMuted, 230));
+        canvas.line(96.0f, 8.0f, 160.0f, 8.0f, 2.0f, kFrame);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_centre") {
+        Canvas canvas(16, 36);
+        canvas.fillRoundedRect(4.0f, 0.0f, 12.0f, 36.0f, 4.0f, kAccent);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_arrow" || name == "btl_tmflg_target") {
+        // The turn arrow points down at its card, the target marker up at its card.
+        const bool down = name == "btl_tmflg_arrow";
+        Canvas canvas(32, down ? 28 : 20);
+        const float h = float(canvas.height());
+        const Colour colour = down ? kAccent : kMonsterCard;
+        if (down)
+            canvas.fillPolygon({{3.0f, 2.0f}, {29.0f, 2.0f}, {16.0f, h - 2.0f}}, colour);
+        else
+            canvas.fillPolygon({{3.0f, h - 2.0f}, {29.0f, h - 2.0f}, {16.0f, 2.0f}}, colour);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_focus") {
+        Canvas canvas(56, 56);
+        canvas.strokeRoundedRect(2.0f, 2.0f, 54.0f, 54.0f, 10.0f, 3.0f, kMonsterCard);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_next_pc" || name == "btl_tmflg_next_ene") {
+        // The plate behind the card that acts next: a glowing square, warm for the party, red for
+        // the others.
+        const Colour colour = name == "btl_tmflg_next_pc" ? kAccent : kMonsterCard;
+        Canvas canvas(68, 68);
+        canvas.fillRoundedRect(0.0f, 0.0f, 68.0f, 68.0f, 14.0f, withAlpha(colour, 110));
+        canvas.fillRoundedRect(5.0f, 5.0f, 63.0f, 63.0f, 11.0f, withAlpha(colour, 230));
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_done") {
+        // A member who has acted this round: a tick on a light disc.
+        Canvas canvas(20, 20);
+        canvas.fillDisc(10.0f, 10.0f, 9.5f, kFrame);
+        canvas.line(5.0f, 10.5f, 8.5f, 14.0f, 2.5f, kPanel);
+        canvas.line(8.5f, 14.0f, 15.0f, 6.0f, 2.5f, kPanel);
+        *out = std::move(canvas);
+        return true;
+    }
+    if (name == "btl_tmflg_ko") {
+        // A fallen fighter: the card veiled dark with a cross over it.
+        Canvas canvas(kTimelineCard, kTimelineCard);
+        canvas.fillRoundedRect(1.0f, 1.0f, card - 1.0f, card - 1.0f, 8.0f, withAlpha(kNight, 170));
+        canvas.line(12.0f, 12.0f, card - 12.0f, card - 12.0f, 4.0f, kMonsterCard);
+        canvas.line(card - 12.0f, 12.0f, 12.0f, card - 12.0f, 4.0f, kMonsterCard);
+        *out = std::move(canvas);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("btl_tmflg_", 0) == 0 || name.rfind("tex_btl_num_timeflag_", 0) == 0 ||
+        name.rfind("tex_btl_target_icon_", 0) == 0)
+        return timelinePicture(name, out, error);
     if (name.rfind("list_title_", 0) == 0)
         return libraryTitle(name, out, error);
     if (name.rfind("nurture_", 0) == 0 || name.rfind("17_nurture_", 0) == 0)

@@ -206,6 +206,89 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
     return d;
 }
 
+// The turn timeline across the top, under the target list: the bar with its two ends and its middle
+// (party cards come in from the left end, the others from the right, and reach the middle when their
+// turn comes), the turn arrow over a card and the target marker under one, and, in the hidden
+// parts, the card templates the battle copies (a card per party slot in a colour of its own with
+// a head and shoulders on it, the monster's and the timed skill's cards, each with its focus frame
+// and its order number), the done and down marks copied onto every card and the two "next" plates drawn behind
+// the card that acts next. The templates and the marks sit at the screen's middle: a card keeps
+// its marks where they sit from it, and the battle places the cards itself.
+constexpr float kTimelineY = 300.0f;
+constexpr float kTimelineHalfWidth = 560.0f;
+constexpr int16_t kCardSide = 72;
+constexpr int32_t kTimelineNumbers = 10;
+constexpr int32_t kTimelineEnemyIcons = 8;
+
+layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription d) {
+    using Pane = layoutfile::LayoutPaneDescription;
+    const auto add = [&](const std::string& name, const std::string& parent, uint8_t kind, int16_t width,
+                         int16_t height, float x, float y, const char* texture = nullptr) {
+        Pane pane = {name, kind, false, width, height, 0x11, 1, {}, x, y};
+        if (texture != nullptr)
+            pane.texture = texture;
+        d.panes.push_back(std::move(pane));
+        d.parents.push_back({name, parent});
+    };
+    const std::string bar = "Root_btl_timeflag_all";
+    add("Pic_tml_bar", bar, 1, int16_t(2 * kTimelineHalfWidth + 80), 24, 0.0f, kTimelineY, "btl_tmflg_bar");
+    add("tml_pl_1_0003", bar, 0, 0, 0, -kTimelineHalfWidth, kTimelineY);
+    add("tml_pr_1_0003", bar, 0, 0, 0, kTimelineHalfWidth, kTimelineY);
+    add("tml_center_b", bar, 1, 24, 56, 0.0f, kTimelineY, "btl_tmflg_centre");
+    // The arrow and the target marker follow a card's place on the screen, so their parent stays at
+    // the middle; their own places give how far above and below the card they stand.
+    add("Obj_btl_arrow_a", bar, 1, 48, 40, 0.0f, 64.0f, "btl_tmflg_arrow");
+    add("Obj_timeflag_target", bar, 1, 56, 28, 0.0f, -58.0f, "btl_tmflg_target");
+
+    const std::string parts = "Null_timeflag_parts";
+    struct Card {
+        const char* root;
+        const char* face;
+        const char* texture;
+        const char* focus;
+    };
+    constexpr Card kCards[] = {
+        {"Null_timeflag_pc00", "Tex_tmflg_card_pc00", "btl_tmflg_card_pc00", "Obj_timeline_focus_pc00"},
+        {"Null_timeflag_pc01", "Tex_tmflg_card_pc01", "btl_tmflg_card_pc01", "Obj_timeline_focus_pc01"},
+        {"Null_timeflag_pc02", "Tex_tmflg_card_pc02", "btl_tmflg_card_pc02", "Obj_timeline_focus_pc02"},
+        {"Null_timeflag_monster", "Tex_btl_timeflag_enemy", "btl_tmflg_card_monster", "Obj_timeline_focus_monster"},
+        {"Null_timeflag_skill", "btl_timeflag_skill", "btl_tmflg_card_skill", "Obj_timeline_focus_skill"},
+    };
+    // The plates behind the next card come first, so that the cards draw over them.
+    add("Obj_btl_next_pc", parts, 1, 100, 100, 0.0f, 0.0f, "btl_tmflg_next_pc");
+    add("Obj_btl_next_ene", parts, 1, 100, 100, 0.0f, 0.0f, "btl_tmflg_next_ene");
+    for (size_t kind = 0; kind < std::size(kCards); ++kind) {
+        const Card& card = kCards[kind];
+        add(card.root, parts, 0, kCardSide, kCardSide, 0.0f, 0.0f);
+        add(card.face, card.root, 1, kCardSide, kCardSide, 0.0f, 0.0f, card.texture);
+        // The monster's and the skill's cards show the battle's icon for them over their plate.
+        if (kind >= 3) {
+            d.panes.back().stages = 2;
+            d.panes.back().overlaysStages = true;
+        }
+        add(card.focus, card.root, 1, kCardSide + 12, kCardSide + 12, 0.0f, 0.0f, "btl_tmflg_focus");
+        char number[32];
+        std::snprintf(number, sizeof number, "Tex_tmflg_num_%02d", int(kind));
+        // Its picture is the order number the battle sets.
+        add(number, card.root, 1, 30, 30, 24.0f, -24.0f);
+    }
+    add("Obj_btl_ech", parts, 1, 30, 30, -24.0f, -24.0f, "btl_tmflg_done");
+    add("Obj_timeflag_ko", parts, 1, kCardSide, kCardSide, 0.0f, 0.0f, "btl_tmflg_ko");
+    // The order numbers the battle sets on the cards, by number.
+    for (int32_t n = 0; n < kTimelineNumbers; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tex_btl_num_timeflag_%02d", n);
+        d.textures.push_back(name);
+    }
+    // The monsters' icons the monster cards show, by icon number.
+    for (int32_t n = 0; n < kTimelineEnemyIcons; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tex_btl_target_icon_%02d", n);
+        d.textures.push_back(name);
+    }
+    return d;
+}
+
 // Sizes and places a pane as placeDemoPane does and hangs it under parent, so that hiding the
 // parent hides it too.
 void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
@@ -386,7 +469,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
          hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
         {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
         {"00x_battle_basic",
-         placeBattleBasic(hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all",
+         placeBattleTimeline(placeBattleBasic(hudLayout({"Root_battle_basic", "Root_btl_timeflag_all", "Root_timeline",
                     "Null_timeflag_parts",
                     "Null_pc_status", "Root_stt_pc_%02d", "Gg_plyr_gg_hp_%02d", "Gg_plyr_gg_mp_%02d",
                     "Num_hp_pc%02d", "Num_hp_max_pc%02d", "Num_mp_pc%02d", "Num_mp_max_pc%02d", "Gg_grd_body_00",
@@ -399,7 +482,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_pc_status_3rd_out", "Tag_pc_status_sel_pc%02d_in", "Tag_pc_status_sel_pc%02d_out",
                     "Tag_sub_info_in", "Tag_sub_info_out", "Tag_dur_gauge_0to100", "Tag_guard_on", "Tag_guard_loop",
                     "Tag_guard_off", "Tag_recover_on", "Tag_recover_loop", "Tag_recover_off", "Tag_support_on",
-                    "Tag_support_loop", "Tag_support_off"}))},
+                    "Tag_support_loop", "Tag_support_off"})))},
         {"00x_battle_react", reactLayout()},
         // The support members' lists, one per party position, side by side over the party's
         // status on the right.

@@ -44,6 +44,9 @@ struct LayoutPaneDescription {
     bool shrinksToFit = false;
     // The pane's scale across and down, which its children's places and sizes take on too.
     float scale = 1.0f;
+    // A picture pane of more than one stage whose later stages draw their texture over the first by
+    // their own alpha (a mark or an icon the screen sets over a plate), rather than leaving it.
+    bool overlaysStages = false;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

@@ -40,6 +40,9 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.scale[1] = from.scale;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
+        if (pane.kind == kPicture && from.overlaysStages)
+            for (size_t stage = 1; stage < pane.stages[0].size(); ++stage)
+                pane.stages[0][stage].mode0 = 5;
         if (pane.kind == kTextBox)
             pane.textSettings.alignment = from.textAlignment;
         if (pane.kind == kTextBox && from.scrollsWhenLong) {

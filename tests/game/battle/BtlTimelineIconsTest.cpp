@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "DemoTables.h"
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
+#include "battle/hud/BtlHudAnim.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudTurn.h"
+#include "data/screens/LayoutList.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -300,4 +304,123 @@ TEST_F(BtlTimelineIconsTest, AMonsterTurnEndsThePartysChainAndAWaitChangeMovesTh
     ASSERT_FALSE(entry->commands.empty());
     EXPECT_EQ(entry->commands.front().kind, BtlTimelineEntry::kIconMoveAtSpeed);
     EXPECT_EQ(entry->commands.front().a, int32_t(timeline->iconPosition(entry).getX()));
+}
+
+namespace {
+
+// The battle's bar on the demo set's own basic layout: one party member and one monster.
+class BtlTimelineDemoLayoutTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        const auto& layouts = demodata::hudLayoutDescriptions();
+        const auto basic = std::find_if(layouts.begin(), layouts.end(), [](const auto& entry) {
+            return entry.first == BtlHudMgr::getLayoutName(BtlHudMgr::kBasicLayout);
+        });
+        ASSERT_NE(basic, layouts.end());
+        btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic->second);
+        // The lists that name the order numbers' and the monsters' icons' pictures.
+        ASSERT_TRUE(writeDemoLayoutLists(demoSink()));
+        ASSERT_TRUE(LayoutList::getInstance()->load());
+        makeBattle();
+        member = addParty(0, 0, 999);
+        monster = addMonster(0);
+        ASSERT_NE(member, nullptr);
+        ASSERT_NE(monster, nullptr);
+        battle->getHudMgr()->load();
+        layout = battle->getHudMgr()->getLayout(BtlHudMgr::kBasicLayout);
+        turn = static_cast<BtlHudTurn*>(battle->getHudMgr()->getPart(BTL_HUD_TURN));
+        ASSERT_NE(layout, nullptr);
+        ASSERT_NE(turn, nullptr);
+        timeline = battle->getTimeline();
+        timeline->build(&charas(), nullptr);
+        turn->open(battle->getHudMgr());
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    void step() {
+        timeline->update(1.0f / 60.0f);
+        battle->getHudMgr()->update(1.0f / 60.0f);
+    }
+    // Shown on the screen: the pane and every pane above it visible.
+    static bool drawn(const vxgl::scl::CPaneBase* pane) {
+        for (; pane != nullptr; pane = pane->getParent())
+            if (!pane->isVisible())
+                return false;
+        return true;
+    }
+
+    BtlChara* member = nullptr;
+    BtlChara* monster = nullptr;
+    ambrix::AXLayout* layout = nullptr;
+    BtlHudTurn* turn = nullptr;
+    BtlTimeline* timeline = nullptr;
+};
+
+} // namespace
+
+TEST_F(BtlTimelineDemoLayoutTest, CardsStandOnTheBarWithTheirNumbersAndTheArrowAndNextPlateFollowTheFirst) {
+    step();
+    BtlTimelineEntry* first = timeline->findEntry(member, false, false);
+    BtlTimelineEntry* second = timeline->findEntry(monster, false, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->hasCard());
+    ASSERT_TRUE(second->hasCard());
+
+    // The bar: the party's end left of the middle, the others' end right of it, on one row.
+    vxgl::scl::CPaneBase* centre = layout->findPane("tml_center_b");
+    ASSERT_NE(centre, nullptr);
+    const float row = centre->getWorldPosition().y;
+    EXPECT_LT(layout->findPane("tml_pl_1_0003")->getWorldPosition().x, centre->getWorldPosition().x);
+    EXPECT_GT(layout->findPane("tml_pr_1_0003")->getWorldPosition().x, centre->getWorldPosition().x);
+    EXPECT_TRUE(drawn(centre));
+
+    // Each card is drawn where its wait puts it on the bar, the member's on the party's side of the middle,
+    // the monster's on the other; the monster's card shows the monster's icon over its plate.
+    for (BtlTimelineEntry* entry : {first, second}) {
+        EXPECT_TRUE(drawn(entry->pane));
+        EXPECT_FLOAT_EQ(entry->pane->getWorldPosition().x, timeline->iconPosition(entry).getX());
+        EXPECT_FLOAT_EQ(entry->pane->getWorldPosition().y, row);
+    }
+    EXPECT_LT(first->pane->getWorldPosition().x, centre->getWorldPosition().x);
+    EXPECT_GT(second->pane->getWorldPosition().x, centre->getWorldPosition().x);
+    vxgl::scl::CPaneBase* icon = layout->findPane("Prg_Card_04_Tex_btl_timeflag_enemy");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(btlhud::getStageTexture(icon, 1), nullptr);
+    EXPECT_NE(btlhud::getStageTexture(icon, 1), btlhud::getStageTexture(icon, 0));
+
+    // The order numbers, 1 and 2, on the cards' number pictures.
+    const struct {
+        BtlTimelineEntry* entry;
+        const char* number;
+    } numbers[] = {{first, "tex_btl_num_timeflag_01"}, {second, "tex_btl_num_timeflag_02"}};
+    for (const auto& n : numbers) {
+        ASSERT_NE(n.entry->numberPane, nullptr);
+        EXPECT_TRUE(drawn(n.entry->numberPane));
+        ASSERT_NE(layout->findTexture(n.number), nullptr) << n.number;
+        EXPECT_EQ(btlhud::getStageTexture(n.entry->numberPane, 0), layout->findTexture(n.number)) << n.number;
+    }
+
+    // The party's "next" plate stands behind the first card; the monsters' stays hidden.
+    vxgl::scl::CPaneBase* plate = turn->getPartyNextMarker();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(drawn(plate));
+    EXPECT_FALSE(drawn(turn->getMonsterNextMarker()));
+    EXPECT_FLOAT_EQ(plate->getWorldPosition().x, first->pane->getWorldPosition().x);
+    EXPECT_GT(plate->getPosition().z, first->pane->getPosition().z);
+
+    // A cost preview shows the arrow above the previewed card, and it goes along with the card.
+    vxgl::scl::CPaneBase* arrow = turn->getArrowPane();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(drawn(arrow));
+    timeline->previewCost(member, 4000.0f);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        step();
+    EXPECT_TRUE(drawn(arrow));
+    EXPECT_FLOAT_EQ(arrow->getWorldPosition().x, first->pane->getWorldPosition().x);
+    EXPECT_GT(arrow->getWorldPosition().y, row + 36.0f) << "above the card, clear of it";
+    EXPECT_FLOAT_EQ(first->pane->getWorldPosition().x, timeline->iconPositionOfWait(4000.0f, true).getX());
 }
