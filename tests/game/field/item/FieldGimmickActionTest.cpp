@@ -4,7 +4,12 @@
 
 #include "core/savescreen/SaveMessageBalloon.h"
 #include "field/brain/FMBrainBase.h"
+#include "field/brain/FMBrainUser.h"
+#include "field/facility/FMGimmickMessage.h"
+#include "field/gimmick/FMGimmickPlayer.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/item/FMStateGimmickBarrels.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/states/FMStateAfterMenu.h"
 #include "field/world/FMWorld.h"
 #include "field/item/FMStateGimmickContainer.h"
@@ -113,17 +118,64 @@ TEST_F(FieldGimmickActionTest, TheContainerStateEndsOnceNoMenuIsLeftOnTheMainLay
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
 }
 
-TEST_F(FieldGimmickActionTest, TheReturnsAfterAContainerAndAShopChooseTheMusicAgainAndEndAfterOneFrame) {
+TEST_F(FieldGimmickActionTest, TheReturnsAfterAContainerAndAShopBringBackMusicAndAmbienceAndEndAfterOneFrame) {
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
     for (const bool shop : {false, true}) {
         int musicChoices = 0;
         FMWorld::getInstance()->getFreeMovementHooks().updateBgm = [&musicChoices] { ++musicChoices; };
+        sound->setActive(false, false);  // as the menu left it
         ASSERT_TRUE(shop ? states().requestShopAutoRep() : states().requestThrowContainer());
         EXPECT_EQ(states().getCurrentStateId(), FMStateAfterMenu::kStateId) << shop;
         EXPECT_EQ(musicChoices, 1) << "chosen as the state starts";
+        EXPECT_TRUE(sound->isActive()) << "the ambience is back as the state starts";
         frames(1);
         EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << shop;
         FMWorld::getInstance()->getFreeMovementHooks().updateBgm = nullptr;
     }
+}
+
+// While the field runs, a gimmick sees the player through its brain: a sign the player stands at
+// cannot be used during a wand swing or while the brain holds the input, and can again after.
+TEST_F(FieldGimmickActionTest, TheGimmicksSeeThePlayersBrainWhileTheFieldRuns) {
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &FMGimmickPlayer::brainQueries());
+    auto* record = new FMGimmickProperty();
+    record->gimmickTypeTag = 5;  // a sign, used with a button
+    record->position = player()->getPosition() * 0.01f;
+    FMGimmickMessage sign(0, 0, record);
+    sign.initialize();
+    // The map's fade-in ends first.
+    for (int i = 0; i < 120 && FMWorld::getInstance()->isContrastBusy(); ++i)
+        frames(1);
+    ASSERT_TRUE(sign.canAccess()) << "standing idle";
+
+    FMBrainUser swinging(player(), FMBrainUser::kModeAwakened, 0, 1);
+    player()->setBrain(&swinging);
+    EXPECT_FALSE(sign.canAccess()) << "during the wand action";
+    EXPECT_TRUE(FMGimmickPlayer::queries().isUserBrain(*player()));
+    player()->setBrainMode(BRAIN_MODE_USER, true);
+    ASSERT_TRUE(sign.canAccess());
+    player()->getBrain()->setHold(true);
+    EXPECT_FALSE(sign.canAccess()) << "the brain holds the input";
+    player()->getBrain()->setHold(false);
+    sign.finalize();
+}
+
+// Queries another part installed stay in place; taking the brain's back leaves others alone.
+TEST(FieldGimmickPlayerTest, TheBrainQueriesGoInOnlyOverTheDefaultsAndComeOutOnlyThemselves) {
+    const FMGimmickPlayerQueries* before = &FMGimmickPlayer::queries();
+    FMGimmickPlayerQueries own;
+    FMGimmickPlayer::setQueries(&own);
+    FMGimmickPlayer::installBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &own);
+    FMGimmickPlayer::setQueries(nullptr);
+    FMGimmickPlayer::installBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &FMGimmickPlayer::brainQueries());
+    FMGimmickPlayer::setQueries(&own);
+    FMGimmickPlayer::removeBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &own) << "only its own are taken back";
+    FMGimmickPlayer::setQueries(nullptr);
+    EXPECT_EQ(&FMGimmickPlayer::queries(), before);
 }
 
 } // namespace
