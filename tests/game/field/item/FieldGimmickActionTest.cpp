@@ -6,6 +6,10 @@
 #include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainUser.h"
 #include "field/facility/FMGimmickMessage.h"
+#include "field/facility/FMGimmickSimpleEvent.h"
+#include "field/facility/FMGimmickStateDoors.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/states/FMStateTransitionTimePart.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "field/item/FMStateGimmickBarrels.h"
@@ -159,6 +163,52 @@ TEST_F(FieldGimmickActionTest, TheGimmicksSeeThePlayersBrainWhileTheFieldRuns) {
     EXPECT_FALSE(sign.canAccess()) << "the brain holds the input";
     player()->getBrain()->setHold(false);
     sign.finalize();
+}
+
+// Using the bed, the school gate or a simple-event spot takes the access prompt away (a prompt a
+// person near the player holds stays); the bed's question follows.
+TEST_F(FieldGimmickActionTest, TheBedTheGateAndASceneSpotTakeTheAccessPromptAway) {
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    const auto record = [](int32_t type) {
+        auto* r = new FMGimmickProperty();
+        r->gimmickTypeTag = type;
+        return r;
+    };
+    FMGimmickBed bed(3, 0, record(19));
+    FMGimmickLeaveSchool gate(4, 0, record(18));
+    FMGimmickSimpleEvent spot(5, 0, record(37));  // no scene among its values
+    for (FMGimmickBase* gimmick : {static_cast<FMGimmickBase*>(&bed), static_cast<FMGimmickBase*>(&gate),
+                                   static_cast<FMGimmickBase*>(&spot)}) {
+        for (const int32_t owner : {gimmick->getIndex(), int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
+            advertise->showAccessIcon(owner, 0, -1);
+            ASSERT_EQ(advertise->getAccessOwner(), owner);
+            gimmick->execute();
+            EXPECT_EQ(advertise->getAccessOwner(), owner == FMAdvertiseCore::kAccessOwnerNearPerson ? owner : -1)
+                << gimmick->getTypeId() << " " << owner;
+            advertise->hideAccessIcon(true);
+            while (states().getCurrentStateId() != FM_STATE_NORMAL && states().getStateCount() > 1)
+                states().removeFront();
+        }
+    }
+}
+
+// A jump takes a gimmick's access prompt away (one a person near the player holds stays); the end
+// of an event takes any prompt away, that of a person too.
+TEST_F(FieldGimmickActionTest, TheAccessPromptGoesWhenAJumpStartsAndWhenAnEventEnds) {
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    for (const int32_t owner : {7, int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
+        advertise->showAccessIcon(owner, 0, -1);
+        ASSERT_TRUE(states().requestGimmickJump(Vector3(0.0f, 0.0f, 300.0f), 0.0f, 0.0f));
+        EXPECT_EQ(advertise->getAccessOwner(), owner == 7 ? -1 : owner) << owner;
+        states().removeFront();
+        advertise->showAccessIcon(owner, 0, -1);
+        ASSERT_TRUE(states().requestEvent(5, false, 0, true));
+        EXPECT_EQ(advertise->getAccessOwner(), owner) << "kept while the event runs";
+        states().removeFront();
+        EXPECT_EQ(advertise->getAccessOwner(), -1) << owner;
+    }
 }
 
 // Queries another part installed stay in place; taking the brain's back leaves others alone.
