@@ -43,7 +43,19 @@ void FMGimmickObjectEffect::create() {
 
 void FMGimmickObjectEffect::release() { m_effectSet->kill(); }
 
+void FMGimmickObjectEffect::rebuild(int) {
+    release();
+    create();
+}
+
 void FMGimmickObjectEffect::fadeOut() { m_effectSet->stop(); }
+
+void FMGimmickObjectEffect::setVisible(bool visible) {
+    if (!visible)
+        fadeOut();
+    else if (!m_effectSet->isPlaying())
+        create();
+}
 
 void FMGimmickObjectEffect::onDisappear() {
     if (m_effectSet->isPlaying())

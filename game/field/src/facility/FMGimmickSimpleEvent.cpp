@@ -2,6 +2,8 @@
 #include "field/facility/FMGimmickSimpleEvent.h"
 
 #include "field/facility/FMFacilityRequests.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "vxgl/math/Random.h"
 
 std::vector<int32_t> FMGimmickSimpleEvent::candidatesOf(const int32_t* p) {
@@ -16,6 +18,9 @@ void FMGimmickSimpleEvent::execute() {
     const int32_t* p = getParameters();
     if (!isEnabled() || p == nullptr)
         return;
+    // The access prompt goes, whether or not a scene is picked.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideAccessIcon(false);
     const int32_t a = int32_t(uint32_t(p[0]) & 0xFFFFu);
     const int32_t b = int32_t(uint32_t(p[1]) & 0xFFFFu);
     const std::vector<int32_t> candidates = candidatesOf(p);

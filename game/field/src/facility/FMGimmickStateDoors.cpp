@@ -1,6 +1,8 @@
 // The facility gimmicks that ask for a field state.
 #include "field/facility/FMGimmickStateDoors.h"
 
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "field/states/FMStateCore.h"
 #include "field/facility/FMFacilityRequests.h"
 
@@ -21,7 +23,10 @@ void FMGimmickMakingSystem::execute() {
 }
 
 namespace {
+// The access prompt goes before the question of the time part shows.
 void requestTimePart(int32_t kind) {
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideAccessIcon(false);
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestTransitionTimePart(kind);
 }

@@ -5,6 +5,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMPlayer.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
 
@@ -46,9 +47,10 @@ bool FMStateAreamap::render() {
     return true;
 }
 
-// The field's ambient sound goes off here once the field has a sound core; until then the
-// voice channel stopped at the start is all there is to silence.
-void FMStateAreamap::enterSilence() {}
+void FMStateAreamap::enterSilence() {
+    if (FMSoundCore* sound = FMSoundCore::getInstance())
+        sound->setActive(false, false);
+}
 
 int32_t FMStateAreamap::updateSilence(float) {
     m_runner->changeMode(1);

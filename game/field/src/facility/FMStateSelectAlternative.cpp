@@ -82,10 +82,16 @@ bool FMStateSelectAlternative::render() {
 }
 
 void FMStateSelectAlternative::draw() {
-    // The window lies above the field and its notices.
-    if (FMWorld* world = FMWorld::getInstance())
-        world->render();
+    // The window lies above the field and its notices and below the screen layouts and the
+    // contrast: it joins the layouts the world's 2D pass draws this frame.
+    FMWorld* world = FMWorld::getInstance();
+    if (world != nullptr)
+        world->renderHud();
     m_window->draw();
+    if (world != nullptr) {
+        world->render2D();
+        world->renderOverlay();
+    }
 }
 
 void FMStateSelectAlternative::enterOpen() { m_window->open(); }

@@ -7,14 +7,17 @@
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
 #include "data/items/ItemStatusData.h"
+#include "data/screens/LayoutList.h"
 #include "data/text/TextTable.h"
+#include "menu/MenuLayoutSteps.h"
 #include "save/sections/UserDataMission.h"
 #include "screenlayout/PaneBase.h"
 
 // ---- a row ----
 
-FMItemImageLog::LogView::LogView(ambrix::AXLayout* layout)
+FMItemImageLog::LogView::LogView(ambrix::AXLayout* layout, const ambrix::AXLayout* pictures)
     : FMHudElementBase(layout, "itm_slot_off", "Tag_itemget_slot_in", "Tag_itemget_slot_out"), m_layout(layout),
+      m_pictures(pictures != nullptr ? pictures : layout),
       m_namePane(fmhud::findPane(layout, "Txt_itemname0")), m_countPane(fmhud::findPane(layout, "Num_itemstock0")),
       m_iconPane(fmhud::findPane(layout, "Tex_item_icon0")) {
     fmhud::setVisible(layout != nullptr ? layout->getPane(0) : nullptr, true);
@@ -52,8 +55,12 @@ void FMItemImageLog::LogView::setEntry(const FMItemLogRecord& entry, float delay
     TextTable::copyText(item->nameTextId, name);
     ambrix::setPaneText(m_namePane, name.c_str());
     ambrix::setPaneNumber(m_countPane, entry.count, false, false);
-    // Icons come from the item icon sheet, which has no reader yet: the icon pane keeps what it
-    // shows.
+    // The item's picture of the "item_icon" list from the item icon sheet; without one the icon
+    // pane keeps what it shows.
+    const LayoutList* lists = LayoutList::getInstance();
+    if (const char* path = lists != nullptr ? lists->findPath("item_icon", item->imageNumber) : nullptr)
+        if (!menu_steps::setPaneTexture(m_layout, m_iconPane, path))
+            menu_steps::setPaneTexture(m_pictures, m_iconPane, path);
     if (delay > 0.0f) {
         m_pending = true;
         m_timer = delay;
@@ -79,7 +86,7 @@ FMItemImageLog::FMItemImageLog() {
     for (int32_t i = 0; i < kRowCount; ++i) {
         // View 0 is the bottom slot of the column.
         ambrix::AXLayout* row = m_list != nullptr ? m_list->getItemLayout(kRowCount - 1 - i) : nullptr;
-        m_views[size_t(i)] = std::make_unique<LogView>(row);
+        m_views[size_t(i)] = std::make_unique<LogView>(row, m_rowLayout);
     }
     // The entries that were still waiting when the game was saved come back with the column.
     std::vector<int32_t> pairs;

@@ -13,6 +13,7 @@
 #include "event/chara/CharaSpeakers.h"
 #include "field/states/FMStateCore.h"
 #include "field/hud/FMHudElementBase.h"
+#include "menu/MenuLayoutSteps.h"
 #include "menu/mission/MissionInfoPanel.h"
 #include "save/achievement/AchievementBase.h"
 #include "save/achievement/AchievementManager.h"
@@ -101,8 +102,9 @@ void FMMissionNotice::fillMission() {
         if (!missions->hasIcon(m_id, i))
             continue;
         vxgl::scl::CPaneBase* pane = fmhud::findPane(m_layout, noticeName("Tex_msn_icn0_%02d", shown).c_str());
-        // The icon's texture "msn_icn_%02d" comes from the mission menu's sheet, which has no
-        // reader yet: the pane keeps its picture.
+        // The reward's picture from the mission menu's sheet; a picture the layout lacks leaves the
+        // pane as it was.
+        menu_steps::setPaneTexture(m_layout, pane, noticeName("msn_icn_%02d", i).c_str());
         fmhud::setVisible(pane, true);
         ++shown;
     }
@@ -124,9 +126,12 @@ void FMMissionNotice::fillTarget() {
     if (const AchievementBase* condition = goals != nullptr ? goals->getCondition(m_id) : nullptr)
         condition->getValues(progress, goal);
     ambrix::setPaneText(fmhud::findPane(m_layout, "Num_tgt_pt_00"), formatTargetPoints(progress, goal).c_str());
-    // The icon's texture comes from the icon sheet, which has no reader yet; the pane shows only
-    // for a target with an icon.
-    fmhud::setVisible(fmhud::findPane(m_layout, "Tex_tgt_icon_00"), record.m_iconNo >= 0);
+    // The target's picture by the icon file its kind's list names; the pane shows only for a target
+    // with an icon.
+    vxgl::scl::CPaneBase* icon = fmhud::findPane(m_layout, "Tex_tgt_icon_00");
+    if (record.m_iconNo >= 0)
+        menu_steps::setPaneTexture(m_layout, icon, getAchievementIconPath(m_id));
+    fmhud::setVisible(icon, record.m_iconNo >= 0);
     fmhud::setVisible(fmhud::findPane(m_layout, "chek_mark_00"), false);
 }
 

@@ -102,8 +102,10 @@ bool FMGimmickReactCmpPlayerTreasureCollect::update(float dt) {
 }
 
 void FMGimmickReactCmpPlayerItemUse::start() {
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(false);
         advertise->hideAllGimmickInfo();
+    }
     if (FMICharacter* player = m_stream->getPlayer()) {
         player->setBrainMode(BRAIN_MODE_EVENT, false);
         player->setMotion(0, -1, 0.3f, false, false);

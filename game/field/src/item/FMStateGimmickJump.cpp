@@ -48,8 +48,10 @@ void FMStateGimmickJump::initialize() {
         m_player->setMotion(0, -1, 0.9f, true, true);
         m_player->setBrainMode(BRAIN_MODE_EVENT, false);
     }
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(false);
         advertise->hideAllGimmickInfo();
+    }
     if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
         characters->setEnemiesWaiting(true);
     // The launch: constant gravity brings the arc to the target's height after the duration.

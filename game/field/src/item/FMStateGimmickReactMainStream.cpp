@@ -96,8 +96,10 @@ void FMStateGimmickReactMainStream::initialize() {
         }
     if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
         characters->setEnemiesWaiting(true);
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(true);
         advertise->hideAllGimmickInfo();
+    }
     setStateId(kStateId);
     m_gimmick = findStreamGimmick(m_gimmickIndex);
     for (auto& component : m_components)

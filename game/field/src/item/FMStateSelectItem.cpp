@@ -79,8 +79,10 @@ void FMStateSelectItem::initialize() {
     m_choice->setEnabled(false);
     filterCandidates(m_candidates, m_request.categoryFilter);
     m_runner->changeMode(m_candidates.empty() ? MODE_MESSAGE : MODE_ITEMS);
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(true);
         advertise->hideAllGimmickInfo();
+    }
 }
 
 bool FMStateSelectItem::update(float dt) {

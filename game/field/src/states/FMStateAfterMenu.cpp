@@ -3,6 +3,7 @@
 
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMPlayer.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/world/FMWorld.h"
 
 namespace {
@@ -23,11 +24,13 @@ void FMStateAfterMenu::initialize() {
     m_runner->changeMode(0);
     if (auto* player = dynamic_cast<FMPlayer*>(FMGlobal::getPlayer()))
         player->stopAndSetMotion(0, -1, kAfterMenuBlend, true, true);
-    // The music comes back through free movement's music step; the field has no ambience switch
-    // yet, so the ambience needs nothing here.
+    // The music comes back through free movement's music step, the ambience the menu silenced at
+    // once.
     if (FMWorld* world = FMWorld::getInstance())
         if (const auto& updateBgm = world->getFreeMovementHooks().updateBgm)
             updateBgm();
+    if (FMSoundCore* sound = FMSoundCore::getInstance())
+        sound->setActive(true, false);
 }
 
 bool FMStateAfterMenu::update(float dt) {

@@ -37,8 +37,11 @@ FMStateEvent::~FMStateEvent() {
         stage->restoreAperture();
     finalize();
     m_runner.reset();
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    // The access prompt and the notice panes go; the next selection shows what is near again.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(true);
         advertise->hideAllGimmickInfo();
+    }
     if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
         gimmicks->setEffectGimmicksActive(true);
         gimmicks->refreshAfterEvent();

@@ -92,6 +92,9 @@ void FMStateMenuMain::repairAfterMenu() {
         setCharaListActive(1, false, false, -1);
         characters->createNpcsForMap(map, 0);
     }
+    // The person whose access icon may have shown is gone with the old NPCs.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideNearAccessIcon();
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     if (ambrix::AXNowLoading* icon = framework != nullptr ? framework->getNowLoading() : nullptr)
         icon->setVisible(true, true);

@@ -84,6 +84,7 @@
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickPlayer.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/sections/UserDataFMapEffect.h"
 #include "save/sections/UserDataEvent.h"
@@ -367,6 +368,8 @@ void FMWorld::initialize() {
     m_fieldCamera->create();
     m_cameraHelper->initialize();
     registerJobs();
+    // The gimmicks read the player's brain: in the air or swinging the wand, nothing is used.
+    FMGimmickPlayer::installBrainQueries();
     m_stage->applyGlowSettings();
     // The application's calendar HUD, when it has one: shown from the world's start, with the
     // hand set to today at once rather than turning from whatever date it showed before.
@@ -386,6 +389,7 @@ void FMWorld::finalize() {
     // A line the field's own voice channel still speaks ends with the world's parts.
     SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
+    FMGimmickPlayer::removeBrainQueries();
     m_calendar = nullptr;
     m_tweet->clear();
     m_itemLog->clear();

@@ -111,6 +111,30 @@ TEST_F(FMGimmickObjectEffectTest, ADisappearingGimmickLetsItsEffectsRunOutARelea
     EXPECT_FALSE(alive(third[0]) || alive(third[1])) << "the object's end kills its effects";
 }
 
+// A gimmick switched inactive (far from the camera, or while an event shows) lets its effects run
+// out; switched active again it plays its group anew, once.
+TEST_F(FMGimmickObjectEffectTest, HiddenTheEffectsRunOutShownTheyPlayAgainAndARebuildReplacesThem) {
+    FMGimmickBase& gimmick = makeEffectGimmick(0);
+    FMGimmickObjectEffect object(gimmick, 0.0f);
+    object.create();
+    const FMVisualEffectSet& set = object.getEffectSet();
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    const int32_t shown = set.getEffectHandle(0);
+    object.setVisible(true);
+    EXPECT_EQ(set.getEffectHandle(0), shown) << "still playing: nothing starts over";
+    object.setVisible(false);
+    EXPECT_FALSE(set.isPlaying());
+    EXPECT_TRUE(alive(shown)) << "stopped, not killed";
+    object.setVisible(true);
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    const int32_t again = set.getEffectHandle(0);
+    EXPECT_NE(again, shown);
+    object.rebuild(0);
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    EXPECT_FALSE(alive(again)) << "a rebuild kills what played";
+    EXPECT_NE(set.getEffectHandle(0), again);
+}
+
 TEST_F(FMGimmickObjectEffectTest, MapEffectsTakeTheAlternateFormFromTheirFirstParameter) {
     struct Case {
         int32_t type, parameter, effect;

@@ -5,6 +5,7 @@
 
 #include "HudLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
+#include "screenlayout/TextureStage.h"
 #include "MenuDataTables.h"
 #include "data/story/MissionXml.h"
 #include "event/chara/CharaDataTable.h"
@@ -33,7 +34,8 @@ protected:
                             {"Tag_mission_slot_clear_in", 6},
                             {"Tag_mission_slot_clear_out", 6},
                             {"Tag_mission_target_in", 6},
-                            {"Tag_mission_target_out", 6}});
+                            {"Tag_mission_target_out", 6}},
+                           0, {"msn_icn_00", "msn_icn_01", "msn_icn_02", "msn_icn_03"});
         // Mission 12 of a short table: 30 points, icons 1 and 3.
         std::vector<MissionTableRow> rows(13);
         rows[12].points = 30;
@@ -98,6 +100,12 @@ TEST_F(FMMissionNoticeTest, OnlyACardOfAClearedMissionShowsTheClearMark) {
     EXPECT_TRUE(paneOf(issued, "Tex_msn_icn0_01")->isVisible()) << "two reward icons fill the first two panes";
     EXPECT_FALSE(paneOf(issued, "Tex_msn_icn0_02")->isVisible());
     EXPECT_FALSE(paneOf(issued, "Tex_msn_icn0_03")->isVisible());
+    // The panes show the pictures of rewards 1 and 3.
+    for (const auto& [pane, picture] : {std::pair{"Tex_msn_icn0_00", "msn_icn_01"}, {"Tex_msn_icn0_01", "msn_icn_03"}}) {
+        const vxgl::scl::S_TEXTURE_STAGE* stage = paneOf(issued, pane)->getTextureStage(0, 0);
+        ASSERT_TRUE(stage != nullptr && stage->property != nullptr) << pane;
+        EXPECT_EQ(stage->property->getTextureHandle(), issued->getLayout()->findTexture(picture)) << pane;
+    }
     for (int i = 0; i < 20; ++i)
         list->update(kFrame);
     EXPECT_EQ(issued->getState(), FMMissionNotice::kLeaving);

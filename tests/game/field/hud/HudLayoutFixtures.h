@@ -21,7 +21,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A root of a given height sits at its top-left corner, as the list views that show it ask.
 inline void addLayout(const char* name, std::initializer_list<std::pair<const char*, uint8_t>> panes,
-                      std::initializer_list<std::pair<const char*, uint16_t>> animations, int16_t rootHeight = 0) {
+                      std::initializer_list<std::pair<const char*, uint16_t>> animations, int16_t rootHeight = 0,
+                      std::initializer_list<const char*> textures = {}) {
     layoutfile::LayoutDescription d;
     d.panes.push_back({std::string("Root_") + name, 0, false, int16_t(rootHeight != 0 ? 400 : 0), rootHeight,
                        uint8_t(rootHeight != 0 ? 0 : 0x11)});
@@ -29,6 +30,8 @@ inline void addLayout(const char* name, std::initializer_list<std::pair<const ch
         d.panes.push_back({pane, kind, false});
     for (const auto& [animation, frames] : animations)
         d.animationTags.push_back({animation, 0, frames, {}});
+    for (const char* texture : textures)
+        d.textures.push_back(texture);
     layoutfile::cacheLayoutDescription(name, d);
 }
 

@@ -4,7 +4,16 @@
 
 #include "core/savescreen/SaveMessageBalloon.h"
 #include "field/brain/FMBrainBase.h"
+#include "field/brain/FMBrainUser.h"
+#include "field/facility/FMGimmickMessage.h"
+#include "field/facility/FMGimmickSimpleEvent.h"
+#include "field/facility/FMGimmickStateDoors.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/states/FMStateTransitionTimePart.h"
+#include "field/gimmick/FMGimmickPlayer.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/item/FMStateGimmickBarrels.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/states/FMStateAfterMenu.h"
 #include "field/world/FMWorld.h"
 #include "field/item/FMStateGimmickContainer.h"
@@ -113,17 +122,110 @@ TEST_F(FieldGimmickActionTest, TheContainerStateEndsOnceNoMenuIsLeftOnTheMainLay
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
 }
 
-TEST_F(FieldGimmickActionTest, TheReturnsAfterAContainerAndAShopChooseTheMusicAgainAndEndAfterOneFrame) {
+TEST_F(FieldGimmickActionTest, TheReturnsAfterAContainerAndAShopBringBackMusicAndAmbienceAndEndAfterOneFrame) {
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
     for (const bool shop : {false, true}) {
         int musicChoices = 0;
         FMWorld::getInstance()->getFreeMovementHooks().updateBgm = [&musicChoices] { ++musicChoices; };
+        sound->setActive(false, false);  // as the menu left it
         ASSERT_TRUE(shop ? states().requestShopAutoRep() : states().requestThrowContainer());
         EXPECT_EQ(states().getCurrentStateId(), FMStateAfterMenu::kStateId) << shop;
         EXPECT_EQ(musicChoices, 1) << "chosen as the state starts";
+        EXPECT_TRUE(sound->isActive()) << "the ambience is back as the state starts";
         frames(1);
         EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << shop;
         FMWorld::getInstance()->getFreeMovementHooks().updateBgm = nullptr;
     }
+}
+
+// While the field runs, a gimmick sees the player through its brain: a sign the player stands at
+// cannot be used during a wand swing or while the brain holds the input, and can again after.
+TEST_F(FieldGimmickActionTest, TheGimmicksSeeThePlayersBrainWhileTheFieldRuns) {
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &FMGimmickPlayer::brainQueries());
+    auto* record = new FMGimmickProperty();
+    record->gimmickTypeTag = 5;  // a sign, used with a button
+    record->position = player()->getPosition() * 0.01f;
+    FMGimmickMessage sign(0, 0, record);
+    sign.initialize();
+    // The map's fade-in ends first.
+    for (int i = 0; i < 120 && FMWorld::getInstance()->isContrastBusy(); ++i)
+        frames(1);
+    ASSERT_TRUE(sign.canAccess()) << "standing idle";
+
+    FMBrainUser swinging(player(), FMBrainUser::kModeAwakened, 0, 1);
+    player()->setBrain(&swinging);
+    EXPECT_FALSE(sign.canAccess()) << "during the wand action";
+    EXPECT_TRUE(FMGimmickPlayer::queries().isUserBrain(*player()));
+    player()->setBrainMode(BRAIN_MODE_USER, true);
+    ASSERT_TRUE(sign.canAccess());
+    player()->getBrain()->setHold(true);
+    EXPECT_FALSE(sign.canAccess()) << "the brain holds the input";
+    player()->getBrain()->setHold(false);
+    sign.finalize();
+}
+
+// Using the bed, the school gate or a simple-event spot takes the access prompt away (a prompt a
+// person near the player holds stays); the bed's question follows.
+TEST_F(FieldGimmickActionTest, TheBedTheGateAndASceneSpotTakeTheAccessPromptAway) {
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    const auto record = [](int32_t type) {
+        auto* r = new FMGimmickProperty();
+        r->gimmickTypeTag = type;
+        return r;
+    };
+    FMGimmickBed bed(3, 0, record(19));
+    FMGimmickLeaveSchool gate(4, 0, record(18));
+    FMGimmickSimpleEvent spot(5, 0, record(37));  // no scene among its values
+    for (FMGimmickBase* gimmick : {static_cast<FMGimmickBase*>(&bed), static_cast<FMGimmickBase*>(&gate),
+                                   static_cast<FMGimmickBase*>(&spot)}) {
+        for (const int32_t owner : {gimmick->getIndex(), int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
+            advertise->showAccessIcon(owner, 0, -1);
+            ASSERT_EQ(advertise->getAccessOwner(), owner);
+            gimmick->execute();
+            EXPECT_EQ(advertise->getAccessOwner(), owner == FMAdvertiseCore::kAccessOwnerNearPerson ? owner : -1)
+                << gimmick->getTypeId() << " " << owner;
+            advertise->hideAccessIcon(true);
+            while (states().getCurrentStateId() != FM_STATE_NORMAL && states().getStateCount() > 1)
+                states().removeFront();
+        }
+    }
+}
+
+// A jump takes a gimmick's access prompt away (one a person near the player holds stays); the end
+// of an event takes any prompt away, that of a person too.
+TEST_F(FieldGimmickActionTest, TheAccessPromptGoesWhenAJumpStartsAndWhenAnEventEnds) {
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    for (const int32_t owner : {7, int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
+        advertise->showAccessIcon(owner, 0, -1);
+        ASSERT_TRUE(states().requestGimmickJump(Vector3(0.0f, 0.0f, 300.0f), 0.0f, 0.0f));
+        EXPECT_EQ(advertise->getAccessOwner(), owner == 7 ? -1 : owner) << owner;
+        states().removeFront();
+        advertise->showAccessIcon(owner, 0, -1);
+        ASSERT_TRUE(states().requestEvent(5, false, 0, true));
+        EXPECT_EQ(advertise->getAccessOwner(), owner) << "kept while the event runs";
+        states().removeFront();
+        EXPECT_EQ(advertise->getAccessOwner(), -1) << owner;
+    }
+}
+
+// Queries another part installed stay in place; taking the brain's back leaves others alone.
+TEST(FieldGimmickPlayerTest, TheBrainQueriesGoInOnlyOverTheDefaultsAndComeOutOnlyThemselves) {
+    const FMGimmickPlayerQueries* before = &FMGimmickPlayer::queries();
+    FMGimmickPlayerQueries own;
+    FMGimmickPlayer::setQueries(&own);
+    FMGimmickPlayer::installBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &own);
+    FMGimmickPlayer::setQueries(nullptr);
+    FMGimmickPlayer::installBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &FMGimmickPlayer::brainQueries());
+    FMGimmickPlayer::setQueries(&own);
+    FMGimmickPlayer::removeBrainQueries();
+    EXPECT_EQ(&FMGimmickPlayer::queries(), &own) << "only its own are taken back";
+    FMGimmickPlayer::setQueries(nullptr);
+    EXPECT_EQ(&FMGimmickPlayer::queries(), before);
 }
 
 } // namespace

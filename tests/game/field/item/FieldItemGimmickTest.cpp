@@ -25,6 +25,7 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/item/FieldItemGimmicks.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "field/states/FMStateChangeFieldMap.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataFMap.h"
@@ -125,9 +126,12 @@ TEST_F(FieldItemGimmickTest, AnOpenedBoxGivesItsMergedDrawsStaysEmptyAndKeepsIts
         FMGimmickBase* box = place(kTypeBox, {0, kBoxGroup, c.draws, c.respawnAfter});
         ASSERT_NE(dynamic_cast<FMGimmickItemBox*>(box), nullptr);
         const int32_t respawnBefore = box->getRespawnDay();
+        // Even a prompt a person near the player holds goes while the box opens.
+        FMGlobal::getAdvertiseCore()->showAccessIcon(FMAdvertiseCore::kAccessOwnerNearPerson, 0, -1);
         ASSERT_TRUE(states().requestGimmickExec(box->getIndex()));
         frames(2);
         ASSERT_EQ(states().getCurrentStateId(), FMStateGimmickReactMainStream::kStateId);
+        EXPECT_EQ(FMGlobal::getAdvertiseCore()->getAccessOwner(), -1) << "no access prompt while the box opens";
         const auto* stream = static_cast<FMStateGimmickReactMainStream*>(states().getFrontState());
         ASSERT_EQ(stream->getItemsToGive().size(), 1u) << "repeated draws raise one entry";
         EXPECT_EQ(stream->getItemsToGive()[0].count, c.expectedCount);

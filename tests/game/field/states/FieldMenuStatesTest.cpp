@@ -2,14 +2,19 @@
 // point) against modes the test builds, and the time-part transition of the school gate and the
 // bed on a running field.
 #include "../FieldStateFixture.h"
+#include "../../ui/UiLayoutFixtures.h"
 
 #include <cstring>
 
+#include "ambrix/layout/AXLayout.h"
 #include "core/gamemode/GameModeCreateData.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "event/Contrast.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
+#include "ui/widgets/CommonDialogWindow.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/states/FMStateMenuOpen.h"
 #include "field/states/FMStateTransitionTimePart.h"
@@ -18,6 +23,7 @@
 #include "menu/mainmenu/MainMenuStateManager.h"
 #include "save/sections/UserDataGlobal.h"
 #include "save/sections/UserDataDate.h"
+#include "save/party/UserDataParty.h"
 #include "data/battle/PartyData.h"
 
 namespace {
@@ -106,6 +112,36 @@ TEST_F(FieldMenuStatesTest, CompanionsDifferOnlyWhenANewOneJoined) {
             << c.after[0] << c.after[1] << c.after[2];
 }
 
+// Off the school-life maps a new companion rebuilds the NPCs: the access icon a person near the
+// player held goes with them; the same companions in another order keep it.
+TEST_F(FieldMenuStatesTest, ANewCompanionOffTheSchoolMapsDropsThePersonsAccessIcon) {
+    registerGameModeCreator(GAME_MODE_TYPE_MENU, &createRecordedMode);
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    UserDataParty::joinSquad(0);
+    UserDataParty::joinSquad(1);
+    ASSERT_TRUE(UserDataParty::isInSquad(0) && UserDataParty::isInSquad(1));
+    ASSERT_FALSE(UserDataParty::isInSquad(2));
+    for (const bool joinNew : {false, true}) {
+        advertise->showAccessIcon(FMAdvertiseCore::kAccessOwnerNearPerson, 0, -1);
+        ASSERT_EQ(advertise->getAccessOwner(), FMAdvertiseCore::kAccessOwnerNearPerson);
+        ASSERT_TRUE(states().requestMenuMain(0));
+        states().update(kFrame);
+        ASSERT_NE(manager->findMode(GAME_MODE_TYPE_MENU, 0), nullptr);
+        if (joinNew)
+            ASSERT_TRUE(UserDataParty::joinSquad(2));
+        else
+            UserDataParty::swapSquadPlacesRaw(0, 1);
+        closeModes();
+        states().update(kFrame);
+        EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+        EXPECT_EQ(advertise->getAccessOwner(), joinNew ? -1 : FMAdvertiseCore::kAccessOwnerNearPerson) << joinNew;
+    }
+    UserDataParty::leaveSquad(2);
+    // The rebuild made the party's event characters, which the registry keeps.
+    clearCharaList(kCharaListParty);
+}
+
 TEST_F(FieldMenuStatesTest, TheSavePointSwitchesTheAmbienceOffWhileItsMenuIsOpen) {
     registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD, &createRecordedMode);
     FMSoundCore* sound = FMSoundCore::getInstance();
@@ -117,6 +153,41 @@ TEST_F(FieldMenuStatesTest, TheSavePointSwitchesTheAmbienceOffWhileItsMenuIsOpen
     for (int i = 0; i < 3; ++i)
         states().update(kFrame);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+TEST_F(FieldMenuStatesTest, TheAreaMapSilencesTheAmbienceAndEndsOnItsSecondUpdate) {
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
+    sound->setActive(true, true);
+    ASSERT_TRUE(states().requestAreamap());
+    states().update(kFrame);
+    EXPECT_FALSE(sound->isActive());
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_AREAMAP);
+    states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+// The question's window is drawn with the field's screen layouts of the same frame, not left
+// waiting for the next frame's.
+TEST_F(FieldMenuStatesTest, TheQuestionsWindowIsDrawnInTheFrameItIsShown) {
+    uitest::addDialogLayout();
+    ambrix::AXLayoutSystem::getInstance()->initialize(nullptr, "", nullptr, nullptr);
+    bool answer = false;
+    ASSERT_TRUE(states().requestSelectAlternative(&answer, 3, -1, -1, false, false));
+    auto* question = dynamic_cast<FMStateSelectAlternative*>(states().getFrontState());
+    ASSERT_NE(question, nullptr);
+    ambrix::AXLayout* window = question->getWindow().getLayout();
+    ASSERT_NE(window, nullptr);
+    ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance();
+    ASSERT_NE(layouts, nullptr);
+    states().update(kFrame);
+    for (int frame = 0; frame < 3; ++frame) {
+        const uint32_t drawn = window->getDrawCount();
+        states().render();
+        EXPECT_EQ(window->getDrawCount(), drawn + 1) << frame;
+        EXPECT_EQ(layouts->getDrawListSize(0), 0u) << "nothing waits for the next frame";
+        states().update(kFrame);
+    }
 }
 
 // The real menu on a page other than the top menu: its background opens and closes again, the

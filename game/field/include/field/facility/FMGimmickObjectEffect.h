@@ -1,7 +1,8 @@
 // A gimmick's effect object: the visual effect group the gimmick's record names, played as a set at
 // the gimmick's place, turned by the gimmick's rotation and the record's object rotation and
 // scaled by the record's object scale. A map effect gimmick with a positive first parameter
-// plays its effect in the alternate form.
+// plays its effect in the alternate form. Hidden, the effects are let run out; shown again, the
+// group plays anew unless it still plays.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,9 @@ public:
 
     void create() override;
     void release() override;
+    void rebuild(int variant) override;
     void fadeOut() override;
+    void setVisible(bool visible) override;
     void setRotationY(float radians) override;
     void setObjectRotation(const Vector3& radians) override;
     void setPosition(const Vector3& position) override;

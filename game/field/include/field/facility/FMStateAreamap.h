@@ -1,5 +1,5 @@
-// The area-map state: stops the player, holds the enemies, silences the voice channel and ends on
-// its second update.
+// The area-map state: stops the player, holds the enemies, silences the voice channel and the
+// field's ambient sound and ends on its second update.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,8 @@
 // What gimmicks, their behaviours and the gimmick manager read of the player character and its
 // brain, gathered in one place: the player's position and access radius come from the published
 // player; what only the movement brain knows (in the air, its sub-state, the wand swing, its act
-// and jump flags) comes from the brain queries it installs. Without installed queries the player
-// stands on the ground, idle, free to act, and never swings the wand.
+// and jump flags) comes from the brain queries the field world installs. Without installed
+// queries the player stands on the ground, idle, free to act, and never swings the wand.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,12 @@ inline constexpr float kWandHitEnd = 1.1f;
 // Installs the brain's queries (not owned); null goes back to the defaults.
 void setQueries(const FMGimmickPlayerQueries* queries);
 const FMGimmickPlayerQueries& queries();
+// The queries that read the player's own brain (in the air, the wand action, the brain's state,
+// its input hold and act and jump flags) and its strike reach. The field world installs them
+// while it runs, unless other queries are in place, and takes back only its own.
+const FMGimmickPlayerQueries& brainQueries();
+void installBrainQueries();
+void removeBrainQueries();
 
 // The published player, or null.
 FMICharacter* get();

@@ -28,7 +28,8 @@ public:
     // One row: the item's icon, name and count.
     class LogView : public FMHudElementBase {
     public:
-        explicit LogView(ambrix::AXLayout* layout);
+        // pictures: the row layout whose sheet holds the item icons (null: the row's own).
+        explicit LogView(ambrix::AXLayout* layout, const ambrix::AXLayout* pictures = nullptr);
         void update(float dt) override;
         void in() override;
         // Fills the row; an item without a status record leaves it idle. With a delay the row
@@ -41,6 +42,7 @@ public:
 
     private:
         ambrix::AXLayout* m_layout;
+        const ambrix::AXLayout* m_pictures;
         vxgl::scl::CPaneBase* m_namePane = nullptr;
         vxgl::scl::CPaneBase* m_countPane = nullptr;
         vxgl::scl::CPaneBase* m_iconPane = nullptr;
