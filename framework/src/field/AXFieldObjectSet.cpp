@@ -196,9 +196,6 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
                 }
                 if (object->isFadeTarget())
                     object->computeFadeBounds();
-                // Placed objects are the map's: they draw in the map's opaque, additive and
-                // subtractive groups, not the characters'.
-                object->assignDrawGroups();
             }
             adoptObject(std::move(object), kind.name);
         }
