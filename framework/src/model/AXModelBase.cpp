@@ -533,7 +533,7 @@ int32_t assignedGroup(int32_t kind) {
     return kind >= 3 && kind <= 5 ? kind : drawGroupFromBlendKind(kind);
 }
 
-}  // namespace
+} // namespace
 
 void AXModelBase::assignDrawGroups() {
     setDrawKind(assignedGroup(m_drawKind));
