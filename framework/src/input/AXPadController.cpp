@@ -344,20 +344,17 @@ bool AXPadController::moveCursor(int32_t dx, int32_t dy, bool wrap) {
             found = true;
         } else if (dy != 0 && hasOption(kOptionNearestInRow)) {
             int32_t best = 0;
+            // A row with no enabled cell is stepped over: the next round goes on from the
+            // landed cell, in the same column.
             if (scanRow(row, column, m_column, &best)) {
                 column = best;
                 found = true;
-            } else {
-                // Past the row's end: only a wrapping move goes on, from the row's first (or last) column.
-                column = hasOption(kOptionScanLeftwards) ? -1 : m_columns;
             }
         } else if (dx != 0 && hasOption(kOptionNearestInColumn)) {
             int32_t best = 0;
             if (scanColumn(column, row, m_row, &best)) {
                 row = best;
                 found = true;
-            } else {
-                row = m_rows;
             }
         }
     }

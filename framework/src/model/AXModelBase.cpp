@@ -524,10 +524,21 @@ void AXModelBase::setDrawKind(int32_t kind) {
         m_modelObjects[0]->drawGroup = kind;
 }
 
+namespace {
+
+// A kind that is already one of the map groups (3 to 5) stays: a model that loads again after
+// its groups were assigned re-applies them, and an additive or subtractive model must not fall
+// into the opaque group on that second pass.
+int32_t assignedGroup(int32_t kind) {
+    return kind >= 3 && kind <= 5 ? kind : drawGroupFromBlendKind(kind);
+}
+
+} // namespace
+
 void AXModelBase::assignDrawGroups() {
-    setDrawKind(drawGroupFromBlendKind(m_drawKind));
+    setDrawKind(assignedGroup(m_drawKind));
     for (SubModelEntry& entry : m_subModels) {
-        entry.drawKind = drawGroupFromBlendKind(entry.drawKind);
+        entry.drawKind = assignedGroup(entry.drawKind);
         if (entry.object != nullptr)
             entry.object->drawGroup = entry.drawKind;
     }

@@ -169,6 +169,30 @@ TEST_F(PadControllerTest, NearestCellInRowOnVerticalMoves) {
     EXPECT_EQ(grid.getRow(), 1);
 }
 
+// A landed row (or column) with no enabled cell is stepped over in the same column (row), with
+// or without wrap: the search does not jump to the grid's edge.
+TEST_F(PadControllerTest, NearestCellSearchStepsOverAnEmptyRowOrColumn) {
+    for (const bool wrap : {false, true}) {
+        AXPadController grid(3, 3, nullptr);
+        grid.setOption(AXPadController::kOptionNearestInRow, true);
+        for (int c = 0; c < 3; ++c)
+            grid.disableCell(c, 1);
+        grid.setPosition(1, 0);
+        EXPECT_TRUE(grid.moveCursor(0, 1, wrap)) << wrap;
+        EXPECT_EQ(grid.getColumn(), 1) << wrap;
+        EXPECT_EQ(grid.getRow(), 2) << wrap;
+
+        AXPadController columns(3, 3, nullptr);
+        columns.setOption(AXPadController::kOptionNearestInColumn, true);
+        for (int r = 0; r < 3; ++r)
+            columns.disableCell(1, r);
+        columns.setPosition(0, 1);
+        EXPECT_TRUE(columns.moveCursor(1, 0, wrap)) << wrap;
+        EXPECT_EQ(columns.getColumn(), 2) << wrap;
+        EXPECT_EQ(columns.getRow(), 1) << wrap;
+    }
+}
+
 // The wrap options against the caller's wrap flag: option 18 overrides both wrap options.
 TEST_F(PadControllerTest, HorizontalWrapComesFromTheOptionsUnlessNeverWrapIsSet) {
     const struct {

@@ -340,6 +340,17 @@ TEST_F(ModelBaseTest, NameFlagsOfTheFirstModelSetTheDrawGroupOnceAssigned) {
     model.assignDrawGroups();
     EXPECT_EQ(model.m_drawKind, 4);
     EXPECT_EQ(model.m_modelObjects[0]->drawGroup, 4);
+
+    // Loaded again, the model re-applies its groups: the additive model stays in the additive
+    // group (taking 4 for a blend kind would put it in the opaque group 3).
+    model.releaseResources();
+    model.m_request.model[0] = cacheEntry("glow_xScAdd.g1m", makeModel());
+    ASSERT_TRUE(model.load(nullptr));
+    EXPECT_EQ(model.m_drawKind, 4);
+    ASSERT_NE(model.m_modelObjects[0], nullptr);
+    EXPECT_EQ(model.m_modelObjects[0]->drawGroup, 4);
+    model.assignDrawGroups();
+    EXPECT_EQ(model.m_drawKind, 4) << "assigning twice keeps the group";
 }
 
 // ---- material parameters ----
