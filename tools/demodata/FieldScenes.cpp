@@ -200,9 +200,9 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
     return texfile::makeRgbaTexture(rgba, kSize, kSize, true);
 }
 
-// The placed objects' shared texture set: the lantern's dark weathered iron and the tower's pale
-// stone, each a grained colour (the map material reads its texture across the object's ground
-// plan, so the blotches fall on its sides as streaks).
+// The placed objects' shared texture set (section 2 of the main container, the texture every model
+// of the map indexes): the lantern's weathered iron and the tower's pale stone, each a grained
+// colour.
 std::vector<uint8_t> demoObjectTextures() {
     static constexpr uint8_t kIron[3] = {112, 106, 98};
     static constexpr uint8_t kStone[3] = {176, 166, 148};
