@@ -1,7 +1,8 @@
 // The character database of the demo set: rows for the player, the party, the classmates and the
-// school NPCs (character ids 0 to 247), one base model and motion set each, the base motions and
-// a few emissive groups. Every base shares character 0's model set (DemoModels.cpp), so each
-// character the game shows has a body to draw; the other tables are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
+// school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
+// every base id with one model and motion set each, the base motions and a few emissive groups.
+// Every base but the stand's shares character 0's model set (DemoModels.cpp), so each character
+// and each costume the game shows has a body to draw; the other tables are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
 
@@ -15,9 +16,10 @@ namespace demodata {
 
 namespace {
 
-constexpr int kCharaRows = 248; // up to the last school NPC
 constexpr int kMotionSets = 43;
 constexpr const char* kBasePrefix = "CHARA_BASE_";
+constexpr const char* kStandChara = "CHARA_DRESSROOM_STAND";
+constexpr const char* kStandBase = "CHARA_BASE_DRESSROOM_STAND";
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -56,14 +58,23 @@ private:
 
 void writeCharaTables(DemoDataSet& set) {
     charatables::CharaTableSet tables;
-    for (int id = 0; id < kCharaRows; ++id) {
-        // The monsters are the beast of the battle models on their own motion set; everybody else
-        // is the demo figure.
+    // The rows are by position: character row n is character id n, base row n base id n.
+    const int standChara = findTag(TagGroup::Chara, kStandChara);
+    const int standBase = findTag(TagGroup::CharaBase, kStandBase);
+    if (standChara < 0 || standBase < 0) {
+        set.fail("the dressing room's stand has no character or base tag");
+        return;
+    }
+    for (int id = 0; id <= standChara; ++id) {
+        // The monsters are the beast of the battle models on their own motion set; the stand is
+        // the stand; everybody else is the demo figure (the character whose id is the stand's base
+        // id too: its own base is the stand's).
         const bool monster = isDemoMonsterChara(id);
+        const int base = id == standChara ? standBase : id == standBase ? 0 : id;
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
-        tables.chara("", baseTagOf(id))
+        tables.chara("", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("bbScale", "1")
@@ -75,14 +86,22 @@ void writeCharaTables(DemoDataSet& set) {
             .set("Head", monster ? "0.9" : "0.95")
             .set("CamH", monster ? "122" : "170")
             .set("CamR", monster ? "100" : "40");
-        tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", id), monster ? "chara100" : "chara000")
+    }
+    for (int base = 0; base < kCharaBaseTagCount; ++base) {
+        if (base == standBase) {
+            // Still under the character on it: no motion set.
+            tables.base(kDemoStandFolder, numbered("chara%03d", base), kDemoStandModel);
+            continue;
+        }
+        const bool monster = isDemoMonsterChara(base);
+        tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000")
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
             // A field character takes slopes up to 45 degrees and slides along walls and other
             // characters it meets at up to that angle; 0 would stop it at any touch.
             .set("FMslp", "45")
             .set("motset0",
-                 getTagName(TagGroup::CharaMotionSet, monster ? kMonsterMotionSet : id % kMotionSets, ""));
+                 getTagName(TagGroup::CharaMotionSet, monster ? kMonsterMotionSet : base % kMotionSets, ""));
     }
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
         tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet), 1.0f, 1.0f);

@@ -23,6 +23,8 @@ constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 
 // Position, normal, texture coordinate, blend indices and weights.
 constexpr uint32_t kBlockStride = 40;
 constexpr uint32_t kTriangleList = 4;
+constexpr const char* kMaterialColourParameter = "cvColor";
+constexpr uint16_t kParameterFloat4 = 4;
 
 
 // Field units (centimetres), the object's foot at the origin.
@@ -40,13 +42,23 @@ const std::vector<DemoBlock> kTowerBlocks = {
     {{-90.0f, 1040.0f, -90.0f}, {90.0f, 1120.0f, 90.0f}},    // lantern room
     {{-130.0f, 1120.0f, -130.0f}, {130.0f, 1200.0f, 130.0f}}, // roof
 };
+// The dressing room's stand, its top at the origin where the character's feet go: a wide top slab
+// on a narrower plinth and a foot.
+const std::vector<DemoBlock> kStandBlocks = {
+    {{-55.0f, -10.0f, -55.0f}, {55.0f, 0.0f, 55.0f}},   // top slab
+    {{-45.0f, -60.0f, -45.0f}, {45.0f, -10.0f, 45.0f}}, // plinth
+    {{-60.0f, -70.0f, -60.0f}, {60.0f, -60.0f, 60.0f}}, // foot
+};
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
 
 
-std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks) {
+// A block model drawn with the shader row; texture is its material's stage texture in the map's
+// shared texture set (-1: none). Its one parameter set carries the material colour, white, which
+// the model's colour operation writes (a model without it leaves the shader's colour unset).
+std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char* shader, int texture) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
     skeleton.first = {0, 1, 2};
@@ -74,10 +86,22 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks) {
     submesh.words[0] = 1;
     submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
     geometry.submeshes = {submesh};
-    geometry.materials = {modelfile::Material{}};
+    modelfile::Material material;
+    if (texture >= 0)
+        // Texture index, coordinate set 0, usage 1 (the stage texture).
+        material.textures.push_back({uint8_t(texture), uint8_t(texture >> 8), 0, 0, 1, 0});
+    geometry.materials = {material};
+    modelfile::Parameter colour;
+    colour.name = kMaterialColourParameter;
+    colour.type = kParameterFloat4;
+    modelfile::Bytes white;
+    for (int c = 0; c < 4; ++c)
+        white.f32(1.0f);
+    colour.value = white.data();
+    geometry.parameterSets = {{colour}};
     modelfile::MeshEntry mesh;
     // Named after the shader-table row it draws with.
-    mesh.name = kMapObjectShader;
+    mesh.name = shader;
     mesh.submeshes = {0};
     modelfile::MeshGroup group;
     group.lists[0] = {mesh};
@@ -97,11 +121,16 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks) {
 } // namespace fieldobjects
 
 std::vector<uint8_t> demoLanternModel() {
-    return fieldobjects::blockModel(fieldobjects::kLanternBlocks);
+    return fieldobjects::blockModel(fieldobjects::kLanternBlocks, kMapObjectShader, kLanternTexture);
 }
 
 std::vector<uint8_t> demoTowerModel() {
-    return fieldobjects::blockModel(fieldobjects::kTowerBlocks);
+    return fieldobjects::blockModel(fieldobjects::kTowerBlocks, kMapObjectShader, kTowerTexture);
+}
+
+std::vector<uint8_t> demoStandModel() {
+    // Lit as the character on it is.
+    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, -1);
 }
 
 } // namespace demodata

@@ -396,6 +396,9 @@ void writeDemoModels(DemoDataSet& set) {
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
         set.fail("the demo character's face sequence could not be built");
+    const std::string stand = std::string("Data/x64/") + kDemoStandFolder + "/" + kDemoStandModel + ".ambrix.gz";
+    if (!addContainer(set, stand.c_str(), "default.g1m", demoStandModel()))
+        set.fail("the dressing room's stand could not be built");
     writeSharedModels(set);
 }
 

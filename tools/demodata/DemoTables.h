@@ -137,9 +137,17 @@ inline constexpr const char* kMapObjectShader = "PBB-Map-demo";
 // drawn with the shader row) and the motion files inside the idle's and the walk's containers.
 std::vector<uint8_t> demoCharacterModel(const std::string& shader);
 std::vector<uint8_t> demoIdleMotion();
-// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower.
+// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower;
+// and the costume screen's stand (a character of its own, DRESSROOM_STAND).
 std::vector<uint8_t> demoLanternModel();
 std::vector<uint8_t> demoTowerModel();
+std::vector<uint8_t> demoStandModel();
+// The lantern's and the tower's stage textures in the maps' shared texture set.
+inline constexpr int kLanternTexture = 0;
+inline constexpr int kTowerTexture = 1;
+// The stand's model set (RES:Chara900/chara900.ambrix.gz).
+inline constexpr const char* kDemoStandFolder = "Chara900";
+inline constexpr const char* kDemoStandModel = "chara900";
 std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);

@@ -62,6 +62,8 @@ constexpr uint32_t kPreRenderBatchKey = 0x1001;
 constexpr uint32_t kMainBatchKey = 0x2001;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
+// The placed objects' textures, one set for every model of the map.
+constexpr uint32_t kSharedObjectTextureSection = 2;
 constexpr uint32_t kLightSection = 8;
 constexpr uint32_t kGrassSection = 12;
 constexpr uint32_t kGrassTextureSection = 13;
@@ -196,6 +198,19 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
         }
     }
     return texfile::makeRgbaTexture(rgba, kSize, kSize, true);
+}
+
+// The placed objects' shared texture set (section 2 of the main container, the texture every model
+// of the map indexes): the lantern's weathered iron and the tower's pale stone, each a grained
+// colour.
+std::vector<uint8_t> demoObjectTextures() {
+    static constexpr uint8_t kIron[3] = {112, 106, 98};
+    static constexpr uint8_t kStone[3] = {176, 166, 148};
+    texfile::File file;
+    file.textures.resize(2);
+    file.textures[kLanternTexture] = demoGroundTexture(kIron, 10, 3);
+    file.textures[kTowerTexture] = demoGroundTexture(kStone, 14, 4);
+    return texfile::writeTextureFile(file);
 }
 
 // The blend map over the floor's square: red 255 where the dirt path shows (a round square around
@@ -450,7 +465,8 @@ void writeFieldScenes(DemoDataSet& set) {
     std::map<uint32_t, std::vector<uint8_t>> sections = {
         {kPlacementSection, nerithfieldscene::buildPlacementSection(demoPlacement())},
         {kFloorMeshSection, demoFloorCollisionFile()},
-        {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
+        {kLightSection, nerithfieldscene::buildLightSection(demoLights())},
+        {kSharedObjectTextureSection, demoObjectTextures()}};
     for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
         // Map 0 stands on a blend-map terrain, map 1 and the battle stage on a cover terrain, each
         // with its terrain shader; the maps have the stream and the brook.

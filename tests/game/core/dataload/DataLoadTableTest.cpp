@@ -22,6 +22,7 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "data/battle/EnemyXml.h"
 #include "event/chara/CharaDataTable.h"
+#include "data/tags/TagTables.h"
 #include "data/screens/LayoutList.h"
 #include "data/battle/PartyData.h"
 #include "data/files/DataFileEncoder.h"
@@ -107,6 +108,16 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(CharaDataTable::getInstance()->getCharaRows()[247].baseId, 247);
     EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara000");
     EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Model, "chara000");
+    // Every base id has a model, so each costume's model (bases up to the last id) draws a body
+    // when the costume screen builds it; the dressing room's stand (character 604) has a base and
+    // a model of its own.
+    const auto& bases = CharaDataTable::getInstance()->getBaseRows();
+    for (int32_t base = 0; base < kCharaBaseIdCount; ++base)
+        EXPECT_FALSE(bases[size_t(base)].Model.empty()) << "base " << base;
+    const int32_t stand = CharaDataTable::getInstance()->getCharaRows()[604].baseId;
+    EXPECT_EQ(stand, findCharaBaseTag("CHARA_BASE_DRESSROOM_STAND"));
+    ASSERT_GE(stand, 0);
+    EXPECT_EQ(bases[size_t(stand)].Model, demodata::kDemoStandModel);
     // Heights and radii are field units (centimetres), as the models stand: the points a camera
     // shot aims at (height times the body share) and the framing of a battle preset (camera height
     // and radius) reach the body of the 170 tall figure and of the 122 tall beast.
