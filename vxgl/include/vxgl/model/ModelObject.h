@@ -246,9 +246,8 @@ public:
     // evaluating it from the pose again. The next beginSimulatedPose drops them.
     void beginSimulatedPose(const Matrix4* world);
     void endSimulatedPose();
-    // The bones the last step moved (local indices, in index order).
+    // How many bones the last step moved.
     uint32_t getSimulatedBoneCount() const { return uint32_t(m_simulated.size()); }
-    uint32_t getSimulatedBone(uint32_t i) const { return i < m_simulated.size() ? m_simulated[i].bone : 0; }
 
     // ---- skinning palettes and derived bone data ----
     // The palette builders walk the mesh entries of the object's mesh group (groupIndex) and, for
