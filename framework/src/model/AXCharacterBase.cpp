@@ -294,6 +294,18 @@ std::vector<vxgl::ClothObjectSet*> AXCharacterBase::gatherClothSets() const {
     return sets;
 }
 
+bool AXCharacterBase::hasSecondaryMotion() const {
+    if (m_swing != nullptr)
+        return true;
+    if (AXClothModelObject* current = getCurrentModelObject())
+        if (current->getClothObjectSet() != nullptr)
+            return true;
+    for (const SubModelEntry& entry : m_subModels)
+        if (entry.object != nullptr && entry.object->getClothObjectSet() != nullptr)
+            return true;
+    return false;
+}
+
 void AXCharacterBase::resetClothTimed(float time) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
         set->requestRootRebase(time);

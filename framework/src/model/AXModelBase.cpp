@@ -407,15 +407,35 @@ Matrix4 AXModelBase::localMatrix() const {
     return local;
 }
 
+void AXModelBase::updateLinkedWorld(const Matrix4& local) {
+    if (m_parent == nullptr)
+        return;
+    AXClothModelObject* parentObject = m_parent->getCurrentModelObject();
+    if (const Matrix4* node = parentObject != nullptr ? parentObject->getNodeMatrix(m_parentNode) : nullptr)
+        Matrix4::multiply(&m_linkedWorld, *node, local);
+}
+
+void AXModelBase::beginSimulation() {
+    AXClothModelObject* object = getCurrentModelObject();
+    if (object == nullptr)
+        return;
+    const Matrix4 local = localMatrix();
+    updateLinkedWorld(local);
+    object->beginSimulatedPose(&local);
+}
+
+void AXModelBase::endSimulation() {
+    AXClothModelObject* object = getCurrentModelObject();
+    if (object == nullptr)
+        return;
+    object->endSimulatedPose();
+    object->updateSkinning();
+}
+
 void AXModelBase::update() {
     m_transforms.changed = false;
     const Matrix4 local = localMatrix();
-    if (m_parent != nullptr) {
-        AXClothModelObject* parentObject = m_parent->getCurrentModelObject();
-        if (const Matrix4* node =
-                parentObject != nullptr ? parentObject->getNodeMatrix(m_parentNode) : nullptr)
-            Matrix4::multiply(&m_linkedWorld, *node, local);
-    }
+    updateLinkedWorld(local);
     setLocalMatrix(&local);
     if (AXClothModelObject* object = getCurrentModelObject())
         object->updateSkinning();

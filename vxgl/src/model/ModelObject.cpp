@@ -93,6 +93,8 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
     m_pose = m_bindPose;
     m_boneMatrices = nullptr;
     m_nodeCapacity = 0;
+    m_presimulated.clear();
+    m_simulated.clear();
     palette = nullptr;
     paletteBytes = 0;
     // The skinning mode of group 0 is known before any work data is sized, so the palette rows of
@@ -292,12 +294,57 @@ void CModelObject::evaluateNodes() {
     // The per-frame hierarchy update: the attached pass under a base object, else the roots take
     // the persistent root matrix when set, else the world matrix.
     updateWorldMatrices(&m_world);
-    if (followed == nullptr || nodes == nullptr || followed->getModelData() == nullptr)
-        return;
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t other = followed->getModelData()->findNodeIndex(nodes[i].id);
-        if (const Matrix4* node = other >= 0 ? followed->getNodeMatrix(other) : nullptr)
-            m_boneMatrices[i] = *node;
+    if (followed != nullptr && nodes != nullptr && followed->getModelData() != nullptr)
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t other = followed->getModelData()->findNodeIndex(nodes[i].id);
+            if (const Matrix4* node = other >= 0 ? followed->getNodeMatrix(other) : nullptr)
+                m_boneMatrices[i] = *node;
+        }
+    applySimulatedBones();
+}
+
+const Matrix4* CModelObject::rootFrameOf(uint32_t root) {
+    if (parent != nullptr)
+        return findBaseBone(root);
+    return attachMatrix != nullptr ? attachMatrix : &m_world;
+}
+
+void CModelObject::beginSimulatedPose(const Matrix4* world) {
+    m_simulated.clear();
+    setWorldMatrix(world);
+    const uint32_t count = boneMatrixCount();
+    m_presimulated.assign(m_boneMatrices, m_boneMatrices + count);
+}
+
+void CModelObject::endSimulatedPose() {
+    m_simulated.clear();
+    const uint32_t count = std::min<uint32_t>(boneMatrixCount(), uint32_t(m_presimulated.size()));
+    for (uint32_t k = 0; k < count; ++k) {
+        if (std::memcmp(&m_boneMatrices[k], &m_presimulated[k], sizeof(Matrix4)) == 0)
+            continue;
+        const int32_t p = getBoneParent(k);
+        const Matrix4* frame = p >= 0 ? &m_boneMatrices[p] : rootFrameOf(k);
+        if (frame == nullptr)
+            continue;
+        // Under the parent as the step left it: a parent the same step moved comes back first (its
+        // index is lower), so the child keeps the place the step gave it under that parent.
+        Matrix4 inverse;
+        Matrix4::invertAffine(&inverse, *frame);
+        SimulatedBone moved{k, Matrix4::identity()};
+        Matrix4::multiply(&moved.local, m_boneMatrices[k], inverse);
+        m_simulated.push_back(moved);
+    }
+}
+
+void CModelObject::applySimulatedBones() {
+    const uint32_t count = boneMatrixCount();
+    for (const SimulatedBone& moved : m_simulated) {
+        if (moved.bone >= count)
+            continue;
+        const int32_t p = getBoneParent(moved.bone);
+        const Matrix4* frame = p >= 0 ? &m_boneMatrices[p] : rootFrameOf(moved.bone);
+        if (frame != nullptr)
+            Matrix4::multiply(&m_boneMatrices[moved.bone], moved.local, *frame);
     }
 }
 

@@ -155,6 +155,8 @@ public:
 protected:
     // The cloth sets of the current model object and the sub-models, gathered fresh.
     std::vector<vxgl::ClothObjectSet*> gatherClothSets() const;
+    // A swing set or a cloth set on the current model object or a sub-model.
+    bool hasSecondaryMotion() const;
 
 private:
     void destroySwing();

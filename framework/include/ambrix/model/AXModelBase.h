@@ -116,6 +116,12 @@ public:
     virtual void animate(float dt);
     virtual void updateIfActive();
     virtual void update();
+    // Brackets the frame's simulation step (swing bones, cloth): begin evaluates the current
+    // model object's bones from the frame's pose and placement, so that the step reads this
+    // frame's parents; end keeps the bones the step moved over every later evaluation of the pose
+    // and builds the skinning palette from them, so that what the step did is drawn.
+    void beginSimulation();
+    void endSimulation();
     // The field's wind, or null where there is none.
     virtual void updateSwing(const FieldWindSource* wind) {}
     virtual void updateCloth(const FieldWindSource* wind) {}
@@ -231,6 +237,8 @@ protected:
     std::vector<vxgl::CModelObject*> parameterObjects() const;
     // The local matrix: identity x layer 0 x layer 1 x layer 2.
     Matrix4 localMatrix() const;
+    // While linked: m_linkedWorld = the parent's node matrix x local.
+    void updateLinkedWorld(const Matrix4& local);
     // True when the framework's quit flag is set.
     static bool quitRequested();
 

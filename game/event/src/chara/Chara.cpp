@@ -441,8 +441,15 @@ void Chara::onAnimate(float dt) {
 }
 
 void Chara::updatePhysics(const ambrix::FieldWindSource* wind) {
+    // The step works on this frame's pose and placement, and what it moves is drawn: the
+    // drawing's update evaluates the pose again and would otherwise put every bone back.
+    const bool simulates = hasSecondaryMotion();
+    if (simulates)
+        beginSimulation();
     AXCharacterBase::updateCloth(wind);
     AXCharacterBase::updateSwing(wind);
+    if (simulates)
+        endSimulation();
 }
 
 void Chara::updateIfActive() {

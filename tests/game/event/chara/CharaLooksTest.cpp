@@ -6,15 +6,19 @@
 
 #include "cloth/ClothModelBuilder.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "SwingFileWriter.h"
+#include "ambrix/resource/AXResourceSwg.h"
 #include "ambrix/render/RenderManager.h"
 #include "data/character/SkinClothExtensionCore.h"
 #include "event/chara/EventExecChara.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -497,6 +501,95 @@ TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
     EXPECT_TRUE(cloth->isReadyToStep());
+}
+
+// A root (id 1) and a bone above it (id 2), both in the palette.
+vxgl::S_MODEL_DATA_DESC swingBoneModel() {
+    vxgl::S_MODEL_DATA_DESC desc;
+    vxgl::S_MODEL_NODE root;
+    root.id = 1;
+    vxgl::S_MODEL_NODE tip;
+    tip.id = 2;
+    tip.parent = 0;
+    tip.bind.translation = Vector4(0.0f, 10.0f, 0.0f, 1.0f);
+    desc.nodes = {root, tip};
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = 2;
+    group.paletteEntryCount = 2;
+    group.meshes = {{0, {0}}};
+    desc.groups = {group};
+    desc.paletteSets = {{0, 1}};
+    return desc;
+}
+
+// A tip swing on bone id 2 that gravity bends.
+vxgl::SwingSet* tipSwing(vxgl::CModelObject* object) {
+    modelfile::SwingFile file;
+    vxgl::S_SWING_RECORD record = modelfile::swingRecord(1, 2, 4);
+    record.stiffness = 10;
+    record.gravity = -20;
+    record.tipLength = 5.0f;
+    file.records = {record};
+    const std::vector<uint8_t> bytes = modelfile::writeSwingFile(file);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    ambrix::AXResourceSwg* resource = ambrix::createResourceSwg(&stream, bytes.size(), nullptr);
+    vxgl::SwingSet* set = resource != nullptr ? resource->createController(object) : nullptr;
+    if (resource != nullptr)
+        resource->release();
+    return set;
+}
+
+// Palette entry i (three float4 rows) of a model object.
+std::vector<float> paletteEntry(const vxgl::CModelObject* object, uint32_t i) {
+    const auto* floats = reinterpret_cast<const float*>(object->palette) + size_t(i) * 12;
+    return std::vector<float>(floats, floats + 12);
+}
+
+TEST_F(CharaLooksModelTest, WhatTheSwingStepMovesReachesTheSkinningPaletteAndOutlivesTheDrawingsUpdate) {
+    // Two characters on the same model play the same frames; only the first has a swing set.
+    Chara* swung = buildOnModel(kLooksCharaId, 0, swingBoneModel());
+    Chara* still = buildOnModel(kLooksCharaId + 1, 0, swingBoneModel());
+    vxgl::CModelObject* object = swung->getCurrentModelObject();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->palette, nullptr);
+    swung->m_swing = tipSwing(object);
+    ASSERT_NE(swung->m_swing, nullptr);
+    for (Chara* chara : {swung, still})
+        chara->setPosition(Vector3(100.0f, 0.0f, 0.0f));
+    const auto frame = [&](Chara* chara) {
+        chara->animateIfActive(1.0f / 30.0f);
+        chara->updatePhysics(nullptr);
+        chara->updateIfActive(); // the drawing's update: the pose evaluated again, the palette built
+    };
+    for (int i = 0; i < 10; ++i) {
+        frame(swung);
+        frame(still);
+    }
+    EXPECT_EQ(object->getSimulatedBoneCount(), 1u);
+    EXPECT_EQ(paletteEntry(object, 0), paletteEntry(still->getCurrentModelObject(), 0)) << "the root is posed";
+    EXPECT_NE(paletteEntry(object, 1), paletteEntry(still->getCurrentModelObject(), 1))
+        << "the swing bone is drawn where the step left it, not where its pose puts it";
+    const Matrix4 swungTip = *object->getNodeMatrix(1);
+    EXPECT_GT(std::fabs(swungTip.at(1, 0)) + std::fabs(swungTip.at(1, 2)), 0.01f) << "gravity bent the tip";
+
+    // A move after the step: the drawing's update carries the swung bone along with its parent.
+    swung->setPosition(Vector3(150.0f, 0.0f, 0.0f));
+    swung->animateIfActive(1.0f / 30.0f);
+    swung->updateIfActive();
+    const Matrix4 moved = *object->getNodeMatrix(1);
+    EXPECT_NEAR(moved.at(3, 0), swungTip.at(3, 0) + 50.0f, 1e-3f);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_NEAR(moved.at(row, col), swungTip.at(row, col), 1e-5f) << row << col;
+
+    // With secondary motion off nothing steps: the next frame draws the pose again.
+    swung->m_secondaryMotionOff = true;
+    swung->setPosition(Vector3(100.0f, 0.0f, 0.0f));
+    frame(swung);
+    frame(still);
+    EXPECT_EQ(object->getSimulatedBoneCount(), 0u);
+    EXPECT_EQ(paletteEntry(object, 1), paletteEntry(still->getCurrentModelObject(), 1));
 }
 
 TEST_F(CharaLooksModelTest, ABuiltCharacterRegistersItsClothListByNumberUntilItsRelease) {

@@ -243,6 +243,19 @@ public:
     // object. Null without work data, without a followed object or outside the node table.
     Matrix4* getNodeMatrix(int32_t i);
 
+    // ---- simulated bones ----
+    // A simulation step (swing bones, ponytails, skinned cloth) moves bones after the hierarchy
+    // update, in the bone matrices. beginSimulatedPose takes the world matrix (as setWorldMatrix:
+    // the frame's pose under it afresh, with no bone the last step moved) and notes every bone
+    // matrix; endSimulatedPose keeps each bone the step changed, relative to its parent (a root:
+    // to the frame it hangs from), so that every later evaluation of the pose (setWorldMatrix, as
+    // the drawing's update calls it) puts the bone back where the step left it instead of
+    // evaluating it from the pose again. The next beginSimulatedPose drops them.
+    void beginSimulatedPose(const Matrix4* world);
+    void endSimulatedPose();
+    // How many bones the last step moved.
+    uint32_t getSimulatedBoneCount() const { return uint32_t(m_simulated.size()); }
+
     // ---- skinning palettes and derived bone data ----
     // The palette builders walk the mesh entries of the object's mesh group (groupIndex) and, for
     // each run of submeshes on one bone palette, write every entry of that palette once as one
@@ -327,6 +340,10 @@ protected:
     void computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) const;
     uint32_t boneMatrixCount() const;
     void applyMatrixOperation(Matrix4* m, uint8_t operation, const Matrix4& x);
+    // The frame a root bone hangs from in the hierarchy update (null when it resolves to none).
+    const Matrix4* rootFrameOf(uint32_t root);
+    // Puts every bone the last simulation step moved back over the evaluated pose.
+    void applySimulatedBones();
     // The palette walk of the builders with the element writer of their format.
     void buildPalette(PaletteFormat format);
     // Binds the skeleton of the file mesh group groupIndex: bind pose, parents, id map, layout.
@@ -352,6 +369,13 @@ private:
     // 1 per node hidden by setNodeHidden, and how many are.
     std::vector<uint8_t> m_hiddenNodes;
     uint32_t m_hiddenNodeCount = 0;
+    // Every bone matrix as beginSimulatedPose left it, and the bones the step moved since.
+    struct SimulatedBone {
+        uint32_t bone;
+        Matrix4 local;
+    };
+    std::vector<Matrix4> m_presimulated;
+    std::vector<SimulatedBone> m_simulated;
 };
 
 } // namespace vxgl
