@@ -11,7 +11,7 @@
 // one-second effect (the demo hit effect, effect number 0, at the walk's end point), waits for it and fades its colour to
 // half over half a second; the event waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
-// second), shows a range of three messages, asks choice group 0 with the last message as its
+// second), shows a range of three messages, asks choice group 1 with the last message as its
 // question, fades the conversation to black, puts the field camera back behind the player at once
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
@@ -59,6 +59,7 @@ constexpr uint32_t kContrastBlackOut = 2;
 constexpr uint32_t kHalfSecond = 50;
 // The event variable that receives the choice.
 constexpr uint32_t kChoiceVariable = 0;
+constexpr uint32_t kOpenerChoiceGroup = 1;
 // The event mode list of the balloon mode and the choice mode.
 constexpr uint32_t kConversationModes = 2;
 // The event mode list that adds the caption mode, and the name caption the opener shows.
@@ -218,13 +219,16 @@ std::vector<eventfiles::EventMessage> endingMessages(int32_t language) {
     return {message};
 }
 
+// Group 0 holds the answers of the yes/no questions (the file screens' confirmations read it),
+// group 1 the opener's choice.
 std::vector<std::vector<std::string>> choiceGroups(int32_t language) {
+    static const char* const kYesNo[kLanguageCount][2] = {{"Yes", "No"}, {"是", "否"}, {"はい", "いいえ"}};
     static const char* const kChoices[kLanguageCount][2] = {
         {"Head to class.", "Look around first."},
         {"去教室。", "先四处看看。"},
         {"教室へ向かう。", "まず見て回る。"},
     };
-    return {{kChoices[language][0], kChoices[language][1]}};
+    return {{kYesNo[language][0], kYesNo[language][1]}, {kChoices[language][0], kChoices[language][1]}};
 }
 
 // The caption scene: every name and general caption node, each with one line that carries the
@@ -395,7 +399,7 @@ void writeEventTables(DemoDataSet& set) {
                   kMoneyWindowVisible, 0,
                   kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
-                  kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
+                  kChoice, kChoiceVariable, kOpenerChoiceGroup, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kFieldCameraYawSet, kBehindThePlayerHundredths, 0, 0, kEnd};
     opener.pages.push_back(main);
     const std::vector<uint8_t> script = eventfiles::writeEventScript(opener);

@@ -142,16 +142,21 @@ TEST_F(BalloonSelectDataFileTest, LoadsTheLanguagesFileOnceFromTheDemoSet) {
     EXPECT_EQ(BalloonSelectData::filePath(ambrix::kLanguageChinese), "balloonsel/balloonseldata_CH.bsb");
     ambrix::setLanguage(ambrix::kLanguageJapanese);
     ASSERT_TRUE(loadBalloonSelectData());
-    const char* japanese = BalloonSelectData::getChoiceGroup(0)[0];
+    const char* japanese = BalloonSelectData::getChoiceGroup(1)[0];
     ASSERT_NE(japanese, nullptr);
     EXPECT_STREQ(japanese, "教室へ向かう。");
+    EXPECT_STREQ(BalloonSelectData::getChoiceGroup(0)[0], "はい");
 
     ambrix::setLanguage(ambrix::kLanguageEnglish);
     loadBalloonSelectData();
-    EXPECT_EQ(BalloonSelectData::getChoiceGroup(0)[0], japanese) << "a second load changes nothing";
+    EXPECT_EQ(BalloonSelectData::getChoiceGroup(1)[0], japanese) << "a second load changes nothing";
     releaseBalloonSelectData();
     loadBalloonSelectData();
-    EXPECT_STREQ(BalloonSelectData::getChoiceGroup(0)[0], "Head to class.");
+    EXPECT_STREQ(BalloonSelectData::getChoiceGroup(1)[0], "Head to class.");
+    // Group 0 answers the yes/no questions.
+    EXPECT_STREQ(BalloonSelectData::getChoiceGroup(0)[0], "Yes");
+    EXPECT_STREQ(BalloonSelectData::getChoiceGroup(0)[1], "No");
+    EXPECT_EQ(BalloonSelectData::countChoices(BalloonSelectData::getChoiceGroup(0)), 2);
 }
 
 TEST_F(BalloonSelectDataFileTest, AMissingFileLeavesEveryGroupEmpty) {

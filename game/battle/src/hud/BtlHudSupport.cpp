@@ -145,6 +145,11 @@ void BtlHudInfo::close(BtlHudMgr*) {
 }
 
 void BtlHudInfo::show(float) {
+    // hide() hid each list's frame with its rows. The rows come back through refreshList (the
+    // filled ones only); the frame is shown here, so that a second opening shows the panel again.
+    for (ambrix::AXLayoutList* list : m_lists)
+        if (ambrix::AXLayout* frame = list != nullptr ? list->getListLayout() : nullptr)
+            btlhud::setVisible(frame->getPane(0), true);
     for (int32_t p = 0; p < kPositions; ++p)
         refreshList(p);
 }

@@ -97,7 +97,7 @@ void GameModeSaveLoad::beginRequest(bool pauseOpener) {
 
 void GameModeSaveLoad::openChoice(int32_t systemMessage, bool selectNo) {
     m_pConfirm->reset();
-    setYesNoChoices(*m_pConfirm, -1);
+    setYesNoChoiceGroup(*m_pConfirm, -1);
     m_pConfirm->setEnabled(true);
     if (selectNo)
         m_pConfirm->setCursor(1);

@@ -160,7 +160,7 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     m_confirmMenu->reset();
     m_confirmMenu->setEnabled(true);
     if (withChoice) {
-        setYesNoChoices(*m_confirmMenu, -1);
+        setYesNoChoiceGroup(*m_confirmMenu, -1);
         m_confirmMenu->setCursor(1);
     } else {
         // A message alone: the rows of an earlier question must not be drawn under it.

@@ -2,16 +2,19 @@
 // buttons and lists.
 #include <gtest/gtest.h>
 
+#include "LayoutDrawingSupport.h"
 #include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutList.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlStatusList.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/hud/BtlHudBgEff.h"
+#include "battle/hud/BtlHudInfo.h"
 #include "battle/hud/BtlHudSupportChara.h"
 #include "battle/hud/BtlHudTargetMonster.h"
 #include "battle/hud/BtlHudTargetParty.h"
@@ -63,6 +66,19 @@ void addTargetLayouts() {
     support.animationTags.push_back({"Tag_btl_support_in", 0, 10, {}});
     support.animationTags.push_back({"Tag_btl_support_out", 0, 10, {}});
     btlhudtest::addLayout(BtlHudSupportChara::kLayout, support);
+    // The information panel: one frame per party position over rows of one support member each.
+    for (int p = 0; p < BtlHudInfo::kPositions; ++p) {
+        layoutfile::LayoutDescription frame;
+        frame.panes.push_back({"Root_btl_info_VL_" + two(p), 0, false, 320, 3 * 64, 0});
+        btlhudtest::addLayout(11 + p, frame);
+    }
+    layoutfile::LayoutDescription row;
+    row.panes.push_back({"Root_btl_info_SL", 0, false, 320, 64, 0});
+    for (const char* pane : {"Num_hp_max_sup", "Num_hp_sup", "Num_mp_max_sup", "Num_mp_sup"})
+        row.panes.push_back({pane, 2, false});
+    for (const char* pane : {"Gg_sup_gg_hp", "Gg_sup_gg_mp"})
+        row.panes.push_back({pane, 1, false});
+    btlhudtest::addLayout(BtlHudInfo::kItemLayout, row);
 }
 
 class BtlHudTargetTest : public btltest::BattleTest {
@@ -228,4 +244,59 @@ TEST_F(BtlHudTargetTest, OnlyChargedSupportMembersGetButtonsAndTheOutAnimationFo
     layout->findAnimator("Tag_btl_support_out")->stop();
     part->update(0.016f);
     EXPECT_FALSE(layout->findAnimator("Tag_btl_support_out")->isPlaying()) << "once";
+}
+
+// The information panel's lists are list views, which need the layout system's drawing.
+class BtlHudInfoTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        addTargetLayouts();
+        ASSERT_TRUE(drawing.setUp());
+        makeBattle();
+        hud = battle->getHudMgr();
+        hud->load();
+    }
+    void TearDown() override {
+        // The HUD's layouts go before the drawing, the drawing before the engine system.
+        destroyGameObject(battle);
+        battle = nullptr;
+        drawing.tearDown();
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    static bool shown(const ambrix::AXLayout* layout, const char* pane) {
+        const vxgl::scl::CPaneBase* p = layout != nullptr ? layout->findPane(pane) : nullptr;
+        return p != nullptr && p->isVisible();
+    }
+
+    testsupport::LayoutDrawing drawing;
+    BtlHudMgr* hud = nullptr;
+};
+
+TEST_F(BtlHudInfoTest, TheInformationPanelShowsItsListsAgainWhenItOpensAfterAClose) {
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    BtlSupportChara* support = createGameObject<BtlSupportChara>(member, 0);
+    member->addSupport(support);
+    auto* part = static_cast<BtlHudInfo*>(hud->getPart(BTL_HUD_INFO));
+    ambrix::AXLayoutList* list = hud->getLayoutList(BtlHudInfo::kFirstList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->getSlotCount(), 3);
+    ASSERT_NE(list->getListLayout(), nullptr);
+    auto rowShown = [&](int32_t slot) { return shown(list->getItemLayout(slot), "Root_btl_info_SL"); };
+    auto frameShown = [&] { return shown(list->getListLayout(), "Root_btl_info_VL_00"); };
+
+    for (const char* opening : {"first opening", "opening after a close"}) {
+        SCOPED_TRACE(opening);
+        part->open(hud);
+        EXPECT_TRUE(frameShown());
+        EXPECT_TRUE(rowShown(0)) << "the member's row";
+        EXPECT_FALSE(rowShown(1)) << "the first empty row";
+        EXPECT_FALSE(rowShown(2)) << "a later row is left hidden";
+        part->close(hud);
+        EXPECT_FALSE(frameShown());
+        EXPECT_FALSE(rowShown(0));
+    }
 }

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "../MenuFilesSupport.h"
+#include "EventFileWriter.h"
 #include "SaveTestSupport.h"
 #include "../SmallModeTestSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
+#include "core/dialog/MenuChoices.h"
 #include "core/savescreen/GameModeSaveLoad.h"
 #include "core/savescreen/GameModeSaveLoadMenuSelect.h"
 #include "core/savescreen/SaveLoadSelectListLayout.h"
@@ -25,6 +27,8 @@
 #include "core/title/TitleServices.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
+#include "event/BalloonSelectData.h"
 #include "event/SystemSaveQueue.h"
 #include "platform/files/FileFaults.h"
 #include "save/saveload/SaveDataManager.h"
@@ -32,6 +36,7 @@
 #include "save/saveload/SaveRequestFlags.h"
 #include "save/sections/UserDataInfo.h"
 #include "ui/overlays/NowLoadingIcon.h"
+#include "ui/widgets/SharedScreenQueries.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
@@ -78,6 +83,8 @@ protected:
     }
     void TearDown() override {
         platform::setFileFaultHook(nullptr);
+        uiqueries::setChoiceTextQuery(nullptr);
+        BalloonSelectData::release();
         setTitleServices({});
         setSystemDataQueries({});
         setSystemSaveQueued(false);
@@ -434,6 +441,52 @@ TEST_F(SaveScreensTest, ReturnToTitleAsksFirst) {
     run(2.0f);
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
     EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
+}
+
+TEST_F(SaveScreensTest, TheQuestionsAnswerWithTheChoiceFilesYesNoGroup) {
+    // The load and save confirmations and the return-to-title question take their rows from
+    // choice group 0; without a choice file the text table's yes and no stand in.
+    struct Case {
+        bool withFile;
+        std::vector<std::string> rows;
+    };
+    const std::string yes = TextTable::getText(kTextChoiceYes), no = TextTable::getText(kTextChoiceNo);
+    for (const Case& c : {Case{true, {"Sure", "Never", "Later"}}, Case{false, {yes, no}}}) {
+        SCOPED_TRACE(c.withFile ? "choice file" : "no choice file");
+        if (c.withFile)
+            BalloonSelectData::parse(eventfiles::writeBalloonSelectData({{"Sure", "Never", "Later"}, {"Other"}}));
+        // The menus read the table as the game's load installs it.
+        uiqueries::setChoiceTextQuery([](int32_t group, int32_t entry) -> const char* {
+            return entry >= 0 && entry < BalloonSelectData::kChoiceCount
+                       ? BalloonSelectData::getChoiceGroup(group)[size_t(entry)]
+                       : nullptr;
+        });
+        putSave(0, 100, 1);
+        openMenu();
+        press("DOWN_ARROW");
+        press("ENTER"); // load
+        StdSaveLoad* files = waitForScreen();
+        ASSERT_NE(files, nullptr);
+        press("ENTER");
+        ASSERT_TRUE(files->isConfirmOpen());
+        EXPECT_EQ(files->getConfirmMenu()->getEntries(), c.rows);
+        EXPECT_EQ(files->getConfirmMenu()->getCursor(), 1) << "the second answer is preselected";
+        press("ESC");
+        press("ESC"); // leaves the list and the menu
+        run(0.1f);
+        ASSERT_FALSE(menuOpen());
+
+        GameModeSaveLoad* menu = openMenu();
+        press("UP_ARROW"); // return to title
+        press("ENTER");
+        ASSERT_TRUE(menu->isToTitle());
+        EXPECT_EQ(menu->getConfirm()->getEntries(), c.rows);
+        press("ENTER"); // no
+        frame(kSaveScreenDt);
+        ASSERT_FALSE(menuOpen());
+        uiqueries::setChoiceTextQuery(nullptr);
+        BalloonSelectData::release();
+    }
 }
 
 TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {

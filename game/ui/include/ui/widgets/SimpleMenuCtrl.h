@@ -92,6 +92,7 @@ public:
     SimpleMenu* getMenu() const { return m_menu.get(); }
     int32_t getRows() const { return m_rows; }
     size_t getEntryCount() const { return m_entries.size(); }
+    const std::vector<std::string>& getEntries() const { return m_entries; }
 
 private:
     struct Caption {
