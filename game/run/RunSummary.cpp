@@ -60,6 +60,7 @@
 #include "vxgl/cloth/PonytailObject.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/effect/EffectSystem.h"
+#include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/model/SwingStd.h"
@@ -616,6 +617,9 @@ void printRun(const LimitedRunApp& app) {
         }
         if (const uint64_t steps = vxgl::CParticleEffect::warmUpStepsRun(); steps > 0)
             std::printf("nerith: effects: %llu particle warm-up steps run\n", static_cast<unsigned long long>(steps));
+        if (const uint64_t passes = vxgl::depthCollisionPassesRecorded(); passes > 0)
+            std::printf("nerith: effects: %llu graphics-processor depth-collision passes recorded\n",
+                        static_cast<unsigned long long>(passes));
         if (const uint64_t strips = vxgl::grownTrailStripsDrawn(); strips > 0)
             std::printf("nerith: effects: %llu grown trail strips drawn\n", static_cast<unsigned long long>(strips));
     }

@@ -110,6 +110,8 @@ std::vector<uint8_t> demoEffectFile(float count) {
     const int32_t gpuNode = int32_t(block.nodes.size());
     const int32_t gpuSpawner = int32_t(block.generators.size());
     block.nodes.push_back(particlefile::makeQuadNode(0x20 | vxgl::kElementFlagGpu, 16.0f, 16.0f));
+    // A collision shape turns on the element's depth-collision pass against the scene's depth.
+    particlefile::addSphereCollisionShape(block.nodes.back(), 8.0f);
     block.generators.push_back(particlefile::makeSpawner(0, gpuNode, 4.0f));
     // The ribbon element (node 1) grows trails: an emitter of its own starts three a second, each
     // rising from the emitter's sphere for a second.

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EmitterShape.h"
@@ -304,6 +306,23 @@ ParticleElement makeQuadNode(uint32_t flags, float width, float height) {
     const int32_t link = int32_t(list) - int32_t(vxgl::kElementActions);
     put(vxgl::kElementActions, &link);
     return e;
+}
+
+void addSphereCollisionShape(ParticleElement& element, float radius) {
+    // Payload bytes start at element offset 8; the block is 8-byte aligned for the shape's row.
+    const uint32_t block = (uint32_t(8 + element.payload.size()) + 7u) & ~7u;
+    const uint32_t record = block + vxgl::kEffectShapeBody;
+    const uint32_t bytes = vxgl::effectShapeRecordSize(vxgl::EFFECT_SHAPE_SPHERE);
+    element.payload.resize(record + bytes - 8, 0);
+    auto put = [&](uint32_t at, const void* value) { std::memcpy(element.payload.data() + at - 8, value, 4); };
+    const int32_t kind = vxgl::EFFECT_SHAPE_SPHERE;
+    const float w = 1.0f;
+    put(record, &bytes);
+    put(record + vxgl::kEffectShapeKind, &kind);
+    put(record + 16 + 12, &w);
+    put(record + 32, &radius);
+    const int32_t link = int32_t(block) - int32_t(vxgl::kLeafCollisionShape);
+    put(vxgl::kLeafCollisionShape, &link);
 }
 
 ParticleElement makeContainerNode(const ContainerDesc& desc) {

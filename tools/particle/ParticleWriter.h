@@ -95,6 +95,10 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 0);
 // 96-byte record with its size at 52 and 56 and its position at 80, filled at spawn by its action
 // list (the placement step, then the size scaled from the stored width and height).
 ParticleElement makeQuadNode(uint32_t flags, float width, float height);
+// Gives a leaf element (kinds 0 to 8) a sphere collision shape of the given radius: a 16-byte
+// block header and the shape record behind the element's bytes, linked from its collision-shape
+// word.
+void addSphereCollisionShape(ParticleElement& element, float radius);
 // A trail element (kind 4 ribbon, 5 line, 6 blade): its update options, strip options, ring
 // capacity, sample interval, fade rate and smoothing stiffness; the instance record holds the ring.
 struct TrailDesc {

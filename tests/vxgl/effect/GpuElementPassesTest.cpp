@@ -6,6 +6,8 @@
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ElementKinds.h"
@@ -273,6 +275,35 @@ TEST_F(GpuElementPassesTest, UpdateAndDepthCollisionPasses) {
     EXPECT_FALSE(queryGpuCollision(n));
     EXPECT_FALSE(ops.recordGpuPass(n, m_device, 0.25f, 5));
     EXPECT_FALSE(ops.prepareGpuPass(n, nullptr, 5));
+}
+
+// A GPU quad given a collision shape by the writer records its depth-collision pass once the
+// manager has a depth texture, and the process count of those passes grows; preparing it (no
+// list) counts nothing.
+TEST_F(GpuElementPassesTest, AQuadWithACollisionShapeRecordsItsDepthCollisionPass) {
+    particlefile::ParticleElement quad = particlefile::makeQuadNode(0x20 | kElementFlagGpu, 16.0f, 16.0f);
+    particlefile::addSphereCollisionShape(quad, 8.0f);
+    makeEffect({quad});
+    uint8_t* n = node(0);
+    const S_EFFECT_ELEMENT_OPS& ops = effectElementOps(0);
+    ASSERT_TRUE(queryGpuCollision(n));
+    const uint8_t* shape = static_cast<const uint8_t*>(ops.getCollisionShape(n, nullptr, nullptr));
+    EXPECT_EQ(effectwords::load32(shape + kEffectShapeBody + kEffectShapeKind), EFFECT_SHAPE_SPHERE);
+    EXPECT_EQ(effectwords::loadFloat(shape + kEffectShapeBody + 32), 8.0f);
+    EXPECT_FALSE(ops.recordGpuPass(n, m_device, 0.25f, 5)) << "no depth texture yet";
+
+    CDX11Texture* depth = m_device->createRenderTarget(16, 16, 1, 1, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    m_manager->setDepthSource(depth, nullptr, nullptr, 3, nullptr, nullptr, true, false);
+    const uint64_t before = depthCollisionPassesRecorded();
+    const uint32_t* from = cursor();
+    EXPECT_TRUE(ops.recordGpuPass(n, m_device, 0.25f, 5));
+    EXPECT_EQ(dispatches(from).size(), 1u);
+    EXPECT_EQ(depthCollisionPassesRecorded(), before + 1);
+    EXPECT_TRUE(ops.prepareGpuPass(n, nullptr, 5));
+    EXPECT_EQ(depthCollisionPassesRecorded(), before + 1);
+    m_manager->setDepthSource(nullptr, nullptr, nullptr, 3, nullptr, nullptr, true, false);
+    depth->release();
 }
 
 TEST_F(GpuElementPassesTest, KindTenHasNoPoolAndItsParametersRoundTrip) {

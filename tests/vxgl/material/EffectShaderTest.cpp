@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -264,6 +265,13 @@ TEST(EffectShaderSlots, BeginTermsGoIntoTheRowsOfTheirNames) {
 class TestEffectShader : public vxgl::CVXGLEffectShader {
 public:
     uint32_t copies = 0;
+    // Register codes given pixel slots by the next mapSlots.
+    std::vector<std::pair<uint32_t, int32_t>> slots;
+    void mapSlots() { rebuildTextureRegisterMap(); }
+    void registerTextureSlots(vxgl::S_TEXTURE_REGISTER_MAP& map) override {
+        for (const auto& [code, slot] : slots)
+            map.tables[0][vxgl::textureRegisterIndex(code)].slot = slot;
+    }
 
 protected:
     bool selectProgramPass(uint32_t program) override { return program != 70; }
@@ -390,6 +398,44 @@ TEST_F(EffectShaderTest, ScenesAreCopiedAsTheModeAllows) {
     m_shader.allowSceneCopy();
     draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
     EXPECT_EQ(m_shader.copies, 2u);
+    second->release();
+}
+
+// Programs that read the scene bind the second texture and its second view at the scene slots
+// (usages 34 and 35); other programs leave those slots alone, and a shader without the slots binds
+// nothing. The second view's owner is held while it is set.
+TEST_F(EffectShaderTest, SceneProgramsBindTheSecondTextureAndItsSecondView) {
+    vxgl::CDX11Texture* second = m_graphics->get()->createRenderTarget(16, 16, 1, 1, 0, 0);
+    vxgl::CDX11Texture* view = m_graphics->get()->createTexture(4, 4, 1, 1, 0);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(view, nullptr);
+    m_shader.slots = {{34, 5}, {35, 6}};
+    m_shader.mapSlots();
+    m_shader.setSecondTexture(second, 0, nullptr, true);
+    const int32_t held = view->getRefCount();
+    m_shader.setSecondView(&view->getData(), view);
+    EXPECT_EQ(view->getRefCount(), held + 1);
+    struct Case {
+        uint32_t program;
+        bool scene;
+    };
+    for (const Case& c : {Case{0, false}, Case{88, true}, Case{29, true}, Case{33, false}, Case{97, true}}) {
+        SCOPED_TRACE(c.program);
+        m_shader.setPixelTextureEntry(5, nullptr);
+        m_shader.setPixelTextureEntry(6, nullptr);
+        draw(c.program, plainRecord(0, 4));
+        EXPECT_EQ(m_shader.getPixelTexture(5), c.scene ? &second->getData() : nullptr);
+        EXPECT_EQ(m_shader.getPixelTexture(6), c.scene ? &view->getData() : nullptr);
+    }
+    m_shader.setSecondView(nullptr, nullptr);
+    EXPECT_EQ(view->getRefCount(), held);
+    // Without the slots nothing is bound at them.
+    m_shader.slots.clear();
+    m_shader.mapSlots();
+    m_shader.setPixelTextureEntry(5, nullptr);
+    draw(88, plainRecord(0, 4));
+    EXPECT_EQ(m_shader.getPixelTexture(5), nullptr);
+    view->release();
     second->release();
 }
 

@@ -348,6 +348,8 @@ bool runGpuUpdatePass(const S_GPU_PASS_CONTEXT& p, int32_t pass) {
     return true;
 }
 
+std::atomic<uint64_t> g_depthCollisionPasses{0};
+
 bool runDepthCollisionPass(const S_GPU_PASS_CONTEXT& p) {
     if (!queryGpuCollision(p.element) || p.manager->getDepthTexture() == nullptr)
         return false;
@@ -375,6 +377,8 @@ bool runDepthCollisionPass(const S_GPU_PASS_CONTEXT& p) {
     pass.texture(kGpuParticleFirstTextureSlot, nullptr);
     pass.texture(kGpuParticleSecondTextureSlot, nullptr);
     pass.output(nullptr);
+    if (p.list != nullptr)
+        g_depthCollisionPasses.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -595,6 +599,8 @@ bool recordElementGpuPass(uint8_t* element, void* displayList, float dt, int32_t
 bool prepareElementGpuPass(uint8_t* element, void*, int32_t pass) {
     return runElementGpuPass(element, nullptr, 0.0f, pass);
 }
+
+uint64_t depthCollisionPassesRecorded() { return g_depthCollisionPasses.load(std::memory_order_relaxed); }
 
 bool queryGpuCollision(uint8_t* element) {
     return isGpuSimulated(element) &&

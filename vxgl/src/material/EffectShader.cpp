@@ -72,6 +72,9 @@ constexpr uint32_t kAlphaComparison = 6;
 // Texture usages the effect programs share: the environment map and the scene depth input.
 constexpr uint32_t kEnvironmentUsage = 6;
 constexpr uint32_t kDepthInputUsage = 8;
+// The scene textures' usages: the copy of the scene and its second view.
+constexpr uint32_t kSceneUsage = 34;
+constexpr uint32_t kSecondViewUsage = 35;
 // Shader files from this version on define "fxdof" with its default.
 constexpr uint32_t kDepthOfFieldVersion = 5200;
 
@@ -308,8 +311,15 @@ CVXGLEffectShader::CVXGLEffectShader() {
 CVXGLEffectShader::~CVXGLEffectShader() {
     if (m_second != nullptr)
         m_second->release();
+    if (m_secondViewResource != nullptr)
+        m_secondViewResource->release();
     if (m_environmentResource != nullptr)
         m_environmentResource->release();
+}
+
+void CVXGLEffectShader::setSecondView(const S_TEXTURE_DATA* view, CResource* owner) {
+    replaceReference(m_secondViewResource, owner);
+    m_secondView = view;
 }
 
 void CVXGLEffectShader::setDepthOfFieldParameters(const S_CAMERA& camera, float height, float scale) {
@@ -496,6 +506,10 @@ void CVXGLEffectShader::bindSharedTextures(CEffectRenderer* renderer, uint32_t p
                                     : renderer != nullptr        ? renderer->getWhiteTexture()
                                                                  : nullptr;
         bind(kDepthInputUsage, depth != nullptr ? &depth->getData() : nullptr);
+    }
+    if (isEffectSceneProgram(program)) {
+        bind(kSceneUsage, m_second != nullptr ? &m_second->getData() : nullptr);
+        bind(kSecondViewUsage, m_secondView);
     }
     bind(kEnvironmentUsage, m_environment);
 }

@@ -72,6 +72,8 @@ bool recordElementGpuPass(uint8_t* element, void* displayList, float dt, int32_t
 bool prepareElementGpuPass(uint8_t* element, void* displayList, int32_t pass);
 // False unless the element is on the GPU; then whether its collision shape (operation 13) exists.
 bool queryGpuCollision(uint8_t* element);
+// Depth-collision passes recorded into display lists by this process.
+uint64_t depthCollisionPassesRecorded();
 // Operation 29 of kinds 10 and 11: the light-attribute pass. attributes: null, or two words (the
 // extra-attribute flags and the attribute type).
 void drawLinkedGpuAttributes(uint8_t* element, void* displayList, int32_t startIndex, void* attributes);

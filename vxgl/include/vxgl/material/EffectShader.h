@@ -147,6 +147,10 @@ public:
     // the whole texture) and whether the viewport maps onto the whole rectangle.
     void setSecondTexture(CDX11Texture* texture, int32_t kind, const int32_t* rect, bool whole);
     CDX11Texture* getSecondTexture() const { return m_second; }
+    // A second view of the second texture and the resource that owns it (one reference held);
+    // programs that read the scene bind it beside the second texture.
+    void setSecondView(const S_TEXTURE_DATA* view, CResource* owner);
+    const S_TEXTURE_DATA* getSecondView() const { return m_secondView; }
     void setSceneCopyMode(int32_t mode) { m_sceneCopyMode = mode; }
     int32_t getSceneCopyMode() const { return m_sceneCopyMode; }
     // In the once-until mode, lets the next program that needs it copy the scene again.
@@ -197,13 +201,16 @@ private:
     void applyAlphaTest(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record);
     void drawPlainOnce(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record, bool stencil);
     // The program's shared textures: the depth texture (white without one) at the depth input's
-    // slot for programs of the depth set, the environment texture at its slot.
+    // slot for programs of the depth set, the second texture and its second view at the scene
+    // slots for programs of the scene set, the environment texture at its slot.
     void bindSharedTextures(CEffectRenderer* renderer, uint32_t program);
 
     CDX11Texture* m_second = nullptr;
     int32_t m_secondKind = 0;
     int32_t m_secondRect[4] = {};
     bool m_secondWhole = true;
+    const S_TEXTURE_DATA* m_secondView = nullptr;
+    CResource* m_secondViewResource = nullptr;
     int32_t m_sceneCopyMode = SCENE_COPY_NEVER;
     bool m_sceneCopied = false;
     uint32_t m_sceneCopies = 0;
