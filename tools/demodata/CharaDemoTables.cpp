@@ -74,7 +74,8 @@ void writeCharaTables(DemoDataSet& set) {
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
-        tables.chara("", baseTagOf(base))
+        // The support members (characters 20 to 31) are named by the event character names.
+        tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("bbScale", "1")

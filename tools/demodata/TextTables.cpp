@@ -3,11 +3,13 @@
 #include "DemoTables.h"
 #include "data/text/TextTable.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "DemoDataTables.h"
 #include "FreeTimeTables.h"
+#include "MenuTables.h"
 #include "data/text/TextTable.h"
 
 namespace demodata {
@@ -125,9 +127,37 @@ void writeTextTables(DemoDataSet& set) {
     static const std::pair<const char*, const char*> kNamedTexts[] = {
         {"STR_LIBRARY_DEFINE_061", "None"},
         {"STR_LIBRARY_DEFINE_063", " (?)"},
+        // The fragment reinforcement's question with its answers, its decide caption and its
+        // result.
+        {"STR_REINFORCEMENT_SYSTEM_000", "Reinforce this fragment?"},
+        {"STR_REINFORCEMENT_SYSTEM_001", "Reinforce"},
+        {"STR_REINFORCEMENT_SYSTEM_002", "The fragment was reinforced."},
+        {"STR_ITEM_DEFINE_031", "Yes"},
+        {"STR_ITEM_DEFINE_032", "No"},
+        // The support equipment screen's leave question (system message 16).
+        {"STR_SYSTEM_MESSAGE_016", "Leave the support equipment?"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
+    // The twelve support members (characters 20 to 31): their names and full names, and the
+    // comments of the support skills (96 to 107) that no growth skill names.
+    static const char* const kSupportGiven[] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
+                                                "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
+    static const char* const kSupportFamily[] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
+    static const char* const kSupportSkillNotes[] = {"Heals the party a little.", "Raises the party's guard.",
+                                                     "Strikes every foe once.",   "Speeds up the next turn."};
+    char name[48];
+    for (int s = 0; s < 12; ++s) {
+        std::snprintf(name, sizeof name, "STR_EVENT_CHARA_NAME_%03d", 20 + s);
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + kSupportGiven[s] +
+                "\"/>";
+        std::snprintf(name, sizeof name, "STR_CHARA_NAME_%03d", 100 + s);
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + kSupportGiven[s] + " " +
+                kSupportFamily[s % 6] + "\"/>";
+        std::snprintf(name, sizeof name, "STR_ACTION_COMMENT_PT_CMN2_SKILL_%02d", s);
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" +
+                kSupportSkillNotes[s % 4] + "\"/>";
+    }
     // The raising app's texts, and the phone's list entries, by the names their tables and their
     // windows use.
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
@@ -136,6 +166,8 @@ void writeTextTables(DemoDataSet& set) {
     for (auto& entry : demoFragmentTexts())
         named.push_back(std::move(entry));
     for (auto& entry : demoPhoneAppTexts())
+        named.push_back(std::move(entry));
+    for (auto& entry : demoMusicTexts())
         named.push_back(std::move(entry));
     for (const auto& [name, words] : named)
         text += "<t String_No=\"" + std::to_string(TextTable::findTextId(name.c_str())) + "\" Text=\"" + words +

@@ -246,6 +246,13 @@ bool writePartyParams(TableSink& sink) {
            addEncoded(sink, "Saves/party/support_param.xml", supportParams.text());
 }
 
+// The full name of a support member (its text name).
+std::string supportFullName(int s) {
+    char name[32];
+    std::snprintf(name, sizeof name, "STR_CHARA_NAME_%03d", 100 + s);
+    return name;
+}
+
 bool writePartyMembers(TableSink& sink) {
     TableXml party, skills, general, support;
     for (int member = 0; member < 3; ++member) {
@@ -265,7 +272,7 @@ bool writePartyMembers(TableSink& sink) {
     for (int k = 0; k < 2; ++k)
         general.row().set("skillTag", tag(TagGroup::Skill, 30 + k)).set("lv", 1 + 9 * k);
     for (int s = 0; s < kSupportMembers; ++s)
-        support.row().set("charaTag", tag(TagGroup::Chara, 20 + s)).set("charaFullNameTag", "")
+        support.row().set("charaTag", tag(TagGroup::Chara, 20 + s)).set("charaFullNameTag", supportFullName(s))
             .set("recoveryTurn", 3 + s % 3).set("chargeTime", 100 + 10 * s)
             .set("escapeMacro", tag(TagGroup::SkillCommon, 10 + s)).set("returnMacro", tag(TagGroup::SkillCommon, 30 + s));
     return addEncoded(sink, "Saves/party/party_data.xml", party.text()) &&
@@ -433,6 +440,7 @@ constexpr int kDemoDamagePower = 400;
 // The skills the battles use come first; the table runs on to the growth screen's skills (100 to
 // 125, named by action-name numbers the party's skills leave free, typed by their growth stat).
 constexpr int kDemoBattleSkills = 64;
+constexpr int kDemoFirstSupportSkill = 96;
 constexpr int kDemoSkillRecords = demoGrowthSkill(2, kDemoGrowthSkillsPerMember - 1) + 1;
 constexpr int kGrowthSkillNameNumbers[kDemoGrowthSkillsPerMember] = {8, 9, 13, 14, 15, 16};
 
@@ -477,6 +485,10 @@ bool writeDemoSkillTable(TableSink& sink) {
                           kGrowthSkillNameNumbers[k]);
             type = kTypes[kDemoGrowthSkillStats[k]];
         }
+        // The support members' skills (96 on, one each) that no growth skill takes are described
+        // by the second general group's comments.
+        if (comment[0] == '\0' && s >= kDemoFirstSupportSkill && s < kDemoFirstSupportSkill + kSupportMembers)
+            std::snprintf(comment, sizeof comment, "STR_ACTION_COMMENT_PT_CMN2_SKILL_%02d", s - kDemoFirstSupportSkill);
         xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
             .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
             .set("cost", damage ? 0 : s % 5 * 10)

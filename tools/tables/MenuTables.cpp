@@ -230,6 +230,34 @@ bool writeDemoMenuTables(TableSink& sink) {
            writeReleaseConditionTable(sink, kStatusReleaseConditionFile, status);
 }
 
+std::vector<std::pair<std::string, std::string>> demoMusicTexts() {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {demoTextName("STR_DLC_BGM", 0), "Menu Music"},
+        {demoTextName("STR_DLC_BGM", 1), "Title Screen"},
+        {demoTextName("STR_DLC_BGM", 2), "School Field"},
+        {demoTextName("STR_DLC_BGM", 3), "Title Theme"},
+        {demoTextName("STR_DLC_BGM", 4), "Field Theme"},
+        {demoTextName("STR_DLC_BGM", 5), "Demo Sound Pack"},
+        {demoTextName("STR_DLC_BGM", 6), "Morning Bell"},
+        {demoTextName("STR_DLC_BGM", 7), "Hallway Stroll"},
+        {demoTextName("STR_DLC_BGM", 8), "Sunset Rooftop"},
+        {demoTextName("STR_DLC_BGM", 9), "Demo Pack 1"},
+    };
+    // The screen's own words: a locked track, its button captions and questions, and the
+    // information panel's names for the game's own music.
+    static const std::pair<int, const char*> kScreenWords[] = {
+        {0, "Locked"},         {12, "Original Score"}, {18, "Move"},          {19, "Preview"},
+        {21, "Clear"},         {22, "Whole Source"},   {23, "Put every track of this source here?"},
+        {24, "Keep the changes?"}, {25, "Original Pack"}, {27, "Original Music"}, {28, "Random"},
+    };
+    for (const auto& [number, words] : kScreenWords) {
+        char name[32];
+        std::snprintf(name, sizeof name, "STR_EXTRA_DEFINE_%03d", number);
+        texts.emplace_back(name, words);
+    }
+    return texts;
+}
+
 bool writeDemoMusicCatalogue(TableSink& sink) {
     std::vector<DlcBgmFileTarget> targets;
     for (int t = 0; t < kDemoMusicTargets; ++t)

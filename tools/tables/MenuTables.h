@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TableFiles.h"
@@ -101,6 +102,8 @@ bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack);
 // catalogue: two targets and pack 00 with three tracks of one source.
 bool writeDemoMenuTables(TableSink& sink);
 bool writeDemoMusicCatalogue(TableSink& sink);
+// The catalogue's names and the music screen's own words, by text name, for the text table.
+std::vector<std::pair<std::string, std::string>> demoMusicTexts();
 inline constexpr int kDemoCraftRecipes = 12;
 inline constexpr int kDemoMusicTargets = 2;
 inline constexpr int kDemoMusicPacks = 1;

@@ -75,13 +75,17 @@ TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
     SystemMessage::installDataLoadEntry(true);
     ASSERT_TRUE(DataLoadTable::loadAll());
     const SystemMessage* table = SystemMessage::getInstance();
-    ASSERT_EQ(table->getCount(), 3u);
+    ASSERT_EQ(table->getCount(), 17u);
     EXPECT_EQ(table->getEntry(0)->balloonMode, 3);
     EXPECT_EQ(table->getEntry(1)->balloonMode, 0);
     EXPECT_GE(table->getEntry(1)->character, 0);
     EXPECT_EQ(table->getEntry(2)->balloonMode, 9);
     EXPECT_EQ(table->getEntry(0)->textId, 4718614);
-    EXPECT_EQ(table->getEntry(3), nullptr);
+    // Messages 3 to 15 are rows without a text, 16 the support equipment screen's leave question.
+    for (int32_t n = 3; n < 16; ++n)
+        EXPECT_EQ(table->getEntry(n)->textId, -1) << n;
+    EXPECT_EQ(table->getEntry(16)->textId, TextTable::nameToId("STR_SYSTEM_MESSAGE_016"));
+    EXPECT_EQ(table->getEntry(17), nullptr);
     SystemMessage::installDataLoadEntry(false);
 }
 
