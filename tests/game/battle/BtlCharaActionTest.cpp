@@ -166,24 +166,29 @@ TEST_F(BtlCharaActionTest, GuardWaitsFollowTheFormationPosition) {
     EXPECT_EQ(chara->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0)->getWait(), 8000);
 }
 
-TEST_F(BtlCharaActionTest, EscapeChancesGrowAfterTheFourthTry) {
+TEST_F(BtlCharaActionTest, TheEscapeRollTakesTheSpeedsTheAttemptsAndTheEscapeBonus) {
+    // Chances of 100 or more always succeed and of 0 or less always fail, so each case's rolls
+    // agree; the chance's arithmetic itself is the formula's (80 + clamped speed difference,
+    // + bonus, + 30 per attempt past the third).
     struct Case {
         int32_t difference;
         int32_t bonus;
         int32_t attempts;
-        int32_t chance;
+        bool escapes;
     };
     const Case cases[] = {
-        {-50, 0, 0, 50}, {-50, 0, 3, 50}, {-50, 0, 4, 80}, {-50, 0, 5, 110}, {50, 0, 0, 110},
-        {10, 0, 0, 90},  {-50, 15, 0, 65},
+        {50, -10, 0, true},   // 110 - 10
+        {50, -110, 0, false}, // the bonus of skill effect 204 counts
+        {-50, -100, 0, false},
+        {-50, -100, 9, true}, // 50 - 100 + 6 x 30
     };
     for (const Case& c : cases) {
         chara->setParam(7, 100 + c.difference);
         chara->effectId = c.bonus != 0 ? 204 : -1;
         chara->effectTotal = c.bonus;
-        auto* escape = static_cast<BtlCharaActionEscape*>(chara->pushAction(BTL_ACTION_ESCAPE, 100, 0, nullptr, 0));
-        EXPECT_EQ(escape->computeChance(c.attempts), c.chance) << c.difference << " " << c.attempts;
-        chara->popAction();
+        for (int32_t roll = 0; roll < 20; ++roll)
+            ASSERT_EQ(chara->rollEscape(chara->getParam(7), 100, c.attempts), c.escapes)
+                << c.difference << " " << c.bonus << " " << c.attempts;
     }
 }
 

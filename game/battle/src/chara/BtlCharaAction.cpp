@@ -35,7 +35,6 @@ constexpr int32_t kMonsterSkillPreset = 9;
 // Effects a skill action reads.
 constexpr int32_t kEffectReachesFallen1 = 131;
 constexpr int32_t kEffectReachesFallen2 = 270;
-constexpr int32_t kEffectEscapeBonus = 204;
 constexpr int32_t kEffectWaitCut = 255;
 constexpr int32_t kEffectWaitRate = 385;
 constexpr int32_t kEffectWaitAdd = 386;
@@ -321,22 +320,12 @@ void BtlCharaActionChange::execute() {
 
 // ---- escape ----
 
-int32_t BtlCharaActionEscape::computeChance(int32_t attempts) const {
-    const float difference = std::clamp(float(m_owner->getParam(7) - m_opponentSpeed), -30.0f, 30.0f);
-    int32_t chance = truncToInt32(80.0f + difference);
-    if (m_owner->hasSkillEffect(kEffectEscapeBonus))
-        chance += m_owner->getSkillEffectTotal(kEffectEscapeBonus, 0);
-    if (attempts > 3)
-        chance += (attempts - 3) * 30;
-    return chance;
-}
-
 void BtlCharaActionEscape::execute() {
     if (m_battle == nullptr)
         return;
     const int32_t attempts = m_battle->getBattleVar(3);
     BtlHudDamage* popups = m_battle->getDamageMgr() != nullptr ? m_battle->getDamageMgr()->getHudDamage() : nullptr;
-    if (randPercent(computeChance(attempts))) {
+    if (m_owner->rollEscape(m_owner->getParam(7), m_opponentSpeed, attempts)) {
         m_battle->dimScene();
         m_owner->playEscapeSkill();
         m_battle->setBattleVar(22, 1);

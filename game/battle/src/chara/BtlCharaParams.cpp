@@ -26,6 +26,8 @@ constexpr int32_t kPartyParamLimit = 999;
 constexpr int32_t kMonsterParamLimit = 999999;
 // The sound effects of the first hit of a battle, one drawn at random.
 constexpr int32_t kFirstHitSe = 110;
+// The skill effect whose total raises the escape chance.
+constexpr int32_t kEffectEscapeBonus = 204;
 
 int32_t paramsClampTo(int32_t value, int32_t lo, int32_t hi) { return std::clamp(value, lo, std::max(lo, hi)); }
 
@@ -36,6 +38,11 @@ int32_t paramsPercent(int32_t x, int32_t percent) {
 }
 
 } // namespace
+
+bool BtlChara::rollEscape(int32_t ownSpeed, int32_t enemySpeed, int32_t attempts) const {
+    const int32_t bonus = hasSkillEffect(kEffectEscapeBonus) ? getSkillEffectTotal(kEffectEscapeBonus, 0) : 0;
+    return randPercent(btlformula::escapeChance(ownSpeed, enemySpeed, attempts, bonus));
+}
 
 int32_t BtlChara::getParam(int32_t index) const {
     if (index < 0 || index >= kParamCount)

@@ -332,6 +332,9 @@ public:
     int32_t getParam(int32_t index) const;
     void setParam(int32_t index, int32_t value);
     int32_t getBaseParam(int32_t index) const;
+    // An escape attempt: rolls the escape chance of this character's speed against the enemies'
+    // after the given number of attempts, with the escape bonus of skill effect 204.
+    bool rollEscape(int32_t ownSpeed, int32_t enemySpeed, int32_t attempts) const;
     // Stores a base parameter and recalculates.
     void setBaseParam(int32_t index, int32_t value);
     // Base parameters plus both status lists' changes, with the HP and MP kept and every value

@@ -135,8 +135,6 @@ public:
     int32_t getKind() const override { return BTL_ACTION_ESCAPE; }
     void execute() override;
     int32_t getWait() const override { return 3000; }
-    // The escape chance in percent (may exceed 100) for the attempts made so far.
-    int32_t computeChance(int32_t attempts) const;
 
 private:
     int32_t m_opponentSpeed;
