@@ -370,8 +370,11 @@ void FMBrainUser::startWandAction() {
     playSound(kWandSe, 1.0f);
     playVoice(kWandVoiceFirst, kWandVoiceCount);
     m_actionMove.start(0.0f, kWandProgressEnd, kWandSeconds);
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    // The swing takes the access prompt away, a person's too.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
+        advertise->hideAccessIcon(true);
         advertise->hideAllGimmickInfo();
+    }
 }
 
 // ---- post-step ----

@@ -811,8 +811,11 @@ void FMWorld::prepareForEvent() {
                             static_cast<EventExec*>(m_backgrounds.get())})
         if (exec != nullptr)
             exec->onEventStart();
-    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+    // The access prompt goes whoever holds it, a person near the player too.
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore()) {
+        notices->hideAccessIcon(true);
         notices->hideAllGimmickInfo();
+    }
     if (m_music != nullptr)
         m_music->prepareForEvent(running, m_mapNo, m_inDungeon);
 }

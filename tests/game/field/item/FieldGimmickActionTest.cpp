@@ -211,6 +211,18 @@ TEST_F(FieldGimmickActionTest, TheAccessPromptGoesWhenAJumpStartsAndWhenAnEventE
     }
 }
 
+// An event's start takes any access prompt away, that of a person near the player too.
+TEST_F(FieldGimmickActionTest, AnEventsStartTakesTheAccessPromptAway) {
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(advertise, nullptr);
+    for (const int32_t owner : {7, int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
+        advertise->showAccessIcon(owner, 0, -1);
+        ASSERT_EQ(advertise->getAccessOwner(), owner);
+        FMWorld::getInstance()->prepareForEvent();
+        EXPECT_EQ(advertise->getAccessOwner(), -1) << owner;
+    }
+}
+
 // Queries another part installed stay in place; taking the brain's back leaves others alone.
 TEST(FieldGimmickPlayerTest, TheBrainQueriesGoInOnlyOverTheDefaultsAndComeOutOnlyThemselves) {
     const FMGimmickPlayerQueries* before = &FMGimmickPlayer::queries();

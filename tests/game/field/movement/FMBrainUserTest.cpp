@@ -23,6 +23,7 @@
 #include "event/chara/Chara.h"
 #include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainUser.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "platform/system/Crt.h"
 #include "platform/input/Input.h"
 
@@ -302,6 +303,40 @@ TEST_F(FMBrainUserTest, TheSwingBlendPacesTheModelsSwingBonesAndTheAirHoldsThem)
     frames(40);
     EXPECT_EQ(model.m_swingTimeScale, 1.0f);
     owner.setModel(nullptr);
+}
+
+// The swing takes the access prompt away, one a person near the player holds too.
+TEST_F(FMBrainUserTest, TheWandActionTakesTheAccessPromptAway) {
+    // A field with a player standing still and nothing on screen to place icons by.
+    class StillPlayerField final : public FMAdvertiseHost {
+    public:
+        bool isNumberedEventRunning() const override { return false; }
+        int32_t getFrontStateId() const override { return 0; }
+        int32_t getCurrentAreaKind() const override { return 0; }
+        bool hasPlayer() const override { return true; }
+        int32_t getPlayerBrainState() const override { return 0; }
+        const char* getAreaNameText(int32_t) const override { return nullptr; }
+        bool projectCharacterByKey(int32_t, Vector3&) const override { return false; }
+        bool projectCharacterByCharaId(int32_t, Vector3&) const override { return false; }
+        bool projectLeadCharacter(Vector3&) const override { return false; }
+        bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
+        float getScreenWidth() const override { return 1920.0f; }
+        float getScreenHeight() const override { return 1080.0f; }
+    } field;
+    FMAdvertiseCore notices(&field);
+    FMGlobal::setAdvertiseCore(&notices);
+    FMBrainUser& user = makeBrain(FMBrainUser::kModeAwakened);
+    user.reset();
+    notices.showAccessIcon(FMAdvertiseCore::kAccessOwnerNearPerson, 0, -1);
+    ASSERT_EQ(notices.getAccessOwner(), FMAdvertiseCore::kAccessOwnerNearPerson);
+    frame();
+    EXPECT_EQ(notices.getAccessOwner(), FMAdvertiseCore::kAccessOwnerNearPerson) << "no swing yet";
+    press("SPACE", true);
+    frame();
+    press("SPACE", false);
+    ASSERT_EQ(user.getSubState(), 1);
+    EXPECT_EQ(notices.getAccessOwner(), -1);
+    FMGlobal::setAdvertiseCore(nullptr);
 }
 
 TEST_F(FMBrainUserTest, TheWandActionRunsItsProgressAndHoldsThePlayerStill) {
