@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/HeightFogRenderer.h"
@@ -271,6 +272,32 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
     EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+// Leaving a map unloads the effect packages it took, but the resident ones; entering the same map
+// again keeps them. (The packages have no files here: their references show what was unloaded.)
+TEST_F(FieldBootTest, LeavingAMapUnloadsItsEffectPackagesButTheResidentOnes) {
+    const std::string list = "<EffectPackList><Pack no=\"100\" path=\"effect/p100.ambrix\"/>"
+                             "<Pack no=\"3\" path=\"effect/p003.ambrix\"/></EffectPackList>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(list.data(), list.size()));
+    {
+        FMCore field(manager);
+        field.start();
+        FMWorld& world = *field.getWorld();
+        FMMapEntry entry;
+        entry.mapNo = 1;
+        world.loadMap(entry, false);
+        for (const int32_t package : {100, 3})
+            ambrix::loadEffectPackage(package, true);
+        EXPECT_EQ(ambrix::getEffectPackageInfo(3).refCount, 1);
+        world.loadMap(entry, false);
+        EXPECT_EQ(ambrix::getEffectPackageInfo(3).refCount, 1) << "the same map";
+        entry.mapNo = 0;
+        world.loadMap(entry, false);
+        EXPECT_EQ(ambrix::getEffectPackageInfo(3).refCount, 0);
+        EXPECT_EQ(ambrix::getEffectPackageInfo(100).refCount, 1) << "resident";
+    }
+    ambrix::releaseEffectPackageList();
 }
 
 TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndTheFieldsEndTakesItBack) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
@@ -1108,6 +1109,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 effects->release();
                 effects->initialize();
             }
+            // The departing map's effect packages go, all but the resident ones. The stage's
+            // release would come first, but the field effects read their package's data until
+            // they are released just above.
+            ambrix::unloadNonResidentEffectPackages();
             if (sound != nullptr)
                 sound->initialize();
             initialize();
