@@ -147,6 +147,8 @@ void GameModeBattle::term() {
     if (PostEffectManager* postEffects = getPostEffectManager()) {
         postEffects->clearAll();
         postEffects->forgetCamera(m_camera);
+        if (m_renderManager != nullptr)
+            postEffects->forgetLightShaftSource(&m_renderManager->getLightSet());
     }
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
@@ -249,9 +251,13 @@ void GameModeBattle::start() {
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
         m_camera->setControllerType(4);
     }
-    // The depth-of-field effects focus through the battle camera while the battle runs.
-    if (PostEffectManager* postEffects = getPostEffectManager())
+    // The depth-of-field effects focus through the battle camera while the battle runs, and the
+    // light shafts come from the main light of the battle's light set.
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
         postEffects->setCamera(m_camera);
+        if (m_renderManager != nullptr)
+            postEffects->setLightShaftSource(&m_renderManager->getLightSet());
+    }
     // The battle's 3D view draws through its render manager, whose scene goes to the mode's post effects.
     if (m_renderManager != nullptr) {
         m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);

@@ -300,7 +300,7 @@ TEST_F(FieldBootTest, LeavingAMapUnloadsItsEffectPackagesButTheResidentOnes) {
     ambrix::releaseEffectPackageList();
 }
 
-TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndTheFieldsEndTakesItBack) {
+TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndLightsAndTheFieldsEndTakesThemBack) {
     auto* field = createGameObject<FMCore>(manager);
     field->start();
     PostEffectManager* effects = field->getPostEffectManager();
@@ -314,8 +314,12 @@ TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndTheFieldsEndT
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(effects->getHdrDof()->getCamera(), camera) << "the depth of field follows the field camera";
     EXPECT_EQ(effects->getHdrDofBackground()->getCamera(), camera);
+    const ambrix::AXLightSet* lights = &field->getWorld()->getStage()->getRenderManager()->getLightSet();
+    EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), lights) << "the light shafts come from the map's lights";
+    EXPECT_EQ(effects->getHdrDofBackground()->getLightShaftSource(), lights);
     destroyGameObject(field);
     EXPECT_EQ(effects->getHdrDof()->getCamera(), nullptr) << "the camera went with the field";
+    EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), nullptr) << "so did the light set";
 }
 
 TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAddMore) {

@@ -226,11 +226,20 @@ void PostEffectManager::forgetCamera(const ambrix::AXCamera* camera) {
                 dof->setCamera(nullptr);
 }
 
-void PostEffectManager::setLightShaftSource(ambrix::AXSceneArrays* source) {
+void PostEffectManager::setLightShaftSource(const ambrix::AXLightSet* source) {
     if (m_hdrDof != nullptr)
         m_hdrDof->setLightShaftSource(source);
     if (m_hdrDofBackground != nullptr)
         m_hdrDofBackground->setLightShaftSource(source);
+}
+
+void PostEffectManager::forgetLightShaftSource(const ambrix::AXLightSet* source) {
+    if (source == nullptr)
+        return;
+    for (PostEffectSimHDRAndDOF* effect : {static_cast<PostEffectSimHDRAndDOF*>(m_hdrDof),
+                                           static_cast<PostEffectSimHDRAndDOF*>(m_hdrDofBackground)})
+        if (effect != nullptr && effect->getLightShaftSource() == source)
+            effect->setLightShaftSource(nullptr);
 }
 
 PostEffectBase* PostEffectManager::createPostEffect(int32_t id, int32_t preset, float duration, int32_t list,

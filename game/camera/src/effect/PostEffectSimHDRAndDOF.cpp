@@ -6,11 +6,23 @@
 
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/core/GraphicsSettings.h"
-#include "ambrix/render/AXSceneArrays.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/ToneMapParameter.h"
+
+namespace {
+
+// The main light's direction: the light set's directional light 0 (none without a light set).
+Vector3 mainLightDirection(const ambrix::AXLightSet* lights) {
+    if (lights == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector4& d = lights->getDirectional(0).direction;
+    return Vector3(d[0], d[1], d[2]);
+}
+
+} // namespace
 
 float simHdrToneCurve(float x) {
     return (x * (0.22f * x + 0.03f) + 0.002f) / (x * (0.22f * x + 0.3f) + 0.06f) - 0.0333f;
@@ -80,7 +92,7 @@ Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
     if (m_camera == nullptr || m_environment == nullptr)
         return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     const vxgl::CCamera& camera = m_camera->getCamera();
-    const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
+    const Vector3 light = mainLightDirection(m_lightShaftSource);
     const Vector4& eye = camera.getEye();
     const float distance = m_environment->lightShaft.distance;
     const Vector4 point(eye[0] - distance * light[0], eye[1] - distance * light[1], eye[2] - distance * light[2], 1.0f);
@@ -107,7 +119,7 @@ float PostEffectSimHDRAndDOF::computeLightShaftStrength() const {
     if (m_camera == nullptr)
         return 0.0f;
     const vxgl::CCamera& camera = m_camera->getCamera();
-    const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
+    const Vector3 light = mainLightDirection(m_lightShaftSource);
     const Vector4& eye = camera.getEye();
     const Vector3& target = camera.getTarget();
     Vector3 view(eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]);

@@ -396,8 +396,11 @@ void FMWorld::finalize() {
     m_itemLog->clear();
     // The scene effects borrow the field camera (resume hands it back to them after a battle).
     const FMCore* mode = FMCore::getInstance();
-    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         effects->forgetCamera(m_fieldCamera->getCamera());
+        if (ambrix::RenderManager* render = m_stage->getRenderManager())
+            effects->forgetLightShaftSource(&render->getLightSet());
+    }
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
@@ -776,9 +779,12 @@ void FMWorld::resume() {
         m_stage->applyTimeOfDayLights();
     }
     const FMCore* mode = FMCore::getInstance();
-    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
             effects->setCamera(m_fieldCamera->getCamera());
+        if (ambrix::RenderManager* render = m_stage->getRenderManager())
+            effects->setLightShaftSource(&render->getLightSet());
+    }
     if (m_elementCore != nullptr)
         m_elementCore->resume();
     if (m_sky != nullptr)
@@ -1139,10 +1145,14 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
-            // The scene effects measure their depth of field from the field camera.
+            // The scene effects measure their depth of field from the field camera, and their
+            // light shafts come from the main light of the map's light set.
             if (const FMCore* mode = FMCore::getInstance())
-                if (PostEffectManager* effects = mode->getPostEffectManager())
+                if (PostEffectManager* effects = mode->getPostEffectManager()) {
                     effects->setCamera(m_fieldCamera->getCamera());
+                    if (ambrix::RenderManager* render = m_stage->getRenderManager())
+                        effects->setLightShaftSource(&render->getLightSet());
+                }
             if (ambrix::RenderManager* render = m_stage->getRenderManager())
                 render->setListener(this);
             m_mapNo = map;

@@ -8,7 +8,7 @@
 
 #include "../PostEffectTestSupport.h"
 #include "ambrix/camera/AXCamera.h"
-#include "ambrix/render/AXSceneArrays.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -111,11 +111,12 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
 }
 
 TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {
-    ambrix::AXSceneArrays arrays;
+    // The main light is the light set's directional light 0.
+    ambrix::AXLightSet lights;
     environment.lightShaft = {0.5f, 1.0f, 2.0f, 50.0f, 0.25f, {}};
     hdr.setEnvironment(&environment);
     hdr.setCamera(&camera);
-    hdr.setLightShaftSource(&arrays);
+    hdr.setLightShaftSource(&lights);
     const struct {
         Vector3 light;
         float strength;
@@ -124,7 +125,7 @@ TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {
                  {Vector3(1, 0, 0), 0.0f},
                  {Vector3(0, 0.6f, 0.8f), 0.512f}};
     for (const auto& c : cases) {
-        arrays.setMainLightDirection(c.light);
+        ASSERT_TRUE(lights.setDirectional({Vector4(c.light.getX(), c.light.getY(), c.light.getZ(), 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f)}, 0));
         hdr.setParameters(0.016f);
         const Floats power = values("vLightShaftPower");
         ASSERT_EQ(power.size(), 4u);

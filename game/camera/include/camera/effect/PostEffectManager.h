@@ -20,7 +20,7 @@ class PostEffectFxaa;
 
 namespace ambrix {
 class AXCamera;
-class AXSceneArrays;
+class AXLightSet;
 } // namespace ambrix
 
 enum PostEffectId : int32_t {
@@ -107,7 +107,11 @@ public:
     // The scene effects and the listed soft depth-of-field effects let go of camera (borrowed
     // from a mode whose camera is about to go).
     void forgetCamera(const ambrix::AXCamera* camera);
-    void setLightShaftSource(ambrix::AXSceneArrays* source);
+    // The light set whose directional light 0 is the main light the light shafts come from; null
+    // clears it.
+    void setLightShaftSource(const ambrix::AXLightSet* source);
+    // The scene effects let go of source (a light set about to go with its render manager).
+    void forgetLightShaftSource(const ambrix::AXLightSet* source);
     void setHdrDofMode(bool on) { m_hdrDofMode = on; }
     bool isHdrDofMode() const { return m_hdrDofMode; }
     void setUseBackgroundVariant(bool on) { m_useBackgroundVariant = on; }

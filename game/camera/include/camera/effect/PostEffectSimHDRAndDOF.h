@@ -8,7 +8,7 @@
 
 namespace ambrix {
 class AXCamera;
-class AXSceneArrays;
+class AXLightSet;
 struct EnvData;
 } // namespace ambrix
 
@@ -34,8 +34,9 @@ public:
     // "fGamma" 1.0 is uploaded and the rest stays.
     void setEnvironment(const ambrix::EnvData* environment);
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
-    void setLightShaftSource(ambrix::AXSceneArrays* source) { m_lightShaftSource = source; }
+    void setLightShaftSource(const ambrix::AXLightSet* source) { m_lightShaftSource = source; }
     ambrix::AXCamera* getCamera() const { return m_camera; }
+    const ambrix::AXLightSet* getLightShaftSource() const { return m_lightShaftSource; }
     const ambrix::EnvData* getEnvironment() const { return m_environment; }
 
     // The light's screen position and the shafts' strength for the current camera and block:
@@ -55,7 +56,7 @@ private:
     int32_t m_lightPosIndex = -1;
     int32_t m_lightPowerIndex = -1;
     ambrix::AXCamera* m_camera = nullptr;
-    ambrix::AXSceneArrays* m_lightShaftSource = nullptr;
+    const ambrix::AXLightSet* m_lightShaftSource = nullptr;
     const ambrix::EnvData* m_environment = nullptr;
 };
 
