@@ -77,7 +77,7 @@ std::vector<uint8_t> calendarSheet() {
     return texfile::writeTextureFile(file);
 }
 
-// The screens' title captions, 48 of 320 x 40 texels one under another. The screens place a caption
+// The screens' title captions, 48 of 320 x 40 texels one under another at the sheet's left edge. The screens place a caption
 // 150 units off the screen's left edge, so each plate carries its name in its right part: a dark
 // band with the accent's stroke along its bottom and the name in light letters. The screens that
 // show a caption have their own name; the others carry a plain one.
@@ -86,7 +86,8 @@ constexpr int kExtrasCaption = 23, kMusicCaption = 45;
 
 bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
     using art::rgb;
-    art::Canvas sheet(kCaptionWidth, kCaptionCount * kCaptionHeight);
+    // Textures take power-of-two sides: the captions fill the top-left of a 512 x 2048 sheet.
+    art::Canvas sheet(512, 2048);
     for (int i = 0; i < kCaptionCount; ++i) {
         const float top = float(i * kCaptionHeight), bottom = top + float(kCaptionHeight);
         sheet.fillRoundedRect(-12.0f, top + 2.0f, float(kCaptionWidth) - 2.0f, bottom - 4.0f, 8.0f,
