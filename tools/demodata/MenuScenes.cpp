@@ -88,7 +88,9 @@ bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
     using art::rgb;
     // Textures take power-of-two sides: the captions fill the top-left of a 512 x 2048 sheet.
     art::Canvas sheet(512, 2048);
-    for (int i = 0; i < kCaptionCount; ++i) {
+    // Caption 0 stays empty: an image node of the list with no caption (image number -1) draws the
+    // list's first image, so that one must show nothing.
+    for (int i = 1; i < kCaptionCount; ++i) {
         const float top = float(i * kCaptionHeight), bottom = top + float(kCaptionHeight);
         sheet.fillRoundedRect(-12.0f, top + 2.0f, float(kCaptionWidth) - 2.0f, bottom - 4.0f, 8.0f,
                               rgb(0x18264A, 235));
@@ -134,7 +136,7 @@ void writeMenuScenes(DemoDataSet& set) {
                         " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
                         " selected_font_color=\"255,224,128,255\"/>"
                         "<menu name=\"default_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
-                        " item_height=\"40\" size_w=\"270\" template_disp_lines=\"10\"/>"
+                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
                         "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
                         "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
                         " edge_margin=\"12,12,12,12\" prim_type=\"stretch\" color=\"24,38,74,230\"/>"
@@ -163,9 +165,8 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
     // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
-    // ten rows of 40 (the window 270 wide, so that the music screen's pages, 280 apart, stand side
-    // by side).
-    // The default menu's rows are a band as wide as its window, under the whole line.
+    // ten rows of 40. The default menu's row backgrounds are bands under the whole line, its bar
+    // beside them.
     const auto rowParts = [](const std::string& baseSize) {
         return "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
                "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\" color=\"42,64,120,150\"" +
@@ -178,7 +179,7 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root>" + rowParts("") +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"200,0,0\" size_h=\"150\"/></root>\n");
     set.addTable("ui/_menu_templates/uil_mt_default.xml", TableForm::Plain,
-                 head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"270,420\"/>" +
+                 head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"420,420\"/>" +
                      rowParts("240,36") +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"244,0,0\" size_h=\"400\"/></root>\n");
     set.addTable("ui/_line_format/uil_lf_balloon_select.xml", TableForm::Plain,

@@ -210,24 +210,15 @@ layoutfile::LayoutDescription skillSlotArea() {
     return d;
 }
 
-// The support screen's skill slot, the one row of its list: the support skill's icon, name and
-// type picture in the formation panel's lower right, beside the member's numbers (the row stands at
-// the frame's corner, the screen's middle, so its panes sit that far from it). The slot's root
-// starts hidden: the screen shows it.
+// The slot's root starts hidden: the screen shows it.
 layoutfile::LayoutDescription skillSlot() {
-    constexpr float kLeft = -310.0f, kMiddle = -250.0f;
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_growth_slot_00", 0, true, kSupportRowWidth, kSupportRowHeight, 0},
-               {"Tex_icn_skill_00", 1, false, 40, 40, 0x11, 1, {}, kLeft + 20.0f, kMiddle},
+               {"Tex_icn_skill_00", 1, false},
                demoPane("Txt_skill_name_00", 2),
-               {"Tex_grw_skill_00", 1, false, 32, 32, 0x11, 1, {}, kLeft + 290.0f, kMiddle}};
-    placeDemoPane(d, "Txt_skill_name_00", 200, kDemoTextBoxHeight, kLeft + 150.0f, kMiddle);
+               {"Tex_grw_skill_00", 1, false}};
     d.animationTags = {{"Tag_growth_slot2_form_in", 0, kSupportAnimationFrames, {}},
                        {"Tag_growth_slot2_form_out", 0, kSupportAnimationFrames, {}}};
-    for (int32_t n = 0; n < 16; ++n)
-        d.textures.push_back(supportName("tex_cmn_skl_icon_%02d", n));
-    for (const char* category : {"atk", "def", "spt", "tec"})
-        d.textures.push_back(std::string("29_grw_skill_") + category);
     return d;
 }
 
