@@ -77,10 +77,10 @@ std::vector<uint8_t> calendarSheet() {
     return texfile::writeTextureFile(file);
 }
 
-// The screens' title captions, 48 of 320 x 40 texels one under another at the sheet's left edge. The screens place a caption
-// 150 units off the screen's left edge, so each plate carries its name in its right part: a dark
-// band with the accent's stroke along its bottom and the name in light letters. The screens that
-// show a caption have their own name; the others carry a plain one.
+// The screens' title captions, 48 of 320 x 40 texels one under another at the sheet's left edge.
+// The screens place a caption 150 units left of the screen's edge, so each plate carries its name
+// in its right part: a dark band with the accent's stroke along its bottom and the name in light
+// letters. The screens that show a caption have their own name; the others carry a plain one.
 constexpr int kCaptionCount = 48, kCaptionWidth = 320, kCaptionHeight = 40;
 constexpr int kExtrasCaption = 23, kMusicCaption = 45;
 
@@ -221,9 +221,9 @@ void writeMenuScenes(DemoDataSet& set) {
                         " pos=\"22,5,0\" pivot_enable=\"true\" pivot_pos=\"2,19,0\"/></node>"
                         "<anim_ctrl name=\"calender_in\" play=\"true\"><bind_node node=\"calender\" anim=\"slide\"/>"
                         "</anim_ctrl></root>\n");
-    // The screens' title caption: 48 captions of one list (from the caption sheet), shown on two image nodes under "top"
-    // (none until a screen sets one); the fade-in of the whole, and the change that fades the first
-    // caption out and the second in.
+    // The screens' title caption: 48 captions of one list (from the caption sheet), shown on two
+    // image nodes under "top" (none until a screen sets one); the fade-in of the whole, and the
+    // change that fades the first caption out and the second in.
     std::vector<uint8_t> captions;
     std::string error;
     if (!captionSheet(&captions, &error))
