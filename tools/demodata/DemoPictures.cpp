@@ -839,12 +839,15 @@ Canvas timelineMonsterIcon(uint32_t number) {
 bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
     const float card = float(kTimelineCard);
     if (name.rfind("tex_btl_num_timeflag_", 0) == 0) {
-        // An order number: a white digit on a dark disc, at a card's lower right corner.
+        // An order number: white digits on a dark disc, at a card's lower right corner; two digits
+        // are set smaller so that they keep inside the disc.
         Canvas canvas(20, 20);
         canvas.fillDisc(10.0f, 10.0f, 9.5f, kNight);
         canvas.strokeCircle(10.0f, 10.0f, 9.0f, 1.5f, kFrame);
-        if (!drawTextCentred(canvas, Face::SansBold, 15, std::to_string(trailingNumber(name) % 10), 10.0f,
-                             15.5f, kText, 0.0f, error))
+        const std::string digits = std::to_string(trailingNumber(name));
+        const bool single = digits.size() == 1;
+        if (!drawTextCentred(canvas, Face::SansBold, single ? 15 : 11, digits, 10.0f, single ? 15.5f : 14.0f, kText,
+                             single ? 0.0f : -0.5f, error))
             return false;
         *out = std::move(canvas);
         return true;

@@ -217,7 +217,10 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
 constexpr float kTimelineY = 300.0f;
 constexpr float kTimelineHalfWidth = 560.0f;
 constexpr int16_t kCardSide = 72;
-constexpr int32_t kTimelineNumbers = 10;
+// The order numbers count the cards in use, and the battle has 51 cards (three party cards, then
+// 24 each of other characters' and timed skills'); 0 is never shown but keeps the list's numbers
+// equal to its entries.
+constexpr int32_t kTimelineNumbers = 52;
 constexpr int32_t kTimelineEnemyIcons = 8;
 
 layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription d) {

@@ -112,6 +112,12 @@ layoutfile::LayoutDescription itemMenuFrame() {
     // panels with the choice of a member, so that neither stays drawn under the menu's top page
     // once its window has closed (the windows show and hide the detail and each panel themselves).
     showPaneWith(d, "Root_itemmenu", "Tag_itemmenu_in", kItemMenuFrames, "Tag_itemmenu_out");
+    // The page goes as its out animation starts: the list and its tabs leave at once when the page
+    // closes, and the detail must not stand alone over the menu's top page while the out animation
+    // runs to its end (the detail's window waits for it before it goes).
+    for (layoutfile::LayoutCurveDescription& curve : d.curves)
+        if (curve.pane == "Root_itemmenu" && curve.attribute == layoutfile::kCurveVisibility)
+            curve.keys.back().frame = 2.0f * float(kItemMenuFrames) + 0.5f;
     for (const char* pane : {"Root_item_detail", "Swt_col_itm_ctg_01", "Swt_col_itm_ctg_02",
                              "Swt_col_itm_ctg_03", "itm_icn_arw_up", "itm_icn_arw_down", "Pos_listchange"})
         hangPane(d, pane, "Root_itemmenu");

@@ -77,6 +77,37 @@ std::vector<uint8_t> calendarSheet() {
     return texfile::writeTextureFile(file);
 }
 
+// The screens' title captions, 48 of 320 x 40 texels one under another at the sheet's left edge.
+// The screens place a caption 150 units left of the screen's edge, so each plate carries its name
+// in its right part: a dark band with the accent's stroke along its bottom and the name in light
+// letters. The screens that show a caption have their own name; the others carry a plain one.
+constexpr int kCaptionCount = 48, kCaptionWidth = 320, kCaptionHeight = 40;
+constexpr int kExtrasCaption = 23, kMusicCaption = 45;
+
+bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
+    using art::rgb;
+    // Textures take power-of-two sides: the captions fill the top-left of a 512 x 2048 sheet.
+    art::Canvas sheet(512, 2048);
+    // Caption 0 stays empty: an image node of the list with no caption (image number -1) draws the
+    // list's first image, so that one must show nothing.
+    for (int i = 1; i < kCaptionCount; ++i) {
+        const float top = float(i * kCaptionHeight), bottom = top + float(kCaptionHeight);
+        sheet.fillRoundedRect(-12.0f, top + 2.0f, float(kCaptionWidth) - 2.0f, bottom - 4.0f, 8.0f,
+                              rgb(0x18264A, 235));
+        sheet.line(156.0f, bottom - 5.0f, float(kCaptionWidth) - 12.0f, bottom - 5.0f, 2.0f, art::palette::kAccent);
+        const std::string name = i == kExtrasCaption ? "Extras"
+                                 : i == kMusicCaption ? "Music Select"
+                                                      : "Menu";
+        if (!art::drawText(sheet, art::Face::SansBold, 20, name, 164.0f, top + 27.0f, art::palette::kText, 0.5f,
+                           error))
+            return false;
+    }
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(sheet.rgba(), sheet.width(), sheet.height(), false));
+    *out = texfile::writeTextureFile(file);
+    return true;
+}
+
 } // namespace
 
 void writeMenuScenes(DemoDataSet& set) {
@@ -134,19 +165,23 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
     // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
-    // ten rows of 40.
-    const std::string rowParts = "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
-                                 "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\""
-                                 " color=\"42,64,120,150\"/>"
-                                 "</node>"
-                                 "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
-                                 "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
+    // ten rows of 40. The default menu's row backgrounds are bands under the whole line, its bar
+    // beside them.
+    const auto rowParts = [](const std::string& baseSize) {
+        return "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
+               "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\" color=\"42,64,120,150\"" +
+               (baseSize.empty() ? std::string() : " size=\"" + baseSize + "\"") +
+               "/></node>"
+               "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
+               "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
+    };
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,
-                 head + "<root>" + rowParts +
+                 head + "<root>" + rowParts("") +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"200,0,0\" size_h=\"150\"/></root>\n");
     set.addTable("ui/_menu_templates/uil_mt_default.xml", TableForm::Plain,
                  head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"420,420\"/>" +
-                     rowParts + "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"396,0,0\" size_h=\"400\"/></root>\n");
+                     rowParts("240,36") +
+                     "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"244,0,0\" size_h=\"400\"/></root>\n");
     set.addTable("ui/_line_format/uil_lf_balloon_select.xml", TableForm::Plain,
                  head + "<root><node name=\"lf_balloon_select\"><text name=\"label\"/><text name=\"item_count\"/>"
                         "</node></root>\n");
@@ -186,12 +221,18 @@ void writeMenuScenes(DemoDataSet& set) {
                         " pos=\"22,5,0\" pivot_enable=\"true\" pivot_pos=\"2,19,0\"/></node>"
                         "<anim_ctrl name=\"calender_in\" play=\"true\"><bind_node node=\"calender\" anim=\"slide\"/>"
                         "</anim_ctrl></root>\n");
-    // The screens' title caption: 48 captions of one list, shown on two image nodes under "top"
-    // (none until a screen sets one); the fade-in of the whole, and the change that fades the first
-    // caption out and the second in.
+    // The screens' title caption: 48 captions of one list (from the caption sheet), shown on two
+    // image nodes under "top" (none until a screen sets one); the fade-in of the whole, and the
+    // change that fades the first caption out and the second in.
+    std::vector<uint8_t> captions;
+    std::string error;
+    if (!captionSheet(&captions, &error))
+        set.fail("the caption sheet: " + error);
+    set.addFile(kCalendarArchive, "Data/x64/ui/q27_caption.g1t", std::move(captions));
     std::string captionStyles = "<root><image_list name=\"q27_caption_list\">";
-    for (int i = 0; i < 48; ++i)
-        captionStyles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"0," + std::to_string(i * 40) + ",320,40\"/>";
+    for (int i = 0; i < kCaptionCount; ++i)
+        captionStyles += "<image texture=\"ui/q27_caption.g1t\" uvwh=\"0," + std::to_string(i * kCaptionHeight) + "," +
+                         std::to_string(kCaptionWidth) + "," + std::to_string(kCaptionHeight) + "\"/>";
     set.addTable("ui/q27_caption/uis_q27_caption.xml", TableForm::Plain,
                  head + captionStyles + "</image_list></root>\n");
     set.addTable("ui/q27_caption/uil_q27_caption.xml", TableForm::Plain,
@@ -227,9 +268,9 @@ void writeMenuScenes(DemoDataSet& set) {
                      "<node name=\"line_format01\"><text name=\"category_text\"/>" + mark + "</node>"
                      "<node name=\"line_format02\"><text name=\"source_text\"/>" + mark + "</node>"
                      "<node name=\"line_format03\"><text name=\"music_text\"/>"
-                     "<image name=\"playicon\" style=\"default_image\" pos=\"220,8,0\" size=\"20,20\""
+                     "<image name=\"playicon\" style=\"default_image\" pos=\"194,8,0\" size=\"20,20\""
                      " color=\"212,224,242,255\"/>"
-                     "<image name=\"repeaticon\" style=\"default_image\" pos=\"244,8,0\" size=\"20,20\""
+                     "<image name=\"repeaticon\" style=\"default_image\" pos=\"216,8,0\" size=\"20,20\""
                      " color=\"132,150,188,255\"/>" +
                      mark + "</node></node>"
                      "<node name=\"Info\" pos=\"900,120,0\"><node name=\"pack\">"

@@ -202,6 +202,11 @@ layoutfile::LayoutDescription skillSlotArea() {
     placeDemoPane(d, "Tex_grw_skill_00", 32, 32, 278.0f, -32.0f);
     for (const char* category : {"atk", "def", "spt", "tec"})
         d.textures.push_back(std::string("29_grw_skill_") + category);
+    // The layout drawn as it is shows nothing: the growth screen's rows, copies of it, show their
+    // pictures and name with the row's in animation, and the support screen, which takes it as the
+    // frame of its one skill slot, draws the frame too.
+    for (const char* pane : {"Tex_icn_skill_00", "Txt_skill_name_00", "Tex_grw_skill_00"})
+        showPaneWith(d, pane, "Tag_growth_slot2_in", kSupportAnimationFrames, "Tag_growth_slot2_out");
     return d;
 }
 

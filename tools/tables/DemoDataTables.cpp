@@ -532,7 +532,7 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"item_category_icon", "tex_item_category_", 6},
         // The battle HUD's number textures, icons and fragment type marks.
         {"battle_number_m", "tex_btl_num_m_", 10},
-        {"battle_number_timeflag", "tex_btl_num_timeflag_", 10},
+        {"battle_number_timeflag", "tex_btl_num_timeflag_", 52},
         {"battle_target_icon", "tex_btl_target_icon_", 8},
         {"battle_buff_icon", "tex_btl_buff_icon_", 16},
         {"battle_eval_icon", "tex_btl_eval_icon_", 5},

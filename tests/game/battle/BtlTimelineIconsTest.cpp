@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
@@ -423,4 +426,31 @@ TEST_F(BtlTimelineDemoLayoutTest, CardsStandOnTheBarWithTheirNumbersAndTheArrowA
     EXPECT_FLOAT_EQ(arrow->getWorldPosition().x, first->pane->getWorldPosition().x);
     EXPECT_GT(arrow->getWorldPosition().y, row + 36.0f) << "above the card, clear of it";
     EXPECT_FLOAT_EQ(first->pane->getWorldPosition().x, timeline->iconPositionOfWait(4000.0f, true).getX());
+}
+
+// The numbers count the cards in use, so a full timeline shows every number up to its card count:
+// each has a picture of its own in the battle's layout, two-digit ones included.
+TEST_F(BtlTimelineDemoLayoutTest, EveryOrderNumberAFullTimelineCanShowHasItsOwnPicture) {
+    step();
+    const int32_t cards = int32_t(timeline->getIconSlots().size());
+    ASSERT_GE(cards, 51);
+    std::set<const void*> pictures;
+    for (int32_t n = 1; n <= cards; ++n) {
+        vxgl::scl::prvt::S_LAYOUT_TEXELEM* picture = btlhud::findListTexture(layout, "battle_number_timeflag", n);
+        ASSERT_NE(picture, nullptr) << n;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(int32_t(pictures.size()), cards);
+    // A two-digit number is drawn as such, not as its last digit.
+    demodata::art::Canvas twelve, two;
+    std::string error;
+    ASSERT_TRUE(demodata::art::layoutPicture("tex_btl_num_timeflag_12", &twelve, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("tex_btl_num_timeflag_02", &two, &error)) << error;
+    EXPECT_NE(twelve.rgba(), two.rgba());
+
+    BtlTimelineEntry* first = timeline->findEntry(member, false, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->numberPane, nullptr);
+    first->setOrderNo(12);
+    EXPECT_EQ(btlhud::getStageTexture(first->numberPane, 0), layout->findTexture("tex_btl_num_timeflag_12"));
 }

@@ -280,6 +280,47 @@ TEST_F(ItemScreenTest, TheListShowsTheTabsRowsDetailAndArrowsAndLeavingActivates
         << "the windows go after their closing animations";
 }
 
+// The playthrough's way through the items (one member): the use tab, the target panel, a refused
+// use, back to the list and out. The detail must not outlive the list on the screen, and every
+// window of the screen must go once its closing has played.
+TEST_F(ItemScreenTest, LeavingAfterTheTargetPanelWasOpenedTakesEveryWindowAway) {
+    UserDataParty::reset();
+    UserDataParty::joinSquad(0);
+    hold({kHealHpCentre}, 3);
+    MainMenuStateItem* state = openScreen();
+    ASSERT_NE(state, nullptr);
+    press("E");
+    press("ENTER");
+    settle(state);
+    ASSERT_EQ(state->getMode(), MainMenuStateItem::kModeTarget);
+    press("ENTER");
+    steps(2);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenItems).refusals, 1) << "everyone is full";
+    press("ESC");
+    settle(state);
+    ASSERT_EQ(state->getMode(), MainMenuStateItem::kModeList);
+    // The detail goes with the list as the page closes, while its window waits for the end of
+    // its out animation.
+    const vxgl::scl::CPaneBase* detail = menuLayout(state)->findPane("Txt_det_itemname");
+    const auto shown = [](const vxgl::scl::CPaneBase* pane) {
+        for (; pane != nullptr; pane = pane->getParent())
+            if (!pane->isVisible())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(shown(detail));
+    press("ESC");
+    steps(1);
+    const MainMenuWindowRegistry& windows = *m_menu->getWindowRegistry();
+    ASSERT_TRUE(windows.hasWindow(MainMenuWindowRegistry::kSlotItemInfo));
+    EXPECT_FALSE(windows.hasWindow(MainMenuWindowRegistry::kSlotItemList)) << "the list goes at once";
+    EXPECT_FALSE(shown(detail)) << "the detail stays drawn without its list";
+    steps(40);
+    for (int32_t slot : {MainMenuWindowRegistry::kSlotItemInfo, MainMenuWindowRegistry::kSlotItemList,
+                         MainMenuWindowRegistry::kSlotItemTarget})
+        EXPECT_FALSE(windows.hasWindow(slot)) << "slot " << slot;
+}
+
 TEST_F(ItemScreenTest, TheCursorRowsAnimateAndAJumpOfAPageEndsTheOldRowAtOnce) {
     for (int32_t id = 1; id < 51; id += 5)
         UserDataItem::setCount(id, 2);  // ten healing items
