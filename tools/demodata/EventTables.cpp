@@ -169,6 +169,10 @@ constexpr uint32_t kFieldColorMove = 0x71000023u;
 constexpr uint32_t kWarmRed = 128, kWarmGreen = 120, kWarmBlue = 112;
 constexpr uint32_t kLinearCurve = 0;
 constexpr uint32_t kKeyLightAngleSet = 0x7100001fu;
+// The player's shadow stays switched on for the model slot in use (character 0, shown).
+constexpr uint32_t kFieldShadowSet = 0x71000019u;
+constexpr uint32_t kFieldPlayer = 0;
+constexpr uint32_t kShadowShown = 1;
 // The map's NPCs and enemies are placed again once the opener has arrived (the enemies hold
 // still while the event runs).
 constexpr uint32_t kFieldNpcEnemyReset = 0x7100000bu;
@@ -383,7 +387,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::ScriptPage main;
     main.name = "main";
     main.words = {kFieldMapChange, 0, kFieldNpcEnemyReset, kFieldColorMove, kWarmRed, kWarmGreen, kWarmBlue, kColourFull, kOneSecond,
-                  kLinearCurve, kKeyLightAngleSet, kKeyLightAcross, kKeyLightUp, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
+                  kLinearCurve, kKeyLightAngleSet, kKeyLightAcross, kKeyLightUp, kFieldShadowSet, kFieldPlayer, kShadowShown,
+                  kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
                   kOpenEventModes, kItemWindowModes, kItemWindowItem, 0, kOpenerItem, 0, kOpenEventModes, kMoneyWindowModes,
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,

@@ -433,7 +433,7 @@ void BalloonFrame::open(float) {
     if (!isWindowFrame()) {
         UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr;
         if (enter != nullptr) {
-            enter->rewind();
+            enter->setPlayMode(false);
             enter->play();
         }
         m_entered = true;
@@ -451,9 +451,10 @@ void BalloonFrame::open(float) {
 
 void BalloonFrame::close(float) {
     if (!isWindowFrame()) {
+        // The opening played backwards, from the opened pose to the closed one.
         UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr;
         if (enter != nullptr) {
-            enter->rewind();
+            enter->setPlayMode(true);
             enter->play();
         }
         m_entered = false;
@@ -478,8 +479,12 @@ void BalloonFrame::close(float) {
 
 void BalloonFrame::showOpened() {
     if (!isWindowFrame()) {
-        if (UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr)
-            enter->stop();
+        // Played forwards from its end: the next update shows the opened pose and stops it.
+        if (UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr) {
+            enter->setPlayMode(false);
+            enter->play();
+            enter->setTime(enter->getDuration());
+        }
         return;
     }
     if (m_openAnim != nullptr) {

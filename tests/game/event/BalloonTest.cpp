@@ -5,7 +5,9 @@
 
 #include "../ui/UiSceneFixtures.h"
 #include "event/Balloon.h"
+#include "event/BalloonFrame.h"
 #include "event/EventMessageLogManager.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 
@@ -111,6 +113,46 @@ TEST_F(BalloonTest, AConversationFadesInPagesOnDecideAndClosesAfterItsLastLine) 
     EXPECT_EQ(balloon.getHistory(), (std::vector<int32_t>{0, 1, 2}));
     ASSERT_EQ(logged(), 3u);
     EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].nameEntry, 7);
+}
+
+// A talk frame opens by playing its opening forwards, closes by playing it backwards to the
+// closed pose, and shown opened part-way it takes the opened pose on its next update.
+TEST_F(BalloonTest, ATalkFrameOpensForwardsClosesBackwardsAndShowsOpenedAtItsEnd) {
+    writeText("Saves/ui/q27_balloon_frame/uia_balloon_slide.xml",
+              "<root><anim name='enter'><curve attr='pos'><key time='0' value='0,0,0'/>"
+              "<key time='0.25' value='100,0,0'/></curve></anim></root>");
+    writeText("Saves/ui/q27_balloon_frame/uil_q27_balloon_frame_npc_talk.xml",
+              "<root><command load_anim='Saves/ui/q27_balloon_frame/uia_balloon_slide.xml'/>"
+              "<image name='panel'/><text name='msg_text'/>"
+              "<anim_ctrl name='anim_enter'><bind_node node='panel' anim='enter'/></anim_ctrl></root>");
+    BalloonFrameSetup setup;
+    setup.frameType = 0;
+    BalloonFrame frame(nullptr);
+    frame.setMessage(setup, Vector3(0, 0, 0), Vector3(0, 0, 0), "Hi", false, false);
+    UINode* panel = frame.getScene().getRoot() != nullptr ? UINode::findNode(frame.getScene().getRoot(), "panel") : nullptr;
+    ASSERT_NE(panel, nullptr);
+    const auto settle = [&] {
+        for (int i = 0; i < 60 && frame.isAnimating(); ++i)
+            frame.update(kDt);
+    };
+    frame.open(0.0f);
+    settle();
+    EXPECT_FLOAT_EQ(panel->getAnimOffset().getX(), 100.0f) << "opened";
+    frame.close(0.0f);
+    ASSERT_TRUE(frame.isAnimating());
+    frame.update(kDt);
+    EXPECT_LT(panel->getAnimOffset().getX(), 100.0f) << "closing runs back from the opened pose";
+    EXPECT_GT(panel->getAnimOffset().getX(), 50.0f);
+    settle();
+    EXPECT_FLOAT_EQ(panel->getAnimOffset().getX(), 0.0f) << "closed";
+    frame.open(0.0f);
+    frame.update(kDt);
+    EXPECT_GT(panel->getAnimOffset().getX(), 0.0f);
+    EXPECT_LT(panel->getAnimOffset().getX(), 50.0f) << "opening again runs forwards";
+    frame.showOpened();
+    frame.update(kDt);
+    EXPECT_FLOAT_EQ(panel->getAnimOffset().getX(), 100.0f);
+    EXPECT_FALSE(frame.isAnimating());
 }
 
 TEST_F(BalloonTest, AutoForwardWaitsATenthOfASecondPerByteOfALineWithoutVoice) {

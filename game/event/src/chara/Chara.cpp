@@ -144,7 +144,7 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
 
     Chara* chara = new Chara(charaId, baseId);
     chara->m_loadQueue = loadQueue;
-    chara->m_castsShadow = !charaRow->isHideShadow;
+    chara->setShadowWanted(!charaRow->isHideShadow);
     chara->createEventExecs();
     ambrix::AXCharacterMatrix& layer2 = chara->m_transforms[2];
     layer2.scale = charaRow->Size;

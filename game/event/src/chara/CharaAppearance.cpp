@@ -1,6 +1,7 @@
 // What a character shows: the six parts-change groups with the mesh groups their skeleton nodes
 // switch, the variant chosen per group, the colour with its effects and shadow, and the weapon's
 // visibility.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -173,7 +174,26 @@ void Chara::setColor(const Vector4& colour) {
     }
     for (Chara* chara : m_nodeCharas)
         chara->setColor(colour);
-    m_castsShadow = colour[3] > 0.0f;
+    setShadowWanted(colour[3] > 0.0f);
+}
+
+void Chara::setShadowWanted(bool wanted) {
+    m_shadowWanted = wanted;
+    refreshShadow();
+}
+
+void Chara::refreshShadow() {
+    const int32_t slot = std::clamp(m_currentModel, 0, kMainModels - 1);
+    m_castsShadow = m_shadowWanted && m_shadowDisplay[size_t(slot)] != 0;
+}
+
+void Chara::setShadowDisplay(bool show) {
+    m_shadowDisplay[size_t(std::clamp(m_currentModel, 0, kMainModels - 1))] = show ? 1 : 0;
+    refreshShadow();
+}
+
+bool Chara::isShadowDisplayed(int32_t slot) const {
+    return slot >= 0 && slot < kMainModels && m_shadowDisplay[size_t(slot)] != 0;
 }
 
 void Chara::setColorNow(const Vector4& colour) {

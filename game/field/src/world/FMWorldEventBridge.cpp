@@ -168,6 +168,15 @@ void FMWorldEventBridge::stopEnemies(bool stop) {
         core->setEnemiesWaiting(stop);
 }
 
+bool FMWorldEventBridge::setCharacterShadow(int32_t character, bool show) {
+    const FMICharacter* found = findFieldCharacter(character);
+    Chara* model = found != nullptr ? found->getModel() : nullptr;
+    if (model == nullptr)
+        return false;
+    model->setShadowDisplay(show);
+    return true;
+}
+
 bool FMWorldEventBridge::getCharacterPosition(int32_t character, Vector3& out) const {
     const FMICharacter* found = findFieldCharacter(character);
     if (found == nullptr)

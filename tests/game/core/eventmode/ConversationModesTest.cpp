@@ -135,6 +135,67 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
               "event EVENT_CE01_010: 3 lines shown, choice 1 taken; message log 3 lines");
 }
 
+// The choice among the choices whose events have run: only those rows show, the answer is the
+// choice's own number, and the message log marks that choice within the whole group (marking the
+// row would point at a choice that was not taken). A cancel ends a choice with its cancel answer.
+TEST_F(ConversationModesTest, AFilteredChoiceAnswersAndLogsTheChoiceTakenAndACancelEndsAChoice) {
+    EventMessageLogManager::getInstance()->clear();
+    const uint32_t none = uint32_t(-1);
+    setProcessLists({{},
+                     {{kOpenModes, 2, ECT_END}, {ECT_END}},
+                     {{kOpenModes, 2, ECT_END}, {ECT_END}}});
+    writeMessages(1, {"Where to?"});
+    writeScript(1, {{kShowWait, 0, 0, BalloonSelectMode::kChooseByEvents, 0, 0, 7, none, 9, none, none, ECT_END}});
+    writeMessages(2, {"Stay or go?"});
+    writeScript(2, {{kShowWait, 0, 0, kChoose, 0, 0, 5, 0, ECT_END}});
+    UserDataEvent::setExecuted(7, true, 0);
+    UserDataEvent::setExecuted(9, true, 0);
+    const auto runToChoice = [&] {
+        for (int frame = 0; frame < 300 && (choice() == nullptr || !choice()->isSelecting()); ++frame)
+            step(conversation() != nullptr && conversation()->getBalloon().isWaitingForInput()
+                     ? std::initializer_list<const char*>{"ENTER"}
+                     : std::initializer_list<const char*>{});
+        for (int frame = 0; frame < 30 && choice() != nullptr && choice()->getDialog().isAnimating(); ++frame)
+            step();
+    };
+    const auto runToEnd = [&] {
+        for (int frame = 0; frame < 120 && events->isEventRunning(); ++frame)
+            step();
+    };
+
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    runToChoice();
+    ASSERT_NE(choice(), nullptr);
+    ASSERT_TRUE(choice()->isSelecting());
+    EXPECT_EQ(choice()->getShownChoices(), (std::vector<std::string>{"Stay", "Wait"}));
+    step({"DOWN_ARROW"});
+    step();
+    step({"ENTER"});
+    for (int frame = 0; frame < 30 && choice() != nullptr && choice()->isSelecting(); ++frame)
+        step();
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(choice()->getLastAnswer(), 2) << "the second row is choice 2";
+    runToEnd();
+    ASSERT_FALSE(events->isEventRunning());
+    const auto& log = EventMessageLogManager::getInstance()->getEntries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().choices, (std::vector<std::string>{"Stay", "Go", "Wait"}));
+    EXPECT_EQ(log.back().chosen, 2);
+
+    ASSERT_TRUE(events->startEventByIndex(2, EVENT_QUEUE_BACK));
+    runToChoice();
+    ASSERT_NE(choice(), nullptr);
+    ASSERT_TRUE(choice()->isSelecting());
+    step({"ESC"});
+    for (int frame = 0; frame < 30 && choice() != nullptr && choice()->isSelecting(); ++frame)
+        step();
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_FALSE(choice()->isSelecting()) << "the cancel ends the choice";
+    EXPECT_EQ(choice()->getLastAnswer(), 5);
+    runToEnd();
+    EXPECT_FALSE(events->isEventRunning());
+}
+
 namespace {
 
 // A battle on layer 0 whose balloon talks through a message event of its own.
@@ -233,6 +294,28 @@ TEST_F(ConversationModesTest, FastForwardWaitsForAnOpenItemChoice) {
     step();
     step({"SPACE"});
     EXPECT_TRUE(conversation()->isFastForward());
+    SystemDataOption::setEventSkipMode(1);
+}
+
+// The skip rule is worked out anew at each event start, in both directions: an unseen event that
+// starts while the conversation of a seen one is open is not offered for skipping.
+TEST_F(ConversationModesTest, AnEventStartDecidesTheSkipAnewForTheEventNowRunning) {
+    setProcessLists({{}, {{kOpenModes, 1, ECT_END}, {ECT_END}}});
+    writeMessages(1, {"Again."});
+    writeScript(1, {{kShowWait, 0, 1, ECT_END}});
+    SystemDataOption::setEventSkipMode(0);
+    UserDataEvent::setExecuted(1, true, 0);
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    step();
+    ASSERT_NE(conversation(), nullptr);
+    EXPECT_TRUE(conversation()->isSkipAllowed());
+    EXPECT_TRUE(conversation()->getBalloon().isSkipAllowed()) << "the frame shows the skip icon";
+    // A never-seen event takes the front and starts.
+    ASSERT_TRUE(events->startEventByIndex(2, EVENT_QUEUE_FRONT));
+    ASSERT_EQ(events->getRunningEventIndex(), 2);
+    conversation()->onEventStart();
+    EXPECT_FALSE(conversation()->isSkipAllowed());
+    EXPECT_FALSE(conversation()->getBalloon().isSkipAllowed());
     SystemDataOption::setEventSkipMode(1);
 }
 

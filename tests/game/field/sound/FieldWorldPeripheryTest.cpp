@@ -347,6 +347,48 @@ TEST_F(FieldWorldPeripheryTest, TheRotationQueryAnswersDegreesAndTheMoveQueryThe
         player()->setModel(nullptr);
 }
 
+// The shadow command turns the switch of the model slot the event model uses, so the render
+// manager's shadow pass leaves the character out; a colour that comes back with alpha does not
+// bring the shadow back while the switch is off, and a character nobody finds changes nothing.
+TEST_F(FieldWorldPeripheryTest, TheShadowCommandSwitchesTheShadowOfTheModelSlotInUse) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    Chara lent{-1, -1};
+    const bool lend = player()->getModel() == nullptr;
+    if (lend)
+        player()->setModel(&lent);
+    Chara& model = *player()->getModel();
+    auto run = [&](std::vector<uint32_t> words) {
+        ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList(words))) << std::hex << words[0];
+        world.updateEventCommands(fieldstate::kFrame);
+    };
+    ASSERT_TRUE(model.castsShadow());
+    run({0x71000019u, 0, 0});
+    EXPECT_FALSE(model.castsShadow());
+    EXPECT_FALSE(model.isShadowDisplayed(0));
+    EXPECT_TRUE(model.isShadowDisplayed(1)) << "the other slots keep their own switch";
+    model.setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(model.castsShadow()) << "the colour does not override the event's switch";
+    // Another slot in use: its switch decides.
+    model.m_currentModel = 1;
+    run({0x71000019u, 0, 1});
+    EXPECT_TRUE(model.castsShadow());
+    EXPECT_FALSE(model.isShadowDisplayed(0));
+    model.m_currentModel = 0;
+    run({0x71000019u});  // the defaults: the player, shown
+    EXPECT_TRUE(model.castsShadow());
+    // Alpha 0 still hides the shadow with the switch on, and a character that is not there changes
+    // nothing.
+    model.setColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_FALSE(model.castsShadow());
+    model.setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    run({0x71000019u, 999, 0});
+    EXPECT_TRUE(model.castsShadow());
+    EXPECT_TRUE(model.isShadowDisplayed(0));
+    if (lend)
+        player()->setModel(nullptr);
+}
+
 // The shortcuts that read the field without the query: the joint plus offset through the field
 // camera (depth negated) or its plain projection (depth as it comes), zero for a missing character
 // and for no field at all. (With a field, the on-screen test is the query's, which the shortcut

@@ -234,6 +234,11 @@ public:
     // Stops a colour fade and sets the colour at once.
     void setColorNow(const Vector4& colour);
     bool castsShadow() const { return m_castsShadow; }
+    // Each model slot has its own shadow switch, which events turn; the slot in use decides. The
+    // shadow is cast while that switch and the character's own wish (its row, its colour's
+    // alpha) are both on.
+    void setShadowDisplay(bool show);
+    bool isShadowDisplayed(int32_t slot) const;
     void setWeaponVisible(bool shown);
     // Mesh groups by index and by name (the first group whose name contains the text); a bad
     // index or a missing name answers false and changes nothing.
@@ -602,7 +607,11 @@ private:
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
     bool hasAttachNode(int32_t node) const;
+    void setShadowWanted(bool wanted);
+    void refreshShadow();
 
+    std::array<uint8_t, kMainModels> m_shadowDisplay{1, 1, 1};
+    bool m_shadowWanted = true;
     Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_modelColor{0.0f, 0.0f, 0.0f};

@@ -2,7 +2,7 @@
 // go to the world, lights and the field colour to the stage, character questions to the character
 // core and the field camera, missions, the party's temporary modifiers and the dungeon record to
 // their owners, group animations to the framework field's objects, the environment record changes
-// to the render manager's block in force. Character shadows take their command without effect.
+// to the render manager's block in force, shadow switches to the character's event model.
 #pragma once
 
 #include "field/world/FMWorldEventHost.h"
@@ -31,7 +31,8 @@ public:
 
     void deleteAllCharacters() override;
     void stopEnemies(bool stop) override;
-    bool setCharacterShadow(int32_t, bool) override { return false; }
+    // The shadow switch of the model slot the character's event model uses; false without one.
+    bool setCharacterShadow(int32_t character, bool show) override;
     bool getCharacterPosition(int32_t character, Vector3& out) const override;
     bool getCharacterRotation(int32_t character, Vector3& out) const override;
     bool getCharacterMovePosition(int32_t character, Vector3& out) const override;
