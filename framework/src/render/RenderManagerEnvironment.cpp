@@ -285,6 +285,7 @@ void RenderManager::updateRampLight() {
     const Vector4& main = m_lightSet.getDirectional(0).direction;
     if (vxgl::CAlbedoRetouchParameter* retouch = vxgl::CAlbedoRetouchAccessory::getGlobalParameter())
         retouch->setMainLightDirection(Vector4(main[0], main[1], main[2], 0.0f));
+    m_sceneArrays.setMainLightDirection(Vector3(main[0], main[1], main[2]));
     const float values[3] = {main[0], main[1], main[2]};
     // The ramp's fixed light direction is what its rim modes 4 and 5 light from.
     if (vxgl::CIndexedRampParameter* ramp = vxgl::getIndexedRampParameter())

@@ -147,6 +147,8 @@ void GameModeBattle::term() {
     if (PostEffectManager* postEffects = getPostEffectManager()) {
         postEffects->clearAll();
         postEffects->forgetCamera(m_camera);
+        if (m_renderManager != nullptr)
+            postEffects->forgetLightShaftSource(&m_renderManager->getSceneArrays());
     }
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
@@ -250,8 +252,11 @@ void GameModeBattle::start() {
         m_camera->setControllerType(4);
     }
     // The depth-of-field effects focus through the battle camera while the battle runs.
-    if (PostEffectManager* postEffects = getPostEffectManager())
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
         postEffects->setCamera(m_camera);
+        if (m_renderManager != nullptr)
+            postEffects->setLightShaftSource(&m_renderManager->getSceneArrays());
+    }
     // The battle's 3D view draws through its render manager, whose scene goes to the mode's post effects.
     if (m_renderManager != nullptr) {
         m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);

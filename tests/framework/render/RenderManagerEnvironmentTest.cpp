@@ -350,6 +350,10 @@ TEST_F(EnvironmentLightShaderTest, MainLightReachesRampShadersAndTheRetouchParam
     manager.setFrameTime(0.1f);
     EXPECT_EQ(floats(ramp, "rampHHLtDir", 3), (std::vector<float>{0.0f, -3.0f, 4.0f}));
     EXPECT_LT(rowOf(plain, "rampHHLtDir"), 0);
+    // The scene-parameter arrays carry it too (the scene post effects aim their light shafts by it).
+    const Vector3 shaft = manager.getSceneArrays().getMainLightDirection();
+    EXPECT_FLOAT_EQ(shaft.getY(), -3.0f);
+    EXPECT_FLOAT_EQ(shaft.getZ(), 4.0f);
     const Vector4& main = m_retouch->getMainLight().direction;
     EXPECT_NEAR(main[1], -0.6f, 1e-6f);
     EXPECT_NEAR(main[2], 0.8f, 1e-6f);

@@ -287,8 +287,13 @@ TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndTheFieldsEndT
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(effects->getHdrDof()->getCamera(), camera) << "the depth of field follows the field camera";
     EXPECT_EQ(effects->getHdrDofBackground()->getCamera(), camera);
+    ambrix::RenderManager* render = FMGlobal::getStage()->getRenderManager();
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), &render->getSceneArrays())
+        << "the light shafts aim by the map's main light";
     destroyGameObject(field);
     EXPECT_EQ(effects->getHdrDof()->getCamera(), nullptr) << "the camera went with the field";
+    EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), nullptr) << "and so did its render manager";
 }
 
 TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAddMore) {

@@ -24,6 +24,7 @@
 #include "ambrix/env/EnvData.h"
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/model/AXModelBase.h"
+#include "ambrix/render/AXSceneArrays.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/render/FrameStack.h"
 #include "ambrix/render/LightObject.h"
@@ -311,8 +312,12 @@ public:
     void updateLightDirections();
     const Vector3& getViewLightDirection() const { return m_viewLightDirection; }
     // The main light's direction (the light set's directional entry 0) goes to the albedo-retouch
-    // parameter and, as "rampHHLtDir", to every registered shader with the indexed-ramp accessory.
+    // parameter, to entry 0 of the scene-parameter arrays and, as "rampHHLtDir", to every
+    // registered shader with the indexed-ramp accessory.
     void updateRampLight();
+    // The scene-parameter arrays the passes share; entry 0 holds the main light's direction (the
+    // scene post effects aim their light shafts with it).
+    AXSceneArrays& getSceneArrays() { return m_sceneArrays; }
     // Every registered shader with the emissive-map accessory takes the block's emissive scale as
     // "emGScl".
     void setEmissiveScale(const EnvIndirect& block);
@@ -658,6 +663,7 @@ private:
     // between rounds, so a waiter never starves the holder on a machine with few cores.
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
+    AXSceneArrays m_sceneArrays;
     LightObject m_lightObject;
     std::map<int32_t, ScatteringParam> m_scattering;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];

@@ -233,6 +233,15 @@ void PostEffectManager::setLightShaftSource(ambrix::AXSceneArrays* source) {
         m_hdrDofBackground->setLightShaftSource(source);
 }
 
+void PostEffectManager::forgetLightShaftSource(const ambrix::AXSceneArrays* source) {
+    if (source == nullptr)
+        return;
+    for (PostEffectSimHDRAndDOF* effect : {static_cast<PostEffectSimHDRAndDOF*>(m_hdrDof),
+                                           static_cast<PostEffectSimHDRAndDOF*>(m_hdrDofBackground)})
+        if (effect != nullptr && effect->getLightShaftSource() == source)
+            effect->setLightShaftSource(nullptr);
+}
+
 PostEffectBase* PostEffectManager::createPostEffect(int32_t id, int32_t preset, float duration, int32_t list,
                                                     const EventCmdArgList* command, int32_t* cursor) {
     if (list < 0 || list >= kLists)

@@ -395,8 +395,11 @@ void FMWorld::finalize() {
     m_itemLog->clear();
     // The scene effects borrow the field camera (resume hands it back to them after a battle).
     const FMCore* mode = FMCore::getInstance();
-    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         effects->forgetCamera(m_fieldCamera->getCamera());
+        if (ambrix::RenderManager* render = m_stage != nullptr ? m_stage->getRenderManager() : nullptr)
+            effects->forgetLightShaftSource(&render->getSceneArrays());
+    }
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
@@ -775,9 +778,12 @@ void FMWorld::resume() {
         m_stage->applyTimeOfDayLights();
     }
     const FMCore* mode = FMCore::getInstance();
-    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
             effects->setCamera(m_fieldCamera->getCamera());
+        if (ambrix::RenderManager* render = m_stage != nullptr ? m_stage->getRenderManager() : nullptr)
+            effects->setLightShaftSource(&render->getSceneArrays());
+    }
     if (m_elementCore != nullptr)
         m_elementCore->resume();
     if (m_sky != nullptr)
@@ -1131,10 +1137,14 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
-            // The scene effects measure their depth of field from the field camera.
+            // The scene effects measure their depth of field from the field camera and aim their
+            // light shafts by the map's main light.
             if (const FMCore* mode = FMCore::getInstance())
-                if (PostEffectManager* effects = mode->getPostEffectManager())
+                if (PostEffectManager* effects = mode->getPostEffectManager()) {
                     effects->setCamera(m_fieldCamera->getCamera());
+                    if (ambrix::RenderManager* render = m_stage->getRenderManager())
+                        effects->setLightShaftSource(&render->getSceneArrays());
+                }
             if (ambrix::RenderManager* render = m_stage->getRenderManager())
                 render->setListener(this);
             m_mapNo = map;

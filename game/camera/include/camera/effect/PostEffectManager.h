@@ -108,6 +108,8 @@ public:
     // from a mode whose camera is about to go).
     void forgetCamera(const ambrix::AXCamera* camera);
     void setLightShaftSource(ambrix::AXSceneArrays* source);
+    // The scene effects let go of source (the arrays of a render manager that is about to go).
+    void forgetLightShaftSource(const ambrix::AXSceneArrays* source);
     void setHdrDofMode(bool on) { m_hdrDofMode = on; }
     bool isHdrDofMode() const { return m_hdrDofMode; }
     void setUseBackgroundVariant(bool on) { m_useBackgroundVariant = on; }

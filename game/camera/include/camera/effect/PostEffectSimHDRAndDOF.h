@@ -36,6 +36,7 @@ public:
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
     void setLightShaftSource(ambrix::AXSceneArrays* source) { m_lightShaftSource = source; }
     ambrix::AXCamera* getCamera() const { return m_camera; }
+    const ambrix::AXSceneArrays* getLightShaftSource() const { return m_lightShaftSource; }
     const ambrix::EnvData* getEnvironment() const { return m_environment; }
 
     // The light's screen position and the shafts' strength for the current camera and block:
