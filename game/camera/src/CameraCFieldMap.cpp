@@ -370,12 +370,16 @@ void CameraCFieldMap::moveZoom(Vector3& eye, Vector3& focus, float dt) {
     if (m_stateTime > kMoveStateSeconds)
         m_moving = m_candidateMoving;
     m_zoomTime += m_moving ? dt : -dt;
-    // A zoom time or distance of 0 or less gives no pull (and nothing to divide by).
-    if (!(limit > 0.0f) || !(distance > 0.0f)) {
-        m_zoomTime = std::max(0.0f, m_zoomTime);
+    // The zoom time stays within [0, T] even where there is no pull, so a walk through an area
+    // without a pull-back does not carry a long zoom time into the next area. A zoom time or
+    // distance of 0 or less gives no pull (and nothing to divide by).
+    if (!(limit > 0.0f)) {
+        m_zoomTime = 0.0f;
         return;
     }
     m_zoomTime = std::clamp(m_zoomTime, 0.0f, limit);
+    if (!(distance > 0.0f))
+        return;
     const float ratio = m_zoomTime / limit;
     const float pull = ratio * ratio * distance;
     const Vector3 n = unitOrZero(focus - eye);

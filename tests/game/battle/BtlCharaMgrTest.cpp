@@ -75,6 +75,18 @@ TEST_F(BtlCharaMgrTest, PartyPositionsOutsideTheFormationAreRefused) {
     EXPECT_EQ(charas().findByBattleId(id)->getCharaId(), UserDataParty::getMember(1)->getCharaId());
 }
 
+// A party member's model shows the nodes of weapon 0; a monster's holds no weapon.
+TEST_F(BtlCharaMgrTest, PartyModelsHoldWeaponZeroAndMonstersNone) {
+    const int32_t id = charas().createPartyChara(0, 0);
+    ASSERT_GE(id, 0);
+    ASSERT_NE(charas().findByBattleId(id)->getModel(), nullptr);
+    EXPECT_EQ(charas().findByBattleId(id)->getModel()->getWeaponNo(), 0);
+    BtlChara* monster = charas().createMonster(1);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(monster->getModel(), nullptr);
+    EXPECT_EQ(monster->getModel()->getWeaponNo(), -1);
+}
+
 TEST_F(BtlCharaMgrTest, RemovingACharacterClearsEveryRoleAndSlotNamingIt) {
     BtlChara* a = charas().findByBattleId(addEffect());
     BtlChara* b = charas().findByBattleId(addEffect());

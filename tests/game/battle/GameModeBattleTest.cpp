@@ -439,6 +439,9 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     ASSERT_NE(postEffects->getGlow(), nullptr);
     EXPECT_FLOAT_EQ(postEffects->getGlow()->getHdrThreshold(), 0.5f);
     EXPECT_FLOAT_EQ(postEffects->getGlow()->getGlowAddRate(), 1.0f);
+    // The light shafts aim by the battle's main light.
+    ASSERT_NE(battle->getRenderManager(), nullptr);
+    EXPECT_EQ(postEffects->getHdrDof()->getLightShaftSource(), &battle->getRenderManager()->getSceneArrays());
     // The camera's battle projection: the stage's sides, ten metres apart, lie between its planes.
     const vxgl::CCamera& view = battle->getCamera()->getCamera();
     EXPECT_FLOAT_EQ(view.getNear(), 10.0f);

@@ -253,6 +253,28 @@ TEST_F(CameraCFieldMapTest, NoZoomTimeOrDistanceGivesNoPull) {
     }
 }
 
+// A long walk through an area without a pull-back keeps the zoom time within the area's zoom
+// time, so standing still long enough and then getting a pull-back distance pulls nothing.
+TEST_F(CameraCFieldMapTest, AWalkWithoutPullLeavesNoZoomTimeForTheNextArea) {
+    m_services.data.freeCamera = false;
+    m_services.data.setting.zoomTime = 2.0f;
+    m_services.data.setting.zoomDistance = 0.0f;
+    follow();
+    float x = 0.0f;
+    for (int i = 0; i < 300; ++i) { // 10 s of walking
+        x += 5.0f;
+        m_controller->setPosition(Vector3(x, 0.0f, 0.0f));
+        frame();
+    }
+    for (int i = 0; i < 75; ++i) // 2.5 s standing: more than the zoom time to come back
+        frame();
+    static_cast<FakeFieldCameraData*>(m_controller->getCameraData())->setting.zoomDistance = 300.0f;
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_NEAR((m_camera->getTarget() - focus()).length(), 0.0f, 1e-3f);
+    EXPECT_EQ(m_controller->getZoomTime(), 0.0f);
+}
+
 TEST_F(CameraCFieldMapTest, BoundaryBoxKeepsThePulledEyeInsideUnlessItIsFlat) {
     m_services.data.freeCamera = false;
     m_services.data.setting.zoomTime = 1.0f;

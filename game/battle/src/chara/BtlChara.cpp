@@ -343,8 +343,11 @@ void BtlChara::createModel(int32_t charaNo, int32_t motion, bool hidden) {
     m_radius = getCharaRadius(charaNo);
     ambrix::RenderManager* renderer = battleRenderer(m_battle);
     const bool outside = hidden || (m_battle != nullptr && m_battle->isUpdateSuspended());
-    // Variation -1 is the character's own (a party member's costume included).
-    m_model = createChara(charaNo, -1, outside || renderer == nullptr ? nullptr : renderer->scene, -1, -1, false);
+    // Variation -1 is the character's own (a party member's costume included). The motion number
+    // is also the weapon number the model's weapon nodes show (party members hold weapon 0,
+    // monsters none).
+    m_model =
+        createChara(charaNo, -1, outside || renderer == nullptr ? nullptr : renderer->scene, -1, motion, false);
     m_modelNo = getCharaBaseIndex(charaNo);
     if (m_model == nullptr)
         return;

@@ -89,8 +89,8 @@ void PostEffectBlur::loadShader() {
 }
 
 void PostEffectBlur::trackTarget() {
-    Vector3 point = resolveTargetPosition(m_targetKind, m_targetId, m_targetSubIndex, nullptr);
-    point += m_targetOffset;
+    // The offset turns with the target's yaw, as every position target's does.
+    const Vector3 point = resolveTargetPoint(m_targetKind, m_targetId, m_targetSubIndex, m_targetOffset, nullptr);
     Camera* camera = queryPostEffectEventCamera();
     if (camera == nullptr)
         return;

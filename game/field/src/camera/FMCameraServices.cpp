@@ -237,7 +237,9 @@ int32_t FMCameraServices::getFieldStateId() {
 }
 
 bool FMCameraServices::isButtonHeld(int32_t button) {
-    return checkPadButton(button, 0, kCameraCaptionText);
+    // The distance buttons are read without a caption: the button help keeps what other screens
+    // of the field give those buttons.
+    return checkPadButton(button, 0, -1);
 }
 
 bool FMCameraServices::isButtonPressed(int32_t button) {

@@ -324,3 +324,17 @@ TEST_F(PostEffectManagerTest, ForgettingACameraClearsItOnlyWhereTheSceneEffectsH
     EXPECT_EQ(dof->getCamera(), nullptr);
     manager.update(1.0f / 60.0f);
 }
+
+// The light shafts of both scene effects aim by the arrays given last; a render manager that goes
+// takes its arrays back, and arrays another one gave stay.
+TEST_F(PostEffectManagerTest, TheSceneEffectsLetGoOnlyOfTheLightArraysThatGo) {
+    ambrix::AXSceneArrays field, battle;
+    manager.setLightShaftSource(&field);
+    EXPECT_EQ(manager.getHdrDof()->getLightShaftSource(), &field);
+    EXPECT_EQ(manager.getHdrDofBackground()->getLightShaftSource(), &field);
+    manager.forgetLightShaftSource(&battle);
+    EXPECT_EQ(manager.getHdrDof()->getLightShaftSource(), &field);
+    manager.forgetLightShaftSource(&field);
+    EXPECT_EQ(manager.getHdrDof()->getLightShaftSource(), nullptr);
+    EXPECT_EQ(manager.getHdrDofBackground()->getLightShaftSource(), nullptr);
+}

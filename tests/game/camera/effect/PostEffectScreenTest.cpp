@@ -11,6 +11,7 @@
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/Easing.h"
 #include "camera/Camera.h"
+#include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectBlur.h"
 #include "camera/effect/PostEffectColor.h"
 #include "camera/effect/PostEffectFade.h"
@@ -19,6 +20,7 @@
 #include "camera/effect/PostEffectSepiaOld.h"
 #include "camera/effect/PostEffectWave.h"
 #include "event/EventCmdArgList.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 
@@ -213,6 +215,23 @@ TEST_F(PostEffectScreenTest, BlurTrackingProjectsItsTargetThroughTheEventCamera)
     blur.setParameters(0.016f);
     EXPECT_NEAR(pack.values("PostEffectBlur.vps", "CX")[0], 0.5f, 1e-5f);
     EXPECT_NEAR(pack.values("PostEffectBlur.vps", "CY")[0], 0.5f, 1e-5f);
+
+    // A gimmick turned a quarter about the vertical: its offset along x turns onto the view axis,
+    // so the blur stays centred.
+    setEventQueryRunner([](const EventCmdArgList& query, EventQueryResult& result) {
+        if (query.getCode() != kQueryFieldGimmick)
+            return false;
+        static int gimmick = 0;
+        result.object = &gimmick;
+        result.position = Vector3(0.0f, 0.0f, 0.0f);
+        result.angle = degToRad(90.0f);
+        return true;
+    });
+    EXPECT_TRUE(blur.execCommand(0.0f, EventCmdArgList({PostEffectBlur::kCmdSetTarget, OBJ_TYPE_FIELDMAP_GIMMICK, 3,
+                                                         0, 1, 0, 0})));
+    blur.setParameters(0.016f);
+    EXPECT_NEAR(pack.values("PostEffectBlur.vps", "CX")[0], 0.5f, 1e-4f);
+    setEventQueryRunner(nullptr);
 
     // An id nobody answers switches tracking off; other codes are not the blur's.
     EXPECT_TRUE(blur.execCommand(0.0f, EventCmdArgList({PostEffectBlur::kCmdSetTarget, 0, 7, 0})));

@@ -9,6 +9,7 @@
 
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
+#include "data/text/PadCaptions.h"
 #include "event/Contrast.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/camera/FMCameraServices.h"
@@ -204,6 +205,17 @@ void expectAt(const Vector3& v, const Vector3& expected) {
     EXPECT_NEAR(v.getX(), expected.getX(), 1e-2f);
     EXPECT_NEAR(v.getY(), expected.getY(), 1e-2f);
     EXPECT_NEAR(v.getZ(), expected.getZ(), 1e-2f);
+}
+
+// The distance buttons are read without a caption; the turn-behind button carries the camera's.
+TEST(FMCameraServicesTest, OnlyTheTurnBehindButtonTakesTheCameraCaption) {
+    FMCameraServices services;
+    services.isButtonHeld(kFieldCameraButtonNearer);
+    services.isButtonHeld(kFieldCameraButtonFarther);
+    services.isButtonPressed(kFieldCameraButtonBehind);
+    EXPECT_NE(getPadCaptionId(kFieldCameraButtonNearer), FMCameraServices::kCameraCaptionText);
+    EXPECT_NE(getPadCaptionId(kFieldCameraButtonFarther), FMCameraServices::kCameraCaptionText);
+    EXPECT_EQ(getPadCaptionId(kFieldCameraButtonBehind), FMCameraServices::kCameraCaptionText);
 }
 
 // A two-shot and its return place the controller about the followed place held when the shot took
