@@ -9,7 +9,13 @@
 #include <sstream>
 #include <vector>
 
+#include "battle/GameModeBattle.h"
 #include "battle/data/BtlSpoils.h"
+#include "battle/state/BtlStateMgr.h"
+#include "battle/state/BtlStateSelectCommand.h"
+#include "core/gamemode/RunningBattles.h"
+#include "core/savescreen/StdSaveLoad.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 #include "core/eventmode/ClearSaveGameMode.h"
 #include "core/event/EventManager.h"
 #include "core/event/EventRunLog.h"
@@ -31,6 +37,9 @@
 #include "vxgl/terrain/Terrain.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/facility/FMStateSaveLoad.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "field/item/FMStateGetItem.h"
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
@@ -201,6 +210,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     if (!m_watchOnly)
         return m_tracker.isSettled();
+    sayMoments(frame);
     for (int32_t milestone = 0; milestone < PLAYTHROUGH_MILESTONE_COUNT; ++milestone) {
         const int32_t reached = m_tracker.reachedFrame(milestone);
         if (m_said[size_t(milestone)] || reached < 0)
@@ -210,6 +220,51 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
                      reached);
     }
     return false;
+}
+
+void PlaythroughRun::sayMoments(int32_t frame) {
+    // The access icon's owner: a character the player faces within talking distance, or the
+    // gimmick the player may use (its index); said again each time it comes in reach.
+    const FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    const int32_t owner =
+        isInFreeMovement() && advertise != nullptr && advertise->getAccessIcon() != nullptr ? advertise->getAccessOwner() : -1;
+    if (owner != m_accessOwnerSaid && owner == FMAdvertiseCore::kAccessOwnerNearPerson) {
+        std::fprintf(stderr, "nerith: playthrough: a character to talk to is in reach at frame %d\n", frame);
+    } else if (owner != m_accessOwnerSaid && owner >= 0) {
+        const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(owner) : nullptr;
+        std::fprintf(stderr, "nerith: playthrough: gimmick %d (kind %d) is in reach at frame %d\n", owner,
+                     gimmick != nullptr ? gimmick->getKind() : -1, frame);
+    }
+    m_accessOwnerSaid = owner;
+    auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
+    if ((battle != nullptr) != m_battleSaid) {
+        m_battleSaid = battle != nullptr;
+        if (m_battleSaid)
+            std::fprintf(stderr, "nerith: playthrough: a battle began at frame %d\n", frame);
+        else
+            std::fprintf(stderr, "nerith: playthrough: the battle ended at frame %d\n", frame);
+    }
+    const BtlStateMgr* states = battle != nullptr ? battle->getStateMgr() : nullptr;
+    const bool menu = states != nullptr && dynamic_cast<const BtlStateSelectCommand*>(states->getTop()) != nullptr;
+    if (menu && !m_commandMenuSaid)
+        std::fprintf(stderr, "nerith: playthrough: the battle's command menu is up at frame %d\n", frame);
+    m_commandMenuSaid = menu;
+    const GameModeManager* modes = getGameModeManager();
+    const bool saveMenu = modes != nullptr && modes->findModeAnyLayer(GAME_MODE_TYPE_SAVELOAD, 0) != nullptr;
+    if (saveMenu && !m_saveMenuSaid)
+        std::fprintf(stderr, "nerith: playthrough: the save-point menu is up at frame %d\n", frame);
+    m_saveMenuSaid = saveMenu;
+    const auto* files =
+        modes != nullptr ? dynamic_cast<const StdSaveLoad*>(modes->findModeAnyLayer(GAME_MODE_TYPE_STDSAVELOAD, 0)) : nullptr;
+    if (files != nullptr && !m_fileScreenSaid)
+        std::fprintf(stderr, "nerith: playthrough: the file screen is up at frame %d\n", frame);
+    m_fileScreenSaid = files != nullptr;
+    const SimpleMenuCtrl* question = files != nullptr && files->isConfirmOpen() ? files->getConfirmMenu() : nullptr;
+    const int32_t row = question != nullptr ? question->getCursor() : -1;
+    if (row != m_confirmRowSaid && row >= 0)
+        std::fprintf(stderr, "nerith: playthrough: the file screen asks, cursor on row %d, at frame %d\n", row, frame);
+    m_confirmRowSaid = row;
 }
 
 bool PlaythroughRun::isInFreeMovement() {

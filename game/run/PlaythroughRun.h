@@ -54,6 +54,18 @@ private:
     // Watching a person's run (watchMilestonesOf): the milestones already said on standard error.
     bool m_watchOnly = false;
     std::array<bool, PLAYTHROUGH_MILESTONE_COUNT> m_said{};
+    // Watching a person's run: says on standard error, as each comes, what a person at the keys
+    // waits for between the milestones (a character or a gimmick in reach, a battle begun and
+    // ended, the battle's command menu up, the save-point menu, the file screen and its question
+    // with its cursor), so that what drives the desktop can follow the game's screens.
+    void sayMoments(int32_t frame);
+    int32_t m_accessOwnerSaid = -1;
+    bool m_battleSaid = false;
+    bool m_commandMenuSaid = false;
+    bool m_saveMenuSaid = false;
+    bool m_fileScreenSaid = false;
+    // The file screen's confirmation cursor last said (-1: no question open).
+    int32_t m_confirmRowSaid = -1;
 
     static bool isInFreeMovement();
     void watchStates(int32_t frame);

@@ -24,6 +24,8 @@
 #   --reject TEXT     standard output must not contain TEXT (a fixed string; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
+#   --allow-error TEXT   lines of standard error containing TEXT (a fixed string; repeatable) are
+#                     not taken as errors, whether they show or not
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
 #   --settings-temporaries  puts what a settings save killed before its rename leaves beside
 #                     NRsetting.ini (NRsetting.ini.partial-Zk3q9W), and files of other names (.bak, .Backup, a
@@ -62,7 +64,10 @@
 #                     line (# starts a comment): "wait TEXT" until the diagnostics show TEXT;
 #                     "press KEY" (an X key name, held a tenth of a second); "press KEY until
 #                     TEXT", again every 0.4 s until the diagnostics show TEXT; "hold KEY S" for
-#                     S seconds; "close" (Alt+F4). The window has the focus from the first key on
+#                     S seconds; "hold KEY until TEXT", down until the diagnostics show TEXT;
+#                     "close" (Alt+F4). A step's "until" looks only at what the diagnostics show
+#                     after the step began; KEY may be a chord such as s+a (held together). The
+#                     window has the focus from the first key on
 #   --resize-on TEXT  once the diagnostics show TEXT, sizes the window to --resize WxH as a
 #                     person dragging its frame does (xdotool windowsize); a --term-on waits for
 #                     the resize first
@@ -95,6 +100,7 @@ expects=()
 rejects=()
 matches=()
 expect_errors=()
+allowed_errors=()
 settings_folder=0
 settings_temporaries=0
 lock_held=0
@@ -155,6 +161,7 @@ while [ $# -gt 0 ]; do
     --reject) rejects+=("$value") ;;
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
+    --allow-error) allowed_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
     --seed) seed=$value ;;
@@ -299,12 +306,19 @@ resized=0
 away=0
 key_step=0
 keys_focused=0
+# Where standard error stood when the current --keys step began (-1: not begun), and the keys a
+# "hold ... until" step holds down.
+step_from=-1
+held_keys=""
+# Whether the diagnostics showed the text since the current step began.
+shown_since_step() { tail -c +$((step_from + 1)) "$err" | grep -qF -- "$1"; }
 # One step of --keys; answers 0 once the step is done (the next one is due), 1 while it waits.
 take_key_step() {
   local step=$1 word rest key
   word=${step%% *}
   rest=${step#* }
   [ "$rest" = "$step" ] && rest=""
+  [ $step_from -ge 0 ] || step_from=$(stat -c %s "$err")
   if [ "$word" = wait ]; then
     grep -qF -- "$rest" "$err"
     return
@@ -320,13 +334,23 @@ take_key_step() {
       key=${rest%% *}
       if [ "$key" != "$rest" ]; then
         local until=${rest#* until }
-        grep -qF -- "$until" "$err" && return 0
+        shown_since_step "$until" && return 0
         xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.3
         return 1
       fi
       xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key" ;;
     hold)
-      xdotool keydown "${rest%% *}"; sleep "${rest#* }"; xdotool keyup "${rest%% *}" ;;
+      key=${rest%% *}
+      if [[ "$rest" == *" until "* ]]; then
+        if shown_since_step "${rest#* until }"; then
+          xdotool keyup "$key"
+          held_keys=""
+          return 0
+        fi
+        [ -n "$held_keys" ] || { xdotool keydown "$key"; held_keys=$key; }
+        return 1
+      fi
+      xdotool keydown "$key"; sleep "${rest#* }"; xdotool keyup "$key" ;;
     close)
       xdotool key alt+F4 ;;
     *)
@@ -387,6 +411,7 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
   if [ $key_step -lt ${#key_steps[@]} ] && take_key_step "${key_steps[$key_step]}"; then
     key_step=$((key_step + 1))
+    step_from=-1
   fi
   if [ -n "$resize_on" ] && [ $resized = 0 ] && grep -qF -- "$resize_on" "$err"; then
     id=$(window_id)
@@ -465,6 +490,7 @@ done
 # files a run asks for (a boss's music, another map's ambience) are not taken as problems.
 if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
    grep -vE '^nerith: the sound file .*[.]vvs cannot be opened; it stays silent$' "$err" |
+   { if [ ${#allowed_errors[@]} -gt 0 ]; then grep -vF "${allowed_errors[@]/#/-e}"; else cat; fi; } |
    grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing'; then
   fail "standard error holds lines that look like errors"
 fi
