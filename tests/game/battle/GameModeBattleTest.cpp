@@ -441,7 +441,7 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     EXPECT_FLOAT_EQ(postEffects->getGlow()->getGlowAddRate(), 1.0f);
     // The light shafts aim by the battle's main light.
     ASSERT_NE(battle->getRenderManager(), nullptr);
-    EXPECT_EQ(postEffects->getHdrDof()->getLightShaftSource(), &battle->getRenderManager()->getSceneArrays());
+    EXPECT_EQ(postEffects->getHdrDof()->getLightShaftSource(), &battle->getRenderManager()->getLightSet());
     // The camera's battle projection: the stage's sides, ten metres apart, lie between its planes.
     const vxgl::CCamera& view = battle->getCamera()->getCamera();
     EXPECT_FLOAT_EQ(view.getNear(), 10.0f);

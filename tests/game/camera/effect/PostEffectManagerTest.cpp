@@ -325,10 +325,10 @@ TEST_F(PostEffectManagerTest, ForgettingACameraClearsItOnlyWhereTheSceneEffectsH
     manager.update(1.0f / 60.0f);
 }
 
-// The light shafts of both scene effects aim by the arrays given last; a render manager that goes
-// takes its arrays back, and arrays another one gave stay.
-TEST_F(PostEffectManagerTest, TheSceneEffectsLetGoOnlyOfTheLightArraysThatGo) {
-    ambrix::AXSceneArrays field, battle;
+// The light shafts of both scene effects aim by the light set given last; a render manager that
+// goes takes its light set back, and one another render manager gave stays.
+TEST_F(PostEffectManagerTest, TheSceneEffectsLetGoOnlyOfTheLightSetThatGoes) {
+    ambrix::AXLightSet field, battle;
     manager.setLightShaftSource(&field);
     EXPECT_EQ(manager.getHdrDof()->getLightShaftSource(), &field);
     EXPECT_EQ(manager.getHdrDofBackground()->getLightShaftSource(), &field);
