@@ -51,6 +51,8 @@ void writeBattleSkillFiles(DemoDataSet& set) {
         if (name != nullptr && name[0] != '\0')
             set.addFile("PACK01.PAK", folder + name + ".ebd", pause);
     }
+    // The monsters' common effect (their table's "common" file) pauses a moment too.
+    set.addFile("PACK01.PAK", folder + kDemoMonsterCommonEffect + ".ebd", pause);
 }
 
 } // namespace demodata

@@ -54,7 +54,7 @@ bool writeEnemyData(TableSink& sink) {
                     .set("exp", 12 + 9 * m)
                     .set("money", 30 + 15 * m)
                     .set("size", tag(TagGroup::Size, m % kDemoSizeRows))
-                    .set("common", "demo monster " + std::to_string(m));
+                    .set("common", std::string("skill/") + kDemoMonsterCommonEffect + ".ebd");
             }
             const int lv = 3 + 4 * m + 5 * mode;
             xml.set("lv", lv).set("hp", 60 * lv).set("atk", 8 + 3 * lv).set("def", 5 + 2 * lv)
@@ -72,7 +72,7 @@ bool writeEnemyData(TableSink& sink) {
             .set("chara_tag", tag(TagGroup::Chara, 100 + m)).set("race_tag", tag(TagGroup::Race, m % 26))
             .set("icon", m % 12).set("division", tag(TagGroup::MonsterDivision, 0)).set("turn", 2)
             .set("exp", 10 + m).set("money", 20 + m).set("size", tag(TagGroup::Size, m % kDemoSizeRows))
-            .set("common", "demo monster " + std::to_string(m))
+            .set("common", std::string("skill/") + kDemoMonsterCommonEffect + ".ebd")
             .set("lv", lv).set("hp", 50 * lv).set("atk", 6 + 3 * lv).set("def", 4 + 2 * lv).set("agi", 8 + m % 7)
             .set("luc", 3 + lv / 2).set("stun", 100).set("stun_rec", 20).set("recover", 5).set("atk_num", 1)
             .set("burst_up", 10).set("burst_max", 100).set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")

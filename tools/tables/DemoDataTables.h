@@ -17,6 +17,9 @@ inline constexpr int kDemoBossBreakMacro = 203;
 inline constexpr int kDemoBossRepairMacro = 204;
 // The demo boss's part (demo monster 1) joins from the second phase on.
 inline constexpr int kDemoBossPartMonster = 1;
+// The skill effect every demo monster plays as its common effect (its table's "common" file, in
+// the battle's "skill/" event folder).
+inline constexpr const char* kDemoMonsterCommonEffect = "DEMO_MONSTER_COMMON";
 
 bool writeDemoEnemyTables(TableSink& sink);
 bool writeDemoSkillTable(TableSink& sink);

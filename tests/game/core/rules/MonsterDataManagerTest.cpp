@@ -41,7 +41,7 @@ TEST_F(MonsterDataManagerTest, HeaderQueriesAnswerInsideAndTheirFixedValuesOutsi
     EXPECT_EQ(M::getTurn(2), 4);
     EXPECT_EQ(M::getMoney(2), 60);
     EXPECT_EQ(M::getExp(2), 30);
-    EXPECT_STREQ(M::getCommon(2), "demo monster 2");
+    EXPECT_STREQ(M::getCommon(2), "skill/DEMO_MONSTER_COMMON.ebd");
     EXPECT_EQ(M::getIcon(2), 2);
     EXPECT_EQ(M::getDivision(5), 1);
     for (int32_t outside : {-1, 146}) {

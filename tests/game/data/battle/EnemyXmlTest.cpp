@@ -50,7 +50,7 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
         EXPECT_EQ(enemies->getEnemy(outside), nullptr) << outside;
     const EnemyRecord* first = enemies->getEnemy(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->common, "demo monster 0");
+    EXPECT_EQ(first->common, "skill/DEMO_MONSTER_COMMON.ebd");
     EXPECT_EQ(first->chara, 100);
     ASSERT_EQ(first->modes.size(), 1u);
     EXPECT_EQ(first->modes[0].skills.size(), size_t(kEnemySkillsPerRow));
