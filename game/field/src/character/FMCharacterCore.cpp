@@ -192,6 +192,11 @@ void FMCharacterCore::setPlayer(FMICharacter* player) {
     m_player = player;
     if (player != nullptr && !isBorrowed(player))
         m_borrowed.push_back(player);
+    // A player handed in from outside is published like one this core made.
+    if (player != nullptr)
+        FMGlobal::setPlayer(player);
+    else
+        FMGlobal::unsetPlayer();
 }
 
 void FMCharacterCore::addEnemy(FMICharacter* enemy) {

@@ -314,7 +314,8 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
         const FMBrainBase* playerBrain = player->getBrain();
         if (playerBrain == nullptr || !playerBrain->isContactSuppressed()) {
             const float rp = player->getCollisionRadius() * 1.5f;
-            const Vector3 feet = player->getPosition();
+            // The feet point of the player's model, not its stored position.
+            const Vector3 feet = player->getJointPosition(1);
             const float top = feet[1] + player->getCollisionHeight();
             for (FMICharacter* enemy : m_enemies) {
                 if (enemy->getBrain() == nullptr || !enemy->isModelReady() ||

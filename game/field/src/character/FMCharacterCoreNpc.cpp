@@ -15,6 +15,7 @@
 #include "field/world/FMElementCore.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
+#include "field/notices/FMAdvertiseCore.h"
 #include "field/character/FMICharacter.h"
 #include "field/character/FMNpc.h"
 #include "save/sections/UserDataEvent.h"
@@ -120,21 +121,32 @@ bool FMCharacterCore::checkNpcApproach() {
     FMBrainBase* brain = player != nullptr ? player->getBrain() : nullptr;
     if (brain == nullptr)
         return false;
-    if (!player->isLanded() || brain->isInAir() || !brain->canInteract() || brain->getKind() != BRAIN_MODE_USER)
+    // The icon an unforced access showed goes when no NPC can be talked to now; it stays while
+    // the NPC's model is missing or the camera moves, and checkAccess keeps it up to date.
+    const auto hideNearIcon = []() {
+        if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+            advertise->hideNearAccessIcon();
         return false;
+    };
+    if (!player->isLanded() || brain->isInAir() || !brain->canInteract() || brain->getKind() != BRAIN_MODE_USER)
+        return hideNearIcon();
     FMICharacter* npc = findNearestNpc(player->getStoredPosition());
-    if (npc == nullptr || npc->getModel() == nullptr)
+    if (npc == nullptr)
+        return hideNearIcon();
+    if (npc->getModel() == nullptr)
         return false;
     FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
     if (cameraHelper != nullptr && cameraHelper->isBusy())
         return false;
     if (!isOnScreen(fieldIdOf(npc), kApproachJoint))
-        return false;
+        return hideNearIcon();
     const FMDataNpcPeople* people = npc->getNpcPeople();
     const FMBrainBase* npcBrain = npc->getBrain();
     const bool qualifies = people != nullptr && people->talk && npc->isModelReady() && !npc->isDistanceFading() &&
                            (npcBrain == nullptr || npcBrain->getKind() != BRAIN_MODE_EVENT);
-    if (!qualifies || !npc->checkAccess(player, 0, false))
+    if (!qualifies)
+        return hideNearIcon();
+    if (!npc->checkAccess(player, 0, false))
         return false;
     FMCore* mode = FMCore::getInstance();
     if (mode == nullptr)
@@ -218,8 +230,13 @@ bool FMCharacterCore::advanceNpcBalloon(int32_t fieldId) {
 void FMCharacterCore::closeAllNpcBalloons() {
     std::vector<FMICharacter*> characters;
     characters.swap(m_balloonCharacters);
-    for (FMICharacter* character : characters)
+    // Each brain ends its balloon itself, so it no longer counts as talking and notices the
+    // player afresh once the talk is over.
+    for (FMICharacter* character : characters) {
+        if (FMBrainBase* brain = character != nullptr ? character->getBrain() : nullptr)
+            brain->stopChatter();
         closeNpcBalloon(fieldIdOf(character));
+    }
 }
 
 void FMCharacterCore::hideAllBalloons() {

@@ -1,14 +1,6 @@
 // Registry of the current field objects.
 #include "field/mode/FMGlobal.h"
 
-#include "field/character/FMCharacterCore.h"
-
-FMICharacter* FMGlobal::getPlayer() {
-    if (s_player != nullptr)
-        return s_player;
-    return s_characterCore != nullptr ? s_characterCore->getPlayer() : nullptr;
-}
-
 void FMGlobal::clear() {
     s_world = nullptr;
     s_stage = nullptr;

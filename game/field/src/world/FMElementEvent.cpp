@@ -7,6 +7,7 @@
 #include "field/character/FMElementHelper.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
+#include "field/character/FMNpc.h"
 #include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -143,9 +144,9 @@ bool FMElementEvent::execCommand(const EventCmdArgList& list) {
         break;
     }
     case ECT_FIELDMAP_NPC_CHARA_RESET:
-        // Putting an NPC back at its marker belongs to the NPC itself.
-        if (FMICharacter* npc = core != nullptr ? core->findNpcByCharaId(argInt(list, 1, -1)) : nullptr)
-            npc->pushEventCommand(0.0f, list);
+        // The NPC goes back to its marker at once, in the marker's pose and motion.
+        if (auto* npc = dynamic_cast<FMNpc*>(core != nullptr ? core->findNpcByCharaId(argInt(list, 1, -1)) : nullptr))
+            npc->placeAtMarker();
         break;
     case ECT_FIELDMAP_CHARA_TRANSPARENT_FOCUS: {
         if (core == nullptr)

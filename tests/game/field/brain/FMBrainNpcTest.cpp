@@ -79,7 +79,9 @@ TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsIts
     const int32_t fieldId = FMCharacterCore::fieldIdOf(&npc);
     player.setPosition(Vector3(0.0f, 0.0f, 300.0f));
     characters.addNpc(&npc);
-    for (const bool wholeCore : {true, false}) {
+    enum class Stop { WholeCore, ForTalk, AllBalloons };
+    for (const Stop stop : {Stop::WholeCore, Stop::ForTalk, Stop::AllBalloons}) {
+        const int way = int(stop);
         characters.closeAllNpcBalloons();
         characters.removeBalloonCharacter(&npc);
         FMBrainNpc& b = bindBrain();
@@ -89,14 +91,21 @@ TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsIts
         ASSERT_TRUE(b.isTalking());
         ASSERT_NE(characters.getBalloon(fieldId), nullptr);
         ASSERT_GT(b.getBalloonTime(), 0.0f);
-        if (wholeCore)
+        if (stop == Stop::WholeCore)
             characters.stopAllChatter();
-        else
+        else if (stop == Stop::ForTalk)
             b.stopChatterForTalk();
-        EXPECT_FALSE(b.isTalking()) << wholeCore;
+        else
+            characters.closeAllNpcBalloons();
+        EXPECT_FALSE(b.isTalking()) << way;
         EXPECT_EQ(characters.getBalloon(fieldId), nullptr) << "the notice balloon goes";
-        if (!wholeCore) {
+        if (stop == Stop::ForTalk) {
             EXPECT_EQ(b.getBalloonTime(), 0.0f);
+        }
+        if (stop == Stop::AllBalloons) {
+            EXPECT_FALSE(characters.hasBalloonCharacter(&npc));
+            b.update(0.1f);
+            EXPECT_NE(characters.getBalloon(fieldId), nullptr) << "the NPC still sees the player and speaks again";
         }
         npc.setBrain(nullptr);
     }

@@ -57,11 +57,17 @@ public:
     int32_t getPlacementId() const override { return recordId; }
     int32_t getEnemyKind() const override { return kind; }
 
+    void initialize() override {
+        FMICharacter::initialize();
+        publishedWhileInitialising = FMGlobal::getPlayer();
+    }
+
     std::atomic<int> preUpdates{0};
     std::atomic<int> updates{0};
     std::atomic<int> postUpdates{0};
     int32_t recordId = -1;
     int32_t kind = -1;
+    FMICharacter* publishedWhileInitialising = nullptr;
 };
 
 std::vector<CoreTestChara*> g_made;
@@ -167,6 +173,18 @@ TEST_F(FMCharacterCoreTest, SevenRealWorkersShareTheListsExactlyOnce) {
     for (size_t i = 0; i < core().getEnemyCount(); ++i)
         ASSERT_EQ(static_cast<CoreTestChara*>(core().getEnemyAt(i))->updates.load(), kFrames);
     rebuildOn(&m_jobs);
+}
+
+TEST_F(FMCharacterCoreTest, APlayerIsPublishedOnlyAfterItsInitialisation) {
+    auto* first = static_cast<CoreTestChara*>(core().createPlayer(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->publishedWhileInitialising, nullptr) << "the slot is still empty while it initialises";
+    EXPECT_EQ(FMGlobal::getPlayer(), first);
+    auto* second = static_cast<CoreTestChara*>(core().createPlayer(0));
+    EXPECT_EQ(second->publishedWhileInitialising, nullptr) << "the old player is unpublished before the new one is made";
+    EXPECT_EQ(FMGlobal::getPlayer(), second);
+    core().destroyPlayer();
+    EXPECT_EQ(FMGlobal::getPlayer(), nullptr);
 }
 
 TEST_F(FMCharacterCoreTest, CharacterLookupsByIdAndFieldId) {

@@ -23,6 +23,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/notices/FMIconEmotion.h"
 #include "field/character/FMNpc.h"
+#include "field/world/FMElementEvent.h"
 
 namespace {
 
@@ -143,6 +144,27 @@ TEST_F(NpcTest, TheRecordsOfThePlacementGiveTheMarkersPoseAndThePeoplesMotion) {
     bare.setPosition(Vector3(3.0f, 0.0f, 0.0f));
     bare.placeAtMarker();
     EXPECT_EQ(bare.getPosition().getX(), 3.0f);
+}
+
+// The event command that resets an NPC puts it back at its marker through the element commands.
+TEST_F(NpcTest, TheResetCommandPutsTheNpcBackAtItsMarker) {
+    FMNpc& npc = makeNpc(&m_entry);
+    FMCharacterCore core;
+    FMGlobal::setCharacterCore(&core);
+    core.addNpc(&npc);
+    npc.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    FMElementEvent executor;
+    const EventCmdArgList other({ECT_FIELDMAP_NPC_CHARA_RESET, uint32_t(kWalkerId + 1)});
+    EXPECT_TRUE(executor.execCommand(other));
+    EXPECT_EQ(npc.getPosition().getX(), 0.0f) << "another character id leaves it";
+    const EventCmdArgList reset({ECT_FIELDMAP_NPC_CHARA_RESET, uint32_t(kWalkerId)});
+    ASSERT_TRUE(executor.isMyCommand(reset));
+    EXPECT_TRUE(executor.execCommand(reset));
+    EXPECT_EQ(npc.getPosition().getX(), 100.0f);
+    EXPECT_EQ(npc.getPosition().getZ(), 200.0f);
+    EXPECT_NEAR(npc.getRotation().getY(), 1.5707964f, 1e-5f);
+    core.remove(&npc);
+    FMGlobal::unsetCharacterCore();
 }
 
 TEST_F(NpcTest, ABlockedNpcWaitsAndWalksOnWhenItMovesAgain) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "HeapTestSupport.h"
 #include "../../event/chara/CharaTestSupport.h"
@@ -16,6 +18,7 @@
 #include "field/camera/FMFieldCamera.h"
 #include "field/world/FMStage.h"
 #include "../FieldCollisionSupport.h"
+#include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "menu/costume/tables/CostumeData.h"
@@ -246,6 +249,37 @@ TEST_F(FieldVariationTest, WithoutAMapRuleTheRowsModelIsWorn) {
     EXPECT_EQ(VariationProbe(2, 0, 0, 0).getFieldVariation(), -1);
     EXPECT_EQ(VariationProbe(655, 0, 0, 0).getFieldVariation(), -1);
     costume::setCostumeSuppressed(false);
+}
+
+// The contact test of an encounter measures from the player's feet joint: the foot share of its
+// database row raises it above the model's root (height 100, foot 0.2: 20 up).
+TEST_F(FieldVariationTest, TouchingAnEnemyIsMeasuredFromThePlayersFeet) {
+    charatest::CharaTableSet set;
+    set.chara("", baseTag(7)).set("Height", "100").set("Foot", "0.2");
+    load(set);
+    FMCore field(nullptr);
+    FMCharacterCore core;
+    struct NormalBrain final : FMBrainBase {
+        int32_t getThinkState() const override { return THINK_STATE_NORMAL; }
+    } playerBrain, enemyBrain;
+    FMICharacter player(0, 0), enemy(2, 510);
+    Chara playerModel(0, 7), enemyModel(-1, 0);
+    player.setModel(&playerModel);
+    enemy.setModel(&enemyModel);
+    player.setBrain(&playerBrain);
+    enemy.setBrain(&enemyBrain);
+    core.setPlayer(&player);
+    core.addEnemy(&enemy);
+    player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    // Neither has a capsule: the enemy's top is its bottom, the player's top its feet.
+    for (const auto& [height, met] : std::vector<std::pair<float, bool>>{{5.0f, false}, {15.0f, true}}) {
+        enemy.setPosition(Vector3(0.0f, height, 0.0f));
+        EXPECT_EQ(core.checkEncounter(false), met) << height;
+    }
+    core.remove(&enemy);
+    core.setPlayer(nullptr);
+    player.setBrain(nullptr);
+    enemy.setBrain(nullptr);
 }
 
 // The view test the core runs for new NPCs: near characters are always in view, others within the

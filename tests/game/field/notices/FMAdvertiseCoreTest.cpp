@@ -8,6 +8,8 @@
 
 #include "../FieldIconLayout.h"
 #include "MountedRootSupport.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
 #include "field/character/FMICharacter.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMGlobal.h"
@@ -338,6 +340,60 @@ TEST_F(FMAdvertiseCoreTest, AnIconOverACharacterThatGoesLetsGoOfIt) {
     EXPECT_EQ(talk->getTarget(), nullptr);
     frames(kOutDone);
     EXPECT_EQ(core->findCharacterIcon(7), nullptr);
+}
+
+namespace {
+
+// A player brain that may act, on the ground or in a jump.
+class ApproachBrain : public FMBrainBase {
+public:
+    bool isInAir() const override { return inAir; }
+    bool canInteract() const override { return true; }
+    bool inAir = false;
+};
+
+} // namespace
+
+// The walk-up talk takes down the icon an unforced access showed when no NPC can be talked to
+// now, and leaves it while the nearest NPC's model is still missing.
+TEST_F(FMAdvertiseCoreTest, TheWalkUpTalkTakesDownTheNearIconWhenNoNpcCanBeTalkedTo) {
+    Published published(core.get());
+    FMCharacterCore characters;
+    FMICharacter player{0, 0};
+    FMICharacter npc{2, 30};
+    ApproachBrain brain;
+    player.setBrain(&brain);
+    player.setCollisionEnabled(false); // counts as landed
+    characters.setPlayer(&player);
+    struct Case {
+        const char* name;
+        bool inAir;
+        bool npc;
+        int32_t owner;
+        int32_t ownerAfter;
+    };
+    const Case cases[] = {
+        {"no NPC on the map", false, false, FMAdvertiseCore::kAccessOwnerNearPerson, -1},
+        {"a forced talk's icon", false, false, FMAdvertiseCore::kAccessOwnerForcedTalk,
+         FMAdvertiseCore::kAccessOwnerForcedTalk},
+        {"the player jumps", true, true, FMAdvertiseCore::kAccessOwnerNearPerson, -1},
+        {"the NPC has no model yet", false, true, FMAdvertiseCore::kAccessOwnerNearPerson,
+         FMAdvertiseCore::kAccessOwnerNearPerson},
+    };
+    for (const Case& c : cases) {
+        core->hideAccessIcon(true);
+        core->showAccessIcon(c.owner, 4, -1);
+        ASSERT_EQ(core->getAccessOwner(), c.owner) << c.name;
+        brain.inAir = c.inAir;
+        if (c.npc)
+            characters.addNpc(&npc);
+        EXPECT_FALSE(characters.checkNpcApproach()) << c.name;
+        EXPECT_EQ(core->getAccessOwner(), c.ownerAfter) << c.name;
+        characters.remove(&npc);
+    }
+    core->hideAccessIcon(true);
+    characters.setPlayer(nullptr);
+    player.setBrain(nullptr);
 }
 
 TEST_F(FMAdvertiseCoreTest, TheMissionSaveCopiesTheWaitingItemsAndAdvancedGoalsQueueOnce) {

@@ -28,9 +28,8 @@ public:
     static FMCharacterCore* getCharacterCore() { return s_characterCore; }
     static FMElementHelper* getElementHelper() { return s_elementHelper; }
     static FMGimmickManager* getGimmickManager() { return s_gimmickManager; }
-    // The published player; until the character core publishes the player it creates, the
-    // published core's player.
-    static FMICharacter* getPlayer();
+    // Null while a new player initialises: the character core publishes it only afterwards.
+    static FMICharacter* getPlayer() { return s_player; }
 
     static void setWorld(FMWorld* world) { s_world = world; }
     static void setStage(FMStage* stage) { s_stage = stage; }
