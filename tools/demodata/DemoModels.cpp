@@ -63,12 +63,46 @@ void bodyMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
     appendBlockFaces(kBodyParts, vertices, indices);
 }
 
+// The cape's sheet: a grid of two columns and three rows behind the trunk, its top row at the
+// shoulders, each lower row 30 cm down, a little wider and further back. Point r x 2 + c.
+constexpr int kCapeColumns = 2, kCapeRows = 3;
+std::array<float, 4> capePoint(int r, int c) {
+    constexpr float kTop = 138.0f, kRowDrop = 30.0f, kHalfWidth = 18.0f, kFlare = 2.0f, kBack = -13.0f;
+    const float side = c == 0 ? -1.0f : 1.0f;
+    return {side * (kHalfWidth + kFlare * float(r)), kTop - kRowDrop * float(r), kBack - float(r), 1.0f};
+}
+
+// The cape's mesh: one vertex per point of the sheet (its cloth mesh draws the sheet's points as
+// these vertices), all on the root bone, and each cell's two triangles from both sides.
+void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
+    for (int r = 0; r < kCapeRows; ++r)
+        for (int c = 0; c < kCapeColumns; ++c) {
+            const std::array<float, 4> p = capePoint(r, c);
+            DemoBlockVertex vertex{};
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.position[axis] = p[size_t(axis)];
+            vertex.normal[2] = -1.0f;
+            vertex.uv[0] = float(c);
+            vertex.uv[1] = float(r) / float(kCapeRows - 1);
+            vertex.bone = 0;
+            vertices.push_back(vertex);
+        }
+    for (uint32_t r = 0; r + 1 < uint32_t(kCapeRows); ++r) {
+        const uint32_t a = r * kCapeColumns, b = a + 1, c = a + kCapeColumns, d = c + 1;
+        indices.insert(indices.end(), {a, b, c, b, d, c, a, c, b, b, c, d});
+    }
+}
+
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<DemoBlockVertex> mesh;
     std::vector<uint32_t> indices;
     bodyMesh(mesh, indices);
     const modelfile::Bytes vertices = blockVertexBytes(mesh);
-    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}};
+    std::vector<DemoBlockVertex> capeVertices;
+    std::vector<uint32_t> capeIndices;
+    capeMesh(capeVertices, capeIndices);
+    const modelfile::Bytes capeBytes = blockVertexBytes(capeVertices);
+    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}, {kBodyStride, 0, capeBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -76,8 +110,10 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
                        {0, 24, kFloat2, 0, kTexCoord, 0},
                        {0, 32, kUbyte4, 0, kBlendIndices, 0},
                        {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
-    geometry.layouts = {layout};
-    geometry.indexBuffers = {{16, 0, indices}};
+    modelfile::VertexLayout capeLayout = layout;
+    capeLayout.buffers = {1};
+    geometry.layouts = {layout, capeLayout};
+    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}};
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
@@ -86,17 +122,25 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     submesh.words[2] = 0;
     submesh.words[3] = 0;
     submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
-    geometry.submeshes = {submesh};
+    modelfile::Submesh capeSubmesh = submesh;
+    capeSubmesh.words[1] = 1; // the cape's layout
+    capeSubmesh.words[7] = 1; // and its indices
+    capeSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(capeIndices.size())}};
+    geometry.submeshes = {submesh, capeSubmesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
     body.name = shader;
     // A skinned entry (kind 1) on bone palette 0: the model object's palette places it in the world.
+    // Its buffer is not one vertex per point of cloth record 0, so the sheet leaves it as it is.
     body.kind = 1;
     body.value16 = 0;
     body.submeshes = {0};
+    // The cape: the cloth mesh of cloth record 0, one vertex per point, on the same palette.
+    modelfile::MeshEntry cape = body;
+    cape.submeshes = {1};
     modelfile::MeshGroup skinned;
-    skinned.lists[0] = {body};
+    skinned.lists[0] = {body, cape};
     modelfile::MeshGroup second = skinned;
     second.skeleton = 1;
     second.kind = 1;
@@ -112,15 +156,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
 // root's frame); the two lower rows swing, held to their rest lengths by the column and row
 // chains and kept straight by vertical bend and shear springs. Sixty sub-steps a second.
 std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
-    constexpr int kColumns = 2, kRows = 3;
-    constexpr float kTop = 138.0f, kRowDrop = 30.0f, kHalfWidth = 18.0f, kFlare = 2.0f, kBack = -13.0f;
+    constexpr int kColumns = kCapeColumns, kRows = kCapeRows;
     modelfile::ClothRecord cape;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            const float side = c == 0 ? -1.0f : 1.0f;
-            cape.points.push_back({side * (kHalfWidth + kFlare * float(r)), kTop - kRowDrop * float(r),
-                                   kBack - float(r), 1.0f});
-        }
+        for (int c = 0; c < kColumns; ++c)
+            cape.points.push_back(capePoint(r, c));
     const auto distance = [&](int a, int b) {
         float sum = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {

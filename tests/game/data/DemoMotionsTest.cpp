@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -191,6 +192,42 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
             EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), up.restDown, 0.1f * up.restDown) << "point " << i;
             EXPECT_LT(p[i][1], p[i - 2][1]) << "point " << i << " hangs below the one above";
         }
+
+        // The sheet's points become the cape mesh's vertices, in the object's own copy of the
+        // cape's buffer: the model data keeps the rest shape, the body's buffer stays shared.
+        const auto positionsOf = [](const vxgl::S_MODEL_VERTEX_BUFFER* buffer, uint32_t count) {
+            std::vector<Vector4> out;
+            void* memory = nullptr;
+            buffer->buffer->lock(&memory, vxgl::GPU_LOCK_READ);
+            if (memory == nullptr)
+                return out;
+            for (uint32_t k = 0; k < count; ++k) {
+                float xyz[3];
+                std::memcpy(xyz, static_cast<const uint8_t*>(memory) + k * buffer->stride, sizeof xyz);
+                out.emplace_back(xyz[0], xyz[1], xyz[2], 1.0f);
+            }
+            buffer->buffer->unlock();
+            return out;
+        };
+        EXPECT_EQ(object.writeClothMeshes(), 1u);
+        const vxgl::S_MODEL_VERTEX_BUFFER* drawn = object.getDrawnVertexBuffer(1);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer) << "a copy of its own";
+        EXPECT_EQ(object.getDrawnVertexBuffer(0)->buffer, model->getVertexBufferEntry(0)->buffer);
+        const std::vector<Vector4> sheet = positionsOf(drawn, 6);
+        const std::vector<Vector4> rest = positionsOf(model->getVertexBufferEntry(1), 6);
+        ASSERT_EQ(sheet.size(), 6u);
+        ASSERT_EQ(rest.size(), 6u);
+        for (uint32_t i = 0; i < 6; ++i)
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(sheet[i][axis], cape->getOutputPositions()[i][axis], 1e-4f) << i << axis;
+                EXPECT_NEAR(rest[i][axis], cape->getRestPosition(i)[axis], 1e-4f) << i << axis;
+            }
+        float moved = 0.0f;
+        for (uint32_t i = 2; i < 6; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                moved = std::max(moved, std::fabs(sheet[i][axis] - rest[i][axis]));
+        EXPECT_GT(moved, 0.1f) << "the free rows have left their rest shape";
     }
     model->release();
     device->release();
