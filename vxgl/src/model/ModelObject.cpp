@@ -78,6 +78,7 @@ void CModelObject::releaseClothBuffers() {
         CModelData::releaseVertexBufferCopy(m_clothBuffers, m_clothBufferAllocator);
     m_clothBuffers = nullptr;
     m_clothBufferAllocator = nullptr;
+    std::vector<ClothBufferBytes>().swap(m_clothBytes);
 }
 
 bool CModelObject::ownClothBuffer(uint32_t slot) {
@@ -99,9 +100,23 @@ bool CModelObject::ownClothBuffer(uint32_t slot) {
         CModelData::copySelectedVertexBuffers(source, allocator, getGraphicsDevice(), &slot, 1);
     if (copy == nullptr)
         return false;
+    // The buffer's bytes as the data holds them: each write lays the points over them and hands
+    // the device the whole buffer (a dynamic buffer's discarding write, no read-back).
+    std::vector<uint8_t> bytes(size_t(shared->buffer->getSize()));
+    void* memory = nullptr;
+    shared->buffer->lock(&memory, GPU_LOCK_READ);
+    if (memory == nullptr) {
+        CModelData::releaseVertexBufferCopy(copy, allocator);
+        return false;
+    }
+    std::memcpy(bytes.data(), memory, bytes.size());
+    shared->buffer->unlock();
+    std::vector<ClothBufferBytes> kept = std::move(m_clothBytes);
     releaseClothBuffers();
     m_clothBuffers = copy;
     m_clothBufferAllocator = allocator;
+    m_clothBytes = std::move(kept);
+    m_clothBytes.push_back({slot, std::move(bytes)});
     return true;
 }
 
@@ -119,11 +134,11 @@ bool CModelObject::writeClothMeshPoints(uint32_t clothNumber, const Vector4* poi
         if (shared->buffer->getSize() / shared->stride != count || !ownClothBuffer(slot))
             return;
         S_MODEL_VERTEX_BUFFER& entry = m_clothBuffers->entries()[slot];
-        void* memory = nullptr;
-        entry.buffer->lock(&memory, GPU_LOCK_READ_WRITE);
-        if (memory == nullptr)
+        const auto kept = std::find_if(m_clothBytes.begin(), m_clothBytes.end(),
+                                       [&](const ClothBufferBytes& b) { return b.slot == slot; });
+        if (kept == m_clothBytes.end() || kept->bytes.size() != entry.buffer->getSize())
             return;
-        auto* bytes = static_cast<uint8_t*>(memory);
+        uint8_t* bytes = kept->bytes.data();
         for (uint64_t k = 0; k < count; ++k) {
             const Vector4 point(points[k].x(), points[k].y(), points[k].z(), 1.0f);
             Vector4 bound;
@@ -131,6 +146,11 @@ bool CModelObject::writeClothMeshPoints(uint32_t clothNumber, const Vector4* poi
             const float p[3] = {bound.x(), bound.y(), bound.z()};
             std::memcpy(bytes + k * entry.stride + offset, p, sizeof p);
         }
+        void* memory = nullptr;
+        entry.buffer->lock(&memory, GPU_LOCK_DISCARD);
+        if (memory == nullptr)
+            return;
+        std::memcpy(memory, bytes, kept->bytes.size());
         entry.buffer->unlock();
         wrote = true;
     });

@@ -392,6 +392,12 @@ private:
     // The object's own copy of the vertex buffer table, its cloth meshes' buffers duplicated.
     S_MODEL_VERTEX_BUFFER_TABLE* m_clothBuffers = nullptr;
     IMemoryAllocator* m_clothBufferAllocator = nullptr;
+    // The bytes of each buffer of the copy that the sheets write, positions as last written.
+    struct ClothBufferBytes {
+        uint32_t slot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<ClothBufferBytes> m_clothBytes;
     void releaseClothBuffers();
     // Makes buffer slot of the copy the object's own (the copy made first when there is none).
     bool ownClothBuffer(uint32_t slot);
