@@ -157,6 +157,7 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
     vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
     ASSERT_NE(model, nullptr);
+    const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
@@ -228,7 +229,10 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
             for (int axis = 0; axis < 3; ++axis)
                 moved = std::max(moved, std::fabs(sheet[i][axis] - rest[i][axis]));
         EXPECT_GT(moved, 0.1f) << "the free rows have left their rest shape";
+        EXPECT_GT(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData) << "the copy's table";
     }
+    // The copy goes with the object: nothing of it outlives the object in the data's heap.
+    EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
     model->release();
     device->release();
 }

@@ -273,6 +273,8 @@ void CModelObject::bindFileSkeleton(const CModelData& model) {
 void CModelObject::releaseModelData() {
     // A shape clone goes first, so the reference on the data it replaced is dropped below.
     setShapeData(nullptr);
+    // The own copies of the data's cloth mesh buffers go with the data they copy.
+    releaseClothBuffers();
     if (m_modelData != nullptr)
         m_modelData->release();
     m_modelData = nullptr;

@@ -261,8 +261,8 @@ public:
     // the frame toBind takes to the model's bind space) as the positions of every cloth mesh of
     // that number, into this object's own copy of those buffers: objects that share model data
     // keep their own sheets. A buffer is copied at its first write; until then, and for meshes
-    // no sheet writes, the model data's buffers (the rest shape) are drawn. False when no cloth mesh
-    // of that number took the points.
+    // no sheet writes, the model data's buffers (the rest shape) are drawn. The copies go with the
+    // model data (releaseModelData). False when no cloth mesh of that number took the points.
     bool writeClothMeshPoints(uint32_t clothNumber, const Vector4* points, uint32_t count, const Matrix4& toBind);
     // Vertex buffer index of the model data as this object draws it: its own copy when it has one.
     const S_MODEL_VERTEX_BUFFER* getDrawnVertexBuffer(uint32_t index) const;
