@@ -1,10 +1,11 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
-// record, followed by its shape file "face.g1h" (one part of two targets: a wider top and a
-// forward lean) and its swing file "hair.swg" (one hair swing on the top bone); beside it the face
-// sequence "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on
-// track 1); and the demo character's motions in the motion set its character row names (motion
+// record (the cape) and one ponytail record (two bones under the head), followed by its shape
+// file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
+// "hair.swg" (one hair swing on the top bone); beside it the face sequence
+// "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
+// and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
 // packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
 // the battle cursor's base motion.
@@ -45,6 +46,19 @@ constexpr uint32_t kTriangleList = 4;
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
+// A bone under parent (its index in the fourth word), turned by the quaternion q and placed at p
+// in the parent's frame.
+std::array<float, 12> childBone(int32_t parent, const std::array<float, 4>& q, const std::array<float, 3>& p) {
+    std::array<float, 12> b = {1.0f, 1.0f, 1.0f, 0.0f, q[0], q[1], q[2], q[3], p[0], p[1], p[2], 1.0f};
+    std::memcpy(&b[3], &parent, 4);
+    return b;
+}
+
+// The ponytail: two segments of 15 cm from the back of the head (bones 3 and 4 under the head
+// bone). At rest the chain sticks out straight behind the head (the segments' x axis turned to
+// -z); the step lets it fall and hang.
+constexpr float kPonytailSegment = 15.0f;
+constexpr float kHalfTurn = 0.70710677f;
 
 // A low-poly figure 170 cm tall: legs on the root bone, the trunk and arms on the chest bone, the
 // head on the head bone.
@@ -214,13 +228,38 @@ std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
     return modelfile::clothRecordBytes(file, cape);
 }
 
+// The ponytail record: the chain of bones 3 and 4 hanging from the head bone, 60 sub-steps a
+// second, no side limits, no end anchor, no collider groups.
+std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
+    modelfile::PonytailRecord tail;
+    tail.joints = {{3, kPonytailSegment, 3.0f, 2.0f}, {4, kPonytailSegment, 2.0f, 1.5f}};
+    const auto putWord = [&](size_t at, uint32_t value) { std::memcpy(tail.head.data() + at, &value, 4); };
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(tail.head.data() + at, &value, 4); };
+    putWord(0, 2);             // root bone: the head
+    putWord(4, 0xFFFFFFFFu);   // no end bone
+    putFloat(16, 1.0f);        // gravity scale
+    putFloat(20, 0.02f);       // drag
+    putFloat(28, 0.2f);        // twist stiffness
+    putFloat(32, 0.05f);       // bend stiffness about y
+    putFloat(36, 0.05f);       // bend stiffness about z
+    putFloat(40, 1.05f);       // largest stretch
+    putFloat(44, 0.5f);        // slide factor
+    putFloat(48, 60.0f);       // step rate
+    tail.head[52] = 1;         // step multiplier
+    putFloat(56, 0.5f);        // pre-roll time
+    putFloat(60, 1.0f / 30.0f); // pre-roll step
+    return modelfile::ponytailRecordBytes(file, tail);
+}
+
 } // namespace
 
 std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
-    body.first = {0, 1, 2};
-    body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2])};
+    body.first = {0, 1, 2, 3, 4};
+    body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2]),
+                  childBone(2, {0.0f, kHalfTurn, 0.0f, kHalfTurn}, {0.0f, 15.0f, -9.0f}),
+                  childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f})};
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -230,7 +269,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);
     modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"),
-                             {modelfile::Block{1, {demoCapeRecord(file)}, 0}});
+                             {modelfile::Block{1, {demoCapeRecord(file)}, 0},
+                              modelfile::Block{2, {demoPonytailRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 

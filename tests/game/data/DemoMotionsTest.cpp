@@ -7,6 +7,7 @@
 
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/PonytailObject.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -74,8 +75,8 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     ASSERT_NE(model, nullptr);
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    ASSERT_EQ(object.getBoneCount(), 3u);
-    std::vector<Matrix4> bones(3);
+    ASSERT_EQ(object.getBoneCount(), 5u) << "root, chest, head and the ponytail's two";
+    std::vector<Matrix4> bones(5);
     object.setBoneMatrices(bones.data());
 
     Heap heap;
@@ -137,8 +138,8 @@ TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
             EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
     const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->nodeCount, 3u);
-    EXPECT_EQ(group->paletteEntryCount, 3u);
+    EXPECT_EQ(group->nodeCount, 5u);
+    EXPECT_EQ(group->paletteEntryCount, 3u) << "no vertex rides on the ponytail's bones";
     model->release();
     device->release();
 }
@@ -161,7 +162,7 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(3);
+        std::vector<Matrix4> bones(5);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -233,6 +234,64 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     }
     // The copy goes with the object: nothing of it outlives the object in the data's heap.
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+    model->release();
+    device->release();
+}
+
+// The ponytail: two segments under the head bone that stick out straight behind the head at rest.
+// The set makes a ponytail of the record (not refused); its steps run at sixty sub-steps a second,
+// let the chain fall under gravity and write its bones into the model object's bone matrices.
+TEST(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    {
+        vxgl::CClothModelObject object;
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        std::vector<Matrix4> bones(5);
+        object.setBoneMatrices(bones.data());
+        object.resetBindPose();
+        object.updateWorldMatrices(nullptr);
+        const float restTipY = bones[4].at(3, 1);
+        EXPECT_NEAR(bones[3].at(3, 1), 165.0f, 1e-3f) << "15 above the head";
+        EXPECT_NEAR(restTipY, 165.0f, 1e-3f) << "level with its root at rest";
+        EXPECT_NEAR(bones[4].at(3, 2), -24.0f, 1e-3f) << "one segment further behind";
+
+        vxgl::ClothObjectSet* set = object.getClothObjectSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->getCount(vxgl::kClothKindPonytail), 1u);
+        auto* tail = dynamic_cast<vxgl::CPonytailObject*>(set->getObject(vxgl::kClothKindPonytail, 0));
+        ASSERT_NE(tail, nullptr) << "the ponytail's record was refused";
+        EXPECT_EQ(tail->getJointCount(), 2u);
+        EXPECT_FLOAT_EQ(tail->getStepRate(), 60.0f);
+
+        const uint64_t before = tail->getSubstepCount();
+        for (int frame = 0; frame < 30; ++frame)
+            set->stepAll(1.0f / 30.0f);
+        EXPECT_GE(tail->getSubstepCount() - before, 60u) << "two sub-steps a frame, the pre-roll's besides";
+        // In the head's frame: the chain's root stays on the back of the head, its end has fallen
+        // well below it, each segment near its rest length.
+        const vxgl::PonytailJoint* joints = tail->getJoints();
+        const Vector4 root = joints[0].frame.row(3), knee = joints[1].frame.row(3), end = tail->getChainEnd();
+        EXPECT_NEAR(root.y(), 15.0f, 1e-3f) << "the first segment's root stays where the skeleton puts it";
+        EXPECT_NEAR(root.z(), -9.0f, 1e-3f);
+        EXPECT_LT(end.y(), root.y() - 20.0f) << "the chain hangs";
+        const auto length = [](const Vector4& a, const Vector4& b) {
+            const float dx = a.x() - b.x(), dy = a.y() - b.y(), dz = a.z() - b.z();
+            return std::sqrt(dx * dx + dy * dy + dz * dz);
+        };
+        EXPECT_NEAR(length(root, knee), 15.0f, 0.9f);
+        EXPECT_NEAR(length(knee, end), 15.0f, 0.9f);
+        // The step wrote the segments' bones: the second bone stands at the first segment's tip.
+        EXPECT_LT(bones[4].at(3, 1), restTipY - 10.0f) << "the drawn bone followed the chain";
+    }
     model->release();
     device->release();
 }
