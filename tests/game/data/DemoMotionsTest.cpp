@@ -23,8 +23,10 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,6 +235,54 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
         EXPECT_GT(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData) << "the copy's table";
     }
     // The copy goes with the object: nothing of it outlives the object in the data's heap.
+    EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+    model->release();
+    device->release();
+}
+
+// Characters of one model step on several workers at once, and each makes its own copy of the
+// cape's buffer at its first write: the copies come from the data's shared buffers, whose lock
+// state one copy at a time may hold. Every object ends with a copy of its own, and none outlives it.
+TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
+    constexpr int kObjects = 8;
+    for (int round = 0; round < 25; ++round) {
+        std::vector<std::unique_ptr<vxgl::CClothModelObject>> objects;
+        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(5));
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(std::make_unique<vxgl::CClothModelObject>());
+            ASSERT_TRUE(objects.back()->setup(nullptr, model, nullptr));
+            objects.back()->setBoneMatrices(bones[size_t(i)].data());
+            objects.back()->resetBindPose();
+            objects.back()->updateWorldMatrices(nullptr);
+        }
+        std::vector<uint32_t> written(kObjects, 0);
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kObjects; ++i)
+            workers.emplace_back([&, i] { written[size_t(i)] = objects[size_t(i)]->writeClothMeshes(); });
+        for (std::thread& worker : workers)
+            worker.join();
+        std::set<const void*> copies;
+        for (int i = 0; i < kObjects; ++i) {
+            EXPECT_EQ(written[size_t(i)], 1u) << "round " << round << " object " << i;
+            const vxgl::S_MODEL_VERTEX_BUFFER* drawn = objects[size_t(i)]->getDrawnVertexBuffer(1);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer);
+            copies.insert(drawn->buffer);
+        }
+        EXPECT_EQ(copies.size(), size_t(kObjects)) << "round " << round;
+        EXPECT_FALSE(model->getVertexBufferEntry(1)->buffer->isLocked()) << "round " << round;
+    }
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
     model->release();
     device->release();

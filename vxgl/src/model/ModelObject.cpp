@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "vxgl/dx11/GpuBuffers.h"
@@ -69,6 +70,11 @@ void forClothMeshPositions(const CModelData& model, int32_t groupIndex, int32_t 
     }
 }
 
+std::mutex& clothCopyLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace
 
 CModelObject::~CModelObject() { releaseModelData(); }
@@ -89,7 +95,10 @@ bool CModelObject::ownClothBuffer(uint32_t slot) {
         m_clothBuffers->entries()[slot].buffer != shared->buffer)
         return true;
     // A new copy of the table with this buffer duplicated too; the buffers the old copy owned
-    // move over to it.
+    // move over to it. Copying reads and references the model data's buffers, which every object
+    // of that data shares, and the characters step on several workers at once: one copy is made
+    // at a time (a shared buffer holds one lock at a time).
+    const std::lock_guard<std::mutex> copying(clothCopyLock());
     IMemoryAllocator* allocator = m_clothBufferAllocator;
     if (allocator == nullptr)
         allocator = getSystem() != nullptr ? getSystem()->getAllocator() : m_modelData->getAllocator();
