@@ -1,10 +1,11 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
-// record, followed by its shape file "face.g1h" (one part of two targets: a wider top and a
-// forward lean) and its swing file "hair.swg" (one hair swing on the top bone); beside it the face
-// sequence "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on
-// track 1); and the demo character's motions in the motion set its character row names (motion
+// record (the cape) and one ponytail record (two bones under the head), followed by its shape
+// file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
+// "hair.swg" (one hair swing on the top bone); beside it the face sequence
+// "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
+// and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
 // packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
 // the battle cursor's base motion.
@@ -45,6 +46,19 @@ constexpr uint32_t kTriangleList = 4;
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
 }
+// A bone under parent (its index in the fourth word), turned by the quaternion q and placed at p
+// in the parent's frame.
+std::array<float, 12> childBone(int32_t parent, const std::array<float, 4>& q, const std::array<float, 3>& p) {
+    std::array<float, 12> b = {1.0f, 1.0f, 1.0f, 0.0f, q[0], q[1], q[2], q[3], p[0], p[1], p[2], 1.0f};
+    std::memcpy(&b[3], &parent, 4);
+    return b;
+}
+
+// The ponytail: two segments of 15 cm from the back of the head (bones 3 and 4 under the head
+// bone). At rest the chain sticks out straight behind the head (the segments' x axis turned to
+// -z); the step lets it fall and hang.
+constexpr float kPonytailSegment = 15.0f;
+constexpr float kHalfTurn = 0.70710677f;
 
 // A low-poly figure 170 cm tall: legs on the root bone, the trunk and arms on the chest bone, the
 // head on the head bone.
@@ -63,12 +77,46 @@ void bodyMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
     appendBlockFaces(kBodyParts, vertices, indices);
 }
 
+// The cape's sheet: a grid of two columns and three rows behind the trunk, its top row at the
+// shoulders, each lower row 30 cm down, a little wider and further back. Point r x 2 + c.
+constexpr int kCapeColumns = 2, kCapeRows = 3;
+std::array<float, 4> capePoint(int r, int c) {
+    constexpr float kTop = 138.0f, kRowDrop = 30.0f, kHalfWidth = 18.0f, kFlare = 2.0f, kBack = -13.0f;
+    const float side = c == 0 ? -1.0f : 1.0f;
+    return {side * (kHalfWidth + kFlare * float(r)), kTop - kRowDrop * float(r), kBack - float(r), 1.0f};
+}
+
+// The cape's mesh: one vertex per point of the sheet (its cloth mesh draws the sheet's points as
+// these vertices), all on the root bone, and each cell's two triangles from both sides.
+void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
+    for (int r = 0; r < kCapeRows; ++r)
+        for (int c = 0; c < kCapeColumns; ++c) {
+            const std::array<float, 4> p = capePoint(r, c);
+            DemoBlockVertex vertex{};
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.position[axis] = p[size_t(axis)];
+            vertex.normal[2] = -1.0f;
+            vertex.uv[0] = float(c);
+            vertex.uv[1] = float(r) / float(kCapeRows - 1);
+            vertex.bone = 0;
+            vertices.push_back(vertex);
+        }
+    for (uint32_t r = 0; r + 1 < uint32_t(kCapeRows); ++r) {
+        const uint32_t a = r * kCapeColumns, b = a + 1, c = a + kCapeColumns, d = c + 1;
+        indices.insert(indices.end(), {a, b, c, b, d, c, a, c, b, b, c, d});
+    }
+}
+
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<DemoBlockVertex> mesh;
     std::vector<uint32_t> indices;
     bodyMesh(mesh, indices);
     const modelfile::Bytes vertices = blockVertexBytes(mesh);
-    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}};
+    std::vector<DemoBlockVertex> capeVertices;
+    std::vector<uint32_t> capeIndices;
+    capeMesh(capeVertices, capeIndices);
+    const modelfile::Bytes capeBytes = blockVertexBytes(capeVertices);
+    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}, {kBodyStride, 0, capeBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -76,8 +124,10 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
                        {0, 24, kFloat2, 0, kTexCoord, 0},
                        {0, 32, kUbyte4, 0, kBlendIndices, 0},
                        {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
-    geometry.layouts = {layout};
-    geometry.indexBuffers = {{16, 0, indices}};
+    modelfile::VertexLayout capeLayout = layout;
+    capeLayout.buffers = {1};
+    geometry.layouts = {layout, capeLayout};
+    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}};
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
@@ -86,17 +136,25 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     submesh.words[2] = 0;
     submesh.words[3] = 0;
     submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
-    geometry.submeshes = {submesh};
+    modelfile::Submesh capeSubmesh = submesh;
+    capeSubmesh.words[1] = 1; // the cape's layout
+    capeSubmesh.words[7] = 1; // and its indices
+    capeSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(capeIndices.size())}};
+    geometry.submeshes = {submesh, capeSubmesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
     body.name = shader;
     // A skinned entry (kind 1) on bone palette 0: the model object's palette places it in the world.
+    // Its buffer is not one vertex per point of cloth record 0, so the sheet leaves it as it is.
     body.kind = 1;
     body.value16 = 0;
     body.submeshes = {0};
+    // The cape: the cloth mesh of cloth record 0, one vertex per point, on the same palette.
+    modelfile::MeshEntry cape = body;
+    cape.submeshes = {1};
     modelfile::MeshGroup skinned;
-    skinned.lists[0] = {body};
+    skinned.lists[0] = {body, cape};
     modelfile::MeshGroup second = skinned;
     second.skeleton = 1;
     second.kind = 1;
@@ -112,15 +170,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
 // root's frame); the two lower rows swing, held to their rest lengths by the column and row
 // chains and kept straight by vertical bend and shear springs. Sixty sub-steps a second.
 std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
-    constexpr int kColumns = 2, kRows = 3;
-    constexpr float kTop = 138.0f, kRowDrop = 30.0f, kHalfWidth = 18.0f, kFlare = 2.0f, kBack = -13.0f;
+    constexpr int kColumns = kCapeColumns, kRows = kCapeRows;
     modelfile::ClothRecord cape;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            const float side = c == 0 ? -1.0f : 1.0f;
-            cape.points.push_back({side * (kHalfWidth + kFlare * float(r)), kTop - kRowDrop * float(r),
-                                   kBack - float(r), 1.0f});
-        }
+        for (int c = 0; c < kColumns; ++c)
+            cape.points.push_back(capePoint(r, c));
     const auto distance = [&](int a, int b) {
         float sum = 0.0f;
         for (int axis = 0; axis < 3; ++axis) {
@@ -174,13 +228,38 @@ std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
     return modelfile::clothRecordBytes(file, cape);
 }
 
+// The ponytail record: the chain of bones 3 and 4 hanging from the head bone, 60 sub-steps a
+// second, no side limits, no end anchor, no collider groups.
+std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
+    modelfile::PonytailRecord tail;
+    tail.joints = {{3, kPonytailSegment, 3.0f, 2.0f}, {4, kPonytailSegment, 2.0f, 1.5f}};
+    const auto putWord = [&](size_t at, uint32_t value) { std::memcpy(tail.head.data() + at, &value, 4); };
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(tail.head.data() + at, &value, 4); };
+    putWord(0, 2);             // root bone: the head
+    putWord(4, 0xFFFFFFFFu);   // no end bone
+    putFloat(16, 1.0f);        // gravity scale
+    putFloat(20, 0.02f);       // drag
+    putFloat(28, 0.2f);        // twist stiffness
+    putFloat(32, 0.05f);       // bend stiffness about y
+    putFloat(36, 0.05f);       // bend stiffness about z
+    putFloat(40, 1.05f);       // largest stretch
+    putFloat(44, 0.5f);        // slide factor
+    putFloat(48, 60.0f);       // step rate
+    tail.head[52] = 1;         // step multiplier
+    putFloat(56, 0.5f);        // pre-roll time
+    putFloat(60, 1.0f / 30.0f); // pre-roll step
+    return modelfile::ponytailRecordBytes(file, tail);
+}
+
 } // namespace
 
 std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
-    body.first = {0, 1, 2};
-    body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2])};
+    body.first = {0, 1, 2, 3, 4};
+    body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2]),
+                  childBone(2, {0.0f, kHalfTurn, 0.0f, kHalfTurn}, {0.0f, 15.0f, -9.0f}),
+                  childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f})};
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -190,7 +269,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);
     modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"),
-                             {modelfile::Block{1, {demoCapeRecord(file)}, 0}});
+                             {modelfile::Block{1, {demoCapeRecord(file)}, 0},
+                              modelfile::Block{2, {demoPonytailRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 

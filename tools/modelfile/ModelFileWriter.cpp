@@ -367,6 +367,29 @@ std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record
     return bytes.data();
 }
 
+std::vector<uint8_t> ponytailRecordBytes(ModelFile& file, const PonytailRecord& record) {
+    std::vector<uint8_t> head = record.head;
+    head.resize(80);
+    const auto put = [&head](size_t at, size_t value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    put(8, record.joints.size());
+    put(12, record.colliderGroups.size());
+    Bytes bytes;
+    bytes.raw(head);
+    for (const PonytailJoint& joint : record.joints) {
+        bytes.u32(uint32_t(joint.bone)).u32(0).u32(0).u32(0);
+        bytes.f32(joint.length).f32(joint.halfWidthY).f32(joint.halfWidthZ).f32(0.0f);
+    }
+    for (uint32_t index : record.colliderGroups)
+        bytes.u32(index);
+    file.counts[92 / 4] += 1;
+    file.counts[96 / 4] += uint32_t(record.colliderGroups.size());
+    file.counts[100 / 4] += uint32_t(record.joints.size());
+    return bytes.data();
+}
+
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes) {
     std::vector<size_t> places;
     if (bytes.size() < 24)

@@ -210,6 +210,22 @@ struct ClothRecord {
 // shorter than the points is completed with points of no neighbours.
 std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record);
 
+// A ponytail record (block type 2 of the "ONUN" chunk): its 80-byte head (words 8 and 12 are set
+// from the arrays), one 32-byte entry per joint (the segment's bone, its rest length and its two
+// half-widths) from the root outwards, and the collider group indices.
+struct PonytailJoint {
+    int32_t bone = 0;
+    float length = 0.0f;
+    float halfWidthY = 0.0f, halfWidthZ = 0.0f;
+};
+struct PonytailRecord {
+    std::vector<uint8_t> head = std::vector<uint8_t>(80);
+    std::vector<PonytailJoint> joints;
+    std::vector<uint32_t> colliderGroups;
+};
+// The record's bytes as the block holds them; adds its counts to file.
+std::vector<uint8_t> ponytailRecordBytes(ModelFile& file, const PonytailRecord& record);
+
 // Offsets (from the file's start) of every chunk frame, the counts chunk first, followed by the
 // file's end: the places where a truncated copy of the file stops at a chunk boundary.
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes);

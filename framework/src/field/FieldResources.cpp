@@ -291,12 +291,20 @@ bool AXFieldGust::createFieldGust() {
         return false;
     m_gust->setParameters(kFieldGustStart);
     m_gust->setDirection(Vector4(1.0f, 0.0f, 1.0f, 0.0f), 0.0f);
+    refreshWindSource();
     return true;
 }
 
 void AXFieldGust::updateFieldGust(float dt) {
-    if (m_gust != nullptr)
-        m_gust->update(dt);
+    if (m_gust == nullptr)
+        return;
+    m_gust->update(dt);
+    refreshWindSource();
+}
+
+void AXFieldGust::refreshWindSource() {
+    m_wind.direction = getGustVector();
+    m_wind.strength = getGustPower();
 }
 
 void applyGustBlock(vxgl::CGustState& state, const EnvData& environment) {
@@ -311,8 +319,10 @@ void applyGustBlock(vxgl::CGustState& state, const EnvData& environment) {
 }
 
 void AXFieldGust::applyEnvironmentGust(const EnvData* environment) {
-    if (m_gust != nullptr && environment != nullptr)
-        applyGustBlock(*m_gust, *environment);
+    if (m_gust == nullptr || environment == nullptr)
+        return;
+    applyGustBlock(*m_gust, *environment);
+    refreshWindSource();
 }
 
 Vector4 AXFieldGust::getGustVector() const {
@@ -325,6 +335,7 @@ float AXFieldGust::getGustMinPower() const { return m_gust != nullptr ? m_gust->
 void AXFieldGust::release() {
     destroyObject(m_gust, getHeapByKind(HEAP_KIND_USER));
     m_gust = nullptr;
+    m_wind = FieldWindSource{};
 }
 
 } // namespace ambrix

@@ -430,6 +430,10 @@ void AXModelBase::endSimulation() {
         return;
     object->endSimulatedPose();
     object->updateSkinning();
+    object->writeClothMeshes();
+    for (const SubModelEntry& entry : m_subModels)
+        if (entry.object != nullptr)
+            entry.object->writeClothMeshes();
 }
 
 void AXModelBase::update() {

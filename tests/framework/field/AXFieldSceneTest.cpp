@@ -947,6 +947,41 @@ TEST_F(FieldSceneTest, TheFieldsGustStepsInItsJobAndTakesTheEnvironmentWithItsOw
     EXPECT_EQ(gust.getGustVector(), Vector4(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
+// What the characters' cloth and swing bones read as the field's wind: none before the load and
+// after the release; in between the gust's direction and strength as its last step (its creation,
+// the last environment) left them, unchanged between steps.
+TEST_F(FieldSceneTest, TheFieldsWindSourceIsItsGustAsLastStepped) {
+    AXFieldGust& gust = m_field->getGust();
+    EXPECT_EQ(gust.getWindSource(), nullptr);
+    writeMain("fwind", {{AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
+    ASSERT_TRUE(m_field->load("fwind", nullptr));
+    const FieldWindSource* wind = gust.getWindSource();
+    ASSERT_NE(wind, nullptr);
+    EXPECT_FLOAT_EQ(wind->direction.x(), 0.70710677f) << "the gust's direction from its creation";
+    EXPECT_FLOAT_EQ(wind->direction.z(), 0.70710677f);
+    EXPECT_EQ(wind->strength, 0.0f);
+
+    for (int frame = 0; frame < 3; ++frame)
+        m_field->update(0.5f);
+    ASSERT_GT(gust.getGustPower(), 0.3f);
+    EXPECT_EQ(gust.getWindSource(), wind) << "one source for the field's life";
+    EXPECT_EQ(wind->strength, gust.getGustPower());
+    EXPECT_EQ(wind->direction, gust.getGustVector());
+
+    EnvData environment = makeDefaultEnvironmentBlock();
+    environment.gust.targetQuaternion[0] = 0.0f;
+    environment.gust.targetQuaternion[1] = 0.70710677f;
+    environment.gust.targetQuaternion[2] = 0.0f;
+    environment.gust.targetQuaternion[3] = 0.70710677f;
+    environment.gust.delayTimeRange = 0.0f;
+    m_field->setEnvironment(&environment);
+    EXPECT_NEAR(wind->direction.x(), 1.0f, 1e-6f) << "a direction applied at once is read at once";
+    EXPECT_NEAR(wind->direction.z(), 0.0f, 1e-6f);
+
+    m_field->release();
+    EXPECT_EQ(gust.getWindSource(), nullptr);
+}
+
 // Environment textures by row a and entry b: section 4 + 5a + b, an entry that is missing falls
 // back to its row's entry 0, and entry 0 itself, a negative index or a missing row gives none.
 // Without an environment record the post-effect manager is told there is none; with one it takes

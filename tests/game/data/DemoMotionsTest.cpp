@@ -7,6 +7,7 @@
 
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/PonytailObject.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -20,9 +21,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,8 +77,8 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     ASSERT_NE(model, nullptr);
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    ASSERT_EQ(object.getBoneCount(), 3u);
-    std::vector<Matrix4> bones(3);
+    ASSERT_EQ(object.getBoneCount(), 5u) << "root, chest, head and the ponytail's two";
+    std::vector<Matrix4> bones(5);
     object.setBoneMatrices(bones.data());
 
     Heap heap;
@@ -136,8 +140,8 @@ TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
             EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
     const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->nodeCount, 3u);
-    EXPECT_EQ(group->paletteEntryCount, 3u);
+    EXPECT_EQ(group->nodeCount, 5u);
+    EXPECT_EQ(group->paletteEntryCount, 3u) << "no vertex rides on the ponytail's bones";
     model->release();
     device->release();
 }
@@ -156,10 +160,11 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
     vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
     ASSERT_NE(model, nullptr);
+    const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(3);
+        std::vector<Matrix4> bones(5);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -191,6 +196,151 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
             EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), up.restDown, 0.1f * up.restDown) << "point " << i;
             EXPECT_LT(p[i][1], p[i - 2][1]) << "point " << i << " hangs below the one above";
         }
+
+        // The sheet's points become the cape mesh's vertices, in the object's own copy of the
+        // cape's buffer: the model data keeps the rest shape, the body's buffer stays shared.
+        const auto positionsOf = [](const vxgl::S_MODEL_VERTEX_BUFFER* buffer, uint32_t count) {
+            std::vector<Vector4> out;
+            void* memory = nullptr;
+            buffer->buffer->lock(&memory, vxgl::GPU_LOCK_READ);
+            if (memory == nullptr)
+                return out;
+            for (uint32_t k = 0; k < count; ++k) {
+                float xyz[3];
+                std::memcpy(xyz, static_cast<const uint8_t*>(memory) + k * buffer->stride, sizeof xyz);
+                out.emplace_back(xyz[0], xyz[1], xyz[2], 1.0f);
+            }
+            buffer->buffer->unlock();
+            return out;
+        };
+        EXPECT_EQ(object.writeClothMeshes(), 1u);
+        const vxgl::S_MODEL_VERTEX_BUFFER* drawn = object.getDrawnVertexBuffer(1);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer) << "a copy of its own";
+        EXPECT_EQ(object.getDrawnVertexBuffer(0)->buffer, model->getVertexBufferEntry(0)->buffer);
+        const std::vector<Vector4> sheet = positionsOf(drawn, 6);
+        const std::vector<Vector4> rest = positionsOf(model->getVertexBufferEntry(1), 6);
+        ASSERT_EQ(sheet.size(), 6u);
+        ASSERT_EQ(rest.size(), 6u);
+        for (uint32_t i = 0; i < 6; ++i)
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(sheet[i][axis], cape->getOutputPositions()[i][axis], 1e-4f) << i << axis;
+                EXPECT_NEAR(rest[i][axis], cape->getRestPosition(i)[axis], 1e-4f) << i << axis;
+            }
+        float moved = 0.0f;
+        for (uint32_t i = 2; i < 6; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                moved = std::max(moved, std::fabs(sheet[i][axis] - rest[i][axis]));
+        EXPECT_GT(moved, 0.1f) << "the free rows have left their rest shape";
+        EXPECT_GT(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData) << "the copy's table";
+    }
+    // The copy goes with the object: nothing of it outlives the object in the data's heap.
+    EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+    model->release();
+    device->release();
+}
+
+// Characters of one model step on several workers at once, and each makes its own copy of the
+// cape's buffer at its first write: the copies come from the data's shared buffers, whose lock
+// state one copy at a time may hold. Every object ends with a copy of its own, and none outlives it.
+TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
+    constexpr int kObjects = 8;
+    for (int round = 0; round < 25; ++round) {
+        std::vector<std::unique_ptr<vxgl::CClothModelObject>> objects;
+        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(5));
+        for (int i = 0; i < kObjects; ++i) {
+            objects.push_back(std::make_unique<vxgl::CClothModelObject>());
+            ASSERT_TRUE(objects.back()->setup(nullptr, model, nullptr));
+            objects.back()->setBoneMatrices(bones[size_t(i)].data());
+            objects.back()->resetBindPose();
+            objects.back()->updateWorldMatrices(nullptr);
+        }
+        std::vector<uint32_t> written(kObjects, 0);
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kObjects; ++i)
+            workers.emplace_back([&, i] { written[size_t(i)] = objects[size_t(i)]->writeClothMeshes(); });
+        for (std::thread& worker : workers)
+            worker.join();
+        std::set<const void*> copies;
+        for (int i = 0; i < kObjects; ++i) {
+            EXPECT_EQ(written[size_t(i)], 1u) << "round " << round << " object " << i;
+            const vxgl::S_MODEL_VERTEX_BUFFER* drawn = objects[size_t(i)]->getDrawnVertexBuffer(1);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer);
+            copies.insert(drawn->buffer);
+        }
+        EXPECT_EQ(copies.size(), size_t(kObjects)) << "round " << round;
+        EXPECT_FALSE(model->getVertexBufferEntry(1)->buffer->isLocked()) << "round " << round;
+    }
+    EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+    model->release();
+    device->release();
+}
+
+// The ponytail: two segments under the head bone that stick out straight behind the head at rest.
+// The set makes a ponytail of the record (not refused); its steps run at sixty sub-steps a second,
+// let the chain fall under gravity and write its bones into the model object's bone matrices.
+TEST(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    {
+        vxgl::CClothModelObject object;
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        std::vector<Matrix4> bones(5);
+        object.setBoneMatrices(bones.data());
+        object.resetBindPose();
+        object.updateWorldMatrices(nullptr);
+        const float restTipY = bones[4].at(3, 1);
+        EXPECT_NEAR(bones[3].at(3, 1), 165.0f, 1e-3f) << "15 above the head";
+        EXPECT_NEAR(restTipY, 165.0f, 1e-3f) << "level with its root at rest";
+        EXPECT_NEAR(bones[4].at(3, 2), -24.0f, 1e-3f) << "one segment further behind";
+
+        vxgl::ClothObjectSet* set = object.getClothObjectSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->getCount(vxgl::kClothKindPonytail), 1u);
+        auto* tail = dynamic_cast<vxgl::CPonytailObject*>(set->getObject(vxgl::kClothKindPonytail, 0));
+        ASSERT_NE(tail, nullptr) << "the ponytail's record was refused";
+        EXPECT_EQ(tail->getJointCount(), 2u);
+        EXPECT_FLOAT_EQ(tail->getStepRate(), 60.0f);
+
+        const uint64_t before = tail->getSubstepCount();
+        for (int frame = 0; frame < 30; ++frame)
+            set->stepAll(1.0f / 30.0f);
+        EXPECT_GE(tail->getSubstepCount() - before, 60u) << "two sub-steps a frame, the pre-roll's besides";
+        // In the head's frame: the chain's root stays on the back of the head, its end has fallen
+        // well below it, each segment near its rest length.
+        const vxgl::PonytailJoint* joints = tail->getJoints();
+        const Vector4 root = joints[0].frame.row(3), knee = joints[1].frame.row(3), end = tail->getChainEnd();
+        EXPECT_NEAR(root.y(), 15.0f, 1e-3f) << "the first segment's root stays where the skeleton puts it";
+        EXPECT_NEAR(root.z(), -9.0f, 1e-3f);
+        EXPECT_LT(end.y(), root.y() - 20.0f) << "the chain hangs";
+        const auto length = [](const Vector4& a, const Vector4& b) {
+            const float dx = a.x() - b.x(), dy = a.y() - b.y(), dz = a.z() - b.z();
+            return std::sqrt(dx * dx + dy * dy + dz * dz);
+        };
+        EXPECT_NEAR(length(root, knee), 15.0f, 0.9f);
+        EXPECT_NEAR(length(knee, end), 15.0f, 0.9f);
+        // The step wrote the segments' bones: the second bone stands at the first segment's tip.
+        EXPECT_LT(bones[4].at(3, 1), restTipY - 10.0f) << "the drawn bone followed the chain";
     }
     model->release();
     device->release();

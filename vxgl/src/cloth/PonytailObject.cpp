@@ -13,6 +13,7 @@
 #include "vxgl/cloth/ClothChains.h"
 #include "vxgl/cloth/ClothCollision.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/ClothRecords.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/cloth/ClothWorkArena.h"
 #include "vxgl/math/Noise.h"
@@ -174,11 +175,35 @@ Matrix4 ponytailRestLocal(const CModelData* modelData, const CModelData* secondM
     const CModelData* owner = second ? secondModelData : modelData;
     const uint32_t node = uint32_t(bone) & ~kClothSecondSkeletonBit;
     Matrix4 local = Matrix4::identity();
-    if (owner != nullptr && node < owner->getNodeCount()) {
-        const S_POSE_BONE& bind = owner->getNodes()[node].bind;
+    const auto compose = [&local](const S_POSE_BONE& bind) {
         Matrix4::composeScaleRotationTranslation(&local, Vector3(bind.scale[0], bind.scale[1], bind.scale[2]),
                                                  bind.rotation,
                                                  Vector3(bind.translation[0], bind.translation[1], bind.translation[2]));
+    };
+    if (owner == nullptr)
+        return local;
+    if (node < owner->getNodeCount()) {
+        compose(owner->getNodes()[node].bind);
+        return local;
+    }
+    // Model data read from a file keeps its rest pose in the skeleton of variant 0: the bone's
+    // local index in that skeleton's map names its stored record (bones past the stored records
+    // have none and stay at the identity).
+    const S_MODEL_MESH_GROUP* variant = clothVariant(owner, 0);
+    const int32_t localBone = clothLocalBone(clothVariantBoneMap(owner, 0), node);
+    if (variant == nullptr || variant->skeletonHeader == nullptr || localBone < 0)
+        return local;
+    for (uint32_t s = 0; s < owner->getFileSkeletonCount(); ++s) {
+        const S_MODEL_SKELETON_ENTRY* entry = owner->getFileSkeleton(s);
+        if (entry == nullptr || entry->bones == nullptr ||
+            static_cast<const void*>(entry->header) != variant->skeletonHeader)
+            continue;
+        if (uint32_t(localBone) < std::min<uint32_t>(entry->header->countedTotal, entry->header->boneCount)) {
+            S_POSE_BONE bind;
+            std::memcpy(&bind, entry->bones + size_t(localBone) * sizeof(S_POSE_BONE), sizeof bind);
+            compose(bind);
+        }
+        break;
     }
     return local;
 }

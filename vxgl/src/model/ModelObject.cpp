@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/model/ShapeData.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
@@ -19,9 +22,155 @@ void poseMatrix(Matrix4* out, const S_POSE_BONE& bone, bool scaled) {
     Matrix4::composeScaleRotationTranslation(out, scale, bone.rotation, Vector3::fromVector4(bone.translation));
 }
 
+constexpr uint16_t kClothMeshKind = 1;
+constexpr uint16_t kClothMeshBaseBit = 0x8000;
+constexpr uint32_t kSubmeshLayoutWord = 1;
+
+// The buffer index and byte offset of a layout's float3 position element.
+bool positionElementOf(const CModelData& model, uint32_t layoutIndex, uint32_t* slot, uint32_t* offset) {
+    const S_MODEL_VERTEX_LAYOUT* layout = model.getVertexLayout(layoutIndex);
+    if (layout == nullptr || layout->declaration == nullptr)
+        return false;
+    const S_VERTEX_ELEMENT* elements = layout->declaration->getElements();
+    for (uint32_t i = 0; i < layout->declaration->getElementCount(); ++i) {
+        const S_VERTEX_ELEMENT& e = elements[i];
+        if (e.usage == VERTEX_USAGE_POSITION && e.type == VERTEX_TYPE_FLOAT3 && e.stream < layout->bufferCount) {
+            *slot = layout->bufferIndices()[e.stream];
+            *offset = e.offset;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls visit(slot, offset) for the position element of every submesh of the cloth meshes of the
+// object's mesh group (all numbers when number is negative).
+template <class Visit>
+void forClothMeshPositions(const CModelData& model, int32_t groupIndex, int32_t number, Visit visit) {
+    const S_MODEL_MESH_GROUP_TABLE* groups = model.getMeshGroups();
+    const S_MODEL_MESH_GROUP* group =
+        groups != nullptr && groupIndex >= 0 ? groups->groupOfKind(0, uint32_t(groupIndex)) : nullptr;
+    const S_MODEL_SUBMESH_TABLE* submeshes = model.getSubmeshes();
+    if (group == nullptr || submeshes == nullptr)
+        return;
+    for (uint32_t e = 0; e < group->entryCount(); ++e) {
+        const S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+        // A cloth number with the base bit names a sheet of the base model's data.
+        if (entry == nullptr || entry->meshKind != kClothMeshKind || (entry->value16 & kClothMeshBaseBit) != 0 ||
+            (number >= 0 && entry->value16 != uint32_t(number)))
+            continue;
+        for (uint32_t k = 0; k < entry->submeshCount; ++k) {
+            const uint32_t index = entry->submeshIndices()[k];
+            if (index >= submeshes->count || submeshes->submeshes()[index] == nullptr)
+                continue;
+            uint32_t slot = 0, offset = 0;
+            if (positionElementOf(model, submeshes->submeshes()[index]->words[kSubmeshLayoutWord], &slot, &offset))
+                visit(slot, offset);
+        }
+    }
+}
+
+std::mutex& clothCopyLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace
 
 CModelObject::~CModelObject() { releaseModelData(); }
+
+void CModelObject::releaseClothBuffers() {
+    if (m_clothBuffers != nullptr)
+        CModelData::releaseVertexBufferCopy(m_clothBuffers, m_clothBufferAllocator);
+    m_clothBuffers = nullptr;
+    m_clothBufferAllocator = nullptr;
+    std::vector<ClothBufferBytes>().swap(m_clothBytes);
+}
+
+bool CModelObject::ownClothBuffer(uint32_t slot) {
+    const S_MODEL_VERTEX_BUFFER* shared = m_modelData != nullptr ? m_modelData->getVertexBufferEntry(slot) : nullptr;
+    if (shared == nullptr)
+        return false;
+    if (m_clothBuffers != nullptr && slot < m_clothBuffers->count &&
+        m_clothBuffers->entries()[slot].buffer != shared->buffer)
+        return true;
+    // A new copy of the table with this buffer duplicated too; the buffers the old copy owned
+    // move over to it. Copying reads and references the model data's buffers, which every object
+    // of that data shares, and the characters step on several workers at once: one copy is made
+    // at a time (a shared buffer holds one lock at a time).
+    const std::lock_guard<std::mutex> copying(clothCopyLock());
+    IMemoryAllocator* allocator = m_clothBufferAllocator;
+    if (allocator == nullptr)
+        allocator = getSystem() != nullptr ? getSystem()->getAllocator() : m_modelData->getAllocator();
+    if (allocator == nullptr)
+        return false;
+    const S_MODEL_VERTEX_BUFFER_TABLE* source = m_clothBuffers != nullptr ? m_clothBuffers : m_modelData->getVertexBuffers();
+    S_MODEL_VERTEX_BUFFER_TABLE* copy =
+        CModelData::copySelectedVertexBuffers(source, allocator, getGraphicsDevice(), &slot, 1);
+    if (copy == nullptr)
+        return false;
+    // The buffer's bytes as the data holds them: each write lays the points over them and hands
+    // the device the whole buffer (a dynamic buffer's discarding write, no read-back).
+    std::vector<uint8_t> bytes(size_t(shared->buffer->getSize()));
+    void* memory = nullptr;
+    shared->buffer->lock(&memory, GPU_LOCK_READ);
+    if (memory == nullptr) {
+        CModelData::releaseVertexBufferCopy(copy, allocator);
+        return false;
+    }
+    std::memcpy(bytes.data(), memory, bytes.size());
+    shared->buffer->unlock();
+    std::vector<ClothBufferBytes> kept = std::move(m_clothBytes);
+    releaseClothBuffers();
+    m_clothBuffers = copy;
+    m_clothBufferAllocator = allocator;
+    m_clothBytes = std::move(kept);
+    m_clothBytes.push_back({slot, std::move(bytes)});
+    return true;
+}
+
+bool CModelObject::writeClothMeshPoints(uint32_t clothNumber, const Vector4* points, uint32_t count,
+                                        const Matrix4& toBind) {
+    if (m_modelData == nullptr || points == nullptr || count == 0 || clothNumber >= kClothMeshBaseBit)
+        return false;
+    bool wrote = false;
+    forClothMeshPositions(*m_modelData, groupIndex, int32_t(clothNumber), [&](uint32_t slot, uint32_t offset) {
+        const S_MODEL_VERTEX_BUFFER* shared = m_modelData->getVertexBufferEntry(slot);
+        if (shared == nullptr || shared->buffer == nullptr || shared->stride == 0 ||
+            uint64_t(offset) + 12 > shared->stride)
+            return;
+        // A buffer of another vertex count is not this sheet's points: it is drawn as it stands.
+        if (shared->buffer->getSize() / shared->stride != count || !ownClothBuffer(slot))
+            return;
+        S_MODEL_VERTEX_BUFFER& entry = m_clothBuffers->entries()[slot];
+        const auto kept = std::find_if(m_clothBytes.begin(), m_clothBytes.end(),
+                                       [&](const ClothBufferBytes& b) { return b.slot == slot; });
+        if (kept == m_clothBytes.end() || kept->bytes.size() != entry.buffer->getSize())
+            return;
+        uint8_t* bytes = kept->bytes.data();
+        for (uint64_t k = 0; k < count; ++k) {
+            const Vector4 point(points[k].x(), points[k].y(), points[k].z(), 1.0f);
+            Vector4 bound;
+            Matrix4::transformVector4(&bound, toBind, point);
+            const float p[3] = {bound.x(), bound.y(), bound.z()};
+            std::memcpy(bytes + k * entry.stride + offset, p, sizeof p);
+        }
+        void* memory = nullptr;
+        entry.buffer->lock(&memory, GPU_LOCK_DISCARD);
+        if (memory == nullptr)
+            return;
+        std::memcpy(memory, bytes, kept->bytes.size());
+        entry.buffer->unlock();
+        wrote = true;
+    });
+    return wrote;
+}
+
+const S_MODEL_VERTEX_BUFFER* CModelObject::getDrawnVertexBuffer(uint32_t index) const {
+    if (m_clothBuffers != nullptr && index < m_clothBuffers->count)
+        return &m_clothBuffers->entries()[index];
+    return m_modelData != nullptr ? m_modelData->getVertexBufferEntry(index) : nullptr;
+}
 
 Matrix4* CModelObject::getWorldMatrix(int32_t boneId, Matrix4* out) {
     const Matrix4* bone = findBoneMatrix(boneId);
@@ -95,6 +244,7 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
     m_nodeCapacity = 0;
     m_presimulated.clear();
     m_simulated.clear();
+    releaseClothBuffers();
     palette = nullptr;
     paletteBytes = 0;
     // The skinning mode of group 0 is known before any work data is sized, so the palette rows of
@@ -132,6 +282,8 @@ void CModelObject::bindFileSkeleton(const CModelData& model) {
 void CModelObject::releaseModelData() {
     // A shape clone goes first, so the reference on the data it replaced is dropped below.
     setShapeData(nullptr);
+    // The own copies of the data's cloth mesh buffers go with the data they copy.
+    releaseClothBuffers();
     if (m_modelData != nullptr)
         m_modelData->release();
     m_modelData = nullptr;

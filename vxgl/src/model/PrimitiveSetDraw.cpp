@@ -368,13 +368,19 @@ bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh,
     const S_MODEL_INDEX_BUFFER* indices = model.getIndexBufferEntry(submesh.words[kWordIndexBuffer]);
     if (layout == nullptr || indices == nullptr || list == nullptr)
         return false;
+    // The object's own copy of a buffer (its cloth meshes' points) is drawn in place of the data's.
+    const CModelObject* object = state.modelObject;
+    const auto bufferOf = [&](uint32_t index) {
+        return object != nullptr && object->getModelData() == &model ? object->getDrawnVertexBuffer(index)
+                                                                     : model.getVertexBufferEntry(index);
+    };
     for (uint32_t i = 0; i < layout->bufferCount; ++i)
-        if (model.getVertexBufferEntry(layout->bufferIndices()[i]) == nullptr)
+        if (bufferOf(layout->bufferIndices()[i]) == nullptr)
             return false;
     list->setVertexDeclaration(layout->declaration);
     list->setIndexStream(indices->buffer);
     for (uint32_t i = 0; i < layout->bufferCount; ++i) {
-        const S_MODEL_VERTEX_BUFFER* buffer = model.getVertexBufferEntry(layout->bufferIndices()[i]);
+        const S_MODEL_VERTEX_BUFFER* buffer = bufferOf(layout->bufferIndices()[i]);
         list->setVertexStream(i, buffer->buffer, buffer->stride, buffer->offset);
     }
     const bool instanced = state.modelObject != nullptr && state.modelObject->instanceContext != nullptr;

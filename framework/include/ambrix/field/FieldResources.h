@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ambrix/field/FieldWindSource.h"
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/resource/AXAllocatedResource.h"
 #include "vxgl/file/Stream.h"
@@ -247,11 +248,19 @@ public:
     float getGustMaxPower() const;
     float getGustMinPower() const;
     const vxgl::CGustState* getGustState() const { return m_gust; }
+    // The field's wind as the characters' swing bones and cloth read it: the gust's direction and
+    // its strength, as they stood after the gust's last step (or its creation, or the last
+    // environment); null without a gust. The characters step in an earlier section of the frame
+    // than the gust, so they read the previous frame's wind and never a half-written one.
+    const FieldWindSource* getWindSource() const { return m_gust != nullptr ? &m_wind : nullptr; }
     // Deletes the gust.
     void release();
 
 private:
+    void refreshWindSource();
+
     vxgl::CGustState* m_gust = nullptr;
+    FieldWindSource m_wind;
 };
 
 } // namespace ambrix

@@ -119,7 +119,9 @@ public:
     // Brackets the frame's simulation step (swing bones, cloth): begin evaluates the current
     // model object's bones from the frame's pose and placement, so that the step reads this
     // frame's parents; end keeps the bones the step moved over every later evaluation of the pose
-    // and builds the skinning palette from them, so that what the step did is drawn.
+    // and builds the skinning palette from them, and the cloth sheets' points become the vertices
+    // of their cloth meshes (of the current model object and every sub-model), so that what the
+    // step did is drawn.
     void beginSimulation();
     void endSimulation();
     // The field's wind, or null where there is none.

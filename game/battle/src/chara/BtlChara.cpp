@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlField.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -104,8 +106,11 @@ void BtlChara::createEventExec() {
 bool BtlChara::updateModel(float dt) {
     if (m_modelReady && m_flags[BTL_FLAG_ANIMATES] && m_model != nullptr) {
         m_model->update(dt);
-        // Cloth and swing bones after the motion, before the transform; the battle has no wind.
-        m_model->updatePhysics(nullptr);
+        // Cloth and swing bones after the motion, before the transform, blown by the battle
+        // stage's gust (which the stage steps before the characters).
+        const BtlField* stage = m_battle != nullptr ? m_battle->getField() : nullptr;
+        ambrix::AXField* field = stage != nullptr ? stage->getField() : nullptr;
+        m_model->updatePhysics(field != nullptr ? field->getGust().getWindSource() : nullptr);
     }
     return true;
 }

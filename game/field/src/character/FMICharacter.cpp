@@ -11,6 +11,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXField.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "camera/Camera.h"
 #include "camera/FieldCameraServices.h"
@@ -409,8 +410,11 @@ bool FMICharacter::postUpdateAnimated(float dt, float animationDt) {
     }
     m_model->footstepOverride = -1;
     m_model->animateIfActive(animationDt);
-    // Cloth and swing bones follow the frame's motion; the field hands no wind source.
-    m_model->updatePhysics(nullptr);
+    // Cloth and swing bones follow the frame's motion, blown by the field's gust (none without a
+    // stage field or its gust).
+    const FMStage* stage = FMGlobal::getStage();
+    ambrix::AXField* field = stage != nullptr ? stage->getField() : nullptr;
+    m_model->updatePhysics(field != nullptr ? field->getGust().getWindSource() : nullptr);
     lateUpdate(dt);
     return true;
 }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "vxgl/cloth/ClothModelInstance.h"
+#include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/model/ExpressiveModelObject.h"
 #include "vxgl/model/ModelObject.h"
 
@@ -51,6 +53,31 @@ public:
         m_clothSet = nullptr;
     }
     ClothObjectSet* getClothObjectSet() const { return m_clothSet; }
+    // The sheets' points after a step become the vertices of their cloth meshes: every cloth
+    // object as number i, every Verlet cloth object as 10000 + i, their points taken from their
+    // root bone's frame to the bind pose (an object of a variant that shows no mesh of its number
+    // writes nothing). Answers how many sheets reached a mesh.
+    uint32_t writeClothMeshes() {
+        if (m_clothSet == nullptr)
+            return 0;
+        uint32_t written = 0;
+        const auto write = [&](const CClothBaseObject* object, uint32_t number, const Vector4* points,
+                               uint32_t count) {
+            Matrix4 toBind = Matrix4::identity();
+            this->getBindPoseWorldMatrix(object->getRootBone(), &toBind);
+            if (this->writeClothMeshPoints(number, points, count, toBind))
+                ++written;
+        };
+        for (uint32_t i = 0; i < m_clothSet->getCount(kClothKindCloth); ++i)
+            if (const auto* cloth = static_cast<const CClothObject*>(m_clothSet->getObject(kClothKindCloth, i)))
+                write(cloth, i, cloth->getOutputPositions(), cloth->pointCount());
+        for (uint32_t i = 0; i < m_clothSet->getCount(kClothKindVerletCloth); ++i)
+            if (const auto* verlet =
+                    static_cast<const CVerletClothObject*>(m_clothSet->getObject(kClothKindVerletCloth, i)))
+                write(verlet, kVerletClothNumberBase + i, verlet->getOutputPositions(), verlet->pointCount());
+        return written;
+    }
+    static constexpr uint32_t kVerletClothNumberBase = 10000;
 
     // Binds model data, texture and instance context with the cloth. The model data already bound
     // keeps its cloth set and re-binds (without the instance context on the plain model object);

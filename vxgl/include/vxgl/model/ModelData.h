@@ -336,6 +336,8 @@ public:
     // 1 after loading.
     int32_t getInstanceCount() const { return m_instanceCount; }
     bool isInstance() const { return m_source != nullptr; }
+    // The allocator the data was made with (null: the global one).
+    IMemoryAllocator* getAllocator() const { return m_pAllocator; }
     CModelData* getSource() const { return m_source; }
 
     // The skeleton directory: row 0 holds one skeleton per skeleton index of the model objects

@@ -253,6 +253,19 @@ public:
     // evaluating it from the pose again. The next beginSimulatedPose drops them.
     void beginSimulatedPose(const Matrix4* world);
     void endSimulatedPose();
+    // ---- cloth meshes ----
+    // The vertices of a cloth mesh (mesh kind 1 of the object's mesh group) are the points of the
+    // simulated sheet its cloth number names: vertex k of the buffer that holds its submeshes'
+    // position element is point k (a buffer whose vertex count is not the sheet's point count is
+    // not written). writeClothMeshPoints writes count points (16 bytes each, in
+    // the frame toBind takes to the model's bind space) as the positions of every cloth mesh of
+    // that number, into this object's own copy of those buffers: objects that share model data
+    // keep their own sheets. A buffer is copied at its first write; until then, and for meshes
+    // no sheet writes, the model data's buffers (the rest shape) are drawn. The copies go with the
+    // model data (releaseModelData). False when no cloth mesh of that number took the points.
+    bool writeClothMeshPoints(uint32_t clothNumber, const Vector4* points, uint32_t count, const Matrix4& toBind);
+    // Vertex buffer index of the model data as this object draws it: its own copy when it has one.
+    const S_MODEL_VERTEX_BUFFER* getDrawnVertexBuffer(uint32_t index) const;
     // How many bones the last step moved.
     uint32_t getSimulatedBoneCount() const { return uint32_t(m_simulated.size()); }
 
@@ -376,6 +389,18 @@ private:
     };
     std::vector<Matrix4> m_presimulated;
     std::vector<SimulatedBone> m_simulated;
+    // The object's own copy of the vertex buffer table, its cloth meshes' buffers duplicated.
+    S_MODEL_VERTEX_BUFFER_TABLE* m_clothBuffers = nullptr;
+    IMemoryAllocator* m_clothBufferAllocator = nullptr;
+    // The bytes of each buffer of the copy that the sheets write, positions as last written.
+    struct ClothBufferBytes {
+        uint32_t slot;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<ClothBufferBytes> m_clothBytes;
+    void releaseClothBuffers();
+    // Makes buffer slot of the copy the object's own (the copy made first when there is none).
+    bool ownClothBuffer(uint32_t slot);
 };
 
 } // namespace vxgl
