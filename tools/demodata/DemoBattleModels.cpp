@@ -1,5 +1,5 @@
 // The demo set's battle models: the demo monster's model set "RES:Chara100/chara100.ambrix.gz"
-// (the path the monsters' character base row names), a container whose "default.g1m" section is
+// (the path the monsters' character base row names), a container whose "chara100.g1m" section is
 // a four-legged beast of blocks (legs, body and tail, head and horns) on a skeleton of three bones.
 // Its motion set (kMonsterMotionSet) holds no motions yet: the battle's waits on them end at once,
 // as they did for the figure's empty motion sets before.
@@ -109,7 +109,9 @@ bool addContainer(DemoDataSet& set, const std::string& path, const char* section
 }
 
 void writeAll(DemoDataSet& set) {
-    if (!addContainer(set, kMonsterModelSet, "default.g1m", monsterModel(kCharacterShader))) {
+    // A name of its own: sections enter the resource cache by name alone, and under the figure's
+    // "default.g1m" the monster would be given the figure's model.
+    if (!addContainer(set, kMonsterModelSet, "chara100.g1m", monsterModel(kCharacterShader))) {
         set.fail("the demo monster's model set could not be built");
         return;
     }

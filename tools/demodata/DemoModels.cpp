@@ -477,7 +477,10 @@ void writeDemoModels(DemoDataSet& set) {
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
         set.fail("the demo character's face sequence could not be built");
     const std::string stand = std::string("Data/x64/") + kDemoStandFolder + "/" + kDemoStandModel + ".ambrix.gz";
-    if (!addContainer(set, stand.c_str(), "default.g1m", demoStandModel()))
+    // Sections enter the resource cache by name alone: under the figure's "default.g1m" the stand
+    // would be given the figure's model.
+    const std::string standSection = std::string(kDemoStandModel) + ".g1m";
+    if (!addContainer(set, stand.c_str(), standSection.c_str(), demoStandModel()))
         set.fail("the dressing room's stand could not be built");
     writeSharedModels(set);
 }

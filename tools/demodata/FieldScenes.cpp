@@ -492,13 +492,16 @@ void writeFieldScenes(DemoDataSet& set) {
             sections.erase(kGrassSection);
             sections.erase(kGrassTextureSection);
         }
+        const char* folder = kSceneMapFolders[map];
         std::vector<uint8_t> packed;
-        // Fifteen sections: the newer layout, whose placement holds no effect list.
-        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {
+        // Fifteen sections: the newer layout, whose placement holds no effect list. The resource
+        // cache enters sections by their names alone, so each map's are named after the map: under
+        // shared names a map loaded while another is held (the battle stage beside the field) would
+        // get the other's terrain and terrain shader.
+        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed, std::string(folder) + "_")) {
             set.fail("the demo field scene could not be built");
             return;
         }
-        const char* folder = kSceneMapFolders[map];
         set.addFile(kSceneArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".ambrix.gz", packed);
         // The loader enters the object container's sections under their names: each map's own.
         std::vector<uint8_t> objects;

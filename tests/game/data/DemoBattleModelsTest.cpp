@@ -1,7 +1,11 @@
 // The demo monster: a beast of its own (longer than it is tall, unlike the upright figure) drawn as
-// a skinned entry on a skeleton of three bones, at the model set its character rows name.
+// a skinned entry on a skeleton of three bones, at the model set its character rows name; and the
+// demo set's model and scene containers, whose sections the resource cache enters by name alone.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "HeapTestSupport.h"
+
+#include "ambrix/resource/ContainerFiles.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +73,42 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     object.releaseModelData();
     model->release();
     device->release();
+}
+
+// The resource cache keys a container's sections by their names alone: a second container with a
+// section of a name already entered gets the first one's resource. A name two of the set's
+// containers share must therefore hold the same bytes, or one of them draws the other's model (the
+// dressing room's stand once drew as the figure, whose section is "default.g1m").
+TEST(DemoBattleModelsTest, SectionsOfOneNameHoldTheSameBytesInEveryModelAndSceneContainer) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    demodata::DemoDataSet set;
+    demodata::writeDemoModels(set);
+    demodata::writeDemoBattleModels(set);
+    demodata::writeFieldScenes(set);
+    struct FirstHolder {
+        std::string file;
+        std::vector<uint8_t> bytes;
+    };
+    std::map<std::string, FirstHolder> entered;
+    int containers = 0;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        const std::string& name = entry.input.name;
+        if (name.size() < 10 || name.compare(name.size() - 10, 10, ".ambrix.gz") != 0)
+            continue;
+        std::vector<ambrix::UnpackedSection> sections;
+        ASSERT_TRUE(ambrix::unpackContainer(entry.input.data.data(), entry.input.data.size(), true, sections)) << name;
+        ++containers;
+        for (const ambrix::UnpackedSection& section : sections) {
+            const auto [found, first] = entered.try_emplace(section.name, FirstHolder{name, section.data});
+            if (!first) {
+                EXPECT_TRUE(found->second.bytes == section.data)
+                    << "\"" << section.name << "\" of " << name << " differs from that of " << found->second.file;
+            }
+        }
+    }
+    EXPECT_GE(containers, 5) << "the figure, the stand, the monster and the maps";
+    EXPECT_EQ(entered.count("default.g1m"), 1u) << "the figure's model";
 }
 
 } // namespace demobattlemodels
