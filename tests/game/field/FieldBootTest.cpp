@@ -300,7 +300,7 @@ TEST_F(FieldBootTest, LeavingAMapUnloadsItsEffectPackagesButTheResidentOnes) {
     ambrix::releaseEffectPackageList();
 }
 
-TEST_F(FieldBootTest, AMapLoadSwitchesThePostEffectsOnWithTheFieldCameraAndLightsAndTheFieldsEndTakesThemBack) {
+TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndLightsAndTheFieldsEndTakesThemBack) {
     auto* field = createGameObject<FMCore>(manager);
     field->start();
     PostEffectManager* effects = field->getPostEffectManager();
@@ -317,9 +317,7 @@ TEST_F(FieldBootTest, AMapLoadSwitchesThePostEffectsOnWithTheFieldCameraAndLight
     const ambrix::AXLightSet* lights = &field->getWorld()->getStage()->getRenderManager()->getLightSet();
     EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), lights) << "the light shafts come from the map's lights";
     EXPECT_EQ(effects->getHdrDofBackground()->getLightShaftSource(), lights);
-    EXPECT_TRUE(effects->isEnabled());
     destroyGameObject(field);
-    EXPECT_FALSE(effects->isEnabled()) << "no post effects without a map";
     EXPECT_EQ(effects->getHdrDof()->getCamera(), nullptr) << "the camera went with the field";
     EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), nullptr) << "so did the light set";
 }

@@ -397,7 +397,6 @@ void FMWorld::finalize() {
     // The scene effects borrow the field camera (resume hands it back to them after a battle).
     const FMCore* mode = FMCore::getInstance();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
-        effects->setEnabled(false);
         effects->forgetCamera(m_fieldCamera->getCamera());
         if (ambrix::RenderManager* render = m_stage->getRenderManager())
             effects->forgetLightShaftSource(&render->getLightSet());
@@ -1146,12 +1145,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
-            // The post effects run while a map is loaded; the scene effects measure their depth of
-            // field from the field camera, and their light shafts come from the main light of the
-            // map's light set.
+            // The scene effects measure their depth of field from the field camera, and their
+            // light shafts come from the main light of the map's light set.
             if (const FMCore* mode = FMCore::getInstance())
                 if (PostEffectManager* effects = mode->getPostEffectManager()) {
-                    effects->setEnabled(true);
                     effects->setCamera(m_fieldCamera->getCamera());
                     if (ambrix::RenderManager* render = m_stage->getRenderManager())
                         effects->setLightShaftSource(&render->getLightSet());
