@@ -244,6 +244,9 @@ texfile::Texture demoBlendMap() {
 // main batches with the G-buffer state; the cover terrain shows the grass layer alone.
 std::vector<uint8_t> demoGroundTerrain(bool cover) {
     terrainfile::TerrainDesc desc = terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, cover);
+    // The maps' containers have fifteen sections, whose terrain shader is read as the physically
+    // based one: the terrain names that kind.
+    desc.parameters.bytes[vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset] |= 1;
     desc.vertexData.clear();
     desc.indexData.clear();
     std::vector<const terrainfile::Node*> byChunk(desc.chunks.size(), nullptr);
@@ -493,12 +496,13 @@ void writeFieldScenes(DemoDataSet& set) {
             sections.erase(kGrassTextureSection);
         }
         std::vector<uint8_t> packed;
-        // Fifteen sections: the newer layout, whose placement holds no effect list.
-        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {
+        const char* folder = kSceneMapFolders[map];
+        // Fifteen sections: the newer layout, whose placement holds no effect list. The loader
+        // enters the sections under their names: each map's own.
+        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed, std::string(folder) + "_section")) {
             set.fail("the demo field scene could not be built");
             return;
         }
-        const char* folder = kSceneMapFolders[map];
         set.addFile(kSceneArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".ambrix.gz", packed);
         // The loader enters the object container's sections under their names: each map's own.
         std::vector<uint8_t> objects;

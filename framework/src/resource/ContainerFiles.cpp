@@ -15,6 +15,7 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceParams.h"
 #include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
@@ -148,6 +149,23 @@ SectionBuilder dataBuilder(vxgl::IMemoryAllocator* allocator) {
     };
 }
 
+// The field scene's collision data: a height-field image becomes the engine height field the
+// field's ground stands on; any other file is read by the collision world.
+vxgl::CResource* readFieldCollisionData(vxgl::IInputStream& view, uint64_t size, const S_CONTAINER_PARAMS& p) {
+    std::vector<uint8_t> bytes;
+    if (!ResourceStreamReader(&view).block(bytes, size))
+        return nullptr;
+    if (bytes.size() >= sizeof(uint32_t) && wordAt(bytes.data()) == vxgl::S_HEIGHT_FIELD_HEADER::kMagic) {
+        vxgl::CHeightField* field = vxgl::CHeightField::createFromImage(bytes.data(), bytes.size(), p.allocator);
+        if (field == nullptr)
+            vxgl::noteRefusal("the height field's header is refused");
+        return field;
+    }
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return readers().readCollisionData(&stream, p.collisionWorld);
+}
+
 } // namespace
 
 // ---- opening ----
@@ -275,8 +293,8 @@ vxgl::CResource* createFieldSceneContainer(vxgl::IInputStream* stream, AXResourc
                 };
                 break;
             case kFieldSceneCollisionData:
-                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
-                    return readers().readCollisionData(&v, p.collisionWorld);
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION& section) {
+                    return readFieldCollisionData(v, section.size, p);
                 };
                 break;
             case kFieldSceneData:
