@@ -1,6 +1,7 @@
-// The framework field's map load: the main container's placement, height field, collision meshes
-// and lights, and the placed objects built from the placement with their models, motions and
-// collision files from the object container.
+// The framework field's map load: the main and environment containers requested through the
+// resource loader, the field built from their sections (terrain, placement, height field,
+// collision meshes, lights, grass, decals, river, environment), and the placed objects built from
+// the placement with their models, motions and collision files from the object container.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +19,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldResources.h"
-#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/model/AXEffectPackageList.h"
-#include "ambrix/resource/AXResourceReaders.h"
-#include "ambrix/resource/ContainerFiles.h"
-#include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldQuery.h"
@@ -33,7 +30,6 @@
 #include "vxgl/shader/BlendMapTerrainShader.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
-#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {

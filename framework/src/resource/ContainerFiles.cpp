@@ -62,7 +62,10 @@ public:
         vxgl::takeRefusal();
         vxgl::CResource* resource = builder(view, section(index));
         const std::string reason = vxgl::takeRefusal();
-        while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
+        // What the reader left of the section is read through and dropped: the stream is read
+        // strictly in order, and a compressed stream's skip is not relied on here.
+        uint8_t scrap[4096];
+        while (view.remaining() != 0 && view.read(scrap, 0, std::min<uint64_t>(sizeof scrap, view.remaining())) != 0) {
         }
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
