@@ -67,14 +67,17 @@ AXResourceHandle* requestContainer(ContainerLoader loader, const char* format, c
 }
 
 // Whether a settled container was read: it was there, its table was read and no section was cut
-// short. Otherwise it is named once with the state it settled in.
+// short. Otherwise it is named once with the state it settled in, as a warning like the loader's
+// for a file that is not there (a container that is there but broken the loader has already
+// named as refused, whatever the log levels).
 bool containerWasRead(const AXResourceHandle* handle, const char* name, const char* what) {
     if (handle == nullptr)
         return false;
     if (handle->getState() == AXResourceHandle::kStateDone && handle->hasContainerTable())
         return true;
-    debugPrintf("field: %s: the %s container %s could not be read (state %u)\n", name, what,
-                handle->getName().c_str(), handle->getState());
+    vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "field",
+                   "%s: the %s container %s could not be read (state %u)\n", name, what, handle->getName().c_str(),
+                   handle->getState());
     return false;
 }
 

@@ -945,14 +945,15 @@ TEST_F(FieldSceneTest, TheContainersComeThroughTheLoaderAndAreSettledWhenTheLoad
         EXPECT_EQ(findResource(name), nullptr) << name << " is unloaded with the field's release";
 }
 
-// A container that is not there is named, not passed over: without the environment container the
-// map loads without an environment; without the main container the load fails and keeps nothing.
+// A container that is not there is named (a warning, like the loader's for a missing file), not
+// passed over: without the environment container the map loads without an environment; without
+// the main container the load fails and keeps nothing.
 TEST_F(FieldSceneTest, AMissingContainerIsReported) {
     writeMain("f22", {{AXField::kHeightFieldSection, floorHeightField()}});
     {
         platform::DebugOutputCapture log;
         ASSERT_TRUE(m_field->load("f22", m_scene.get()));
-        EXPECT_NE(log.text().find("field: f22: the environment container f22_Env.ambrix.gz could not be read"),
+        EXPECT_NE(log.text().find("war1_r - f22: the environment container f22_Env.ambrix.gz could not be read"),
                   std::string::npos)
             << log.text();
         EXPECT_EQ(log.text().find("main container"), std::string::npos) << log.text();
@@ -963,7 +964,7 @@ TEST_F(FieldSceneTest, AMissingContainerIsReported) {
     {
         platform::DebugOutputCapture log;
         EXPECT_FALSE(m_field->load("f23", m_scene.get()));
-        EXPECT_NE(log.text().find("field: f23: the main container f23.ambrix.gz could not be read"), std::string::npos)
+        EXPECT_NE(log.text().find("war1_r - f23: the main container f23.ambrix.gz could not be read"), std::string::npos)
             << log.text();
     }
     EXPECT_FALSE(m_field->isLoaded());
