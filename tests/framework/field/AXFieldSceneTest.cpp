@@ -56,6 +56,7 @@
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/SimpleThread.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
@@ -949,6 +950,9 @@ TEST_F(FieldSceneTest, TheContainersComeThroughTheLoaderAndAreSettledWhenTheLoad
 // passed over: without the environment container the map loads without an environment; without
 // the main container the load fails and keeps nothing.
 TEST_F(FieldSceneTest, AMissingContainerIsReported) {
+    // Warnings written (with their tag), whatever an earlier test left the log flags at.
+    const uint32_t flags = vxgl::getLogFlags();
+    vxgl::setLogFlags(flags | (1u << vxgl::kLogLevelWarn1R) | vxgl::kLogFlagTag);
     writeMain("f22", {{AXField::kHeightFieldSection, floorHeightField()}});
     {
         platform::DebugOutputCapture log;
@@ -972,6 +976,7 @@ TEST_F(FieldSceneTest, AMissingContainerIsReported) {
     EXPECT_EQ(m_field->getEnvironmentContainer(), nullptr);
     EXPECT_EQ(m_field->getHeightField(), nullptr);
     EXPECT_EQ(m_field->getJobCount(), 0);
+    vxgl::setLogFlags(flags);
 }
 
 // The field's own gust: made with every load (grass or none), stepped by its frame job, turned by
