@@ -73,6 +73,7 @@
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/states/FMStateCore.h"
+#include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
 #include "field/world/FMWorldEventBridge.h"
 #include "field/hud/FMFieldFeeling.h"
@@ -842,6 +843,14 @@ void FMWorld::restoreAfterEvent() {
     // The camera goes back behind the player at once, unless a talk keeps its own camera or the
     // camera helper is still easing it somewhere.
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !isCameraHelperMoving() && !m_keepTalkCamera) {
+        // A talk that ended into this event (a mission's follow-up) left its shot held; with no
+        // talk left to ease it back, the shot goes before the camera returns to the player.
+        const FMStateCore* states = FMStateCore::getInstance();
+        if (FMCameraHelper* helper = FMGlobal::getCameraHelper();
+            helper != nullptr && helper->getShotKind() != -1 &&
+            (states == nullptr ||
+             (!states->isStateQueued(FMStateTalk::kStateId) && !states->isStateQueued(FMStateTalk::kShopStateId))))
+            helper->dropShot();
         if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
             controller->setTargetId(kPlayerCharacterNumber, 0);
         if (FMCore* mode = FMCore::getInstance())
