@@ -1199,25 +1199,40 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 notices->release();
                 notices->load();
             }
-            if (!eventQueued && characters != nullptr) {
-                characters->removeAllNpcs();
-                characters->removeAllEnemies();
+            if (!eventQueued) {
+                if (characters != nullptr) {
+                    characters->removeAllNpcs();
+                    characters->removeAllEnemies();
+                }
                 clearWorldGimmicks(m_mapNo, m_inDungeon);
+                // The map's effects go with its characters and gimmicks; they start again once
+                // the player stands. The sky forgets the rain it had in the manager that goes.
+                if (FMEffectCore* effects = fieldEffectCore()) {
+                    m_sky->stopEffects();
+                    effects->release();
+                }
             }
             selectAmbient();
         }
         placePlayer(entry);
         // The player dries or gets wet with the weather of the map just entered.
         updatePlayerWetLevel(map, m_sky->getSkyId());
-        if (const Camera* camera = m_fieldCamera->getCamera()) {
-            const Vector3 eye = camera->getEyePosition();
-            m_groundGrid->setCurrentCell(m_groundGrid->findCell(eye.getX(), eye.getZ()));
-            m_stage->getFades().applyDistanceFade(eye);
+        if (Camera* camera = m_fieldCamera->getCamera()) {
+            // The area grid follows the point the camera's controller reports (an event's
+            // controller reports its own eye, which the camera takes only at its next update).
+            if (CameraC* controller = m_fieldCamera->hasController() ? camera->getController() : nullptr) {
+                Vector3 point;
+                controller->getPoint(point, kCameraPointEye);
+                m_groundGrid->setCurrentCell(m_groundGrid->findCell(point.getX(), point.getZ()));
+            }
+            m_stage->getFades().applyDistanceFade(camera->getEyePosition());
         }
         if (eventQueued)
             m_stage->getFades().leaveRailView();
         else
             m_stage->getFades().enterRailView(false);
+        if (map != previous || !eventQueued)
+            restartFieldEffects(map == previous);
         if ((map != previous || !eventQueued) && !titleAlive)
             if (FMGimmickManager* gimmicks = worldGimmickManager()) {
                 if (!m_inDungeon)
@@ -1287,6 +1302,18 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
     }
     restartLoadingIcon();
     return true;
+}
+
+void FMWorld::restartFieldEffects(bool sameMap) {
+    FMEffectCore* effects = fieldEffectCore();
+    if (effects == nullptr)
+        return;
+    // A full reload made the manager already; a same-map entry let it go with the map's effects.
+    effects->initialize();
+    effects->buildSceneEffects();
+    // The placed rain effects of the sky in force play in the new manager.
+    if (sameMap)
+        m_sky->applySkyGroups();
 }
 
 void FMWorld::placePlayer(const FMMapEntry& entry) {
