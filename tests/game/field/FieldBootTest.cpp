@@ -22,6 +22,11 @@
 #include "core/gamemode/FieldTransition.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
+#include "camera/CameraCManual.h"
+#include "camera/effect/EffectManager.h"
+#include "ambrix/field/AXField.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/grid/FMGroundGrid.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "event/Contrast.h"
@@ -272,6 +277,80 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
     EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+// A same-map entry without an event clears the map's effects and starts them again: the scene's
+// effect objects play anew and a grouped effect of the visit before is gone. While an event is
+// queued the effects stay as they are.
+TEST_F(FieldBootTest, ASameMapEntryStartsTheFieldEffectsOverUnlessAnEventIsQueued) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    FMEffectCore* effects = field.getEffectCore();
+    ambrix::AXField* scene = world.getStage()->getField();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(scene, nullptr);
+    ambrix::AXFieldEffectObject torch;
+    torch.name = "torch_01";
+    torch.effectNumber = 121;
+    torch.enabled = true;
+    scene->getEffectObjects().push_back(torch);
+    const Vector3 one(1.0f, 1.0f, 1.0f);
+    const Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    const int32_t spark = effects->createInGroup(5, 300, Vector3(10.0f, 0.0f, 0.0f), one, 0.0f, 0.0f, black, -1, true, false);
+    ASSERT_GE(spark, 0);
+
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
+    ASSERT_TRUE(events->isEventRunning());
+    world.loadMap(entry, false);
+    ASSERT_NE(effects->getGroup(5), nullptr) << "an event keeps the effects";
+    EXPECT_EQ(effects->getGroup(5)->size(), 1u);
+    EXPECT_EQ(effects->getGroup(FMEffectCore::kSceneEffectGroup), nullptr);
+    while (events->isEventRunning())
+        events->endEvent();
+
+    world.loadMap(entry, false);
+    EXPECT_EQ(effects->getGroup(5), nullptr) << "the visit before took its effects along";
+    ASSERT_NE(effects->getEffectManager(), nullptr);
+    const std::vector<int32_t>* placed = effects->getGroup(FMEffectCore::kSceneEffectGroup);
+    ASSERT_NE(placed, nullptr) << "the scene's effects play again";
+    ASSERT_EQ(placed->size(), 1u);
+    const EffectObject* played = effects->getEffectManager()->getEffectObject(placed->front());
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->getEffectNumber(), 121);
+}
+
+// The area grid's cell after a load is the one under the point the camera's controller reports,
+// which an event's controller keeps apart from the eye the camera had at its last update.
+TEST_F(FieldBootTest, AMapEntryPutsTheAreaGridUnderThePointTheCameraControllerReports) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    FMGroundGrid* grid = world.getGroundGrid();
+    ASSERT_TRUE(grid->isBuilt());
+    const FMGroundCell* reported = grid->getCell({10, 20, 0});
+    const FMGroundCell* stale = grid->getCell({60, 70, 0});
+    ASSERT_NE(reported, nullptr);
+    ASSERT_NE(stale, nullptr);
+    Camera* camera = FMGlobal::getFieldCamera()->getCamera();
+    camera->setControllerType(CAMERA_C_MANUAL);
+    auto* controller = static_cast<CameraCManual*>(camera->getController());
+    ASSERT_NE(controller, nullptr);
+    controller->setEyeAndTarget(Vector3(reported->position[0], 300.0f, reported->position[2]),
+                                Vector3(reported->position[0], 0.0f, reported->position[2] - 100.0f));
+    camera->setEye(Vector3(stale->position[0], 300.0f, stale->position[2]));
+
+    world.loadMap(entry, false);
+    const FMGroundCellIndex cell = grid->getCurrentCell();
+    EXPECT_EQ(cell.column, 10);
+    EXPECT_EQ(cell.row, 20);
 }
 
 // Leaving a map unloads the effect packages it took, but the resident ones; entering the same map

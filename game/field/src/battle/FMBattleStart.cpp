@@ -10,6 +10,7 @@
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataInformation.h"
 #include "field/sky/FMSkyIds.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
 
@@ -24,7 +25,10 @@ bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* re
     if (setup == nullptr)
         return false;
     setup->setAdvantageSide(firstStrikeKind);
-    setup->setStageVariant(pickSkyId());
+    // The battle's sky is the one in force on the field (an event may have set it apart from the
+    // calendar's); without a sky chosen yet, the one the calendar asks for.
+    const FMSkyManager* sky = FMSkyManager::getInstance();
+    setup->setStageVariant(sky != nullptr && sky->getSkyId() >= 0 ? sky->getSkyId() : pickSkyId());
     // The area record's battle field; -1 keeps the set-up's own.
     if (area != nullptr && area->number2 != -1)
         setup->setStageId(area->number2);

@@ -92,6 +92,23 @@ void FMCameraHelper::resetFlags() {
     m_shotKind = -1;
 }
 
+void FMCameraHelper::dropShot() {
+    if (m_shotKind == -1)
+        return;
+    m_eye.stop();
+    m_target.stop();
+    m_distance.stop();
+    if (m_controller != nullptr) {
+        m_controller->setTargetId(m_savedTargetId);
+        m_controller->setControlFlag(true);
+    }
+    if (m_playerHidden) {
+        m_host->setPlayerVisible(true);
+        m_host->setPlayerTalkCamera(false);
+    }
+    resetFlags();
+}
+
 bool FMCameraHelper::isBusy() { return anyMoving() || m_host->isContrastBusy(); }
 
 void FMCameraHelper::initialize() {

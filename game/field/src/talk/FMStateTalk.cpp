@@ -211,8 +211,12 @@ void FMStateTalk::initialize() {
         if (m_people == nullptr)
             m_people = npc->getNpcPeople();
     }
-    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+    // The notices and the access prompt go; the prompt of the person talked to is held (999) and
+    // stays, a forced talk's prompt (998) goes.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore()) {
         advertise->hideAllGimmickInfo();
+        advertise->hideAccessIcon(false);
+    }
     changeSubMode(TALK_BEFORE_EVENT);
 }
 
@@ -645,7 +649,11 @@ void FMStateTalk::enterEnd() {
     FMCore* mode = FMCore::getInstance();
     const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
     FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
-    if ((events == nullptr || !events->isEventRunning()) && cameraHelper != nullptr && m_talkCameraKind != -1)
+    // A mission's follow-up event about to start keeps the talk's shot; the world drops it once
+    // that event has ended.
+    const FMWorld* world = FMWorld::getInstance();
+    if ((world == nullptr || !world->hasPendingMissionKeys()) && (events == nullptr || !events->isEventRunning()) &&
+        cameraHelper != nullptr && m_talkCameraKind != -1)
         cameraHelper->endShot();
     hideFriendGauge();
     FMICharacter* npc = getNpc();

@@ -73,6 +73,7 @@
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/states/FMStateCore.h"
+#include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
 #include "field/world/FMWorldEventBridge.h"
 #include "field/hud/FMFieldFeeling.h"
@@ -841,6 +842,14 @@ void FMWorld::restoreAfterEvent() {
     // The camera goes back behind the player at once, unless a talk keeps its own camera or the
     // camera helper is still easing it somewhere.
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !isCameraHelperMoving() && !m_keepTalkCamera) {
+        // A talk that ended into this event (a mission's follow-up) left its shot held; with no
+        // talk left to ease it back, the shot goes before the camera returns to the player.
+        const FMStateCore* states = FMStateCore::getInstance();
+        if (FMCameraHelper* helper = FMGlobal::getCameraHelper();
+            helper != nullptr && helper->getShotKind() != -1 &&
+            (states == nullptr ||
+             (!states->isStateQueued(FMStateTalk::kStateId) && !states->isStateQueued(FMStateTalk::kShopStateId))))
+            helper->dropShot();
         if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
             controller->setTargetId(kPlayerCharacterNumber, 0);
         if (FMCore* mode = FMCore::getInstance())
@@ -1187,25 +1196,40 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 notices->release();
                 notices->load();
             }
-            if (!eventQueued && characters != nullptr) {
-                characters->removeAllNpcs();
-                characters->removeAllEnemies();
+            if (!eventQueued) {
+                if (characters != nullptr) {
+                    characters->removeAllNpcs();
+                    characters->removeAllEnemies();
+                }
                 clearWorldGimmicks(m_mapNo, m_inDungeon);
+                // The map's effects go with its characters and gimmicks; they start again once
+                // the player stands. The sky forgets the rain it had in the manager that goes.
+                if (FMEffectCore* effects = fieldEffectCore()) {
+                    m_sky->stopEffects();
+                    effects->release();
+                }
             }
             selectAmbient();
         }
         placePlayer(entry);
         // The player dries or gets wet with the weather of the map just entered.
         updatePlayerWetLevel(map, m_sky->getSkyId());
-        if (const Camera* camera = m_fieldCamera->getCamera()) {
-            const Vector3 eye = camera->getEyePosition();
-            m_groundGrid->setCurrentCell(m_groundGrid->findCell(eye.getX(), eye.getZ()));
-            m_stage->getFades().applyDistanceFade(eye);
+        if (Camera* camera = m_fieldCamera->getCamera()) {
+            // The area grid follows the point the camera's controller reports (an event's
+            // controller reports its own eye, which the camera takes only at its next update).
+            if (CameraC* controller = m_fieldCamera->hasController() ? camera->getController() : nullptr) {
+                Vector3 point;
+                controller->getPoint(point, kCameraPointEye);
+                m_groundGrid->setCurrentCell(m_groundGrid->findCell(point.getX(), point.getZ()));
+            }
+            m_stage->getFades().applyDistanceFade(camera->getEyePosition());
         }
         if (eventQueued)
             m_stage->getFades().leaveRailView();
         else
             m_stage->getFades().enterRailView(false);
+        if (map != previous || !eventQueued)
+            restartFieldEffects(map == previous);
         if ((map != previous || !eventQueued) && !titleAlive)
             if (FMGimmickManager* gimmicks = worldGimmickManager()) {
                 if (!m_inDungeon)
@@ -1275,6 +1299,18 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
     }
     restartLoadingIcon();
     return true;
+}
+
+void FMWorld::restartFieldEffects(bool sameMap) {
+    FMEffectCore* effects = fieldEffectCore();
+    if (effects == nullptr)
+        return;
+    // A full reload made the manager already; a same-map entry let it go with the map's effects.
+    effects->initialize();
+    effects->buildSceneEffects();
+    // The placed rain effects of the sky in force play in the new manager.
+    if (sameMap)
+        m_sky->applySkyGroups();
 }
 
 void FMWorld::placePlayer(const FMMapEntry& entry) {

@@ -16,6 +16,8 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
+#include "field/sky/FMSkyIds.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
@@ -41,6 +43,7 @@ struct ScriptedBattle {
     int32_t started = 0;
     int32_t advantageSide = -99;
     int32_t stageId = -99;
+    int32_t sky = -99;
     size_t monsters = 0;
 };
 ScriptedBattle* g_scriptedBattle = nullptr;
@@ -54,6 +57,7 @@ public:
         if (BtlSetupData* setup = data.m_battleSetup) {
             script.advantageSide = setup->getAdvantageSide();
             script.stageId = setup->getStageId();
+            script.sky = setup->getStageVariant();
             script.monsters = setup->getMonsters().size();
             destroyGameObject(setup);
         }
@@ -152,6 +156,33 @@ TEST_F(FieldBattleTest, AContactStartsTheBattleOnTheSecondFrameAndAWandStrikeWai
         manager->update(kEncountFrame);
         manager->processRequests();
         EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    }
+}
+
+// The battle is lit by the sky in force on the field, which an event may have set apart from the
+// one the calendar asks for; before any sky is chosen, by the calendar's.
+TEST_F(FieldBattleTest, TheBattleTakesTheSkyInForceOnTheField) {
+    const int32_t calendarSky = pickSkyId();
+    const int32_t eventSky = (calendarSky + 7) % FMSkyManager::kPresetCount;
+    struct Case {
+        int32_t skyInForce;
+        int32_t expected;
+    };
+    for (const Case c : {Case{eventSky, eventSky}, Case{-1, calendarSky}}) {
+        FMSkyManager sky;
+        if (c.skyInForce >= 0)
+            sky.setSky(c.skyInForce);
+        ASSERT_EQ(sky.getSkyId(), c.skyInForce);
+        FMCore field(manager);
+        ASSERT_TRUE(field.getStateCore().requestNormal());
+        ASSERT_TRUE(field.getStateCore().requestEncount(510, 29, 0, 0));
+        battle = ScriptedBattle{};
+        for (int32_t frames = 0; battle.started == 0 && frames < 5; ++frames)
+            field.getStateCore().update(kEncountFrame);
+        ASSERT_EQ(battle.started, 1);
+        EXPECT_EQ(battle.sky, c.expected) << c.skyInForce;
+        manager->update(kEncountFrame);
+        manager->processRequests();
     }
 }
 

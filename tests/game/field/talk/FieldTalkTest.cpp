@@ -532,6 +532,57 @@ TEST_F(FieldTalkTest, ATalkWithACameraKindFramesThePairAndGivesTheCameraBackAfte
     EXPECT_FALSE(helper.isReturning());
 }
 
+// A talk that ends while a mission's follow-up key waits leaves its shot to the follow-up event;
+// when that event ends, the shot goes and the camera follows the player again under its control.
+TEST_F(FieldTalkTest, ATalkEndingIntoAMissionEventKeepsItsShotUntilThatEventEnds) {
+    FMWorld& world = *FMWorld::getInstance();
+    CameraCFieldMap* controller = FMGlobal::getFieldCamera()->getFieldMapController();
+    ASSERT_NE(controller, nullptr);
+    const int32_t followed = controller->getTargetId();
+    ASSERT_TRUE(states().requestTalk(placeNpc(30.0f, -1, kNpcChara, 0)));
+    ASSERT_TRUE(until(FMStateTalk::TALK_CAMERA));
+    frames(40);  // the 0.5 s ease
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    const FMCameraHelper& helper = *FMGlobal::getCameraHelper();
+    ASSERT_EQ(helper.getShotKind(), 0);
+    world.pushMissionKey(1200);
+    talk()->getBalloon()->startClose();
+    frames(6);
+    ASSERT_NE(states().getCurrentStateId(), FMStateTalk::kStateId) << "the talk has ended";
+    EXPECT_EQ(helper.getShotKind(), 0) << "the shot waits for the mission's event";
+    EXPECT_FALSE(helper.isReturning());
+    EXPECT_EQ(controller->getTargetId(), -1);
+
+    EventManager* events = FMCore::getInstance()->getEventManager();
+    while (events->isEventRunning())
+        events->endEvent();
+    world.popMissionKey();
+    world.restoreAfterEvent();
+    EXPECT_EQ(helper.getShotKind(), -1);
+    EXPECT_EQ(controller->getTargetId(), followed);
+    EXPECT_TRUE(controller->isFollowEnabled()) << "the player steers the camera again";
+    EXPECT_FALSE(player()->isTalkCamera());
+}
+
+// The start of a talk takes the access prompt away, but the prompt held by the person talked to.
+TEST_F(FieldTalkTest, ATalkTakesAwayEveryPromptButThatOfThePersonTalkedTo) {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(notices, nullptr);
+    FMICharacter* npc = placeNpc(0.0f);
+    struct Case {
+        int32_t owner;
+        int32_t after;
+    };
+    for (const Case c : {Case{FMAdvertiseCore::kAccessOwnerNearPerson, FMAdvertiseCore::kAccessOwnerNearPerson},
+                         Case{FMAdvertiseCore::kAccessOwnerForcedTalk, -1}, Case{5, -1}}) {
+        notices->showAccessIcon(c.owner, 0, -1);
+        ASSERT_EQ(notices->getAccessOwner(), c.owner);
+        ASSERT_TRUE(states().requestTalk(npc)) << c.owner;
+        EXPECT_EQ(notices->getAccessOwner(), c.after) << c.owner;
+        states().removeFront();
+    }
+}
+
 TEST_F(FieldTalkTest, FriendEventsAreTheTwelveFromSixHundredEightyThreeInStepsOfTwenty) {
     for (const int32_t id : {683, 703, 903})
         EXPECT_TRUE(FMStateTalk::isFriendEvent(id)) << id;

@@ -8,9 +8,9 @@ class BtlReturn;
 class FMIState;
 
 // Builds the battle of the row (an empty battle outside 0 .. 442), gives it the first-strike
-// kind, the sky and the battle field of the current map's area (when the area names one), pushes
-// the battle mode on layer 0 above the field and lets the manager create it at once. False when
-// there is no field mode or no set-up record could be made.
+// kind, the field's sky in force and the battle field of the current map's area (when the area
+// names one), pushes the battle mode on layer 0 above the field and lets the manager create it at
+// once. False when there is no field mode or no set-up record could be made.
 bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* result);
 
 // The row's event key (value 0), or -1 for a row outside the table.

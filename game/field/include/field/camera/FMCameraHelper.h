@@ -66,6 +66,10 @@ public:
     void beginShot(int32_t partner, int32_t kind);
     void endShot();
     void resetFlags();
+    // A held shot that no return will ease back (its talk ended into an event): the controller
+    // gets its followed target and its control back, the player is shown and the shot's flags go.
+    // Nothing without a shot; the caller places the camera.
+    void dropShot();
     bool isBusy();
     bool update(float dt);
     // Every mover snaps to its target.

@@ -278,6 +278,9 @@ private:
     void removeSections();
     void registerJobs();
     void placePlayer(const FMMapEntry& entry);
+    // The field effects start again after a map load: the manager when it went, the scene's effect
+    // objects, and on a same-map entry the sky's placed effects.
+    void restartFieldEffects(bool sameMap);
     void placeMapCharactersAgain(int32_t npcMode);
     void returnPlayerFromEvent();
     // The grid sampled over the loaded map's navigation data, its current cell under the camera.
