@@ -183,6 +183,9 @@ TEST_F(BtlEventExecCharaTest, CommandsActOnTheOwner) {
     owner->setVar(0, 0);
     EXPECT_FALSE(childExec->updateCommand(0.0f, wait));
 
+    // The child stays when its creator goes (it would otherwise go with it), so its wait can be
+    // asked after the owner has left.
+    child->setFlag(BTL_FLAG_KEEP_ON_CREATOR_EXIT, true);
     run({BtlEventExecChara::kReserveDeleteSelf, kOwnerChara});
     EXPECT_TRUE(charas().isQueuedForRemoval(owner));
     const int32_t ownerId = owner->getBattleId();
