@@ -320,7 +320,7 @@ void writeFieldEnvironments(DemoDataSet& set) {
             textures[kPatternSection] = dressingRoomPattern();
         std::vector<uint8_t> packed;
         std::string error;
-        if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error)) {
+        if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error, std::string(folder) + "_env_")) {
             set.fail("the demo field environment could not be built: " + error);
             return;
         }

@@ -244,6 +244,9 @@ texfile::Texture demoBlendMap() {
 // main batches with the G-buffer state; the cover terrain shows the grass layer alone.
 std::vector<uint8_t> demoGroundTerrain(bool cover) {
     terrainfile::TerrainDesc desc = terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, cover);
+    // The maps' containers have fifteen sections, whose terrain shader is read as the physically
+    // based one: the terrain names that kind.
+    desc.parameters.bytes[vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset] |= 1;
     desc.vertexData.clear();
     desc.indexData.clear();
     std::vector<const terrainfile::Node*> byChunk(desc.chunks.size(), nullptr);
@@ -498,7 +501,7 @@ void writeFieldScenes(DemoDataSet& set) {
         // cache enters sections by their names alone, so each map's are named after the map: under
         // shared names a map loaded while another is held (the battle stage beside the field) would
         // get the other's terrain and terrain shader.
-        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed, std::string(folder) + "_")) {
+        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed, std::string(folder) + "_section")) {
             set.fail("the demo field scene could not be built");
             return;
         }

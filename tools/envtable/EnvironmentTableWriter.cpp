@@ -24,16 +24,16 @@ bool writeEnvironmentContainer(const EnvironmentPresetSet& set, std::vector<uint
 }
 
 bool writeEnvironmentContainer(const EnvironmentPresetSet& set, const std::map<uint32_t, std::vector<uint8_t>>& extra,
-                               std::vector<uint8_t>& out, std::string* error) {
+                               std::vector<uint8_t>& out, std::string* error, const std::string& namePrefix) {
     std::vector<nerithcontainer::Section> sections(1);
-    sections[0].name = "environment";
+    sections[0].name = namePrefix + "environment";
     sections[0].data = writeEnvironmentSection(set);
     for (const auto& [index, bytes] : extra) {
         if (index == 0)
             continue;
         if (sections.size() <= index)
             sections.resize(size_t(index) + 1);
-        sections[index].name = "texture";
+        sections[index].name = namePrefix + "texture" + std::to_string(index);
         sections[index].data = bytes;
     }
     std::vector<uint8_t> image;

@@ -24,9 +24,12 @@ std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set);
 // given) when the container cannot be built.
 bool writeEnvironmentContainer(const EnvironmentPresetSet& set, std::vector<uint8_t>& out, std::string* error = nullptr);
 // The same with further sections after the record: texture files by section index (a light
-// propagation volume of weather w and time of day t at section 4 + 5w + t, for example).
+// propagation volume of weather w and time of day t at section 4 + 5w + t, for example). The
+// sections are named prefix + "environment" and prefix + "texture<index>": the resource loader
+// enters them under their names, so each map's container takes a prefix of its own.
 bool writeEnvironmentContainer(const EnvironmentPresetSet& set, const std::map<uint32_t, std::vector<uint8_t>>& extra,
-                               std::vector<uint8_t>& out, std::string* error = nullptr);
+                               std::vector<uint8_t>& out, std::string* error = nullptr,
+                               const std::string& namePrefix = {});
 
 // The container's path below the data folder for a map folder name.
 std::string environmentContainerPath(const std::string& mapFolder);

@@ -1,6 +1,7 @@
-// The framework field's map load: the main container's placement, height field, collision meshes
-// and lights, and the placed objects built from the placement with their models, motions and
-// collision files from the object container.
+// The framework field's map load: the main and environment containers requested through the
+// resource loader, the field built from their sections (terrain, placement, height field,
+// collision meshes, lights, grass, decals, river, environment), and the placed objects built from
+// the placement with their models, motions and collision files from the object container.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/field/AXCollisionScene.h"
@@ -17,11 +19,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldResources.h"
-#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/model/AXEffectPackageList.h"
-#include "ambrix/resource/AXResourceReaders.h"
-#include "ambrix/resource/ContainerFiles.h"
-#include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldQuery.h"
@@ -32,7 +30,6 @@
 #include "vxgl/shader/BlendMapTerrainShader.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
-#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {
@@ -44,23 +41,71 @@ constexpr size_t kFieldPathBytes = 256;
 constexpr uint32_t kModelNameCapacity = 32;
 const std::vector<uint8_t> kNoFieldMesh;
 
-// Reads a compressed container into its present sections; false when it is missing or broken
-// (a missing file is not worth a message: most maps lack one container or another).
-bool readContainer(const char* format, const char* name, std::vector<UnpackedSection>& sections,
-                   uint32_t* tableCount = nullptr) {
+// The map's containers, requested through the typed loaders (which prefix "RES:").
+constexpr const char* kMainContainerFormat = "Field/%s/%s.ambrix.gz";
+constexpr const char* kEnvironmentContainerFormat = "Field/%s/%s_Env.ambrix.gz";
+
+using ContainerLoader = AXResourceHandle* (*)(const char* path, int32_t channel, int32_t scope);
+
+// Requests one of the map's containers on the field channel and waits until it settles (or the
+// framework quits). Null, with a line naming it, when its path does not fit or the request
+// cannot be queued.
+AXResourceHandle* requestContainer(ContainerLoader loader, const char* format, const char* name, const char* what) {
     char path[kFieldPathBytes];
     const int length = std::snprintf(path, sizeof path, format, name, name);
-    if (length < 0 || size_t(length) >= sizeof path)
+    if (length < 0 || size_t(length) >= sizeof path) {
+        debugPrintf("field: %s: the %s container's path does not fit %zu bytes\n", name, what, kFieldPathBytes);
+        return nullptr;
+    }
+    AXResourceHandle* handle = loader(path, kFieldLoadChannel, 0);
+    if (handle == nullptr) {
+        debugPrintf("field: %s: the %s container %s could not be requested\n", name, what, path);
+        return nullptr;
+    }
+    handle->waitUntilSettled();
+    return handle;
+}
+
+// Whether a settled container was read: it was there, its table was read and no section was cut
+// short. Otherwise it is named once with the state it settled in, as a warning like the loader's
+// for a file that is not there (a container that is there but broken the loader has already
+// named as refused, whatever the log levels).
+bool containerWasRead(const AXResourceHandle* handle, const char* name, const char* what) {
+    if (handle == nullptr)
         return false;
-    AXBufferedFileInputStreamMemory file;
-    file.setSizeLimit(kMaxUnpackedContainerBytes);
-    if (!file.open(path))
-        return false;
-    const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections, {}, tableCount);
-    file.close();
-    if (!unpacked)
-        debugPrintf("field: %s is refused: not a container\n", path);
-    return unpacked;
+    if (handle->getState() == AXResourceHandle::kStateDone && handle->hasContainerTable())
+        return true;
+    vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "field",
+                   "%s: the %s container %s could not be read (state %u)\n", name, what, handle->getName().c_str(),
+                   handle->getState());
+    return false;
+}
+
+// A section's engine resource of the expected kind, with a reference of the caller's own (the
+// container keeps its own); null when the section is absent, refused or of another kind.
+template <typename Resource>
+Resource* takeSection(const AXResourceHandle* container, uint32_t section) {
+    auto* resource = dynamic_cast<Resource*>(container != nullptr ? container->getChildResource(section) : nullptr);
+    if (resource != nullptr)
+        resource->addRef();
+    return resource;
+}
+
+// A section's engine resource of the expected kind, borrowed from the container; null when absent.
+template <typename Resource>
+Resource* sectionOf(const AXResourceHandle* container, uint32_t section) {
+    return dynamic_cast<Resource*>(container != nullptr ? container->getChildResource(section) : nullptr);
+}
+
+// Textures are made only on a created device; without one their sections are not refused.
+bool deviceCreated() {
+    const vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    return device != nullptr && device->isDeviceCreated();
+}
+
+// The child handle of a section (the container's reference); null when absent.
+AXResourceHandle* childOf(const AXResourceHandle* container, uint32_t section) {
+    return container != nullptr && section < container->children().size() ? container->children()[section] : nullptr;
 }
 
 } // namespace
@@ -162,6 +207,12 @@ void AXField::release() {
     releaseEnvironmentContainer();
     releaseTerrain();
     releaseStreamWater();
+    // The containers go last: what the field took from their sections holds its own references.
+    for (AXResourceHandle** container : {&m_mainContainer, &m_envContainer})
+        if (*container != nullptr) {
+            (*container)->release();
+            *container = nullptr;
+        }
     m_mainSectionCount = 0;
     m_terrainDraws = 0;
     m_loaded = false;
@@ -212,44 +263,23 @@ int32_t fieldParameterHandle(vxgl::CShader& shader, const char* name) {
 
 } // namespace
 
-void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
-                           const std::vector<uint8_t>* texture, const char* name) {
+void AXField::buildTerrain(const char* name) {
     createPrepassTargets();
-    AXResourceReaders* readers = getResourceReaders();
-    if (terrain != nullptr && !terrain->empty()) {
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(terrain->data(), 0, terrain->size());
-        vxgl::CResource* read = readers->readTerrain(&stream, 0, nullptr, AXResourceReaders::kTerrainByMagic);
-        m_terrain = dynamic_cast<vxgl::CTerrain*>(read);
-        if (m_terrain == nullptr && read != nullptr)
-            read->release();
-        if (m_terrain == nullptr)
-            debugPrintf("field: %s: the terrain section is refused\n", name);
-    }
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (texture != nullptr && !texture->empty() && device != nullptr && device->isDeviceCreated()) {
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(texture->data(), 0, texture->size());
-        m_terrainTexture = device->createTextureFromFile(&stream);
-        if (m_terrainTexture == nullptr)
-            debugPrintf("field: %s: the terrain texture is refused\n", name);
-    }
+    m_terrain = takeSection<vxgl::CTerrain>(m_mainContainer, kTerrainSection);
+    m_terrainTexture = takeSection<vxgl::CDX11TexContext>(m_mainContainer, kTerrainTextureSection);
     if (m_terrain == nullptr) {
+        if (childOf(m_mainContainer, kTerrainSection) != nullptr)
+            debugPrintf("field: %s: the terrain section is refused\n", name);
         m_terrainEnabled = false;
         return;
     }
     // A terrain whose file brings no texture set 4 borrows the field's.
     if (m_terrain->getTextureSet4() == nullptr && m_terrainTexture != nullptr)
         m_terrain->setTextureSet4(m_terrainTexture);
-    if (shader != nullptr && !shader->empty()) {
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(shader->data(), 0, shader->size());
-        // The terrain file names the kind of shader it is drawn with (1: physically based).
-        const bool physicallyBased = m_terrain->getParameters().shaderKind() == 1;
-        m_terrainShader = readers->readTerrainShader(&stream, nullptr, physicallyBased);
-        if (m_terrainShader == nullptr)
-            debugPrintf("field: %s: the terrain shader is refused\n", name);
-    }
+    // The container chose the shader's kind by its section count (physically based past 12).
+    m_terrainShader = takeSection<vxgl::CResource>(m_mainContainer, kTerrainShaderSection);
+    if (m_terrainShader == nullptr && childOf(m_mainContainer, kTerrainShaderSection) != nullptr)
+        debugPrintf("field: %s: the terrain shader is refused\n", name);
     auto* terrainShader = dynamic_cast<vxgl::CBlendMapTerrainShader*>(m_terrainShader);
     if (terrainShader != nullptr) {
         m_patternMatrixParam = fieldParameterHandle(*terrainShader, kPatternMatrixParameter);
@@ -292,85 +322,51 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     // The water shader's stream textures come first: the placed objects' materials may use them.
     if (m_terrainEnabled)
         loadStreamWater();
-    std::vector<UnpackedSection> sections;
-    uint32_t sectionCount = 0;
-    if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount)) {
-        releaseStreamWater();
-        return false;
-    }
-    m_mainSectionCount = sectionCount;
-    loadEnvironmentContainer(name);
+    // The main container, then the environment container, each settled before the next.
+    m_mainContainer = requestContainer(&loadFieldScene, kMainContainerFormat, name, "main");
+    m_envContainer = requestContainer(&loadFieldEnvironment, kEnvironmentContainerFormat, name, "environment");
     if (quitRequested())
         return false;
-    const std::vector<uint8_t>* placement = nullptr;
-    const std::vector<uint8_t>* sharedObjectSection = nullptr;
-    const std::vector<uint8_t>* grass = nullptr;
-    const std::vector<uint8_t>* grassTextures = nullptr;
-    const std::vector<uint8_t>* river = nullptr;
-    const std::vector<uint8_t>* decals = nullptr;
-    const std::vector<uint8_t>* decalTextures = nullptr;
-    const std::vector<uint8_t>* terrainFile = nullptr;
-    const std::vector<uint8_t>* terrainShader = nullptr;
-    const std::vector<uint8_t>* terrainTexture = nullptr;
-    const std::vector<uint8_t>* collision = nullptr;
-    for (UnpackedSection& section : sections) {
-        if (section.index == kCollisionSection)
-            collision = &section.data;
-        if (section.index == kTerrainTextureSection)
-            terrainTexture = &section.data;
-        if (section.index == kTerrainSection)
-            terrainFile = &section.data;
-        if (section.index == kTerrainShaderSection)
-            terrainShader = &section.data;
-        if (section.index == kDecalSection)
-            decals = &section.data;
-        if (section.index == kDecalTextureSection)
-            decalTextures = &section.data;
-        if (section.index == kRiverSection)
-            river = &section.data;
-        if (section.index == kGrassSection && sectionCount > kGrassSection)
-            grass = &section.data;
-        if (section.index == kGrassTextureSection && sectionCount > kGrassTextureSection)
-            grassTextures = &section.data;
-        for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
-            if (section.index == kCollisionMeshSections[slot])
-                m_collisionMeshes[slot] = std::move(section.data);
-        if (section.index == kPlacementSection)
-            placement = &section.data;
-        if (section.index == kSharedObjectSection)
-            sharedObjectSection = &section.data;
-        if (section.index == kHeightFieldSection) {
-            m_heightField = vxgl::CHeightField::createFromImage(section.data.data(), section.data.size(), nullptr);
-            if (m_heightField == nullptr)
-                debugPrintf("field: %s: the height field is refused\n", name);
-        }
-        if (section.index == kLightSection) {
-            vxgl::CByteArrayInputStream stream;
-            stream.setBuffer(section.data.data(), 0, section.data.size());
-            vxgl::CResource* read = getResourceReaders()->readLight(&stream, nullptr);
-            m_ownLights = dynamic_cast<AXResourceLight*>(read);
-            if (m_ownLights == nullptr && read != nullptr)
-                read->release();
-            if (m_ownLights != nullptr)
-                m_lightResource = m_ownLights;
-            else
-                debugPrintf("field: %s: the light section is refused\n", name);
-        }
+    if (!containerWasRead(m_mainContainer, name, "main")) {
+        release();
+        return false;
     }
+    const AXResourceHandle* main = m_mainContainer;
+    const uint32_t sectionCount = main->header().sectionCount;
+    m_mainSectionCount = sectionCount;
+    if (containerWasRead(m_envContainer, name, "environment"))
+        takeEnvironmentContainer(name);
+    for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
+        if (const auto* mesh = sectionOf<AXResourceData>(main, kCollisionMeshSections[slot]))
+            m_collisionMeshes[slot].assign(mesh->getData(), mesh->getData() + mesh->getSize());
+    m_heightField = takeSection<vxgl::CHeightField>(main, kHeightFieldSection);
+    if (m_heightField == nullptr && childOf(main, kHeightFieldSection) != nullptr)
+        debugPrintf("field: %s: the height field is refused\n", name);
+    m_ownLights = takeSection<AXResourceLight>(main, kLightSection);
+    if (m_ownLights != nullptr)
+        m_lightResource = m_ownLights;
+    else if (childOf(main, kLightSection) != nullptr)
+        debugPrintf("field: %s: the light section is refused\n", name);
     if (m_terrainEnabled)
-        buildTerrain(terrainFile, terrainShader, terrainTexture, name);
+        buildTerrain(name);
     setUpPatternProjector();
-    if (placement != nullptr)
-        buildPlacement(*placement, sharedObjectSection, sectionCount <= kOlderLayoutSections, name, collisionScene);
+    if (const auto* placement = sectionOf<AXResourceOpl2>(main, kPlacementSection))
+        buildPlacement(*placement, childOf(main, kSharedObjectSection), name, collisionScene);
+    else if (childOf(main, kPlacementSection) != nullptr)
+        debugPrintf("field: %s: the placement section is refused\n", name);
     // The grass grows only with its layout and its texture array both in the container.
-    if (grass != nullptr && grassTextures != nullptr)
-        buildGrass(*grass, grassTextures, name);
+    if (const auto* grass = sectionOf<AXResourceGrass>(main, kGrassSection);
+        grass != nullptr && childOf(main, kGrassTextureSection) != nullptr)
+        buildGrass(*grass, name);
     if (!m_gust.createFieldGust())
         debugPrintf("field: %s: no memory for the field's gust\n", name);
-    if (decals != nullptr && decalTextures != nullptr)
-        buildDecals(*decals, *decalTextures, name);
-    if (river != nullptr)
-        buildRiver(*river, name);
+    if (const auto* decals = sectionOf<AXResourceDecal>(main, kDecalSection);
+        decals != nullptr && childOf(main, kDecalTextureSection) != nullptr)
+        buildDecals(*decals, name);
+    if (auto* river = sectionOf<AXResourceRiver>(main, kRiverSection)) {
+        if (!m_river.load(river))
+            debugPrintf("field: %s: the rivers could not be built\n", name);
+    }
     if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
         debugPrintf("field: %s: the sky did not load whole\n", name);
     if (!m_sky.loadSkyTextures(AXFieldSky::kSkyTexturePath, AXFieldSky::kSkyHazeTexturePath))
@@ -384,8 +380,10 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
         applyEnvironment(m_renderManager);
         bindEnvironmentTextures(m_renderManager);
     }
-    if (collision != nullptr && collisionScene != nullptr)
-        buildCollision(*collision, *collisionScene, name);
+    // The map's own collision shapes become bodies of the load's collision scene (they belong to
+    // the scene, as the placed objects' bodies do).
+    if (auto* collision = sectionOf<AXResourceColl>(main, kCollisionSection); collision != nullptr && collisionScene != nullptr)
+        collision->addToScene(*collisionScene);
     loadOccluder(name);
     registerJobs();
     m_loaded = true;
@@ -395,75 +393,28 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
 namespace {
 
 // The grass samples the ground of the field's height field.
-// Reads a map section through its resource reader; a section the reader refuses is named once
-// and answers null, so the load goes on without that part.
-template <typename Resource>
-Resource* readSection(const std::vector<uint8_t>& section,
-                      Resource* (*create)(vxgl::IInputStream*, vxgl::IMemoryAllocator*), const char* name,
-                      const char* what) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section.data(), 0, section.size());
-    Resource* resource = create(&stream, nullptr);
-    if (resource == nullptr)
-        debugPrintf("field: %s: the %s section is refused\n", name, what);
-    return resource;
-}
-
 float heightFieldGround(float x, float z, void* user) {
     return vxgl::getHeightFieldHeight(*static_cast<const vxgl::CHeightField*>(user), x, z);
 }
 
 } // namespace
 
-void AXField::loadEnvironmentContainer(const char* name) {
-    std::vector<UnpackedSection> sections;
-    if (!readContainer("RES:Field/%s/%s_Env.ambrix.gz", name, sections))
-        return;
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    const bool withDevice = device != nullptr && device->isDeviceCreated();
-    for (const UnpackedSection& section : sections) {
-        if (section.data.empty())
+void AXField::takeEnvironmentContainer(const char* name) {
+    const AXResourceHandle* container = m_envContainer;
+    m_environment = takeSection<AXResourceEnv>(container, kEnvRecordSection);
+    if (m_environment == nullptr && childOf(container, kEnvRecordSection) != nullptr)
+        debugPrintf("field: %s: the environment record is refused\n", name);
+    for (uint32_t section = kEnvRecordSection + 1; section < container->children().size(); ++section) {
+        if (childOf(container, section) == nullptr)
             continue;
-        if (section.index == kEnvRecordSection) {
-            std::string reason;
-            m_environment = readEnvironmentSection(section.data.data(), section.data.size(), nullptr, &reason);
-            if (m_environment == nullptr)
-                debugPrintf("field: %s: the environment record is refused: %s\n", name, reason.c_str());
-            continue;
-        }
-        if (!withDevice)
-            continue;
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(section.data.data(), 0, section.data.size());
-        if (vxgl::CDX11TexContext* texture = device->createTextureFromFile(&stream))
-            m_environmentTextures[section.index] = texture;
-        else
-            debugPrintf("field: %s: environment section %u is refused\n", name, section.index);
+        if (auto* texture = takeSection<vxgl::CDX11TexContext>(container, section))
+            m_environmentTextures[section] = texture;
+        else if (deviceCreated())
+            debugPrintf("field: %s: environment section %u is refused\n", name, section);
     }
 }
 
-void AXField::buildCollision(const std::vector<uint8_t>& section, AXCollisionScene& collisionScene,
-                             const char* name) {
-    AXResourceColl* resource = readSection(section, &createResourceColl, name, "collision");
-    if (resource == nullptr)
-        return;
-    resource->addToScene(collisionScene);
-    resource->release();
-}
-
-void AXField::buildRiver(const std::vector<uint8_t>& section, const char* name) {
-    AXResourceRiver* resource = readSection(section, &createResourceRiver, name, "river");
-    if (resource == nullptr)
-        return;
-    if (!m_river.load(resource))
-        debugPrintf("field: %s: the rivers could not be built\n", name);
-    resource->release();
-}
-
-void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name) {
-    AXResourceGrass* resource = readSection(section, &createResourceGrass, name, "grass");
-    if (resource == nullptr)
-        return;
+void AXField::buildGrass(const AXResourceGrass& resource, const char* name) {
     AXFieldGrassData data;
     if (m_heightField != nullptr) {
         data.heightSource = &heightFieldGround;
@@ -473,79 +424,41 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<
         data.flatHeights[0] = m_heightField->getMinHeight();
         data.flatHeights[1] = m_heightField->getMaxHeight();
     }
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (textures != nullptr && !textures->empty() && device != nullptr && device->isDeviceCreated()) {
-        vxgl::CByteArrayInputStream textureStream;
-        textureStream.setBuffer(textures->data(), 0, textures->size());
-        m_grassTextures = device->createTextureFromFile(&textureStream);
-        if (m_grassTextures == nullptr)
-            debugPrintf("field: %s: the grass textures are refused\n", name);
-    }
-    m_grass.initialize(resource, m_grassTextures, &data, device);
-    resource->release();
+    m_grassTextures = takeSection<vxgl::CDX11TexContext>(m_mainContainer, kGrassTextureSection);
+    if (m_grassTextures == nullptr && deviceCreated())
+        debugPrintf("field: %s: the grass textures are refused\n", name);
+    m_grass.initialize(&resource, m_grassTextures, &data, vxgl::getGraphicsDevice());
 }
 
-void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures,
-                          const char* name) {
-    AXResourceDecal* resource = readSection(section, &createResourceDecal, name, "decal");
-    if (resource == nullptr)
-        return;
-    vxgl::CDX11TexContext* array = nullptr;
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (!textures.empty() && device != nullptr && device->isDeviceCreated()) {
-        vxgl::CByteArrayInputStream textureStream;
-        textureStream.setBuffer(textures.data(), 0, textures.size());
-        array = device->createTextureFromFile(&textureStream);
-    }
+void AXField::buildDecals(const AXResourceDecal& resource, const char* name) {
+    vxgl::CDX11TexContext* array = sectionOf<vxgl::CDX11TexContext>(m_mainContainer, kDecalTextureSection);
     if (array == nullptr)
         debugPrintf("field: %s: the decal textures are refused\n", name);
     m_decals = std::make_unique<AXDecalSystem>();
-    m_decals->initialize(resource, array);
+    m_decals->initialize(&resource, array);
     m_shaderBinding.setDecals(m_decals.get());
-    if (array != nullptr)
-        array->release();
-    resource->release();
 }
 
-void AXField::buildPlacement(const std::vector<uint8_t>& placement, const std::vector<uint8_t>* shared,
-                             bool olderLayout, const char* name, AXCollisionScene* collisionScene) {
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(placement.data(), 0, placement.size());
-    AXResourceOpl2* resource = createResourceOpl2(&stream, nullptr, olderLayout);
-    if (resource == nullptr) {
-        debugPrintf("field: %s: the placement section is refused\n", name);
-        return;
-    }
+void AXField::buildPlacement(const AXResourceOpl2& resource, AXResourceHandle* shared, const char* name,
+                             AXCollisionScene* collisionScene) {
     char objectPath[kFieldPathBytes];
     const int length = std::snprintf(objectPath, sizeof objectPath, "Field/%s/%s_Obj.ambrix.gz", name, name);
     const bool pathFits = length >= 0 && size_t(length) < sizeof objectPath;
-    // The shared section is every model's texture; its handle goes to the cache under the map's
-    // name, the loader's own handles for the object container's sections beside it.
-    AXResourceHandle* sharedHandle = nullptr;
-    if (shared != nullptr && !shared->empty()) {
-        vxgl::CByteArrayInputStream sharedStream;
-        sharedStream.setBuffer(shared->data(), 0, shared->size());
-        if (vxgl::CResource* texture = getResourceReaders()->readTexture(&sharedStream, 0, 0, 0)) {
-            getResourceReaders()->setFieldTextureStates(texture);
-            const std::string sharedName = std::string(name) + "/shared";
-            sharedHandle = registerResource(sharedName.c_str(), texture, kFieldLoadChannel);
-            if (sharedHandle == nullptr)
-                texture->release();
-        }
-    }
+    // The shared section is every model's texture: the container's child handle goes with each
+    // model beside the loader's own handles for the object container's sections.
+    if (shared != nullptr && shared->getResource() == nullptr)
+        shared = nullptr;
     // While the map's models load the names behind their mesh hashes are kept, so a mesh that
     // finds no shader slot when it binds can be told by name; a registry someone else switched on
     // is left to them.
     const bool namesKept = vxgl::setModelNameRegistry(true, kModelNameCapacity, nullptr);
-    m_stageObjects.build(*resource, pathFits ? objectPath : nullptr, sharedHandle,
+    m_stageObjects.build(resource, pathFits ? objectPath : nullptr, shared,
                          m_renderManager != nullptr ? m_renderManager->getScene() : nullptr, collisionScene);
     if (namesKept)
         vxgl::setModelNameRegistry(false, 0, nullptr);
-    if (sharedHandle != nullptr)
-        sharedHandle->release();
     // The older layout's second list places effects: each group an effect, each item one place.
     // The group's name finds the effect's number among the loaded effect packages (-1: none).
-    for (const AXResourceOpl2::Group& effect : resource->secondary) {
+    for (const AXResourceOpl2::Group& effect : resource.secondary) {
         const int32_t effectNumber = findEffectNumberByName(effect.name.c_str());
         for (const AXResourceOpl2::Item& place : effect.items) {
             AXFieldEffectObject placed;
@@ -557,7 +470,6 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, const std::v
             m_stageObjects.getEffectPlacements().push_back(placed);
         }
     }
-    resource->release();
 }
 
 const std::vector<uint8_t>& AXField::getCollisionMesh(uint32_t slot) const {

@@ -15,6 +15,7 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceParams.h"
 #include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
@@ -61,7 +62,10 @@ public:
         vxgl::takeRefusal();
         vxgl::CResource* resource = builder(view, section(index));
         const std::string reason = vxgl::takeRefusal();
-        while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
+        // What the reader left of the section is read through and dropped: the stream is read
+        // strictly in order, and a compressed stream's skip is not relied on here.
+        uint8_t scrap[4096];
+        while (view.remaining() != 0 && view.read(scrap, 0, std::min<uint64_t>(sizeof scrap, view.remaining())) != 0) {
         }
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
@@ -146,6 +150,23 @@ SectionBuilder dataBuilder(vxgl::IMemoryAllocator* allocator) {
     return [=](vxgl::IInputStream& view, const S_CONTAINER_SECTION& section) -> vxgl::CResource* {
         return readResourceData(&view, section.size, allocator);
     };
+}
+
+// The field scene's collision data: a height-field image becomes the engine height field the
+// field's ground stands on; any other file is read by the collision world.
+vxgl::CResource* readFieldCollisionData(vxgl::IInputStream& view, uint64_t size, const S_CONTAINER_PARAMS& p) {
+    std::vector<uint8_t> bytes;
+    if (!ResourceStreamReader(&view).block(bytes, size))
+        return nullptr;
+    if (bytes.size() >= sizeof(uint32_t) && wordAt(bytes.data()) == vxgl::S_HEIGHT_FIELD_HEADER::kMagic) {
+        vxgl::CHeightField* field = vxgl::CHeightField::createFromImage(bytes.data(), bytes.size(), p.allocator);
+        if (field == nullptr)
+            vxgl::noteRefusal("the height field's header is refused");
+        return field;
+    }
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return readers().readCollisionData(&stream, p.collisionWorld);
 }
 
 } // namespace
@@ -275,8 +296,8 @@ vxgl::CResource* createFieldSceneContainer(vxgl::IInputStream* stream, AXResourc
                 };
                 break;
             case kFieldSceneCollisionData:
-                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
-                    return readers().readCollisionData(&v, p.collisionWorld);
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION& section) {
+                    return readFieldCollisionData(v, section.size, p);
                 };
                 break;
             case kFieldSceneData:

@@ -32,6 +32,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/LPVManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
@@ -43,6 +44,7 @@
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/material/TerrainShaders.h"
 #include "platform/display/GpuDisplay.h"
+#include "platform/system/Debug.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
@@ -54,6 +56,7 @@
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/SimpleThread.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
@@ -92,7 +95,9 @@ protected:
     void writeMain(const std::string& map, const std::map<uint32_t, std::vector<uint8_t>>& sections,
                    uint32_t minimumCount = 15) {
         std::vector<uint8_t> packed;
-        ASSERT_TRUE(fs::buildSceneContainer(sections, minimumCount, packed));
+        // The loader enters the sections under their names: each map's own, apart from the
+        // environment containers' default names.
+        ASSERT_TRUE(fs::buildSceneContainer(sections, minimumCount, packed, map + "_s"));
         writeFile("Data/x64/" + fs::mainContainerPath(map), packed);
     }
     void writeObjects(const std::string& map) {
@@ -755,7 +760,9 @@ TEST_F(FieldTerrainTest, TheTerrainFlagTerrainAndShaderDecideWhatTheFieldTakes) 
             sections[AXField::kTerrainSection] = *c.terrain;
         if (c.shader)
             sections[AXField::kTerrainShaderSection] = fieldTerrainShaderFile();
-        writeMain(c.map, sections);
+        // A terrain of the blend-map shader's kind sits in a container of 12 sections, whose
+        // terrain shader is the framework's blend-map one.
+        writeMain(c.map, sections, 12);
         ASSERT_TRUE(m_field->load(c.map, nullptr, c.flag)) << c.map;
         EXPECT_EQ(m_field->isTerrainEnabled(), c.enabled) << c.map;
         ASSERT_EQ(m_field->getTerrain() != nullptr, c.hasTerrain) << c.map;
@@ -834,7 +841,9 @@ TEST_F(FieldTerrainTest, TheTerrainTakesItsTextureTargetsAndPassesOnlyWhenItIsOn
             {AXField::kTerrainSection, *c.terrain}, {AXField::kTerrainTextureSection, fieldTextureFile()}};
         if (c.shader)
             sections[AXField::kTerrainShaderSection] = fieldTerrainShaderFile();
-        writeMain(c.map, sections);
+        // A terrain of the blend-map shader's kind sits in a container of 12 sections, whose
+        // terrain shader is the framework's blend-map one.
+        writeMain(c.map, sections, 12);
         ASSERT_TRUE(m_field->load(c.map, nullptr, c.flag)) << c.map;
         ASSERT_EQ(m_field->isTerrainEnabled(), c.enabled) << c.map;
         // Without the resource loader the stream-water request is not even queued.
@@ -897,6 +906,77 @@ TEST_F(FieldTerrainTest, GrassComesWithItsLayoutAndTextureArrayTogether) {
         ASSERT_TRUE(m_field->load(c.map, nullptr, false)) << c.map;
         EXPECT_EQ(m_field->getGrass().getScene() != nullptr, c.grown) << c.map;
     }
+}
+
+// The main and environment containers come through the resource loader: when the load returns
+// both have settled, the field's height field, lights and environment record are their sections'
+// resources, and the sections sit in the cache under their names. The field's release lets go of
+// both containers, and with them of their sections.
+TEST_F(FieldSceneTest, TheContainersComeThroughTheLoaderAndAreSettledWhenTheLoadReturns) {
+    writeMain("f21", {{AXField::kHeightFieldSection, floorHeightField()},
+                      {AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer({{AXField::kEnvRecordSection, fieldEnvironmentRecord()}}, 0, packed, "f21env"));
+    writeFile("Data/x64/" + environmentContainerPath("f21"), packed);
+    ASSERT_TRUE(m_field->load("f21", m_scene.get()));
+
+    const AXResourceHandle* main = m_field->getMainContainer();
+    const AXResourceHandle* environment = m_field->getEnvironmentContainer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(environment, nullptr);
+    EXPECT_EQ(main->getName(), "f21.ambrix.gz");
+    EXPECT_EQ(environment->getName(), "f21_Env.ambrix.gz");
+    EXPECT_EQ(main->getState(), uint32_t(AXResourceHandle::kStateDone));
+    EXPECT_EQ(environment->getState(), uint32_t(AXResourceHandle::kStateDone));
+    ASSERT_NE(m_field->getHeightField(), nullptr);
+    EXPECT_EQ(m_field->getHeightField(), main->getChildResource(AXField::kHeightFieldSection))
+        << "section 4's height field is read by the container";
+    EXPECT_EQ(m_field->getLightResource(), main->getChildResource(AXField::kLightSection));
+    ASSERT_NE(m_field->getEnvironment(), nullptr);
+    EXPECT_EQ(m_field->getEnvironment(), environment->getChildResource(AXField::kEnvRecordSection));
+    AXResourceHandle* cached = findResource("f21_s4");
+    ASSERT_NE(cached, nullptr) << "the height field is entered under its section's name";
+    EXPECT_EQ(cached->getResource(), m_field->getHeightField());
+    cached->release();
+
+    m_field->release();
+    EXPECT_EQ(m_field->getMainContainer(), nullptr);
+    EXPECT_EQ(m_field->getEnvironmentContainer(), nullptr);
+    for (const char* name : {"f21.ambrix.gz", "f21_Env.ambrix.gz", "f21_s4", "f21env0"})
+        EXPECT_EQ(findResource(name), nullptr) << name << " is unloaded with the field's release";
+}
+
+// A container that is not there is named (a warning, like the loader's for a missing file), not
+// passed over: without the environment container the map loads without an environment; without
+// the main container the load fails and keeps nothing.
+TEST_F(FieldSceneTest, AMissingContainerIsReported) {
+    // Warnings written (with their tag), whatever an earlier test left the log flags at.
+    const uint32_t flags = vxgl::getLogFlags();
+    vxgl::setLogFlags(flags | (1u << vxgl::kLogLevelWarn1R) | vxgl::kLogFlagTag);
+    writeMain("f22", {{AXField::kHeightFieldSection, floorHeightField()}});
+    {
+        platform::DebugOutputCapture log;
+        ASSERT_TRUE(m_field->load("f22", m_scene.get()));
+        EXPECT_NE(log.text().find("war1_r - f22: the environment container f22_Env.ambrix.gz could not be read"),
+                  std::string::npos)
+            << log.text();
+        EXPECT_EQ(log.text().find("main container"), std::string::npos) << log.text();
+    }
+    EXPECT_TRUE(m_field->isLoaded());
+    EXPECT_NE(m_field->getHeightField(), nullptr);
+    EXPECT_EQ(m_field->getEnvironment(), nullptr);
+    {
+        platform::DebugOutputCapture log;
+        EXPECT_FALSE(m_field->load("f23", m_scene.get()));
+        EXPECT_NE(log.text().find("war1_r - f23: the main container f23.ambrix.gz could not be read"), std::string::npos)
+            << log.text();
+    }
+    EXPECT_FALSE(m_field->isLoaded());
+    EXPECT_EQ(m_field->getMainContainer(), nullptr);
+    EXPECT_EQ(m_field->getEnvironmentContainer(), nullptr);
+    EXPECT_EQ(m_field->getHeightField(), nullptr);
+    EXPECT_EQ(m_field->getJobCount(), 0);
+    vxgl::setLogFlags(flags);
 }
 
 // The field's own gust: made with every load (grass or none), stepped by its frame job, turned by
@@ -1091,59 +1171,69 @@ TEST_F(FieldTerrainTest, TheFieldsVolumeForTheWeatherAndTimeReachesTheLightPropa
     parameter->release();
 }
 
-// A physically based terrain shader takes the environment's ambient maps (element 0 of sections 2
-// and 3, the multi map at weight 1) only when the main container has more than 12 sections; the
-// unbind takes them off again.
+// The main container reads its terrain shader as the physically based one only when it has more
+// than 12 sections (its terrain then names that kind); that shader takes the environment's ambient
+// maps (element 0 of sections 2 and 3, the multi map at weight 1), and the unbind takes them off.
+// A container of 12 sections gives the framework's blend-map terrain shader, which takes none.
 TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyFromLargerContainers) {
     terrainfile::TerrainDesc desc = terrainfile::gridTerrain(4, 64.0f, false);
+    const std::vector<uint8_t> plainTerrain = terrainfile::writeTerrainFile(desc);
     desc.parameters.bytes[vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset] |= 1;
-    const std::vector<uint8_t> terrain = terrainfile::writeTerrainFile(desc);
+    const std::vector<uint8_t> physicalTerrain = terrainfile::writeTerrainFile(desc);
     std::map<uint32_t, std::vector<uint8_t>> environment = {{2, fieldTextureFile()}, {3, fieldTextureFile()}};
+    vxgl::CPhysicallyBasedBlendMapTerrainShader* kept = nullptr;
     for (const auto& [map, count] : {std::pair{"pbwide", 15u}, std::pair{"pbnarrow", 12u}}) {
-        writeMain(map, {{AXField::kTerrainSection, terrain}, {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}},
+        const bool wide = count > AXField::kTerrainEnvironmentSections;
+        writeMain(map, {{AXField::kTerrainSection, wide ? physicalTerrain : plainTerrain},
+                        {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}},
                   count);
         std::vector<uint8_t> packed;
-        ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+        ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed, std::string(map) + "_env"));
         writeFile("Data/x64/" + environmentContainerPath(map), packed);
         ASSERT_TRUE(m_field->load(map, nullptr, true)) << map;
+        ASSERT_NE(m_field->getTerrainShader(), nullptr) << map;
+        auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_field->getTerrain());
+        ASSERT_NE(blendMap, nullptr);
+        EXPECT_EQ(blendMap->getShader(), m_field->getTerrainShader()) << map << ": the terrain takes the shader";
         auto* shader = dynamic_cast<vxgl::CPhysicallyBasedBlendMapTerrainShader*>(m_field->getTerrainShader());
-        ASSERT_NE(shader, nullptr) << map;
+        EXPECT_EQ(shader != nullptr, wide) << map;
+        EXPECT_EQ(dynamic_cast<AXTerrainShader*>(m_field->getTerrainShader()) != nullptr, !wide) << map;
         m_field->bindEnvironmentTextures(nullptr);
-        const bool wide = count > AXField::kTerrainEnvironmentSections;
         vxgl::CDX11TexContext* ambient = m_field->getEnvironmentSection(AXField::kEnvAmbientSection);
         vxgl::CDX11TexContext* multi = m_field->getEnvironmentSection(AXField::kEnvMultiAmbientSection);
         ASSERT_NE(ambient, nullptr);
         ASSERT_NE(multi, nullptr);
-        EXPECT_EQ(shader->getAmbientSpecularBinding(), wide ? ambient->getEntry(0) : nullptr) << map;
-        EXPECT_EQ(shader->getMultiBinding(0), wide ? multi->getEntry(0) : nullptr) << map;
-        EXPECT_EQ(shader->getMultiTexture(0), wide ? multi : nullptr) << map;
-        EXPECT_EQ(shader->getMultiWeights()[0], wide ? 1.0f : 0.0f) << map;
         // The maps are stored for shaders made while the map is loaded: such a shader takes them.
         EXPECT_TRUE(getPhysicallyBasedShaderDefaults().stored);
         EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, ambient);
         EXPECT_EQ(getPhysicallyBasedShaderDefaults().multiAmbient, multi);
-        if (!wide) {
-            applyPhysicallyBasedShaderDefaults(shader);
-            EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0));
-            EXPECT_EQ(shader->getMultiWeights()[0], 1.0f);
-            bindPhysicallyBasedEnvironment(shader, nullptr, nullptr, nullptr);
+        if (wide) {
+            EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0)) << map;
+            EXPECT_EQ(shader->getMultiBinding(0), multi->getEntry(0)) << map;
+            EXPECT_EQ(shader->getMultiTexture(0), multi) << map;
+            EXPECT_EQ(shader->getMultiWeights()[0], 1.0f) << map;
         }
         m_field->unbindEnvironmentTextures();
         EXPECT_FALSE(getPhysicallyBasedShaderDefaults().stored) << map;
         EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, nullptr);
-        EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
-        EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;
-        // Without stored defaults a new shader keeps what it has.
-        applyPhysicallyBasedShaderDefaults(shader);
-        EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
+        if (wide) {
+            EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
+            EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;
+            // Without stored defaults a new shader keeps what it has.
+            applyPhysicallyBasedShaderDefaults(shader);
+            EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
+            // Kept past its map for the shader table below.
+            kept = shader;
+            kept->addRef();
+        }
     }
 
     // A shader of the shader table takes the maps whatever the container's size (the last map
-    // loaded has 12 sections), and the unbind takes them off.
-    auto* shader = dynamic_cast<vxgl::CPhysicallyBasedBlendMapTerrainShader*>(m_field->getTerrainShader());
-    ASSERT_NE(shader, nullptr);
+    // loaded has 12 sections), and the unbind takes them off; a shader made while the maps are
+    // stored takes them too.
+    ASSERT_NE(kept, nullptr);
     AXResourceHandle handle(0, 1);
-    handle.setResource(shader);
+    handle.setResource(kept);
     ShaderTableEntry entry;
     entry.handle = &handle;
     entry.kind = kShaderKindCollectedA;
@@ -1151,11 +1241,16 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
     shaderTableEntries().assign(1, entry);
     m_field->bindEnvironmentTextures(nullptr);
     vxgl::CDX11TexContext* ambient = m_field->getEnvironmentSection(AXField::kEnvAmbientSection);
-    EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0));
+    EXPECT_EQ(kept->getAmbientSpecularBinding(), ambient->getEntry(0));
+    bindPhysicallyBasedEnvironment(kept, nullptr, nullptr, nullptr);
+    applyPhysicallyBasedShaderDefaults(kept);
+    EXPECT_EQ(kept->getAmbientSpecularBinding(), ambient->getEntry(0));
+    EXPECT_EQ(kept->getMultiWeights()[0], 1.0f);
     m_field->unbindEnvironmentTextures();
-    EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr);
+    EXPECT_EQ(kept->getAmbientSpecularBinding(), nullptr);
     shaderTableEntries().clear();
     handle.setResource(nullptr);
+    kept->release();
 }
 
 TEST_F(FieldSceneTest, PlacedObjectsTakeTheirModelOptionsFromTheFlags) {
@@ -1199,7 +1294,8 @@ std::vector<uint8_t> fieldLitTerrainShaderFile() {
 // block without them.
 TEST_F(FieldTerrainTest, TheTerrainShaderSelectsItsLightConfigurationWithoutPointLights) {
     const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
-    writeMain("tlit", {{AXField::kTerrainSection, blendMap}, {AXField::kTerrainShaderSection, fieldLitTerrainShaderFile()}});
+    writeMain("tlit", {{AXField::kTerrainSection, blendMap}, {AXField::kTerrainShaderSection, fieldLitTerrainShaderFile()}},
+              12);
     ASSERT_TRUE(m_field->load("tlit", nullptr, true));
     auto* shader = dynamic_cast<vxgl::CShader*>(m_field->getTerrainShader());
     ASSERT_NE(shader, nullptr);
@@ -1229,7 +1325,9 @@ TEST_F(FieldTerrainTest, ThePatternProjectorTakesItsTextureLightShadersAndArea) 
                                                              {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}};
         if (c.heightField)
             sections[AXField::kHeightFieldSection] = floorHeightField();
-        writeMain(c.map, sections);
+        // A terrain of the blend-map shader's kind sits in a container of 12 sections, whose
+        // terrain shader is the framework's blend-map one.
+        writeMain(c.map, sections, 12);
         std::map<uint32_t, std::vector<uint8_t>> environment = {{AXField::kEnvAmbientSection, fieldTextureFile()}};
         if (c.patternSection)
             environment[AXField::kEnvPatternSection] = fieldTextureFile();

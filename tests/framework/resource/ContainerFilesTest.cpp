@@ -2,6 +2,7 @@
 // absent sections, section readers that fail or stop early, damaged tables, the field scene's
 // layouts, model sets, shared children and their unloading, and containers unpacked in memory.
 #include "GzBlockWriter.h"
+#include "HeightFieldImageWriter.h"
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
@@ -12,6 +13,7 @@
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "platform/system/Debug.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/system/Log.h"
 
 using namespace ambrix;
@@ -266,6 +268,30 @@ TEST_F(ContainerTest, FieldSceneNewerLayoutOfFifteenSections) {
     EXPECT_NE(dynamic_cast<AXResourceRiver*>(scene->getChildResource(kFieldSceneRiver)), nullptr);
     EXPECT_EQ(restest::text(scene->getChildResource(kFieldSceneTexture4)), "payload13");
     scene->release();
+}
+
+// Section 4's collision data: a height-field image becomes the engine height field the field's
+// ground stands on; any other file goes to the collision world's reader with its bytes whole.
+TEST_F(ContainerTest, FieldSceneCollisionDataTakesAHeightFieldImageAsTheHeightField) {
+    nerithcollision::HeightFieldGrid grid;
+    grid.cellsX = 2;
+    grid.cellsZ = 2;
+    grid.cellSize = 100.0f;
+    grid.heights.assign(9, 10.0f);
+    std::vector<Section> sections = fieldScene(15);
+    sections[kFieldSceneCollisionData].data = nerithcollision::buildHeightFieldImage(grid);
+    AXResourceHandle* scene = load(loadFieldScene, "hf.ambrix", container(sections));
+    auto* field = dynamic_cast<vxgl::CHeightField*>(scene->getChildResource(kFieldSceneCollisionData));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getMaxHeight(), 10.0f);
+    const auto kinds = readers.kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "collisionData"), 0) << "the collision world reads no image";
+    EXPECT_EQ(restest::text(scene->getChildResource(kFieldSceneTexture4)), "payload13") << "the later sections follow it";
+    scene->release();
+
+    AXResourceHandle* other = load(loadFieldScene, "cd.ambrix", container(fieldScene(6)));
+    EXPECT_EQ(restest::text(other->getChildResource(kFieldSceneCollisionData)), "payload4");
+    other->release();
 }
 
 TEST_F(ContainerTest, ShortFieldSceneKeepsItsFixedSectionsAsNullChildren) {

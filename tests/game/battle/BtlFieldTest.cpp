@@ -3,6 +3,8 @@
 // that moves the stage on by the chain count, and a stage that loads deferred.
 #include "battle/BtlField.h"
 
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +168,13 @@ protected:
 };
 
 TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) {
+    // The stage's field reads its containers through the resource loader, which outlives it.
+    struct Loader {
+        Loader() { started = ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64); }
+        ~Loader() { ambrix::terminateResourceLoader(); }
+        bool started = false;
+    } loader;
+    ASSERT_TRUE(loader.started);
     installNamedMaps();
     UserDataEvent::reset();
     ambrix::RenderManager render;

@@ -41,8 +41,11 @@ namespace ambrix {
 
 class AXCollisionScene;
 class AXDecalSystem;
+class AXResourceDecal;
 class AXResourceEnv;
+class AXResourceGrass;
 class AXResourceHandle;
+class AXResourceOpl2;
 class AXFieldObject;
 class RenderManager;
 struct EnvData;
@@ -172,23 +175,27 @@ public:
     AXField(const AXField&) = delete;
     AXField& operator=(const AXField&) = delete;
 
-    // Reads the map's scene: the main container "RES:Field/<name>/<name>.ambrix.gz" (placement,
-    // height field, collision meshes, lights) and, for the placed objects' models, motions and
-    // collision files, the object container "RES:Field/<name>/<name>_Obj.ambrix.gz" (through the
-    // resource loader, whose cache keeps its sections). Every section is optional; a grass
-    // section with its texture section builds the grass, and the sky loads its stars and clouds
-    // ("RES:sky/..."). With a collision scene, the placed objects and the collision section's
-    // boxes and capsules get their bodies in it. False, with nothing kept, when the map has no
-    // main container or it cannot be unpacked; a section that is refused is left out with a
-    // message, the rest still loads.
+    // Reads the map's scene through the resource loader: it requests the main container
+    // "Field/<name>/<name>.ambrix.gz" and waits until it settles, then the environment container
+    // "Field/<name>/<name>_Env.ambrix.gz" likewise (field channel, each read on a loader thread
+    // into one child per section), and keeps both handles until the release. The placed objects'
+    // models, motions and collision files come from the object container
+    // "Field/<name>/<name>_Obj.ambrix.gz". Every section is optional; a grass section with its
+    // texture section builds the grass, and the sky loads its stars and clouds ("RES:sky/...").
+    // With a collision scene, the placed objects and the collision section's boxes and capsules
+    // get their bodies in it. False, with nothing kept and a line naming the container, when the
+    // main container is missing or cannot be read; a missing or broken environment container is
+    // named too, and the map loads without its environment. A section that is refused is left out
+    // with a message, the rest still loads.
     // A second load first releases the first map's build (objects, lights, jobs). A name whose
-    // paths do not fit 256 bytes is refused. When the framework is asked to quit once the main
-    // container is read, the load stops there and the field stays not loaded. A complete load
-    // registers the frame jobs in "Animate".
+    // paths do not fit 256 bytes is refused. When the framework is asked to quit while the
+    // containers are requested, the load stops there and the field stays not loaded. A complete
+    // load registers the frame jobs in "Animate".
     // With the terrain flag set the field takes the terrain (section 0) and its shader (section
-    // 1, of the kind the terrain file names) and makes the terrain's two display lists, each
-    // as long as the terrain has leaves; a terrain without its shader keeps its lists but leaves
-    // the terrain off, as does a map without terrain. A clear flag (a battle stage) takes neither.
+    // 1, physically based in a container of more than 12 sections) and makes the terrain's two
+    // display lists, each as long as the terrain has leaves; a terrain without its shader keeps its
+    // lists but leaves the terrain off, as does a map without terrain. A clear flag (a battle
+    // stage) takes neither.
     bool load(const char* name, AXCollisionScene* collisionScene = nullptr, bool terrain = true);
     // The collision file of mesh 0 or 1; empty when the container has none.
     const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
@@ -223,6 +230,11 @@ public:
     float getEndFadeShadow() const { return m_endFadeShadow; }
     // The stream-water texture the load requested (null with the terrain flag clear).
     AXResourceHandle* getStreamWaterHandle() const { return m_streamWater; }
+    // The main and environment containers the load requested through the resource loader (not
+    // counted for the caller); null before a load, or for a container that could not be
+    // requested.
+    AXResourceHandle* getMainContainer() const { return m_mainContainer; }
+    AXResourceHandle* getEnvironmentContainer() const { return m_envContainer; }
     // The white texture the load requested for a map without a pattern texture; null otherwise.
     AXResourceHandle* getWhiteTextureHandle() const { return m_whiteTexture; }
 
@@ -401,18 +413,18 @@ private:
     void releaseOccluder();
     // Builds the placed objects (their models, motions and collision files from the object
     // container, shared the texture section) and the effect placements of the placement section.
-    void buildPlacement(const std::vector<uint8_t>& placement, const std::vector<uint8_t>* shared, bool olderLayout,
-                        const char* name, AXCollisionScene* collisionScene);
-    // Takes the terrain and its shader from their sections and makes the display lists.
-    void buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
-                      const std::vector<uint8_t>* texture, const char* name);
+    void buildPlacement(const AXResourceOpl2& placement, AXResourceHandle* shared, const char* name,
+                        AXCollisionScene* collisionScene);
+    // Takes the terrain and its shader from the main container's sections and makes the display
+    // lists.
+    void buildTerrain(const char* name);
     void releaseTerrain();
     // Requests the stream-water texture and gives it to the "SWATER" shader; the unbind gives the
     // shader no textures and lets go of the handle.
     void loadStreamWater();
     void releaseStreamWater();
-    // Reads the environment container's record and textures.
-    void loadEnvironmentContainer(const char* name);
+    // Takes the environment container's record and textures.
+    void takeEnvironmentContainer(const char* name);
     void releaseEnvironmentContainer();
     void createPrepassTargets();
     // Every shader of the first three walks of the environment maps, in order (no repeats).
@@ -430,14 +442,10 @@ private:
     void drawTerrainColor(vxgl::CDX11SynergisticGraphicsContext* context);
     // The context the render manager records on (the device's without a manager).
     vxgl::CDX11SynergisticGraphicsContext* recordingContext() const;
-    // The collision section's boxes and capsules become bodies of the collision scene (they belong
-    // to the scene, as the placed objects' bodies do).
-    void buildCollision(const std::vector<uint8_t>& section, AXCollisionScene& collisionScene, const char* name);
-    // Builds the rivers of the river section.
-    void buildRiver(const std::vector<uint8_t>& section, const char* name);
-    // Builds the grass of the grass section over the field's ground.
-    void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
-    void buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures, const char* name);
+    // Builds the grass of the grass section with its texture section over the field's ground.
+    void buildGrass(const AXResourceGrass& resource, const char* name);
+    // Builds the decals of the decal section with the decal texture section.
+    void buildDecals(const AXResourceDecal& resource, const char* name);
 
     AXFieldObjectSet m_stageObjects;
     IJobManager* m_jobManager = nullptr;
@@ -456,6 +464,9 @@ private:
     int32_t m_patternMatrixParam = -1;
     float m_beginFadeShadow = 0.0f;
     float m_endFadeShadow = 0.0f;
+    // The main and environment containers (one reference each), null before a load.
+    AXResourceHandle* m_mainContainer = nullptr;
+    AXResourceHandle* m_envContainer = nullptr;
     AXResourceHandle* m_streamWater = nullptr;
     AXResourceHandle* m_whiteTexture = nullptr;
     uint32_t m_mainSectionCount = 0;

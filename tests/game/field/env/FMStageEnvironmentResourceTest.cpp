@@ -1,6 +1,8 @@
 // The stage's map load reads the map's environment through the framework field, which applies it
 // and hands it to the render manager; the manager then blends the block in force between its
 // presets.
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +33,8 @@ protected:
         settings.systemFileDevice.flags = 0;
         m_root = vxgl::createCollisionEngine(&m_heap, 1, &settings, 64, false);
         ASSERT_NE(m_root, nullptr);
+        // The field's containers come through the resource loader.
+        ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
         // Preset [w][t] carries w * 10 + t in its fog start and its key light's elevation.
         table = std::make_unique<nerithenv::EnvironmentPresetSet>();
         for (int32_t w = 0; w < 5; ++w)
@@ -42,6 +46,7 @@ protected:
     void TearDown() override {
         // The environment may live in the test heaps, which go before the members.
         stage.release();
+        ambrix::terminateResourceLoader();
         if (m_root != nullptr)
             m_root->release();
         FileSystemTest::TearDown();

@@ -1,5 +1,7 @@
 // A map's scene load through the stage: the terrain and collision meshes join the collision scene,
 // and the placed objects are sorted into the fade lists and the clustered lights' target lists.
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,9 +62,12 @@ protected:
         settings.systemFileDevice.flags = 0;
         m_root = vxgl::createCollisionEngine(&m_heap, 1, &settings, 64, false);
         ASSERT_NE(m_root, nullptr);
+        // The field's containers come through the resource loader.
+        ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
     }
     void TearDown() override {
         m_stage.release();
+        ambrix::terminateResourceLoader();
         // A loaded map's player keeps the master character in the registry's resident list; it
         // goes before the test's heaps, or the next test to make the player finds it freed.
         clearAllCharaLists();
