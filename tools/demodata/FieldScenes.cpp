@@ -197,7 +197,10 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
             p[3] = 255;
         }
     }
-    return texfile::makeRgbaTexture(rgba, kSize, kSize, true);
+    texfile::Texture texture = texfile::makeRgbaTexture(rgba, kSize, kSize, true);
+    // The ground layers tile across the terrain: U and V wrap (the writer's default clamps).
+    texture.samplerWord &= ~0xFFu;
+    return texture;
 }
 
 // The placed objects' shared texture set (section 2 of the main container, the texture every model
