@@ -138,8 +138,10 @@ bool FMCharacterCore::checkNpcApproach() {
     FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
     if (cameraHelper != nullptr && cameraHelper->isBusy())
         return false;
+    // The NPC's joint is placed by the characters' own jobs this frame, so an NPC at the screen's
+    // edge may answer either way; its icon stays, and checkAccess takes it down as it walks off.
     if (!isOnScreen(fieldIdOf(npc), kApproachJoint))
-        return hideNearIcon();
+        return false;
     const FMDataNpcPeople* people = npc->getNpcPeople();
     const FMBrainBase* npcBrain = npc->getBrain();
     const bool qualifies = people != nullptr && people->talk && npc->isModelReady() && !npc->isDistanceFading() &&
