@@ -7,9 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Memory.h"
-#include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Log.h"
@@ -191,37 +189,6 @@ AXResourceEnv* loadEnvironmentResource(vxgl::IInputStream* stream, vxgl::IMemory
                 }
         }
     environment->resetWorkingBlocks();
-    return environment;
-}
-
-AXResourceEnv* loadEnvironmentFile(const char* mapFolder) {
-    if (mapFolder == nullptr || mapFolder[0] == '\0')
-        return nullptr;
-    char path[512];
-    const int length = std::snprintf(path, sizeof path, "RES:Field/%s/%s_Env.ambrix.gz", mapFolder, mapFolder);
-    if (length < 0 || size_t(length) >= sizeof path)
-        return nullptr;
-    // Many maps of a data set lack an environment: a missing container is not worth a message.
-    AXBufferedFileInputStreamMemory file;
-    file.setSizeLimit(kMaxUnpackedContainerBytes);
-    if (!file.open(path))
-        return nullptr;
-    std::vector<UnpackedSection> sections;
-    const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections);
-    file.close();
-    const UnpackedSection* environmentSection = nullptr;
-    for (const UnpackedSection& section : sections)
-        if (section.index == 0)
-            environmentSection = &section;
-    if (!unpacked || environmentSection == nullptr) {
-        debugPrintf("field: %s is refused: no environment section\n", path);
-        return nullptr;
-    }
-    std::string reason;
-    AXResourceEnv* environment =
-        readEnvironmentSection(environmentSection->data.data(), environmentSection->data.size(), nullptr, &reason);
-    if (environment == nullptr)
-        debugPrintf("field: %s is refused: %s\n", path, reason.c_str());
     return environment;
 }
 

@@ -293,7 +293,7 @@ void BtlField::releaseRenderManager() {
     if (m_renderMgr == nullptr)
         return;
     // The render manager keeps nothing of the stage's environment.
-    if (m_environment != nullptr && m_renderMgr->getEnvironmentResource() == m_environment.get())
+    if (m_environment != nullptr && m_renderMgr->getEnvironmentResource() == m_environment)
         m_renderMgr->setEnvironmentResource(nullptr);
     if (m_field != nullptr && m_field->getRenderManager() == m_renderMgr)
         m_field->detachFromRenderManager();
@@ -336,12 +336,13 @@ void BtlField::finishSetup() {
 void BtlField::loadEnvironment() {
     if (m_renderMgr == nullptr || m_name.empty())
         return;
-    ambrix::AXResourceEnvPtr environment(ambrix::loadEnvironmentFile(m_name.c_str()));
-    if (environment == nullptr)
+    // The stage's environment is the one its framework field read from the map's environment
+    // container; a map without one keeps the render manager's environment.
+    m_environment = m_field->getEnvironment();
+    if (m_environment == nullptr)
         return;
-    m_environment = std::move(environment);
     // The block in force starts as the clear morning; the sky takes it to the stage's preset.
-    ambrix::applyEnvironment(m_environment.get(), m_renderMgr);
+    ambrix::applyEnvironment(m_environment, m_renderMgr);
 }
 
 void BtlField::setTerrainOffset(const Vector3& offset) {

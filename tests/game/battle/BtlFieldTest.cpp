@@ -167,13 +167,15 @@ protected:
     }
 };
 
+// The stage's field reads its containers through the resource loader, which outlives it.
+struct ResourceLoaderScope {
+    ResourceLoaderScope() { started = ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64); }
+    ~ResourceLoaderScope() { ambrix::terminateResourceLoader(); }
+    bool started = false;
+};
+
 TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) {
-    // The stage's field reads its containers through the resource loader, which outlives it.
-    struct Loader {
-        Loader() { started = ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64); }
-        ~Loader() { ambrix::terminateResourceLoader(); }
-        bool started = false;
-    } loader;
+    ResourceLoaderScope loader;
     ASSERT_TRUE(loader.started);
     installNamedMaps();
     UserDataEvent::reset();
@@ -233,11 +235,24 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
     writeFile("Data/x64/" + nerithenv::environmentContainerPath("fm339"), container);
+    // The environment comes with the map the stage's framework field loads, not on its own.
+    ResourceLoaderScope loader;
+    ASSERT_TRUE(loader.started);
     ambrix::RenderManager render;
+    {
+        BtlField alone(battle, &render, 3, 12, false, false);
+        EXPECT_FALSE(alone.hasEnvironment()) << "a map without its main container has no environment";
+    }
+    CountedSkyEffects::starts = 0;
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithfieldscene::buildSceneContainer({}, 15, packed));
+    writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm339"), packed);
     {
         // Sky 12: evening (time 2) in light rain (weather 2).
         BtlField field(battle, &render, 3, 12, false, false);
         ASSERT_TRUE(field.hasEnvironment());
+        EXPECT_EQ(render.getEnvironmentResource(), field.getField()->getEnvironment())
+            << "the stage's environment is its framework field's";
         ASSERT_NE(render.getEnvironment(), nullptr);
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
         Vector3 base;

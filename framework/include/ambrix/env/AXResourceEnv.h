@@ -116,10 +116,6 @@ AXResourceEnv* readEnvironmentSection(const uint8_t* bytes, uint64_t length, vxg
 // straight into its fields (the stream may answer in parts). Null, with nothing kept, for a
 // stream that ends early or a failed allocation.
 AXResourceEnv* loadEnvironmentResource(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
-// The environment of a map folder's container "RES:Field/<folder>/<folder>_Env.ambrix.gz" (its
-// section 0). Null for an empty folder name or a missing container; a container without the
-// section, or a section refused, is logged too.
-AXResourceEnv* loadEnvironmentFile(const char* mapFolder);
 
 // Every preset and working block holds the default block (makeDefaultEnvironmentBlock).
 AXResourceEnv* createDefaultEnvironment();

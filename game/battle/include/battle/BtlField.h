@@ -220,9 +220,9 @@ private:
     bool m_hasSkyEffects = false;
     std::unique_ptr<btlstage::SkyEffects> m_skyEffects;
     std::unique_ptr<ambrix::AXField> m_field;
-    // The map's twenty environment presets and the live block the render manager blends into;
-    // both only for a map whose environment container was read.
-    ambrix::AXResourceEnvPtr m_environment;
+    // The framework field's environment (its twenty presets and the live block the render manager
+    // blends into), owned by the field; null for a map whose environment container was not read.
+    ambrix::AXResourceEnv* m_environment = nullptr;
     Vector3 m_lightBase[3];
     bool m_hasLightBase[3] = {false, false, false};
     // The scattering record the settings gave the render manager, before any stage colour.
