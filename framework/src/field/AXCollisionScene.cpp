@@ -13,6 +13,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/spatial/BvhResource.h"
+#include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -600,7 +601,8 @@ vxgl::CCollisionObjectList* readCollisionFileBytes(vxgl::CCollisionEngine& engin
 
 } // namespace
 
-AXCollisionBody* AXCollisionScene::createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group) {
+AXCollisionBody* AXCollisionScene::createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group,
+                                                          AXResourceData* source) {
     vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
     if (engine == nullptr || !isCollisionFile(data, size))
         return nullptr;
@@ -613,7 +615,10 @@ AXCollisionBody* AXCollisionScene::createMeshBodyFromFile(const void* data, uint
         const auto* mesh = static_cast<const vxgl::S_COLL_MESH*>(first->getShape());
         body = createMeshBody(const_cast<vxgl::CBvhResource*>(mesh->data), group);
     }
-    container->release();
+    if (source != nullptr)
+        source->setAttachedResource(container);
+    else
+        container->release();
     return body;
 }
 
@@ -631,8 +636,9 @@ AXCollisionBody* AXCollisionScene::loadCollisionBodies(const void* data, uint64_
     return last;
 }
 
-AXCollisionBody* AXCollisionScene::addCollisionMesh(const void* data, uint64_t size, uint64_t group) {
-    AXCollisionBody* body = createMeshBodyFromFile(data, size, group);
+AXCollisionBody* AXCollisionScene::addCollisionMesh(const void* data, uint64_t size, uint64_t group,
+                                                    AXResourceData* source) {
+    AXCollisionBody* body = createMeshBodyFromFile(data, size, group, source);
     if (body == nullptr)
         return nullptr;
     body->setMask(kFloorMask);

@@ -476,4 +476,10 @@ const std::vector<uint8_t>& AXField::getCollisionMesh(uint32_t slot) const {
     return slot < std::size(m_collisionMeshes) ? m_collisionMeshes[slot] : kNoFieldMesh;
 }
 
+AXResourceData* AXField::getCollisionMeshResource(uint32_t slot) const {
+    if (slot >= std::size(kCollisionMeshSections) || m_collisionMeshes[slot].empty())
+        return nullptr;
+    return sectionOf<AXResourceData>(m_mainContainer, kCollisionMeshSections[slot]);
+}
+
 } // namespace ambrix

@@ -14,6 +14,14 @@ AXResourceData::~AXResourceData() {
         m_attached->release();
 }
 
+void AXResourceData::setAttachedResource(vxgl::CResource* resource) {
+    if (resource == m_attached)
+        return;
+    if (m_attached != nullptr)
+        m_attached->release();
+    m_attached = resource;
+}
+
 void AXResourceData::setData(uint8_t* data, uint64_t size) {
     m_data = data;
     m_size = size;

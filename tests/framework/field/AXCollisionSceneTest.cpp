@@ -13,6 +13,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionObjectList.h"
+#include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/collision/CollisionRecords.h"
@@ -381,6 +382,30 @@ TEST_F(CollisionSceneTest, BodiesLiveInTheUserHeapWhileItExists) {
     AXCollisionBody* again = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
     ASSERT_NE(again, nullptr);
     m_scene->removeObject(again);
+}
+
+// A collision mesh handed with its data resource leaves the container read from the file in that
+// resource, which gives it back with itself; a second file's container takes the place of the
+// first, which is given back at once; a refused file leaves nothing.
+TEST_F(CollisionSceneTest, AFieldCollisionMeshKeepsItsContainerInItsDataResource) {
+    const std::vector<uint8_t> file = floorFile(-100.0f);
+    AXResourceData* data = createResourceData(nullptr, &m_heap);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(m_scene->addCollisionMesh(file.data(), 8, 2, data), nullptr);
+    EXPECT_EQ(data->getAttachedResource(), nullptr);
+    ASSERT_NE(m_scene->addCollisionMesh(file.data(), file.size(), 2, data), nullptr);
+    auto* first = dynamic_cast<vxgl::CCollisionObjectList*>(data->getAttachedResource());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getRefCount(), 1) << "the resource's reference only";
+    ASSERT_NE(first->getItem(0), nullptr);
+    EXPECT_EQ(first->getItem(0)->getKind(), vxgl::COLL_SHAPE_MESH);
+    first->addRef();
+    ASSERT_NE(m_scene->addCollisionMesh(file.data(), file.size(), 4, data), nullptr);
+    EXPECT_NE(data->getAttachedResource(), nullptr);
+    EXPECT_NE(data->getAttachedResource(), first);
+    EXPECT_EQ(first->getRefCount(), 1) << "the first container is given back";
+    first->release();
+    data->release(); // the heap's count at the end shows the second container went with it
 }
 
 // The field's collision mesh: group as given, mask 263, active, in the grid over every cell it

@@ -51,6 +51,7 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/resource/AXResourceData.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -336,6 +337,11 @@ TEST_F(FieldSceneTest, ABrokenSectionIsLeftOutAndTheRestLoads) {
     EXPECT_EQ(m_field->getLightResource(), nullptr);
     EXPECT_EQ(m_field->getCollisionMesh(0), mesh);
     EXPECT_TRUE(m_field->getCollisionMesh(1).empty());
+    // The data resource the mesh came in, where its collision container is kept.
+    ASSERT_NE(m_field->getCollisionMeshResource(0), nullptr);
+    EXPECT_EQ(m_field->getCollisionMeshResource(0)->getSize(), mesh.size());
+    EXPECT_EQ(m_field->getCollisionMeshResource(1), nullptr);
+    EXPECT_EQ(m_field->getCollisionMeshResource(2), nullptr);
     EXPECT_FALSE(m_field->getRiver().hasRiver());
 }
 

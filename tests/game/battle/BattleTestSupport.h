@@ -94,10 +94,23 @@ public:
         m_animatedTime += dt;
         m_updates.fetch_add(1, std::memory_order_relaxed);
     }
+    void updateCloth(const ambrix::FieldWindSource* wind) override {
+        Chara::updateCloth(wind);
+        m_clothWind = wind;
+    }
+    void updateSwing(const ambrix::FieldWindSource* wind) override {
+        Chara::updateSwing(wind);
+        m_swingWind = wind;
+    }
     float getAnimatedTime() const { return m_animatedTime; }
     int32_t getUpdateCount() const { return m_updates.load(std::memory_order_relaxed); }
+    // The wind the last cloth and swing steps were handed.
+    const ambrix::FieldWindSource* getClothWind() const { return m_clothWind; }
+    const ambrix::FieldWindSource* getSwingWind() const { return m_swingWind; }
 
 private:
+    const ambrix::FieldWindSource* m_clothWind = nullptr;
+    const ambrix::FieldWindSource* m_swingWind = nullptr;
     float m_animatedTime = 0.0f;
     std::atomic<int32_t> m_updates{0};
 };

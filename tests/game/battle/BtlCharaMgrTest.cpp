@@ -11,6 +11,8 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlEtherMgr.h"
+#include "ambrix/field/AXField.h"
+#include "battle/BtlField.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
@@ -279,6 +281,27 @@ TEST_F(BtlCharaMgrTest, EachAnimatedModelRunsItsClothAndSwingStep) {
     charas().update(0.016f);
     EXPECT_FALSE(moving->getModel()->hasTimedRequest());
     EXPECT_TRUE(still->getModel()->hasTimedRequest()) << "a model that is not animated is not stepped";
+}
+
+// The cloth and swing steps are blown by the battle stage's gust: they are handed the stage
+// field's wind source, and none while the field has no gust.
+TEST_F(BtlCharaMgrTest, TheClothAndSwingStepsAreHandedTheStageFieldsWind) {
+    battle->buildStage(0, true);
+    BtlChara* chara = charas().findByBattleId(addEffect());
+    const btltest::RecordedChara* model = btltest::recorded(chara->getModel());
+    ASSERT_NE(model, nullptr);
+    BtlField* stage = battle->getField();
+    ASSERT_NE(stage, nullptr);
+    ambrix::AXFieldGust& gust = stage->getField()->getGust();
+    charas().update(0.016f);
+    EXPECT_EQ(model->getClothWind(), nullptr) << "no gust, no wind";
+
+    ASSERT_TRUE(gust.createFieldGust());
+    charas().update(0.016f);
+    ASSERT_NE(gust.getWindSource(), nullptr);
+    EXPECT_EQ(model->getClothWind(), gust.getWindSource());
+    EXPECT_EQ(model->getSwingWind(), gust.getWindSource());
+    gust.release();
 }
 
 TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {

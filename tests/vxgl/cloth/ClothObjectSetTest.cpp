@@ -12,6 +12,7 @@
 #include "vxgl/cloth/Cloth2Object.h"
 #include "vxgl/cloth/ClothRecordObject.h"
 #include "vxgl/cloth/SkinnedClothObject.h"
+#include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/model/ClothModelObject.h"
 
 namespace cloth_set_test {
@@ -262,6 +263,46 @@ TEST_F(ClothObjectSetTest, EveryClassFallsAlongMinusTheUpVector) {
         ASSERT_NE(set->getObject(list, 0), nullptr);
         EXPECT_EQ(set->getObject(list, 0)->getGravity(), Vector4(0, 0, -490, 0));
     }
+    destroyClothObjectSet(set);
+}
+
+// The drawing finds each sheet by its mesh's cloth number: cloth objects by their index, Verlet
+// cloth from 10000, second-generation cloth from 20000 with its published positions; hair and
+// skinned cloth draw no sheet.
+TEST_F(ClothObjectSetTest, TheDrawnSheetsGoByTheirClothNumbers) {
+    builder.addCloth(1, 2);
+    builder.addCloth(1, 3);
+    builder.addVerletCloth(1, 4);
+    builder.addCloth2(1, 5);
+    builder.addPonytail(1, {2});
+    builder.addSkinned(1, {});
+    ClothObjectSet* set = make();
+    ASSERT_NE(set, nullptr);
+    struct Sheet {
+        const CClothBaseObject* object;
+        uint32_t number;
+        const Vector4* points;
+        uint32_t count;
+    };
+    std::vector<Sheet> sheets;
+    forEachDrawnClothSheet(*set, [&](const CClothBaseObject& object, uint32_t number, const Vector4* points,
+                                     uint32_t count) { sheets.push_back({&object, number, points, count}); });
+    ASSERT_EQ(sheets.size(), 4u);
+    const auto* cloth0 = static_cast<const CClothObject*>(set->getObject(kClothKindCloth, 0));
+    const auto* cloth1 = static_cast<const CClothObject*>(set->getObject(kClothKindCloth, 1));
+    const auto* verlet = static_cast<const CVerletClothObject*>(set->getObject(kClothKindVerletCloth, 0));
+    const auto* cloth2 = static_cast<const CCloth2Object*>(set->getObject(kClothKindCloth2, 0));
+    const Sheet expected[] = {{cloth0, 0, cloth0->getOutputPositions(), 2},
+                              {cloth1, 1, cloth1->getOutputPositions(), 3},
+                              {verlet, 10000, verlet->getOutputPositions(), 4},
+                              {cloth2, 20000, cloth2->getPublishedPositions(), 5}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sheets[i].object, expected[i].object) << i;
+        EXPECT_EQ(sheets[i].number, expected[i].number) << i;
+        EXPECT_EQ(sheets[i].points, expected[i].points) << i;
+        EXPECT_EQ(sheets[i].count, expected[i].count) << i;
+    }
+    EXPECT_EQ(cloth2->getPublishedPositions(), cloth2->getPositions()) << "single-buffered";
     destroyClothObjectSet(set);
 }
 

@@ -33,6 +33,7 @@ class CHeightField;
 namespace ambrix {
 
 class AXCollisionScene;
+class AXResourceData;
 
 // Group bits of the collision kinds of a field's collision layers.
 inline constexpr uint64_t collisionKindGroups[14] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 3, 263, 112, 7};
@@ -182,7 +183,10 @@ public:
     AXCollisionBody* loadCollisionBodies(const void* data, uint64_t size, uint64_t group);
     // One of the field's collision meshes (a collision file holding a mesh): a body in the grid
     // with the group, mask 263, active. Null for no data, another file or a file without a mesh.
-    AXCollisionBody* addCollisionMesh(const void* data, uint64_t size, uint64_t group);
+    // With the data resource the file came in, the collision container read from it is kept in
+    // that resource.
+    AXCollisionBody* addCollisionMesh(const void* data, uint64_t size, uint64_t group,
+                                      AXResourceData* source = nullptr);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);
@@ -225,7 +229,8 @@ private:
     };
 
     // The mesh body of one collision file; null when it is refused or holds no mesh.
-    AXCollisionBody* createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group);
+    AXCollisionBody* createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group,
+                                            AXResourceData* source = nullptr);
     AXCollisionBody* addBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object, uint64_t group,
                              bool setGroup, uint64_t mask, bool setMask, bool active, bool grid);
     // Bodies live in the User heap while the framework heaps exist, else in the host allocator

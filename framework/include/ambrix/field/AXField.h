@@ -41,6 +41,7 @@ namespace ambrix {
 
 class AXCollisionScene;
 class AXDecalSystem;
+class AXResourceData;
 class AXResourceDecal;
 class AXResourceEnv;
 class AXResourceGrass;
@@ -199,6 +200,9 @@ public:
     bool load(const char* name, AXCollisionScene* collisionScene = nullptr, bool terrain = true);
     // The collision file of mesh 0 or 1; empty when the container has none.
     const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
+    // The data resource that collision file came in (borrowed from the main container while the
+    // field holds it); null when the container has none.
+    AXResourceData* getCollisionMeshResource(uint32_t slot) const;
     // The terrain's height field (not counted for the caller); null when the container has none.
     vxgl::CHeightField* getHeightField() const { return m_heightField; }
     bool isLoaded() const { return m_loaded; }

@@ -17,7 +17,11 @@ public:
     uint64_t getSize() const { return m_size; }
     // Takes ownership of a User-heap block.
     void setData(uint8_t* data, uint64_t size);
-    void setAttachedResource(vxgl::CResource* resource) { m_attached = resource; }
+    // The object built from the data (the collision container read from a collision file), kept
+    // with it for later use: the resource takes over the caller's reference and gives it back
+    // with itself; an earlier object is given back at once.
+    void setAttachedResource(vxgl::CResource* resource);
+    vxgl::CResource* getAttachedResource() const { return m_attached; }
 
 private:
     uint8_t* m_data = nullptr;

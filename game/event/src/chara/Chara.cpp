@@ -446,8 +446,8 @@ void Chara::updatePhysics(const ambrix::FieldWindSource* wind) {
     const bool simulates = hasSecondaryMotion();
     if (simulates)
         beginSimulation();
-    AXCharacterBase::updateCloth(wind);
-    AXCharacterBase::updateSwing(wind);
+    updateCloth(wind);
+    updateSwing(wind);
     if (simulates)
         endSimulation();
 }

@@ -101,13 +101,15 @@ bool FMStage::loadField(const char* tag) {
     if (stageQuitRequested())
         return false;
 
-    // The field's ground: its terrain in group 1, its two collision meshes in groups 2 and 4.
+    // The field's ground: its terrain in group 1, its two collision meshes in groups 2 and 4
+    // (each keeps the collision container read from it in its data resource).
     if (m_field->getHeightField() != nullptr)
         collisionScene->createTerrainBody(m_field->getHeightField());
     for (uint32_t slot = 0; slot < std::size(kFieldMeshGroups); ++slot) {
         const std::vector<uint8_t>& mesh = m_field->getCollisionMesh(slot);
         if (!mesh.empty())
-            collisionScene->addCollisionMesh(mesh.data(), mesh.size(), kFieldMeshGroups[slot]);
+            collisionScene->addCollisionMesh(mesh.data(), mesh.size(), kFieldMeshGroups[slot],
+                                             m_field->getCollisionMeshResource(slot));
     }
     if (stageQuitRequested())
         return false;

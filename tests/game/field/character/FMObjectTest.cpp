@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "../FieldCollisionSupport.h"
+#include "HeapTestSupport.h"
+#include "ambrix/field/AXField.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMObject.h"
@@ -106,6 +108,48 @@ TEST_F(ObjectTest, TheFrameRunsTheModelsClothAndSwingStepAfterItsAnimation) {
     m_object.setInView(true);
     m_object.runFrame(0.1f, nullptr);
     EXPECT_FALSE(m_model.hasTimedRequest());
+}
+
+// The cloth and swing steps are blown by the stage field's gust: both are handed the field's wind
+// source, and none while the field has no gust or the stage no field.
+class WindRecordingChara final : public Chara {
+public:
+    using Chara::Chara;
+    void updateCloth(const ambrix::FieldWindSource* wind) override {
+        Chara::updateCloth(wind);
+        clothWind = wind;
+        ++clothSteps;
+    }
+    void updateSwing(const ambrix::FieldWindSource* wind) override {
+        Chara::updateSwing(wind);
+        swingWind = wind;
+    }
+    const ambrix::FieldWindSource* clothWind = nullptr;
+    const ambrix::FieldWindSource* swingWind = nullptr;
+    int32_t clothSteps = 0;
+};
+
+TEST_F(ObjectTest, TheClothAndSwingStepsAreHandedTheStageFieldsWind) {
+    testsupport::SmallFrameworkHeaps heaps; // the gust lives in the User heap
+    WindRecordingChara model(-1, 0);
+    FMObject object(303, 0, -1);
+    object.setModel(&model);
+    object.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    object.runFrame(0.1f, nullptr);
+    EXPECT_EQ(model.clothSteps, 1);
+    EXPECT_EQ(model.clothWind, nullptr) << "the stage has no field";
+
+    ambrix::AXField field;
+    m_world.stage.setField(&field);
+    object.runFrame(0.1f, nullptr);
+    EXPECT_EQ(model.clothWind, nullptr) << "the field has no gust";
+    ASSERT_TRUE(field.getGust().createFieldGust());
+    object.runFrame(0.1f, nullptr);
+    ASSERT_NE(field.getGust().getWindSource(), nullptr);
+    EXPECT_EQ(model.clothWind, field.getGust().getWindSource());
+    EXPECT_EQ(model.swingWind, field.getGust().getWindSource());
+    EXPECT_EQ(model.clothSteps, 3);
+    m_world.stage.setField(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // A map's scene load through the stage: the terrain and collision meshes join the collision scene,
 // and the placed objects are sorted into the fade lists and the clustered lights' target lists.
 #include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
+#include "ambrix/resource/AXResourceData.h"
 #include "vxgl/system/System.h"
 #include <gtest/gtest.h>
 
@@ -142,7 +144,8 @@ TEST_F(FMStageSceneTest, TheLoadSortsPlacedObjectsAndRegistersTheGround) {
 
 // The demo set's map 0 has a height field under the north-east of its floor, level with it. The
 // stage's load makes it the terrain body, whose rays meet the ground at height 0 over the grid and
-// find nothing beside it. Map 1 and the battle stage have no height field.
+// find nothing beside it. Map 1 and the battle stage have no height field. The floor mesh keeps the
+// collision container read from its file.
 TEST_F(FMStageSceneTest, TheDemoMapsHeightFieldBecomesTheTerrainBodyLevelWithTheFloor) {
     demodata::DemoDataSet demo;
     demodata::writeFieldScenes(demo);
@@ -214,6 +217,14 @@ TEST_F(FMStageSceneTest, TheDemoMapsHeightFieldBecomesTheTerrainBodyLevelWithThe
     const vxgl::S_HEIGHT_FIELD_USE after = vxgl::heightFieldUseInProcess();
     EXPECT_EQ(after.rays, before.rays + 3);
     EXPECT_EQ(after.rayHits, before.rayHits + 1);
+
+    // The floor's collision mesh is a body in group 2, and the collision container read from its
+    // file stays in the data resource it came in.
+    EXPECT_NE(std::find_if(bodies.begin(), bodies.end(), [](const ambrix::AXCollisionBody* b) { return b->getGroup() == 2; }),
+              bodies.end());
+    const ambrix::AXResourceData* floor = m_stage.getField()->getCollisionMeshResource(0);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_NE(dynamic_cast<const vxgl::CCollisionObjectList*>(floor->getAttachedResource()), nullptr);
 }
 
 // A placed object that notes the camera's eye each time the field steps it.

@@ -15,6 +15,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/model/MotionController.h"
 #include "ambrix/system/AppProfile.h"
 #include "data/text/TextDataXml.h"
 #include "event/chara/CharaRegistry.h"
@@ -180,6 +181,20 @@ protected:
 };
 
 } // namespace
+
+// The characters look toward the camera while the dressing room exists; its end leaves the switch
+// as it found it (an event that turned it on keeps it).
+TEST_F(CostumePreviewTest, TheCharactersLookAtTheCameraWhileTheRoomExists) {
+    for (const bool before : {false, true}) {
+        ambrix::MotionController::setLookAtEnabled(before);
+        {
+            CostumePreview preview;
+            EXPECT_TRUE(ambrix::MotionController::isLookAtEnabled()) << before;
+        }
+        EXPECT_EQ(ambrix::MotionController::isLookAtEnabled(), before);
+    }
+    ambrix::MotionController::setLookAtEnabled(false);
+}
 
 TEST_F(CostumePreviewTest, WithoutTheDressingRoomTheSetUpStopsBeforeTheStandAndTheLines) {
     CostumePreview preview;

@@ -79,6 +79,8 @@ public:
     const S_CLOTH2_PARAMS& getParams() const { return m_params; }
     Vector4* getPositions() const { return m_positions; }
     Vector4* getPreviousPositions() const { return m_previousPositions; }
+    // The last step's result as the drawing reads it (the positions themselves when single-buffered).
+    const Vector4* getPublishedPositions() const { return m_publishedPositions; }
     Vector4* getOutputBuffer(int i) const { return m_outputBuffers[i & 1]; }
     uint32_t getOutputIndex() const { return m_outputIndex; }
     const float* getRestAngles() const { return m_restAngles; }

@@ -6,6 +6,7 @@
 // face targets, face sequence, then the model object's references).
 #pragma once
 
+#include "vxgl/cloth/Cloth2Object.h"
 #include "vxgl/cloth/ClothModelInstance.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
@@ -16,6 +17,27 @@
 namespace vxgl {
 
 class CModelInstanceContext;
+
+// The cloth mesh numbers of the simulated sheets: a mesh of number n < 10000 draws cloth object n,
+// 10000 to 19999 Verlet cloth object n - 10000, 20000 and above second-generation cloth object
+// n - 20000.
+constexpr uint32_t kVerletClothNumberBase = 10000;
+constexpr uint32_t kCloth2NumberBase = 20000;
+
+// Calls visit(object, cloth number, points, point count) for every sheet of the set that a cloth
+// mesh draws: the cloth and Verlet cloth objects' output positions and the second-generation
+// cloth objects' published ones, 16 bytes a point.
+template <class Visit> void forEachDrawnClothSheet(const ClothObjectSet& set, Visit visit) {
+    for (uint32_t i = 0; i < set.getCount(kClothKindCloth); ++i)
+        if (const auto* cloth = static_cast<const CClothObject*>(set.getObject(kClothKindCloth, i)))
+            visit(*cloth, i, cloth->getOutputPositions(), cloth->pointCount());
+    for (uint32_t i = 0; i < set.getCount(kClothKindVerletCloth); ++i)
+        if (const auto* verlet = static_cast<const CVerletClothObject*>(set.getObject(kClothKindVerletCloth, i)))
+            visit(*verlet, kVerletClothNumberBase + i, verlet->getOutputPositions(), verlet->pointCount());
+    for (uint32_t i = 0; i < set.getCount(kClothKindCloth2); ++i)
+        if (const auto* cloth2 = static_cast<const CCloth2Object*>(set.getObject(kClothKindCloth2, i)))
+            visit(*cloth2, kCloth2NumberBase + i, cloth2->getPublishedPositions(), cloth2->getParticleCount());
+}
 
 template <class Base> class CClothModelObjectTemplate : public Base {
 public:
@@ -53,31 +75,22 @@ public:
         m_clothSet = nullptr;
     }
     ClothObjectSet* getClothObjectSet() const { return m_clothSet; }
-    // The sheets' points after a step become the vertices of their cloth meshes: every cloth
-    // object as number i, every Verlet cloth object as 10000 + i, their points taken from their
-    // root bone's frame to the bind pose (an object of a variant that shows no mesh of its number
+    // The sheets' points after a step become the vertices of their cloth meshes, by the meshes'
+    // cloth numbers (forEachDrawnClothSheet), their points taken from their root bone's frame to the bind pose (an object of a variant that shows no mesh of its number
     // writes nothing). Answers how many sheets reached a mesh.
     uint32_t writeClothMeshes() {
         if (m_clothSet == nullptr)
             return 0;
         uint32_t written = 0;
-        const auto write = [&](const CClothBaseObject* object, uint32_t number, const Vector4* points,
-                               uint32_t count) {
+        forEachDrawnClothSheet(*m_clothSet, [&](const CClothBaseObject& object, uint32_t number,
+                                                const Vector4* points, uint32_t count) {
             Matrix4 toBind = Matrix4::identity();
-            this->getBindPoseWorldMatrix(object->getRootBone(), &toBind);
+            this->getBindPoseWorldMatrix(object.getRootBone(), &toBind);
             if (this->writeClothMeshPoints(number, points, count, toBind))
                 ++written;
-        };
-        for (uint32_t i = 0; i < m_clothSet->getCount(kClothKindCloth); ++i)
-            if (const auto* cloth = static_cast<const CClothObject*>(m_clothSet->getObject(kClothKindCloth, i)))
-                write(cloth, i, cloth->getOutputPositions(), cloth->pointCount());
-        for (uint32_t i = 0; i < m_clothSet->getCount(kClothKindVerletCloth); ++i)
-            if (const auto* verlet =
-                    static_cast<const CVerletClothObject*>(m_clothSet->getObject(kClothKindVerletCloth, i)))
-                write(verlet, kVerletClothNumberBase + i, verlet->getOutputPositions(), verlet->pointCount());
+        });
         return written;
     }
-    static constexpr uint32_t kVerletClothNumberBase = 10000;
 
     // Binds model data, texture and instance context with the cloth. The model data already bound
     // keeps its cloth set and re-binds (without the instance context on the plain model object);

@@ -12,6 +12,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/model/MotionController.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ContainerFiles.h"
@@ -87,6 +88,9 @@ void CostumePreview::setFieldSceneRestorer(FieldSceneRestorer restorer) { g_rest
 CostumePreview::CostumePreview() {
     for (Vector3& position : m_startPositions)
         position.zero();
+    // The character in the room looks toward the camera for as long as the room exists.
+    m_lookAtWasEnabled = ambrix::MotionController::isLookAtEnabled();
+    ambrix::MotionController::setLookAtEnabled(true);
 }
 
 CostumePreview::~CostumePreview() {
@@ -104,6 +108,7 @@ CostumePreview::~CostumePreview() {
     m_renderManager.reset();
     m_effectManager.reset();
     m_voiceTrigger.reset();
+    ambrix::MotionController::setLookAtEnabled(m_lookAtWasEnabled);
 }
 
 void CostumePreview::releaseResources() {

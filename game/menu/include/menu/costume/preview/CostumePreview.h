@@ -137,6 +137,8 @@ private:
     float m_height = kBaseHeight;
     float m_turn = 0.0f;
     bool m_reactionPlaying = false;
+    // The characters' look toward the camera as it stood before the preview turned it on.
+    bool m_lookAtWasEnabled = false;
     float m_clock = 0.0f;
     int32_t m_modelVariant = 0;
 };
