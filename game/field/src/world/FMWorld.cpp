@@ -712,7 +712,7 @@ void FMWorld::updateBgm() {
 
 void FMWorld::selectAmbient() {
     if (m_music != nullptr)
-        m_music->selectAmbient(m_inDungeon, takeAmbientReselect());
+        m_music->selectAmbient(m_inDungeon, m_ambientReselect);
 }
 
 // ---- the read-and-reset music flags ----
@@ -720,12 +720,6 @@ void FMWorld::selectAmbient() {
 bool FMWorld::takeBgmReselect() {
     const bool value = m_bgmReselect;
     m_bgmReselect = true;
-    return value;
-}
-
-bool FMWorld::takeAmbientReselect() {
-    const bool value = m_ambientReselect;
-    m_ambientReselect = true;
     return value;
 }
 
@@ -857,7 +851,7 @@ void FMWorld::restoreAfterEvent() {
         followPlayerWithCamera(true);
     }
     if (m_music != nullptr)
-        m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
+        m_music->restoreAfterEvent(m_mapNo, m_inDungeon, m_ambientReselect);
     // The party's event characters are built again should the event have emptied their list; a
     // list still holding them is left as it is, since the field's characters wear its models.
     getGameHost().setCharaListActive(kEventCharaList, true, 1, -1);
