@@ -503,6 +503,41 @@ TEST_F(FieldBootTest, AnEndingFieldStoresItsGimmicksOnlyWhenItHadStarted) {
     createFieldMapLists();
 }
 
+// The world's own end (before its parts go) keeps the current map's gimmicks in the save data,
+// again only for a field that has started.
+TEST_F(FieldBootTest, TheWorldsFinalizeStoresTheCurrentMapsGimmicksOnlyWhenTheFieldHadStarted) {
+    constexpr int32_t kGimmickMap = 1;
+    constexpr int32_t kFixId = 43;
+    for (const int32_t endKind : {int32_t(FIELD_START_STARTED), int32_t(FIELD_START_LOADED)}) {
+        releaseFieldMapLists();
+        createFieldMapLists();
+        FMCore field(manager);
+        field.start();
+        FMWorld& world = *field.getWorld();
+        FMMapEntry entry;
+        entry.mapNo = kGimmickMap;
+        world.loadMap(entry, false);
+        FMGimmickProperty r = gimmicktest::record(9, Vector3(0.0f));
+        r.saveFlag = true;
+        r.fixID = kFixId;
+        FMGimmickBase* gimmick = FMGlobal::getGimmickManager()->addGimmick(kGimmickMap, r);
+        ASSERT_NE(gimmick, nullptr);
+        gimmick->setState(6);
+        FieldTransition::setStartKind(endKind);
+        world.finalize();
+        const FMapGimmickEntry* saved = UserDataFMap::findGimmick(kGimmickMap, kFixId);
+        if (endKind == FIELD_START_STARTED) {
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->value, 6);
+        } else {
+            EXPECT_EQ(saved, nullptr);
+        }
+        FieldTransition::setStartKind(FIELD_START_LOADED);
+    }
+    releaseFieldMapLists();
+    createFieldMapLists();
+}
+
 TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoined) {
     FMCore field(manager);
     field.start();

@@ -388,6 +388,11 @@ void FMWorld::finalize() {
     m_initialized = false;
     if (ambrix::RenderManager* render = m_stage->getRenderManager())
         render->setListener(nullptr);
+    // A started field keeps its current map's gimmicks in the save data; one ending because a
+    // game was loaded leaves the loaded data alone.
+    if (FieldTransition::getStartKind() == FIELD_START_STARTED && m_mapNo >= 0)
+        if (FMGimmickManager* gimmicks = worldGimmickManager())
+            gimmicks->storeMapStates(m_mapNo);
     // A line the field's own voice channel still speaks ends with the world's parts.
     SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
@@ -498,6 +503,9 @@ bool FMWorld::render() {
 bool FMWorld::renderHud() {
     m_pictureBusy = false;
     if (m_pictures != nullptr && m_pictures->getPictures().isAnyActive()) {
+        // A picture draws over the screen itself: the scene's post pass ends first.
+        if (FMCore* mode = FMCore::getInstance())
+            mode->resetPostEffects();
         m_pictureBusy = m_pictures->getPictures().render();
         if (m_pictureBusy)
             return true;
