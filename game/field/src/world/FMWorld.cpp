@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <numeric>
@@ -903,6 +904,18 @@ void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
     characters->removeAllNpcs();
     if (m_mapNo < 0)
         return;
+    // A command's re-placement (mode 0) places the characters as a batch of the game-mode layer.
+    struct BatchFlag {
+        bool on;
+        explicit BatchFlag(bool set) : on(set) {
+            if (on)
+                FieldTransition::setNpcBatchFlag(true);
+        }
+        ~BatchFlag() {
+            if (on)
+                FieldTransition::setNpcBatchFlag(false);
+        }
+    } batch(npcMode == 0);
     characters->collectEnemyCandidates(-1);
     characters->spawnEnemyCandidates(false);
     FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
@@ -1250,6 +1263,13 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 npcData->updateActiveEntries();
                 characters->createNpcsForMap(map, 0);
             }
+        }
+        // The game-mode layer keeps the entry of the last map load, in field units.
+        {
+            uint8_t bytes[FieldTransition::kMapEntryBytes];
+            static_assert(sizeof(entry) == sizeof(bytes));
+            std::memcpy(bytes, &entry, sizeof(bytes));
+            FieldTransition::setLastMapEntry(bytes);
         }
         if (map != previous) {
             // The tints fade back on the new map's own objects.
