@@ -8,8 +8,11 @@
 #include "gimmick/GimmickTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXEffectPackageList.h"
@@ -431,8 +434,13 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
     inputs.isEventExecuted = [](int32_t) { return false; };
     inputs.isMissionTaken = [](int32_t) { return false; };
     auto npcData = std::make_unique<FMDataNpcMgr>(inputs);
+    // Each NPC made notes whether the game-mode layer's batch flag was up while it was placed.
+    std::vector<bool> madeInBatch;
     FMCharacterCore::Factory factory = FMCharacterCore::getFactory();
-    factory.npc = FMCharacterCore::defaultFactory().npc;
+    factory.npc = [&madeInBatch](int32_t charaId, int32_t map, int32_t model, const FMDataNpcOutput* placement) {
+        madeInBatch.push_back(FieldTransition::getNpcBatchFlag());
+        return FMCharacterCore::defaultFactory().npc(charaId, map, model, placement);
+    };
     FMCharacterCore::setFactory(factory);
 
     {
@@ -441,9 +449,21 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
         FMWorld& world = *field.getWorld();
         FMMapEntry entry;
         entry.mapNo = 1;
+        entry.x = 1.5f;
+        entry.entry = 7;
         world.loadMap(entry, false);
+        // The game-mode layer keeps the entry of this load, its place in field units.
+        FMMapEntry last;
+        uint8_t bytes[FieldTransition::kMapEntryBytes];
+        FieldTransition::getLastMapEntry(bytes);
+        std::memcpy(&last, bytes, sizeof(last));
+        EXPECT_EQ(last.mapNo, 1);
+        EXPECT_FLOAT_EQ(last.x, 150.0f);
+        EXPECT_EQ(last.entry, 7);
+        entry.x = 0.0f;
         const FMCharacterCore* characters = FMGlobal::getCharacterCore();
         ASSERT_EQ(characters->getNpcCount(), 1u);
+        EXPECT_EQ(madeInBatch, std::vector<bool>{false}) << "a map load places no batch";
         const FMICharacter* npc = characters->getNpcAt(0);
         EXPECT_EQ(npc->getCharaId(), 110);
         EXPECT_FLOAT_EQ(npc->getPosition().getX(), -400.0f) << "the marker's metres become field units";
@@ -453,10 +473,13 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
         EXPECT_EQ(characters->getNpcCount(), 1u) << "a same-map entry stands them again, not twice";
 
         // The event commands that reset the map's characters stand them anew, once each; the
-        // delete command leaves none.
-        for (const uint32_t reset : {0x7100000bu, 0x7100003cu}) {
+        // delete command leaves none. The plain reset places them as a batch, the rebuild not.
+        for (const auto& [reset, batch] : {std::pair{0x7100000bu, true}, std::pair{0x7100003cu, false}}) {
+            madeInBatch.clear();
             ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({reset, ECT_END})));
             world.updateEventCommands(kBootFrame);
+            EXPECT_EQ(madeInBatch, std::vector<bool>{batch}) << std::hex << reset;
+            EXPECT_FALSE(FieldTransition::getNpcBatchFlag()) << "down again afterwards";
             ASSERT_EQ(characters->getNpcCount(), 1u) << std::hex << reset;
             EXPECT_EQ(characters->getNpcAt(0)->getCharaId(), 110);
             EXPECT_FLOAT_EQ(characters->getNpcAt(0)->getPosition().getX(), -400.0f);
@@ -468,6 +491,8 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
         world.loadMap(entry, false);
         EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 0u);
     }
+    factory.npc = FMCharacterCore::defaultFactory().npc;
+    FMCharacterCore::setFactory(factory);
     npcData.reset();
     FMDataNpcXml::destroyInstance();
 }
@@ -498,6 +523,41 @@ TEST_F(FieldBootTest, AnEndingFieldStoresItsGimmicksOnlyWhenItHadStarted) {
         } else {
             EXPECT_EQ(saved, nullptr) << "the loaded game's gimmicks are not overwritten";
         }
+    }
+    releaseFieldMapLists();
+    createFieldMapLists();
+}
+
+// The world's own end (before its parts go) keeps the current map's gimmicks in the save data,
+// again only for a field that has started.
+TEST_F(FieldBootTest, TheWorldsFinalizeStoresTheCurrentMapsGimmicksOnlyWhenTheFieldHadStarted) {
+    constexpr int32_t kGimmickMap = 1;
+    constexpr int32_t kFixId = 43;
+    for (const int32_t endKind : {int32_t(FIELD_START_STARTED), int32_t(FIELD_START_LOADED)}) {
+        releaseFieldMapLists();
+        createFieldMapLists();
+        FMCore field(manager);
+        field.start();
+        FMWorld& world = *field.getWorld();
+        FMMapEntry entry;
+        entry.mapNo = kGimmickMap;
+        world.loadMap(entry, false);
+        FMGimmickProperty r = gimmicktest::record(9, Vector3(0.0f));
+        r.saveFlag = true;
+        r.fixID = kFixId;
+        FMGimmickBase* gimmick = FMGlobal::getGimmickManager()->addGimmick(kGimmickMap, r);
+        ASSERT_NE(gimmick, nullptr);
+        gimmick->setState(6);
+        FieldTransition::setStartKind(endKind);
+        world.finalize();
+        const FMapGimmickEntry* saved = UserDataFMap::findGimmick(kGimmickMap, kFixId);
+        if (endKind == FIELD_START_STARTED) {
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->value, 6);
+        } else {
+            EXPECT_EQ(saved, nullptr);
+        }
+        FieldTransition::setStartKind(FIELD_START_LOADED);
     }
     releaseFieldMapLists();
     createFieldMapLists();

@@ -11,6 +11,8 @@
 #include "core/event/EventManager.h"
 #include "core/picture/IpuManager.h"
 #include "ambrix/render/RenderManager.h"
+#include "camera/effect/PostEffectManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "event/EventCmdArgList.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
@@ -178,8 +180,20 @@ TEST_F(FieldEventHooksTest, AShownPictureTakesTheFramesDrawingAndEventsOrAShopTa
     IpuManager& pictures = world().getPictureExec()->getPictures();
     pictures.show(IPU_BLACK_BG, true);
     const uint32_t drawnBefore = pictures.getRenderCount();
+    PostEffectManager* effects = field->getPostEffectManager();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_TRUE(effects->isEnabled());
+    // The post pass records into the device's context.
+    vxgl::CDX11GraphicsDevice* device = nullptr;
+    if (vxgl::getGraphicsDevice() == nullptr && vxgl::getSystem() != nullptr)
+        device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+    ASSERT_NE(vxgl::getGraphicsDevice(), nullptr);
+    effects->setPostPassDone(false);
     world().render();
     EXPECT_TRUE(world().isPictureBusy());
+    EXPECT_TRUE(effects->isScenePassDone()) << "the scene's post pass ends before a picture draws";
+    if (device != nullptr)
+        device->release();
     EXPECT_EQ(pictures.getRenderCount(), drawnBefore + 1) << "the picture draws in the scene's place";
     pictures.show(IPU_ERASE, true);
     world().render();

@@ -12,7 +12,8 @@ struct TransitionState {
     int32_t change[3] = {-1, 0, 0};
     int32_t pendingAction = -1;
     uint8_t pendingFlag = 0;
-    uint8_t mapName[FieldTransition::kMapNameBytes] = {0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t lastMapEntry[FieldTransition::kMapEntryBytes] = {0xFF, 0xFF, 0xFF, 0xFF};
+    bool npcBatch = false;
     uint8_t memberMarks[FieldTransition::kMemberCount] = {};
     int32_t indices[2] = {};
     std::unique_ptr<std::vector<FieldTransition::Record>> records;
@@ -72,8 +73,13 @@ bool FieldTransition::isPendingAction(int32_t value) { return g_state.pendingAct
 uint8_t FieldTransition::getPendingFlag() { return g_state.pendingFlag; }
 void FieldTransition::clearPendingFlag() { g_state.pendingFlag = 0; }
 
-void FieldTransition::setMapName(const uint8_t name[kMapNameBytes]) { std::memcpy(g_state.mapName, name, kMapNameBytes); }
-void FieldTransition::getMapName(uint8_t out[kMapNameBytes]) { std::memcpy(out, g_state.mapName, kMapNameBytes); }
+void FieldTransition::setLastMapEntry(const uint8_t entry[kMapEntryBytes]) {
+    std::memcpy(g_state.lastMapEntry, entry, kMapEntryBytes);
+}
+void FieldTransition::getLastMapEntry(uint8_t out[kMapEntryBytes]) { std::memcpy(out, g_state.lastMapEntry, kMapEntryBytes); }
+
+void FieldTransition::setNpcBatchFlag(bool on) { g_state.npcBatch = on; }
+bool FieldTransition::getNpcBatchFlag() { return g_state.npcBatch; }
 
 void FieldTransition::setIndex(int32_t value, int32_t index) {
     if (index == 0 || index == 1)

@@ -12,6 +12,7 @@
 #include "event/EventCmdArgList.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
+#include "field/camera/FMCameraServices.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -123,6 +124,7 @@ void FMStateGimmickForceEncount::enterBattleResult() {
             if (player != nullptr)
                 controller->setTargetId(player->getCharaTag(), 0);
             controller->setYaw(m_cameraYaw);
+            setFieldCameraControl(*controller, true);
         }
         if (FMWorld* world = FMWorld::getInstance())
             world->followPlayerWithCamera(true);

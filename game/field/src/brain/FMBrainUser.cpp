@@ -15,6 +15,7 @@
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMCore.h"
+#include "field/camera/FMCameraServices.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -455,7 +456,7 @@ FMBrainUser::UserModeRealWorld::UserModeRealWorld(FMBrainUser& brain) {
     brain.m_jumpEnabled = false;
     if (const FMFieldCamera* camera = FMGlobal::getFieldCamera())
         if (CameraCFieldMap* controller = camera->getFieldMapController())
-            controller->setFollowEnabled(true);
+            setFieldCameraControl(*controller, true);
 }
 
 bool FMBrainUser::UserModeRealWorld::step(FMBrainUser& brain, float dt, float cameraYaw) {

@@ -10,6 +10,7 @@
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/brain/FMBrainBase.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/mode/FMCore.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/mode/FMGlobal.h"
@@ -129,8 +130,16 @@ void FMGimmickReactCmpGimmickTreasureBox::start() {
 
 void FMGimmickReactCmpGimmickItemUse::start() {
     FMGimmickBase* gimmick = m_stream->getGimmick();
-    if (gimmick->getObject() != nullptr) {
-        if (FMICharacter* player = m_stream->getPlayer())
+    if (const FMIGimmickObject* object = gimmick->getObject()) {
+        // The item's script plays the use between the player and the gimmick's character; a
+        // side without a model is named -1.
+        const auto modelCharaId = [](const FMICharacter* character) {
+            const Chara* model = character != nullptr ? character->getModel() : nullptr;
+            return model != nullptr ? model->getCharaId() : -1;
+        };
+        FMICharacter* player = m_stream->getPlayer();
+        callFieldScript("useFlameBomb", {modelCharaId(player), modelCharaId(object->getCharacter())});
+        if (player != nullptr)
             player->setMotion(0, -1, 1.0f, false, false);
         gimmick->onObjectCreated(false);
     }

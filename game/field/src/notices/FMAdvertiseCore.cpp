@@ -89,8 +89,10 @@ void queueMissionCompleted(int32_t mission) {
 
 } // namespace
 
+// The mission notice list lives as long as the core: the cards asked for stay queued across map
+// loads, which give back only a card already under way.
 FMAdvertiseCore::FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost)
-    : m_host(host), m_marqueeHost(marqueeHost) {
+    : m_host(host), m_marqueeHost(marqueeHost), m_missionNotices(std::make_unique<FMMissionNoticeList>()) {
     saveServices().copyItemLog = &copyNoticeItemLog;
     achievementServices().queueGoalOnItemLog = &queueGoalOnNotices;
     MissionManager::fieldHooks().missionIssued = &queueMissionIssued;
@@ -130,7 +132,6 @@ void FMAdvertiseCore::load() {
     m_feeling = std::make_unique<FMFieldFeeling>();
     m_itemImageLog = std::make_unique<FMItemImageLog>();
     FMItemLog::setReceiver(m_itemImageLog.get());
-    m_missionNotices = std::make_unique<FMMissionNoticeList>();
     if (m_marqueeHost != nullptr)
         m_marquee = std::make_unique<FMMarquee>(m_marqueeHost, FMMarqueeManager::getInstance());
 }
@@ -146,7 +147,7 @@ void FMAdvertiseCore::release() {
     if (m_itemImageLog)
         FMItemLog::setReceiver(nullptr);
     m_itemImageLog.reset();
-    m_missionNotices.reset();
+    m_missionNotices->dropStartedCard();
     for (auto& pane : m_gimmickInfo)
         pane.reset();
     m_accessIcon.reset();

@@ -120,13 +120,15 @@ void FMFieldMusic::updateBgm(bool inDungeon) {
     m_musicListFlag = 0;
 }
 
-void FMFieldMusic::selectAmbient(bool inDungeon, bool ambientReselect) {
+void FMFieldMusic::selectAmbient(bool inDungeon, bool& ambientReselect) {
     if (eventRan(kMusicListClosed) && !inDungeon) {
         if (SoundUtil::isBgmPlaying(kAmbientChannel))
             stopAmbient();
         return;
     }
-    if (!ambientReselect)
+    const bool reselect = ambientReselect;
+    ambientReselect = true;
+    if (!reselect)
         return;
     const int32_t id = m_sky.getEnvSeId();
     if (id == -1)
@@ -212,7 +214,7 @@ void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDun
     m_musicListResume = 1;
 }
 
-void FMFieldMusic::restoreAfterEvent(int32_t map, bool inDungeon, bool ambientReselect) {
+void FMFieldMusic::restoreAfterEvent(int32_t map, bool inDungeon, bool& ambientReselect) {
     m_musicRequest = -1;
     if (m_musicListResume != 0) {
         BgmListMgr* list = existingMusicList();

@@ -5,6 +5,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "core/gamemode/FieldTransition.h"
 #include "core/gamemode/GameModeCreateData.h"
 #include "core/gamemode/GameModeType.h"
 #include "data/sound/SoundUtil.h"
@@ -79,6 +80,9 @@ void FMStateMenuMain::repairAfterMenu() {
     // Costume changes made in the menu take effect.
     if (const FMICharacter* player = FMGlobal::getPlayer(); player != nullptr && player->getModel() != nullptr)
         player->getModel()->completeSetup();
+    // The calendar comes back over the map the menu covered.
+    if (FMWorld* world = FMWorld::getInstance())
+        world->setCalendarVisibility(world->getMapNo());
     m_after = currentCompanions();
     if (!companionsDiffer(m_before, m_after))
         return;
@@ -90,7 +94,9 @@ void FMStateMenuMain::repairAfterMenu() {
     if (FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
         characters->removeAllNpcs();
         setCharaListActive(1, false, false, -1);
+        FieldTransition::setNpcBatchFlag(true);
         characters->createNpcsForMap(map, 0);
+        FieldTransition::setNpcBatchFlag(false);
     }
     // The person whose access icon may have shown is gone with the old NPCs.
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())

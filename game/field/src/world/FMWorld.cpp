@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <numeric>
@@ -388,6 +389,11 @@ void FMWorld::finalize() {
     m_initialized = false;
     if (ambrix::RenderManager* render = m_stage->getRenderManager())
         render->setListener(nullptr);
+    // A started field keeps its current map's gimmicks in the save data; one ending because a
+    // game was loaded leaves the loaded data alone.
+    if (FieldTransition::getStartKind() == FIELD_START_STARTED && m_mapNo >= 0)
+        if (FMGimmickManager* gimmicks = worldGimmickManager())
+            gimmicks->storeMapStates(m_mapNo);
     // A line the field's own voice channel still speaks ends with the world's parts.
     SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
@@ -498,6 +504,9 @@ bool FMWorld::render() {
 bool FMWorld::renderHud() {
     m_pictureBusy = false;
     if (m_pictures != nullptr && m_pictures->getPictures().isAnyActive()) {
+        // A picture draws over the screen itself: the scene's post pass ends first.
+        if (FMCore* mode = FMCore::getInstance())
+            mode->resetPostEffects();
         m_pictureBusy = m_pictures->getPictures().render();
         if (m_pictureBusy)
             return true;
@@ -712,7 +721,7 @@ void FMWorld::updateBgm() {
 
 void FMWorld::selectAmbient() {
     if (m_music != nullptr)
-        m_music->selectAmbient(m_inDungeon, takeAmbientReselect());
+        m_music->selectAmbient(m_inDungeon, m_ambientReselect);
 }
 
 // ---- the read-and-reset music flags ----
@@ -720,12 +729,6 @@ void FMWorld::selectAmbient() {
 bool FMWorld::takeBgmReselect() {
     const bool value = m_bgmReselect;
     m_bgmReselect = true;
-    return value;
-}
-
-bool FMWorld::takeAmbientReselect() {
-    const bool value = m_ambientReselect;
-    m_ambientReselect = true;
     return value;
 }
 
@@ -857,7 +860,7 @@ void FMWorld::restoreAfterEvent() {
         followPlayerWithCamera(true);
     }
     if (m_music != nullptr)
-        m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
+        m_music->restoreAfterEvent(m_mapNo, m_inDungeon, m_ambientReselect);
     // The party's event characters are built again should the event have emptied their list; a
     // list still holding them is left as it is, since the field's characters wear its models.
     getGameHost().setCharaListActive(kEventCharaList, true, 1, -1);
@@ -901,6 +904,18 @@ void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
     characters->removeAllNpcs();
     if (m_mapNo < 0)
         return;
+    // A command's re-placement (mode 0) places the characters as a batch of the game-mode layer.
+    struct BatchFlag {
+        bool on;
+        explicit BatchFlag(bool set) : on(set) {
+            if (on)
+                FieldTransition::setNpcBatchFlag(true);
+        }
+        ~BatchFlag() {
+            if (on)
+                FieldTransition::setNpcBatchFlag(false);
+        }
+    } batch(npcMode == 0);
     characters->collectEnemyCandidates(-1);
     characters->spawnEnemyCandidates(false);
     FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
@@ -1248,6 +1263,13 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 npcData->updateActiveEntries();
                 characters->createNpcsForMap(map, 0);
             }
+        }
+        // The game-mode layer keeps the entry of the last map load, in field units.
+        {
+            uint8_t bytes[FieldTransition::kMapEntryBytes];
+            static_assert(sizeof(entry) == sizeof(bytes));
+            std::memcpy(bytes, &entry, sizeof(bytes));
+            FieldTransition::setLastMapEntry(bytes);
         }
         if (map != previous) {
             // The tints fade back on the new map's own objects.

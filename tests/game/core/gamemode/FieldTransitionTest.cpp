@@ -17,8 +17,8 @@ TEST(FieldTransition, ResetKeepsTheHandOverValuesAndClearsTheRest) {
     FieldTransition::setStartKind(1);
     FieldTransition::setChangeRequest(0, 42, 1);
     FieldTransition::setPendingAction(2, 1);
-    const uint8_t name[FieldTransition::kMapNameBytes] = {'A', 'B'};
-    FieldTransition::setMapName(name);
+    const uint8_t name[FieldTransition::kMapEntryBytes] = {'A', 'B'};
+    FieldTransition::setLastMapEntry(name);
     FieldTransition::setIndex(5, 1);
     FieldTransition::setMemberMark(2, 9);
     FieldTransition::addRecord({{1, 2, 3, 4}});
@@ -34,8 +34,8 @@ TEST(FieldTransition, ResetKeepsTheHandOverValuesAndClearsTheRest) {
     EXPECT_EQ(value, 42);
     EXPECT_TRUE(FieldTransition::isPendingAction(2));
     EXPECT_EQ(FieldTransition::getPendingFlag(), 1);
-    uint8_t out[FieldTransition::kMapNameBytes];
-    FieldTransition::getMapName(out);
+    uint8_t out[FieldTransition::kMapEntryBytes];
+    FieldTransition::getLastMapEntry(out);
     EXPECT_EQ(out[1], 'B');
     EXPECT_EQ(FieldTransition::getIndex(1), -1);
     EXPECT_EQ(FieldTransition::getMemberMark(2), 0);

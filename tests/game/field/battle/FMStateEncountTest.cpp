@@ -9,10 +9,13 @@
 #include "../../core/GameModeTestSupport.h"
 #include "battle/data/BtlReturn.h"
 #include "battle/data/BtlSetupData.h"
+#include "camera/CameraCFieldMap.h"
 #include "core/gamemode/FieldTransition.h"
 #include "data/story/DungeonData.h"
 #include "event/chara/Chara.h"
 #include "field/battle/BattleSetupFactory.h"
+#include "field/camera/FMCameraServices.h"
+#include "field/camera/FMFieldCamera.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
@@ -274,6 +277,41 @@ TEST_F(FieldBattleTest, AForcedEncounterCountsAnEscapeAsAWinAndPutsADrawBackInPl
     }
     characters.setPlayer(nullptr);
     setFieldGimmickServices(defaultFieldGimmickServices());
+}
+
+// After a forced encounter's battle the field camera follows the player again with the player's
+// control back, even where the map's camera data (here one without areas) leaves it off itself.
+TEST_F(FieldBattleTest, AForcedEncounterGivesTheFieldCameraBackUnderThePlayersControl) {
+    FMCameraServices services;
+    setFieldCameraServices(&services);
+    FMFieldCamera camera;
+    ASSERT_TRUE(camera.create());
+    camera.setControllerType(CAMERA_C_FIELDMAP);
+    CameraCFieldMap* controller = camera.getFieldMapController();
+    ASSERT_NE(controller, nullptr);
+    controller->setYaw(0.5f);
+    FMGlobal::setFieldCamera(&camera);
+    FMICharacter player(0, 0);
+    characters.setPlayer(&player);
+    battle.result = 1;
+    {
+        FMCore field(manager);
+        ASSERT_TRUE(field.getStateCore().requestNormal());
+        ASSERT_TRUE(field.getStateCore().requestGimmickForceEncount(-1, &enemy, 0));
+        for (int32_t i = 0; i < 10 && field.getStateCore().getCurrentStateId() == FM_STATE_GIMMICK_FORCE_ENCOUNT; ++i)
+            frame(field);
+        ASSERT_EQ(battle.started, 1);
+        ASSERT_NE(camera.getFieldMapController(), nullptr);
+        controller = camera.getFieldMapController();
+        ASSERT_NE(controller->getCameraData(), nullptr);
+        EXPECT_FALSE(controller->getCameraData()->hasAreas());
+        EXPECT_TRUE(controller->isFollowEnabled());
+        EXPECT_FLOAT_EQ(controller->getYaw(), 0.5f) << "the yaw from before the battle";
+    }
+    characters.setPlayer(nullptr);
+    FMGlobal::unsetFieldCamera();
+    camera.destroy();
+    setFieldCameraServices(nullptr);
 }
 
 TEST_F(FieldBattleTest, AnAnnihilationMakesTheMapOfTheDefeatTheOriginOfTheNextMapChange) {

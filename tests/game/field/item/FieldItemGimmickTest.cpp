@@ -4,12 +4,17 @@
 // item starts; doors, event gimmicks and forced encounters request their states.
 #include "../FieldStateFixture.h"
 
+#include <span>
 #include <string>
+#include <utility>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "EventFileWriter.h"
+#include "event/chara/Chara.h"
+#include "field/brain/FMScriptCall.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "FieldDataTables.h"
 #include "event/EventConditionCodes.h"
 #include "field/data/FMDataCollect.h"
@@ -47,6 +52,25 @@ constexpr int32_t kMixedGroup = 4;  // one drop: item 21
 constexpr int32_t kGatherPoint = 0; // two rolls of group 4
 
 std::vector<int32_t> g_foundTopics;
+
+// The visual of a gimmick with a character on it.
+class CharacterObject final : public FMIGimmickObject {
+public:
+    explicit CharacterObject(FMICharacter* character) : m_character(character) {}
+    FMICharacter* getCharacter() const override { return m_character; }
+
+private:
+    FMICharacter* m_character;
+};
+FMICharacter* g_objectCharacter = nullptr;
+FMIGimmickObject* makeCharacterObject(FMGimmickBase&, int32_t) { return new CharacterObject(g_objectCharacter); }
+
+// The script functions the field called, each with its arguments.
+std::vector<std::pair<std::string, std::vector<int32_t>>> g_scriptCalls;
+int32_t recordScriptCall(const char* name, std::span<const int32_t> arguments) {
+    g_scriptCalls.emplace_back(name, std::vector<int32_t>(arguments.begin(), arguments.end()));
+    return 0;
+}
 
 class FieldItemGimmickTest : public fieldstate::FieldStateTest {
 protected:
@@ -241,6 +265,51 @@ TEST_F(FieldItemGimmickTest, AForcedEncounterAreaExistsOnlyWithItsEnemy) {
     area->execute();
     EXPECT_TRUE(states().isStateQueued(FM_STATE_GIMMICK_FORCE_ENCOUNT));
     FMGlobal::getCharacterCore()->remove(&enemy);
+}
+
+// The item's use on a gimmick runs the item's script with the player's and the gimmick
+// character's model ids; a gimmick without a character (its stand-in object) is named -1.
+TEST_F(FieldItemGimmickTest, AnItemUsedOnAGimmickRunsTheItemsScriptBetweenTheModels) {
+    FMScriptHost host;
+    host.callFunction = &recordScriptCall;
+    setFieldScriptHost(host);
+    Chara playerModel(101);
+    Chara targetModel(202);
+    FMICharacter target(33, -1, 0, 0);
+    target.setModel(&targetModel);
+    g_objectCharacter = &target;
+    FMGimmickBase::setObjectMakers({&makeCharacterObject, nullptr, nullptr});
+    FMICharacter* player = FMGlobal::getPlayer();
+    ASSERT_NE(player, nullptr);
+    player->setModel(&playerModel);
+    struct Case {
+        int32_t model;
+        int32_t targetId;
+    };
+    for (const Case c : {Case{1, 202}, Case{-1, -1}}) {
+        g_scriptCalls.clear();
+        FMGimmickProperty r;
+        r.fixID = 90 + c.model;
+        r.gimmickTypeTag = kTypeEvent;
+        r.formTag = 1;
+        r.model = c.model;
+        FMGimmickBase* gimmick = gimmicks().addGimmick(kMap, r);
+        ASSERT_NE(gimmick, nullptr);
+        gimmicks().placeGimmicks(kMap, -1);
+        FMStateGimmickReactMainStream stream(gimmick->getIndex());
+        stream.initialize();
+        ASSERT_EQ(stream.getGimmick(), gimmick);
+        FMGimmickReactCmpGimmickItemUse use;
+        use.bind(&stream);
+        use.start();
+        ASSERT_EQ(g_scriptCalls.size(), 1u) << c.model;
+        EXPECT_EQ(g_scriptCalls[0].first, "useFlameBomb");
+        EXPECT_EQ(g_scriptCalls[0].second, (std::vector<int32_t>{101, c.targetId}));
+        stream.finalize();
+    }
+    player->setModel(nullptr);
+    FMGimmickBase::setObjectMakers({});
+    setFieldScriptHost(FMScriptHost{});
 }
 
 TEST(FMGimmickReactSelectionTest, EachPhaseBuildsItsComponentByKindAndTheBaseForAnyOther) {

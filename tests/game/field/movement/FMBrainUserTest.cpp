@@ -15,6 +15,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "camera/CameraCFieldMap.h"
+#include "field/camera/FMCameraServices.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "ambrix/input/Input.h"
@@ -453,7 +454,16 @@ TEST_F(FMBrainUserTest, TheRealWorldModeTakesThePlayersGroupAndTheFieldCamera) {
     EXPECT_FALSE(controller->isFollowEnabled());
     makeBrain(FMBrainUser::kModeRealWorld);
     EXPECT_EQ(owner.getCollisionBody()->getGroup(), kPlayerBodyGroup);
+    EXPECT_FALSE(controller->isFollowEnabled()) << "a controller without camera data is never given the steering";
+    // With the map's camera data (here one without areas, so the preset itself leaves it off).
+    FMCameraServices services;
+    setFieldCameraServices(&services);
+    controller->applyPreset(368);
+    ASSERT_NE(controller->getCameraData(), nullptr);
+    ASSERT_FALSE(controller->isFollowEnabled());
+    makeBrain(FMBrainUser::kModeRealWorld);
     EXPECT_TRUE(controller->isFollowEnabled());
+    setFieldCameraServices(nullptr);
 
     owner.setBrain(nullptr);
     brain.reset();

@@ -415,6 +415,20 @@ TEST_F(FMAdvertiseCoreTest, TheMissionSaveCopiesTheWaitingItemsAndAdvancedGoalsQ
     EXPECT_EQ(requests.front().kind, 1);
 }
 
+// A map load gives the notices back and makes them again; the mission cards asked for before it
+// still wait afterwards.
+TEST_F(FMAdvertiseCoreTest, MissionCardsAskedForBeforeAMapLoadStillWaitAfterIt) {
+    Published published(core.get());
+    ASSERT_NE(achievementServices().queueGoalOnItemLog, nullptr);
+    achievementServices().queueGoalOnItemLog(40);
+    core->release();
+    core->load();
+    ASSERT_NE(core->getMissionNotices(), nullptr);
+    const auto& requests = core->getMissionNotices()->getRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().id, 40);
+}
+
 TEST_F(FMAdvertiseCoreTest, WithoutTheNoticesTheSaveKeepsItsOwnLog) {
     std::vector<int32_t> pairs;
     EXPECT_FALSE(saveServices().copyItemLog(pairs)) << "installed but nothing published";

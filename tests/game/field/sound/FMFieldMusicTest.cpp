@@ -188,15 +188,16 @@ TEST_F(FMFieldMusicTest, MusicKeepingEvents) {
 TEST_F(FMFieldMusicTest, EnvironmentSoundFadesBetweenChangesAndIsNotRestarted) {
     sky.loadForMap(kSchoolMap);
     sky.setSky(5);
-    music.selectAmbient(false, true);
+    bool reselect = true;
+    music.selectAmbient(false, reselect);
     EXPECT_EQ(music.getPlayingAmbient(), 700);
     // The same sound again: not restarted, its volume moves over a second.
-    music.selectAmbient(false, true);
+    music.selectAmbient(false, reselect);
     EXPECT_EQ(music.getPlayingAmbient(), 700);
     EXPECT_FALSE(music.isAmbientFadingOut());
     // A change: the old sound fades out for a second, then the fade job asks for the new one.
     sky.setSky(6);
-    music.selectAmbient(false, true);
+    music.selectAmbient(false, reselect);
     EXPECT_TRUE(music.isAmbientFadingOut());
     EXPECT_FALSE(music.animateFadeEnvSE(0.5f));
     // While fading, nothing else starts.
@@ -205,16 +206,36 @@ TEST_F(FMFieldMusicTest, EnvironmentSoundFadesBetweenChangesAndIsNotRestarted) {
     EXPECT_TRUE(music.animateFadeEnvSE(0.5f));
     EXPECT_FALSE(music.isAmbientFadingOut());
     EXPECT_TRUE(music.isAmbientFadeInPending());
-    music.selectAmbient(false, true);
+    music.selectAmbient(false, reselect);
     EXPECT_EQ(music.getPlayingAmbient(), 701);
     // A cleared re-select byte leaves it alone; the special weather has no sound.
     sky.setSky(5);
-    music.selectAmbient(false, false);
+    reselect = false;
+    music.selectAmbient(false, reselect);
     EXPECT_EQ(music.getPlayingAmbient(), 701);
+    EXPECT_TRUE(reselect) << "the byte is read and set back";
     EXPECT_EQ(sky.getEnvSeId(), 700);
     sky.setSky(9);
     EXPECT_EQ(sky.getEnvSeId(), -1);
     EXPECT_FLOAT_EQ(sky.getEnvSeVolume(), 1.0f);
+}
+
+TEST_F(FMFieldMusicTest, TheReselectByteIsReadOnlyPastTheMusicListsSilence) {
+    // After event 1097 the place stays silent outside the dungeon and the byte a command cleared
+    // is kept for the next choice; in the dungeon the choice goes on and reads it.
+    struct Case {
+        bool inDungeon;
+        bool byteAfter;
+    };
+    run({kMusicListEventA, FMFieldMusic::kMusicListOpenB, FMFieldMusic::kMusicListClosed});
+    sky.loadForMap(kSchoolMap);
+    sky.setSky(5);
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        bool reselect = false;
+        music.selectAmbient(c.inDungeon, reselect);
+        EXPECT_EQ(reselect, c.byteAfter) << "in dungeon " << c.inDungeon;
+        EXPECT_EQ(music.getPlayingAmbient(), -1) << "a cleared byte starts nothing";
+    }
 }
 
 TEST_F(FMFieldMusicTest, ALoadedGameArrivesWithTheMusicListOnlyBetweenItsEvents) {

@@ -19,7 +19,7 @@ enum FieldStartKind : int32_t {
 
 class FieldTransition {
 public:
-    static constexpr int32_t kMapNameBytes = 24;
+    static constexpr int32_t kMapEntryBytes = 24;
     static constexpr int32_t kChangeRequestBytes = 12;
     static constexpr int32_t kMemberCount = 3;
 
@@ -57,8 +57,13 @@ public:
     static bool isPendingAction(int32_t value);
     static uint8_t getPendingFlag();
     static void clearPendingFlag();
-    static void setMapName(const uint8_t name[kMapNameBytes]);
-    static void getMapName(uint8_t out[kMapNameBytes]);
+    // The 24-byte map entry of the field's last map load (map number -1 before any).
+    static void setLastMapEntry(const uint8_t entry[kMapEntryBytes]);
+    static void getLastMapEntry(uint8_t out[kMapEntryBytes]);
+    // Set while the field places a map's characters again outside a map load (a command's
+    // re-placement, the menu's rebuilt NPCs); the character placement reads it.
+    static void setNpcBatchFlag(bool on);
+    static bool getNpcBatchFlag();
     // Index 0 or 1; others change nothing.
     static void setIndex(int32_t value, int32_t index);
     static int32_t getIndex(int32_t index);

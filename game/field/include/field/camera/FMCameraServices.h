@@ -24,7 +24,7 @@ public:
     float getDistance() override;
     int32_t getTargetId() override;
     void setTargetId(int32_t id) override;
-    // The camera data's steering (the follow flag).
+    // The camera data's steering (setFieldCameraControl).
     void setControlFlag(bool on) override;
     Vector3 getTargetPosition() override;
     void setEyeAndTarget(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
@@ -34,6 +34,11 @@ private:
     CameraCFieldMap* m_controller = nullptr;
     Vector3 m_heldTarget{0.0f, 0.0f, 0.0f};
 };
+
+// The controller's control flag as the field sets it (the conversation shot, the player's brain,
+// the forced encounter's return): the camera data's steering. A controller without camera data is
+// never given it, as the data steps must not run without data.
+void setFieldCameraControl(CameraCFieldMap& controller, bool on);
 
 class FMCameraServices : public FieldCameraServices {
 public:

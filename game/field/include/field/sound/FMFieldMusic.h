@@ -46,8 +46,9 @@ public:
     void selectMusic(bool allowMusicList, int32_t map, bool inDungeon);
     // Applies the request and clears it.
     void updateBgm(bool inDungeon);
-    // ambientReselect: the world's read-and-reset flag, already read.
-    void selectAmbient(bool inDungeon, bool ambientReselect);
+    // ambientReselect: the world's read-and-reset byte. It is read (and set back) only once the
+    // music list's silence no longer applies, so a byte a command cleared survives that case.
+    void selectAmbient(bool inDungeon, bool& ambientReselect);
     void playAmbient(int32_t id, float volume);
     void stopAmbient();
     // A map change: a fade under way is forgotten (its timer too), so the next map's sound is
@@ -59,7 +60,7 @@ public:
 
     // runningEvent: the numbered event running (-1 none).
     void prepareForEvent(int32_t runningEvent, int32_t map, bool inDungeon);
-    void restoreAfterEvent(int32_t map, bool inDungeon, bool ambientReselect);
+    void restoreAfterEvent(int32_t map, bool inDungeon, bool& ambientReselect);
     // The world goes: the environment sound stops, the field music fades out over 3 s.
     void shutDown();
 

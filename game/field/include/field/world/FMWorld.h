@@ -143,7 +143,6 @@ public:
     void keepAmbientOnce() { m_ambientReselect = false; }
     // Read-and-reset: answers the value and sets it back to true.
     bool takeBgmReselect();
-    bool takeAmbientReselect();
     int32_t getPendingEncounter() const { return m_pendingEncounter; }
     void setPendingEncounterRecord(int32_t record) { m_pendingEncounter = record; }
     // Follow-up keys of completed missions, in the order they came; a key already waiting is not
