@@ -1040,8 +1040,9 @@ FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {
 bool FMICharacter::isHitCollision() const {
     if (m_brain == nullptr || !m_brain->isMoving())
         return false;
+    // The whole line of the move, from where it began, however far it has come.
     const MoveData& mover = *m_brain->getMoveData();
-    Vector3 from = mover.getPosition();
+    Vector3 from = mover.getStartPosition();
     Vector3 to = mover.getTarget();
     from.y() += kCollisionLineHeight;
     to.y() += kCollisionLineHeight;

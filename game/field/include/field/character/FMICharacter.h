@@ -315,8 +315,8 @@ public:
     int32_t getMapSymbol() const;
 
     // ---- field queries ----
-    // The line of the brain's running position move, both ends raised by 60 units, against the
-    // field's walls.
+    // The line of the brain's running position move, from its start to its end, both raised by
+    // 60 units, against the field's walls.
     bool isHitCollision() const;
     // The player within 120 units and 35 degrees of this character's facing.
     bool isHitPreCollision() const;
