@@ -604,10 +604,10 @@ bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
 void FMICharacter::setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop) {
     if (record == nullptr || (m_motionNo >= 0 && record->motion == m_motionNo))
         return;
+    // Only the tag follows the record: the previous tag and the sub-index stay as the last
+    // motion change left them.
     m_motionQueue.clear();
-    m_oldMotionNo = m_motionNo;
     m_motionNo = record->motion;
-    m_motionVariation = record->division;
     m_motionLoop = loop;
     if (m_model == nullptr)
         return;

@@ -164,7 +164,7 @@ TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
     const CharaMotionRecord six{6, -1};
     character.setMotionData(&six, 0.5f, 1.5f, 0.0f, false);
     EXPECT_EQ(character.getMotionTag(), 6);
-    EXPECT_EQ(character.getOldMotionTag(), 5);
+    EXPECT_EQ(character.getOldMotionTag(), -1) << "only the tag follows a record";
     EXPECT_FALSE(character.isMotionQueueBusy()) << "a record drops the queue, busy or not";
     const ambrix::MotionState& state = model.m_motion.current();
     EXPECT_EQ(state.id, 6);
