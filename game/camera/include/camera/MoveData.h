@@ -62,6 +62,8 @@ public:
     float getSpeedTo(const Vector3& position, bool whole) const;
 
     const Vector3& getPosition() const { return m_position; }
+    // Where the move began; a mover that keeps no start point (the circle) answers where it is.
+    virtual Vector3 getStartPosition() const { return m_position; }
     // Owners put the mover elsewhere (a camera keeping its eye at a distance); the move goes on
     // from there.
     void setPosition(const Vector3& p) { m_position = p; }

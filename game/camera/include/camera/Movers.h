@@ -22,6 +22,7 @@ public:
     // sideways, y up, z along the path). The path ends on the target after distance / speed.
     MdNormal(const Vector3& start, const Vector3& target, float speed, const Vector3& acceleration);
     int32_t getKind() const override { return MOVE_NORMAL; }
+    Vector3 getStartPosition() const override { return m_start; }
     // The speed the mover was made with (0 counted as 1).
     float getPathSpeed() const { return m_speed; }
     const Vector3& getAcceleration() const { return m_acceleration; }
@@ -73,6 +74,7 @@ public:
     // From speed to endSpeed over the distance; clamp 1 keeps the speed from passing endSpeed.
     MdAccel(const Vector3& start, const Vector3& target, float speed, float endSpeed, int32_t clamp);
     int32_t getKind() const override { return MOVE_ACCEL; }
+    Vector3 getStartPosition() const override { return m_start; }
     float getSpeed() const override { return m_speed; }
     void setSpeed(float speed) override { m_speed = speed; }
     Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
@@ -97,6 +99,7 @@ public:
     // A launch at speed that rises peakHeight above the start and comes down on the target.
     MdAbsh(const Vector3& start, const Vector3& target, float speed, float peakHeight);
     int32_t getKind() const override { return MOVE_ABSH; }
+    Vector3 getStartPosition() const override { return m_start; }
     float getLaunchSpeed() const { return m_speed; }
     Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     float getPeakHeight() const { return m_peakHeight; }
@@ -116,6 +119,7 @@ public:
     // percent 0 is linear; a positive one starts faster and ends slower, a negative the reverse.
     MdFixAccel(const Vector3& start, const Vector3& target, float duration, int32_t percent);
     int32_t getKind() const override { return MOVE_FIX_ACCEL; }
+    Vector3 getStartPosition() const override { return m_start; }
     Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     float getDuration() const { return m_duration; }
     int32_t getPercent() const { return m_percent; }

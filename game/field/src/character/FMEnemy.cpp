@@ -79,8 +79,11 @@ void FMEnemy::unloadModelResources() {
         return;
     m_fadeState = FADE_STATE_UNDECIDED;
     m_fadeMove.setValue(1.0f);
-    if (m_model != nullptr)
-        m_model->killAllNodeEffects(m_model->getEffectManager());
+    if (m_model == nullptr)
+        return;
+    m_model->killAllNodeEffects(m_model->getEffectManager());
+    // The timeline set of the character database stops as well; the reload starts it again.
+    m_model->getResidentEffects().stopAll();
 }
 
 void FMEnemy::reloadModelResources() {
@@ -90,6 +93,12 @@ void FMEnemy::reloadModelResources() {
     // is left behind without its slot.
     m_model->killAllNodeEffects(m_model->getEffectManager());
     m_model->buildEffectSlots();
+    // The timeline set starts over from its first frame: a set still running is stopped first.
+    CharaResidentEffects& resident = m_model->getResidentEffects();
+    resident.stopAll();
+    resident.clear();
+    if (CharaEffectHost* manager = m_model->getEffectManager())
+        resident.bind(manager);
     const FMStage* stage = FMGlobal::getStage();
     m_model->load(stage != nullptr ? stage->scene : nullptr);
 }

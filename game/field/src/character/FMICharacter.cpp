@@ -604,10 +604,10 @@ bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
 void FMICharacter::setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop) {
     if (record == nullptr || (m_motionNo >= 0 && record->motion == m_motionNo))
         return;
+    // Only the tag follows the record: the previous tag and the sub-index stay as the last
+    // motion change left them.
     m_motionQueue.clear();
-    m_oldMotionNo = m_motionNo;
     m_motionNo = record->motion;
-    m_motionVariation = record->division;
     m_motionLoop = loop;
     if (m_model == nullptr)
         return;
@@ -1040,8 +1040,9 @@ FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {
 bool FMICharacter::isHitCollision() const {
     if (m_brain == nullptr || !m_brain->isMoving())
         return false;
+    // The whole line of the move, from where it began, however far it has come.
     const MoveData& mover = *m_brain->getMoveData();
-    Vector3 from = mover.getPosition();
+    Vector3 from = mover.getStartPosition();
     Vector3 to = mover.getTarget();
     from.y() += kCollisionLineHeight;
     to.y() += kCollisionLineHeight;

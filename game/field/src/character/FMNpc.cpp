@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ambrix/field/AXCollisionScene.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaRegistry.h"
@@ -334,7 +335,9 @@ bool FMNpc::updateTalkIcon(bool force) {
 void FMNpc::unloadModelResources() {
     if (!m_modelReady || m_model == nullptr || !isCharaRegistered(m_model->getCharaId()))
         return;
-    if (isEventTest())
+    // Only a running event sets the model up again first; the field-map camera, which the field
+    // has on every map, does not.
+    if (isEventRunning())
         attachToScene(true);
     m_fadeState = FADE_STATE_UNDECIDED;
     m_fadeMove.setValue(1.0f);

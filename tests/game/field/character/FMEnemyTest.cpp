@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "../../event/chara/CharaTestSupport.h"
+#include "TableFiles.h"
 
+#include "ambrix/language/LanguageSetting.h"
+#include "data/character/ResidentEffectData.h"
+#include "data/files/DataFileSystem.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
@@ -136,7 +140,10 @@ public:
     bool isEffectAlive(int32_t) const override { return true; }
     bool execEffectCommand(const EventCmdArgList&, int32_t&) override { return true; }
     bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
-    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t effectId, const Placement&) override {
+        calls.push_back("place " + std::to_string(effectId) + " -> " + std::to_string(nextHandle));
+        return nextHandle++;
+    }
     void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
 
     std::vector<std::string> calls;
@@ -191,6 +198,52 @@ TEST_F(FieldEnemyEffectTest, AReloadedEnemyGetsItsResidentEffectsBackFromTheChar
         enemy.setModel(nullptr);
     }
     delete model;
+}
+
+TEST_F(FieldEnemyEffectTest, TheResidentTimelineSetStopsWithAnUnloadAndStartsOverWithTheReload) {
+    // Character 1 carries the set MOB02A: effect 40 on the ground from its first frame on, for as
+    // long as it lives.
+    charatest::CharaTableSet set;
+    set.chara("", baseTag(0));
+    set.chara("", baseTag(0));
+    set.base("Pc00", "pc", "pc_MODEL");
+    set[charatest::RESIDENT_EFFECT].row().set("tag", "RE_MOB02A").set("charaTag", charaTag(1));
+    load(set);
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
+    struct ResidentTablesGone {
+        ~ResidentTablesGone() {
+            ResidentEffectData::releaseInstance();
+            uninstallDataFileSystemAccess();
+        }
+    } gone;
+    {
+        FolderTableSink sink(m_folder, {"Saves_EN"});
+        ASSERT_TRUE(sink.addTable(ResidentEffectData::kPath,
+                                  "<ResidentEffect><Group Name='MOB02A' LoopStartFrame='-1' LoopEndFrame='0'>"
+                                  "<Effect EffectNo='40' StartFrame='0' EndFrame='-1' OnGroundType='2' "
+                                  "CameraEffect='0' SourceColor='1,1,1,1' ParentObjectName='head' "
+                                  "Activity='true'/></Group></ResidentEffect>",
+                                  true));
+    }
+    ASSERT_TRUE(ResidentEffectData::getInstance()->load());
+    Chara model(1, 0);
+    const FMEnemyPlacement row = enemyRow(5);
+    {
+        FMEnemy enemy(1, -1, 0, &row, 0, -1);
+        enemy.setModel(&model);
+        model.updateResidentEffects(0.0f);
+        ASSERT_EQ(host.calls, (std::vector<std::string>{"place 40 -> 100"}));
+        host.calls.clear();
+        enemy.unloadModelResources();
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"remove 100"})) << "the set stops with the unload";
+        model.updateResidentEffects(0.0f);
+        EXPECT_TRUE(model.getResidentEffects().getSets().empty());
+        host.calls.clear();
+        enemy.reloadModelResources();
+        model.updateResidentEffects(0.0f);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"place 40 -> 101"})) << "and starts over with the reload";
+        enemy.setModel(nullptr);
+    }
 }
 
 } // namespace

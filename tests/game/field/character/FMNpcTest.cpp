@@ -1,6 +1,6 @@
 // NPCs: records found from the placement, the marker's pose and motion, walking and waiting by
 // whether the NPC moved, visibility while walking, the ground probe, the parts from the parts
-// configuration and the talk icon.
+// configuration, the talk icon and the model resources around an overlay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "../../event/chara/CharaTestSupport.h"
 #include "MountedRootSupport.h"
 #include "data/files/DataFileSystem.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/language/LanguageSetting.h"
+#include "camera/CameraCFieldMap.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/brain/FMBrainBase.h"
+#include "field/camera/FMFieldCamera.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcPartsConfigXml.h"
@@ -352,6 +356,55 @@ TEST(NpcCoreTest, TheCoreMakesNpcsByDefault) {
     EXPECT_EQ(npc->getStoredPosition().getX(), 10.0f);
     EXPECT_EQ(core.findNpcByCharaId(kWalkerId), npc);
     core.removeAllNpcs();
+}
+
+// ---- model resources around an overlay ----
+
+// Counts how often the NPC is set up in the scene.
+class SetUpCountingNpc final : public FMNpc {
+public:
+    SetUpCountingNpc() : FMNpc(kWalkerId, -1, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, nullptr, false) {}
+    void attachToScene(bool keepColour) override {
+        ++setUps;
+        FMNpc::attachToScene(keepColour);
+    }
+    int setUps = 0;
+};
+
+Chara* buildBareNpcChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    return new Chara(charaId, baseId);
+}
+
+using NpcResourceTest = charatest::CharaFixtureTest;
+
+TEST_F(NpcResourceTest, UnloadingOutsideAnEventDoesNotSetTheModelUpAgain) {
+    charatest::CharaTableSet set;
+    for (int32_t id = 0; id <= kWalkerId; ++id)
+        set.chara("", baseTag(id));
+    load(set);
+    setCharaCreateFunction(&buildBareNpcChara);
+    // An NPC of the registry's NPC list, as the field's NPCs are.
+    Chara* model = createChara(kWalkerId, nullptr);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(isCharaRegistered(model->getCharaId()));
+    // The camera the field runs on every map, with no event.
+    FMFieldCamera camera;
+    ASSERT_TRUE(camera.create());
+    camera.setControllerType(CAMERA_C_FIELDMAP);
+    ASSERT_NE(camera.getFieldMapController(), nullptr);
+    FMGlobal::setFieldCamera(&camera);
+    {
+        SetUpCountingNpc npc;
+        npc.setModel(model);
+        npc.updateVisibility(0.01f, Vector3(0.0f, 0.0f, 500.0f), -1.0f);
+        ASSERT_EQ(npc.getFadeState(), FADE_STATE_SHOWN);
+        npc.unloadModelResources();
+        EXPECT_EQ(npc.getFadeState(), FADE_STATE_UNDECIDED) << "the unload ran";
+        EXPECT_EQ(npc.setUps, 0);
+        npc.setModel(nullptr);
+    }
+    FMGlobal::unsetFieldCamera();
+    destroyChara(model);
 }
 
 } // namespace

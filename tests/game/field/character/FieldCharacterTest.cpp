@@ -164,7 +164,7 @@ TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
     const CharaMotionRecord six{6, -1};
     character.setMotionData(&six, 0.5f, 1.5f, 0.0f, false);
     EXPECT_EQ(character.getMotionTag(), 6);
-    EXPECT_EQ(character.getOldMotionTag(), 5);
+    EXPECT_EQ(character.getOldMotionTag(), -1) << "only the tag follows a record";
     EXPECT_FALSE(character.isMotionQueueBusy()) << "a record drops the queue, busy or not";
     const ambrix::MotionState& state = model.m_motion.current();
     EXPECT_EQ(state.id, 6);
@@ -352,6 +352,14 @@ TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {
     EXPECT_FALSE(character.isHitCollision()) << "at 60 the line passes over";
     character.movePosition(Vector3(0.0f, 0.0f, 0.0f), 1.0f);
     EXPECT_FALSE(character.isHitCollision()) << "a move of no length";
+    // The line runs from where the move began, also once the mover has passed the wall: from
+    // (0, 10, 0) to (0, 60, 200) it is at 35 over the wall, below its top at 40.
+    character.setPosition(Vector3(0.0f, -50.0f, 0.0f));
+    character.movePosition(Vector3(0.0f, 0.0f, 200.0f), 1.0f);
+    brain.getMoveData()->update(0.6f);
+    ASSERT_GT(brain.getMoveData()->getPosition().getZ(), 110.0f);
+    EXPECT_TRUE(character.isHitCollision()) << "measured from the start, not from where the mover is";
+    character.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
     character.stopMovePosition();
     EXPECT_FALSE(brain.isMoving());

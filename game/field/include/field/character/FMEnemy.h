@@ -26,7 +26,8 @@ public:
     void unsetEmotionIcon() override;
     // The distance fade; coming back from near the camera leaves inView as it was.
     void updateVisibility(float dt, const Vector3& cameraEye, float farSquared) override;
-    // The model's node effects go while an overlay covers the field and come back after it.
+    // The model's node effects and its resident timeline set go while an overlay covers the
+    // field and come back after it.
     void unloadModelResources() override;
     void reloadModelResources() override;
     bool isForceEncount() const override { return m_forceEncount; }

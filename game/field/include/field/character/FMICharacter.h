@@ -186,7 +186,8 @@ public:
     // setMotion, then the speed when it differs from the current one.
     virtual void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
                              bool force);
-    // Plays the record's motion on the model over the time pair a..b, dropping the queue; a null
+    // Plays the record's motion on the model over the time pair a..b, dropping the queue; the
+    // motion tag becomes the record's (the previous tag and the sub-index are left alone). A null
     // record, or one of the motion already playing, changes nothing.
     virtual void setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop);
     // Plays unless the same motion and sub-index already play.
@@ -315,8 +316,8 @@ public:
     int32_t getMapSymbol() const;
 
     // ---- field queries ----
-    // The line of the brain's running position move, both ends raised by 60 units, against the
-    // field's walls.
+    // The line of the brain's running position move, from its start to its end, both raised by
+    // 60 units, against the field's walls.
     bool isHitCollision() const;
     // The player within 120 units and 35 degrees of this character's facing.
     bool isHitPreCollision() const;
