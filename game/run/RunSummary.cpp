@@ -751,6 +751,17 @@ void printRun(const LimitedRunApp& app) {
             std::printf(" (the first status %d)", BtlRunStats::getFirstStatusAdded());
         std::printf(", %d resisted, %d missed\n", BtlRunStats::getStatusesResisted(), BtlRunStats::getStatusesMissed());
     }
+    if (BtlRunStats::getSupportsJoined() > 0)
+        std::printf("nerith: battle: support members: %d joined, %d wait units of charge gained, %d times fully "
+                    "charged; %d called in, %d support attacks, %d helps run\n",
+                    BtlRunStats::getSupportsJoined(), int32_t(BtlRunStats::getSupportCharge()),
+                    BtlRunStats::getSupportsCharged(), BtlRunStats::getSupportsCalled(),
+                    BtlRunStats::getSupportAttacks(), BtlRunStats::getSupportHelps());
+    if (BtlRunStats::getTargetLists() > 0)
+        std::printf("nerith: battle: target lists: %d with several candidates (at most %d); the cursor moved %d "
+                    "times\n",
+                    BtlRunStats::getTargetLists(), BtlRunStats::getMostCandidates(),
+                    BtlRunStats::getTargetCursorMoves());
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);

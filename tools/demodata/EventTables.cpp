@@ -28,7 +28,9 @@
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
 // right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
 // save-point menu mode without a menu) the first time the player walks as far to the left;
-// event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead.
+// event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead;
+// event 8, EVENT_CE01_070, unlocks the ether's support kind and starts the demo boss fight with
+// company (encounter 415) in a box beyond the support equipment box.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -82,6 +84,13 @@ constexpr int32_t kEndingEvent = 3;
 // to the right of map 0's entry point (beside no other leg of the playthrough).
 constexpr int32_t kSupportEquipEvent = 4;
 constexpr uint32_t kOpenSupportEquip = 0x7500005bu;
+// The event then waits until the screen has closed (the wait for a mode of a type on any layer,
+// after a tenth of a second, once the push has been taken): an event that ended while the screen
+// stood in front of the field would leave the field's event state behind it, and free movement
+// would not come back.
+constexpr uint32_t kWaitModeClosed = 0x7500005au;
+constexpr uint32_t kSupportEquipModeType = 36;
+constexpr uint32_t kModePushTaken = 10;
 constexpr int32_t kSupportEquipMap = 0;
 constexpr int32_t kSupportEquipNear = 550, kSupportEquipFar = 750, kSupportEquipSide = 100, kSupportEquipHeight = 1000;
 // EVENT_CE01_040 asks for the save-point menu mode with mode value 2 and no opener, which builds no
@@ -99,6 +108,17 @@ constexpr uint32_t kItemAdd = 0x77100005u;
 constexpr uint32_t kGiftItem = 151;
 constexpr uint32_t kGiftCount = 1;
 constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
+// EVENT_CE01_070 (event 7 is the unlock of support member 2, which the opener's follow-up marks
+// as run) marks event 1122, the unlock of the first level of the ether's support kind, as run
+// (support members act only while that kind is unlocked, and only in boss battles) and asks for
+// the demo boss fight with company, encounter 415 (the boss and two monsters), the first time the
+// player walks into the box 9.5 to 11.5 m to the right of map 0's entry point, 2 m beyond the
+// support equipment box (beside no other leg of the playthrough).
+constexpr int32_t kSupportBattleEvent = 8;
+constexpr uint32_t kEncounterStart = 0x77160002u;
+constexpr uint32_t kSupportKindUnlockEvent = 1122;
+constexpr uint32_t kSupportBattleEncounter = 415;
+constexpr int32_t kSupportBattleNear = 950, kSupportBattleFar = 1150;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
 // metre), four boxes 2 to 6 m from map 1's entry point, one each way.
 constexpr int32_t kTriggerMapBox = 0x7000009d;
@@ -300,12 +320,15 @@ void writeEventTables(DemoDataSet& set) {
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
-    std::vector<eventfiles::EventCheckEntry> checks(7);
-    for (int32_t i = 0; i < 7; ++i)
+    // Entry 7 stays without a trigger: event 7 is support member 2's unlock.
+    std::vector<eventfiles::EventCheckEntry> checks(9);
+    for (int32_t i = 0; i < 9; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -333,6 +356,11 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {kTriggerMapBox, kSupportEquipMap, -kSupportEquipFar, -kSupportEquipHeight, kItemGiftNear,
          -kSupportEquipNear, kSupportEquipHeight, kItemGiftFar}};
+    checks[kSupportBattleEvent].repeatable = 0;
+    checks[kSupportBattleEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, kSupportBattleNear, -kSupportEquipHeight, -kSupportEquipSide,
+         kSupportBattleFar, kSupportEquipHeight, kSupportEquipSide}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -365,7 +393,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript supportEquip;
     eventfiles::ScriptPage supportEquipMain;
     supportEquipMain.name = "main";
-    supportEquipMain.words = {kOpenSupportEquip, kEnd};
+    supportEquipMain.words = {kOpenSupportEquip, kTimeWait, kModePushTaken, kWaitModeClosed,
+                              kSupportEquipModeType, kEnd};
     supportEquip.pages.push_back(supportEquipMain);
     const std::vector<uint8_t> supportEquipScript = eventfiles::writeEventScript(supportEquip);
 
@@ -382,6 +411,14 @@ void writeEventTables(DemoDataSet& set) {
     itemGiftMain.words = {kItemAdd, kGiftItem, kGiftCount, kEnd};
     itemGift.pages.push_back(itemGiftMain);
     const std::vector<uint8_t> itemGiftScript = eventfiles::writeEventScript(itemGift);
+
+    eventfiles::EventScript supportBattle;
+    eventfiles::ScriptPage supportBattleMain;
+    supportBattleMain.name = "main";
+    supportBattleMain.words = {kEventExecutedSet, kSupportKindUnlockEvent, 1, kEncounterStart, kSupportBattleEncounter,
+                               kEnd};
+    supportBattle.pages.push_back(supportBattleMain);
+    const std::vector<uint8_t> supportBattleScript = eventfiles::writeEventScript(supportBattle);
 
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
@@ -419,6 +456,7 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_030.ebd", supportEquipScript);
         set.addFile(archive, folder + "EVENT_CE01_040.ebd", musicSelectionScript);
         set.addFile(archive, folder + "EVENT_CE01_050.ebd", itemGiftScript);
+        set.addFile(archive, folder + "EVENT_CE01_070.ebd", supportBattleScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};

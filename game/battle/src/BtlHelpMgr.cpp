@@ -3,6 +3,7 @@
 
 #include "ambrix/input/Input.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -95,6 +96,7 @@ bool BtlHelpMgr::fire(int32_t helpMode) {
         return false;
     if (e->support != nullptr)
         e->support->resetCharge();
+    BtlRunStats::countSupportHelp();
     destroyGameObject(m_entries[m_selected]);
     m_entries[m_selected] = nullptr;
     m_selected = -1;

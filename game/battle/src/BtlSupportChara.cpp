@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BtlRunStats.h"
 #include "battle/chara/BtlChara.h"
 #include "core/rules/SupportCharge.h"
 #include "data/battle/PartyData.h"
@@ -39,8 +40,15 @@ void BtlSupportChara::initParams() {
 }
 
 void BtlSupportChara::addCharge(float amount) {
-    if (m_active)
-        m_charge = std::clamp(m_charge + amount, 0.0f, std::max(m_chargeLimit, 0.0f));
+    if (!m_active)
+        return;
+    const bool wasCharged = isCharged();
+    const float before = m_charge;
+    m_charge = std::clamp(m_charge + amount, 0.0f, std::max(m_chargeLimit, 0.0f));
+    if (m_charge > before)
+        BtlRunStats::addSupportCharge(m_charge - before);
+    if (!wasCharged && isCharged())
+        BtlRunStats::countSupportCharged();
 }
 
 void BtlSupportChara::damage(int32_t n) {

@@ -10,6 +10,7 @@
 #include "BattleTestSupport.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlThink.h"
 #include "battle/chara/BtlCharaMonster.h"
@@ -532,6 +533,7 @@ TEST_F(BtlCharaRulesTest, SupportMembersChargeWhileTheirMemberCanAct) {
     support->setActive(true);
     const float limit = support->getChargeLimit();
     ASSERT_GT(limit, 30.0f);
+    BtlRunStats::reset();
     support->addCharge(limit - 10.0f);
     member->setParam(1, 0);
     member->updateAliveFlag();
@@ -541,6 +543,15 @@ TEST_F(BtlCharaRulesTest, SupportMembersChargeWhileTheirMemberCanAct) {
     member->updateAliveFlag();
     member->advanceTime(30.0f);
     EXPECT_FLOAT_EQ(support->getCharge(), limit);
+    // The run's figures count the charge that went in, not the time offered past the limit, and
+    // the one moment the member became ready.
+    member->advanceTime(30.0f);
+    EXPECT_NEAR(BtlRunStats::getSupportCharge(), double(limit), 0.01);
+    EXPECT_EQ(BtlRunStats::getSupportsCharged(), 1);
+    support->resetCharge();
+    member->advanceTime(limit);
+    EXPECT_EQ(BtlRunStats::getSupportsCharged(), 2) << "charged again after its support attack";
+    BtlRunStats::reset();
     EXPECT_EQ(member->findSupport(0), support);
     EXPECT_EQ(member->countActiveSupports(), 1);
     EXPECT_EQ(member->countInactiveSupports(), 0);

@@ -15,6 +15,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlCmdSelect.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
@@ -471,6 +472,34 @@ TEST_F(BtlTurnFlowTest, TheActorStandsBackUndoneAfterTheHelpAndWhenAnEventDropsO
     }
 }
 
+TEST_F(BtlTurnFlowTest, ATargetListOverSeveralMonstersIsCountedWithItsCursorMoves) {
+    // Encounter 39 brings three or four monsters; the member's first skill aims at one of them.
+    GameModeBattle* b = pushBattle(39);
+    ASSERT_NE(b, nullptr);
+    BtlStateMgr* states = b->getStateMgr();
+    ASSERT_NE(runUntilPartyTurn(b), nullptr) << "no command menu for a party member";
+    press();
+    press();
+    ASSERT_EQ(states->getTop(), states->getState(11));
+    const int32_t candidates = int32_t(b->getCmdSelect()->getCandidates().size());
+    ASSERT_GE(candidates, 3);
+    EXPECT_EQ(BtlRunStats::getTargetLists(), 1);
+    EXPECT_EQ(BtlRunStats::getMostCandidates(), candidates);
+    const BtlChara* first = b->getCharaMgr()->getTarget();
+    platform::setScriptedKey(platform::kKeyDownArrow, true);
+    frame(false);
+    platform::setScriptedKey(platform::kKeyDownArrow, false);
+    frame(false);
+    EXPECT_EQ(BtlRunStats::getTargetCursorMoves(), 1);
+    EXPECT_NE(b->getCharaMgr()->getTarget(), first) << "the cursor took the next monster as the target";
+    // Back to the skill list and in again: a second list, the same candidates.
+    cancel();
+    press();
+    ASSERT_EQ(states->getTop(), states->getState(11));
+    EXPECT_EQ(BtlRunStats::getTargetLists(), 2);
+    EXPECT_EQ(BtlRunStats::getMostCandidates(), candidates);
+}
+
 TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     btlhudtest::addFirstMenuLayout();
     btlhudtest::addSkillLayouts();
@@ -499,6 +528,7 @@ TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     EXPECT_TRUE(panel->isOpen());
     EXPECT_EQ(target->getPanelPart(),
               b->getCharaMgr()->getTarget()->getSide() == BTL_SIDE_PARTY ? BTL_HUD_TARGET_PARTY : BTL_HUD_TARGET_MONSTER);
+    EXPECT_EQ(BtlRunStats::getTargetLists(), 0) << "a list of one monster is not a choice among several";
 
     // Back to the skill list and to the command menu: each shows again.
     cancel();

@@ -1,7 +1,7 @@
 // What the battles of a run did, for the run summary the executable prints: actions begun, hits
 // dealt, skill effect files found or replaced by the fallback, monsters defeated by hits, the
-// party's HP after the last hit, how the last battle ended, and what its HUD loaded and showed. Plain counters, touched on the
-// game thread only, kept outside the heaps so that they outlive the battle.
+// party's HP after the last hit, how the last battle ended, and what its HUD loaded and showed. Plain
+// counters, touched on the game thread only, kept outside the heaps so that they outlive the battle.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +88,34 @@ public:
     // Commentary lines shown.
     static void countLiveLine() { ++s_liveLines; }
     static int32_t getLiveLines() { return s_liveLines; }
+    // Support members: each one that joined a party member in a battle, the charge they gained
+    // (wait units), each time one's charge reached its limit, each body called into the fight,
+    // each support attack shown by the ether's support kind and each help that ran.
+    static void countSupportJoined() { ++s_supportsJoined; }
+    static void addSupportCharge(float units) { s_supportCharge += double(units); }
+    static void countSupportCharged() { ++s_supportsCharged; }
+    static void countSupportCalled() { ++s_supportsCalled; }
+    static void countSupportAttack() { ++s_supportAttacks; }
+    static void countSupportHelp() { ++s_supportHelps; }
+    static int32_t getSupportsJoined() { return s_supportsJoined; }
+    static double getSupportCharge() { return s_supportCharge; }
+    static int32_t getSupportsCharged() { return s_supportsCharged; }
+    static int32_t getSupportsCalled() { return s_supportsCalled; }
+    static int32_t getSupportAttacks() { return s_supportAttacks; }
+    static int32_t getSupportHelps() { return s_supportHelps; }
+    // The player's target choices: each one opened over more than one candidate (with the most
+    // candidates one offered) and each move of its cursor.
+    static void noteTargetList(int32_t candidates) {
+        if (candidates < 2)
+            return;
+        ++s_targetLists;
+        if (candidates > s_mostCandidates)
+            s_mostCandidates = candidates;
+    }
+    static void countTargetCursorMove() { ++s_targetCursorMoves; }
+    static int32_t getTargetLists() { return s_targetLists; }
+    static int32_t getMostCandidates() { return s_mostCandidates; }
+    static int32_t getTargetCursorMoves() { return s_targetCursorMoves; }
     static void reset() {
         s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
         s_hudLayouts = 0;
@@ -98,6 +126,9 @@ public:
         s_firstNumberSize[0] = s_firstNumberSize[1] = 0;
         s_damageNumberFrames = s_damageNumberPackets = 0;
         s_liveLines = 0;
+        s_supportsJoined = s_supportsCharged = s_supportsCalled = s_supportAttacks = s_supportHelps = 0;
+        s_supportCharge = 0.0;
+        s_targetLists = s_mostCandidates = s_targetCursorMoves = 0;
         s_statusesAdded = s_statusesResisted = s_statusesMissed = 0;
         s_firstStatus = -1;
         for (int32_t& hp : s_partyHp)
@@ -130,4 +161,13 @@ private:
     static inline int32_t s_firstStatus = -1;
     static inline int32_t s_statusesResisted = 0;
     static inline int32_t s_statusesMissed = 0;
+    static inline int32_t s_supportsJoined = 0;
+    static inline double s_supportCharge = 0.0;
+    static inline int32_t s_supportsCharged = 0;
+    static inline int32_t s_supportsCalled = 0;
+    static inline int32_t s_supportAttacks = 0;
+    static inline int32_t s_supportHelps = 0;
+    static inline int32_t s_targetLists = 0;
+    static inline int32_t s_mostCandidates = 0;
+    static inline int32_t s_targetCursorMoves = 0;
 };

@@ -11,6 +11,7 @@
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlEventCmd.h"
 #include "battle/BtlField.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -287,6 +288,7 @@ int32_t BtlCharaMgr::createSupportChara(int32_t charaId, const Vector3&, bool) {
         destroyGameObject(chara);
         return -1;
     }
+    BtlRunStats::countSupportCalled();
     return chara->getBattleId();
 }
 
@@ -346,6 +348,7 @@ int32_t BtlCharaMgr::callBestSupport(BtlChara* chara) {
 void BtlCharaMgr::showSupportChara() {
     if (m_supportChara == nullptr)
         return;
+    BtlRunStats::countSupportAttack();
     m_supportChara->setModelVisible(true);
     m_supportChara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     m_supportChara->setModelPosition(Vector3(0.0f, 0.0f, 1200.0f));

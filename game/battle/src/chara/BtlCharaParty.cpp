@@ -10,6 +10,7 @@
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -96,8 +97,10 @@ void BtlCharaParty::createSupports() {
     std::vector<int32_t> ids;
     UserDataParty::getEquipedSupporters(m_memberNo, ids);
     for (int32_t id : ids)
-        if (id != -1)
+        if (id != -1) {
             addSupport(createGameObject<BtlSupportChara>(this, id));
+            BtlRunStats::countSupportJoined();
+        }
 }
 
 bool BtlCharaParty::advanceTime(float units) {

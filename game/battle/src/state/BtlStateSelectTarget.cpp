@@ -6,6 +6,7 @@
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -56,6 +57,8 @@ void BtlStateSelectTarget::enter() {
     charas->showAll();
     setupCursor();
     BtlCmdSelect* select = battle->getCmdSelect();
+    if (select != nullptr)
+        BtlRunStats::noteTargetList(int32_t(select->getCandidates().size()));
     BtlChara* target = select != nullptr ? select->cursorTarget() : nullptr;
     charas->setTarget(target != nullptr ? target : charas->getActor());
     // The party panel for a party target, the monster panel for any other.
@@ -103,6 +106,8 @@ bool BtlStateSelectTarget::update(float dt) {
         return true;
     int32_t id = -1;
     const int32_t result = select->updateInput(dt, id);
+    if (result == 2)
+        BtlRunStats::countTargetCursorMove();
     if (id >= 0)
         charas->setTarget(charas->findByBattleId(id));
     BtlChara* target = charas->getTarget();

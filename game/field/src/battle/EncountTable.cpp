@@ -1,5 +1,5 @@
 // The encounter table. Every row is constant program data. The 73 empty encounters (kind -1, no
-// enemies) and the rows the demo battles use (row 414 the demo boss fight) are the game's own; the
+// enemies) and the rows the demo battles use (rows 414 and 415 the demo boss fights) are the game's own; the
 // remaining rows are placeholders until the game's encounter data is supplied: each is an ordinary
 // encounter (kind 0) of one to three enemies drawn from the demo enemies, so every id still leads
 // to a fight.
@@ -21,6 +21,8 @@ constexpr EncountRecord kKnownEncountRows[] = {
     {413, 1, 3, 4, 4, 99, 4, -1, 0, -1, 0, -1, -1, -1, -1, 60, -1, 0, 0},
     // The demo boss fight: monster 0 alone, a boss encounter (kind 3).
     {414, 1, 3, 1, 1, 0, 1, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
+    // The demo boss with company: monster 0 and two monsters 60, a boss encounter (kind 3).
+    {415, 1, 3, 3, 3, 0, 1, 60, 2, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
 };
 
 // Inclusive id ranges of the empty encounters.
