@@ -78,8 +78,8 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
 // The placed objects (the field's lanterns and tower, the dressing room's stand) are blocks on the
 // root bone whose vertex program places them through the bone palette alone. The framework draws a
 // plain mesh entry with no palette of its own, so such an entry stood wherever the palette the last
-// skinned draw left put it (the tower and the battle lantern over the player, the stand over the
-// costume character's legs): every entry of these models must be a skinned one.
+// skinned draw left put it (the tower and the battle lantern over the player): every entry of these
+// models must be a skinned one.
 TEST(DemoBattleModelsTest, ThePlacedBlockModelsAreSkinnedEntriesOnTheirPalette) {
     DeviceHeap deviceHeap;
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
