@@ -196,6 +196,7 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
                 }
                 if (object->isFadeTarget())
                     object->computeFadeBounds();
+                object->assignDrawGroups();
             }
             adoptObject(std::move(object), kind.name);
         }
