@@ -1,6 +1,6 @@
 // The character object built from fixture tables with the resource loader running: which rows and
-// files a character id leads to, the build that ends when its files are missing, set-up once,
-// turns asked by a mover, the release back to the constructed state and the parts reload.
+// files a character id leads to, the build that ends when its files are missing, the neck motion
+// that becomes the look poses, set-up once, turns asked by a mover, the release back to the constructed state and the parts reload.
 #include "event/chara/Chara.h"
 
 #include <gtest/gtest.h>
