@@ -88,6 +88,8 @@ TEST(EnvironmentXmlTest, UnversionedDocumentReadsElementsInDocumentOrder) {
         <EnvDataFog start="11"/>
         <EnvIndirect/><EnvPatternMap/>
         <EnvDataFog start="22"/>
+        <EnvIndirect/><EnvAlbedoRetouch specularPower="3"/><EnvTwinkle/><EnvIR maskRotation="45"/>
+        <EnvOutline ColorScaler="2"/><EnvIllustration ambientLightDownScale="0.5"/>
       </root>)"));
     EXPECT_EQ(ambrix::getEnvironmentXmlVersion(), 0);
     expected.trueHDR.aperture = 1.5f;
@@ -99,6 +101,12 @@ TEST(EnvironmentXmlTest, UnversionedDocumentReadsElementsInDocumentOrder) {
     expected.parallelLights[1].elevation = 12.0f;
     expected.fog.start = 11.0f;
     expected.skyFog.start = 22.0f;
+    // The character material blocks follow the second indirect element; one number of a colour
+    // changes its red only.
+    expected.albedoRetouch.specularPower = 3.0f;
+    expected.ir.maskRotation = 45.0f;
+    expected.outline.colorScaler[0] = 2.0f;
+    expected.illustration.ambientLightDownScale = 0.5f;
     EXPECT_TRUE(sameEnvBlock(block, expected));
 }
 
@@ -109,6 +117,7 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
         int32_t ambientExtension;
         float fogStart;
         float skyFogStart;
+        float specularPower = 0.0f;
     };
     const EnvData filled = filledEnvironmentBlock();
     const Case cases[] = {
@@ -124,6 +133,13 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
          envElementsBeforeAmbient() + R"(<EnvDataAmbientLight extension="5"/><EnvDataParallelLight/>
              <EnvDataParallelLight/><EnvDataFog start="11"/><EnvDataFog start="22"/>)",
          5, 11.0f, filled.skyFog.start},
+        // An albedo retouch element before the second indirect element is passed over; the one
+        // after it is read.
+        {"albedo before the character indirect",
+         envElementsBeforeAmbient() + R"(<EnvDataAmbientLight extension="5"/><EnvDataParallelLight/>
+             <EnvDataParallelLight/><EnvDataFog start="11"/><EnvIndirect/><EnvPatternMap/><EnvDataFog start="22"/>
+             <EnvAlbedoRetouch specularPower="3"/><EnvIndirect/><EnvAlbedoRetouch specularPower="4"/>)",
+         5, 11.0f, 22.0f, 4.0f},
     };
     for (const Case& c : cases) {
         EnvData block = filledEnvironmentBlock();
@@ -131,6 +147,7 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
         EXPECT_EQ(block.ambientLight.extension, c.ambientExtension) << c.name;
         EXPECT_FLOAT_EQ(block.fog.start, c.fogStart) << c.name;
         EXPECT_FLOAT_EQ(block.skyFog.start, c.skyFogStart) << c.name;
+        EXPECT_FLOAT_EQ(block.albedoRetouch.specularPower, c.specularPower) << c.name;
     }
 }
 

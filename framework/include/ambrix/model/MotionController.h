@@ -123,6 +123,7 @@ public:
     void setLookAt(LookAtState* state) { m_lookAt = state; }
     LookAtState* getLookAt() const { return m_lookAt; }
     void setLookAtMotion(vxgl::CMotionData* motion) { m_lookAtMotion = motion; }
+    const vxgl::CMotionData* getLookAtMotion() const { return m_lookAtMotion; }
     // The camera the looks turn toward (process-wide; the render manager's view). Null: no look.
     static void setLookCamera(const AXCamera* camera);
     // Takes the look bone's current rotation (bone 12 when the state names a negative one) as the

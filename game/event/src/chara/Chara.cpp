@@ -20,6 +20,7 @@
 #include "platform/threads/Threads.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "vxgl/model/MotionData.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId
 Chara::~Chara() {
     releaseAll();
     stopCharaPostEffect();
+    // The look poses are the neck motion's: the animator lets go of them before the motion goes.
+    setLookAtMotion(nullptr);
     for (ambrix::AXResourceHandle* handle : {m_neckMotion, m_facialMotion}) {
         if (handle == nullptr)
             continue;
@@ -245,6 +248,18 @@ void Chara::build(vxgl::CScene* scene) {
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
     registerClothObjects();
+    handOverNeckMotion();
+}
+
+void Chara::handOverNeckMotion() {
+    vxgl::CMotionData* look = nullptr;
+    if (m_neckMotion != nullptr && m_neckMotion->waitUntilSettled()) {
+        // A motion file is a container whose first section is the motion.
+        look = dynamic_cast<vxgl::CMotionData*>(m_neckMotion->getResource());
+        if (look == nullptr)
+            look = dynamic_cast<vxgl::CMotionData*>(m_neckMotion->getChildResource(0));
+    }
+    setLookAtMotion(look);
 }
 
 void Chara::registerClothObjects() {

@@ -1,6 +1,6 @@
 // The character object built from fixture tables with the resource loader running: which rows and
-// files a character id leads to, the build that ends when its files are missing, set-up once,
-// turns asked by a mover, the release back to the constructed state and the parts reload.
+// files a character id leads to, the build that ends when its files are missing, the neck motion
+// that becomes the look poses, set-up once, turns asked by a mover, the release back to the constructed state and the parts reload.
 #include "event/chara/Chara.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,11 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "CharaTestSupport.h"
+#include "ContainerWriter.h"
+#include "GzBlockWriter.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -17,6 +20,7 @@
 #include "data/character/SkinClothExtensionCore.h"
 #include "data/files/DataFileSystem.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/model/MotionData.h"
 #include "vxgl/system/System.h"
 
 namespace {
@@ -109,6 +113,37 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
     EXPECT_TRUE(waiting->isBuildEnded());
     EXPECT_TRUE(waiting->isLoaded());
     delete waiting;
+}
+
+TEST_F(CharaObjectTest, TheNeckMotionBecomesTheLookPosesOfTheBuiltCharacter) {
+    load(tables());
+    // The neck file as the game ships motions: a compressed container whose section is the motion.
+    const vxgl::CMotionData neck(1.5f, {{0, {}}});
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithcontainer::buildContainer(
+        {{"pc_neck.g1a", std::vector<uint8_t>(neck.getData(), neck.getData() + neck.getDataSize())}}, 1, image));
+    ASSERT_TRUE(gzblock::writeUnpackableContainer(packed, image.data(), image.size()));
+    writeHostFile("Pc10/pc_neck.ambrix.gz", std::string(packed.begin(), packed.end()));
+
+    Chara* chara = Chara::create(0, 5, 10, nullptr, -1, false);
+    ASSERT_TRUE(chara->hasNeckMotion());
+    const vxgl::CMotionData* look = chara->m_motion.getLookAtMotion();
+    ASSERT_NE(look, nullptr) << "the built character holds the neck motion as its look poses";
+    EXPECT_NEAR(look->getLength(), 1.5f, 1e-4f) << "the motion read from the file";
+    EXPECT_EQ(chara->m_motion.getLookAt(), &chara->m_lookAt);
+    delete chara;
+
+    // A neck file that is no motion gives no look; neither does a character left unbuilt.
+    writeHostFile("Pc10/pc_neck.ambrix.gz", "not a container");
+    Chara* broken = Chara::create(0, 5, 10, nullptr, -1, false);
+    EXPECT_TRUE(broken->hasNeckMotion());
+    EXPECT_EQ(broken->m_motion.getLookAtMotion(), nullptr);
+    EXPECT_EQ(broken->m_motion.getLookAt(), nullptr);
+    delete broken;
+    Chara* unbuilt = Chara::create(0, 5, 10, nullptr, -1, true);
+    EXPECT_EQ(unbuilt->m_motion.getLookAtMotion(), nullptr);
+    delete unbuilt;
 }
 
 TEST_F(CharaObjectTest, ACharacterHoldsItsEffectPackageWhileItLives) {

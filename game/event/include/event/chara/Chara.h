@@ -124,6 +124,10 @@ public:
     // Registers the current model's cloth objects (its cloth list, numbered from 0) with the cloth
     // registry when the registry exists, in place of this character's earlier entries.
     void registerClothObjects();
+    // Hands the neck motion, once it has loaded, to the framework character as its look poses
+    // (frames 0 to 5); without a neck motion, or one that did not load as a motion, the character
+    // has no look.
+    void handOverNeckMotion();
     // The master's backpack group follows event flag 17.
     void updateBackpackPart();
     // The texture file asked for (empty when none) and the face and neck motions found on disk.
