@@ -146,6 +146,10 @@ void fillEngineRecord(S_AX_PRIMSET_DRAW_STATE& state, const AXDrawRecord* record
     if (extra != nullptr)
         object.overrideValue = extra->overrideBlock;
     state.engine.setCurrent(nullptr, &object);
+    // The one engine record is refilled for every item, so its address no longer tells whose
+    // palette was uploaded last: another object of the same model data (one palette, one shader)
+    // would otherwise be drawn with the bones of the object before it.
+    state.engine.lastPaletteRecord = nullptr;
     state.engine.meshEntry = state.primitive;
     state.engine.modelObject = model;
     state.engine.pass = state.pass;

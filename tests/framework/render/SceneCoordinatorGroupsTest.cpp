@@ -597,6 +597,42 @@ TEST_F(PrimSetDrawTest, TheMeshesOfAHiddenNodeAreLeftOut) {
     EXPECT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 2);
 }
 
+TEST_F(PrimSetDrawTest, EachObjectOfOneModelUploadsItsOwnPalette) {
+    LoggingShader one(nullptr, "one");
+    const SceneEnd sceneEnd{m_scene};
+    m_scene->setShader(1, &one);
+    // The entry drawn as a skinned mesh, which binds its object's palette.
+    auto* skinned = const_cast<vxgl::S_MODEL_MESH_ENTRY*>(entry(0, 0));
+    const uint16_t kind = skinned->meshKind;
+    skinned->meshKind = 1;
+    // Two objects of the one model data, and so of one palette, stand apart: each one's palette
+    // element (three float4 columns) carries its own x in the first column's last lane.
+    const float places[2] = {100.0f, -250.0f};
+    std::array<float, 12> palettes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        palettes[i][3] = places[i];
+        m_objects[i].palette = reinterpret_cast<uint8_t*>(palettes[i].data());
+        m_objects[i].paletteBytes = sizeof palettes[i];
+    }
+    ambrix::AXDrawRecord first = record(0);
+    ambrix::AXDrawRecord second = record(1);
+    // The palette in force after a run is the last item's, whichever object of the model drew
+    // before it.
+    const auto lastX = [&](const AXSceneItem* items) {
+        EXPECT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 2);
+        return m_manager->getPaletteRows(false)[3];
+    };
+    const AXSceneItem forwards[] = {{entry(0, 0), &first}, {entry(0, 0), &second}};
+    const AXSceneItem backwards[] = {{entry(0, 0), &second}, {entry(0, 0), &first}};
+    EXPECT_EQ(lastX(forwards), -250.0f) << "the second object drew with the first one's palette";
+    EXPECT_EQ(lastX(backwards), 100.0f);
+    for (int i = 0; i < 2; ++i) {
+        m_objects[i].palette = nullptr;
+        m_objects[i].paletteBytes = 0;
+    }
+    skinned->meshKind = kind;
+}
+
 TEST(PrimSetPaletteTest, PaletteIndicesPickTheirTableAndModelAndAreChecked) {
     // Tables of 2, 1 and 3 palettes; the secondary model has one table of 1.
     struct Tables {
