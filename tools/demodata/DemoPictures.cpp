@@ -965,6 +965,11 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
+    // The skills' icons and the marks of the four skill types, one shape each.
+    if (name.rfind("tex_cmn_skl_icon_", 0) == 0 || name.rfind("29_grw_skill_", 0) == 0) {
+        *out = icon(name, 48);
+        return true;
+    }
     // The phone's app icons, one shape each.
     if (name.rfind("17_freespe_app_icon", 0) == 0) {
         *out = icon(name, 64);
