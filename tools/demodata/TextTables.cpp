@@ -162,6 +162,23 @@ void writeTextTables(DemoDataSet& set) {
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" +
                 kSupportSkillNames[s % 4] + "\"/>";
     }
+    // The gallery's picture titles (entries 1 to 83; the first three are never shown), by kind and
+    // number as the pictures are drawn.
+    static const struct {
+        int last;
+        const char* kind;
+    } kGalleryTitles[] = {{3, "Sketch"}, {30, "Character"}, {42, "Architecture"}, {47, "Item"}, {57, "Monster"},
+                          {83, "Background"}};
+    int first = 1;
+    for (const auto& [last, kind] : kGalleryTitles) {
+        for (int n = first; n <= last; ++n) {
+            std::snprintf(name, sizeof name, "STR_EXTRA_IPU_%03d", n - 1);
+            char title[48];
+            std::snprintf(title, sizeof title, "%s %02d", kind, n - first + 1);
+            text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + title + "\"/>";
+        }
+        first = last + 1;
+    }
     // The raising app's texts, and the phone's list entries, by the names their tables and their
     // windows use.
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
