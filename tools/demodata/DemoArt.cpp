@@ -349,6 +349,15 @@ std::vector<uint8_t> encodeBlocks(const Canvas& canvas) {
     out.reserve(size_t(canvas.width() / 4) * (canvas.height() / 4) * 8);
     for (uint32_t by = 0; by + 4 <= canvas.height(); by += 4)
         for (uint32_t bx = 0; bx + 4 <= canvas.width(); bx += 4) {
+            // A block left clear (every texel under half alpha) takes the blocks' transparent
+            // index: with equal ends the block has three colours and index 3 is transparent black.
+            bool clear = true;
+            for (uint32_t i = 0; i < 16 && clear; ++i)
+                clear = canvas.at(bx + i % 4, by + i / 4).a < 128;
+            if (clear) {
+                out.insert(out.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+                continue;
+            }
             int32_t texels[16][3];
             for (uint32_t i = 0; i < 16; ++i) {
                 const Colour c = canvas.at(bx + i % 4, by + i / 4);

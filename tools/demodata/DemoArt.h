@@ -97,7 +97,10 @@ bool studioLogo(Canvas* out, std::string* error);
 bool engineLogo(Canvas* out, std::string* error);
 // The gallery's full-screen picture of a design-image kind ("chara", "arche", "common", "enemy",
 // "2dback") and number (from 1), drawn like the logos in the top-left screen-sized texels of a
-// kLogoWidth x kLogoHeight canvas: a subject of its kind on a ground of its own, and its caption.
+// kLogoWidth x kLogoHeight canvas: a subject of its kind on a ground of its own, clear along the
+// top kGalleryTitleBand rows (above the phone's body, which stays under the picture), where the
+// viewer's title and number show through.
+inline constexpr uint32_t kGalleryTitleBand = 64;
 bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error);
 // A layout picture by its sheet name (the title's background and name, window frames, cursors,
 // bars); false for a name with no picture of its own.

@@ -520,6 +520,9 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
 // five category rows at the top, the album's page of twelve thumbnails (4 x 3 cells, each with its
 // frame) below them with its three page markers and arrows, and the viewer's title and number.
 layoutfile::LayoutDescription galleryLayout() {
+    // The band in layout units (1.5 to the screen's pixel), from the screen's top edge down.
+    constexpr int16_t kArtbookBandHeight = int16_t(art::kGalleryTitleBand * 3 / 2);
+    constexpr float kArtbookBandY = 540.0f - float(kArtbookBandHeight) / 2.0f;
     layoutfile::LayoutDescription d;
     constexpr float kPageY = -130.0f;
     constexpr float kCellSide = 80.0f;
@@ -528,12 +531,18 @@ layoutfile::LayoutDescription galleryLayout() {
                demoLabel("Txt_gallery_caption", u"GALLERY", 340, 0.0f, 320.0f, 0x11),
                {"list_bg", 1, false, 360, 620, 0x11, 1, {}, 0.0f, -20.0f, "phone_list_frame"},
                {"Root_artbook", 0, false},
-               placedTextBox("Txt_text", 340, kLineHeight, 0.0f, 300.0f),
-               placedTextBox("Txt_count", 120, kLineHeight, 0.0f, -300.0f),
+               // The viewer's band across the top of the screen, which its full-screen pictures
+               // leave clear: the title in the middle and the number at the right.
+               {"artbook_band", 1, false, 1920, kArtbookBandHeight, 0x11, 1, {}, 0.0f, kArtbookBandY, "artbook_band"},
+               placedTextBox("Txt_text", 900, kLineHeight, 0.0f, kArtbookBandY),
+               placedTextBox("Txt_count", 120, kLineHeight, 820.0f, kArtbookBandY),
                {"image_arrow_l", 1, false, 24, 24, 0x11, 1, {}, -165.0f, 0.0f, "phone_icon_frame"},
                {"arrow01_01", 1, false, 16, 24, 0x11, 1, {}, -172.0f, kPageY, "phone_icon_frame"},
                {"arrow01_02", 1, false, 16, 24, 0x11, 1, {}, 172.0f, kPageY, "phone_icon_frame"}};
-    d.parents = {{"Txt_text", "Root_artbook"}, {"Txt_count", "Root_artbook"}, {"image_arrow_l", "Root_artbook"}};
+    d.parents = {{"artbook_band", "Root_artbook"},
+                 {"Txt_text", "Root_artbook"},
+                 {"Txt_count", "Root_artbook"},
+                 {"image_arrow_l", "Root_artbook"}};
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
         const float y = 250.0f - 48.0f * float(row);
@@ -942,6 +951,7 @@ DemoTextures texturesOf(const std::string& layout) {
         for (int n = 0; n < 9; ++n)
             pictures.push_back(numberedName("23_design_image_list%02d", n));
         pictures.push_back("phone_band");
+        pictures.push_back("artbook_band");
         pictures.push_back("phone_list_frame");
         pictures.push_back("phone_icon_frame");
         return {pictures, {"cmn_cursor"}};

@@ -521,6 +521,12 @@ const std::map<std::string, Painter>& namedPictures() {
         {"phone_body", plain([] { return phoneBody(96, 192); })},
         {"phone_wallpaper", plain([] { return numberedScene(64, 128, 2); })},
         {"phone_band", plain([] { return fadingBar(256, 32); })},
+        // The gallery viewer's band along the top: a dark ground with the accent's rule under it.
+        {"artbook_band", plain([] {
+             Canvas band(64, 32, kNight);
+             band.fillRoundedRect(0.0f, 29.0f, 64.0f, 31.0f, 0.0f, kAccent);
+             return band;
+         })},
         {"phone_icon_frame", plain([] { return frameOnly(64, 64, 14.0f); })},
         {"phone_music_bar", plain([] { return fadingBar(256, 16); })},
         {"phone_list_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
@@ -737,21 +743,18 @@ bool libraryTitle(const std::string& name, Canvas* out, std::string* error) {
 
 bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error) {
     // The subject is drawn at a quarter of the screen's size and scaled up four times, so that the
-    // eighty pictures are quick to make; the caption is set at full size.
+    // eighty pictures are quick to make.
     constexpr uint32_t kScale = 4, kSmallWidth = kScreenWidth / kScale, kSmallHeight = kScreenHeight / kScale;
     const uint32_t n = uint32_t(number);
     Canvas small(kSmallWidth, kSmallHeight);
     const float w = float(kSmallWidth), h = float(kSmallHeight);
-    std::string caption;
     if (kind == "2dback") {
         small = numberedScene(kSmallWidth, kSmallHeight, n);
-        caption = "Background";
     } else {
         const Colour grounds[] = {kPanel, kPanelLight, kAccentDeep, kMuted, kNight};
         small.verticalGradient(mix(grounds[n % 5], kFrame, 0.25f), grounds[(n + 1) % 5]);
         if (kind == "chara") {
             small.draw(portrait(140, n), int32_t(w / 2.0f) - 70, int32_t(h / 2.0f) - 76);
-            caption = "Character";
         } else if (kind == "arche") {
             // A school building: a block with rows of windows, a clock over its door.
             const float left = w * 0.18f, right = w * 0.82f, top = h * (0.30f + 0.02f * float(n % 4));
@@ -767,14 +770,11 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
                                           (col + row + int(n)) % 4 == 0 ? kAccent : kPanel);
                 }
             small.fillDisc(w / 2.0f, top - 10.0f, 7.0f, kText);
-            caption = "Architecture";
         } else if (kind == "common") {
             small.draw(icon("design_common_" + std::to_string(n), 120), int32_t(w / 2.0f) - 60,
                        int32_t(h / 2.0f) - 64);
-            caption = "Item";
         } else if (kind == "enemy") {
             small.draw(nurtureMonster(150, int(n)), int32_t(w / 2.0f) - 75, int32_t(h / 2.0f) - 80);
-            caption = "Monster";
         } else {
             *error = "no gallery pictures of the kind " + kind;
             return false;
@@ -784,12 +784,9 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
     for (uint32_t y = 0; y < kScreenHeight; ++y)
         for (uint32_t x = 0; x < kScreenWidth; ++x)
             canvas.blend(int32_t(x), int32_t(y), small.at(x / kScale, y / kScale), 1.0f);
-    char label[48];
-    std::snprintf(label, sizeof label, "%s %02d", caption.c_str(), number);
-    // The caption at the top, clear of the button help along the bottom.
-    canvas.fillRoundedRect(440.0f, 24.0f, 840.0f, 80.0f, 14.0f, withAlpha(kNight, 200));
-    if (!drawTextCentred(canvas, Face::SansBold, 34, label, 640.0f, 64.0f, kText, 2.0f, error))
-        return false;
+    // The band along the top stays clear: the viewer's title and number show there, on the band of
+    // the gallery's layout, which is drawn before the picture.
+    canvas.erase(0, 0, kScreenWidth, kGalleryTitleBand);
     *out = std::move(canvas);
     return true;
 }
@@ -965,6 +962,11 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
+    // The skills' icons and the marks of the four skill types, one shape each.
+    if (name.rfind("tex_cmn_skl_icon_", 0) == 0 || name.rfind("29_grw_skill_", 0) == 0) {
+        *out = icon(name, 48);
+        return true;
+    }
     // The phone's app icons, one shape each.
     if (name.rfind("17_freespe_app_icon", 0) == 0) {
         *out = icon(name, 64);

@@ -83,6 +83,8 @@ std::vector<uint8_t> calendarSheet() {
 // letters. The screens that show a caption have their own name; the others carry a plain one.
 constexpr int kCaptionCount = 48, kCaptionWidth = 320, kCaptionHeight = 40;
 constexpr int kExtrasCaption = 23, kMusicCaption = 45;
+// The music selection screen's three list pages stand this far apart.
+constexpr int kMusicPageStep = 280;
 
 bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
     using art::rgb;
@@ -137,6 +139,11 @@ void writeMenuScenes(DemoDataSet& set) {
                         " selected_font_color=\"255,224,128,255\"/>"
                         "<menu name=\"default_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
                         " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
+                        // The music selection's pages: the default menu made narrow enough for the
+                        // pages' spacing (the styles' least width is 400 unless a style lowers it).
+                        "<menu name=\"music_page_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
+                        " item_height=\"40\" size_w=\"" + std::to_string(kMusicPageStep - 10) + "\" min_size_w=\"" +
+                        std::to_string(kMusicPageStep - 10) + "\" template_disp_lines=\"10\"/>"
                         "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
                         "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
                         " edge_margin=\"12,12,12,12\" prim_type=\"stretch\" color=\"24,38,74,230\"/>"
@@ -243,7 +250,8 @@ void writeMenuScenes(DemoDataSet& set) {
                         "<anim_ctrl name=\"caption_change\"><bind_node node=\"caption1\" anim=\"fade\" reverse=\"true\"/>"
                         "<bind_node node=\"caption2\" anim=\"fade\"/></anim_ctrl></root>\n");
     // The music selection screen: a dark backdrop that fades in, and the main scene with its three
-    // list pages side by side (each a default menu that fades in and out), the line formats the
+    // list pages side by side (each a default menu that fades in and out, hidden until it first
+    // comes in, its window as wide as the 280 units between the pages), the line formats the
     // pages clone (kept in a hidden holder: a label and the "checked" mark, the track lines also
     // their play and repeat icons) and the information panel on the right with its enter and exit
     // fades.
@@ -254,11 +262,16 @@ void writeMenuScenes(DemoDataSet& set) {
     std::string musicPages;
     for (int n = 1; n <= 3; ++n) {
         const std::string page = "page0" + std::to_string(n);
-        musicPages += "<node name=\"" + page + "\" pos=\"" + std::to_string(40 + (n - 1) * 280) +
-                      ",120,0\"><menu name=\"menu\" style=\"default_menu\" disp_lines=\"8\"/>"
-                      "<anim_ctrl name=\"enter\"><bind_node node=\"" + page + "\" anim=\"fade\"/></anim_ctrl>"
+        // The window (its style's) spans the rows (240) and the bar beside them (244 to 256) with
+        // its margin of 10 on the left: 270 wide, short of the next page. Played backwards, the
+        // exit ends hidden.
+        musicPages += "<node name=\"" + page + "\" visible=\"false\" pos=\"" +
+                      std::to_string(40 + (n - 1) * kMusicPageStep) +
+                      ",120,0\"><menu name=\"menu\" style=\"music_page_menu\" disp_lines=\"8\"/>"
+                      "<anim_ctrl name=\"enter\"><bind_node node=\"" + page +
+                      "\" anim=\"fade\" start_visible=\"true\"/></anim_ctrl>"
                       "<anim_ctrl name=\"exit\"><bind_node node=\"" + page +
-                      "\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></node>";
+                      "\" anim=\"fade\" reverse=\"true\" start_visible=\"true\"/></anim_ctrl></node>";
     }
     const std::string mark = "<image name=\"checked\" style=\"default_image\" pos=\"-28,8,0\" size=\"20,20\""
                              " color=\"240,160,64,255\"/>";
@@ -276,8 +289,9 @@ void writeMenuScenes(DemoDataSet& set) {
                      "<node name=\"Info\" pos=\"900,120,0\"><node name=\"pack\">"
                      "<image name=\"package_image\" style=\"default_image\" size=\"300,168\" color=\"42,64,120,255\"/>"
                      "<node name=\"name\" pos=\"0,180,0\"><text name=\"pack_text\"/></node></node>"
-                     "<node name=\"list\"><text name=\"default_text\"/>"
-                     "<image name=\"win\" style=\"gen_menu_window\" size=\"300,100\"/></node></node>"
+                     // The list view's window behind its default line.
+                     "<node name=\"list\"><image name=\"win\" style=\"gen_menu_window\" size=\"300,100\"/>"
+                     "<text name=\"default_text\"/></node></node>"
                      "<anim_ctrl name=\"info_enter\"><bind_node node=\"Info\" anim=\"fade\"/></anim_ctrl>"
                      "<anim_ctrl name=\"info_exit\"><bind_node node=\"Info\" anim=\"fade\" reverse=\"true\"/>"
                      "</anim_ctrl></root>\n");

@@ -195,7 +195,11 @@ layoutfile::LayoutDescription withMainMenuTabs(layoutfile::LayoutDescription d) 
 layoutfile::LayoutDescription skillSlotArea() {
     layoutfile::LayoutDescription d = supportPanes({"Tex_icn_skill_00", "Txt_skill_name_00", "Tex_grw_skill_00"},
                                                    {"Tag_growth_slot2_in", "Tag_growth_slot2_out"});
-    d.panes.insert(d.panes.begin(), {"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0});
+    // On the support screen the area stands in the formation panel, right of the member's values
+    // (its top-left corner, from the screen's middle); the growth screen's list places its rows'
+    // roots itself.
+    d.panes.insert(d.panes.begin(),
+                   {"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0, 1, {}, -255.0f, -210.0f});
     // From the row's top-left corner: the skill's icon, its name and its stat's mark.
     placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
     placeDemoPane(d, "Txt_skill_name_00", 200, 32, 160.0f, -32.0f);
@@ -210,13 +214,24 @@ layoutfile::LayoutDescription skillSlotArea() {
     return d;
 }
 
-// The slot's root starts hidden: the screen shows it.
+// The slot's root starts hidden: the screen shows it. From the row's top-left corner: the skill's
+// icon, its name and its type's mark, as in the growth screen's rows. The slot carries the pictures
+// the screen puts on it: the four type marks and the skills' icons.
+constexpr int32_t kSkillIconCount = 16;
+
 layoutfile::LayoutDescription skillSlot() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_growth_slot_00", 0, true, kSupportRowWidth, kSupportRowHeight, 0},
                {"Tex_icn_skill_00", 1, false},
                demoPane("Txt_skill_name_00", 2),
                {"Tex_grw_skill_00", 1, false}};
+    placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
+    placeDemoPane(d, "Txt_skill_name_00", 200, kDemoTextBoxHeight, 160.0f, -32.0f);
+    placeDemoPane(d, "Tex_grw_skill_00", 32, 32, 278.0f, -32.0f);
+    for (const char* category : {"atk", "def", "spt", "tec"})
+        d.textures.push_back(std::string("29_grw_skill_") + category);
+    for (int32_t n = 0; n < kSkillIconCount; ++n)
+        d.textures.push_back(supportName("tex_cmn_skl_icon_%02d", n));
     d.animationTags = {{"Tag_growth_slot2_form_in", 0, kSupportAnimationFrames, {}},
                        {"Tag_growth_slot2_form_out", 0, kSupportAnimationFrames, {}}};
     return d;

@@ -139,13 +139,14 @@ void writeTextTables(DemoDataSet& set) {
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
-    // The twelve support members (characters 20 to 31): their names and full names, and the
-    // comments of the support skills (96 to 107) that no growth skill names.
+    // The twelve support members (characters 20 to 31): their names and full names, and the names
+    // and comments of the support skills (96 to 107) that no growth skill names.
     static const char* const kSupportGiven[] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
                                                 "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
     static const char* const kSupportFamily[] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
     static const char* const kSupportSkillNotes[] = {"Heals the party a little.", "Raises the party's guard.",
                                                      "Strikes every foe once.",   "Speeds up the next turn."};
+    static const char* const kSupportSkillNames[] = {"Mending", "Guard Up", "Sweep", "Haste"};
     char name[48];
     for (int s = 0; s < 12; ++s) {
         std::snprintf(name, sizeof name, "STR_EVENT_CHARA_NAME_%03d", 20 + s);
@@ -157,6 +158,26 @@ void writeTextTables(DemoDataSet& set) {
         std::snprintf(name, sizeof name, "STR_ACTION_COMMENT_PT_CMN2_SKILL_%02d", s);
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" +
                 kSupportSkillNotes[s % 4] + "\"/>";
+        std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_CMN2_SKILL_%02d", s);
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" +
+                kSupportSkillNames[s % 4] + "\"/>";
+    }
+    // The gallery's picture titles (entries 1 to 83; the first three are never shown), by kind and
+    // number as the pictures are drawn.
+    static const struct {
+        int last;
+        const char* kind;
+    } kGalleryTitles[] = {{3, "Sketch"}, {30, "Character"}, {42, "Architecture"}, {47, "Item"}, {57, "Monster"},
+                          {83, "Background"}};
+    int first = 1;
+    for (const auto& [last, kind] : kGalleryTitles) {
+        for (int n = first; n <= last; ++n) {
+            std::snprintf(name, sizeof name, "STR_EXTRA_IPU_%03d", n - 1);
+            char title[48];
+            std::snprintf(title, sizeof title, "%s %02d", kind, n - first + 1);
+            text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + title + "\"/>";
+        }
+        first = last + 1;
     }
     // The raising app's texts, and the phone's list entries, by the names their tables and their
     // windows use.

@@ -485,10 +485,13 @@ bool writeDemoSkillTable(TableSink& sink) {
                           kGrowthSkillNameNumbers[k]);
             type = kTypes[kDemoGrowthSkillStats[k]];
         }
-        // The support members' skills (96 on, one each) that no growth skill takes are described
-        // by the second general group's comments.
-        if (comment[0] == '\0' && s >= kDemoFirstSupportSkill && s < kDemoFirstSupportSkill + kSupportMembers)
+        // The support members' skills (96 on, one each) that no growth skill takes are named and
+        // described by the second general group's names and comments.
+        if (comment[0] == '\0' && s >= kDemoFirstSupportSkill && s < kDemoFirstSupportSkill + kSupportMembers) {
             std::snprintf(comment, sizeof comment, "STR_ACTION_COMMENT_PT_CMN2_SKILL_%02d", s - kDemoFirstSupportSkill);
+            if (name[0] == '\0')
+                std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_CMN2_SKILL_%02d", s - kDemoFirstSupportSkill);
+        }
         xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
             .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
             .set("cost", damage ? 0 : s % 5 * 10)

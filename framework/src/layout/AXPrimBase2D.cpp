@@ -242,9 +242,12 @@ int32_t AXPrimBase2D::drawPass(vxgl::CDX11SynergisticGraphicsContext* context) {
     }
     if (shader == nullptr || !shader->begin())
         return 0;
+    // The index record holds rows of the shader's own table (its parameter-index query), so the
+    // values go through setParam, which looks there first; written into the first stage table that
+    // names them, the pixel stage kept its defaults and a faded text drew at full alpha.
     const auto setParameter = [shader](int32_t index, const char* name, int kind, const void* data) {
         if (index >= 0)
-            shader->setParameterByHandle(uint32_t(index), kind, 1, data, name);
+            shader->setParam(uint32_t(index), kind, 1, data, name);
     };
     const uint32_t passes = shader->getPassCountCommitted();
     const int32_t mask = m_maskFlag ? 1 : 0, ignore = m_ignoreVertexColor ? 1 : 0;

@@ -77,7 +77,7 @@ protected:
         m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
         ASSERT_NE(m_device, nullptr);
         ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_device->setBackBuffer(1280, 720, 28);
+        m_device->setBackBuffer(1280, 720, 1);
         m_camera.setLookAt(Vector4(0.0f, 100.0f, 0.0f, 1.0f), Vector3(0.0f, 100.0f, 1000.0f),
                            Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 1.0f, 20000.0f, 16.0f / 9.0f, 0.0f);
     }

@@ -346,6 +346,17 @@ TEST_F(GraphicsDeviceTest, EmptyModeListUsesTheBackBufferFormat) {
     EXPECT_EQ(m_device->getSwapChain()->GetDesc().BufferDesc.Format, platform::gpu::kFormatB8G8R8A8Unorm);
 }
 
+TEST_F(GraphicsDeviceTest, TheBackBufferFormatReportedIsTheFormatCodeOfTheBackBufferMade) {
+    ASSERT_NE(makeDevice(), nullptr);
+    // Targets made "in the back buffer's format" take this code: 1 is B8G8R8A8, not B5G6R5 (28).
+    EXPECT_EQ(m_device->getBackBufferFormat(), 1) << "before the device is made";
+    vxgl::S_DISPLAY_MODE asked = mode();
+    asked.colorFormat = 28;
+    ASSERT_TRUE(m_device->createDevice(asked));
+    EXPECT_EQ(m_device->getBackBufferFormat(), 1) << "a mode asking another format still gets code 1";
+    EXPECT_EQ(m_device->getBackBuffer()->getFormatCode(), 1);
+}
+
 TEST_F(GraphicsDeviceTest, UnsupportedSampleCountKeepsAllOnesQuality) {
     platform::gpu::displayControls().levels4 = 0;
     ASSERT_NE(makeDevice(), nullptr);

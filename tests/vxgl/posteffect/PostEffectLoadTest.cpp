@@ -42,7 +42,7 @@ protected:
         m_baseline = platform::gpu::liveResourceObjects();
         m_runtime = new testsupport::PostEffectRuntime();
         ASSERT_NE(m_runtime->system, nullptr);
-        m_runtime->device->setBackBuffer(1280, 720, 28);
+        m_runtime->device->setBackBuffer(1280, 720, 1);
     }
     void TearDown() override {
         delete m_runtime;

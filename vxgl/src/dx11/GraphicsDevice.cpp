@@ -407,7 +407,7 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
     m_mode = mode;
     m_config.windowParams = m_pending;
     m_presentEndTick = getTimerCount();
-    setBackBuffer(uint32_t(mode.width), uint32_t(mode.height), m_backBufferFormat);
+    setBackBuffer(uint32_t(mode.width), uint32_t(mode.height), mode.colorFormat);
     return true;
 }
 

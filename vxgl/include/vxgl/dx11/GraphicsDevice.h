@@ -320,8 +320,9 @@ private:
     std::vector<CDX11VertexDeclaration*> m_declarations;
     uint32_t m_backBufferWidth = 1280;
     uint32_t m_backBufferHeight = 720;
-    // 28: four 8-bit channels.
-    int32_t m_backBufferFormat = 28;
+    // The device's format code of the back buffer: 1, four 8-bit channels (B8G8R8A8). Code 28
+    // would be B5G6R5, which the targets made in the back buffer's format would band with.
+    int32_t m_backBufferFormat = 1;
 };
 
 // The one device: created on the first call (one reference for the caller); later calls add a
