@@ -23,6 +23,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/shader/ShaderTable.h"
+#include "vxgl/model/PrimitiveSet.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/data/BtlSpoils.h"
@@ -36,6 +37,7 @@
 #include "core/event/EventRunLog.h"
 #include "core/picture/Ipu.h"
 #include "data/sound/BgmRequest.h"
+#include "event/chara/CharaWeaponSwitch.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/mode/FMFieldPlayLog.h"
 #include "field/sky/FMSkyIds.h"
@@ -504,6 +506,12 @@ void printRun(const LimitedRunApp& app) {
                         static_cast<unsigned long long>(vxgl::CPonytailObject::substepsRunInProcess()),
                         static_cast<unsigned long long>(others), static_cast<unsigned long long>(swings));
     }
+    if (const CharaWeaponSwitch::WriteCounts weapons = CharaWeaponSwitch::getWriteCounts();
+        weapons.shown + weapons.hidden > 0)
+        std::printf("nerith: weapon nodes: %llu shown and %llu hidden by the weapon switch; %llu submesh draws left "
+                    "out for hidden nodes\n",
+                    static_cast<unsigned long long>(weapons.shown), static_cast<unsigned long long>(weapons.hidden),
+                    static_cast<unsigned long long>(vxgl::hiddenSubmeshesLeftOut()));
     if (const ambrix::EffectReadCounts effects = ambrix::getEffectReadCounts(); effects.bundles > 0)
         std::printf("nerith: effect data: %u bundles, %u effects read, %u refused\n", effects.bundles, effects.effects,
                     effects.refused);

@@ -1,8 +1,10 @@
 // The character database of the demo set: rows for the player, the party, the classmates and the
 // school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
-// every base id with one model and motion set each, the base motions and a few emissive groups.
+// every base id with one model and motion set each, the figure's weapon sets, the base motions and a
+// few emissive groups.
 // Every base but the stand's shares character 0's model set (DemoModels.cpp), so each character
-// and each costume the game shows has a body to draw; the other tables are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
+// and each costume the game shows has a body to draw; the tables not named here are empty. Beside
+// them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
 
@@ -103,6 +105,16 @@ void writeCharaTables(DemoDataSet& set) {
             .set("FMslp", "45")
             .set("motset0",
                  getTagName(TagGroup::CharaMotionSet, monster ? kMonsterMotionSet : base % kMotionSets, ""));
+    }
+    // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
+    // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
+    for (int base = 0; base < kCharaBaseTagCount; ++base) {
+        if (base == standBase || isDemoMonsterChara(base))
+            continue;
+        auto& weapons = tables[charatables::CHARA_WEAPON];
+        weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", -1);
+        weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 0).set("Node1", kDemoSwordNode);
+        weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 1).set("Node1", kDemoStaffNode);
     }
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
         tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet), 1.0f, 1.0f);

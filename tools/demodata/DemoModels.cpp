@@ -3,7 +3,8 @@
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
 // record (the cape) and one ponytail record (two bones under the head), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
-// "hair.swg" (one hair swing on the top bone); beside it the face sequence
+// "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
+// names of the two weapon nodes, a sword and a staff); beside it the face sequence
 // "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
 // and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
@@ -36,6 +37,9 @@ constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambri
 // The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0, in field units
 // (centimetres), like everything the field places.
 constexpr float kBoneHeights[3] = {0.0f, 80.0f, 150.0f};
+// The weapons' bones (5 and 6) and their node names, which the model set's object-id table
+// "chara000_nodes.bin" gives them; node id n is bone n.
+constexpr uint32_t kSwordBone = 5, kStaffBone = 6;
 // Vertex element types and usages of the body's layout.
 constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
@@ -70,7 +74,7 @@ constexpr DemoBlock kBodyParts[] = {
     {{21.0f, 86.0f, -6.0f}, {30.0f, 138.0f, 6.0f}, 1},     // left arm
     {{-11.0f, 141.0f, -11.0f}, {11.0f, 170.0f, 11.0f}, 2}, // head
 };
-constexpr float kBodyMin[3] = {-30.0f, 0.0f, -11.0f};
+constexpr float kBodyMin[3] = {-30.0f, 0.0f, -19.0f}; // to the staff on the back
 constexpr float kBodyMax[3] = {30.0f, 170.0f, 11.0f};
 
 void bodyMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
@@ -107,6 +111,19 @@ void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
     }
 }
 
+// The weapons the figure carries as nodes of its own model, each on a bone of its own under the
+// root (at the root's place, so a weapon's vertices stand where they are written): a sword hanging
+// from the right hand (weapon 0) and a staff across the back (weapon 1). Each is one submesh whose
+// palette names only its bone, so hiding the bone leaves the weapon out of the drawing.
+constexpr DemoBlock kSwordBlocks[] = {
+    {{-26.5f, 78.0f, -1.5f}, {-24.5f, 88.0f, 1.5f}, 0}, // grip, in the hand
+    {{-29.0f, 75.0f, -4.0f}, {-22.0f, 78.0f, 4.0f}, 0}, // guard
+    {{-26.8f, 25.0f, -1.0f}, {-24.2f, 75.0f, 1.0f}, 0}, // blade
+};
+constexpr DemoBlock kStaffBlocks[] = {
+    {{-2.0f, 10.0f, -19.0f}, {2.0f, 175.0f, -16.0f}, 0},
+};
+
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<DemoBlockVertex> mesh;
     std::vector<uint32_t> indices;
@@ -116,7 +133,16 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<uint32_t> capeIndices;
     capeMesh(capeVertices, capeIndices);
     const modelfile::Bytes capeBytes = blockVertexBytes(capeVertices);
-    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}, {kBodyStride, 0, capeBytes.data()}};
+    // The weapons share one buffer: the sword's faces, then the staff's.
+    std::vector<DemoBlockVertex> weaponVertices;
+    std::vector<uint32_t> weaponIndices;
+    appendBlockFaces(kSwordBlocks, weaponVertices, weaponIndices);
+    const uint32_t swordIndexCount = uint32_t(weaponIndices.size());
+    appendBlockFaces(kStaffBlocks, weaponVertices, weaponIndices);
+    const modelfile::Bytes weaponBytes = blockVertexBytes(weaponVertices);
+    geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()},
+                              {kBodyStride, 0, capeBytes.data()},
+                              {kBodyStride, 0, weaponBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -126,9 +152,14 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
                        {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
     modelfile::VertexLayout capeLayout = layout;
     capeLayout.buffers = {1};
-    geometry.layouts = {layout, capeLayout};
-    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}};
-    geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
+    modelfile::VertexLayout weaponLayout = layout;
+    weaponLayout.buffers = {2};
+    geometry.layouts = {layout, capeLayout, weaponLayout};
+    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}};
+    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands.
+    geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                         {{0, kSwordBone, kSwordBone}},
+                         {{0, kStaffBone, kStaffBone}}};
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
@@ -140,7 +171,15 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     capeSubmesh.words[1] = 1; // the cape's layout
     capeSubmesh.words[7] = 1; // and its indices
     capeSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(capeIndices.size())}};
-    geometry.submeshes = {submesh, capeSubmesh};
+    modelfile::Submesh swordSubmesh = submesh;
+    swordSubmesh.words[1] = 2; // the weapons' layout
+    swordSubmesh.words[2] = 1; // the sword's palette
+    swordSubmesh.words[7] = 2; // and the weapons' indices
+    swordSubmesh.ranges = {{kTriangleList, 0, 0, 0, swordIndexCount}};
+    modelfile::Submesh staffSubmesh = swordSubmesh;
+    staffSubmesh.words[2] = 2;
+    staffSubmesh.ranges = {{kTriangleList, 0, 0, swordIndexCount, uint32_t(weaponIndices.size()) - swordIndexCount}};
+    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
@@ -153,9 +192,17 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     // The cape: the cloth mesh of cloth record 0, one vertex per point, on the same palette.
     modelfile::MeshEntry cape = body;
     cape.submeshes = {1};
+    modelfile::MeshEntry sword = body;
+    sword.submeshes = {2};
+    modelfile::MeshEntry staff = body;
+    staff.submeshes = {3};
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body, cape};
+    // The second group draws the body and the cape again, on the cape's skeleton: the weapons'
+    // bones are not in it.
     modelfile::MeshGroup second = skinned;
+    skinned.lists[0].push_back(sword);
+    skinned.lists[0].push_back(staff);
     second.skeleton = 1;
     second.kind = 1;
     geometry.meshGroups = {skinned, second};
@@ -256,10 +303,12 @@ std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
 std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
-    body.first = {0, 1, 2, 3, 4};
+    body.first = {0, 1, 2, 3, 4, 5, 6};
     body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2]),
                   childBone(2, {0.0f, kHalfTurn, 0.0f, kHalfTurn}, {0.0f, 15.0f, -9.0f}),
-                  childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f})};
+                  childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f}),
+                  childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
+                  childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f})};
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -459,12 +508,28 @@ void writeSharedModels(DemoDataSet& set) {
 
 } // namespace
 
+std::vector<uint8_t> demoCharacterNodeNames() {
+    std::vector<uint8_t> bytes;
+    const auto token = [&](const std::string& text) {
+        bytes.push_back(uint8_t(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    };
+    token("HeaderCharaOid");
+    token("chara000");
+    token("1");
+    token(std::to_string(kSwordBone) + "," + kDemoSwordNode);
+    token(std::to_string(kStaffBone) + "," + kDemoStaffNode);
+    bytes.push_back(255);
+    return bytes;
+}
+
 void writeDemoModels(DemoDataSet& set) {
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
     if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel(kCharacterShader)},
                                           {"face.g1h", demoCharacterShape()},
-                                          {"hair.swg", demoCharacterSwing()}},
+                                          {"hair.swg", demoCharacterSwing()},
+                                          {"chara000_nodes.bin", demoCharacterNodeNames()}},
                                          1, image) ||
         !gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         set.fail("the demo character's model set could not be built");

@@ -136,6 +136,12 @@ inline constexpr const char* kMapObjectShader = "PBB-Map-demo";
 // The model file of the set (the demo body: a skinned box on two skeletons with a cape, its mesh
 // drawn with the shader row) and the motion files inside the idle's and the walk's containers.
 std::vector<uint8_t> demoCharacterModel(const std::string& shader);
+// The demo figure's weapon nodes: the sword of weapon 0 and the staff of weapon 1.
+inline constexpr const char* kDemoSwordNode = "WPN_Sword";
+inline constexpr const char* kDemoStaffNode = "WPN_Staff";
+// The object-id table of the figure's model set ("chara000_nodes.bin"): with its header, the name
+// of each weapon node by its node id.
+std::vector<uint8_t> demoCharacterNodeNames();
 std::vector<uint8_t> demoIdleMotion();
 // The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower;
 // and the costume screen's stand (a character of its own, DRESSROOM_STAND).

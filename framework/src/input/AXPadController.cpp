@@ -418,12 +418,15 @@ int32_t AXPadController::update(float dt) {
             dir = heldDirection(first, second);
         }
         int altFirst = -1, altSecond = -1;
+        // Left and right moving vertically show the vertical movement's caption.
         if (hasOption(kOptionLeftRightVertical)) {
             altFirst = kInputLeft;
             altSecond = kInputRight;
+            m_tags[3] = m_tags[2];
         } else if (hasOption(kOptionRightLeftVertical)) {
             altFirst = kInputRight;
             altSecond = kInputLeft;
+            m_tags[3] = m_tags[2];
         } else if (hasOption(kOptionLeftRightPages)) {
             altFirst = kInputLeft;
             altSecond = kInputRight;

@@ -5,13 +5,16 @@
 #include <cstring>
 
 #include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/field/FieldResources.h"
 #include "ambrix/field/FieldWindSource.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/model/ModelSkeleton.h"
 #include "vxgl/model/ShapeData.h"
+#include "vxgl/model/ModelNames.h"
 
 namespace ambrix {
 
@@ -206,6 +209,23 @@ const Matrix4* AXCharacterBase::findNodeMatrix(uint32_t id) const {
         return nullptr;
     const int32_t index = current->getModelData()->findNodeIndex(id);
     return index >= 0 ? current->getNodeMatrix(index) : nullptr;
+}
+
+int32_t AXCharacterBase::findNodeIndexByName(const char* name) const {
+    const AXClothModelObject* current = getCurrentModelObject();
+    const vxgl::CModelData* data = current != nullptr ? current->getModelData() : nullptr;
+    if (name == nullptr || data == nullptr)
+        return -1;
+    if (data->getNodes() != nullptr)
+        return data->findNodeIndex(vxgl::hashName(name, uint32_t(std::strlen(name))));
+    const auto* ids = dynamic_cast<const AXResourceOid*>(m_binary);
+    if (ids == nullptr)
+        return -1;
+    const auto found = ids->ids.find(name);
+    const vxgl::S_MODEL_SKELETON* skeleton = data->getSkeleton(int32_t(current->skeletonIndex));
+    if (found == ids->ids.end() || skeleton == nullptr)
+        return -1;
+    return skeleton->getNodeBone(found->second);
 }
 
 void AXCharacterBase::setTimedRequest(int32_t kind, float time) {

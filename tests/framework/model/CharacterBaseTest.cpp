@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "ModelFileWriter.h"
 #include "ModelTestSupport.h"
 #include "ShapeFileWriter.h"
 #include "SwingFileWriter.h"
 #include "ambrix/model/AXCharacterBase.h"
+#include "ambrix/field/FieldResources.h"
 #include "ambrix/field/FieldWindSource.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "cloth/ClothModelBuilder.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ShapeData.h"
 
 using ambrix::AXCharacterBase;
@@ -355,4 +358,89 @@ TEST_F(CharacterBaseTest, AttachedEffectsAndAnUnavailableEffectPackageAreSeen) {
     EXPECT_TRUE(character.hasAttachedEffects());
     character.m_effectPackage = 7; // no package list is loaded
     EXPECT_FALSE(character.isLoaded());
+}
+
+namespace {
+
+struct NodeFileHeap {
+    NodeFileHeap() : memory(1u << 20) { allocator.init(memory.data(), memory.size(), 4, 4, 16); }
+    std::vector<uint8_t> memory;
+    vxgl::CMemoryAllocator allocator;
+};
+
+// A model read from a file: three bones, whose node table gives node id 1 to bone 2 and node
+// id 2 to bone 1; the file names no node.
+vxgl::CModelData* swappedNodeModelFile(NodeFileHeap& heap) {
+    modelfile::ModelFile file;
+    modelfile::Skeleton skeleton;
+    skeleton.first = {0, 2, 1};
+    skeleton.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1},
+                      {1, 1, 1, 0, 0, 0, 0, 1, 0, 2, 0, 1}};
+    modelfile::addSkeleton(file, skeleton);
+    modelfile::Geometry geometry;
+    geometry.palettes = {{{0, 0, 0}}};
+    geometry.submeshes.resize(1);
+    modelfile::MeshEntry entry;
+    entry.name = "body";
+    entry.kind = 1;
+    entry.submeshes = {0};
+    modelfile::MeshGroup group;
+    group.lists[0] = {entry};
+    geometry.meshGroups = {group};
+    modelfile::addGeometry(file, geometry);
+    const std::vector<uint8_t> bytes = modelfile::writeModelFile(file);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::CModelData::CreateModelData(stream, nullptr, &heap.allocator, nullptr);
+}
+
+// An object-id table with its header: id, comma, name per token.
+ambrix::AXResourceOid* nodeNames(NodeFileHeap& heap, const std::vector<std::string>& entries) {
+    std::vector<uint8_t> bytes;
+    for (const std::string& token : std::vector<std::string>{"HeaderCharaOid", "test", "1"}) {
+        bytes.push_back(uint8_t(token.size()));
+        bytes.insert(bytes.end(), token.begin(), token.end());
+    }
+    for (const std::string& token : entries) {
+        bytes.push_back(uint8_t(token.size()));
+        bytes.insert(bytes.end(), token.begin(), token.end());
+    }
+    bytes.push_back(255);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return ambrix::createResourceOid(&stream, &heap.allocator);
+}
+
+} // namespace
+
+// A model read from a file names no node: its ".bin" table gives a name its node id, and the
+// skeleton's node table the bone that is the node's index.
+TEST_F(CharacterBaseTest, AFileModelsNodesAreNamedByTheBinTableThroughTheSkeletonsNodeTable) {
+    NodeFileHeap heap;
+    vxgl::CModelData* model = swappedNodeModelFile(heap);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->getNodes(), nullptr);
+
+    AXCharacterBase plain;
+    ambrix::ModelResourceRequest plainRequest;
+    model->addRef();
+    plainRequest.container = cacheContainer("n_plain.ambrix", {cacheEntry("n_plain.g1m", model)});
+    plain.setModelRequest(plainRequest);
+    ASSERT_TRUE(plain.isLoaded());
+    ASSERT_TRUE(plain.load(nullptr));
+    EXPECT_EQ(plain.findNodeIndexByName("WPN_A"), -1) << "without a table no name is known";
+
+    AXCharacterBase character;
+    ambrix::ModelResourceRequest request;
+    request.container = cacheContainer(
+        "n_chara.ambrix",
+        {cacheEntry("n_body.g1m", model), cacheEntry("n_nodes.bin", nodeNames(heap, {"1,WPN_A", "2,WPN_B", "7,WPN_Far"}))});
+    character.setModelRequest(request);
+    ASSERT_TRUE(character.isLoaded());
+    ASSERT_TRUE(character.load(nullptr));
+    EXPECT_EQ(character.findNodeIndexByName("WPN_A"), 2);
+    EXPECT_EQ(character.findNodeIndexByName("WPN_B"), 1);
+    EXPECT_EQ(character.findNodeIndexByName("WPN_Far"), -1) << "an id beyond the node table";
+    EXPECT_EQ(character.findNodeIndexByName("WPN"), -1) << "names are matched whole";
+    EXPECT_EQ(character.findNodeIndexByName(nullptr), -1);
 }

@@ -82,10 +82,13 @@ TEST_F(RFSTPadConStrIDTest, HoldingMovesAtOnceThenAfterHalfASecondThenEveryTwelv
 
 TEST_F(RFSTPadConStrIDTest, WithTheAxesSwappedLeftAndRightMoveRowsAndUpAndDownColumns) {
     RFSTPadConStrID reinforce(3, 3, -1);
-    for (int option : {AXPadController::kOptionNoUpDown, AXPadController::kOptionLeftRightVertical,
-                       AXPadController::kOptionVertical, AXPadController::kOptionHorizontal})
+    for (int option : {AXPadController::kOptionNoUpDown, AXPadController::kOptionLeftRightVertical})
         reinforce.setOption(option, true);
+    reinforce.setOption(AXPadController::kOptionVertical, true, "rows");
+    reinforce.setOption(AXPadController::kOptionHorizontal, true, "columns");
     EXPECT_EQ(frame(reinforce, platform::kKeyRightArrow), AXPadController::kResultMoved);
+    EXPECT_STREQ(reinforce.getOptionTag(AXPadController::kOptionHorizontal), "rows")
+        << "left and right show the caption of the movement they make";
     EXPECT_EQ(reinforce.getRow(), 1);
     EXPECT_EQ(reinforce.getColumn(), 0);
     frame(reinforce, 0);

@@ -5,6 +5,7 @@
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
+#include "ambrix/field/FieldResources.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
@@ -16,6 +17,8 @@
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/model/MotionData2.h"
 #include "vxgl/model/MotionFile.h"
+#include "vxgl/model/ModelSkeleton.h"
+#include "vxgl/model/PrimitiveSet.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +80,8 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     ASSERT_NE(model, nullptr);
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    ASSERT_EQ(object.getBoneCount(), 5u) << "root, chest, head and the ponytail's two";
-    std::vector<Matrix4> bones(5);
+    ASSERT_EQ(object.getBoneCount(), 7u) << "root, chest, head, the ponytail's two and the two weapons'";
+    std::vector<Matrix4> bones(7);
     object.setBoneMatrices(bones.data());
 
     Heap heap;
@@ -140,8 +143,60 @@ TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
             EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
     const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->nodeCount, 5u);
-    EXPECT_EQ(group->paletteEntryCount, 3u) << "no vertex rides on the ponytail's bones";
+    EXPECT_EQ(group->nodeCount, 7u);
+    EXPECT_EQ(group->paletteEntryCount, 5u) << "the body's three and one for each weapon; none on the ponytail";
+    model->release();
+    device->release();
+}
+
+// The weapons are nodes the model set's object-id table names: each name gives a node id whose
+// bone is the weapon's, and hiding that bone leaves out its weapon's submesh and nothing else.
+TEST(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    const std::vector<uint8_t> nameBytes = demodata::demoCharacterNodeNames();
+    vxgl::CByteArrayInputStream nameStream;
+    nameStream.setBuffer(nameBytes.data(), 0, nameBytes.size());
+    ambrix::AXResourceOid* names = ambrix::createResourceOid(&nameStream, &modelHeap.allocator);
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->ids.size(), 2u);
+    const vxgl::S_MODEL_SKELETON* skeleton = model->getSkeleton(0);
+    ASSERT_NE(skeleton, nullptr);
+    const int32_t sword = skeleton->getNodeBone(names->ids.at(demodata::kDemoSwordNode));
+    const int32_t staff = skeleton->getNodeBone(names->ids.at(demodata::kDemoStaffNode));
+    EXPECT_EQ(sword, 5);
+    EXPECT_EQ(staff, 6);
+
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    const vxgl::S_MODEL_SUBMESH_TABLE* submeshes = model->getSubmeshes();
+    ASSERT_NE(submeshes, nullptr);
+    ASSERT_EQ(submeshes->count, 4u) << "body, cape, sword, staff";
+    const auto hidden = [&] {
+        std::vector<bool> out;
+        for (uint32_t k = 0; k < submeshes->count; ++k)
+            out.push_back(vxgl::isSubmeshHidden(&object, *model, *submeshes->submeshes()[k]));
+        return out;
+    };
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+    object.setNodeHidden(sword, true);
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, true, false}));
+    object.setNodeHidden(staff, true);
+    object.setNodeHidden(sword, false);
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true}));
+    object.setNodeHidden(0, true);
+    EXPECT_EQ(hidden(), (std::vector<bool>{true, true, true, true})) << "the weapons' bones hang from the root";
+
+    names->release();
+    object.releaseModelData();
     model->release();
     device->release();
 }
@@ -164,7 +219,7 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(5);
+        std::vector<Matrix4> bones(7);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -258,7 +313,7 @@ TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce
     constexpr int kObjects = 8;
     for (int round = 0; round < 25; ++round) {
         std::vector<std::unique_ptr<vxgl::CClothModelObject>> objects;
-        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(5));
+        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(7));
         for (int i = 0; i < kObjects; ++i) {
             objects.push_back(std::make_unique<vxgl::CClothModelObject>());
             ASSERT_TRUE(objects.back()->setup(nullptr, model, nullptr));
@@ -305,7 +360,7 @@ TEST(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(5);
+        std::vector<Matrix4> bones(7);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);

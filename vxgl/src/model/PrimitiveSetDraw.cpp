@@ -5,6 +5,7 @@
 #include "vxgl/model/PrimitiveSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "vxgl/dx11/GpuBuffers.h"
@@ -20,6 +21,8 @@
 namespace vxgl {
 
 namespace {
+
+std::atomic<uint64_t> g_hiddenSubmeshesLeftOut{0};
 
 constexpr uint32_t kPaletteBaseBit = 0x80000000u;
 constexpr uint32_t kPaletteIndexMask = 0x7FFFFFFFu;
@@ -396,11 +399,16 @@ bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh,
     return true;
 }
 
+uint64_t hiddenSubmeshesLeftOut() { return g_hiddenSubmeshesLeftOut.load(std::memory_order_relaxed); }
+
 bool isSubmeshHidden(const CModelObject* object, const CModelData& model, const S_MODEL_SUBMESH& submesh) {
     if (object == nullptr || !object->hasHiddenNodes())
         return false;
     const S_MODEL_PALETTE* palette = paletteOf(model, submesh.words[kWordPalette]);
-    return palette != nullptr && object->isPaletteHidden(*palette);
+    if (palette == nullptr || !object->isPaletteHidden(*palette))
+        return false;
+    g_hiddenSubmeshesLeftOut.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void drawMeshes(S_SG_PRIMSET_DRAW_STATE& state, CDX11SynergisticGraphicsContext* list, CShader* shader) {

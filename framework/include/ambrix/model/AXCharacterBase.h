@@ -72,6 +72,11 @@ public:
     // The matrix of the node with this identifier; null when the model has none.
     const Matrix4* findNodeMatrix(uint32_t id) const;
     const Matrix4* getNodeMatrix(uint32_t id) const { return findNodeMatrix(id); }
+    // The node index of a name in the current model object: a model built with named nodes
+    // answers from its own list (the name's hash); a model read from a file has none, and its
+    // ".bin" object-id table names the node id, which the object's skeleton maps to its bone.
+    // -1 when neither knows the name.
+    int32_t findNodeIndexByName(const char* name) const;
     // Kind 2 is what the game asks for: a timed cloth reset, and a swing warm-up and reset.
     void setTimedRequest(int32_t kind, float time);
     // Drops a timed request not yet carried out (the swing warm-up with it).

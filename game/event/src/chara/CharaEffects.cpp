@@ -23,12 +23,7 @@ CharaEffectHost* Chara::getEffectManager() const {
     return g_effectHostResolver != nullptr ? g_effectHostResolver(*this) : nullptr;
 }
 
-int32_t Chara::findNodeIndex(const char* name) const {
-    const ambrix::AXClothModelObject* object = getCurrentModelObject();
-    if (name == nullptr || object == nullptr || object->getModelData() == nullptr)
-        return -1;
-    return object->getModelData()->findNodeIndex(vxgl::hashName(name, uint32_t(std::strlen(name))));
-}
+int32_t Chara::findNodeIndex(const char* name) const { return findNodeIndexByName(name); }
 
 void Chara::buildEffectSlots() {
     std::vector<const CharaEffectRecord*> records;

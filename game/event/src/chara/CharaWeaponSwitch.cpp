@@ -2,8 +2,18 @@
 #include "event/chara/CharaWeaponSwitch.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "event/chara/Chara.h"
+
+namespace {
+std::atomic<uint64_t> g_shownWrites{0};
+std::atomic<uint64_t> g_hiddenWrites{0};
+} // namespace
+
+CharaWeaponSwitch::WriteCounts CharaWeaponSwitch::getWriteCounts() {
+    return {g_shownWrites.load(std::memory_order_relaxed), g_hiddenWrites.load(std::memory_order_relaxed)};
+}
 
 void CharaWeaponSwitch::attach(Chara* chara) {
     m_owner = chara;
@@ -45,6 +55,7 @@ void CharaWeaponSwitch::apply() {
             const bool visible =
                 listedByCurrent ? maskBit(slot) : set.weaponNo == m_weaponNo && maskBit(slot);
             m_owner->setNodeVisible(node, visible);
+            (visible ? g_shownWrites : g_hiddenWrites).fetch_add(1, std::memory_order_relaxed);
         }
     }
 }

@@ -410,7 +410,7 @@ void FMBrainUser::postStepMovers(float dt) {
             m_swingPhase = -1;
         }
         // The model's swing bones run at the blend's weight, and not at all in the air.
-        model->m_swingTimeScale = getSwingWeight();
+        model->setClothTimeScale(getSwingWeight());
     }
 }
 

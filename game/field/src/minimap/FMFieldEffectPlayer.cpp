@@ -13,8 +13,9 @@ FMFieldEffectPlayer::~FMFieldEffectPlayer() {
 
 void FMFieldEffectPlayer::load() {
     m_player->setEffectManager(m_effects.get());
+    // The load starts from an empty pending list; clearing the player after it would also drop
+    // the groups just read, and every later play would find none.
     m_player->load(kScriptPath);
-    m_player->clear();
 }
 
 void FMFieldEffectPlayer::update(float dt) { m_player->update(dt); }

@@ -2,6 +2,7 @@
 #include "freespace/channel/ChArticleResults.h"
 
 #include "ArticleSlotAttributes.h"
+#include "data/tags/ArticleEventTag.h"
 #include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
 #include "save/sections/UserDataEvent.h"
@@ -72,6 +73,6 @@ int32_t ChArticleResultData_CH_ARTICLE_RESULT_SET_EVENT_FLAG::apply(int32_t) {
 int32_t ChArticleResultData_CH_ARTICLE_RESULT_ADD_TALK_MATTER::readArguments(const tinyxml2::XMLElement& element,
                                                                              int32_t slot) {
     if (articleslots::isSlot(slot))
-        m_event = findEventTag(XmlElementUtil::getString(&element, articleslots::kResultArgument[slot][0], ""));
+        m_event = findArticleEventTag(XmlElementUtil::getString(&element, articleslots::kResultArgument[slot][0], ""));
     return 0;
 }

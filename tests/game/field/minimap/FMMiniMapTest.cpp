@@ -8,7 +8,9 @@
 #include "PackArchiveTestSupport.h"
 #include "field/character/FMICharacter.h"
 #include "field/gimmick/FMIGimmick.h"
+#include "field/minimap/FMFieldEffectPlayer.h"
 #include "field/minimap/FMMiniMap.h"
+#include "camera/effect/ScreenEffectPlayer.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIImage.h"
 
@@ -110,3 +112,15 @@ TEST_F(FMMiniMapTest, ThePointMarkerIsHeldOneHundredUnitsFromThePlayer) {
 }
 
 } // namespace
+
+using FMFieldEffectPlayerTest = packtest::FileSystemTest;
+
+TEST_F(FMFieldEffectPlayerTest, ALoadedScriptKeepsItsGroupsForPlay) {
+    writeFile(FMFieldEffectPlayer::kScriptPath,
+              packtest::bytesOf("<root><grp><eff eff_no=\"10\"/></grp><grp><eff eff_no=\"11\"/></grp></root>"));
+    FMFieldEffectPlayer player;
+    player.load();
+    ASSERT_EQ(player.getScriptPlayer()->getGroups().size(), 2u);
+    EXPECT_EQ(player.play(1, Vector3(0.0f), 1.0f, Vector3(0.0f)), 0) << "the first play takes id 0";
+    EXPECT_EQ(player.play(2, Vector3(0.0f), 1.0f, Vector3(0.0f)), -1) << "past the groups read";
+}

@@ -146,8 +146,11 @@ bool uploadBonePalette(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& su
 bool selectFormatRecord(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh, CShader* shader,
                         const CModelData& model, const CModelData* base);
 // True when the object hides every node the submesh's bone palette names (the submesh is not
-// drawn); false for a null object.
+// drawn, and is counted); false for a null object.
 bool isSubmeshHidden(const CModelObject* object, const CModelData& model, const S_MODEL_SUBMESH& submesh);
+// The submeshes isSubmeshHidden has answered hidden over the process's life: the draws the draw
+// loops left out (for the run's summary).
+uint64_t hiddenSubmeshesLeftOut();
 bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh, CDX11SynergisticGraphicsContext* list,
                  const CModelData& model);
 // Binds the instance streams of the object's context for the current pass.

@@ -107,6 +107,9 @@ public:
     virtual void onAnimate(float dt);
     // The cloth step, then the swing step, with the same wind (null where there is none).
     void updatePhysics(const ambrix::FieldWindSource* wind);
+    // The factor on the frame time of the secondary motion's swing step (1.0 at first; the field's
+    // player brain runs it at 0, 0.25 and 1.0 as the player settles).
+    void setClothTimeScale(float factor) { m_swingTimeScale = factor; }
 
     // Waits for the requested files and builds the model objects under the scene (also on a
     // character that is reused).

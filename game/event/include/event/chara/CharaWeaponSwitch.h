@@ -35,6 +35,14 @@ public:
     bool isSlotVisible(int32_t slot) const;
     const std::vector<Set>& getSets() const { return m_sets; }
 
+    // Node writes of every switch's apply over the process's life, shown and hidden (for the
+    // run's summary).
+    struct WriteCounts {
+        uint64_t shown = 0;
+        uint64_t hidden = 0;
+    };
+    static WriteCounts getWriteCounts();
+
 private:
     bool maskBit(int32_t slot) const { return (m_mask >> slot) & 1u; }
 
