@@ -338,7 +338,8 @@ TEST_F(EffectElementTest, AContainersStoredRateMakesItsEmitterSpawnItsChildrenWh
         resetElement(container);
         const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float position[4] = {150.0f, 2.0f, -20.0f, 1.0f};
-        uint8_t* parent = spawnInstance(container, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
+        uint8_t* parent =
+            spawnInstance(container, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(elementFloatAt(parent + kRateSlotBase + 4), rate);
         for (int frame = 0; frame < 4; ++frame)

@@ -479,7 +479,8 @@ const S_SETUP_GENERATOR_OPS kSetupDrawGenerator = {
 // i + 1, i + 1)) linked from that element offset.
 struct SetupDrawNode {
     static constexpr uint32_t kParameters = kKindFieldsEnd;
-    SetupDrawNode(int32_t kind, uint32_t recordBytes, uint32_t animatorAt = 0) : bytes(kParameters + recordBytes + 96, 0) {
+    SetupDrawNode(int32_t kind, uint32_t recordBytes, uint32_t animatorAt = 0)
+        : bytes(kParameters + recordBytes + 96, 0) {
         std::memcpy(node() + kElementKind, &kind, 4);
         const int32_t link = int32_t(kParameters) - int32_t(kElementParameters);
         std::memcpy(node() + kElementParameters, &link, 4);

@@ -704,7 +704,8 @@ void scaledColourWord(const uint8_t* parameters, uint8_t* instance, const SetupC
 void startCellAt(const uint8_t* animator, uint8_t* instance, uint32_t timeRecord, const SetupContext& c) {
     S_CELL_STATE state;
     std::memcpy(&state, instance + timeRecord, sizeof state);
-    cellAnimationOps(effectwords::load32(animator + kCellMode)).setCell(animator, &state, generatorOps().startCell(c.generator));
+    const uint32_t cell = generatorOps().startCell(c.generator);
+    cellAnimationOps(effectwords::load32(animator + kCellMode)).setCell(animator, &state, cell);
     state.time = 0.0f;
     std::memcpy(instance + timeRecord, &state, sizeof state);
 }
@@ -742,7 +743,8 @@ void restartOwnerRecord(uint8_t* instance, uint32_t owner, uint32_t startTransfo
 // Kind 3's rate slots {first, second, carry} from kRateSlotBase; the count of slots in use, limited
 // to the slots the record holds.
 uint32_t containerSlotCount(const uint8_t* instance, int32_t recordBytes) {
-    const uint32_t room = recordBytes > int32_t(kRateSlotBase) ? uint32_t(recordBytes - int32_t(kRateSlotBase)) / kRateSlotStride : 0;
+    const int32_t behind = recordBytes - int32_t(kRateSlotBase);
+    const uint32_t room = behind > 0 ? uint32_t(behind) / kRateSlotStride : 0;
     const int32_t count = effectwords::load32(instance + kContainerEmitterGroups);
     return count > 0 ? std::min(uint32_t(count), room) : 0;
 }
