@@ -100,7 +100,8 @@ std::vector<uint8_t> demoEffectFile(float count) {
     const int32_t containerSpawner = int32_t(block.generators.size());
     particlefile::ContainerDesc tree;
     tree.children = {container + 1};
-    tree.emitters = {{1, {containerSpawner + 1}}};
+    // Each container spawns two quads a second where it stands.
+    tree.emitters = {{1, {containerSpawner + 1}, 2.0f}};
     block.nodes.push_back(particlefile::makeContainerNode(tree));
     block.nodes.push_back(particlefile::makeQuadNode(0x20, 40.0f, 40.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container, 1.0f));

@@ -17,6 +17,7 @@
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
@@ -326,7 +327,13 @@ void addSphereCollisionShape(ParticleElement& element, float radius) {
 }
 
 ParticleElement makeContainerNode(const ContainerDesc& desc) {
-    ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated);
+    // The rate slots must lie inside the instance record.
+    const int32_t slotRecord = std::max(vxgl::kindRecordBytes(desc.kind),
+                                        int32_t(vxgl::kRateSlotBase + vxgl::kRateSlotStride * desc.emitters.size() + 7) & ~7);
+    const bool rates = desc.kind == 3 && std::any_of(desc.emitters.begin(), desc.emitters.end(),
+                                                     [](const ContainerDesc::Emitter& m) { return m.rate != 0.0f; });
+    const uint32_t header = vxgl::kindHeaderBytes(desc.kind);
+    ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated, rates ? header + uint32_t(slotRecord) : 0);
     auto put = [&](uint32_t at, int32_t value) { std::memcpy(e.payload.data() + at - 8, &value, 4); };
     // Appends 8-aligned zero bytes and answers their element offset.
     auto append = [&](size_t bytes) {
@@ -363,10 +370,23 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
                     e.generatorLinks.push_back({uint32_t(targets + 4 * t), emitter.generators[t]});
             }
         }
-        // The rate slots must lie inside the instance record.
-        const int32_t record = std::max(vxgl::kindRecordBytes(desc.kind),
-                                        int32_t(vxgl::kRateSlotBase + vxgl::kRateSlotStride * desc.emitters.size() + 7) & ~7);
-        put(vxgl::kindHeaderBytes(desc.kind), record);
+        put(header, slotRecord);
+    }
+    if (rates) {
+        // The stored slots {rate, rate, 0}, their count, the start transform (the world matrix
+        // the placement writes) and the actions, run last to first: placement variant 8, then the
+        // draw record of kind 2.
+        put(header + vxgl::kContainerEmitterGroups, int32_t(desc.emitters.size()));
+        for (size_t i = 0; i < desc.emitters.size(); ++i) {
+            const uint32_t slot = header + vxgl::kRateSlotBase + vxgl::kRateSlotStride * uint32_t(i);
+            std::memcpy(e.payload.data() + slot - 8, &desc.emitters[i].rate, 4);
+        }
+        put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(vxgl::kContainerStartTransform));
+        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 2}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+        const uint32_t list = append(4 + sizeof kActions);
+        put(list, 2);
+        std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
+        link(vxgl::kElementActions, list);
     }
     return e;
 }

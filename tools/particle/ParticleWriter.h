@@ -123,7 +123,10 @@ ParticleElement makeMovingTrailSpawner(int32_t targetNode, float count, const fl
 // A container element (kind 3, or 8 for the spline container): its update options, the nodes it
 // owns as children and its emitters, each with its flags (rate mode in bits 0-2) and the
 // generators (spawners) it spawns through. Children and generators are named by their index in
-// the block; the links are made when the block is built.
+// the block; the links are made when the block is built. When a kind-3 emitter has a rate, the
+// container's instances start with it: the parameter block holds the whole record with the rate
+// slots stored, and the action list places the instance where it is spawned and fills its draw
+// record (the slots and the owner record).
 struct ContainerDesc {
     int32_t kind = 3;
     uint32_t updateOptions = 0;
@@ -131,6 +134,7 @@ struct ContainerDesc {
     struct Emitter {
         uint32_t flags = 1;
         std::vector<int32_t> generators;
+        float rate = 0.0f;
     };
     std::vector<Emitter> emitters;
 };

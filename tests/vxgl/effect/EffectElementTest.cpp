@@ -7,7 +7,9 @@
 #include "vxgl/effect/EffectConversions.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceSetupProgram.h"
+#include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/math/FixedPermutation.h"
@@ -312,6 +314,43 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
     runElementActionList(node, placed);
     EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
     EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
+    for (int32_t n = 1; n <= kEffectActionSlots; ++n)
+        setEffectAction(n, nullptr);
+}
+
+// A container the writer gives an emitter rate starts each instance with that rate: its actions
+// place it where it is spawned and fill its rate slot, so its emitter spawns the child quads.
+// Without a rate the slot stays 0 and no child is ever made.
+TEST_F(EffectElementTest, AContainersStoredRateMakesItsEmitterSpawnItsChildrenWhereItStands) {
+    installEffectElementKinds();
+    installSetupStepActions();
+    for (const float rate : {0.0f, 2.0f}) {
+        SCOPED_TRACE(rate);
+        particlefile::ContainerDesc tree;
+        tree.children = {1};
+        tree.emitters = {{1, {0}, rate}};
+        ParticleBlock block;
+        block.nodes = {particlefile::makeContainerNode(tree), particlefile::makeQuadNode(0, 40.0f, 40.0f)};
+        block.generators = {particlefile::makeSpawner(0, 1, 1.0f)};
+        Body body(block, &m_heap);
+        ASSERT_TRUE(body.ok());
+        uint8_t* container = body.node(0);
+        resetElement(container);
+        const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float position[4] = {150.0f, 2.0f, -20.0f, 1.0f};
+        uint8_t* parent =
+            spawnInstance(container, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(elementFloatAt(parent + kRateSlotBase + 4), rate);
+        for (int frame = 0; frame < 4; ++frame)
+            updateElement(container, 0.25f, 1);
+        EXPECT_EQ(countLiveInstances(body.node(1)), rate > 0.0f ? 2 : 0) << "two a second for a second";
+        if (rate > 0.0f) {
+            // The start transform the placement wrote, which the owner record follows.
+            EXPECT_EQ(elementFloatAt(parent + kContainerStartTransform + 48), 150.0f);
+            EXPECT_EQ(elementFloatAt(parent + kContainerOwnerRecord + 16 + 56), -20.0f);
+        }
+    }
     for (int32_t n = 1; n <= kEffectActionSlots; ++n)
         setEffectAction(n, nullptr);
 }

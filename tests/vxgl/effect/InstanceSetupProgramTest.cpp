@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ParticleWriter.h"
 #include "vxgl/effect/CellAnimation.h"
+#include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
 
 namespace {
@@ -453,6 +458,333 @@ TEST(InstanceSetupDrawRecord, ResetsStartTheTrailAgainOnlyWhereTheRecordHoldsIt)
         std::memcpy(words.data() + 4, step, 4);
         runSetupProgram(words.data(), node, instance, nullptr, Matrix4::identity(), Vector4(0, 0, 0, 1), nullptr);
         EXPECT_EQ(instance[c.head], c.reset ? 0 : 3);
+    }
+}
+
+// Generator values of the draw-record tests: red factor 0.5, alpha 2, start cell 6, index offset 5.
+const S_SETUP_GENERATOR_OPS kSetupDrawGenerator = {
+    [](uint8_t*) { return 1.0f; },
+    [](uint8_t*, const Vector4&) { return 0.0f; },
+    [](uint8_t*, int32_t, const Vector4&) { return 0.0f; },
+    [](uint8_t*, int32_t channel, const Vector4&) { return channel == 0 ? 0.5f : channel == 3 ? 2.0f : 1.0f; },
+    [](uint8_t*, const Vector4&) { return Vector4(0, 0, 0, 0); },
+    [](uint8_t*, const Vector4&) { return Vector4(0, 0, 0, 0); },
+    [](uint8_t*) { return Matrix4::identity(); },
+    [](uint8_t*) { return 6u; },
+    [](uint8_t*) { return 5; },
+};
+
+// A kind element of `kind` with its parameter block of `recordBytes` stored values behind its
+// fields and, when animatorAt is given, a four-cell pattern animator (cell i's rectangle (i, i,
+// i + 1, i + 1)) linked from that element offset.
+struct SetupDrawNode {
+    static constexpr uint32_t kParameters = kKindFieldsEnd;
+    SetupDrawNode(int32_t kind, uint32_t recordBytes, uint32_t animatorAt = 0)
+        : bytes(kParameters + recordBytes + 96, 0) {
+        std::memcpy(node() + kElementKind, &kind, 4);
+        const int32_t link = int32_t(kParameters) - int32_t(kElementParameters);
+        std::memcpy(node() + kElementParameters, &link, 4);
+        std::memcpy(stored(), &recordBytes, 4);
+        if (animatorAt != 0) {
+            const uint32_t at = kParameters + recordBytes;
+            const uint32_t cells = 4;
+            std::memcpy(node() + at + kCellCount, &cells, 4);
+            for (uint32_t i = 0; i < cells; ++i) {
+                const float rect[4] = {float(i), float(i), float(i + 1), float(i + 1)};
+                std::memcpy(node() + at + kCellRects + 16 * i, rect, 16);
+            }
+            const int32_t toAnimator = int32_t(at) - int32_t(animatorAt);
+            std::memcpy(node() + animatorAt, &toAnimator, 4);
+        }
+    }
+    uint8_t* node() { return bytes.data(); }
+    uint8_t* stored() { return bytes.data() + kParameters; }
+    void run(int16_t op, int16_t operand, uint8_t* instance, bool finish = false) {
+        std::vector<uint8_t> words(8);
+        const uint32_t one = 1;
+        const int16_t step[2] = {op, operand};
+        std::memcpy(words.data(), &one, 4);
+        std::memcpy(words.data() + 4, step, 4);
+        if (finish)
+            runFinishProgram(words.data(), node(), instance);
+        else
+            runSetupProgram(words.data(), node(), instance, nullptr, Matrix4::identity(), Vector4(0, 0, 0, 1), nullptr);
+    }
+    std::vector<uint8_t> bytes;
+};
+
+float setupFloatIn(const uint8_t* at) {
+    float f;
+    std::memcpy(&f, at, 4);
+    return f;
+}
+int32_t setupWordIn(const uint8_t* at) {
+    int32_t w;
+    std::memcpy(&w, at, 4);
+    return w;
+}
+void setupPutFloat(uint8_t* at, float f) { std::memcpy(at, &f, 4); }
+
+// The owner record a container instance starts with: size 224, state and count 1, the identity
+// transform and inverse, no change.
+void expectSetupFreshOwner(const uint8_t* owner) {
+    EXPECT_EQ(setupWordIn(owner), 224);
+    EXPECT_EQ(setupWordIn(owner + kOwnerState), 1) << "running";
+    EXPECT_EQ(setupWordIn(owner + kOwnerCount), 1) << "the instance's own reference";
+    for (uint32_t m : {kOwnerTransform, kOwnerInverse})
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(setupFloatIn(owner + m + 4 * i), i % 5 == 0 ? 1.0f : 0.0f) << m << " [" << i << "]";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(setupFloatIn(owner + kOwnerChange + 4 * i), 0.0f);
+}
+
+// After the finishing pass the owner follows the start transform: its transform is the start
+// transform, its inverse undoes it, its change is zero.
+void expectSetupOwnerFollows(const uint8_t* instance, uint32_t owner, uint32_t start) {
+    EXPECT_EQ(std::memcmp(instance + owner + kOwnerTransform, instance + start, 64), 0);
+    Matrix4 t, inverse, product;
+    std::memcpy(t.raw(), instance + owner + kOwnerTransform, 64);
+    std::memcpy(inverse.raw(), instance + owner + kOwnerInverse, 64);
+    Matrix4::multiply(&product, t, inverse);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(product.at(r, c), r == c ? 1.0f : 0.0f, 1e-5f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(setupFloatIn(instance + owner + kOwnerChange + 4 * i), 0.0f);
+}
+
+Matrix4 setupScaledMove() {
+    Matrix4 m = Matrix4::identity();
+    m.at(0, 0) = 2.0f;
+    m.at(1, 1) = 0.5f;
+    m.row(3) = Vector4(3, -4, 5, 1);
+    return m;
+}
+
+// Draw kind 2 on a container: the stored slot count, each slot (v, v, 0) from its stored first
+// value, as many slots as the record holds; the owner record starts as a matrix locator. The
+// finishing pass puts each slot's second value back from its first and clears its carry, and the
+// owner follows the start transform again; a singular start transform keeps the old inverse.
+TEST(InstanceSetupDrawRecord, TheContainerTakesItsRateSlotsAndStartsItsOwnerRecord) {
+    setSetupGeneratorOps(&kSetupDrawGenerator);
+    constexpr uint32_t kRecord = 368;  // room for three slots behind 332
+    SetupDrawNode n(3, kRecord);
+    const int32_t count = 5;
+    std::memcpy(n.stored() + kContainerEmitterGroups, &count, 4);
+    const float rates[3] = {2.5f, 4.0f, 6.0f};
+    for (int i = 0; i < 3; ++i) {
+        setupPutFloat(n.stored() + kRateSlotBase + kRateSlotStride * i, rates[i]);
+        setupPutFloat(n.stored() + kRateSlotBase + kRateSlotStride * i + 4, 99.0f);
+    }
+    alignas(16) uint8_t instance[kRecord + 16];
+    std::memset(instance, 0xEE, sizeof instance);
+    n.run(SETUP_DRAW_RECORD, 2, instance);
+    EXPECT_EQ(setupWordIn(instance + kContainerEmitterGroups), 5);
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* slot = instance + kRateSlotBase + kRateSlotStride * i;
+        EXPECT_EQ(setupFloatIn(slot), rates[i]) << i;
+        EXPECT_EQ(setupFloatIn(slot + 4), rates[i]) << "the second value is the stored first one";
+        EXPECT_EQ(setupFloatIn(slot + 8), 0.0f);
+    }
+    EXPECT_EQ(instance[kRecord], 0xEE) << "slots past the record are not written";
+    expectSetupFreshOwner(instance + kContainerOwnerRecord);
+    EXPECT_EQ(instance[kContainerStartTransform], 0xEE) << "the start transform is the placement's";
+
+    const Matrix4 start = setupScaledMove();
+    std::memcpy(instance + kContainerStartTransform, start.raw(), 64);
+    for (int i = 0; i < 3; ++i) {
+        setupPutFloat(instance + kRateSlotBase + kRateSlotStride * i + 4, 0.25f);
+        setupPutFloat(instance + kRateSlotBase + kRateSlotStride * i + 8, 0.75f);
+    }
+    setupPutFloat(instance + kContainerOwnerRecord + kOwnerChange, 3.0f);
+    n.run(SETUP_DRAW_RECORD, 2, instance, true);
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* slot = instance + kRateSlotBase + kRateSlotStride * i;
+        EXPECT_EQ(setupFloatIn(slot + 4), rates[i]) << i;
+        EXPECT_EQ(setupFloatIn(slot + 8), 0.0f);
+    }
+    expectSetupOwnerFollows(instance, kContainerOwnerRecord, kContainerStartTransform);
+
+    std::vector<uint8_t> inverse(instance + kContainerOwnerRecord + kOwnerInverse,
+                                 instance + kContainerOwnerRecord + kOwnerInverse + 64);
+    std::memset(instance + kContainerStartTransform, 0, 64);
+    n.run(SETUP_DRAW_RECORD, 2, instance, true);
+    EXPECT_EQ(std::memcmp(inverse.data(), instance + kContainerOwnerRecord + kOwnerInverse, 64), 0);
+    setSetupGeneratorOps(nullptr);
+}
+
+// Draw kind 7 on a spline container: its single slot, owner record, header with the index offset,
+// start cell without a rectangle, scaled colour and, only when it builds a spline, the spline
+// pointer; the finishing pass restarts the cell and the slot and makes the owner follow again.
+TEST(InstanceSetupDrawRecord, TheSplineContainerTakesItsSlotHeaderCellColourAndSpline) {
+    setSetupGeneratorOps(&kSetupDrawGenerator);
+    constexpr uint32_t kRecord = 384;
+    for (const bool spline : {false, true}) {
+        SCOPED_TRACE(spline ? "builds a spline" : "no spline");
+        SetupDrawNode n(8, kRecord, kSplineContainerAnimator);
+        n.node()[kSplineOptions] = spline ? kSplineBuild : 0;
+        setupPutFloat(n.stored() + kSingleRateSlot, 3.0f);
+        const uint32_t fourth = 0xCDAB0007u;
+        std::memcpy(n.stored() + kParameterRenderState, "ABCDEFGHIJKL", 12);
+        std::memcpy(n.stored() + kParameterExtraState, &fourth, 4);
+        const uint8_t colour[4] = {200, 100, 100, 100};
+        std::memcpy(n.stored() + kSplineColour, colour, 4);
+        const uint64_t pointer = 0x1122334455667788u;
+        std::memcpy(n.stored() + kSplineContainerSpline, &pointer, 8);
+
+        alignas(16) uint8_t instance[kRecord];
+        std::memset(instance, 0xEE, sizeof instance);
+        n.run(SETUP_DRAW_RECORD, 7, instance);
+        EXPECT_EQ(setupFloatIn(instance + kSingleRateSlot), 3.0f);
+        EXPECT_EQ(setupFloatIn(instance + kSingleRateSlot + 4), 3.0f);
+        EXPECT_EQ(setupWordIn(instance + kSingleRateSlot + 8), 0);
+        EXPECT_EQ(setupWordIn(instance + kSingleRateSlot + 12), 0);
+        expectSetupFreshOwner(instance + kSplineOwnerRecord);
+        EXPECT_EQ(std::memcmp(instance + kParameterRenderState, "ABCDEFGHIJKL", 12), 0);
+        EXPECT_EQ(uint32_t(setupWordIn(instance + kParameterExtraState)), 0xCDAB000Cu);
+        S_CELL_STATE state;
+        std::memcpy(&state, instance + kSplinePatternTime, sizeof state);
+        EXPECT_EQ(state.start, 2u) << "start cell 6 of four cells";
+        EXPECT_EQ(state.time, 0.0f);
+        EXPECT_EQ(instance[kSplineColour + 2], 50) << "red x 0.5";
+        EXPECT_EQ(instance[kSplineColour + 3], 200) << "alpha x 2";
+        EXPECT_EQ(instance[kSplineColour + 0], 200);
+        uint64_t gotPointer;
+        std::memcpy(&gotPointer, instance + kSplineContainerSpline, 8);
+        EXPECT_EQ(gotPointer, spline ? pointer : 0xEEEEEEEEEEEEEEEEu);
+
+        const Matrix4 start = setupScaledMove();
+        std::memcpy(instance + kSplineStartTransform, start.raw(), 64);
+        setupPutFloat(instance + kSplinePatternTime + 4, 3.5f);
+        setupPutFloat(instance + kSplinePatternTime + 12, 0.75f);
+        setupPutFloat(instance + kSingleRateSlot + 4, 0.5f);
+        setupPutFloat(instance + kSingleRateSlot + 8, 0.5f);
+        n.run(SETUP_DRAW_RECORD, 7, instance, true);
+        std::memcpy(&state, instance + kSplinePatternTime, sizeof state);
+        EXPECT_EQ(state.current, 2.0f) << "back to the start cell";
+        EXPECT_EQ(state.time, 0.0f);
+        EXPECT_EQ(setupFloatIn(instance + kSingleRateSlot + 4), 3.0f);
+        EXPECT_EQ(setupFloatIn(instance + kSingleRateSlot + 8), 0.0f);
+        expectSetupOwnerFollows(instance, kSplineOwnerRecord, kSplineStartTransform);
+    }
+    setSetupGeneratorOps(nullptr);
+}
+
+// Draw kind 8 on a chain: header, the draw callback and its context, scaled colour and width;
+// scaled entry 11 and reset entry 11 give the instance the spline-container instance that drives
+// the chain's parent, so that its segments have a shape to draw with.
+TEST(InstanceSetupDrawRecord, TheChainTakesItsHeaderColourWidthAndItsDrivingInstance) {
+    setSetupGeneratorOps(&kSetupDrawGenerator);
+    constexpr uint32_t kRecord = 224;
+    SetupDrawNode n(9, kRecord);
+    std::memcpy(n.stored() + kParameterRenderState, "ABCDEFGHIJKL", 12);
+    const uint32_t fourth = 0x00000010u;
+    std::memcpy(n.stored() + kParameterExtraState, &fourth, 4);
+    std::memcpy(n.stored() + 48, "callbackcontext!", 16);
+    const uint8_t colour[4] = {10, 20, 30, 40};
+    std::memcpy(n.stored() + kChainStartColour, colour, 4);
+    setupPutFloat(n.stored() + kChainStartWidth, 1.5f);
+    alignas(16) uint8_t instance[kRecord];
+    std::memset(instance, 0xEE, sizeof instance);
+    n.run(SETUP_DRAW_RECORD, 8, instance);
+    EXPECT_EQ(std::memcmp(instance + kParameterRenderState, "ABCDEFGHIJKL", 12), 0);
+    EXPECT_EQ(setupWordIn(instance + kParameterExtraState), 0x15);
+    EXPECT_EQ(std::memcmp(instance + 48, "callbackcontext!", 16), 0);
+    EXPECT_EQ(instance[kChainStartColour + 2], 15) << "red x 0.5";
+    EXPECT_EQ(instance[kChainStartColour + 3], 80) << "alpha x 2";
+    EXPECT_EQ(setupFloatIn(instance + kChainStartWidth), 1.5f);
+    EXPECT_EQ(instance[kChainEndColour], 0xEE) << "the segment's end is the chain build's";
+
+    alignas(8) uint8_t driving[8];
+    storePointer(n.node() + kChildCurrentParent, driving);
+    n.run(SETUP_SCALED_PARAMETERS, 11, instance);
+    EXPECT_EQ(loadPointer(instance + kChainShapeBlock), driving);
+    storePointer(n.node() + kChildCurrentParent, nullptr);
+    n.run(SETUP_RESET_STATE, 11, instance);
+    EXPECT_EQ(loadPointer(instance + kChainShapeBlock), nullptr);
+    setSetupGeneratorOps(nullptr);
+}
+
+// Draw kind 11 on a box decal: the decal record's words as stored, the start cell with its
+// rectangle and the box size; the colour floats are copied, not scaled, and what the placement
+// writes (the world matrix) is left alone.
+TEST(InstanceSetupDrawRecord, TheDecalTakesItsRecordWordsCellRectangleAndBox) {
+    setSetupGeneratorOps(&kSetupDrawGenerator);
+    constexpr uint32_t kRecord = 192;
+    SetupDrawNode n(12, kRecord, kLeafPatternAnimator);
+    for (uint32_t at = 32; at < 80; ++at)
+        n.stored()[at] = uint8_t(at);
+    alignas(16) uint8_t instance[kRecord];
+    std::memset(instance, 0xEE, sizeof instance);
+    n.run(SETUP_DRAW_RECORD, 11, instance);
+    EXPECT_EQ(std::memcmp(instance + 32, n.stored() + 32, 48), 0) << "words, texture words, colour and box";
+    const uint32_t rect = 32 + kDecalRectOffset;
+    EXPECT_EQ(setupFloatIn(instance + rect), 2.0f) << "the rectangle of start cell 2";
+    EXPECT_EQ(setupFloatIn(instance + rect + 12), 3.0f);
+    S_CELL_STATE state;
+    std::memcpy(&state, instance + 176, sizeof state);
+    EXPECT_EQ(state.start, 2u);
+    EXPECT_EQ(state.time, 0.0f);
+    EXPECT_EQ(instance[32 + kDecalMatrixOffset], 0xEE);
+    setSetupGeneratorOps(nullptr);
+}
+
+// The four kinds fill only their own element kind's record, and only when the record holds it;
+// a record too small for the chain's shape pointer keeps what it had.
+TEST(InstanceSetupDrawRecord, ADrawKindOnAnotherElementKindOrAShortRecordWritesNothing) {
+    struct Case {
+        const char* name;
+        int32_t elementKind;
+        uint32_t recordBytes;
+        int16_t op, operand;
+    };
+    const Case cases[] = {
+        {"container kind on a quad", 0, 400, SETUP_DRAW_RECORD, 2},
+        {"spline container kind on a container", 3, 400, SETUP_DRAW_RECORD, 7},
+        {"spline container kind on a short record", 8, 376, SETUP_DRAW_RECORD, 7},
+        {"chain kind on a line strip", 5, 400, SETUP_DRAW_RECORD, 8},
+        {"chain kind on a short record", 9, 72, SETUP_DRAW_RECORD, 8},
+        {"decal kind on a mesh", 7, 400, SETUP_DRAW_RECORD, 11},
+        {"decal kind on a short record", 12, 184, SETUP_DRAW_RECORD, 11},
+        {"driving instance on a strip", 4, 400, SETUP_SCALED_PARAMETERS, 11},
+        {"driving instance on a short chain record", 9, 200, SETUP_RESET_STATE, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupDrawNode n(c.elementKind, c.recordBytes);
+        std::memset(n.stored() + 4, 0x33, c.recordBytes - 4);
+        storePointer(n.node() + kChildCurrentParent, n.node());
+        std::vector<uint8_t> instance(416, 0xEE);
+        n.run(c.op, c.operand, instance.data());
+        n.run(c.op, c.operand, instance.data(), true);
+        EXPECT_EQ(std::count(instance.begin(), instance.end(), 0xEE), 416);
+    }
+}
+
+// The element checks refuse a draw-record step whose stored values lie past the body, and take it
+// once the parameter block holds them.
+TEST(InstanceSetupDrawRecord, TheElementChecksWantTheStoredDrawRecordInTheBody) {
+    for (const bool room : {false, true}) {
+        // A decal element alone; its 64-byte fixed block ends the element, and the draw record
+        // reads the box size behind it.
+        const uint32_t extra = room ? 16 : 0;
+        particlefile::ParticleElement e =
+            particlefile::makeNode(12, 0, kindHeaderBytes(12) + kindParameterBytes(12) + extra);
+        const int32_t record = 192;
+        std::memcpy(e.payload.data() + kindHeaderBytes(12) - 8, &record, 4);
+        // The action list lies in kind fields the decal does not use, so the block stays last.
+        constexpr uint32_t kListAt = 552;
+        std::vector<uint8_t> list = {1, 0, 0, 0, 0, 0, 0, 0};
+        const int16_t step[2] = {SETUP_DRAW_RECORD + 1, 11};
+        std::memcpy(list.data() + 4, step, 4);
+        std::memcpy(e.payload.data() + kListAt - 8, list.data(), 8);
+        const int32_t link = int32_t(kListAt) - int32_t(kElementActions);
+        std::memcpy(e.payload.data() + kElementActions - 8, &link, 4);
+        particlefile::ParticleBlock block;
+        block.nodes = {e};
+        const std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
+        std::string error;
+        EXPECT_EQ(verifyParticleSystem(bytes.data(), bytes.size(), &error), room) << error;
     }
 }
 

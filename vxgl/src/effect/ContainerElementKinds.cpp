@@ -33,15 +33,14 @@ struct ContainerLayout {
     uint32_t owner;        // owner record, also the matrix motion record
     uint32_t frame;        // attachment frame record in the parameter block
 };
-constexpr ContainerLayout kBoxLayout = {32, 320, kContainerOwnerRecord, 96};
-constexpr ContainerLayout kSplineLayout = {64, 140, kSplineOwnerRecord, 144};
+constexpr ContainerLayout kBoxLayout = {kContainerStartTransform, 320, kContainerOwnerRecord, 96};
+constexpr ContainerLayout kSplineLayout = {kSplineStartTransform, 140, kSplineOwnerRecord, 144};
 
 const ContainerLayout& layoutOf(const uint8_t* element) {
     return elementKind(element) == 8 ? kSplineLayout : kBoxLayout;
 }
 
 // Instance fields of kind 3's keep-alive test.
-constexpr uint32_t kEmitterGroupCount = 328;
 constexpr uint32_t kEmitterOutput = 336;
 constexpr uint32_t kEmitterOutputStride = 12;
 // Kind 8's fade value and the range of track targets that animate it.
@@ -170,7 +169,7 @@ bool kept(uint8_t* element, uint8_t* instance) {
         high = kSplineFadeLast + 1;
     } else {
         low = 331;
-        high = 332 + 12 * load32(instance + kEmitterGroupCount);
+        high = 332 + 12 * load32(instance + kContainerEmitterGroups);
     }
     bool keep = false;
     forEachInTable(element, kContainerTrackCount, kContainerTrackTable, [&](uint8_t* track, uint32_t) {
@@ -450,7 +449,7 @@ S_EFFECT_ELEMENT_OPS makeContainerRow() {
 S_EFFECT_ELEMENT_OPS makeSplineRow() {
     S_EFFECT_ELEMENT_OPS row = containerElementOps();
     row.handleMessage = splineHandleMessage;
-    row.getParameterColour = [](uint8_t*, uint8_t* record) { return record + 48; };
+    row.getParameterColour = [](uint8_t*, uint8_t* record) { return record + kSplineColour; };
     row.createResources = splineCreateResources;
     row.releaseResources = splineReleaseResources;
     row.notify = [](uint8_t*, void*) {};

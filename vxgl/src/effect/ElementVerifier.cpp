@@ -139,6 +139,13 @@ bool checkKindElement(ElementBodyCheck& c, int64_t at, const std::string& name) 
             std::memcpy(&argument, c.m_body + actions + 6 + 4 * i, 2);
             if (number < 1 || number > kEffectActionSlots)
                 return c.fail(name + " calls action " + std::to_string(number) + " outside the action table");
+            // The draw-record step reads the stored values of its record from the parameter block.
+            if (number == SETUP_DRAW_RECORD + 1) {
+                const int32_t stored = setupDrawStoredBytes(kind, argument, record);
+                if (stored > 0 && !c.fits(parameters, stored))
+                    return c.fail(name + " action " + std::to_string(i) + " reads " + std::to_string(stored) +
+                                  " stored bytes of its draw record past the body");
+            }
             // The set-up steps copy whole matrices and vectors between fields (a pair step at any
             // width) and read stored values from the parameter block at the fields' offsets.
             S_SETUP_FIELD_USE uses[kMaxSetupFieldUses];

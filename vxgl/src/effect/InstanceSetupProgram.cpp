@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "vxgl/effect/CellAnimation.h"
+#include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
 
 namespace vxgl {
@@ -574,10 +577,23 @@ void setupParentRotation(uint8_t* node, uint8_t* instance, const SetupContext& c
 
 // --- Draw records (op 0) and the animation resets (op 16, scaled entries 9 to 11) ---
 
-// Draw kinds: 0 and 1 the quads, 3 the textured strip, 4 the plain strip, 5 the blade (the wider
-// strip record), 6 the mesh; the others have no draw record of their own here. Where the fields
-// lie comes from the element's kind.
-enum DrawKind : int32_t { DRAW_QUAD, DRAW_ORIENTED_QUAD, DRAW_TEXTURED_STRIP = 3, DRAW_STRIP, DRAW_BLADE, DRAW_MESH };
+// Draw kinds: 0 and 1 the quads, 2 the container (kind 3), 3 the textured strip, 4 the plain strip,
+// 5 the blade (the wider strip record), 6 the mesh, 7 the spline container (kind 8), 8 the chain
+// (kind 9), 11 the box decal (kind 12); 9 and 10 (the graphics-processor kinds) have no draw
+// record. Where the fields of kinds 0 to 6 lie comes from the element's kind; kinds 2, 7, 8 and 11
+// fill the record of their own element kind only.
+enum DrawKind : int32_t {
+    DRAW_QUAD,
+    DRAW_ORIENTED_QUAD,
+    DRAW_CONTAINER,
+    DRAW_TEXTURED_STRIP,
+    DRAW_STRIP,
+    DRAW_BLADE,
+    DRAW_MESH,
+    DRAW_SPLINE_CONTAINER,
+    DRAW_CHAIN,
+    DRAW_DECAL = 11,
+};
 
 constexpr uint32_t kDrawHeader = kParameterRenderState;
 constexpr uint32_t kDrawHeaderIndex = kParameterExtraState;
@@ -668,18 +684,198 @@ void drawColour(uint8_t* node, uint8_t* instance, const SetupContext& c, const S
     }
 }
 
+// Header: three words as stored, the fourth with the generator's index offset added to its low half.
+void copyDrawHeader(const uint8_t* parameters, uint8_t* instance, const SetupContext& c) {
+    std::memcpy(instance + kDrawHeader, parameters + kDrawHeader, 12);
+    uint32_t fourth = effectwords::loadU32(parameters + kDrawHeaderIndex);
+    fourth = (fourth & 0xFFFF0000u) | ((fourth + uint32_t(generatorOps().indexOffset(c.generator))) & 0xFFFFu);
+    std::memcpy(instance + kDrawHeaderIndex, &fourth, 4);
+}
+
+// The stored colour word at `at` times the generator's colour factors, into the instance.
+void scaledColourWord(const uint8_t* parameters, uint8_t* instance, const SetupContext& c, uint32_t at) {
+    for (int32_t channel = 0; channel < 4; ++channel) {
+        const int32_t byte = kColourByteOf[channel];
+        instance[at + byte] = scaledColourByte(parameters[at + byte], genColour(c, channel));
+    }
+}
+
+// The cell state at `timeRecord` starts at the generator's start cell with time 0.
+void startCellAt(const uint8_t* animator, uint8_t* instance, uint32_t timeRecord, const SetupContext& c) {
+    S_CELL_STATE state;
+    std::memcpy(&state, instance + timeRecord, sizeof state);
+    const uint32_t cell = generatorOps().startCell(c.generator);
+    cellAnimationOps(effectwords::load32(animator + kCellMode)).setCell(animator, &state, cell);
+    state.time = 0.0f;
+    std::memcpy(instance + timeRecord, &state, sizeof state);
+}
+
+void restartCellAt(uint8_t* instance, uint32_t timeRecord) {
+    S_CELL_STATE state;
+    std::memcpy(&state, instance + timeRecord, sizeof state);
+    state.current = float(state.start);
+    state.time = 0.0f;
+    std::memcpy(instance + timeRecord, &state, sizeof state);
+}
+
+// The containers' owner record, laid out as a matrix locator: size word 224, the two words 1 (the
+// owner's state: running; its reference count: the instance itself), the transform and its inverse
+// the identity, the change per second zero.
+void initOwnerRecord(uint8_t* owner) {
+    effectwords::store32(owner, int32_t(kAttachmentFrameBytes));
+    effectwords::store32(owner + kOwnerState, 1);
+    effectwords::store32(owner + kOwnerCount, 1);
+    setupStoreMatrix(owner + kOwnerTransform, Matrix4::identity());
+    setupStoreMatrix(owner + kOwnerInverse, Matrix4::identity());
+    std::memset(owner + kOwnerChange, 0, 64);
+}
+
+// The owner record follows the instance's start transform again: the transform copied, the change
+// zero, the inverse that of the transform (left as it was for a singular one).
+void restartOwnerRecord(uint8_t* instance, uint32_t owner, uint32_t startTransform) {
+    std::memmove(instance + owner + kOwnerTransform, instance + startTransform, 64);
+    std::memset(instance + owner + kOwnerChange, 0, 64);
+    Matrix4 inverse = setupLoadMatrix(instance + owner + kOwnerInverse);
+    Matrix4::invertAffine(&inverse, setupLoadMatrix(instance + owner + kOwnerTransform));
+    setupStoreMatrix(instance + owner + kOwnerInverse, inverse);
+}
+
+// Kind 3's rate slots {first, second, carry} from kRateSlotBase; the count of slots in use, limited
+// to the slots the record holds.
+uint32_t containerSlotCount(const uint8_t* instance, int32_t recordBytes) {
+    const int32_t behind = recordBytes - int32_t(kRateSlotBase);
+    const uint32_t room = behind > 0 ? uint32_t(behind) / kRateSlotStride : 0;
+    const int32_t count = effectwords::load32(instance + kContainerEmitterGroups);
+    return count > 0 ? std::min(uint32_t(count), room) : 0;
+}
+
+// Draw kind 2 (the kind-3 container): the stored slot count, each slot (v, v, 0) from its stored
+// first value v, and the owner record started.
+void setupContainerRecord(uint8_t* node, uint8_t* instance) {
+    const int32_t record = instanceRecordSize(node);
+    if (elementKind(node) != 3 || record < int32_t(kRateSlotBase))
+        return;
+    const uint8_t* parameters = elementParameters(node);
+    std::memcpy(instance + kContainerEmitterGroups, parameters + kContainerEmitterGroups, 4);
+    const uint32_t slots = containerSlotCount(instance, record);
+    for (uint32_t i = 0; i < slots; ++i) {
+        const uint32_t at = kRateSlotBase + kRateSlotStride * i;
+        std::memcpy(instance + at, parameters + at, 4);
+        std::memcpy(instance + at + 4, parameters + at, 4);
+        setupStoreFloat(instance + at + 8, 0.0f);
+    }
+    initOwnerRecord(instance + kContainerOwnerRecord);
+}
+
+void finishContainerRecord(uint8_t* node, uint8_t* instance) {
+    const int32_t record = instanceRecordSize(node);
+    if (elementKind(node) != 3 || record < int32_t(kRateSlotBase))
+        return;
+    const uint32_t slots = containerSlotCount(instance, record);
+    for (uint32_t i = 0; i < slots; ++i) {
+        const uint32_t at = kRateSlotBase + kRateSlotStride * i;
+        std::memmove(instance + at + 4, instance + at, 4);
+        setupStoreFloat(instance + at + 8, 0.0f);
+    }
+    restartOwnerRecord(instance, kContainerOwnerRecord, kContainerStartTransform);
+}
+
+// Kind 8's single rate slot {first, second, carry} and the word behind it.
+constexpr uint32_t kSplineSlotEnd = kSingleRateSlot + 16;
+
+// Draw kind 7 (the kind-8 spline container): the slot's carry and the word behind it cleared, the
+// stored first value into the slot's first and second words, the owner record started, the header,
+// the start cell (no rectangle), the colour word at 48 and, when the container builds a spline,
+// the spline buffer pointer at 56.
+void setupSplineContainerRecord(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    if (elementKind(node) != 8 || instanceRecordSize(node) < int32_t(kSplineSlotEnd))
+        return;
+    const uint8_t* parameters = elementParameters(node);
+    setupStoreFloat(instance + kSingleRateSlot + 8, 0.0f);
+    setupStoreFloat(instance + kSingleRateSlot + 12, 0.0f);
+    std::memcpy(instance + kSingleRateSlot, parameters + kSingleRateSlot, 4);
+    std::memcpy(instance + kSingleRateSlot + 4, parameters + kSingleRateSlot, 4);
+    initOwnerRecord(instance + kSplineOwnerRecord);
+    copyDrawHeader(parameters, instance, c);
+    if (const uint8_t* animator = resolveLink(node, kSplineContainerAnimator))
+        startCellAt(animator, instance, kSplinePatternTime, c);
+    scaledColourWord(parameters, instance, c, kSplineColour);
+    if ((node[kSplineOptions] & kSplineBuild) != 0)
+        std::memcpy(instance + kSplineContainerSpline, parameters + kSplineContainerSpline, 8);
+}
+
+void finishSplineContainerRecord(uint8_t* node, uint8_t* instance) {
+    if (elementKind(node) != 8 || instanceRecordSize(node) < int32_t(kSplineSlotEnd))
+        return;
+    if (resolveLink(node, kSplineContainerAnimator) != nullptr)
+        restartCellAt(instance, kSplinePatternTime);
+    std::memmove(instance + kSingleRateSlot + 4, instance + kSingleRateSlot, 4);
+    setupStoreFloat(instance + kSingleRateSlot + 8, 0.0f);
+    restartOwnerRecord(instance, kSplineOwnerRecord, kSplineStartTransform);
+}
+
+// Draw kind 8 (the kind-9 chain): the header, the draw callback and its context, the colour word
+// at 64 and the stored width at 72.
+void setupChainRecord(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    if (elementKind(node) != 9 || instanceRecordSize(node) < int32_t(kChainStartWidth + 4))
+        return;
+    const uint8_t* parameters = elementParameters(node);
+    copyDrawHeader(parameters, instance, c);
+    std::memcpy(instance + kDrawCallbackWords, parameters + kDrawCallbackWords, 16);
+    scaledColourWord(parameters, instance, c, kChainStartColour);
+    std::memcpy(instance + kChainStartWidth, parameters + kChainStartWidth, 4);
+}
+
+// Draw kind 11 (the kind-12 box decal; its decal record is the instance's bytes from 32): the
+// record's first two half-words and its float, the start cell with its rectangle, the four
+// texture words and the four colour floats, then the box size and the word behind it.
+constexpr uint32_t kDecalInstance = 32;
+constexpr uint32_t kDecalTimeRecord = 176;
+
+void setupDecalRecord(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    if (elementKind(node) != 12 || instanceRecordSize(node) < int32_t(kDecalTimeRecord + sizeof(S_CELL_STATE)))
+        return;
+    const uint8_t* parameters = elementParameters(node);
+    const uint32_t rect = kDecalInstance + kDecalRectOffset;
+    std::memcpy(instance + kDecalInstance, parameters + kDecalInstance, kDecalTextureOffset);
+    if (const uint8_t* animator = resolveLink(node, kLeafPatternAnimator)) {
+        startCellAt(animator, instance, kDecalTimeRecord, c);
+        S_CELL_STATE state;
+        std::memcpy(&state, instance + kDecalTimeRecord, sizeof state);
+        float cell[4];
+        cellAnimationOps(effectwords::load32(animator + kCellMode)).getCellRect(animator, cell, state.start, 0.0f);
+        std::memcpy(instance + rect, cell, sizeof cell);
+    }
+    const uint32_t texture = kDecalInstance + kDecalTextureOffset;
+    std::memcpy(instance + texture, parameters + texture, kDecalSizeOffset - kDecalTextureOffset);
+    const uint32_t size = kDecalInstance + kDecalSizeOffset;
+    std::memcpy(instance + size, parameters + size, 16);
+}
+
 void setupDrawRecord(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t kind) {
-    if (kind < DRAW_QUAD || kind > DRAW_MESH || kind == 2)
+    switch (kind) {
+    case DRAW_CONTAINER:
+        setupContainerRecord(node, instance);
+        return;
+    case DRAW_SPLINE_CONTAINER:
+        setupSplineContainerRecord(node, instance, c);
+        return;
+    case DRAW_CHAIN:
+        setupChainRecord(node, instance, c);
+        return;
+    case DRAW_DECAL:
+        setupDecalRecord(node, instance, c);
+        return;
+    default:
+        break;
+    }
+    if (kind < DRAW_QUAD || kind > DRAW_MESH)
         return;
     S_LEAF_DRAW_FIELDS fields;
     if (!drawFieldsOf(node, &fields))
         return;
     const uint8_t* parameters = elementParameters(node);
-    // Header: three words as stored, the fourth with the generator's index offset added to its low half.
-    std::memcpy(instance + kDrawHeader, parameters + kDrawHeader, 12);
-    uint32_t fourth = effectwords::loadU32(parameters + kDrawHeaderIndex);
-    fourth = (fourth & 0xFFFF0000u) | ((fourth + uint32_t(generatorOps().indexOffset(c.generator))) & 0xFFFFu);
-    std::memcpy(instance + kDrawHeaderIndex, &fourth, 4);
+    copyDrawHeader(parameters, instance, c);
     if (drawKindHasCallback(kind))
         std::memcpy(instance + kDrawCallbackWords, parameters + kDrawCallbackWords, kDrawRecordEnd - kDrawCallbackWords);
     if (kind != DRAW_STRIP)
@@ -706,13 +902,31 @@ void resetTrailState(uint8_t* node, uint8_t* instance, bool blade) {
         clearStripHistory(instance);
 }
 
+// Scaled entry 11: a chain instance takes the spline-container instance that drives its parent's
+// emitters (the pointer the container keeps in the chain element while it runs them); the chain
+// draws its segments with that instance's render state, width, pattern and spline.
+void takeDrivingInstance(uint8_t* node, uint8_t* instance) {
+    if (elementKind(node) == 9 && instanceRecordSize(node) >= int32_t(kChainShapeBlock + 8))
+        storePointer(instance + kChainShapeBlock, loadPointer(node + kChildCurrentParent));
+}
+
 void resetAnimationEntry(uint8_t* node, uint8_t* instance, int32_t entry) {
     if (entry == 9 || entry == 10)
         resetTrailState(node, instance, entry == 10);
+    else if (entry == 11)
+        takeDrivingInstance(node, instance);
 }
 
 void finishDrawRecord(uint8_t* node, uint8_t* instance, int32_t kind) {
-    if (kind < DRAW_QUAD || kind > DRAW_MESH || kind == 2)
+    if (kind == DRAW_CONTAINER) {
+        finishContainerRecord(node, instance);
+        return;
+    }
+    if (kind == DRAW_SPLINE_CONTAINER) {
+        finishSplineContainerRecord(node, instance);
+        return;
+    }
+    if (kind < DRAW_QUAD || kind > DRAW_MESH)
         return;
     S_LEAF_DRAW_FIELDS fields;
     if (!drawFieldsOf(node, &fields))
@@ -950,6 +1164,22 @@ int setupStepFieldUses(int32_t op, int32_t operand, S_SETUP_FIELD_USE* out) {
         break;
     }
     return n;
+}
+
+int32_t setupDrawStoredBytes(int32_t elementKind, int32_t drawKind, int32_t recordBytes) {
+    switch (drawKind) {
+    case DRAW_CONTAINER:
+        // The slot count and as many slots as the record holds.
+        return elementKind == 3 ? std::max(recordBytes, 0) : 0;
+    case DRAW_SPLINE_CONTAINER:
+        return elementKind == 8 ? int32_t(kSingleRateSlot + 4) : 0;
+    case DRAW_CHAIN:
+        return elementKind == 9 ? int32_t(kChainStartWidth + 4) : 0;
+    case DRAW_DECAL:
+        return elementKind == 12 ? int32_t(kDecalInstance + kDecalSizeOffset + 16) : 0;
+    default:
+        return 0;
+    }
 }
 
 float unpackColourByte(uint32_t byte) { return std::floor((float(byte) * 4096.0f + 254.0f) / 255.0f) / 4096.0f; }

@@ -60,6 +60,19 @@ inline constexpr uint32_t kOwnerState = 4;
 inline constexpr uint32_t kOwnerCount = 8;
 inline constexpr uint32_t kContainerOwnerRecord = 96;
 inline constexpr uint32_t kSplineOwnerRecord = 144;
+// The start transform of a container instance (kind 3 at 32, kind 8 at 64); its owner record is
+// laid out as a matrix locator whose transform, inverse and change follow that transform.
+inline constexpr uint32_t kContainerStartTransform = 32;
+inline constexpr uint32_t kSplineStartTransform = 64;
+inline constexpr uint32_t kOwnerTransform = 16;
+inline constexpr uint32_t kOwnerInverse = 80;
+inline constexpr uint32_t kOwnerChange = 144;
+// Kind 3 instance: the number of rate slots its emitters use (the slots follow at kRateSlotBase).
+inline constexpr uint32_t kContainerEmitterGroups = 328;
+// Kind 8 instance: the pattern time record its animator advances; its colour word (as in its
+// parameter block).
+inline constexpr uint32_t kSplinePatternTime = 128;
+inline constexpr uint32_t kSplineColour = 48;
 inline constexpr int16_t kOwnerRunning = 1;
 inline constexpr int16_t kOwnerEnded = 2;
 

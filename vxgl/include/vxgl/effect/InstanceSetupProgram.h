@@ -11,8 +11,14 @@
 // quads (header, start cell with its rectangle, colour; kind 0 also its further stored word), 3
 // the textured strip and 5 the blade (header, callback words, start cell, the second animator's
 // frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1); its
-// finishing pass restarts the cell and the trail. Op 16 and scaled entries 9 and 10 restart the
-// strip's and the blade's trail.
+// finishing pass restarts the cell and the trail. Draw kind 2 (container kind 3) sets its rate
+// slots (v, v, 0) from the stored values and starts its owner record; 7 (spline container kind 8)
+// its single slot, owner record, header, start cell, colour and spline pointer; the finishing pass
+// of both puts the slots back and makes the owner record follow the start transform again. 8
+// (chain kind 9) copies the header, callback words, colour and width; 11 (box decal kind 12) its
+// decal record's words, start cell with rectangle, colour floats and box size. These four act only
+// on elements of their own kind. Op 16 and scaled entries 9 and 10 restart the strip's and the
+// blade's trail; entry 11 gives a chain instance the spline-container instance that drives it.
 //
 // Steps name fields by id through the node's field table (-1: absent); a step whose field is
 // absent, or whose operand is outside its sub-table, does nothing. The node's parameter block
@@ -93,6 +99,11 @@ struct S_SETUP_FIELD_USE {
 inline constexpr int kMaxSetupFieldUses = 8;
 // Fills out (room for kMaxSetupFieldUses) and answers the count; 0 for steps that touch no field.
 int setupStepFieldUses(int32_t op, int32_t operand, S_SETUP_FIELD_USE* out);
+
+// The bytes from the start of the node's parameter block that op 0 of this draw kind reads on an
+// element of this kind with records of recordBytes: the element checks refuse a parameter block
+// that does not hold them. 0 for draw kinds that read no more than the kind's fixed block.
+int32_t setupDrawStoredBytes(int32_t elementKind, int32_t drawKind, int32_t recordBytes);
 
 // Colour bytes to the float channels and back: floor((b * 4096 + 254) / 255) / 4096, and
 // (int)(value * 255 + 0.5) limited to 0..255.
