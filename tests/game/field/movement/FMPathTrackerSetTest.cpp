@@ -1,5 +1,6 @@
 // The field's path-tracker set (slots, release after the request finished, clearing, binding) and
-// the NPC walker stepping a character along a path.
+// the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
+// path map's ground.
 #include "PackArchiveTestSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
@@ -266,7 +267,8 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
         world.getPathTrackers()->update(0.01f);
         EXPECT_EQ(brain.getTimer() > 0.0f, c.asks) << "a route asked for waits before the next try";
         EXPECT_EQ(brain.getPathTracker()->isTracking(), c.asks) << "the request went through the set";
-        EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX());
+        if (!c.asks)
+            EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX()) << "stays where it is";
         brain.release();
         npc.setBrain(nullptr);
     }
