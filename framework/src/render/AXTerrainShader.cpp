@@ -122,6 +122,11 @@ vxgl::CResource* createTerrainShader(vxgl::CDX11SynergisticGraphicsContext* cont
         stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
     if (file == nullptr)
         return nullptr;
+    // Only a file in the shader system's own form goes on to become a shader.
+    if (!file->hasShaderMagic()) {
+        file->release();
+        return nullptr;
+    }
     return createTerrainShaderFromFile(context, file, nullptr, 0, allocator, flag, accessoryContext);
 }
 

@@ -202,6 +202,23 @@ void RenderManager::uploadLightSet(const EnvIndirect& record) {
     m_lightSet.uploadScaled(scales);
 }
 
+void RenderManager::applyLightingBlock(const EnvIndirect& record) {
+    loadLightingRecord(record, RecordColours::Both, true);
+    if (m_lpvParameter != nullptr)
+        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
+    uploadLightSet(record);
+}
+
+void RenderManager::applyLightingBlockA() {
+    if (environment != nullptr)
+        applyLightingBlock(environment->indirectStage);
+}
+
+void RenderManager::applyLightingBlockB() {
+    if (environment != nullptr)
+        applyLightingBlock(environment->indirectChara);
+}
+
 void RenderManager::drawGroup(int32_t index, DrawGroup group) {
     AXSceneCoordinator* coordinator = getGroupCoordinator(index);
     if (coordinator == nullptr || (m_coordinatorMask & (1u << index)) == 0)
@@ -915,12 +932,8 @@ void RenderManager::alphaPass(Context& rc, bool alphaTest) {
 }
 
 void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
-    const EnvIndirect& record = environment->indirectChara;
-    loadLightingRecord(record, RecordColours::Both, true);
-    if (m_lpvParameter != nullptr)
-        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
-    setEmissiveScale(record);
-    uploadLightSet(record);
+    applyLightingBlockB();
+    setEmissiveScale(environment->indirectChara);
     if (!beginDeferredScene())
         return;
     {
@@ -940,12 +953,8 @@ void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
 }
 
 void RenderManager::transMapPass(Context& rc, bool alphaTest) {
-    const EnvIndirect& record = environment->indirectStage;
-    loadLightingRecord(record, RecordColours::Both, true);
-    if (m_lpvParameter != nullptr)
-        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
-    setEmissiveScale(record);
-    uploadLightSet(record);
+    applyLightingBlockA();
+    setEmissiveScale(environment->indirectStage);
     if (!beginDeferredScene())
         return;
     {

@@ -58,11 +58,9 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& 
     context.setCullMode(kSemiTransCullMode);
     context.setDepthFunc(kSemiTransDepthFunc);
     context.beginEventf("%s", kSemiTransEventName);
-    // The map's lighting record: the shared lighting block and the light set, scaled.
-    if (environment != nullptr) {
-        loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
-        uploadLightSet(environment->indirectStage);
-    }
+    // The map's lighting record: the shared lighting block, the light-propagation scale and the
+    // light set, scaled.
+    applyLightingBlockA();
     if (beginScene()) {
         context.setAlphaTestEnable(passValue != 0);
         // The sorted group's back group holds every translucent set of the frame, far to near; an

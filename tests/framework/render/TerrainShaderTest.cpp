@@ -14,6 +14,7 @@
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
@@ -231,11 +232,14 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
         (&environment.indirectStage.idlScalerOfAmbientDiffuseMap)[i] = float(i);
         (&environment.indirectChara.idlScalerOfAmbientDiffuseMap)[i] = float(100 + i);
     }
+    vxgl::CLPVParameter* propagation = vxgl::CLPVParameter::create(heap());
+    ASSERT_NE(propagation, nullptr);
     RenderManager manager;
     manager.scene = &scene;
     manager.sceneContext = lights;
     manager.cameraBlock = &camera.getBlock();
     manager.environment = &environment;
+    manager.setLightPropagationParameter(propagation);
 
     context.setCullMode(0);
     context.setDepthFunc(0);
@@ -264,6 +268,7 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(block->getOcclusionRatio1(), 9.0f);
     EXPECT_EQ(block->getAmbientDiffuseScale(), Vector4(2.0f, 3.0f, 4.0f, 1.0f));
     EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(5.0f, 6.0f, 7.0f, 1.0f));
+    EXPECT_EQ(propagation->getDiffuseScale(), 10.0f) << "value 10 of the map record";
     EXPECT_EQ(recorded->count("END_EVENT"), 1);
 
     EXPECT_TRUE(context.getRecordCache().alphaTest) << "set to the pass value inside the scene";
@@ -276,6 +281,15 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(recorded->count("END_EVENT"), 1);
     recorded.reset();
 
+    // The character record goes the same way.
+    manager.applyLightingBlockB();
+    EXPECT_EQ(block->getAmbientScaleX(), 100.0f);
+    EXPECT_EQ(block->getOcclusionRatio1(), 109.0f);
+    EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(105.0f, 106.0f, 107.0f, 1.0f));
+    EXPECT_EQ(propagation->getDiffuseScale(), 110.0f);
+
+    manager.setLightPropagationParameter(nullptr);
+    propagation->release();
     lights->release();
     stateManager->release();
 }

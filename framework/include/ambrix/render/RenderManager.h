@@ -226,6 +226,12 @@ public:
     // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
     // the scene's current shader.
     bool renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue);
+    // The environment's map (A) or character (B) lighting record, pushed whole: its scales,
+    // colours and fades into the physically based lighting block, its light-propagation scale into
+    // the light-propagation parameter (when the manager has one) and its light scales into the
+    // light set's upload. Nothing without an environment.
+    void applyLightingBlockA();
+    void applyLightingBlockB();
 
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
@@ -666,6 +672,7 @@ private:
     enum class RecordColours { None, Diffuse, Both };
     void loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular);
     void uploadLightSet(const EnvIndirect& record);
+    void applyLightingBlock(const EnvIndirect& record);
     bool beginDeferredScene();
     void noteDeferredFrame();
     // What each G-buffer drawing writes into the stencil (reference, read mask).

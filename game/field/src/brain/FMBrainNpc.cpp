@@ -177,6 +177,11 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     if (!m_needMove || m_tracker == nullptr)
         return;
     const Vector3 from = getPosition();
+    // The route step runs only while the tracker has its path object and the NPC stands on the
+    // path map's ground (floor 0); elsewhere the NPC stays where it is.
+    const ambrix::AXPathTracker& path = m_tracker->getPathTracker();
+    if (!path.hasTracker() || !path.isOnMesh(from, 0))
+        return;
     if (!m_routeActive) {
         if (getTimer() > 0.0f)
             return;

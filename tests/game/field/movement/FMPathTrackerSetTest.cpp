@@ -1,14 +1,18 @@
 // The field's path-tracker set (slots, release after the request finished, clearing, binding) and
-// the NPC walker stepping a character along a path.
+// the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
+// path map's ground.
 #include "PackArchiveTestSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/file/PackArchive.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
+#include "field/brain/FMBrainNpc.h"
+#include "field/data/FMDataNpcTables.h"
 #include "field/character/FMICharacter.h"
 #include "field/movement/FMPathTrackerSet.h"
 #include "field/movement/TrackingNormal.h"
+#include "field/world/FMWorld.h"
 #include "platform/system/Clock.h"
 #include "vxgl/path/PathEngineHandle.h"
 
@@ -231,5 +235,41 @@ TEST_F(FMPathTrackerSetTest, TheDemoMapsBindWithWalls) {
         ambrix::AXPathTracker walker(&demoMap);
         EXPECT_TRUE(walker.findPath(Vector3(100, 0, 100), 0, Vector3(1500, 0, 1100), 0, true));
         demoMap.release();
+    }
+}
+
+TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
+    const struct {
+        const char* where;
+        Vector3 start;
+        bool asks;
+    } cases[] = {{"on the ground", Vector3(50, 0, 50), true}, {"beside the map", Vector3(900, 0, 50), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        FMWorld world;
+        world.loadNavigation(-1);
+        world.getPathTrackers()->bind(&map);
+        FMDataNpcOutput output;
+        output.cMessageData = -1; // no notice balloon
+        FMDataNpcPeople people;
+        people.script = "walker";
+        people.alwaysMove = true;
+        FMICharacter npc(5, 300);
+        npc.setNpcEntry(output);
+        npc.setNpcPeople(&people);
+        FMBrainNpc brain(npc);
+        npc.setBrain(&brain);
+        npc.setPosition(c.start);
+        brain.bind(c.start, Vector3(0.0f), Vector3(1.0f), 0);
+        ASSERT_NE(brain.getPathTracker(), nullptr);
+        brain.setObjectivePointInPath(Vector3(550, 0, 150));
+        brain.update(0.1f);
+        world.getPathTrackers()->update(0.01f);
+        EXPECT_EQ(brain.getTimer() > 0.0f, c.asks) << "a route asked for waits before the next try";
+        EXPECT_EQ(brain.getPathTracker()->isTracking(), c.asks) << "the request went through the set";
+        if (!c.asks)
+            EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX()) << "stays where it is";
+        brain.release();
+        npc.setBrain(nullptr);
     }
 }

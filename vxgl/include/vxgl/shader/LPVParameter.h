@@ -59,6 +59,7 @@ public:
     void setCascadeMatrices(int32_t cascade, const float* first, const float* second);
     void setGridSize(int32_t width, int32_t height, int32_t depth);
     void setDiffuseScale(float scale) { m_diffuseScale = scale; }
+    float getDiffuseScale() const { return m_diffuseScale; }
     void setDiffuseInterreflection(uint8_t on) { m_interreflection = on; }
     void setViewGIOnly(uint8_t on) { m_viewGIOnly = on; }
     void setComputeMode(uint8_t on) { m_computeMode = on; }
