@@ -27,6 +27,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/sound/FMFieldMusic.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/world/FMWorld.h"
 #include "field/townmap/TownMapManager.h"
 #include "field/facility/FMStateSaveLoad.h"
@@ -104,6 +105,15 @@ bool fieldHasCharacter(int32_t character) {
     const FMCharacterCore* characters = FMGlobal::getCharacterCore();
     return characters != nullptr && characters->findByCharaId(character) != nullptr;
 }
+// The weather conditions read the sky preset of the field world's sky manager.
+bool fieldSkyPreset(int32_t& preset) {
+    const FMWorld* world = FMGlobal::getWorld();
+    const FMSkyManager* sky = world != nullptr ? world->getSkyManager() : nullptr;
+    if (sky == nullptr)
+        return false;
+    preset = sky->getSkyId();
+    return true;
+}
 
 void setFieldEventCheckServices(bool install) {
     EventCheckServices services = eventCheckServices();
@@ -112,6 +122,7 @@ void setFieldEventCheckServices(bool install) {
     services.currentFieldArea = install ? &fieldAreaForEvents : nullptr;
     services.playerPosition = install ? &fieldPlayerPosition : nullptr;
     services.hasFieldCharacter = install ? &fieldHasCharacter : nullptr;
+    services.currentSkyPreset = install ? &fieldSkyPreset : nullptr;
     setEventCheckServices(services);
 }
 

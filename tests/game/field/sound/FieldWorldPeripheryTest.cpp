@@ -423,6 +423,28 @@ TEST_F(FieldWorldPeripheryTest, FieldScreenPositionShortcutsProjectTheCharacters
     EXPECT_FALSE(isFieldCharaOnScreen(0, 2));
 }
 
+// The weather conditions of event start conditions read the field world's sky as the field's
+// application steps install it: the weather of the preset in force, nothing without a field.
+TEST_F(FieldWorldPeripheryTest, TheWeatherConditionsReadTheSkyPresetInForce) {
+    const EventCheckQuery query;
+    auto holds = [&](int32_t code, int32_t weather) {
+        const int32_t words[2] = {code, weather};
+        return evaluateEventCondition(words, 2, query, 0);
+    };
+    startField();
+    installFieldAppSteps();
+    FMSkyManager* sky = field->getWorld()->getSkyManager();
+    ASSERT_NE(sky, nullptr);
+    sky->setSky(7); // time zone 1, weather 2
+    EXPECT_TRUE(holds(EVENT_CONDITION_WEATHER, 2));
+    EXPECT_FALSE(holds(EVENT_CONDITION_WEATHER, 1));
+    EXPECT_FALSE(holds(EVENT_CONDITION_NON_WEATHER, 2));
+    EXPECT_TRUE(holds(EVENT_CONDITION_NON_WEATHER, 0));
+    removeFieldAppSteps();
+    EXPECT_FALSE(holds(EVENT_CONDITION_WEATHER, 2)) << "no sky without the field's services";
+    EXPECT_FALSE(holds(EVENT_CONDITION_NON_WEATHER, 0));
+}
+
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked
 // for the key's own event under the program trigger and starts what it finds; only when that is
 // not the key's event is event `key` queued at the event manager as well.
