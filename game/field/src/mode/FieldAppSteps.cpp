@@ -13,6 +13,7 @@
 #include "core/rules/GoalReward.h"
 #include "core/rules/MonsterDataManager.h"
 #include "core/title/TitleServices.h"
+#include "event/Balloon.h"
 #include "event/EventCheck.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/battle/EncountTable.h"
@@ -356,9 +357,19 @@ int32_t currentFieldMapType() { return getFieldMapKind(getCurrentFieldMapId()); 
 
 } // namespace
 
+// What a speech balloon asks of the field: the screen place of a field character's joint and the
+// player's place.
+Vector3 balloonFieldCharaPosition(int32_t npc, int32_t joint, const Vector3& offset) {
+    return getFieldCharaScreenPos(npc, offset, joint);
+}
+
 void setFieldScreenServices(bool install) {
     setFieldCharaScreenServices(install ? FieldCharaScreenServices{&fieldScreenWorldExists, &projectFieldChara}
                                         : FieldCharaScreenServices{});
+    BalloonServices balloon = Balloon::getServices();
+    balloon.fieldCharaScreenPosition = install ? &balloonFieldCharaPosition : nullptr;
+    balloon.playerPosition = install ? &fieldPlayerPosition : nullptr;
+    Balloon::setServices(balloon);
 }
 
 void installFieldAppSteps() {
