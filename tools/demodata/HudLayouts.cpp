@@ -136,17 +136,20 @@ layoutfile::LayoutDescription reactLayout() {
 
 // The field's message window along the bottom of the screen: under its null pane the window's
 // panel (the body the window sizes to its text), the name's plate with the speaker's name, the
-// message and the page arrow, in layout units from the screen's middle, y up.
+// message and the page arrow, in layout units, y up. The null pane is the window's top-left
+// corner (the point a window placed on screen is moved to), and the panel and the message grow
+// from their top-left corners as the window fits them to its text.
 layoutfile::LayoutDescription fieldWindowLayout() {
     layoutfile::LayoutDescription d;
     const std::string window = "Null_fld_window_00";
+    constexpr uint8_t kTopLeft = 0x00;
     d.panes = {{"Root_field_window", 0, false},
-               {window, 0, false, 0, 0, 0x11, 1, {}, 0.0f, -350.0f},
-               {"fld_win_00", 1, false, 1280, 240, 0x11, 1, {}, 0.0f, 0.0f, "field_window"},
-               {"fld_win_nmbase_00", 1, false, 320, 56, 0x11, 1, {}, -440.0f, 128.0f, "field_window_name"},
-               {"Txt_win_name_00", 2, false, 300, 40, 0x11, 1, {}, -440.0f, 128.0f},
-               {"Txt_win_txt_00", 2, false, 1160, 160, 0x11, 1, {}, 0.0f, -10.0f},
-               {"fld_win_arrow_00", 1, false, 32, 32, 0x11, 1, {}, 600.0f, -90.0f, "field_window_arrow"}};
+               {window, 0, false, 0, 0, 0x11, 1, {}, -640.0f, -230.0f},
+               {"fld_win_00", 1, false, 1280, 240, kTopLeft, 1, {}, 0.0f, 0.0f, "field_window"},
+               {"fld_win_nmbase_00", 1, false, 320, 56, 0x11, 1, {}, 200.0f, 8.0f, "field_window_name"},
+               {"Txt_win_name_00", 2, false, 300, 40, 0x11, 1, {}, 200.0f, 8.0f},
+               {"Txt_win_txt_00", 2, false, 1160, 160, kTopLeft, 1, {}, 60.0f, -50.0f},
+               {"fld_win_arrow_00", 1, false, 32, 32, 0x11, 1, {}, 1240.0f, -210.0f, "field_window_arrow"}};
     for (size_t pane = 2; pane < d.panes.size(); ++pane)
         d.parents.push_back({d.panes[pane].name, window});
     for (const char* tag : {"Tag_fld_win_in", "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})

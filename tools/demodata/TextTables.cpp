@@ -75,8 +75,10 @@ void writeTextTables(DemoDataSet& set) {
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},
         // The shared menu words: the captions of moving, deciding, going back and paging (the
-        // title's too), and the answers of yes/no questions.
+        // title's too), choosing (the caption a choice holds until its first move) and the answers
+        // of yes/no questions.
         {0x40003E, "Move"},     {0x40003F, "Decide"}, {0x400040, "Back"}, {0x400041, "Page"},
+        {0x400042, "Choose"},
         // The field's captions: the player's jump, walk and wand, the menu, the school map, free
         // time, a gimmick's action (also a map door's and a shop counter's, which is also the
         // talk to a character in reach) and leaving a dungeon.

@@ -12,6 +12,7 @@
 #include "event/EventTables.h"
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/nodes/UINode.h"
+#include "ui/text/JText.h"
 #include "ui/text/UIText.h"
 
 namespace {
@@ -413,10 +414,16 @@ void Balloon::prepareFrame(int32_t previous, int32_t current, bool newFrame) {
 
 void Balloon::applyMessageText(const BalloonMessageRecord& message) {
     if (m_frame != nullptr) {
-        if (UIText* text = m_frame->getMessageTextNode())
+        UIText* text = m_frame->getMessageTextNode();
+        if (text != nullptr)
             text->setText(message.textId, message.text.c_str());
         if (m_frame->getMessagePane() != nullptr)
             ambrix::setPaneText(m_frame->getMessagePane(), message.text.c_str(), true);
+        // Conversation, call-out and centred frames take the size of the text laid out in them.
+        if (message.mode == BALLOON_MODE_CHARA || message.mode == BALLOON_MODE_CENTER ||
+            message.mode == BALLOON_MODE_CHARA_COMPELLATION)
+            m_frame->resize(laidOutExtent(text != nullptr ? text->getJText() : nullptr, message.mode),
+                            message.text);
     }
     EventMessageLogManager* log = EventMessageLogManager::getInstance();
     if (log != nullptr && log->isRecording()) {
@@ -426,6 +433,17 @@ void Balloon::applyMessageText(const BalloonMessageRecord& message) {
             voice -= kVoiceFold;
         log->addMessage(message.speakerName, message.character, message.text.c_str(), voice);
     }
+}
+
+Vector3 Balloon::laidOutExtent(JText* text, int32_t mode) {
+    const float w = text != nullptr ? text->getWidth() : 0.0f;
+    const float h = text != nullptr ? text->getHeight() : 0.0f;
+    if (mode != BALLOON_MODE_CHARA_COMPELLATION)
+        return Vector3(w + kTextPadWidth, h + kTextPadHeight, 0.0f);
+    const float lines = text != nullptr ? float(text->getLastLine() + 1) : 0.0f;
+    const float scale = text != nullptr ? text->getScale() : 1.0f;
+    const float spacing = text != nullptr ? text->getLineSpace() : 0.0f;
+    return Vector3(w + kCallOutPadWidth, h + lines * (kCallOutLineUnits * scale + spacing), 0.0f);
 }
 
 void Balloon::onMessageShown(int32_t index) {

@@ -6,6 +6,7 @@
 
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PanePlacement.h"
 #include "ambrix/layout/PaneText.h"
 #include "data/text/TextTable.h"
 #include "event/BucFrameGp.h"
@@ -515,7 +516,12 @@ void BalloonFrame::setSkipIcon(bool shown) {
 void BalloonFrame::setPosition(const Vector3& point) {
     m_position = point;
     if (isWindowFrame()) {
-        // The window's root pane follows in layout space; the pane tree carries no position yet.
+        // A window sized to its text stands where it was placed: its root pane takes the point in
+        // layout units. Other windows stay where their layout (or its owner) puts them.
+        if (m_centred && m_rootPane != nullptr) {
+            Vector3 at = point;
+            ambrix::setPanePositionFromScreen(m_rootPane, at);
+        }
         return;
     }
     if (UINode* root = m_scene.getRoot())

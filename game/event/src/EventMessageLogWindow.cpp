@@ -111,6 +111,8 @@ int32_t EventMessageLogWindow::refresh() {
     }
     if (count > 0)
         m_highlight = std::min(m_highlight, count - 1);
+    // Deciding replays a line's voice: offered only while there are lines.
+    m_controller.setButtonText(ambrix::AXPadController::kOptionDecide, count != 0, kTextDecide);
     for (int32_t row = 0; row < kPageRows; ++row)
         if (m_rows[row] != nullptr)
             if (UINode* light = UINode::findNode(m_rows[row], "light"))

@@ -5,6 +5,7 @@
 #include "../../vxgl/dx11/Dx11TestSupport.h"
 #include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "event/BalloonFrame.h"
@@ -201,6 +202,28 @@ TEST_F(BalloonWindowTest, FittingSizesTheTextAndBodyPanesAndPlacesTheArrow) {
     EXPECT_EQ(body->getSize()[1], fit.windowHeight);
     EXPECT_FLOAT_EQ(arrow->getPosition().x, text->getPosition().x + float(fit.textWidth));
     EXPECT_FLOAT_EQ(arrow->getPosition().y, text->getPosition().y - float(fit.textHeight));
+}
+
+// A window sized to its text stands at its placement: the root pane takes the point in layout
+// units (x from the screen's middle, y up, on a 1920 x 1080 layout). A window that keeps its
+// layout's size keeps its layout's place too.
+TEST_F(BalloonWindowTest, AWindowSizedToItsTextMovesItsRootPaneToThePlacement) {
+    BalloonFrameSetup setup;
+    setup.frameType = 3;
+    const float w = float(ambrix::getScreenWidth());
+    const float h = float(ambrix::getScreenHeight());
+    ASSERT_GT(w, 0.0f);
+    for (const bool centred : {true, false}) {
+        BalloonFrame frame(nullptr);
+        frame.setMessage(setup, Vector3(325, 370, 0), Vector3(0, 0, 0), "A line of the system.", centred, false);
+        ASSERT_NE(frame.getWindow(), nullptr);
+        vxgl::scl::CPaneBase* root = frame.getWindow()->findPane("Null_fld_window_00");
+        ASSERT_NE(root, nullptr);
+        const float x = centred ? (325.0f - w / 2.0f) * 1920.0f / w : 0.0f;
+        const float y = centred ? (h / 2.0f - 370.0f) * 1080.0f / h : 0.0f;
+        EXPECT_NEAR(root->getPosition().x, x, 0.01f) << centred;
+        EXPECT_NEAR(root->getPosition().y, y, 0.01f) << centred;
+    }
 }
 
 // The same window with the layout system drawing on a graphics device, so its text boxes have

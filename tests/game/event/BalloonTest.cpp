@@ -8,6 +8,8 @@
 #include "event/BalloonFrame.h"
 #include "event/EventMessageLogManager.h"
 #include "ui/nodes/UINode.h"
+#include "ui/text/JText.h"
+#include "ui/text/UIText.h"
 
 namespace {
 
@@ -113,6 +115,29 @@ TEST_F(BalloonTest, AConversationFadesInPagesOnDecideAndClosesAfterItsLastLine) 
     EXPECT_EQ(balloon.getHistory(), (std::vector<int32_t>{0, 1, 2}));
     ASSERT_EQ(logged(), 3u);
     EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].nameEntry, 7);
+}
+
+// A conversation frame takes the size of the text laid out in it, with a margin on each axis,
+// and never less than its minimum: a long line widens it, a short one keeps the minimum.
+TEST_F(BalloonTest, AConversationFrameIsSizedToItsLaidOutText) {
+    const std::string longLine(60, 'w');
+    Balloon balloon;
+    balloon.setMessages({line(longLine), line("Hi.")});
+    balloon.execCommand(command({kShowRange, 0, 1}));
+    const BalloonFrame* frame = balloon.getFrame();
+    ASSERT_NE(frame, nullptr);
+    UIText* text = const_cast<BalloonFrame*>(frame)->getMessageTextNode();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->getJText(), nullptr);
+    const float w = text->getJText()->getWidth();
+    const float h = text->getJText()->getHeight();
+    ASSERT_GT(w + 95.0f, 350.0f) << "the line is wider than the frame's minimum";
+    EXPECT_FLOAT_EQ(frame->getSize().getX(), w + 70.0f + 25.0f);
+    EXPECT_FLOAT_EQ(frame->getSize().getY(), std::max(h + 23.0f, 85.0f));
+
+    balloon.showMessage(1, false);
+    EXPECT_FLOAT_EQ(balloon.getFrame()->getSize().getX(), 350.0f);
+    EXPECT_FLOAT_EQ(balloon.getFrame()->getSize().getY(), 85.0f);
 }
 
 // A talk frame opens by playing its opening forwards, closes by playing it backwards to the

@@ -61,3 +61,23 @@ TEST(EventMessageLogWindow, RowsAndTheScrollBarFollowTheLogSize) {
     }
     EventMessageLogManager::destroy();
 }
+
+// Deciding replays the voice of the line under the cursor: the window offers it only while the
+// log holds lines.
+TEST(EventMessageLogWindow, DecideIsOfferedOnlyWhileTheLogHoldsLines) {
+    ASSERT_TRUE(EventMessageLogManager::create());
+    {
+        EventMessageLogWindow window;
+        window.setUp();
+        window.setOpen(true);
+        EXPECT_FALSE(window.getController().hasOption(ambrix::AXPadController::kOptionDecide));
+    }
+    EventMessageLogManager::getInstance()->addMessage(-1, 0, "A line.", 7);
+    {
+        EventMessageLogWindow window;
+        window.setUp();
+        window.setOpen(true);
+        EXPECT_TRUE(window.getController().hasOption(ambrix::AXPadController::kOptionDecide));
+    }
+    EventMessageLogManager::destroy();
+}

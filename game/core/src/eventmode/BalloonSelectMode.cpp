@@ -12,6 +12,12 @@
 
 namespace {
 constexpr int32_t kCaptionChoices = 0x40003e;
+constexpr int32_t kCaptionBack = 0x400040;
+constexpr int32_t kCaptionChoose = 0x400042;
+// The dialog's controller buttons: 2 is cancel; 29 holds decide back until up or down is pressed,
+// so a choice is never taken by the presses that read the lines before it.
+constexpr int32_t kButtonCancel = 2;
+constexpr int32_t kButtonFirstMove = 29;
 constexpr int32_t kDecided = 0;
 constexpr int32_t kCancelled = 1;
 constexpr int32_t kLastEventIndex = 1757;
@@ -49,10 +55,14 @@ bool BalloonSelectMode::isMyCommand(const EventCmdArgList& cmd) {
 bool BalloonSelectMode::isMyWaitCommand(const EventCmdArgList& cmd) { return isMyCommand(cmd); }
 bool BalloonSelectMode::isMyQueryCommand(const EventCmdArgList& cmd) { return cmd.getCode() == kAnswerQuery; }
 
-void BalloonSelectMode::open(int32_t group, const std::string& question) {
+void BalloonSelectMode::open(int32_t group, const std::string& question, bool waitForMove) {
     m_group = group;
     m_question = question;
+    // A choice offers no cancel: its caption is set off before the content takes the controller.
+    m_dialog->setCancelEnabled(false, kCaptionBack);
     m_dialog->setContent(question, m_shownChoices, kCaptionChoices, true);
+    if (waitForMove)
+        m_dialog->setButtonText(kButtonFirstMove, true, kCaptionChoose);
     m_dialog->setCursor(0);
     m_dialog->clearResult();
     m_dialog->setVisible(true);
@@ -81,7 +91,7 @@ bool BalloonSelectMode::execCommand(const EventCmdArgList& cmd) {
             balloons->getBalloon().copyMessage(messageIndex, message);
             question = message.text;
         }
-        open(group, question);
+        open(group, question, true);
     } else if (cmd.getCode() == kChooseByEvents) {
         m_cancelAnswer = 0;
         for (int32_t choice = 0; choice < kMaxShownChoices; ++choice) {
@@ -92,7 +102,7 @@ bool BalloonSelectMode::execCommand(const EventCmdArgList& cmd) {
                 m_shownChoices.emplace_back(texts[size_t(choice)]);
             }
         }
-        open(group, "test");
+        open(group, "test", false);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 // The conversation modes' creators and the balloon services.
 #include "core/eventmode/EventModeCreators.h"
 
+#include <cmath>
+
 #include "core/eventmode/BalloonBucMode.h"
 #include "core/eventmode/BalloonSelectMode.h"
 #include "core/event/EventManager.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int32_t kEventModeLayerEvent = 2;
+constexpr uint32_t kEventQueryCharaScreenPosition = 0x76000013;
 
 IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<BalloonBucMode>(&manager);
@@ -56,6 +59,23 @@ std::vector<int32_t>* coSpeakers() {
     return conversation != nullptr ? &conversation->getCoSpeakers() : nullptr;
 }
 
+// The screen place of an event character's joint: query 0x76000013 (character, joint, offset in
+// hundredths) put to the game's modes; (0, 0, 0) when none answers.
+Vector3 eventCharaScreenPosition(int32_t chara, int32_t joint, const Vector3& offset) {
+    EventManager* events = EventManager::getFirst();
+    GameModeManager* modes = events != nullptr ? events->getModeManager() : nullptr;
+    if (modes == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const auto hundredths = [](float v) { return uint32_t(int32_t(std::lround(v * kEventCmdFixedScale))); };
+    const EventCmdArgList query(std::vector<uint32_t>{kEventQueryCharaScreenPosition, uint32_t(chara),
+                                                      uint32_t(joint), hundredths(offset.getX()),
+                                                      hundredths(offset.getY()), hundredths(offset.getZ()), ECT_END});
+    EventQueryResult result;
+    if (!modes->queryEventCommand(query, result) || !result.answered)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return result.position;
+}
+
 bool eventRunning() {
     EventManager* events = EventManager::getFirst();
     return events != nullptr && events->isEventRunning();
@@ -72,6 +92,7 @@ void registerEventModeCreators() {
     BalloonServices services = Balloon::getServices();
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;
+    services.eventCharaScreenPosition = &eventCharaScreenPosition;
     Balloon::setServices(services);
     BalloonFrame::setEventRunningQuery(&eventRunning);
 }

@@ -21,6 +21,8 @@
 #include "ui/scene/UIDataBase.h"
 #include "vxgl/math/Vector.h"
 
+class JText;
+
 // One line of event text (fields in record order). Text ids of 0x7FFF0000 and above are not
 // looked up: the record carries its own text.
 struct BalloonMessageRecord {
@@ -101,6 +103,15 @@ public:
     static constexpr int32_t kSeMessage = 259;
     static constexpr int32_t kVoiceFoldFrom = 20000;
     static constexpr int32_t kVoiceFold = 10000;
+    // What a frame adds to the text laid out in it: conversation and centred frames a margin on
+    // each axis; call-outs a margin across and a line's height (a font of 24 units at the text's
+    // scale, plus its line spacing) down for each line.
+    static constexpr float kTextPadWidth = 70.0f;
+    static constexpr float kTextPadHeight = 23.0f;
+    static constexpr float kCallOutPadWidth = 31.0f;
+    static constexpr float kCallOutLineUnits = 24.0f;
+    // The size a frame is given for its laid-out text (null: no text laid out, an empty one).
+    static Vector3 laidOutExtent(JText* text, int32_t mode);
 
     static void setServices(const BalloonServices& services);
     static const BalloonServices& getServices();

@@ -32,6 +32,7 @@ public:
     // Fills the rows for the cursor; the number of rows shown.
     int32_t refresh();
     int32_t getCursor() const { return m_controller.getRow(); }
+    const PadConStrID& getController() const { return m_controller; }
     int32_t getHighlight() const { return m_highlight; }
     // The scroll bar's height and top while shown (more than four lines), in the track's units.
     float getBarHeight() const { return m_barHeight; }

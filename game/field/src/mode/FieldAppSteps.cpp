@@ -13,6 +13,7 @@
 #include "core/rules/GoalReward.h"
 #include "core/rules/MonsterDataManager.h"
 #include "core/title/TitleServices.h"
+#include "event/Balloon.h"
 #include "event/EventCheck.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/battle/EncountTable.h"
@@ -27,6 +28,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/sound/FMFieldMusic.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/world/FMWorld.h"
 #include "field/townmap/TownMapManager.h"
 #include "field/facility/FMStateSaveLoad.h"
@@ -104,6 +106,15 @@ bool fieldHasCharacter(int32_t character) {
     const FMCharacterCore* characters = FMGlobal::getCharacterCore();
     return characters != nullptr && characters->findByCharaId(character) != nullptr;
 }
+// The weather conditions read the sky preset of the field world's sky manager.
+bool fieldSkyPreset(int32_t& preset) {
+    const FMWorld* world = FMGlobal::getWorld();
+    const FMSkyManager* sky = world != nullptr ? world->getSkyManager() : nullptr;
+    if (sky == nullptr)
+        return false;
+    preset = sky->getSkyId();
+    return true;
+}
 
 void setFieldEventCheckServices(bool install) {
     EventCheckServices services = eventCheckServices();
@@ -112,6 +123,7 @@ void setFieldEventCheckServices(bool install) {
     services.currentFieldArea = install ? &fieldAreaForEvents : nullptr;
     services.playerPosition = install ? &fieldPlayerPosition : nullptr;
     services.hasFieldCharacter = install ? &fieldHasCharacter : nullptr;
+    services.currentSkyPreset = install ? &fieldSkyPreset : nullptr;
     setEventCheckServices(services);
 }
 
@@ -345,9 +357,19 @@ int32_t currentFieldMapType() { return getFieldMapKind(getCurrentFieldMapId()); 
 
 } // namespace
 
+// What a speech balloon asks of the field: the screen place of a field character's joint and the
+// player's place.
+Vector3 balloonFieldCharaPosition(int32_t npc, int32_t joint, const Vector3& offset) {
+    return getFieldCharaScreenPos(npc, offset, joint);
+}
+
 void setFieldScreenServices(bool install) {
     setFieldCharaScreenServices(install ? FieldCharaScreenServices{&fieldScreenWorldExists, &projectFieldChara}
                                         : FieldCharaScreenServices{});
+    BalloonServices balloon = Balloon::getServices();
+    balloon.fieldCharaScreenPosition = install ? &balloonFieldCharaPosition : nullptr;
+    balloon.playerPosition = install ? &fieldPlayerPosition : nullptr;
+    Balloon::setServices(balloon);
 }
 
 void installFieldAppSteps() {

@@ -14,6 +14,7 @@
 #include "core/eventmode/EventModeCreators.h"
 #include "core/gamemode/GameModeType.h"
 #include "core/gamemode/RunningBattles.h"
+#include "data/text/PadConStrID.h"
 #include "data/text/TextDataXml.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventMessageLogManager.h"
@@ -117,9 +118,23 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
     EXPECT_EQ(choice()->getShownChoices(), (std::vector<std::string>{"Stay", "Go", "Wait"}));
     EXPECT_EQ(choice()->getQuestion(), "Which way?");
 
-    // Move to the second choice and decide.
+    // The choice offers no cancel and holds decide back until a first up or down: the decide that
+    // read the question on takes nothing, the first DOWN only wakes the cursor, the second moves it.
     for (int frame = 0; frame < 30 && choice()->getDialog().isAnimating(); ++frame)
         step();
+    const PadConStrID* pad = choice()->getDialog().getPadController();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FALSE(pad->hasOption(ambrix::AXPadController::kOptionCancel));
+    EXPECT_TRUE(pad->hasOption(ambrix::AXPadController::kOptionWaiting));
+    // Caption slots 6 and 1 are those of buttons 29 and 2.
+    EXPECT_EQ(pad->getSlotTextId(6), 0x400042);
+    EXPECT_EQ(pad->getSlotTextId(1), 0x400040);
+    step({"ENTER"});
+    step();
+    EXPECT_TRUE(choice()->isSelecting()) << "no decide before a move";
+    step({"DOWN_ARROW"});
+    step();
+    EXPECT_EQ(choice()->getDialog().getCursor(), 0) << "the first press only wakes the cursor";
     step({"DOWN_ARROW"});
     step();
     step({"ENTER"});
@@ -137,8 +152,8 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
 
 // The choice among the choices whose events have run: only those rows show, the answer is the
 // choice's own number, and the message log marks that choice within the whole group (marking the
-// row would point at a choice that was not taken). A cancel ends a choice with its cancel answer.
-TEST_F(ConversationModesTest, AFilteredChoiceAnswersAndLogsTheChoiceTakenAndACancelEndsAChoice) {
+// row would point at a choice that was not taken). A choice of a group takes no cancel.
+TEST_F(ConversationModesTest, AFilteredChoiceAnswersAndLogsTheChoiceTakenAndAChoiceTakesNoCancel) {
     EventMessageLogManager::getInstance()->clear();
     const uint32_t none = uint32_t(-1);
     setProcessLists({{},
@@ -187,11 +202,18 @@ TEST_F(ConversationModesTest, AFilteredChoiceAnswersAndLogsTheChoiceTakenAndACan
     ASSERT_NE(choice(), nullptr);
     ASSERT_TRUE(choice()->isSelecting());
     step({"ESC"});
+    for (int frame = 0; frame < 30; ++frame)
+        step();
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_TRUE(choice()->isSelecting()) << "a choice takes no cancel";
+    step({"UP_ARROW"});
+    step();
+    step({"ENTER"});
     for (int frame = 0; frame < 30 && choice() != nullptr && choice()->isSelecting(); ++frame)
         step();
     ASSERT_NE(choice(), nullptr);
-    EXPECT_FALSE(choice()->isSelecting()) << "the cancel ends the choice";
-    EXPECT_EQ(choice()->getLastAnswer(), 5);
+    EXPECT_FALSE(choice()->isSelecting());
+    EXPECT_EQ(choice()->getLastAnswer(), 0);
     runToEnd();
     EXPECT_FALSE(events->isEventRunning());
 }

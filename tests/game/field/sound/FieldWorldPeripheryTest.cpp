@@ -19,6 +19,8 @@
 #include "core/gamemode/CurrentModeShortcuts.h"
 #include "core/picture/IpuManager.h"
 #include "event/Contrast.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "event/Balloon.h"
 #include "field/event/FMPictureEventExec.h"
 #include "core/event/EventManager.h"
 #include "event/EventConditionCodes.h"
@@ -421,6 +423,61 @@ TEST_F(FieldWorldPeripheryTest, FieldScreenPositionShortcutsProjectTheCharacters
     setFieldScreenServices(false);
     EXPECT_TRUE(isZero(getFieldCharaScreenPos(0, offset, 2)));
     EXPECT_FALSE(isFieldCharaOnScreen(0, 2));
+}
+
+// The weather conditions of event start conditions read the field world's sky as the field's
+// application steps install it: the weather of the preset in force, nothing without a field.
+TEST_F(FieldWorldPeripheryTest, TheWeatherConditionsReadTheSkyPresetInForce) {
+    const EventCheckQuery query;
+    auto holds = [&](int32_t code, int32_t weather) {
+        const int32_t words[2] = {code, weather};
+        return evaluateEventCondition(words, 2, query, 0);
+    };
+    startField();
+    installFieldAppSteps();
+    FMSkyManager* sky = field->getWorld()->getSkyManager();
+    ASSERT_NE(sky, nullptr);
+    sky->setSky(7); // time zone 1, weather 2
+    EXPECT_TRUE(holds(EVENT_CONDITION_WEATHER, 2));
+    EXPECT_FALSE(holds(EVENT_CONDITION_WEATHER, 1));
+    EXPECT_FALSE(holds(EVENT_CONDITION_NON_WEATHER, 2));
+    EXPECT_TRUE(holds(EVENT_CONDITION_NON_WEATHER, 0));
+    removeFieldAppSteps();
+    EXPECT_FALSE(holds(EVENT_CONDITION_WEATHER, 2)) << "no sky without the field's services";
+    EXPECT_FALSE(holds(EVENT_CONDITION_NON_WEATHER, 0));
+}
+
+// A speech balloon finds its speakers on the screen through the services the field and the
+// conversation modes give it: a field character's joint by the field camera, an event
+// character's joint by the world's position query, and the player's place.
+TEST_F(FieldWorldPeripheryTest, ABalloonFindsItsSpeakersOnTheFieldsScreen) {
+    startField();
+    installFieldAppSteps();
+    registerEventModeCreators();
+    const BalloonServices& services = Balloon::getServices();
+    ASSERT_TRUE(services.fieldCharaScreenPosition != nullptr && services.eventCharaScreenPosition != nullptr &&
+                services.playerPosition != nullptr);
+    const Vector3 offset(0.0f, 1.5f, 0.0f);
+    const Vector3 onField = services.fieldCharaScreenPosition(0, 2, offset);
+    const Vector3 expected = getFieldCharaScreenPos(0, offset, 2);
+    EXPECT_NE(expected.getX(), 0.0f);
+    EXPECT_FLOAT_EQ(onField.getX(), expected.getX());
+    EXPECT_FLOAT_EQ(onField.getY(), expected.getY());
+
+    EventQueryResult asked;
+    ASSERT_TRUE(field->getWorld()->getWorldEvent()->execQuery(EventCmdArgList({0x76000013, 0, 2, 0, 150, 0}), asked));
+    const Vector3 event = services.eventCharaScreenPosition(0, 2, offset);
+    EXPECT_NEAR(event.getX(), asked.position.getX(), 0.01f);
+    EXPECT_NEAR(event.getY(), asked.position.getY(), 0.01f);
+    const Vector3 nobody = services.eventCharaScreenPosition(999, 2, offset);
+    EXPECT_TRUE(nobody.getX() == 0.0f && nobody.getY() == 0.0f) << "no such character: nobody answers";
+
+    Vector3 at(1.0f);
+    ASSERT_TRUE(services.playerPosition(at));
+    EXPECT_FLOAT_EQ(at.getX(), player()->getPosition().getX());
+    removeFieldAppSteps();
+    EXPECT_EQ(Balloon::getServices().fieldCharaScreenPosition, nullptr);
+    EXPECT_EQ(Balloon::getServices().playerPosition, nullptr);
 }
 
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked

@@ -46,7 +46,8 @@ public:
     int32_t getLastAnswer() const { return m_lastAnswer; }
 
 private:
-    void open(int32_t group, const std::string& question);
+    // waitForMove: the dialog takes no decide until up or down has been pressed once.
+    void open(int32_t group, const std::string& question, bool waitForMove);
     int32_t answer() const;
 
     std::unique_ptr<CommonDialogWindow> m_dialog;
