@@ -10,6 +10,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/EffectMesh.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/material/EffectShader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -265,6 +266,16 @@ TEST(EffectShaderSlots, BeginTermsGoIntoTheRowsOfTheirNames) {
 class TestEffectShader : public vxgl::CVXGLEffectShader {
 public:
     uint32_t copies = 0;
+    uint32_t passesEnded = 0;
+    // A batch begins without a shader file behind it.
+    bool begin(vxgl::CEffectRenderer*, const vxgl::S_CAMERA*, const vxgl::S_FOG_RECORD*,
+               const vxgl::S_EFFECT_LIGHT_SET*, void*, uint32_t) override {
+        return true;
+    }
+    void clearPass() override {
+        ++passesEnded;
+        CVXGLEffectShader::clearPass();
+    }
     // Register codes given pixel slots by the next mapSlots.
     std::vector<std::pair<uint32_t, int32_t>> slots;
     void mapSlots() { rebuildTextureRegisterMap(); }
@@ -496,7 +507,40 @@ TEST_F(EffectShaderTest, ARecordWithoutAVertexCountDrawsIndirectlyAtItsStart) {
     arguments->release();
 }
 
+// One mesh of 4 vertices of 24 bytes and 12 indices, its buffers made by the device.
+struct TestMesh {
+    vxgl::S_EFFECT_MESH mesh;
+    vxgl::S_EFFECT_MESH_ENTRY entry;
+    explicit TestMesh(vxgl::CDX11GraphicsDevice* device, const vxgl::CDX11VertexDeclaration* declaration) {
+        mesh.declaration = const_cast<vxgl::CDX11VertexDeclaration*>(declaration);
+        mesh.vertexBuffer = device->createVertexStream(nullptr, 1024, 0);
+        mesh.indexBuffer = device->createIndexStream(nullptr, 256, 1, 0);
+        mesh.vertexStride = 24;
+        mesh.vertexOffset = 48;
+        mesh.indexOffset = 100;
+        entry.mesh = &mesh;
+        entry.indexCount = 6;
+        entry.firstIndex = 12;
+        entry.baseVertex = 2;
+    }
+    ~TestMesh() {
+        if (mesh.vertexBuffer != nullptr)
+            mesh.vertexBuffer->release();
+        if (mesh.indexBuffer != nullptr)
+            mesh.indexBuffer->release();
+    }
+    vxgl::S_EFFECT_DRAW_RECORD record(uint32_t mode) const {
+        vxgl::S_EFFECT_DRAW_RECORD r{};
+        r.packed = mode << 4;
+        r.extra = uint64_t(reinterpret_cast<uintptr_t>(&entry));
+        return r;
+    }
+};
+
 TEST_F(EffectShaderTest, IndexedTopologyModesChooseTheCulledFaces) {
+    TestMesh mesh(m_graphics->get(), m_renderer->getDeclaration(0));
+    ASSERT_NE(mesh.mesh.vertexBuffer, nullptr);
+    ASSERT_NE(mesh.mesh.indexBuffer, nullptr);
     struct Case {
         uint32_t mode;
         std::vector<uint32_t> culls;
@@ -505,9 +549,7 @@ TEST_F(EffectShaderTest, IndexedTopologyModesChooseTheCulledFaces) {
     for (const Case& c : {Case{0, {1}}, Case{1, {2}}, Case{2, {3, 2}}}) {
         SCOPED_TRACE(c.mode);
         m_recorder->setCullMode(1 + (c.mode + 2) % 3); // a different mode than the first one wanted
-        vxgl::S_EFFECT_DRAW_RECORD record{};
-        record.packed = c.mode << 4;
-        record.extra = uint64_t(12) << 32 | 6; // 6 indices from index 12
+        const vxgl::S_EFFECT_DRAW_RECORD record = mesh.record(c.mode);
         const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
         m_shader.beginProgram(m_renderer.get(), 58, 64);
         m_shader.drawRecord(m_renderer.get(), record);
@@ -521,13 +563,100 @@ TEST_F(EffectShaderTest, IndexedTopologyModesChooseTheCulledFaces) {
             } else if ((at[0] & 0xFFFF) == vxgl::DLCMD_DRAW_INDEXED) {
                 ++draws;
                 EXPECT_EQ(at[0] >> 16, 3u) << "triangle list";
-                EXPECT_EQ(at[1], 12u);
+                EXPECT_EQ(at[1], 112u) << "the entry's first index past the mesh's index offset";
                 EXPECT_EQ(at[2], 6u);
             }
         }
         EXPECT_EQ(culls, c.culls);
         EXPECT_EQ(draws, c.culls.size());
     }
+}
+
+// An indexed record draws its mesh entry: the mesh's layout, indices and vertices (from the
+// entry's base vertex) are bound once for a run of records of that entry, and the instance record
+// is the frame's buffer as 64-byte elements at the offset bits 18-39 of the record's first two
+// words give in 32-byte units. A record without an entry draws nothing.
+TEST_F(EffectShaderTest, IndexedRecordsDrawTheirMeshEntryWithItsInstanceRecord) {
+    TestMesh mesh(m_graphics->get(), m_renderer->getDeclaration(0));
+    vxgl::CDX11VertexStream* frameBuffer = m_graphics->get()->createVertexStream(nullptr, 1 << 16, 0);
+    ASSERT_NE(frameBuffer, nullptr);
+    vxgl::S_EFFECT_DRAW_RECORD records[3] = {mesh.record(0), mesh.record(0), mesh.record(0)};
+    // Instance units 5 (bits 18-31 of the word), 1 << 14 + 3 (bit 32 is bit 0 of the start).
+    records[0].packed |= 5u << 18;
+    records[1].packed |= 3u << 18;
+    records[1].start = 1;
+    records[2].extra = 0;
+    for (vxgl::S_EFFECT_DRAW_RECORD& r : records)
+        r.program = 58;
+    vxgl::S_EFFECT_DISPLAY_FRAME frame{};
+    frame.vertexBuffer = frameBuffer;
+    frame.records = records;
+    frame.frontCount = 3;
+    const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+    ASSERT_TRUE(m_renderer->drawFrame(&frame, &m_shader, nullptr, nullptr, nullptr, nullptr, false, true, 0));
+    const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+
+    const uint64_t frameHandle = uint64_t(reinterpret_cast<uintptr_t>(frameBuffer));
+    const uint64_t meshHandle = uint64_t(reinterpret_cast<uintptr_t>(mesh.mesh.vertexBuffer));
+    std::vector<uint32_t> instanceOffsets;
+    size_t meshBinds = 0, indexBinds = 0, draws = 0;
+    bool layoutBound = false;
+    for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to)) {
+        const uint32_t command = at[0] & 0xFFFF;
+        const uint64_t handle = uint64_t(at[2]) | uint64_t(at[3]) << 32;
+        if (command == vxgl::DLCMD_VERTEX_STREAM && handle == meshHandle) {
+            ++meshBinds;
+            EXPECT_EQ((at[0] >> 16) & 31, 0u);
+            EXPECT_EQ(at[0] >> 24, 24u) << "the mesh's stride";
+            EXPECT_EQ(at[1], 48u + 2u * 24u) << "the mesh's offset and the entry's base vertex";
+        } else if (command == vxgl::DLCMD_VERTEX_STREAM && handle == frameHandle && ((at[0] >> 16) & 31) == 1 &&
+                   at[1] != 0) {
+            EXPECT_EQ(at[0] >> 24, 64u);
+            instanceOffsets.push_back(at[1]);
+        } else if (command == vxgl::DLCMD_INDEX_STREAM) {
+            const uint64_t index = uint64_t(at[1]) | uint64_t(at[2]) << 32;
+            if (index == uint64_t(reinterpret_cast<uintptr_t>(mesh.mesh.indexBuffer)))
+                ++indexBinds;
+        } else if (command == vxgl::DLCMD_VERTEX_DECLARATION) {
+            layoutBound = true;
+        } else if (command == vxgl::DLCMD_DRAW_INDEXED) {
+            ++draws;
+        }
+    }
+    EXPECT_EQ(meshBinds, 1u);
+    EXPECT_EQ(indexBinds, 1u);
+    EXPECT_TRUE(layoutBound);
+    EXPECT_EQ(instanceOffsets, (std::vector<uint32_t>{5u * 32u, ((1u << 14) + 3u) * 32u}));
+    EXPECT_EQ(draws, 2u) << "the record without an entry draws nothing";
+    frameBuffer->release();
+}
+
+// Programs 29-31 and 33-45 draw over the scene copy they read: depth writes go off (the fill mode
+// stays), as does the alpha test; the later scene programs keep the depth writes.
+TEST_F(EffectShaderTest, ProgramsOverTheSceneCopyStopDepthWrites) {
+    struct Case {
+        uint32_t program;
+        bool depthWrite;
+    };
+    for (const Case& c : {Case{29, false}, Case{33, false}, Case{45, false}, Case{88, true}, Case{0, true}}) {
+        SCOPED_TRACE(c.program);
+        m_recorder->setDepthWriteEnable(true);
+        m_recorder->setRenderState12(3);
+        m_shader.beginProgram(m_renderer.get(), c.program, 32);
+        EXPECT_EQ(m_recorder->getRecordCache().depthWrite, c.depthWrite);
+        EXPECT_EQ(m_recorder->getRecordCache().fillMode, 3u);
+        m_shader.endProgram(m_renderer.get());
+    }
+}
+
+// The end of a program's batch ends its pass, and only then.
+TEST_F(EffectShaderTest, EndingABatchEndsItsPass) {
+    m_shader.passesEnded = 0;
+    m_shader.beginProgram(m_renderer.get(), 0, 32);
+    m_shader.drawRecord(m_renderer.get(), plainRecord(0, 4));
+    EXPECT_EQ(m_shader.passesEnded, 0u);
+    m_shader.endProgram(m_renderer.get());
+    EXPECT_EQ(m_shader.passesEnded, 1u);
 }
 
 TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {

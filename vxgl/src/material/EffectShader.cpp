@@ -12,6 +12,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/EffectMesh.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/material/MaterialShaders.h"
@@ -480,7 +481,8 @@ bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program
         if (context != nullptr) {
             context->setBlendMode(kSceneBlend);
             if (program <= 45) {
-                context->setRenderState12(0);
+                // These programs sample the copy they draw over: no depth writes, no alpha test.
+                context->setDepthWriteEnable(false);
                 context->setAlphaTestEnable(false);
             }
         }
@@ -522,6 +524,7 @@ void CVXGLEffectShader::endProgram(CEffectRenderer* renderer) {
     }
     m_lastStream = 0;
     m_draw = &CVXGLEffectShader::drawNothing;
+    clearPass();
 }
 
 void CVXGLEffectShader::copyScene(CEffectRenderer* renderer) {
@@ -641,9 +644,31 @@ void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* render
     CDX11SynergisticGraphicsContext* context = renderer->getContext();
     if (context == nullptr)
         return;
-    // The index-stream word: count in the low half, start in the high half.
-    const uint32_t count = uint32_t(record.extra & 0xFFFF);
-    const uint32_t start = uint32_t(record.extra >> 32);
+    // The record's index-stream word is the mesh entry drawn; without one nothing is drawn.
+    const auto* entry = reinterpret_cast<const S_EFFECT_MESH_ENTRY*>(uintptr_t(record.extra));
+    const S_EFFECT_MESH* mesh = entry != nullptr ? entry->mesh : nullptr;
+    if (mesh == nullptr || mesh->vertexBuffer == nullptr || mesh->indexBuffer == nullptr)
+        return;
+    // The mesh's layout, indices and vertices, bound again only for another entry. The draw command
+    // has no base vertex, so the stream starts at the entry's base vertex.
+    const uint64_t stream = uint64_t(reinterpret_cast<uintptr_t>(entry));
+    if (stream != shader->m_lastStream) {
+        context->setVertexDeclaration(mesh->declaration);
+        context->setIndexStream(mesh->indexBuffer);
+        const uint64_t offset = uint64_t(mesh->vertexOffset) + uint64_t(entry->baseVertex) * mesh->vertexStride;
+        context->setVertexStream(0, mesh->vertexBuffer, mesh->vertexStride,
+                                 uint32_t(std::min<uint64_t>(offset, UINT32_MAX)));
+        shader->m_lastStream = stream;
+    }
+    // The instance record: the frame's buffer as 64-byte elements, from bits 18-39 of the record's
+    // first two words in 32-byte units.
+    const uint64_t words = uint64_t(record.packed) | uint64_t(record.start) << 32;
+    const uint64_t instance = ((words >> 18) & 0x3FFFFF) * 32;
+    const S_EFFECT_DISPLAY_FRAME* frame = renderer->getDrawingFrame();
+    if (frame != nullptr && frame->vertexBuffer != nullptr)
+        context->setVertexStream(1, frame->vertexBuffer, kEffectWideStride, uint32_t(instance));
+    const uint32_t count = entry->indexCount;
+    const uint32_t start = uint32_t(entry->firstIndex) + mesh->indexOffset;
     // The topology mode picks the faces drawn: mode 0 culls none, mode 1 one side, mode 2 draws the
     // far sides first and then the near ones.
     const uint32_t mode = (record.packed >> 4) & 3;

@@ -69,7 +69,8 @@ enum EffectDrawWord : uint8_t {
     // Bits 0-2 operand, 3-5 vertex layout, 6-7 stencil mode, 8-19 texture, 20-31 vertex count.
     EFFECT_DRAW_PLAIN = 1,
     // Bits 0-2 vertex layout, 3 rasterizer option, 4-5 topology mode, 6-17 texture; the record's
-    // index-stream word gives count and start, bits 18-39 of its first 64 bits the instance offset.
+    // index-stream word is the effect mesh entry drawn (its mesh's streams, index count and first
+    // index), bits 18-39 of its first 64 bits the instance record's offset in 32-byte units.
     EFFECT_DRAW_INDEXED = 2,
 };
 enum EffectRoutineTexture : uint8_t {
@@ -140,7 +141,7 @@ public:
     void writeTermRows();
     // Selects the program's pass and routine; a pass the shader lacks selects the empty routine.
     bool beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t strideHint) override;
-    // Switches off a stencil the batch turned on and forgets the bound stream.
+    // Switches off a stencil the batch turned on, forgets the bound stream and ends the pass.
     void endProgram(CEffectRenderer* renderer) override;
 
     // The second texture (one reference), the rectangle in use {left, top, right, bottom} (null:
