@@ -48,20 +48,20 @@ SQFILE fileOpen(const SQChar* name, const SQChar* mode) {
     return file;
 }
 
-// As the C library's fread: as many whole elements as the rest of the file holds.
+// All or nothing, as the framework's streams read: a request that runs past the end reads
+// nothing, answers 0 and leaves the position where it was. The script library's source loader
+// falls back to single bytes after a short chunk, and its blob reads ask for no more than is left.
 SQInteger fileRead(SQUserPointer buffer, SQInteger size, SQInteger count, SQFILE handle) {
     ScriptFile* file = asScriptFile(handle);
     if (file == nullptr || buffer == nullptr || size <= 0 || count <= 0)
         return 0;
     const uint64_t left = file->size - file->position;
-    uint64_t elements = uint64_t(count);
-    if (elements > left / uint64_t(size))
-        elements = left / uint64_t(size);
-    const uint64_t bytes = elements * uint64_t(size);
-    if (bytes != 0)
-        std::memcpy(buffer, file->data + file->position, size_t(bytes));
+    if (uint64_t(count) > left / uint64_t(size))
+        return 0;
+    const uint64_t bytes = uint64_t(count) * uint64_t(size);
+    std::memcpy(buffer, file->data + file->position, size_t(bytes));
     file->position += bytes;
-    return SQInteger(elements);
+    return count;
 }
 
 // Origins are the script library's: from the current position, from the end, from the start.

@@ -91,10 +91,14 @@ TEST_F(ScriptGlueTest, TheVmAllocatesFromTheSystemHeap) {
 TEST_F(ScriptGlueTest, ScriptsLoadThroughTheFramework) {
     writeHostFile("script/hello.nut", "value <- 6 * 7; print(\"loaded \" + value);");
     writeHostFile("script/bom.nut", "\xEF\xBB\xBFprint(\"bom\");");
+    // Longer than the loader's 4,096-byte chunks, ending in a part chunk: the reads are whole or
+    // nothing, so the tail comes byte by byte and must still arrive complete.
+    writeHostFile("script/long.nut", "// " + std::string(5000, '-') + "\nprint(\"long \" + (40 + 2));");
     openVm();
     EXPECT_EQ(run("dofile(\"ROOT:script/hello.nut\");"), "loaded 42");
     EXPECT_EQ(run("dofile(\"ROOT:script/bom.nut\");"), "bom") << "the loader seeks back to the start";
     EXPECT_EQ(run("dofile(\"ROOT:script/missing.nut\");"), "ERROR");
+    EXPECT_EQ(run("dofile(\"ROOT:script/long.nut\");"), "long 42");
 }
 
 TEST_F(ScriptGlueTest, FileObjectsSeekAndMeasureLikeTheCLibrary) {
@@ -105,7 +109,7 @@ TEST_F(ScriptGlueTest, FileObjectsSeekAndMeasureLikeTheCLibrary) {
               "7 55");
     EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(4); f.seek(2, 'c'); print(f.tell());"), "6");
     EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(8); print(f.readblob(5).len());"), "2")
-        << "a read past the end gives what is left";
+        << "readblob asks for no more than the file still holds";
     // seek answers 0 when it moved and -1 when the position lies outside the file
     EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); print(f.seek(10) + \" \" + f.seek(11) + \" \" + f.seek(-1));"),
               "0 -1 -1");
@@ -123,6 +127,7 @@ TEST_F(ScriptGlueTest, HooksReadSeekAndRefuseWriting) {
     EXPECT_EQ(hooks.read(buffer, 2, 2, file), 2);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     EXPECT_EQ(hooks.read(buffer, 4, 1, file), 0) << "no whole element is left";
+    EXPECT_EQ(hooks.read(buffer, 1, 4, file), 0) << "a read past the end reads nothing, not the two bytes left";
     EXPECT_EQ(hooks.tell(file), 4);
     EXPECT_EQ(hooks.eof(file), 0);
     struct Seek {
