@@ -11,28 +11,67 @@
 #include "data/text/PadCaptions.h"
 #include "data/sound/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
+#include "event/chara/CharaSpeakers.h"
+#include "ui/widgets/ButtonHelp.h"
+
+namespace {
+
+// The dimming image under the rows: the common style's black image over the whole canvas.
+constexpr const char* kBackgroundStyle = "common_black_image";
+constexpr float kBackgroundWidth = 1280.0f;
+constexpr float kBackgroundHeight = 720.0f;
+constexpr ColorRGBA8 kBackgroundColour{0, 0, 0, 127};
+
+// Every name entry's portrait is image 0 of the "charaimg" list.
+constexpr int32_t kPortraitImage = 0;
+
+bool buttonHelpVisible() {
+    const ButtonHelp* help = ButtonHelp::getInstance();
+    return help != nullptr && help->isVisible();
+}
+
+void setButtonHelpVisible(bool visible) {
+    if (ButtonHelp* help = ButtonHelp::getInstance())
+        help->setVisible(visible);
+}
+
+} // namespace
 
 
-EventMessageLogWindow::EventMessageLogWindow() {
+EventMessageLogWindow::EventMessageLogWindow() : m_savedButtonHelp(buttonHelpVisible()) {
     m_scene.load(kScenePath);
     if (UINode* root = m_scene.getRoot()) {
         UINode* row = UINode::findNode(root, "clone_message");
         for (int32_t i = 0; i < kPageRows && row != nullptr; ++i, row = row->getNextSibling())
             m_rows[i] = row;
         m_scrollBar = UINode::findNode(root, "scroll_bar");
-        if (m_scrollBar != nullptr)
+        if (m_scrollBar != nullptr) {
             if (UINode* bar = UINode::findNode(m_scrollBar, "bar"))
                 m_trackTop = bar->getPosition().getY();
+            // The knob runs over the frame's height, less the track's top margin at both ends.
+            if (UINode* frame = UINode::findNode(m_scrollBar, "bar_frame"))
+                if (const UIImage* image = frame->asImage())
+                    m_trackLength = float(int32_t(image->getHeight()) + int32_t(frame->getPosition().getY())) -
+                                    2.0f * m_trackTop;
+        }
     }
 }
 
 void EventMessageLogWindow::setUp() {
     // The dimming background goes first under the root, below the rows.
     if (UINode* root = m_scene.getRoot(); root != nullptr && m_background == nullptr) {
-        m_background = m_scene.createNodeOfKind(UI_NODE_KIND_IMAGE);
-        if (m_background != nullptr) {
-            m_background->setName("common_black_image");
-            m_background->attachTo(root, false);
+        UIImage* image = m_scene.newImage();
+        if (image != nullptr) {
+            UINodeParam param = image->getNodeParam();
+            param.style = m_scene.findImageStyle(kBackgroundStyle);
+            param.imageNo = 0;
+            param.sizeW = kBackgroundWidth;
+            param.sizeH = kBackgroundHeight;
+            image->setImageParam(param);
+            image->setName(kBackgroundStyle);
+            image->setColor(kBackgroundColour);
+            image->attachTo(root, false);
+            m_background = image;
         }
     }
     m_controller.setPageSize(kPageRows);
@@ -59,11 +98,13 @@ void EventMessageLogWindow::setOpen(bool open) {
         m_highlight = kPageRows - 1;
         m_lastCursor = 0;
         refresh();
+        setButtonHelpVisible(true);
         SoundUtil::playSe(kSeOpen);
     } else {
         m_controller.setGrid(1, 1, -1);
         SoundUtil::stopVoice(0);
         SoundUtil::playSe(kSeClose);
+        setButtonHelpVisible(m_savedButtonHelp);
     }
 }
 
@@ -131,6 +172,13 @@ int32_t EventMessageLogWindow::refresh() {
         m_barHeight = barLength;
         m_barY = m_trackTop + (m_trackLength - barLength) * (1.0f - along);
         shown = kPageRows;
+        if (UINode* bar = m_scrollBar != nullptr ? UINode::findNode(m_scrollBar, "bar") : nullptr) {
+            // The knob keeps its image's least height; its place follows the computed length.
+            if (UIImage* image = bar->asImage())
+                image->setHeight(barLength);
+            const Vector3 at = bar->getPosition();
+            bar->setPosition(Vector3(at.getX(), m_barY, at.getZ()));
+        }
     }
     if (m_scrollBar != nullptr)
         m_scrollBar->setVisible(m_barShown);
@@ -157,8 +205,26 @@ void EventMessageLogWindow::fillRow(int32_t row, int32_t entry) {
         m_controller.setCellDecidable(0, row);
     else
         m_controller.setCellUndecidable(0, row);
-    if (UINode* chara = UINode::findNode(node, "chara"))
-        chara->setVisible(line.nameEntry != -1 && line.nameEntry != kNamedPlayerEntry);
+    UINode* chara = UINode::findNode(node, "chara");
+    const bool named = line.nameEntry != -1 && line.nameEntry != kNamedPlayerEntry;
+    if (chara != nullptr)
+        chara->setVisible(named);
+    if (named) {
+        const SpeakerEntry* speaker = getSpeakerEntry(line.nameEntry);
+        const int32_t nameText = speaker != nullptr ? speaker->nameTextId : -1;
+        UINode* plate = UINode::findNode(node, "name_plate");
+        // A row keeps its nodes from line to line: the plate hidden for an unnamed line comes back.
+        if (plate != nullptr)
+            plate->setVisible(nameText >= 0);
+        if (nameText >= 0) {
+            if (chara != nullptr) {
+                if (UIImage* portrait = chara->findImage("charaimg"))
+                    portrait->setImageIndex(kPortraitImage, false);
+                if (UIText* name = chara->findText("text_1"))
+                    name->setTextById(nameText);
+            }
+        }
+    }
     if (UIText* text = node->findText("message/text"))
         text->setString(line.text.c_str());
 }

@@ -13,6 +13,7 @@
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
 #include "save/sections/UserDataEvent.h"
+#include "ui/nodes/UIScreenPointer.h"
 #include "ui/widgets/SimpleMenu.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
 #include "ui/widgets/UIMenu.h"
@@ -68,6 +69,7 @@ bool EventCheckDebugMode::render() {
     if (m_pPictures != nullptr)
         m_pPictures->render();
     m_modes.draw();
+    UIScreenPointer::update(0.0f);
     return true;
 }
 
@@ -243,6 +245,7 @@ void EventCheckDebugMode::drawLists() {
     }
     if (list != nullptr)
         list->draw();
+    UIScreenPointer::update(0.0f);
 }
 
 void EventCheckDebugMode::startTestEvent() {

@@ -33,6 +33,7 @@ public:
     int32_t refresh();
     int32_t getCursor() const { return m_controller.getRow(); }
     const PadConStrID& getController() const { return m_controller; }
+    UIDataBase& getScene() { return m_scene; }
     int32_t getHighlight() const { return m_highlight; }
     // The scroll bar's height and top while shown (more than four lines), in the track's units.
     float getBarHeight() const { return m_barHeight; }
@@ -60,6 +61,7 @@ private:
     float m_barY = 0.0f;
     bool m_barShown = false;
     bool m_justOpened = false;
+    bool m_savedButtonHelp = false;
     PadConStrID m_controller;
     UIDataBase m_scene;
 };
