@@ -1,5 +1,7 @@
 #include "vxgl/input/StandardPad.h"
 
+#include <cmath>
+
 #include "EngineSystemSupport.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
@@ -174,6 +176,16 @@ TEST_F(PadTest, XInputOpensOnlyTheLowestFreeUserIndexAndMotorsReachThePadOnUpdat
     first->update();
     EXPECT_EQ(platform::scriptedXInputVibration(0).wLeftMotorSpeed, 32767);
     EXPECT_EQ(platform::scriptedXInputVibration(0).wRightMotorSpeed, 65535);
+
+    // Strengths outside 0..1 (an overshooting vibration curve) are held to the motor's range.
+    const struct {
+        float strength;
+        uint16_t speed;
+    } strengths[] = {{-0.2f, 0}, {1.5f, 65535}, {-1.0e30f, 0}, {std::nanf(""), 0}, {0.25f, 16383}};
+    for (const auto& c : strengths) {
+        first->setMotor(0, c.strength);
+        EXPECT_EQ(first->getMotorSpeed(0), c.speed) << c.strength;
+    }
 }
 
 TEST_F(PadTest, DirectInputOpensEachAttachedControllerOnceAndSkipsBrokenOnes) {

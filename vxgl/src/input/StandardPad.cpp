@@ -425,6 +425,13 @@ bool CDX11StandardPad::isSlotPressed(uint32_t slot) const {
 void CDX11StandardPad::setMotor(int index, float strength) {
     if (m_userIndex < 0 || index < 0 || index >= kMotorCount)
         return;
+    // Vibration curves that overshoot (back and elastic easing, keyed curves from event data)
+    // hand over strengths outside 0..1; those are held to the motor's range before the
+    // conversion, and a NaN stops the motor.
+    if (!(strength > 0.0f))
+        strength = 0.0f;
+    else if (strength > 1.0f)
+        strength = 1.0f;
     m_motorSpeeds[index] = uint16_t(strength * 65535.0f);
 }
 
