@@ -726,7 +726,8 @@ void Chara::releaseAll() {
     m_setupDone = false;
     m_drawEnabled = true;
     m_partsChange.fill(-1);
-    clearAttachGroups();
+    // The attach groups stay: they were bound when the model was built, and a later user's build
+    // of the same model does not bind them again.
     // Slot 2 carries the database's size and height offset, which the character keeps for its
     // next user.
     m_transforms[0].reset();

@@ -55,6 +55,11 @@ void Chara::clearAttachGroups() {
         group.clear();
 }
 
+void Chara::releaseResources() {
+    clearAttachGroups();
+    AXCharacterBase::releaseResources();
+}
+
 void Chara::onBinaryLoaded() {
     const CharaDataTable* table = CharaDataTable::getInstance();
     const std::vector<CharaPartsChangeEntry>* list = table != nullptr ? table->findPartsChangeList(m_baseId) : nullptr;

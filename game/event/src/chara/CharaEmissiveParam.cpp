@@ -86,8 +86,12 @@ void CharaEmissiveParam::update(float dt) {
 int32_t CharaEmissiveParam::groupOfIndex(int32_t index) {
     if (index < 0 || index >= kIndexCount)
         return -1;
+    // An index the table's list does not reach names no group (not the list getter's 0, which
+    // would write the materials of group 0).
     const CharaDataTable* table = CharaDataTable::getInstance();
-    return table != nullptr ? table->getEmissiveGroupId(index) : -1;
+    if (table == nullptr || index >= table->getEmissiveGroupCount())
+        return -1;
+    return table->getEmissiveGroupId(index);
 }
 
 void CharaEmissiveParam::setParamByIndex(int32_t index, float value1, float value2) {

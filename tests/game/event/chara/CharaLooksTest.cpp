@@ -449,6 +449,28 @@ protected:
     }
 };
 
+// A part's binder is made when the model is built; a registered character released and built
+// again for its next user (the model stays loaded, so nothing binds it anew) keeps it.
+TEST_F(CharaLooksModelTest, AReleasedCharacterKeepsThePartBindersOfItsModel) {
+    auto chara = std::make_unique<LooksTestChara>(1, 0);
+    chara->addMesh("m_P_Hat.x");
+    vxgl::CModelData* model = vxgl::CModelData::create(namedNodeModel({"H_2_RFN_Hat"}));
+    chara->m_request.model[0] = ambrix::registerResource("binders.g1m", model, 0);
+    chara->build(nullptr);
+    ASSERT_EQ(chara->getAttachGroup(0).size(), 1u);
+    const int32_t node = chara->getAttachGroup(0)[0].trackIndex;
+    EXPECT_GT(node, 0);
+    for (int use = 0; use < 2; ++use) {
+        chara->releaseAll();
+        chara->build(nullptr);
+        ASSERT_EQ(chara->getAttachGroup(0).size(), 1u) << "use " << use;
+        EXPECT_EQ(chara->getAttachGroup(0)[0].trackIndex, node);
+    }
+    // Released model data takes its binders along: the build that loads it again binds anew.
+    chara->releaseResources();
+    EXPECT_TRUE(chara->getAttachGroup(0).empty());
+}
+
 TEST_F(CharaLooksModelTest, NodeTransformsMultiplyIntoThePoseWithoutAddingUp) {
     Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({"B_Hand"}));
     ambrix::AXClothModelObject* object = chara->getCurrentModelObject();

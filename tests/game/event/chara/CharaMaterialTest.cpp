@@ -175,4 +175,34 @@ TEST_F(CharaCentreTest, ShaderCentresTakeThePositionsOfTheNodesTheyName) {
     EXPECT_EQ(floats(2, 0), (std::vector<float>{3.0f, 3.0f, 3.0f, 99.0f})) << "a node the model lacks";
 }
 
+// Event commands name an emissive group by its index in the table's list: an index past the list
+// names no group, so the materials of group 0 are not written in its place.
+TEST_F(CharaModelTest, AnEmissiveIndexPastTheGroupListWritesNoGroup) {
+    CharaTableSet set;
+    set[EMISSIVE_GROUP].row().set("material_group_id", 5);
+    load(set);
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
+    desc.parameterBlocks = {{{"emRange", 2, {1.0f, 2.0f, 0.0f, 0.0f}}}, {{"emRange", 2, {3.0f, 4.0f, 0.0f, 0.0f}}}};
+    desc.materialGroups = {5, 0};
+    Chara* chara = buildOnModel(1, 0, desc);
+    vxgl::ModelDataTable* table = chara->getCurrentModelObject()->getModelData()->getDataTable();
+    auto range = [&](int block) {
+        const auto* f = reinterpret_cast<const float*>(table->groups[block]->records()[0].data);
+        return std::vector<float>{f[0], f[1]};
+    };
+    chara->setEmissiveParam(0, 10.0f, 20.0f);
+    chara->setEmissiveParam(1, 30.0f, 40.0f);
+    chara->startEmissiveMove(1, 0.0f, 0.0f, 50.0f, 60.0f, 1.0f, 0);
+    chara->setEmissiveParamAll(70.0f, 80.0f);
+    chara->getEmissiveParam().update(0.5f);
+    chara->resetEmissiveParam(1);
+    EXPECT_EQ(range(0), (std::vector<float>{80.0f, 70.0f}));
+    EXPECT_EQ(range(1), (std::vector<float>{80.0f, 70.0f})) << "group 0 kept what the set-all wrote";
+    chara->resetEmissiveParam(0);
+    EXPECT_EQ(range(0), (std::vector<float>{1.0f, 2.0f}));
+    chara->setEmissiveParamAll(0.0f, 0.0f);
+    chara->setEmissiveParam(1, 30.0f, 40.0f);
+    EXPECT_EQ(range(1), (std::vector<float>{0.0f, 0.0f}));
+}
+
 } // namespace

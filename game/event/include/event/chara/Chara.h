@@ -235,6 +235,8 @@ public:
         return m_attachGroups[size_t(group)];
     }
     void clearAttachGroups();
+    // Released model data takes its binders with it: the next build binds them anew.
+    void releaseResources() override;
     // The model's colour, passed to the alpha-following effects and node characters; the shadow
     // goes with a zero alpha.
     void setColor(const Vector4& colour) override;
