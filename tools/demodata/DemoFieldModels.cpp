@@ -102,9 +102,6 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
     modelfile::MeshEntry mesh;
     // Named after the shader-table row it draws with.
     mesh.name = shader;
-    // Skinned: the vertex program places the blocks only through the palette, which the model
-    // object fills from its world matrix and bones; a plain mesh is drawn with no palette bound.
-    mesh.kind = 1;
     mesh.submeshes = {0};
     modelfile::MeshGroup group;
     group.lists[0] = {mesh};

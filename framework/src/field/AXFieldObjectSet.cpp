@@ -196,7 +196,6 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
                 }
                 if (object->isFadeTarget())
                     object->computeFadeBounds();
-                object->assignDrawGroups();
             }
             adoptObject(std::move(object), kind.name);
         }

@@ -617,15 +617,6 @@ TEST_F(FieldSceneTest, ObjectsTakeTheirModelsAndMotionsFromTheObjectContainer) {
     EXPECT_TRUE(swayStill->m_loaded);
     EXPECT_TRUE(model->m_loaded);
     EXPECT_FALSE(bare->m_loaded) << "sections past the container's table are none";
-    // Loaded placed objects are the map's: they draw in the map's opaque group, not the
-    // characters' group 0; one that did not load keeps its undecided kind.
-    const AXFieldObject* loaded[] = {swayLoop, swayStill, model};
-    for (const AXFieldObject* object : loaded) {
-        EXPECT_EQ(object->m_drawKind, 3);
-        ASSERT_NE(object->getCurrentModelObject(), nullptr);
-        EXPECT_EQ(object->getCurrentModelObject()->drawGroup, 3);
-    }
-    EXPECT_NE(bare->m_drawKind, 3);
 
     EXPECT_FALSE(swayLoop->m_castsShadow);
     EXPECT_TRUE(swayStill->m_castsShadow);

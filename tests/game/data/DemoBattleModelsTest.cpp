@@ -75,44 +75,6 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     device->release();
 }
 
-// The placed objects (the field's lanterns and tower, the dressing room's stand) are blocks on the
-// root bone whose vertex program places them through the bone palette alone. The framework draws a
-// plain mesh entry with no palette of its own, so such an entry stood wherever the palette the last
-// skinned draw left put it (the tower and the battle lantern over the player): every entry of these
-// models must be a skinned one.
-TEST(DemoBattleModelsTest, ThePlacedBlockModelsAreSkinnedEntriesOnTheirPalette) {
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    const struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-    } models[] = {
-        {"lantern", demodata::demoLanternModel()},
-        {"tower", demodata::demoTowerModel()},
-        {"stand", demodata::demoStandModel()},
-    };
-    for (const auto& entry : models) {
-        SCOPED_TRACE(entry.name);
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(entry.bytes.data(), 0, entry.bytes.size());
-        Heap modelHeap;
-        vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, device, &modelHeap.allocator, nullptr);
-        ASSERT_NE(model, nullptr);
-        ASSERT_NE(model->getBonePalettes(), nullptr);
-        EXPECT_GE(model->getBonePalettes()->count, 1u);
-        const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
-        ASSERT_NE(groups, nullptr);
-        ASSERT_GE(groups->count, 1u);
-        ASSERT_GE(groups->groups()[0]->entryCount(), 1u);
-        for (uint32_t i = 0; i < groups->groups()[0]->entryCount(); ++i)
-            EXPECT_EQ(groups->groups()[0]->entries()[i]->meshKind, 1u) << "entry " << i;
-        model->release();
-    }
-    device->release();
-}
-
 // The resource cache keys a container's sections by their names alone: a second container with a
 // section of a name already entered gets the first one's resource. A name two of the set's
 // containers share must therefore hold the same bytes, or one of them draws the other's model (the
