@@ -34,13 +34,13 @@ LightRecord& LightObject::storeFields(int32_t key, float paramA, float paramB, c
                                       const Vector4& color2, float paramD, float paramE, float paramC) {
     // A new record starts from the default, whose vector is (0, 0, 0, 1); an old one keeps tag and vector.
     LightRecord& record = m_records[key];
-    record.paramA = paramA;
-    record.paramB = paramB;
-    record.paramC = paramC;
-    record.paramD = paramD;
-    record.paramE = paramE;
-    record.color1 = color1;
-    record.color2 = color2;
+    record.start = paramA;
+    record.end = paramB;
+    record.ambient = paramC;
+    record.mieG = paramD;
+    record.rayleighPow = paramE;
+    record.mieRGB = color1;
+    record.rayleighRGB = color2;
     return record;
 }
 
@@ -58,21 +58,21 @@ void LightObject::setLightRecordHsv(int32_t key, float paramA, float paramB, con
 
 void LightObject::setLightRecordWhole(int32_t key, const LightRecord& record) {
     m_records[key] = record;
-    applyLightRecord(record.paramA, record.paramB, lightRecordHsv(record.color1), lightRecordHsv(record.color2),
-                     record.paramD, record.paramE);
+    applyLightRecord(record.start, record.end, lightRecordHsv(record.mieRGB), lightRecordHsv(record.rayleighRGB),
+                     record.mieG, record.rayleighPow);
 }
 
 void LightObject::setParallelLight(int32_t key, const LightRecord& record) {
     m_records[key] = record;
-    applyLightRecord(record.paramA, record.paramB, record.color1, record.color2, record.paramD, record.paramE);
+    applyLightRecord(record.start, record.end, record.mieRGB, record.rayleighRGB, record.mieG, record.rayleighPow);
 }
 
 void LightObject::setLightRecordSimple(int32_t key, int32_t tag, float paramA, float paramB, const Vector4& vector) {
     LightRecord& record = m_records[key];
-    record.tag = tag;
-    record.paramA = paramA;
-    record.paramB = paramB;
-    record.vector = vector;
+    record.kind = tag;
+    record.start = paramA;
+    record.end = paramB;
+    record.color = vector;
     m_engine.firstVector = vector;
     m_engine.kind = tag;
     m_engine.params[0] = paramA;

@@ -80,7 +80,7 @@ void RenderManager::setEnvironmentResource(AXResourceEnv* resource) {
 }
 
 void RenderManager::setScatteringParam(int32_t index, const ScatteringParam& record) {
-    m_scattering[index] = record;
+    setParallelLight(index, record);
     m_fogState.setScattering(record);
 }
 

@@ -8,6 +8,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/render/LightObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
@@ -103,6 +104,37 @@ TEST(EnvironmentApplicationTest, FogLightsTurnedByTheFieldAndTheHandOver) {
     EXPECT_EQ(manager.getEnvironment(), &env->current);
     EXPECT_EQ(manager.getEnvironmentApplyCount(), applies + 2);
     manager.setField(nullptr);
+}
+
+TEST(EnvironmentApplicationTest, TheFogRecordsAreTheLightObjectsRecordTable) {
+    ambrix::RenderManager manager;
+    ambrix::LightObject& object = manager.getLightObject();
+    EXPECT_EQ(manager.getParallelLight(5), nullptr);
+    EXPECT_EQ(object.getLightRecordCount(), 0) << "looking a fog index up adds no record";
+
+    // The environment's fog goes into the table and rebuilds the light object as RGB.
+    ambrix::applyEnvironment(lightingEnvironment().get(), &manager);
+    ASSERT_EQ(object.getLightRecordCount(), 1);
+    EXPECT_EQ(object.getLightRecord(0).start, 300.0f);
+    const ambrix::EngineLightRecord& engine = object.getEngineRecord();
+    EXPECT_EQ(engine.kind, 4);
+    EXPECT_EQ(engine.params[0], 300.0f);
+    EXPECT_EQ(engine.params[1], 9000.0f);
+    EXPECT_EQ(engine.params[2], 0.0f) << "the ambient value is kept, not applied";
+    // The pair: the Rayleigh colour with the power, then the Mie colour with g.
+    EXPECT_EQ(engine.colors[0].x(), 0.4f);
+    EXPECT_EQ(engine.colors[0].w(), 30.0f);
+    EXPECT_EQ(engine.colors[1].z(), 0.3f);
+    EXPECT_EQ(engine.colors[1].w(), 0.7f);
+
+    // A writer of the table and a reader of the fog records see the same records.
+    manager.setParallelLight(2, ambrix::ScatteringParam(1, 10.0f, 20.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_EQ(object.getLightRecord(2).kind, 1);
+    EXPECT_EQ(engine.params[1], 20.0f);
+    object.setLightRecordSimple(3, 2, 5.0f, 6.0f, Vector4(0.0f, -1.0f, 0.0f, 0.0f));
+    ASSERT_NE(manager.getParallelLight(3), nullptr);
+    EXPECT_EQ(manager.getParallelLight(3)->end, 6.0f);
+    EXPECT_EQ(object.getLightRecordCount(), 3);
 }
 
 TEST(EnvironmentApplicationTest, AnAmbientOffExtensionAndOneEarlierDirectionalLight) {

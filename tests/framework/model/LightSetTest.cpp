@@ -251,14 +251,14 @@ TEST(LightObject, RecordsAppliedWithAndWithoutHsvConversion) {
     expectVector(engine.colors[1], 0.5f, 0.5f, 0.5f, 0.25f);
     expectVector(engine.firstVector, 0.0f, 0.0f, 0.0f, 1.0f);
     // The record keeps the colours as given.
-    expectVector(object.getLightRecord(1).color2, 0.5f, 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(object.getLightRecord(1).paramC, 9.0f);
+    expectVector(object.getLightRecord(1).rayleighRGB, 0.5f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(object.getLightRecord(1).ambient, 9.0f);
 
     object.setLightRecord(2, 1.0f, 1.0f, hsvGrey, hsvCyan, 0.0f, 0.0f, 0.0f);
     expectVector(engine.colors[0], 0.5f, 1.0f, 1.0f, 0.0f);
 
     LightRecord whole;
-    whole.color1 = hsvCyan;
+    whole.mieRGB = hsvCyan;
     object.setLightRecordWhole(3, whole);
     expectVector(engine.colors[1], 0.0f, 1.0f, 1.0f, 0.0f);
     object.setParallelLight(4, whole);
@@ -270,18 +270,18 @@ TEST(LightObject, MissingKeysGetDefaultsAndExistingRecordsKeepTagAndVector) {
     LightObject object;
     const LightRecord& fresh = object.getLightRecord(7);
     EXPECT_EQ(object.getLightRecordCount(), 1);
-    EXPECT_EQ(fresh.tag, 4);
-    EXPECT_EQ(fresh.paramA + fresh.paramB + fresh.paramC + fresh.paramD + fresh.paramE, 0.0f);
-    expectVector(fresh.color1, 0.0f, 0.0f, 0.0f, 1.0f);
-    expectVector(fresh.vector, 0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(fresh.kind, 4);
+    EXPECT_EQ(fresh.start + fresh.end + fresh.ambient + fresh.mieG + fresh.rayleighPow, 0.0f);
+    expectVector(fresh.mieRGB, 0.0f, 0.0f, 0.0f, 1.0f);
+    expectVector(fresh.color, 0.0f, 0.0f, 0.0f, 1.0f);
 
     object.setLightRecordSimple(5, 1, 2.0f, 3.0f, Vector4(0.0f, -1.0f, 0.0f, 0.0f));
     EXPECT_EQ(object.getEngineRecord().kind, 1);
     expectVector(object.getEngineRecord().firstVector, 0.0f, -1.0f, 0.0f, 0.0f);
     object.setLightRecord(5, 8.0f, 9.0f, Vector4(1.0f), Vector4(1.0f), 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(object.getLightRecord(5).tag, 1);
-    EXPECT_EQ(object.getLightRecord(5).paramA, 8.0f);
-    expectVector(object.getLightRecord(5).vector, 0.0f, -1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(object.getLightRecord(5).kind, 1);
+    EXPECT_EQ(object.getLightRecord(5).start, 8.0f);
+    expectVector(object.getLightRecord(5).color, 0.0f, -1.0f, 0.0f, 0.0f);
     EXPECT_EQ(object.getLightRecordCount(), 2);
 }
 

@@ -7,24 +7,19 @@
 #include <cstdint>
 #include <map>
 
+#include "ambrix/render/ScatteringParam.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
 
-struct LightRecord {
-    int32_t tag = 4;
-    float paramA = 0.0f;
-    float paramB = 0.0f;
-    // Kept, not applied.
-    float paramC = 0.0f;
-    // Fourth components of the applied first and second colours.
-    float paramD = 0.0f;
-    float paramE = 0.0f;
-    // RGB, or HSV for the HSV setters.
-    Vector4 color1{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 color2{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 vector{0.0f, 0.0f, 0.0f, 1.0f};
-};
+// A light record: kind (the tag of the simple setter), five values, two colours (RGB, or HSV
+// for the HSV setters) and a vector (0, 0, 0, 1 unless the simple setter wrote one). The
+// scattering fog the environment, the battle field, the UI model and the field's settings
+// store is such a record, so the table holds one type under both sets of names:
+// kind = tag, start and end = the two applied values, ambient = the value kept but not applied,
+// mieG and rayleighPow = the fourth components of the applied first and second colours,
+// mieRGB and rayleighRGB = the two colours, color = the vector.
+using LightRecord = ScatteringParam;
 
 // The engine side: what the scene's lighting reads.
 struct EngineLightRecord {
@@ -50,6 +45,11 @@ public:
     void setLightRecordSimple(int32_t key, int32_t tag, float paramA, float paramB, const Vector4& vector);
     // A missing key gets a default record first.
     LightRecord& getLightRecord(int32_t key);
+    // Null for a key never stored; adds nothing.
+    const LightRecord* findLightRecord(int32_t key) const {
+        const auto found = m_records.find(key);
+        return found != m_records.end() ? &found->second : nullptr;
+    }
     int32_t getLightRecordCount() const { return int32_t(m_records.size()); }
 
     const EngineLightRecord& getEngineRecord() const { return m_engine; }

@@ -235,14 +235,12 @@ public:
 
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
-    // The light-scattering records by fog index: the stage's settings store record 0, and a
-    // change of the stage's colour rebuilds it. Storing replaces the index's record whole.
-    void setParallelLight(int32_t index, const ScatteringParam& record) { m_scattering[index] = record; }
+    // The light-scattering records by fog index, kept in the light object's record table: the
+    // stage's settings store record 0, and a change of the stage's colour rebuilds it. Storing
+    // replaces the index's record whole and rebuilds the light object from it as RGB.
+    void setParallelLight(int32_t index, const ScatteringParam& record) { m_lightObject.setParallelLight(index, record); }
     // Null for an index never stored.
-    const ScatteringParam* getParallelLight(int32_t index) const {
-        const auto found = m_scattering.find(index);
-        return found != m_scattering.end() ? &found->second : nullptr;
-    }
+    const ScatteringParam* getParallelLight(int32_t index) const { return m_lightObject.findLightRecord(index); }
     EnvData* getEnvironment() const { return environment; }
     // The block in force (null while the manager has none).
     EnvData* getEnvironmentParamBlock() const { return environment; }
@@ -665,7 +663,6 @@ private:
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;
-    std::map<int32_t, ScatteringParam> m_scattering;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
     // The deferred frame's helpers.

@@ -202,11 +202,15 @@ void FMICharacter::setBrain(FMBrainBase* brain) {
 
 void FMICharacter::initialize() { m_motionQueue.clear(); }
 
-void FMICharacter::finalize() {
+void FMICharacter::stopRunningSound() {
     if (m_seId != -1) {
         SoundUtil::stopSe(m_seId);
         m_seId = -1;
     }
+}
+
+void FMICharacter::finalize() {
+    stopRunningSound();
     if (m_asyncLoading.load()) {
         // The loading thread attaches the model; a quit request or a thread that never finishes
         // must not hang the game thread.

@@ -148,6 +148,9 @@ void FMElementCore::onOverlayOpened() {
     for (FMICharacter* c : routingOrder())
         if (c != core.getPlayer())
             c->unloadModelResources();
+    // The NPCs' running sounds would go on over the overlay.
+    for (size_t i = 0; i < core.getNpcCount(); ++i)
+        core.getNpcAt(i)->stopRunningSound();
     core.setEnemiesWaiting(true);
 }
 

@@ -664,4 +664,20 @@ TEST_F(FMCharacterCoreTest, TheElementCoreClaimsWaitsOnAbsentCharactersAndAddsEv
     EXPECT_EQ(ids.list, (std::vector<int32_t>{0, 33}));
 }
 
+TEST_F(FMCharacterCoreTest, AnOverlayStopsTheRunningSoundsOfTheNpcsOnly) {
+    FMICharacter* player = core().createPlayer(0);
+    FMICharacter* npc = core().createNpc(33, 0, 0, 0, nullptr, Vector3(), true);
+    FMICharacter* silent = core().createNpc(34, 0, 0, 0, nullptr, Vector3(), true);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(npc, nullptr);
+    player->setSoundId(7);
+    npc->setSoundId(8);
+    m_elements->onOverlayOpened();
+    EXPECT_EQ(npc->getSoundId(), -1);
+    EXPECT_EQ(silent->getSoundId(), -1);
+    EXPECT_EQ(player->getSoundId(), 7) << "only the NPCs' sounds stop";
+    m_elements->onOverlayClosed();
+    EXPECT_EQ(npc->getSoundId(), -1) << "a stopped sound does not come back";
+}
+
 } // namespace

@@ -175,6 +175,8 @@ public:
     bool isMapSymbolEnabled() const { return m_mapSymbol; }
     void enableMapSymbol(bool flag) { m_mapSymbol = flag; }
     void setSoundId(int32_t id) { m_seId = id; }
+    // Stops the running sound, if any, and forgets it.
+    void stopRunningSound();
     int32_t getSoundId() const { return m_seId; }
 
     // ---- motions ----
