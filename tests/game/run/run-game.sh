@@ -22,6 +22,8 @@
 #   --expect-match RE standard output must have a line matching the extended regular expression
 #                     RE (repeatable)
 #   --reject TEXT     standard output must not contain TEXT (a fixed string; repeatable)
+#   --expect-document PATH  the Documents folder must hold a file of some bytes at PATH once the
+#                     run has ended (such as MarlQuint/NERITH/SAVEDATA/GAMEDATA00.pcsave; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
 #   --allow-error TEXT   lines of standard error containing TEXT (a fixed string; repeatable) are
@@ -100,6 +102,7 @@ expects=()
 rejects=()
 matches=()
 expect_errors=()
+expect_documents=()
 allowed_errors=()
 settings_folder=0
 settings_temporaries=0
@@ -161,6 +164,7 @@ while [ $# -gt 0 ]; do
     --reject) rejects+=("$value") ;;
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
+    --expect-document) expect_documents+=("$value") ;;
     --allow-error) allowed_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
@@ -481,6 +485,9 @@ for text in "${rejects[@]}"; do
 done
 for pattern in "${matches[@]}"; do
   grep -qE -- "$pattern" "$out" || fail "standard output has no line matching \"$pattern\""
+done
+for path in "${expect_documents[@]}"; do
+  [ -s "${documents:-$temp/documents}/$path" ] || fail "the Documents folder holds no file $path with bytes in it"
 done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
