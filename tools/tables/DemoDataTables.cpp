@@ -215,6 +215,8 @@ bool writeEnemyParts(TableSink& sink) {
 constexpr int kPartyParamRows = 99;
 constexpr int kGrowthRows = 30;
 constexpr int kSupportMembers = 12;
+// The support members' skills, one each from here.
+constexpr int kDemoFirstSupportSkill = 96;
 constexpr int kSupportParamRows = 100;
 
 bool writePartyParams(TableSink& sink) {
@@ -253,6 +255,11 @@ std::string supportFullName(int s) {
     return name;
 }
 
+// Each member's own four skills and the two general ones fill the skill rows 0 to 5.
+constexpr int kGeneralSkillRowsEnd = 6;
+constexpr int kFirstSupportSkillRow = 20;
+constexpr int kUnreachedSkillLevel = 99;
+
 bool writePartyMembers(TableSink& sink) {
     TableXml party, skills, general, support;
     for (int member = 0; member < 3; ++member) {
@@ -271,6 +278,13 @@ bool writePartyMembers(TableSink& sink) {
     }
     for (int k = 0; k < 2; ++k)
         general.row().set("skillTag", tag(TagGroup::Skill, 30 + k)).set("lv", 1 + 9 * k);
+    // The rows on from there are learnt at no level a member reaches, so no skill list shows them.
+    // The support members' help rules name the rows from 20 on (20 + 2 x support): rows 20 and 21
+    // hold support member 0's skill; the rows before them repeat the second general skill.
+    for (int row = kGeneralSkillRowsEnd; row < kFirstSupportSkillRow; ++row)
+        general.row().set("skillTag", tag(TagGroup::Skill, 31)).set("lv", kUnreachedSkillLevel);
+    for (int k = 0; k < 2; ++k)
+        general.row().set("skillTag", tag(TagGroup::Skill, kDemoFirstSupportSkill)).set("lv", kUnreachedSkillLevel);
     for (int s = 0; s < kSupportMembers; ++s)
         support.row().set("charaTag", tag(TagGroup::Chara, 20 + s)).set("charaFullNameTag", supportFullName(s))
             .set("recoveryTurn", 3 + s % 3).set("chargeTime", 100 + 10 * s)
@@ -440,7 +454,6 @@ constexpr int kDemoDamagePower = 400;
 // The skills the battles use come first; the table runs on to the growth screen's skills (100 to
 // 125, named by action-name numbers the party's skills leave free, typed by their growth stat).
 constexpr int kDemoBattleSkills = 64;
-constexpr int kDemoFirstSupportSkill = 96;
 constexpr int kDemoSkillRecords = demoGrowthSkill(2, kDemoGrowthSkillsPerMember - 1) + 1;
 constexpr int kGrowthSkillNameNumbers[kDemoGrowthSkillsPerMember] = {8, 9, 13, 14, 15, 16};
 
