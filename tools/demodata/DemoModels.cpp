@@ -114,12 +114,13 @@ void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
     }
 }
 
-// The sash's ribbon: a strip of two columns and three rows hanging in front of the left leg from
-// the belt, 6 cm wide, each lower row 18 cm down and a little further forward. Point r x 2 + c.
+// The sash's ribbon: a strip of two columns and three rows hanging behind the left leg from the
+// belt, below the cape's hem, 6 cm wide, each lower row 18 cm down and a little further back.
+// Point r x 2 + c.
 constexpr int kRibbonColumns = 2, kRibbonRows = 3;
 std::array<float, 4> ribbonPoint(int r, int c) {
-    constexpr float kTop = 80.0f, kRowDrop = 18.0f, kLeft = 7.0f, kWidth = 6.0f, kFront = 10.0f;
-    return {kLeft + kWidth * float(c), kTop - kRowDrop * float(r), kFront + float(r), 1.0f};
+    constexpr float kTop = 80.0f, kRowDrop = 18.0f, kLeft = 7.0f, kWidth = 6.0f, kBack = -10.0f;
+    return {kLeft + kWidth * float(c), kTop - kRowDrop * float(r), kBack - float(r), 1.0f};
 }
 
 // The ribbon's mesh: one vertex per point of the strip, all on the root bone, each cell's two
@@ -131,7 +132,7 @@ void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& i
             DemoBlockVertex vertex{};
             for (int axis = 0; axis < 3; ++axis)
                 vertex.position[axis] = p[size_t(axis)];
-            vertex.normal[2] = 1.0f;
+            vertex.normal[2] = -1.0f;
             vertex.uv[0] = float(c);
             vertex.uv[1] = float(r) / float(kRibbonRows - 1);
             vertex.bone = 0;
@@ -357,6 +358,8 @@ std::vector<uint8_t> demoRibbonRecord(modelfile::ModelFile& file) {
             ribbon.neighbors.push_back(n);
         }
     ribbon.pins.resize(kRibbonColumns); // the top row, on palette entry 0 with weight 1
+    for (modelfile::ClothPin& pin : ribbon.pins)
+        pin.normal = {0.0f, 0.0f, -1.0f, 0.0f};
     const auto putWord = [&](size_t at, uint32_t value) { std::memcpy(ribbon.head.data() + at, &value, 4); };
     const auto putFloat = [&](size_t at, float value) { std::memcpy(ribbon.head.data() + at, &value, 4); };
     putWord(0x00, 0);           // root bone
