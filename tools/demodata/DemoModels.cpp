@@ -1,7 +1,8 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
-// record (the cape) and one ponytail record (two bones under the head), followed by its shape
+// record (the cape), one ponytail record (two bones under the head) and one Verlet cloth record
+// (a ribbon hanging from the belt), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
 // "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
 // names of the two weapon nodes, a sword and a staff); beside it the face sequence
@@ -46,6 +47,8 @@ constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 
 // Position, normal, texture coordinate, blend indices and weights.
 constexpr uint32_t kBodyStride = 40;
 constexpr uint32_t kTriangleList = 4;
+// Cloth numbers from 10000 name the Verlet cloth records, in order.
+constexpr uint16_t kRibbonClothNumber = 10000;
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -111,6 +114,36 @@ void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
     }
 }
 
+// The sash's ribbon: a strip of two columns and three rows hanging behind the left leg from the
+// belt, below the cape's hem, 6 cm wide, each lower row 18 cm down and a little further back.
+// Point r x 2 + c.
+constexpr int kRibbonColumns = 2, kRibbonRows = 3;
+std::array<float, 4> ribbonPoint(int r, int c) {
+    constexpr float kTop = 80.0f, kRowDrop = 18.0f, kLeft = 7.0f, kWidth = 6.0f, kBack = -10.0f;
+    return {kLeft + kWidth * float(c), kTop - kRowDrop * float(r), kBack - float(r), 1.0f};
+}
+
+// The ribbon's mesh: one vertex per point of the strip, all on the root bone, each cell's two
+// triangles from both sides.
+void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
+    for (int r = 0; r < kRibbonRows; ++r)
+        for (int c = 0; c < kRibbonColumns; ++c) {
+            const std::array<float, 4> p = ribbonPoint(r, c);
+            DemoBlockVertex vertex{};
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.position[axis] = p[size_t(axis)];
+            vertex.normal[2] = -1.0f;
+            vertex.uv[0] = float(c);
+            vertex.uv[1] = float(r) / float(kRibbonRows - 1);
+            vertex.bone = 0;
+            vertices.push_back(vertex);
+        }
+    for (uint32_t r = 0; r + 1 < uint32_t(kRibbonRows); ++r) {
+        const uint32_t a = r * kRibbonColumns, b = a + 1, c = a + kRibbonColumns, d = c + 1;
+        indices.insert(indices.end(), {a, b, c, b, d, c, a, c, b, b, c, d});
+    }
+}
+
 // The weapons the figure carries as nodes of its own model, each on a bone of its own under the
 // root (at the root's place, so a weapon's vertices stand where they are written): a sword hanging
 // from the right hand (weapon 0) and a staff across the back (weapon 1). Each is one submesh whose
@@ -140,9 +173,14 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     const uint32_t swordIndexCount = uint32_t(weaponIndices.size());
     appendBlockFaces(kStaffBlocks, weaponVertices, weaponIndices);
     const modelfile::Bytes weaponBytes = blockVertexBytes(weaponVertices);
+    std::vector<DemoBlockVertex> ribbonVertices;
+    std::vector<uint32_t> ribbonIndices;
+    ribbonMesh(ribbonVertices, ribbonIndices);
+    const modelfile::Bytes ribbonBytes = blockVertexBytes(ribbonVertices);
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()},
                               {kBodyStride, 0, capeBytes.data()},
-                              {kBodyStride, 0, weaponBytes.data()}};
+                              {kBodyStride, 0, weaponBytes.data()},
+                              {kBodyStride, 0, ribbonBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -154,8 +192,10 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     capeLayout.buffers = {1};
     modelfile::VertexLayout weaponLayout = layout;
     weaponLayout.buffers = {2};
-    geometry.layouts = {layout, capeLayout, weaponLayout};
-    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}};
+    modelfile::VertexLayout ribbonLayout = layout;
+    ribbonLayout.buffers = {3};
+    geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout};
+    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}, {16, 0, ribbonIndices}};
     // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands.
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
                          {{0, kSwordBone, kSwordBone}},
@@ -179,7 +219,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::Submesh staffSubmesh = swordSubmesh;
     staffSubmesh.words[2] = 2;
     staffSubmesh.ranges = {{kTriangleList, 0, 0, swordIndexCount, uint32_t(weaponIndices.size()) - swordIndexCount}};
-    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh};
+    modelfile::Submesh ribbonSubmesh = submesh;
+    ribbonSubmesh.words[1] = 3; // the ribbon's layout
+    ribbonSubmesh.words[7] = 3; // and its indices
+    ribbonSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(ribbonIndices.size())}};
+    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
@@ -196,9 +240,13 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     sword.submeshes = {2};
     modelfile::MeshEntry staff = body;
     staff.submeshes = {3};
+    // The ribbon: the cloth mesh of Verlet cloth record 0 (cloth number 10000).
+    modelfile::MeshEntry ribbon = body;
+    ribbon.value16 = kRibbonClothNumber;
+    ribbon.submeshes = {4};
     modelfile::MeshGroup skinned;
-    skinned.lists[0] = {body, cape};
-    // The second group draws the body and the cape again, on the cape's skeleton: the weapons'
+    skinned.lists[0] = {body, cape, ribbon};
+    // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the weapons'
     // bones are not in it.
     modelfile::MeshGroup second = skinned;
     skinned.lists[0].push_back(sword);
@@ -275,6 +323,63 @@ std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
     return modelfile::clothRecordBytes(file, cape);
 }
 
+// The ribbon's Verlet cloth record: the top row pinned to palette entry 0 (the root bone, the
+// frame the points are written in); the lower rows fall by position Verlet, held to their rest
+// lengths across, down and along the cell diagonals, three passes a step, sixty steps a second.
+std::vector<uint8_t> demoRibbonRecord(modelfile::ModelFile& file) {
+    modelfile::VerletClothRecord ribbon;
+    for (int r = 0; r < kRibbonRows; ++r)
+        for (int c = 0; c < kRibbonColumns; ++c)
+            ribbon.points.push_back(ribbonPoint(r, c));
+    const auto distance = [&](int a, int b) {
+        float sum = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = ribbon.points[size_t(a)][size_t(axis)] - ribbon.points[size_t(b)][size_t(axis)];
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    };
+    for (int r = 0; r < kRibbonRows; ++r)
+        for (int c = 0; c < kRibbonColumns; ++c) {
+            const int i = r * kRibbonColumns + c;
+            modelfile::ClothNeighbor n;
+            if (c > 0)
+                n.left = i - 1;
+            if (c + 1 < kRibbonColumns) {
+                n.right = i + 1;
+                n.restRight = distance(i, i + 1);
+            }
+            if (r > 0)
+                n.up = i - kRibbonColumns;
+            if (r + 1 < kRibbonRows) {
+                n.down = i + kRibbonColumns;
+                n.restDown = distance(i, i + kRibbonColumns);
+            }
+            ribbon.neighbors.push_back(n);
+        }
+    ribbon.pins.resize(kRibbonColumns); // the top row, on palette entry 0 with weight 1
+    for (modelfile::ClothPin& pin : ribbon.pins)
+        pin.normal = {0.0f, 0.0f, -1.0f, 0.0f};
+    const auto putWord = [&](size_t at, uint32_t value) { std::memcpy(ribbon.head.data() + at, &value, 4); };
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(ribbon.head.data() + at, &value, 4); };
+    putWord(0x00, 0);           // root bone
+    putWord(0x10, 0xFFFFFFFFu); // palette list entry 0: the model's palette
+    putFloat(0x14, 1.0f);       // gravity scale
+    putFloat(0x18, 0.02f);      // air drag
+    putFloat(0x1C, 0.01f);      // tangential drag
+    putFloat(0x20, 0.1f);       // damping
+    putFloat(0x24, 1.0f);       // stiffness across
+    putFloat(0x28, 1.0f);       // stiffness down
+    putFloat(0x2C, 0.5f);       // stiffness along the diagonals
+    putFloat(0x48, 0.5f);       // slide factor
+    putFloat(0x4C, 60.0f);      // step rate
+    putFloat(0x50, 0.5f);       // pre-roll time
+    putFloat(0x54, 1.0f / 30.0f); // pre-roll step
+    ribbon.head[0x60] = 0;      // no rest bend
+    ribbon.head[0x62] = 3;      // passes a step
+    return modelfile::verletClothRecordBytes(file, ribbon);
+}
+
 // The ponytail record: the chain of bones 3 and 4 hanging from the head bone, 60 sub-steps a
 // second, no side limits, no end anchor, no collider groups.
 std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
@@ -320,6 +425,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"),
                              {modelfile::Block{1, {demoCapeRecord(file)}, 0},
                               modelfile::Block{2, {demoPonytailRecord(file)}, 0}});
+    modelfile::addBlockChunk(file, modelfile::word("VNUN"), modelfile::word("0300"),
+                             {modelfile::Block{1, {demoRibbonRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 

@@ -321,6 +321,34 @@ void addBlockChunk(ModelFile& file, uint32_t tag, uint32_t version, const std::v
     file.chunks.push_back(Chunk{tag, version, body.data()});
 }
 
+namespace {
+
+// Per point its rest position and its neighbours (a short list completed with points of no
+// neighbours), then per pinned point its skinning: the arrays both sheet records share.
+void appendSheetArrays(Bytes& bytes, const std::vector<std::array<float, 4>>& points,
+                       const std::vector<ClothNeighbor>& neighbors, const std::vector<ClothPin>& pins) {
+    for (const auto& point : points)
+        for (float value : point)
+            bytes.f32(value);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ClothNeighbor n = i < neighbors.size() ? neighbors[i] : ClothNeighbor{};
+        bytes.u32(uint32_t(n.left)).u32(uint32_t(n.right)).u32(uint32_t(n.up)).u32(uint32_t(n.down));
+        bytes.f32(n.restRight).f32(n.restDown);
+    }
+    for (const ClothPin& pin : pins) {
+        for (float value : pin.normal)
+            bytes.f32(value);
+        for (float value : pin.weights)
+            bytes.f32(value);
+        bytes.u32(pin.boneCount);
+        bytes.u32(uint32_t(pin.bones[0]) | uint32_t(pin.bones[1]) << 8 | uint32_t(pin.bones[2]) << 16 |
+                  uint32_t(pin.bones[3]) << 24);
+        bytes.u32(0).u32(0);
+    }
+}
+
+} // namespace
+
 std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record) {
     std::vector<uint8_t> head = record.head;
     const auto put = [&head](size_t at, size_t value) {
@@ -334,24 +362,7 @@ std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record
     put(20, record.colliderGroups.size());
     Bytes bytes;
     bytes.raw(head);
-    for (const auto& point : record.points)
-        for (float value : point)
-            bytes.f32(value);
-    for (size_t i = 0; i < record.points.size(); ++i) {
-        const ClothNeighbor n = i < record.neighbors.size() ? record.neighbors[i] : ClothNeighbor{};
-        bytes.u32(uint32_t(n.left)).u32(uint32_t(n.right)).u32(uint32_t(n.up)).u32(uint32_t(n.down));
-        bytes.f32(n.restRight).f32(n.restDown);
-    }
-    for (const ClothPin& pin : record.pins) {
-        for (float value : pin.normal)
-            bytes.f32(value);
-        for (float value : pin.weights)
-            bytes.f32(value);
-        bytes.u32(pin.boneCount);
-        bytes.u32(uint32_t(pin.bones[0]) | uint32_t(pin.bones[1]) << 8 | uint32_t(pin.bones[2]) << 16 |
-                  uint32_t(pin.bones[3]) << 24);
-        bytes.u32(0).u32(0);
-    }
+    appendSheetArrays(bytes, record.points, record.neighbors, record.pins);
     const size_t starts = record.columnStarts.size() + record.rowStarts.size();
     for (uint32_t index : record.columnStarts)
         bytes.u32(index);
@@ -364,6 +375,28 @@ std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record
     file.counts[112 / 4] += uint32_t(record.points.size());
     file.counts[116 / 4] += uint32_t(record.pins.size());
     file.counts[120 / 4] += uint32_t(record.colliderGroups.size());
+    return bytes.data();
+}
+
+std::vector<uint8_t> verletClothRecordBytes(ModelFile& file, const VerletClothRecord& record) {
+    std::vector<uint8_t> head = record.head;
+    head.resize(116);
+    const auto put = [&head](size_t at, size_t value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    put(4, record.points.size());
+    put(8, record.pins.size());
+    put(12, record.colliderGroups.size());
+    Bytes bytes;
+    bytes.raw(head);
+    appendSheetArrays(bytes, record.points, record.neighbors, record.pins);
+    for (uint32_t index : record.colliderGroups)
+        bytes.u32(index);
+    file.counts[132 / 4] += 1;
+    file.counts[136 / 4] += uint32_t(record.colliderGroups.size());
+    file.counts[140 / 4] += uint32_t(record.points.size());
+    file.counts[144 / 4] += uint32_t(record.pins.size());
     return bytes.data();
 }
 

@@ -210,6 +210,21 @@ struct ClothRecord {
 // shorter than the points is completed with points of no neighbours.
 std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record);
 
+// A Verlet cloth record (a block of the "VNUN" chunk, versions above "0200"): its 116-byte head
+// (words 4, 8 and 12 are set from the arrays; word 0 is the root bone, word 16 the palette and the
+// tuning block starts at byte 0x14), then per point its rest position and its neighbours, per
+// pinned point its skinning, and the collider group indices. The first pins.size() points are the
+// pinned ones; the records use the cloth record's point, neighbour and pin layouts.
+struct VerletClothRecord {
+    std::vector<uint8_t> head = std::vector<uint8_t>(116);
+    std::vector<std::array<float, 4>> points;
+    std::vector<ClothNeighbor> neighbors;
+    std::vector<ClothPin> pins;
+    std::vector<uint32_t> colliderGroups;
+};
+// The record's bytes as the block holds them; adds its counts to file.
+std::vector<uint8_t> verletClothRecordBytes(ModelFile& file, const VerletClothRecord& record);
+
 // A ponytail record (block type 2 of the "ONUN" chunk): its 80-byte head (words 8 and 12 are set
 // from the arrays), one 32-byte entry per joint (the segment's bone, its rest length and its two
 // half-widths) from the root outwards, and the collider group indices.

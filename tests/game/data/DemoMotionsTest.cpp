@@ -9,6 +9,7 @@
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
+#include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -179,21 +180,21 @@ TEST(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh)
     object.setup(nullptr, model, nullptr);
     const vxgl::S_MODEL_SUBMESH_TABLE* submeshes = model->getSubmeshes();
     ASSERT_NE(submeshes, nullptr);
-    ASSERT_EQ(submeshes->count, 4u) << "body, cape, sword, staff";
+    ASSERT_EQ(submeshes->count, 5u) << "body, cape, sword, staff, ribbon";
     const auto hidden = [&] {
         std::vector<bool> out;
         for (uint32_t k = 0; k < submeshes->count; ++k)
             out.push_back(vxgl::isSubmeshHidden(&object, *model, *submeshes->submeshes()[k]));
         return out;
     };
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false, false}));
     object.setNodeHidden(sword, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, true, false, false}));
     object.setNodeHidden(staff, true);
     object.setNodeHidden(sword, false);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true, false}));
     object.setNodeHidden(0, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{true, true, true, true})) << "the weapons' bones hang from the root";
+    EXPECT_EQ(hidden(), (std::vector<bool>{true, true, true, true, true})) << "the weapons' bones hang from the root";
 
     names->release();
     object.releaseModelData();
@@ -268,7 +269,7 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
             buffer->buffer->unlock();
             return out;
         };
-        EXPECT_EQ(object.writeClothMeshes(), 1u);
+        EXPECT_EQ(object.writeClothMeshes(), 2u) << "the cape and the ribbon";
         const vxgl::S_MODEL_VERTEX_BUFFER* drawn = object.getDrawnVertexBuffer(1);
         ASSERT_NE(drawn, nullptr);
         ASSERT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer) << "a copy of its own";
@@ -291,6 +292,71 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     }
     // The copy goes with the object: nothing of it outlives the object in the data's heap.
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+    model->release();
+    device->release();
+}
+
+// The ribbon is a Verlet cloth (cloth number 10000) the set accepts: its top row pinned where it
+// rests on the root bone, the rows below falling and held near their rest lengths, one step a
+// frame at sixty a second; its points become the vertices of the ribbon's mesh (buffer 3).
+TEST(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    {
+        vxgl::CClothModelObject object;
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        std::vector<Matrix4> bones(7);
+        object.setBoneMatrices(bones.data());
+        object.resetBindPose();
+        object.updateWorldMatrices(nullptr);
+        vxgl::ClothObjectSet* set = object.getClothObjectSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->getCount(vxgl::kClothKindVerletCloth), 1u);
+        auto* ribbon = dynamic_cast<vxgl::CVerletClothObject*>(set->getObject(vxgl::kClothKindVerletCloth, 0));
+        ASSERT_NE(ribbon, nullptr) << "the ribbon's record was refused";
+        EXPECT_EQ(ribbon->pointCount(), 6u);
+        EXPECT_EQ(ribbon->getPinnedCount(), 2u);
+        EXPECT_FLOAT_EQ(ribbon->getParams().stepRate, 60.0f);
+        EXPECT_EQ(ribbon->getParams().iterations, 3u);
+
+        const uint64_t before = ribbon->getStepCount();
+        for (int frame = 0; frame < 60; ++frame)
+            set->stepAll(1.0f / 60.0f);
+        EXPECT_GE(ribbon->getStepCount() - before, 59u) << "one step a frame at the step rate";
+        const Vector4* p = ribbon->getPositions();
+        for (uint32_t i = 0; i < 2; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(p[i][axis], ribbon->getRestPosition(i)[axis], 1e-3f) << "pinned point " << i;
+        for (uint32_t i = 2; i < 6; ++i) {
+            const vxgl::S_CLOTH_NEIGHBOR& up = ribbon->getNeighbor(i - 2);
+            const float dx = p[i][0] - p[i - 2][0], dy = p[i][1] - p[i - 2][1], dz = p[i][2] - p[i - 2][2];
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), up.restDown, 0.1f * up.restDown) << "point " << i;
+            EXPECT_LT(p[i][1], p[i - 2][1]) << "point " << i << " hangs below the one above";
+        }
+
+        EXPECT_EQ(object.writeClothMeshes(), 2u) << "the cape and the ribbon";
+        const vxgl::S_MODEL_VERTEX_BUFFER* drawn = object.getDrawnVertexBuffer(3);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->buffer, model->getVertexBufferEntry(3)->buffer) << "a copy of its own";
+        void* memory = nullptr;
+        drawn->buffer->lock(&memory, vxgl::GPU_LOCK_READ);
+        ASSERT_NE(memory, nullptr);
+        for (uint32_t k = 0; k < 6; ++k) {
+            float xyz[3];
+            std::memcpy(xyz, static_cast<const uint8_t*>(memory) + k * drawn->stride, sizeof xyz);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(xyz[axis], ribbon->getOutputPositions()[k][axis], 1e-4f) << k << axis;
+        }
+        drawn->buffer->unlock();
+    }
     model->release();
     device->release();
 }
@@ -329,7 +395,7 @@ TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce
             worker.join();
         std::set<const void*> copies;
         for (int i = 0; i < kObjects; ++i) {
-            EXPECT_EQ(written[size_t(i)], 1u) << "round " << round << " object " << i;
+            EXPECT_EQ(written[size_t(i)], 2u) << "round " << round << " object " << i;
             const vxgl::S_MODEL_VERTEX_BUFFER* drawn = objects[size_t(i)]->getDrawnVertexBuffer(1);
             ASSERT_NE(drawn, nullptr);
             EXPECT_NE(drawn->buffer, model->getVertexBufferEntry(1)->buffer);
