@@ -58,7 +58,33 @@ vxgl::CResource* readMotion(const std::vector<uint8_t>& bytes, Heap& heap) {
     return vxgl::readMotionFile(stream, &heap.allocator);
 }
 
-TEST(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
+// The demo figure's model, read onto a graphics device of its own; both go after each test.
+class DemoMotionsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+        vxgl::CByteArrayInputStream modelStream;
+        modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+        model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+        ASSERT_NE(model, nullptr);
+    }
+    void TearDown() override {
+        if (model != nullptr)
+            model->release();
+        if (device != nullptr)
+            device->release();
+    }
+    std::vector<uint8_t> modelBytes;
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = nullptr;
+    vxgl::CModelData* model = nullptr;
+};
+
+TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
     demodata::DemoDataSet set;
     demodata::writeDemoModels(set);
     std::set<std::string> names;
@@ -68,17 +94,7 @@ TEST(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
     EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_011.ambrix.gz"), 1u) << "walk, motion 11";
 }
 
-TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
     ASSERT_EQ(object.getBoneCount(), 7u) << "root, chest, head, the ponytail's two and the two weapons'";
@@ -119,24 +135,12 @@ TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     idleResource->release();
     walkResource->release();
     object.releaseModelData();
-    model->release();
-    device->release();
 }
 
 // The figure draws as a skinned entry (mesh kind 1): only those take the model object's palette,
 // which places the figure where its character stands; a plain entry draws in model space, at the
 // world's origin whatever the character's position.
-TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
     const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
     ASSERT_NE(groups, nullptr);
     for (uint32_t g = 0; g < groups->count; ++g)
@@ -146,23 +150,11 @@ TEST(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->nodeCount, 7u);
     EXPECT_EQ(group->paletteEntryCount, 5u) << "the body's three and one for each weapon; none on the ponytail";
-    model->release();
-    device->release();
 }
 
 // The weapons are nodes the model set's object-id table names: each name gives a node id whose
 // bone is the weapon's, and hiding that bone leaves out its weapon's submesh and nothing else.
-TEST(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh) {
     const std::vector<uint8_t> nameBytes = demodata::demoCharacterNodeNames();
     vxgl::CByteArrayInputStream nameStream;
     nameStream.setBuffer(nameBytes.data(), 0, nameBytes.size());
@@ -198,24 +190,12 @@ TEST(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh)
 
     names->release();
     object.releaseModelData();
-    model->release();
-    device->release();
 }
 
 // The cape is a cloth sheet the model object's set accepts (its neighbour and pin records are
 // indices and skinning, not floats): the top row pinned where it rests on the root bone, the two
 // rows below simulated at sixty sub-steps a second and kept at their rest lengths.
-TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
     {
         vxgl::CClothModelObject object;
@@ -292,24 +272,12 @@ TEST(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     }
     // The copy goes with the object: nothing of it outlives the object in the data's heap.
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
-    model->release();
-    device->release();
 }
 
 // The ribbon is a Verlet cloth (cloth number 10000) the set accepts: its top row pinned where it
 // rests on the root bone, the rows below falling and held near their rest lengths, one step a
 // frame at sixty a second; its points become the vertices of the ribbon's mesh (buffer 3).
-TEST(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
@@ -357,24 +325,12 @@ TEST(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
         }
         drawn->buffer->unlock();
     }
-    model->release();
-    device->release();
 }
 
 // Characters of one model step on several workers at once, and each makes its own copy of the
 // cape's buffer at its first write: the copies come from the data's shared buffers, whose lock
 // state one copy at a time may hold. Every object ends with a copy of its own, and none outlives it.
-TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce) {
     const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
     constexpr int kObjects = 8;
     for (int round = 0; round < 25; ++round) {
@@ -405,24 +361,12 @@ TEST(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOnce
         EXPECT_FALSE(model->getVertexBufferEntry(1)->buffer->isLocked()) << "round " << round;
     }
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
-    model->release();
-    device->release();
 }
 
 // The ponytail: two segments under the head bone that stick out straight behind the head at rest.
 // The set makes a ponytail of the record (not refused); its steps run at sixty sub-steps a second,
 // let the chain fall under gravity and write its bones into the model object's bone matrices.
-TEST(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    vxgl::CByteArrayInputStream modelStream;
-    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
-    Heap modelHeap;
-    DeviceHeap deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
-    ASSERT_NE(model, nullptr);
+TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
@@ -463,8 +407,6 @@ TEST(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
         // The step wrote the segments' bones: the second bone stands at the first segment's tip.
         EXPECT_LT(bones[4].at(3, 1), restTipY - 10.0f) << "the drawn bone followed the chain";
     }
-    model->release();
-    device->release();
 }
 
 } // namespace
