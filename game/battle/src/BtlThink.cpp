@@ -5,10 +5,16 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "core/rules/MonsterDataManager.h"
+#include "platform/window/Window.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
 
 namespace {
+
+// "Every row was tried to the end and none was decided", in code page 932.
+constexpr char kNoRowDecidedText[] =
+    "\x8f\x49\x92\x5b\x82\xdc\x82\xc5\x8e\x8e\x8d\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x82\xaa"
+    "\x8a\x6d\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
 
 void thinkLoadList(int32_t pattern, std::vector<const EnemyThinkEntry*>& entries, std::vector<int32_t>& uses) {
     const std::vector<EnemyThinkEntry>* table = MonsterDataManager::getThinkTable(pattern);
@@ -91,6 +97,9 @@ void BtlThink::selectMovement(bool advanced, int32_t& outMovement, int32_t& outT
     if (outMovement == -1) {
         debugPrintf("battle: monster %d (form %d) found no think row to draw (%s list); it uses movement 0\n",
                     m_monsterId, m_form, advanced ? "advanced" : "normal");
+        // Every row was tried to the end and none was decided: the game thread stops on a modal
+        // box (its text in code page 932) until it is closed.
+        platform::MessageBoxA(nullptr, kNoRowDecidedText, "ERROR", platform::kMbOk);
         outMovement = 0;
         outTargetCondition = 0;
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -59,6 +61,21 @@ bool g_refusalSaid = false;
 // The cursor as ShowCursor's count wants it, and whether the desktop thread has yet to apply it.
 bool g_cursorShown = true;
 bool g_cursorPending = false;
+
+// A message box asked for on another thread: the desktop thread's next pump shows it.
+struct BoxRequest {
+    WindowHandle owner = nullptr;
+    std::string caption;
+    std::string text;
+    uint32_t type = 0;
+    bool taken = false;
+    bool done = false;
+    bool shown = false;
+};
+BoxRequest* g_boxRequest = nullptr; // under g_desktopLock
+std::condition_variable g_boxChanged;
+// How long a box from another thread waits for the desktop thread to take it.
+constexpr std::chrono::seconds kBoxTakeWait{5};
 
 bool onDesktopThread() {
     return g_videoRunning.load() && std::this_thread::get_id() == g_desktopThread;
@@ -464,8 +481,14 @@ void styleDesktopWindow(int slot, uint32_t style) {
 void pumpDesktop() {
     if (!onDesktopThread())
         return;
+    BoxRequest* box = nullptr;
     {
         std::lock_guard lock(g_desktopLock);
+        if (g_boxRequest != nullptr && !g_boxRequest->taken) {
+            box = g_boxRequest;
+            box->taken = true;
+            g_boxChanged.notify_all();
+        }
         for (DesktopSlot& slot : g_desktop)
             if (slot.sdl != nullptr)
                 applyPending(slot);
@@ -480,6 +503,15 @@ void pumpDesktop() {
             unclaimed = nullptr;
         }
         closeIfUnused();
+    }
+    if (box != nullptr) {
+        // Shown outside the lock: other threads keep their window calls while the person reads it.
+        const bool shown = showDesktopMessageBox(box->owner, box->caption, box->text, box->type);
+        std::lock_guard lock(g_desktopLock);
+        box->shown = shown;
+        box->done = true;
+        g_boxRequest = nullptr;
+        g_boxChanged.notify_all();
     }
     // Device input running on this thread takes the events and hands them over.
     if (!g_videoRunning.load() || input::pumpsOnThisThread())
@@ -510,6 +542,39 @@ void takeDesktopEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+// ---- message boxes ----
+
+bool showDesktopMessageBox(WindowHandle owner, const std::string& caption, const std::string& text, uint32_t type) {
+    if (!g_videoRunning.load())
+        return false;
+    const uint32_t flags = (type & kMbIconError) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (onDesktopThread()) {
+        SDL_Window* parent = nullptr;
+        {
+            std::lock_guard lock(g_desktopLock);
+            const int slot = slotOfWindow(owner);
+            parent = slot >= 0 ? g_desktop[slot].sdl : nullptr;
+        }
+        return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) == 0;
+    }
+    BoxRequest request;
+    request.owner = owner;
+    request.caption = caption;
+    request.text = text;
+    request.type = type;
+    std::unique_lock lock(g_desktopLock);
+    if (!g_boxChanged.wait_for(lock, kBoxTakeWait, [] { return g_boxRequest == nullptr; }))
+        return false;
+    g_boxRequest = &request;
+    if (!g_boxChanged.wait_for(lock, kBoxTakeWait, [&] { return request.taken; })) {
+        g_boxRequest = nullptr;
+        g_boxChanged.notify_all();
+        return false;
+    }
+    g_boxChanged.wait(lock, [&] { return request.done; });
+    return request.shown;
 }
 
 // ---- for the swap chain ----

@@ -51,6 +51,14 @@ int desktopRefreshRate(WindowHandle window);
 // a window, as the swap chain's full-screen state says; false without an SDL window.
 bool setDesktopFullScreen(WindowHandle window, bool fullScreen);
 
+// ---- message boxes ----
+
+// Shows a modal box (UTF-8 caption and text; an error box for kMbIconError) over the window's SDL
+// window, or over none, and answers once it is closed. The desktop thread shows it at once; another
+// thread hands it to the desktop thread's next pump and waits. False when SDL's video does not run,
+// SDL fails, or the desktop thread has not taken the box within a few seconds (it is not pumping).
+bool showDesktopMessageBox(WindowHandle owner, const std::string& caption, const std::string& text, uint32_t type);
+
 // ---- for the window layer ----
 
 // Starts SDL's video on the calling thread (it becomes the desktop thread) unless it runs, and

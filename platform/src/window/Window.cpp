@@ -13,6 +13,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/system/Clock.h"
+#include "platform/system/CodePage.h"
 #include "platform/threads/Threads.h"
 #include "platform/window/Signals.h"
 #include "SdlWindow.h"
@@ -896,6 +897,54 @@ int32_t getQueuedMessageCount() {
 void setWindowTrace(bool enabled) {
     std::lock_guard lock(g_windowLock);
     g_trace = enabled;
+}
+
+// ---- message boxes ----
+
+namespace {
+std::mutex g_boxLock;
+uint32_t g_boxCount = 0;
+std::string g_lastBoxCaption;
+std::string g_lastBoxText;
+
+std::string fromAnsi(const char* text) {
+    std::string utf8;
+    convertCodePage(kCodePageShiftJis, kCodePageUtf8, text, std::strlen(text), utf8, Unconvertible::substitute);
+    return utf8;
+}
+} // namespace
+
+int32_t MessageBoxA(WindowHandle owner, const char* text, const char* caption, uint32_t type) {
+    if (text == nullptr)
+        return 0;
+    // A box without a caption is captioned "Error", as on Windows.
+    const std::string utf8Caption = fromAnsi(caption != nullptr ? caption : "Error");
+    const std::string utf8Text = fromAnsi(text);
+    {
+        std::lock_guard lock(g_boxLock);
+        ++g_boxCount;
+        g_lastBoxCaption = utf8Caption;
+        g_lastBoxText = utf8Text;
+    }
+    if (g_desktopWindows.load() && desktop::showDesktopMessageBox(owner, utf8Caption, utf8Text, type))
+        return kIdOk;
+    std::fprintf(stderr, "nerith: message box \"%s\": %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return kIdOk;
+}
+
+uint32_t getMessageBoxCount() {
+    std::lock_guard lock(g_boxLock);
+    return g_boxCount;
+}
+
+std::string getLastMessageBoxCaption() {
+    std::lock_guard lock(g_boxLock);
+    return g_lastBoxCaption;
+}
+
+std::string getLastMessageBoxText() {
+    std::lock_guard lock(g_boxLock);
+    return g_lastBoxText;
 }
 
 // ---- desktop windows ----

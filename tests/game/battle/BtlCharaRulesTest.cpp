@@ -30,6 +30,7 @@
 #include "save/party/PartyMember.h"
 #include "save/systemdata/SystemDataOption.h"
 #include "save/party/UserDataParty.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -267,12 +268,17 @@ TEST_F(BtlCharaRulesTest, ASingleEligibleRowStillDrawsOnce) {
     EXPECT_EQ(target, 3);
 }
 
-TEST_F(BtlCharaRulesTest, NoDrawableRowFallsBackToMovementZero) {
+TEST_F(BtlCharaRulesTest, NoDrawableRowShowsTheErrorBoxAndFallsBackToMovementZero) {
     BtlThink think(kThinkingMonster, 0);  // never loaded: both lists empty
+    const uint32_t boxes = platform::getMessageBoxCount();
     int32_t movement = -1, target = -1;
     think.selectMovement(true, movement, target);
     EXPECT_EQ(movement, 0);
     EXPECT_EQ(target, 0);
+    EXPECT_EQ(platform::getMessageBoxCount(), boxes + 1);
+    EXPECT_EQ(platform::getLastMessageBoxCaption(), "ERROR");
+    EXPECT_EQ(platform::getLastMessageBoxText(), "\u7d42\u7aef\u307e\u3067\u8a66\u884c\u3057\u307e\u3057\u305f\u304c"
+                                                 "\u78ba\u5b9a\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f\u3002");
 }
 
 TEST_F(BtlCharaRulesTest, AMonsterTurnsItsDrawIntoASkillAction) {

@@ -324,3 +324,21 @@ TEST_F(WindowTest, GetMessageWaitsForAPostAndAnswersFalseForQuit) {
 }
 
 } // namespace
+
+// Without a desktop nobody could close a box: it is one line on standard error, its code page 932
+// text shown as UTF-8, and the call answers OK at once.
+TEST_F(WindowTest, AMessageBoxWithoutADesktopIsALineOnStandardError) {
+    ASSERT_FALSE(platform::areDesktopWindowsEnabled());
+    const uint32_t before = platform::getMessageBoxCount();
+    testing::internal::CaptureStderr();
+    // "終端" and a full stop, in code page 932.
+    EXPECT_EQ(platform::MessageBoxA(nullptr, "\x8f\x49\x92\x5b\x81\x42", "ERROR", platform::kMbOk), platform::kIdOk);
+    EXPECT_EQ(platform::MessageBoxA(nullptr, "no caption", nullptr, platform::kMbIconError), platform::kIdOk);
+    EXPECT_EQ(platform::MessageBoxA(nullptr, nullptr, "ERROR", platform::kMbOk), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "nerith: message box \"ERROR\": \u7d42\u7aef\u3002\n"
+                    "nerith: message box \"Error\": no caption\n");
+    EXPECT_EQ(platform::getMessageBoxCount(), before + 2);
+    EXPECT_EQ(platform::getLastMessageBoxCaption(), "Error");
+    EXPECT_EQ(platform::getLastMessageBoxText(), "no caption");
+}

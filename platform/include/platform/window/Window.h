@@ -295,6 +295,22 @@ LResult DispatchMessageA(const Msg* message);
 // Messages waiting in the calling thread's queue.
 int32_t getQueuedMessageCount();
 
+// ---- message boxes ----
+constexpr uint32_t kMbOk = 0x00000000;
+constexpr uint32_t kMbIconError = 0x00000010;
+constexpr int32_t kIdOk = 1;
+// A modal box with an OK button. Caption and text are in the program's ANSI code page (932) and
+// shown as UTF-8. On the desktop (desktop windows running) the box is shown by the desktop thread
+// and the caller waits until the person closes it; a caller on another thread whose desktop
+// thread does not pump within a few seconds falls back to the line below. Without a desktop
+// nobody could close a box: one line on standard error says what it would have shown and the
+// call answers at once. Answers kIdOk (0 for a null text).
+int32_t MessageBoxA(WindowHandle owner, const char* text, const char* caption, uint32_t type);
+// Test aids: boxes asked for since the start, and the last one's caption and text as UTF-8.
+uint32_t getMessageBoxCount();
+std::string getLastMessageBoxCaption();
+std::string getLastMessageBoxText();
+
 // ---- tracing ----
 // While on, the window layer writes what happens to its windows (created, shown, moved, menu
 // state, destroyed) to standard error: what a person would have seen of a real window.
