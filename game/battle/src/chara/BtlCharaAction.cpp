@@ -14,6 +14,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventAnalyzer.h"
+#include "battle/chara/BtlFormula.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "battle/voice/BtlVoice.h"
@@ -117,8 +118,7 @@ void BtlCharaActionSkill::getAttackTags(std::vector<int32_t>& tags) const {
 int32_t BtlCharaActionSkill::getWait() const {
     const int32_t speed = m_owner->getParam(7);
     int32_t w = m_owner->getSkillWait(m_effectiveIndex);
-    const float speedRate = (100.0f + float((120 - 100) * speed) / 999.0f) / 100.0f;
-    w = truncToInt32(float(w) / speedRate);
+    w = truncToInt32(btlformula::speedScaledWait(float(w), speed));
     if (m_owner->hasStatus(18))
         w = w * (m_owner->getStatusValue(18) + 100) / 100;
     if (m_owner->hasStatus(6))
