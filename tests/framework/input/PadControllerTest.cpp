@@ -315,6 +315,14 @@ TEST_F(PadControllerTest, DisableCellMovesTheCursorInReadingOrder) {
             grid.disableCell(c, r);
     EXPECT_FALSE(grid.anyCellEnabled());
     EXPECT_FALSE(grid.moveCursor(1, 0, true));
+    // A wrapping vertical step on the empty grid still flags its wrap, and the cursor stays.
+    EXPECT_FALSE(grid.hasOption(AXPadController::kOptionWrapped));
+    ASSERT_EQ(grid.getRow(), 1);
+    const int32_t column = grid.getColumn();
+    EXPECT_FALSE(grid.moveCursor(0, 1, true));
+    EXPECT_TRUE(grid.hasOption(AXPadController::kOptionWrapped));
+    EXPECT_EQ(grid.getColumn(), column);
+    EXPECT_EQ(grid.getRow(), 1);
     EXPECT_FALSE(AXPadController().isCellEnabled(0, 0));
 }
 
