@@ -4,13 +4,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
 #include "platform/system/Crt.h"
 #include "platform/window/Signals.h"
 #include "platform/threads/Threads.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {
@@ -31,12 +31,10 @@ void initRootPrefix() {
     g_rootPrefixLength = uint32_t(std::strlen(g_rootPath));
 }
 
-void seedRandom() { platform::srand(uint32_t(std::time(nullptr))); }
-
 void emptyHook() {}
 
 using Hook = void (*)();
-constexpr Hook kStartupHooks[] = {&initRootPrefix, &seedRandom, &emptyHook};
+constexpr Hook kStartupHooks[] = {&initRootPrefix, &::seedRandom, &emptyHook};
 constexpr Hook kShutdownHooks[] = {&emptyHook, &emptyHook, &emptyHook};
 
 // Nothing posted to the main thread outlives the run (the window posts WM_QUIT as it goes).

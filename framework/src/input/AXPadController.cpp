@@ -321,8 +321,9 @@ bool AXPadController::moveCursor(int32_t dx, int32_t dy, bool wrap) {
         return false;
     }
 
-    if (!anyCellEnabled())
-        return false;
+    // Tested after each round's wrap, so a wrapping step on a grid with no enabled cell still
+    // flags its vertical wrap before it answers false.
+    const bool anyEnabled = anyCellEnabled();
     const int32_t rounds = (dx != 0 ? m_columns : 1) * (dy != 0 ? m_rows : 1);
     bool found = false;
     for (int32_t n = 0; n < rounds && !found; ++n) {
@@ -342,19 +343,28 @@ bool AXPadController::moveCursor(int32_t dx, int32_t dy, bool wrap) {
         }
         if (isCellEnabled(column, row)) {
             found = true;
+        } else if (!anyEnabled) {
+            return false;
         } else if (dy != 0 && hasOption(kOptionNearestInRow)) {
             int32_t best = 0;
-            // A row with no enabled cell is stepped over: the next round goes on from the
-            // landed cell, in the same column.
+            // A row with no enabled cell leaves the candidate just past the end the scan ran
+            // towards, outside the grid: a move without wrap ends there, and a wrapping move goes
+            // on from the row's first column (its last when scanning leftwards).
             if (scanRow(row, column, m_column, &best)) {
                 column = best;
                 found = true;
+            } else {
+                column = hasOption(kOptionScanLeftwards) ? -1 : m_columns;
             }
         } else if (dx != 0 && hasOption(kOptionNearestInColumn)) {
             int32_t best = 0;
+            // Likewise below the last row: only a wrapping move goes on, from row 0, and that
+            // counts as a vertical wrap.
             if (scanColumn(column, row, m_row, &best)) {
                 row = best;
                 found = true;
+            } else {
+                row = m_rows;
             }
         }
     }

@@ -169,27 +169,42 @@ TEST_F(PadControllerTest, NearestCellInRowOnVerticalMoves) {
     EXPECT_EQ(grid.getRow(), 1);
 }
 
-// A landed row (or column) with no enabled cell is stepped over in the same column (row), with
-// or without wrap: the search does not jump to the grid's edge.
-TEST_F(PadControllerTest, NearestCellSearchStepsOverAnEmptyRowOrColumn) {
-    for (const bool wrap : {false, true}) {
+// A landed row (or column) with no enabled cell leaves the candidate outside the grid: without
+// wrap the move ends there, and a wrapping move goes on from the first column (the last when
+// scanning leftwards), or from row 0 as a vertical wrap.
+TEST_F(PadControllerTest, NearestCellSearchOverAnEmptyRowOrColumnGoesOnOnlyWhenWrapping) {
+    const struct {
+        bool leftwards, wrap, moved;
+        int32_t column, row;
+    } rowCases[] = {
+        {false, false, false, 1, 0},
+        {false, true, true, 0, 2},
+        {true, false, false, 1, 0},
+        {true, true, true, 2, 2},
+    };
+    for (const auto& c : rowCases) {
         AXPadController grid(3, 3, nullptr);
         grid.setOption(AXPadController::kOptionNearestInRow, true);
-        for (int c = 0; c < 3; ++c)
-            grid.disableCell(c, 1);
+        grid.setOption(AXPadController::kOptionScanLeftwards, c.leftwards);
+        for (int column = 0; column < 3; ++column)
+            grid.disableCell(column, 1);
         grid.setPosition(1, 0);
-        EXPECT_TRUE(grid.moveCursor(0, 1, wrap)) << wrap;
-        EXPECT_EQ(grid.getColumn(), 1) << wrap;
-        EXPECT_EQ(grid.getRow(), 2) << wrap;
+        EXPECT_EQ(grid.moveCursor(0, 1, c.wrap), c.moved) << c.leftwards << c.wrap;
+        EXPECT_EQ(grid.getColumn(), c.column) << c.leftwards << c.wrap;
+        EXPECT_EQ(grid.getRow(), c.row) << c.leftwards << c.wrap;
+        EXPECT_FALSE(grid.hasOption(AXPadController::kOptionWrapped)) << c.leftwards << c.wrap;
+    }
 
+    for (const bool wrap : {false, true}) {
         AXPadController columns(3, 3, nullptr);
         columns.setOption(AXPadController::kOptionNearestInColumn, true);
-        for (int r = 0; r < 3; ++r)
-            columns.disableCell(1, r);
+        for (int row = 0; row < 3; ++row)
+            columns.disableCell(1, row);
         columns.setPosition(0, 1);
-        EXPECT_TRUE(columns.moveCursor(1, 0, wrap)) << wrap;
-        EXPECT_EQ(columns.getColumn(), 2) << wrap;
-        EXPECT_EQ(columns.getRow(), 1) << wrap;
+        EXPECT_EQ(columns.moveCursor(1, 0, wrap), wrap);
+        EXPECT_EQ(columns.getColumn(), wrap ? 2 : 0);
+        EXPECT_EQ(columns.getRow(), wrap ? 0 : 1);
+        EXPECT_EQ(columns.hasOption(AXPadController::kOptionWrapped), wrap);
     }
 }
 
@@ -212,6 +227,8 @@ TEST_F(PadControllerTest, HorizontalWrapComesFromTheOptionsUnlessNeverWrapIsSet)
         row.setPosition(2, 0);
         EXPECT_EQ(row.moveCursor(1, 0, c.wrapArgument), c.moved) << c.wrapHorizontal << c.neverWrap;
         EXPECT_EQ(row.getColumn(), c.column) << c.wrapHorizontal << c.neverWrap;
+        // Only a vertical wrap is flagged; a column wrap leaves the flag clear.
+        EXPECT_FALSE(row.hasOption(AXPadController::kOptionWrapped)) << c.wrapHorizontal << c.neverWrap;
     }
 }
 
@@ -298,6 +315,14 @@ TEST_F(PadControllerTest, DisableCellMovesTheCursorInReadingOrder) {
             grid.disableCell(c, r);
     EXPECT_FALSE(grid.anyCellEnabled());
     EXPECT_FALSE(grid.moveCursor(1, 0, true));
+    // A wrapping vertical step on the empty grid still flags its wrap, and the cursor stays.
+    EXPECT_FALSE(grid.hasOption(AXPadController::kOptionWrapped));
+    ASSERT_EQ(grid.getRow(), 1);
+    const int32_t column = grid.getColumn();
+    EXPECT_FALSE(grid.moveCursor(0, 1, true));
+    EXPECT_TRUE(grid.hasOption(AXPadController::kOptionWrapped));
+    EXPECT_EQ(grid.getColumn(), column);
+    EXPECT_EQ(grid.getRow(), 1);
     EXPECT_FALSE(AXPadController().isCellEnabled(0, 0));
 }
 

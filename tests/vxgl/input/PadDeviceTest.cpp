@@ -294,3 +294,29 @@ TEST_F(PadTest, RecordingAndReplayReproduceButtonsAndAxes) {
     pad->setPlayer(nullptr);
     reader.release();
 }
+
+TEST_F(PadTest, ReleasingAPadUnlinksItAndFreesItsNumberAndUserIndexForTheNextPad) {
+    for (uint32_t user = 0; user < 3; ++user)
+        platform::setScriptedXInputPad(user, true, {});
+    CDX11StandardPad* first = openXInput();
+    CDX11StandardPad* middle = CDX11StandardPad::create(nullptr, nullptr, 0);
+    CDX11StandardPad* last = openXInput();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getNext(), middle); // the newest pad heads the list
+    EXPECT_EQ(CDX11StandardPad::livePadCount(), 3);
+
+    middle->release();
+    EXPECT_EQ(CDX11StandardPad::livePadCount(), 2);
+    EXPECT_EQ(CDX11StandardPad::findPad(1), nullptr);
+    EXPECT_EQ(last->getNext(), first); // the neighbours are linked past the freed pad
+    EXPECT_EQ(first->getNext(), nullptr);
+
+    CDX11StandardPad* again = openXInput();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPadNumber(), 1);
+    EXPECT_EQ(again->getUserIndex(), 1);
+    EXPECT_EQ(CDX11StandardPad::findPad(1), again);
+    EXPECT_EQ(again->getNext(), last);
+}
