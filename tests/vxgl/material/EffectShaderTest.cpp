@@ -631,6 +631,37 @@ TEST_F(EffectShaderTest, IndexedRecordsDrawTheirMeshEntryWithItsInstanceRecord) 
     frameBuffer->release();
 }
 
+// Bit 3 of an indexed record turns the mesh's depth writes on or off; the command is recorded
+// only when the value changes.
+TEST_F(EffectShaderTest, BitThreeOfAnIndexedRecordSetsItsDepthWrites) {
+    TestMesh mesh(m_graphics->get(), m_renderer->getDeclaration(0));
+    ASSERT_NE(mesh.mesh.vertexBuffer, nullptr);
+    vxgl::S_EFFECT_DRAW_RECORD records[4] = {mesh.record(0), mesh.record(0), mesh.record(0), mesh.record(0)};
+    records[0].packed |= 8;
+    records[1].packed |= 8;
+    for (vxgl::S_EFFECT_DRAW_RECORD& r : records)
+        r.program = 58;
+    m_recorder->setDepthWriteEnable(false);
+    std::vector<uint32_t> written;
+    bool afterEach[4] = {};
+    m_shader.beginProgram(m_renderer.get(), 58, 32);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        m_shader.drawRecord(m_renderer.get(), records[i]);
+        const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+        for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to))
+            if ((at[0] & 0xFFFF) == vxgl::DLCMD_DEPTH_WRITE_ENABLE)
+                written.push_back(at[0] >> 16);
+        afterEach[i] = m_recorder->getRecordCache().depthWrite;
+    }
+    m_shader.endProgram(m_renderer.get());
+    EXPECT_EQ(written, (std::vector<uint32_t>{1, 0}));
+    EXPECT_TRUE(afterEach[0]);
+    EXPECT_TRUE(afterEach[1]);
+    EXPECT_FALSE(afterEach[2]);
+    EXPECT_FALSE(afterEach[3]);
+}
+
 // Programs 29-31 and 33-45 draw over the scene copy they read: depth writes go off (the fill mode
 // stays), as does the alpha test; the later scene programs keep the depth writes.
 TEST_F(EffectShaderTest, ProgramsOverTheSceneCopyStopDepthWrites) {

@@ -97,6 +97,8 @@ constexpr uint32_t kStencilEqual = 5;
 constexpr uint32_t kStencilAlways = 2;
 constexpr uint32_t kStencilReplace = 2;
 // Cull modes of the indexed routines' topology modes.
+// Bit 3 of an indexed record: the mesh writes depth.
+constexpr uint32_t kIndexedDepthWriteBit = 1u << 3;
 constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kCullNearPass = 2;
 constexpr uint32_t kCullFarPass = 3;
@@ -649,6 +651,9 @@ void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* render
     const S_EFFECT_MESH* mesh = entry != nullptr ? entry->mesh : nullptr;
     if (mesh == nullptr || mesh->vertexBuffer == nullptr || mesh->indexBuffer == nullptr)
         return;
+    // Bit 3 of the record says whether the mesh writes depth (device command 6); the context
+    // records it only when it changes.
+    context->setDepthWriteEnable((record.packed & kIndexedDepthWriteBit) != 0);
     // The mesh's layout, indices and vertices, bound again only for another entry. The draw command
     // has no base vertex, so the stream starts at the entry's base vertex.
     const uint64_t stream = uint64_t(reinterpret_cast<uintptr_t>(entry));
