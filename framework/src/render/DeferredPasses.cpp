@@ -204,8 +204,8 @@ void RenderManager::uploadLightSet(const EnvIndirect& record) {
 
 void RenderManager::applyLightingBlock(const EnvIndirect& record) {
     loadLightingRecord(record, RecordColours::Both, true);
-    if (m_lpvParameter != nullptr)
-        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
+    if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
+        propagation->setDiffuseScale(record.idlScalerOfLPV);
     uploadLightSet(record);
 }
 
@@ -378,16 +378,16 @@ void RenderManager::deferredIndirectPass(Context& rc) {
         return;
     const EnvIndirect& map = environment->indirectStage;
     loadLightingRecord(map, RecordColours::Diffuse, false);
-    if (m_lpvParameter != nullptr)
-        m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);
+    if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
+        propagation->setDiffuseScale(map.idlScalerOfLPV);
     stencil(rc, kNotEqual, 0, kMapMask, kKeep);
     uploadLightSet(map);
     drawIndirectLighting(rc, 0);
 
     const EnvIndirect& chara = environment->indirectChara;
     loadLightingRecord(chara, RecordColours::Diffuse, false);
-    if (m_lpvParameter != nullptr)
-        m_lpvParameter->setDiffuseScale(chara.idlScalerOfLPV);
+    if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
+        propagation->setDiffuseScale(chara.idlScalerOfLPV);
     stencil(rc, kEqual, kStencilChara, kStencilChara, kKeep);
     uploadLightSet(chara);
     drawIndirectLighting(rc, 0);
@@ -504,8 +504,8 @@ void RenderManager::deferredRiverPass(Context& rc) {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
         if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour, kRiverIndirectClear)) {
             loadLightingRecord(map, RecordColours::Both, false);
-            if (m_lpvParameter != nullptr)
-                m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);
+            if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
+                propagation->setDiffuseScale(map.idlScalerOfLPV);
             stencil(rc, kNotEqual, 0, kStencilRiver, kKeep);
             drawIndirectLighting(rc, 0);
             rc.popRenderTargets(0);

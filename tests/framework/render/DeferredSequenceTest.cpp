@@ -25,6 +25,7 @@
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
@@ -77,10 +78,14 @@ public:
     void apply() override {
         indirect.push_back(getIndirectBinding());
         fourthInput.push_back(getInputBinding(3));
+        const vxgl::CLPVParameter* propagation = vxgl::getLPVParameter();
+        propagationScale.push_back(propagation != nullptr ? propagation->getDiffuseScale() : -1.0f);
     }
 
     std::vector<const vxgl::S_TEXTURE_DATA*> indirect;
     std::vector<const vxgl::S_TEXTURE_DATA*> fourthInput;
+    // The scale of the process-wide light propagation at each draw (-1 with none installed).
+    std::vector<float> propagationScale;
 };
 
 // The reflection merge of the pass, noting at each draw what it was given.
@@ -521,6 +526,40 @@ TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput)
     }
     EXPECT_EQ(wid.getIndirectBinding(), nullptr) << "the pass lets the depth go afterwards";
     setWellKnownShader(kShaderWid, nullptr);
+}
+
+// Each indirect draw reads the light propagation with its own record's scale: the map's, the
+// characters', and the map's again for the river. The parameter is the process-wide one the shader
+// system installed; the manager is handed nothing.
+TEST_F(DeferredSequenceTest, EachIndirectDrawGivesTheProcessWideLightPropagationItsRecordsScale) {
+    vxgl::CLPVParameter* const before = vxgl::getLPVParameter();
+    vxgl::CLPVParameter* propagation = vxgl::CLPVParameter::create(nullptr);
+    ASSERT_NE(propagation, nullptr);
+    vxgl::setLPVParameter(propagation);
+    m_environment.indirectStage.idlScalerOfLPV = 0.25f;
+    m_environment.indirectChara.idlScalerOfLPV = 0.75f;
+    IndirectSpyShader wid;
+    setWellKnownShader(kShaderWid, &wid);
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    m_manager->renderDeferred(*m_device);
+    EXPECT_EQ(wid.propagationScale, (std::vector<float>{0.25f, 0.75f, 0.25f}));
+
+    // With none installed the passes still draw.
+    vxgl::setLPVParameter(nullptr);
+    wid.propagationScale.clear();
+    m_manager->renderDeferred(*m_device);
+    EXPECT_EQ(wid.propagationScale, (std::vector<float>{-1.0f, -1.0f, -1.0f}));
+
+    m_manager->setField(nullptr);
+    setWellKnownShader(kShaderWid, nullptr);
+    m_device->present();
+    river.indirect->release();
+    propagation->release();
+    vxgl::setLPVParameter(before);
 }
 
 TEST_F(DeferredSequenceTest, TheReflectionReachesTheMergeAsItsReflectionTexture) {

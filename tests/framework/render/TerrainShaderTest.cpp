@@ -232,14 +232,15 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
         (&environment.indirectStage.idlScalerOfAmbientDiffuseMap)[i] = float(i);
         (&environment.indirectChara.idlScalerOfAmbientDiffuseMap)[i] = float(100 + i);
     }
+    vxgl::CLPVParameter* const installed = vxgl::getLPVParameter();
     vxgl::CLPVParameter* propagation = vxgl::CLPVParameter::create(heap());
     ASSERT_NE(propagation, nullptr);
+    vxgl::setLPVParameter(propagation);
     RenderManager manager;
     manager.scene = &scene;
     manager.sceneContext = lights;
     manager.cameraBlock = &camera.getBlock();
     manager.environment = &environment;
-    manager.setLightPropagationParameter(propagation);
 
     context.setCullMode(0);
     context.setDepthFunc(0);
@@ -288,8 +289,8 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(105.0f, 106.0f, 107.0f, 1.0f));
     EXPECT_EQ(propagation->getDiffuseScale(), 110.0f);
 
-    manager.setLightPropagationParameter(nullptr);
     propagation->release();
+    vxgl::setLPVParameter(installed);
     lights->release();
     stateManager->release();
 }

@@ -412,6 +412,44 @@ TEST_F(EffectShaderTest, ScenesAreCopiedAsTheModeAllows) {
     second->release();
 }
 
+// The copy fills the whole second texture, or without the whole-texture flag the viewport's place
+// scaled by the texture's size over the target's.
+TEST_F(EffectShaderTest, TheSceneCopyLandsInTheWholeTextureOrTheScaledViewport) {
+    vxgl::CDX11Texture* scene = m_graphics->get()->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* second = m_graphics->get()->createRenderTarget(16, 16, 1, 1, 0, 0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(second, nullptr);
+    vxgl::CDX11Surface* targets[1] = {scene->getSurface(0)};
+    ASSERT_TRUE(m_recorder->pushColorTargets(targets, 1, true, 0, 0));
+    m_recorder->setViewport(vxgl::S_VIEWPORT{32, 16, 8, 4, 0.0f, 1.0f});
+    m_shader.setSceneCopyMode(3);
+    const int32_t rect[4] = {1, 2, 3, 4};
+    struct Case {
+        bool whole;
+        std::vector<uint32_t> to;
+    };
+    for (const Case& c : {Case{true, {0, 0, 16, 16}}, Case{false, {2, 2, 10, 10}}}) {
+        SCOPED_TRACE(c.whole);
+        m_shader.setSecondTexture(second, 0, rect, c.whole);
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
+        const uint32_t* end = static_cast<const uint32_t*>(m_recorder->getCursor());
+        std::vector<std::vector<uint32_t>> copies;
+        for (const uint32_t* at = from; at < end; at += vxgl::getDisplayListCommandSize(at, end))
+            if ((at[0] & 0xFFFF) == vxgl::DLCMD_COPY_RENDER_TARGET)
+                copies.push_back({at + 1, at + 9});
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(std::vector<uint32_t>(copies[0].begin(), copies[0].begin() + 4),
+                  (std::vector<uint32_t>{8, 4, 40, 20}))
+            << "the viewport of the target";
+        EXPECT_EQ(std::vector<uint32_t>(copies[0].begin() + 4, copies[0].end()), c.to);
+    }
+    m_shader.setSecondTexture(nullptr, 0, nullptr, true);
+    m_recorder->popRenderTargets(0);
+    second->release();
+    scene->release();
+}
+
 // Programs that read the scene bind the second texture and its second view at the scene slots
 // (usages 34 and 35); other programs leave those slots alone, and a shader without the slots binds
 // nothing. The second view's owner is held while it is set.
@@ -629,6 +667,37 @@ TEST_F(EffectShaderTest, IndexedRecordsDrawTheirMeshEntryWithItsInstanceRecord) 
     EXPECT_EQ(instanceOffsets, (std::vector<uint32_t>{5u * 32u, ((1u << 14) + 3u) * 32u}));
     EXPECT_EQ(draws, 2u) << "the record without an entry draws nothing";
     frameBuffer->release();
+}
+
+// Bit 3 of an indexed record turns the mesh's depth writes on or off; the command is recorded
+// only when the value changes.
+TEST_F(EffectShaderTest, BitThreeOfAnIndexedRecordSetsItsDepthWrites) {
+    TestMesh mesh(m_graphics->get(), m_renderer->getDeclaration(0));
+    ASSERT_NE(mesh.mesh.vertexBuffer, nullptr);
+    vxgl::S_EFFECT_DRAW_RECORD records[4] = {mesh.record(0), mesh.record(0), mesh.record(0), mesh.record(0)};
+    records[0].packed |= 8;
+    records[1].packed |= 8;
+    for (vxgl::S_EFFECT_DRAW_RECORD& r : records)
+        r.program = 58;
+    m_recorder->setDepthWriteEnable(false);
+    std::vector<uint32_t> written;
+    bool afterEach[4] = {};
+    m_shader.beginProgram(m_renderer.get(), 58, 32);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        m_shader.drawRecord(m_renderer.get(), records[i]);
+        const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+        for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to))
+            if ((at[0] & 0xFFFF) == vxgl::DLCMD_DEPTH_WRITE_ENABLE)
+                written.push_back(at[0] >> 16);
+        afterEach[i] = m_recorder->getRecordCache().depthWrite;
+    }
+    m_shader.endProgram(m_renderer.get());
+    EXPECT_EQ(written, (std::vector<uint32_t>{1, 0}));
+    EXPECT_TRUE(afterEach[0]);
+    EXPECT_TRUE(afterEach[1]);
+    EXPECT_FALSE(afterEach[2]);
+    EXPECT_FALSE(afterEach[3]);
 }
 
 // Programs 29-31 and 33-45 draw over the scene copy they read: depth writes go off (the fill mode

@@ -97,6 +97,8 @@ constexpr uint32_t kStencilEqual = 5;
 constexpr uint32_t kStencilAlways = 2;
 constexpr uint32_t kStencilReplace = 2;
 // Cull modes of the indexed routines' topology modes.
+// Bit 3 of an indexed record: the mesh writes depth.
+constexpr uint32_t kIndexedDepthWriteBit = 1u << 3;
 constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kCullNearPass = 2;
 constexpr uint32_t kCullFarPass = 3;
@@ -355,7 +357,9 @@ void CVXGLEffectShader::setSecondTexture(CDX11Texture* texture, int32_t kind, co
     replaceReference(m_second, texture);
     m_secondKind = kind;
     m_secondWhole = whole;
-    if (rect != nullptr) {
+    // The whole-texture flag takes the texture's size from offset 0; otherwise the rectangle given
+    // (the texture's size when there is none).
+    if (!whole && rect != nullptr) {
         std::memcpy(m_secondRect, rect, sizeof(m_secondRect));
     } else {
         m_secondRect[0] = m_secondRect[1] = 0;
@@ -533,7 +537,19 @@ void CVXGLEffectShader::copyScene(CEffectRenderer* renderer) {
         return;
     const S_VIEWPORT viewport = context->getViewport();
     const S_SURFACE_RECT source{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
-    const S_SURFACE_RECT destination{m_secondRect[0], m_secondRect[1], m_secondRect[2], m_secondRect[3]};
+    // Into the whole texture, or without the whole-texture flag into the viewport's place scaled by
+    // the texture's size over the target's.
+    const int32_t width = m_second->getWidth(), height = m_second->getHeight();
+    S_SURFACE_RECT destination{0, 0, width, height};
+    const CDX11Surface* target = context->getRenderTarget(0);
+    if (!m_secondWhole && target != nullptr && target->getWidth() > 0 && target->getHeight() > 0) {
+        const auto scaled = [](int32_t value, int32_t texture, int32_t screen) {
+            return int32_t(int64_t(value) * texture / screen);
+        };
+        destination = {scaled(source.left, width, target->getWidth()), scaled(source.top, height, target->getHeight()),
+                       scaled(source.right, width, target->getWidth()),
+                       scaled(source.bottom, height, target->getHeight())};
+    }
     context->copyRenderTarget(0, &source, m_second->getSurface(0), &destination);
 }
 
@@ -649,6 +665,9 @@ void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* render
     const S_EFFECT_MESH* mesh = entry != nullptr ? entry->mesh : nullptr;
     if (mesh == nullptr || mesh->vertexBuffer == nullptr || mesh->indexBuffer == nullptr)
         return;
+    // Bit 3 of the record says whether the mesh writes depth (device command 6); the context
+    // records it only when it changes.
+    context->setDepthWriteEnable((record.packed & kIndexedDepthWriteBit) != 0);
     // The mesh's layout, indices and vertices, bound again only for another entry. The draw command
     // has no base vertex, so the stream starts at the entry's base vertex.
     const uint64_t stream = uint64_t(reinterpret_cast<uintptr_t>(entry));

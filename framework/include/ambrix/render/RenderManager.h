@@ -40,7 +40,6 @@ class CDX11SynergisticGraphicsContext;
 class CShadowMapper;
 class CDX11Texture;
 class CPhysicallyBasedShaderParameter;
-class CLPVParameter;
 class CShader;
 } // namespace vxgl
 
@@ -510,7 +509,6 @@ public:
     DeferredRiver* getRiver() const { return m_river; }
     // The physically based parameter block every deferred shader shares (made at initialize).
     vxgl::CPhysicallyBasedShaderParameter* getLightingBlock() const { return m_lightingBlock; }
-    void setLightPropagationParameter(vxgl::CLPVParameter* parameter) { m_lpvParameter = parameter; }
     // The light propagation the manager runs (taken at initialize; null before).
     LPVManager* getLightPropagation() const { return m_lightPropagation; }
     // The manager event commands reach: a battle's while one is running, else the field's. A
@@ -701,7 +699,6 @@ private:
     std::unique_ptr<S4SkinRenderer> m_ownedSkin;
     DeferredRiver* m_river = nullptr;
     vxgl::CPhysicallyBasedShaderParameter* m_lightingBlock = nullptr;
-    vxgl::CLPVParameter* m_lpvParameter = nullptr;
     // The light propagation manager (a reference taken at initialize, dropped at destruction).
     LPVManager* m_lightPropagation = nullptr;
     vxgl::CDX11Texture* m_depthCopy = nullptr;
