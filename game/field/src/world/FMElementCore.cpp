@@ -13,6 +13,7 @@
 #include "field/character/FMElementHelper.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
+#include "field/character/FMPlayer.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "save/achievement/AchievementManager.h"
 
@@ -143,8 +144,10 @@ void FMElementCore::resume() {
 
 void FMElementCore::onOverlayOpened() {
     FMCharacterCore& core = *m_characterCore;
-    if (FMICharacter* player = core.getPlayer())
-        player->unloadModelResources();
+    // The player's model goes altogether (its children and parts effects with it); the overlay's
+    // close makes it anew.
+    if (auto* player = dynamic_cast<FMPlayer*>(core.getPlayer()))
+        player->releaseModelFully();
     for (FMICharacter* c : routingOrder())
         if (c != core.getPlayer())
             c->unloadModelResources();
@@ -161,7 +164,8 @@ void FMElementCore::onOverlayClosed() {
         if (c != core.getPlayer())
             c->reloadModelResources();
     if (FMICharacter* player = core.getPlayer()) {
-        player->reloadModelResources();
+        if (auto* made = dynamic_cast<FMPlayer*>(player))
+            made->swapModel();
         const FMBrainBase* brain = player->getBrain();
         if (brain != nullptr && brain->isInAir())
             player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
