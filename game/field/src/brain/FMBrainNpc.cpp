@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ambrix/field/AXCollisionScene.h"
 #include "event/chara/Chara.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataNpcTables.h"
@@ -176,6 +177,9 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     m_needMove = m_needMove || m_alwaysMove;
     if (!m_needMove || m_tracker == nullptr)
         return;
+    // A walking NPC collides again, whatever switched its body off.
+    if (ambrix::AXCollisionBody* body = m_owner.getCollisionBody(); body != nullptr && !body->isEnabled())
+        body->enable();
     const Vector3 from = getPosition();
     // The route step runs only while the tracker has its path object and the NPC stands on the
     // path map's ground (floor 0); elsewhere the NPC stays where it is.

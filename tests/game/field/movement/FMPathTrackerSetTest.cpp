@@ -2,6 +2,7 @@
 // the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
 // path map's ground.
 #include "PackArchiveTestSupport.h"
+#include "../FieldCollisionSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/file/PackArchive.h"
@@ -277,6 +278,8 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
 // A route asked for from one cell to another is queued: the frame that asks only walks ahead,
 // and the route is started in a later frame, once the engine's update has planned it.
 TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToTheGoal) {
+    fieldtest::FieldCollisionWorld collision;
+    ASSERT_TRUE(collision.ready());
     FMWorld world;
     world.loadNavigation(-1);
     world.getPathTrackers()->bind(&map);
@@ -296,6 +299,10 @@ TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToThe
     npc.setPosition(start);
     brain.bind(start, Vector3(0.0f), Vector3(1.0f), 0);
     ASSERT_NE(brain.getPathTracker(), nullptr);
+    npc.createCollisionBodyWith(30.0f, 180.0f, 45.0f, kCharacterBodyGroup);
+    ambrix::AXCollisionBody* body = npc.getCollisionBody();
+    ASSERT_NE(body, nullptr);
+    body->disable();
     brain.setObjectivePointInPath(Vector3(550, 0, 150));
 
     auto frame = [&] {
@@ -304,6 +311,7 @@ TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToThe
         world.getPathTrackers()->update(0.01f); // the world's path-finder job
     };
     frame();
+    EXPECT_TRUE(body->isEnabled()) << "a walking NPC collides";
     EXPECT_FALSE(brain.isRouteActive()) << "the request is still queued";
     EXPECT_GT(brain.getTimer(), 0.0f);
     EXPECT_FLOAT_EQ(brain.getPosition().getX(), 50.0f) << "straight ahead along the facing (+z)";
