@@ -15,6 +15,8 @@
 #include "field/character/FMICharacter.h"
 #include "field/character/FMPlayer.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
+#include "field/gimmick/FMGimmickBase.h"
 #include "save/achievement/AchievementManager.h"
 
 FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marqueeHost) {
@@ -151,6 +153,10 @@ void FMElementCore::onOverlayOpened() {
     for (FMICharacter* c : routingOrder())
         if (c != core.getPlayer())
             c->unloadModelResources();
+    // The gimmicks' visuals let go of their models and effects too.
+    for (FMGimmickBase* gimmick : m_gimmickManager->getPlacedGimmicks())
+        if (FMIGimmickObject* object = gimmick->getObject())
+            object->release();
     // The NPCs' running sounds would go on over the overlay.
     for (size_t i = 0; i < core.getNpcCount(); ++i)
         core.getNpcAt(i)->stopRunningSound();
@@ -171,6 +177,13 @@ void FMElementCore::onOverlayClosed() {
             player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
         else
             player->setMotion(0, -1, 0.0f, true, true);
+    }
+    // Each gimmick builds its visual again and puts it back where the gimmick stands.
+    for (FMGimmickBase* gimmick : m_gimmickManager->getPlacedGimmicks()) {
+        if (FMIGimmickObject* object = gimmick->getObject())
+            object->create();
+        gimmick->setPosition(gimmick->getPosition(), true);
+        gimmick->setRotationY(gimmick->getRotationY());
     }
 }
 
