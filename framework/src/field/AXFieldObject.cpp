@@ -198,4 +198,14 @@ void AXFieldObjectMotion::refresh() {
     m_boundsCentre = m_bounds.centre;
 }
 
+AXModelBase::CornerBox AXFieldObjectMotion::hook23(const CornerBox& box) {
+    CornerBox moved = box;
+    for (int i = 0; i < 3; ++i) {
+        const float shift = m_bounds.centre[i] - m_boundsCentre[i];
+        moved.minimum[i] += shift;
+        moved.maximum[i] += shift;
+    }
+    return moved;
+}
+
 } // namespace ambrix

@@ -60,6 +60,30 @@ TEST(FieldObjectTest, APlainObjectHasNoMotion) {
     EXPECT_TRUE(moving.getMotionLoop());
 }
 
+TEST(FieldObjectTest, AMovingObjectsCornerBoxFollowsItsCullingBoxFromTheLastRefresh) {
+    AXFieldObjectMotion moving;
+    moving.refresh();
+    const Vector4 refreshed = moving.m_bounds.centre;
+    // The root's travel in the motion moves the culling box's centre; the corners follow it.
+    moving.m_bounds.centre = Vector4(refreshed[0] + 10.0f, refreshed[1] + 20.0f, refreshed[2] - 5.0f, 7.0f);
+    AXModelBase::CornerBox box;
+    box.minimum = Vector4(-1.0f, -2.0f, -3.0f, 1.0f);
+    box.maximum = Vector4(1.0f, 2.0f, 3.0f, 1.0f);
+    AXModelBase& model = moving;
+    const AXModelBase::CornerBox moved = model.hook23(box);
+    const float expectMin[4] = {9.0f, 18.0f, -8.0f, 1.0f}, expectMax[4] = {11.0f, 22.0f, -2.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(moved.minimum[i], expectMin[i]) << i;
+        EXPECT_FLOAT_EQ(moved.maximum[i], expectMax[i]) << i;
+    }
+    // A plain object keeps the box as given.
+    AXFieldObject still;
+    still.m_bounds.centre = Vector4(50.0f, 50.0f, 50.0f, 0.0f);
+    const AXModelBase::CornerBox kept = static_cast<AXModelBase&>(still).hook23(box);
+    EXPECT_FLOAT_EQ(kept.minimum[0], -1.0f);
+    EXPECT_FLOAT_EQ(kept.maximum[2], 3.0f);
+}
+
 TEST(FieldObjectTest, PlacementFlagsSetShadowLightAndCullOptions) {
     struct Case {
         uint32_t flags;

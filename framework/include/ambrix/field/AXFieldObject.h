@@ -134,6 +134,9 @@ public:
     void animateIfActive(float dt) override;
     void refresh() override;
     bool isVisible() override { return AXFieldObject::isVisible(); }
+    // Both corners move by how far the culling box's centre has moved from where the last refresh
+    // left it (the root's travel in the motion).
+    CornerBox hook23(const CornerBox& box) override;
     void captureRootOrigin();
 
     float getMotionStart() const { return m_motionStart; }

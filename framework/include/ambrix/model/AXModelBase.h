@@ -143,7 +143,13 @@ public:
     virtual bool hasAttachedEffects() { return false; }
     virtual void setLocalMatrix(const Matrix4* matrix);
     virtual bool hook22() { return true; }
-    virtual void hook23(int32_t value) {}
+    // Slot 23: a box {minimum, maximum} taken to where the model draws it now. The base keeps it
+    // as given; a field object whose motion carries its root moves it with the root.
+    struct CornerBox {
+        Vector4 minimum{0.0f, 0.0f, 0.0f, 0.0f};
+        Vector4 maximum{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    virtual CornerBox hook23(const CornerBox& box) { return box; }
     virtual void onBinaryLoaded() {}
     virtual void onShapeLoaded() {}
     virtual bool onLoaded() { return true; }

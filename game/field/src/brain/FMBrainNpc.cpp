@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ambrix/field/AXCollisionScene.h"
 #include "event/chara/Chara.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataNpcTables.h"
@@ -80,7 +81,7 @@ void FMBrainNpc::bind(const Vector3& position, const Vector3& rotation, const Ve
         loadFieldScript(m_people->script.c_str());
         const FMWorld* world = FMWorld::getInstance();
         if (FMPathTrackerSet* trackers = world != nullptr ? world->getPathTrackers() : nullptr)
-            if ((m_tracker = trackers->add(0, &m_owner, false)) != nullptr)
+            if ((m_tracker = trackers->add(0, &m_owner, true)) != nullptr)
                 m_tracker->restart();
     }
     m_alwaysMove = m_people != nullptr && m_people->alwaysMove;
@@ -176,6 +177,9 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     m_needMove = m_needMove || m_alwaysMove;
     if (!m_needMove || m_tracker == nullptr)
         return;
+    // A walking NPC collides again, whatever switched its body off.
+    if (ambrix::AXCollisionBody* body = m_owner.getCollisionBody(); body != nullptr && !body->isEnabled())
+        body->enable();
     const Vector3 from = getPosition();
     // The route step runs only while the tracker has its path object and the NPC stands on the
     // path map's ground (floor 0); elsewhere the NPC stays where it is.
@@ -183,14 +187,22 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     if (!path.hasTracker() || !path.isOnMesh(from, 0))
         return;
     if (!m_routeActive) {
-        if (getTimer() > 0.0f)
-            return;
-        // A route that cannot be found now is asked for again after a pause.
-        m_routeActive = m_tracker->setDestination(m_objective);
-        setTimer(m_routeActive ? kRouteWait : kRouteRetry);
-        if (!m_routeActive)
-            return;
+        if (getTimer() > 0.0f) {
+            // A queued request is planned inside the path engine's update, after the frame that
+            // asked for it: once it has finished with a path that was not started yet, start it.
+            // A path already started (and walked) is not started over.
+            if (m_tracker->isTracking() && !path.isSmoothed() && m_tracker->restart()) {
+                m_routeActive = true;
+                setTimer(kRouteWait);
+            }
+        } else {
+            // A route that cannot be found now is asked for again after a pause.
+            m_routeActive = m_tracker->setDestination(m_objective);
+            setTimer(m_routeActive ? kRouteWait : kRouteRetry);
+        }
     }
+    // The walker steps every frame: along the started route, or straight ahead along the
+    // facing while none is ready.
     Vector3 to = from;
     bool endedShort = false;
     m_routeActive = m_tracker->update(dt, to, endedShort);

@@ -13,7 +13,10 @@
 #include "field/character/FMElementHelper.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
+#include "field/character/FMPlayer.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
+#include "field/gimmick/FMGimmickBase.h"
 #include "save/achievement/AchievementManager.h"
 
 FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marqueeHost) {
@@ -143,11 +146,17 @@ void FMElementCore::resume() {
 
 void FMElementCore::onOverlayOpened() {
     FMCharacterCore& core = *m_characterCore;
-    if (FMICharacter* player = core.getPlayer())
-        player->unloadModelResources();
+    // The player's model goes altogether (its children and parts effects with it); the overlay's
+    // close makes it anew.
+    if (auto* player = dynamic_cast<FMPlayer*>(core.getPlayer()))
+        player->releaseModelFully();
     for (FMICharacter* c : routingOrder())
         if (c != core.getPlayer())
             c->unloadModelResources();
+    // The gimmicks' visuals let go of their models and effects too.
+    for (FMGimmickBase* gimmick : m_gimmickManager->getPlacedGimmicks())
+        if (FMIGimmickObject* object = gimmick->getObject())
+            object->release();
     // The NPCs' running sounds would go on over the overlay.
     for (size_t i = 0; i < core.getNpcCount(); ++i)
         core.getNpcAt(i)->stopRunningSound();
@@ -161,12 +170,20 @@ void FMElementCore::onOverlayClosed() {
         if (c != core.getPlayer())
             c->reloadModelResources();
     if (FMICharacter* player = core.getPlayer()) {
-        player->reloadModelResources();
+        if (auto* made = dynamic_cast<FMPlayer*>(player))
+            made->swapModel();
         const FMBrainBase* brain = player->getBrain();
         if (brain != nullptr && brain->isInAir())
             player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
         else
             player->setMotion(0, -1, 0.0f, true, true);
+    }
+    // Each gimmick builds its visual again and puts it back where the gimmick stands.
+    for (FMGimmickBase* gimmick : m_gimmickManager->getPlacedGimmicks()) {
+        if (FMIGimmickObject* object = gimmick->getObject())
+            object->create();
+        gimmick->setPosition(gimmick->getPosition(), true);
+        gimmick->setRotationY(gimmick->getRotationY());
     }
 }
 

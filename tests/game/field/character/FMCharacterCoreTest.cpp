@@ -30,9 +30,11 @@
 #include "field/world/FMElementCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
+#include "field/character/FMPlayer.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEventBridge.h"
 #include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 
@@ -678,6 +680,30 @@ TEST_F(FMCharacterCoreTest, AnOverlayStopsTheRunningSoundsOfTheNpcsOnly) {
     EXPECT_EQ(player->getSoundId(), 7) << "only the NPCs' sounds stop";
     m_elements->onOverlayClosed();
     EXPECT_EQ(npc->getSoundId(), -1) << "a stopped sound does not come back";
+}
+
+// The player's model goes altogether while an overlay is open and is made anew when it closes;
+// the NPCs keep theirs.
+TEST_F(FMCharacterCoreTest, AnOverlayReleasesThePlayersModelFullyAndItsCloseMakesItAnew) {
+    FMCharacterCore::Factory factory = testFactory();
+    factory.player = [](int32_t id) -> FMICharacter* { return new FMPlayer(id, -1, 0, 0, 0); };
+    FMCharacterCore::setFactory(factory);
+    auto* player = dynamic_cast<FMPlayer*>(core().createPlayer(0));
+    ASSERT_NE(player, nullptr);
+    Chara shown{-1, 0};
+    player->setModel(&shown);
+    FMICharacter* npc = core().createNpc(33, 0, 0, 0, nullptr, Vector3(), true);
+    ASSERT_NE(npc, nullptr);
+    Chara* npcModel = npc->getModel();
+    m_elements->onOverlayOpened();
+    EXPECT_EQ(player->getModel(), nullptr) << "released, not only unloaded";
+    EXPECT_FALSE(player->isModelReady());
+    EXPECT_EQ(npc->getModel(), npcModel);
+    m_elements->onOverlayClosed();
+    ASSERT_NE(player->getModel(), nullptr) << "made anew for the lead's character";
+    EXPECT_NE(player->getModel(), &shown);
+    EXPECT_TRUE(player->isModelReady());
+    EXPECT_EQ(player->getModel()->getCharaId(), UserDataEvent::getFlagValue4());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "field/mode/FMCore.h"
 #include "camera/PositionTarget.h"
 #include "event/EventQueryResult.h"
+#include "field/world/FMElementCore.h"
 #include "field/world/FMElementEvent.h"
 #include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
@@ -58,6 +59,11 @@ public:
         };
         deleteObject();
         m_object = new EffectCounter(effectStops);
+    }
+    // Puts a test's visual in place of the gimmick's own.
+    void replaceObject(FMIGimmickObject* object) {
+        deleteObject();
+        m_object = object;
     }
     std::atomic<int> updates{0};
     int executions = 0;
@@ -524,6 +530,44 @@ TEST_F(FMGimmickManagerTest, BeforeABattleOnlyPlacedAvailableGimmicksStopTheirEf
     EXPECT_EQ(shown->effectStops, 1);
     EXPECT_EQ(usedUp->effectStops, 0) << "no longer available";
     EXPECT_EQ(notYet->effectStops, 0) << "not on the map";
+}
+
+// An overlay lets every placed gimmick's visual go; its close builds each again and puts it back
+// at the gimmick's place and turn.
+TEST_F(FMGimmickManagerTest, AnOverlayReleasesTheGimmickVisualsAndItsCloseRebuildsThemInPlace) {
+    struct Visual final : FMIGimmickObject {
+        void create() override { ++created; }
+        void release() override { ++released; }
+        void setPosition(const Vector3& p) override { placedAt = p; }
+        void setRotationY(float radians) override { turnedTo = radians; }
+        int created = 0;
+        int released = 0;
+        Vector3 placedAt{-1.0f, -1.0f, -1.0f};
+        float turnedTo = -1.0f;
+    };
+    manager.reset();
+    FMElementCore elements;
+    elements.setup();
+    FMGimmickManager& gimmicks = *elements.getGimmickManager();
+    FMGimmickBase* gimmick = gimmicks.addGimmick(kManagerMap, record(kManagerMixType, Vector3(2.0f, 0.0f, 0.0f)));
+    ASSERT_NE(gimmick, nullptr);
+    ASSERT_TRUE(gimmicks.placeGimmicks(kManagerMap, -1));
+    ASSERT_EQ(gimmicks.getPlacedGimmicks().size(), 1u);
+    auto* visual = new Visual;
+    static_cast<CountingGimmick*>(gimmick)->replaceObject(visual);
+    const Vector3 place = gimmick->getPosition();
+    const float turn = gimmick->getRotationY();
+
+    elements.onOverlayOpened();
+    EXPECT_EQ(visual->released, 1);
+    EXPECT_EQ(visual->created, 0);
+    elements.onOverlayClosed();
+    EXPECT_EQ(visual->released, 1);
+    EXPECT_EQ(visual->created, 1);
+    EXPECT_FLOAT_EQ(visual->placedAt.getX(), place.getX());
+    EXPECT_FLOAT_EQ(visual->placedAt.getZ(), place.getZ());
+    EXPECT_FLOAT_EQ(visual->turnedTo, turn);
+    elements.teardown();
 }
 
 } // namespace

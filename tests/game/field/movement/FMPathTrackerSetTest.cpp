@@ -2,6 +2,7 @@
 // the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
 // path map's ground.
 #include "PackArchiveTestSupport.h"
+#include "../FieldCollisionSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/file/PackArchive.h"
@@ -272,4 +273,65 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
         brain.release();
         npc.setBrain(nullptr);
     }
+}
+
+// A route asked for from one cell to another is queued: the frame that asks only walks ahead,
+// and the route is started in a later frame, once the engine's update has planned it.
+TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToTheGoal) {
+    fieldtest::FieldCollisionWorld collision;
+    ASSERT_TRUE(collision.ready());
+    FMWorld world;
+    world.loadNavigation(-1);
+    world.getPathTrackers()->bind(&map);
+    FMDataNpcOutput output;
+    output.cMessageData = -1; // no notice balloon
+    FMDataNpcPeople people;
+    people.script = "walker";
+    FMDataNpcMarker marker;
+    marker.moveSpeed = 1.0f; // 100 units a second
+    FMICharacter npc(5, 300);
+    npc.setNpcEntry(output);
+    npc.setNpcPeople(&people);
+    npc.setNpcMarker(&marker);
+    FMBrainNpc brain(npc);
+    npc.setBrain(&brain);
+    const Vector3 start(50, 0, 50);
+    npc.setPosition(start);
+    brain.bind(start, Vector3(0.0f), Vector3(1.0f), 0);
+    ASSERT_NE(brain.getPathTracker(), nullptr);
+    npc.createCollisionBodyWith(30.0f, 180.0f, 45.0f, kCharacterBodyGroup);
+    ambrix::AXCollisionBody* body = npc.getCollisionBody();
+    ASSERT_NE(body, nullptr);
+    body->disable();
+    brain.setObjectivePointInPath(Vector3(550, 0, 150));
+
+    auto frame = [&] {
+        brain.update(0.1f);
+        npc.setPosition(brain.getPosition());
+        world.getPathTrackers()->update(0.01f); // the world's path-finder job
+    };
+    frame();
+    EXPECT_TRUE(body->isEnabled()) << "a walking NPC collides";
+    EXPECT_FALSE(brain.isRouteActive()) << "the request is still queued";
+    EXPECT_GT(brain.getTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(brain.getPosition().getX(), 50.0f) << "straight ahead along the facing (+z)";
+    EXPECT_FLOAT_EQ(brain.getPosition().getZ(), 60.0f);
+
+    frame();
+    EXPECT_TRUE(brain.isRouteActive()) << "the planned route was started";
+    int frames = 2;
+    float lastX = brain.getPosition().getX();
+    while (brain.isNeedMove() && frames < 100) {
+        frame();
+        ++frames;
+        EXPECT_GE(brain.getPosition().getX(), lastX) << "a started route is not started over, frame " << frames;
+        lastX = brain.getPosition().getX();
+    }
+    EXPECT_TRUE(brain.isArrivedDestination());
+    EXPECT_FALSE(brain.isRouteActive());
+    EXPECT_NEAR(brain.getPosition().getX(), 550.0f, 1e-3f);
+    EXPECT_NEAR(brain.getPosition().getZ(), 150.0f, 1e-3f);
+    EXPECT_LT(frames, 100);
+    brain.release();
+    npc.setBrain(nullptr);
 }
