@@ -645,6 +645,8 @@ TEST(LayoutToolTest, TheFieldsItemLogAndPromptsFindTheirPanesInTheLayoutsTheyLoa
 
 // A description's text alignment reaches the loaded text box (the font renderer sets its lines
 // by it), and a text box left alone keeps the middle.
+// A text box keeps the alignment, font, text scale and line spacing its description gives (by
+// default the middle, font 0, scale 1 and no spacing).
 TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root", 0, false},
@@ -653,6 +655,9 @@ TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
                {"Txt_middle", 2, false, 128, 40, 0x11, 1, u"HP"}};
     d.panes[1].textAlignment = 0x21;
     d.panes[2].textAlignment = 0x01;
+    d.panes[2].fontIndex = 2;
+    d.panes[2].textScale = 0.4f;
+    d.panes[2].lineSpacing = 13;
     std::string error;
     const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
     ASSERT_FALSE(bytes.empty()) << error;
@@ -669,6 +674,11 @@ TEST(LayoutToolTest, ATextBoxKeepsTheAlignmentItsDescriptionGives) {
         vxgl::scl::S_TEXT_ATTRIBUTES attributes;
         pane->getTextAttributes(&attributes);
         EXPECT_EQ(attributes.alignment, c.alignment) << c.pane;
+        const bool set = std::string(c.pane) == "Txt_left";
+        EXPECT_EQ(attributes.fontIndex, set ? 2 : 0) << c.pane;
+        EXPECT_FLOAT_EQ(attributes.scaleX, set ? 0.4f : 1.0f) << c.pane;
+        EXPECT_FLOAT_EQ(attributes.scaleY, set ? 0.4f : 1.0f) << c.pane;
+        EXPECT_EQ(attributes.lineSpacing, set ? 13 : 0) << c.pane;
     }
     layout->release();
     EXPECT_EQ(heap.blocks, 0);

@@ -1,6 +1,9 @@
 // The demo set's layout font set "default.g1n" in every language's layout folder: DejaVu Sans at
-// 32 pixels (font 0) and DejaVu Sans Bold at 24 pixels (font 1), printable ASCII and Latin-1, a
-// box glyph for every other character; palette 0 white, palette 1 black.
+// 32 pixels (font 0), DejaVu Sans Bold at 24 pixels (font 1) and DejaVu Sans Mono at 80 pixels
+// (font 2), printable ASCII and Latin-1, a box glyph for every other character; palette 0 white,
+// palette 1 black. Font 2 is the message windows' fixed pitch: a window sized to its text counts
+// every character as one cell 48 units across at text scale 1, and this face advances 48 pixels
+// a character, so at any text scale its lines fill the cells the window makes for them.
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ void writeDemoFontsets(DemoDataSet& set) {
         const char* file;
         uint32_t pixelHeight;
     };
-    const Face faces[] = {{"DejaVuSans.ttf", 32}, {"DejaVuSans-Bold.ttf", 24}};
+    const Face faces[] = {{"DejaVuSans.ttf", 32}, {"DejaVuSans-Bold.ttf", 24}, {"DejaVuSansMono.ttf", kCellFontPixels}};
     fontsetfile::File file;
     file.palettes = {fontsetfile::whiteRamp(), fontsetfile::blackRamp()};
     const std::vector<char16_t> units = fontsetfile::latinUnits();

@@ -22,6 +22,10 @@ namespace demodata {
 inline constexpr int16_t kDemoNumberBoxWidth = 128;
 inline constexpr int16_t kDemoTextBoxWidth = 480;
 inline constexpr int16_t kDemoTextBoxHeight = 40;
+// The layout font set's fixed-pitch font (font 2) and its size in pixels: its characters advance
+// 48 pixels, the cell a message window sized to its text gives each character at text scale 1.
+inline constexpr uint8_t kCellFont = 2;
+inline constexpr uint32_t kCellFontPixels = 80;
 inline layoutfile::LayoutPaneDescription demoPane(const std::string& name, uint8_t kind) {
     if (kind != 2)
         return {name, kind, false};

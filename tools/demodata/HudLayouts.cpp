@@ -18,6 +18,8 @@ namespace demodata {
 namespace {
 
 constexpr uint16_t kHudAnimationFrames = 10;
+constexpr float kFieldWindowTextScale = 0.4f;
+constexpr int16_t kFieldWindowLineSpacing = 13;
 // Numbered names stand for 0 to this count - 1 (party slots, targets, rows).
 constexpr int32_t kHudNumbered = 4;
 
@@ -150,6 +152,15 @@ layoutfile::LayoutDescription fieldWindowLayout() {
                {"Txt_win_name_00", 2, false, 300, 40, 0x11, 1, {}, 200.0f, 8.0f},
                {"Txt_win_txt_00", 2, false, 1160, 160, kTopLeft, 1, {}, 60.0f, -50.0f},
                {"fld_win_arrow_00", 1, false, 32, 32, 0x11, 1, {}, 1240.0f, -210.0f, "field_window_arrow"}};
+    // The message is set in the fixed-pitch font at 0.4 (glyphs 32 units high, the size of the other
+    // demo texts): a window fitted to the text gives each character 48 x 0.4 units across and each
+    // line 48 x 0.4 units and a line spacing down, so the spacing makes up the glyphs' height.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_win_txt_00") {
+            pane.fontIndex = kCellFont;
+            pane.textScale = kFieldWindowTextScale;
+            pane.lineSpacing = kFieldWindowLineSpacing;
+        }
     for (size_t pane = 2; pane < d.panes.size(); ++pane)
         d.parents.push_back({d.panes[pane].name, window});
     for (const char* tag : {"Tag_fld_win_in", "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})

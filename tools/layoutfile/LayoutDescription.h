@@ -44,6 +44,11 @@ struct LayoutPaneDescription {
     bool shrinksToFit = false;
     // The pane's scale across and down, which its children's places and sizes take on too.
     float scale = 1.0f;
+    // A text box's font in the font set, the scale its glyphs are drawn at and the spacing it adds
+    // between its lines, in layout units.
+    uint8_t fontIndex = 0;
+    float textScale = 1.0f;
+    int16_t lineSpacing = 0;
     // A picture pane of more than one stage whose later stages draw their texture over the first by
     // their own alpha (a mark or an icon the screen sets over a plate), rather than leaving it.
     bool overlaysStages = false;

@@ -43,8 +43,13 @@ Layout fromDescription(const LayoutDescription& description) {
         if (pane.kind == kPicture && from.overlaysStages)
             for (size_t stage = 1; stage < pane.stages[0].size(); ++stage)
                 pane.stages[0][stage].mode0 = 5;
-        if (pane.kind == kTextBox)
+        if (pane.kind == kTextBox) {
             pane.textSettings.alignment = from.textAlignment;
+            pane.textSettings.fontIndex = from.fontIndex;
+            pane.textSettings.scale[0] = from.textScale;
+            pane.textSettings.scale[1] = from.textScale;
+            pane.textSettings.lineSpacing = from.lineSpacing;
+        }
         if (pane.kind == kTextBox && from.scrollsWhenLong) {
             // The marquee and the overflow policy that starts it for texts 10 or more units too
             // wide; the copy that follows the text comes 80 units behind its end.

@@ -32,6 +32,7 @@
 #include "field/world/FMWorld.h"
 #include "field/townmap/TownMapManager.h"
 #include "field/facility/FMStateSaveLoad.h"
+#include "field/camera/FMCameraHelper.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -363,12 +364,20 @@ Vector3 balloonFieldCharaPosition(int32_t npc, int32_t joint, const Vector3& off
     return getFieldCharaScreenPos(npc, offset, joint);
 }
 
+// Message windows of the field stand centred and sized to their text unless the conversation
+// camera frames a shot of the talk.
+bool balloonNoConversationShot() {
+    const FMCameraHelper* helper = FMGlobal::getCameraHelper();
+    return helper != nullptr && helper->getShotKind() == -1;
+}
+
 void setFieldScreenServices(bool install) {
     setFieldCharaScreenServices(install ? FieldCharaScreenServices{&fieldScreenWorldExists, &projectFieldChara}
                                         : FieldCharaScreenServices{});
     BalloonServices balloon = Balloon::getServices();
     balloon.fieldCharaScreenPosition = install ? &balloonFieldCharaPosition : nullptr;
     balloon.playerPosition = install ? &fieldPlayerPosition : nullptr;
+    balloon.noConversationShot = install ? &balloonNoConversationShot : nullptr;
     Balloon::setServices(balloon);
 }
 

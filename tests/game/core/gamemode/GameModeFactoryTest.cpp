@@ -127,8 +127,10 @@ TEST(GameModeCreateDataTest, SettersSetTheirTypes) {
 
 class FactoryTest : public GameModeTest {};
 
+// The factory's table builds nothing for these types: among them the two event debug modes
+// (37 the event overlay, 39 the event check list), whose classes exist but are made only directly.
 TEST_F(FactoryTest, UnbuiltTypesGiveNullWhateverIsRegistered) {
-    for (int32_t type : {12, 17, 18, 26, 31, 37, 44, 51, 52, -1, 53}) {
+    for (int32_t type : {12, 17, 18, 26, 31, 37, 38, 39, 44, 51, 52, -1, 53}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(isBuildableGameModeType(type));
         EXPECT_FALSE(registerGameModeCreator(type, &createRecordingMode));

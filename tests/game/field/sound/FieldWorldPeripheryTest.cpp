@@ -24,6 +24,7 @@
 #include "field/event/FMPictureEventExec.h"
 #include "core/event/EventManager.h"
 #include "event/EventConditionCodes.h"
+#include "field/camera/FMCameraHelper.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/world/FMStage.h"
 #include "ambrix/model/AXModelBase.h"
@@ -478,6 +479,29 @@ TEST_F(FieldWorldPeripheryTest, ABalloonFindsItsSpeakersOnTheFieldsScreen) {
     removeFieldAppSteps();
     EXPECT_EQ(Balloon::getServices().fieldCharaScreenPosition, nullptr);
     EXPECT_EQ(Balloon::getServices().playerPosition, nullptr);
+}
+
+// The field tells a balloon whether its conversation camera frames a shot: without one a new
+// frame is centred (a message window then fits its text and stands where it is placed).
+TEST_F(FieldWorldPeripheryTest, ABalloonIsCentredWhileTheConversationCameraFramesNoShot) {
+    startField();
+    installFieldAppSteps();
+    FMCameraHelper* helper = FMGlobal::getCameraHelper();
+    ASSERT_NE(helper, nullptr);
+    ASSERT_EQ(helper->getShotKind(), -1);
+    const BalloonServices& services = Balloon::getServices();
+    ASSERT_NE(services.noConversationShot, nullptr);
+    EXPECT_TRUE(services.noConversationShot());
+    helper->beginShot(0, 2);
+    ASSERT_EQ(helper->getShotKind(), 2);
+    EXPECT_FALSE(services.noConversationShot()) << "a talk framed by a shot";
+    helper->dropShot();
+    EXPECT_TRUE(services.noConversationShot());
+    FMGlobal::unsetCameraHelper();
+    EXPECT_FALSE(services.noConversationShot()) << "no conversation camera";
+    FMGlobal::setCameraHelper(helper);
+    removeFieldAppSteps();
+    EXPECT_EQ(Balloon::getServices().noConversationShot, nullptr);
 }
 
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked
