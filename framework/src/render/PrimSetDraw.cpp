@@ -9,6 +9,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelObject.h"
+#include "vxgl/model/PrimitiveSet.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -245,7 +246,13 @@ void drawSkinnedMesh(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::
         second.tables[0] = secondary->getBonePalettes();
     const vxgl::S_MODEL_PALETTE* palette =
         selectPalette(primary, secondary != nullptr ? &second : nullptr, int16_t(entry->value16));
-    if (palette == nullptr)
+    // Model data holds one palette table, its bone palettes, so an index from 10000 on finds no
+    // palette there. Such an entry is the mesh of a Verlet (10000 to 19999) or second-generation
+    // cloth (from 20000): it draws when that cloth record exists, each submesh skinned by its own
+    // palette as every skinned submesh is.
+    uint32_t clothWord = 0;
+    if (palette == nullptr && ((entry->value16 & 0x7FFFu) < uint32_t(kSecondTable) ||
+                               !vxgl::findClothWord(*entry, *data, secondary, &clothWord)))
         return;
     state.lastPalette = palette;
     drawSubmeshes(scene, state, shader, true);

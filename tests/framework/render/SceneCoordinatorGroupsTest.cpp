@@ -633,6 +633,57 @@ TEST_F(PrimSetDrawTest, EachObjectOfOneModelUploadsItsOwnPalette) {
     skinned->meshKind = kind;
 }
 
+// A skinned entry's value below 10000 names one of the model data's bone palettes; from 10000 on
+// it names a Verlet (or, from 20000, a second-generation) cloth record, whose mesh the entry is:
+// it draws when that record exists, and a number naming no record draws nothing.
+TEST_F(PrimSetDrawTest, ASkinnedEntryOfAVerletClothNumberDrawsWhenItsRecordExists) {
+    modelfile::ModelFile file;
+    modelfile::Geometry g = modelfile::addTriangleSkeleton(file);
+    const uint16_t numbers[] = {0, 1, 10000, 10001, 20000, uint16_t(0x8000u | 10000u)};
+    modelfile::MeshGroup group;
+    for (uint16_t number : numbers)
+        group.lists[0].push_back(meshEntry("E" + std::to_string(number), {0}, 1, 0, number));
+    g.meshGroups = {group};
+    modelfile::addGeometry(file, g);
+    modelfile::VerletClothRecord ribbon;
+    ribbon.points = {{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f, 1.0f}};
+    ribbon.neighbors.resize(3);
+    ribbon.neighbors[0].down = 2;
+    ribbon.neighbors[0].restDown = 1.0f;
+    ribbon.neighbors[2].up = 0;
+    ribbon.pins.resize(2);
+    std::fill(ribbon.head.begin() + 16, ribbon.head.begin() + 20, uint8_t(0xFF)); // palette list entry 0
+    const std::vector<uint8_t> ribbonBytes = modelfile::verletClothRecordBytes(file, ribbon);
+    modelfile::addBlockChunk(file, modelfile::word("VNUN"), modelfile::word("0300"),
+                             {modelfile::Block{1, {ribbonBytes}, 0}});
+    const std::vector<uint8_t> bytes = modelfile::writeModelFile(file);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, m_device, &m_heap, nullptr);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->getClothVertexRecord(0), nullptr);
+    const vxgl::S_MODEL_MESH_GROUP* drawn = model->getMeshGroups()->groupOfKind(0, 0);
+    ASSERT_EQ(drawn->entryCount(), std::size(numbers));
+    for (uint32_t i = 0; i < drawn->entryCount(); ++i)
+        const_cast<vxgl::S_MODEL_MESH_ENTRY*>(drawn->entries()[i])->sceneSlot = 1;
+    {
+        ambrix::AXClothModelObject object;
+        ASSERT_TRUE(object.setup(&m_heap, model, nullptr));
+        LoggingShader one(nullptr, "one");
+        const SceneEnd sceneEnd{m_scene};
+        m_scene->setShader(1, &one);
+        ambrix::AXDrawRecord r{};
+        r.model = &object;
+        const int expected[] = {1, 0, 1, 0, 0, 0};
+        for (uint32_t i = 0; i < drawn->entryCount(); ++i) {
+            const AXSceneItem items[] = {{drawn->entries()[i], &r}};
+            EXPECT_EQ(count(draw(1, items, 0), "DRAW_INDEXED"), expected[i]) << "cloth number " << numbers[i];
+        }
+        object.releaseModelData();
+    }
+    model->release();
+}
+
 TEST(PrimSetPaletteTest, PaletteIndicesPickTheirTableAndModelAndAreChecked) {
     // Tables of 2, 1 and 3 palettes; the secondary model has one table of 1.
     struct Tables {

@@ -69,8 +69,9 @@ uint32_t wordAt(const uint8_t* bytes) {
     return value;
 }
 
-// The cloth word of a cloth entry's record; false when the record does not exist.
-bool clothWordOf(const S_MODEL_MESH_ENTRY& entry, const CModelData& model, const CModelData* base, uint32_t* word) {
+} // namespace
+
+bool findClothWord(const S_MODEL_MESH_ENTRY& entry, const CModelData& model, const CModelData* base, uint32_t* word) {
     const uint32_t value = entry.value16;
     const CModelData* owner = (value & kClothBaseBit) != 0 ? base : &model;
     if (owner == nullptr)
@@ -92,6 +93,8 @@ bool clothWordOf(const S_MODEL_MESH_ENTRY& entry, const CModelData& model, const
     *word = wordAt(head + kClothWordOffset);
     return true;
 }
+
+namespace {
 
 const S_MODEL_PALETTE* paletteOf(const CModelData& model, uint32_t index) {
     const S_MODEL_PALETTE_TABLE* table = model.getBonePalettes();
@@ -143,7 +146,7 @@ void drawEntry(S_SG_PRIMSET_DRAW_STATE& state, CDX11SynergisticGraphicsContext* 
         cursor = record->precomputedPalette +
                  uint64_t(record->historyMode == 2 ? 2 : 1) * record->paletteRows * entry->paletteStart;
     uint32_t clothWord = 0;
-    if (cloth && !clothWordOf(*entry, *model, base, &clothWord))
+    if (cloth && !findClothWord(*entry, *model, base, &clothWord))
         return;
     for (uint32_t k = 0; k < entry->submeshCount; ++k) {
         const S_MODEL_SUBMESH* submesh = submeshAt(*model, entry->submeshIndices()[k]);

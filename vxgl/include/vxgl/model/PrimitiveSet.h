@@ -145,6 +145,11 @@ bool uploadBonePalette(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& su
                        bool cloth);
 bool selectFormatRecord(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh, CShader* shader,
                         const CModelData& model, const CModelData* base);
+// The cloth word (the record's word at byte 12) of the cloth record a cloth mesh entry names by its
+// u16 value: bit 15 takes the base model data's tables; the low 15 bits from 20000 on the
+// second-generation table, 10000 to 19999 the Verlet cloth table, below 10000 the first cloth
+// table. False when that record does not exist.
+bool findClothWord(const S_MODEL_MESH_ENTRY& entry, const CModelData& model, const CModelData* base, uint32_t* word);
 // True when the object hides every node the submesh's bone palette names (the submesh is not
 // drawn, and is counted); false for a null object.
 bool isSubmeshHidden(const CModelObject* object, const CModelData& model, const S_MODEL_SUBMESH& submesh);
