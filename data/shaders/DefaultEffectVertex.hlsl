@@ -1,5 +1,5 @@
 // The default effect vertex program: the position through the camera's view-projection, the
-// vertex colour, and the fog factor of the clip w (the view depth d): 1 without fog; with bFog1
+// vertex colour with the additive colour added to its rgb (the alpha is the first colour's), and the fog factor of the clip w (the view depth d): 1 without fog; with bFog1
 // alone the linear saturate(vFog.x * d + vFog.y); with bFog0 alone the exponential
 // min(2^(vFog.x * d + vFog.y), 1); with both the exponential of d squared. The factor is how much
 // of the colour stays: 1 in front of the fog, falling towards 0 inside it.
@@ -13,7 +13,7 @@ float4x4 mLC;
 DefaultEffectFragment main(DefaultEffectVertex input) {
     DefaultEffectFragment output;
     output.position = mul(float4(input.position.xyz, 1.0), mLC);
-    output.color = input.color;
+    output.color = float4(input.color.rgb + input.color1.rgb, input.color.a);
     const float d = output.position.w;
     float fog = 1.0;
     if (bFog0)

@@ -1,7 +1,8 @@
 // The GPU particle passes: the particle record as they read and write it, the tail of a particle
 // buffer, the camera block, the effect's block copy and the noise tables, and the helpers every
 // pass shares. A particle buffer is a raw buffer of capacity records of the element's record size,
-// then the tail: four words of indirect draw arguments and the live counter.
+// stored transposed (one array of capacity words per word of the record), then the tail: four
+// words of indirect draw arguments and the live counter.
 #ifndef GPU_PARTICLE_HLSLI
 #define GPU_PARTICLE_HLSLI
 
@@ -57,20 +58,46 @@ GpuParticle gpuParticleFromWords(uint4 w0, uint4 w1, uint4 w2, uint4 w3) {
     return particle;
 }
 
-GpuParticle loadGpuParticle(RWByteAddressBuffer buffer, uint at) {
-    return gpuParticleFromWords(buffer.Load4(at), buffer.Load4(at + 16), buffer.Load4(at + 32), buffer.Load4(at + 48));
+// The particle buffer keeps its records transposed: word k of particle i lies at byte
+// 4 x (k x capacity + i), so each word of the record forms one array of `capacity` words.
+uint gpuParticleWordAddress(uint i, uint k, uint capacity) {
+    return 4u * (k * capacity + i);
+}
+
+uint4 loadGpuParticleWords(RWByteAddressBuffer buffer, uint i, uint k, uint capacity) {
+    return uint4(buffer.Load(gpuParticleWordAddress(i, k, capacity)), buffer.Load(gpuParticleWordAddress(i, k + 1, capacity)),
+                 buffer.Load(gpuParticleWordAddress(i, k + 2, capacity)), buffer.Load(gpuParticleWordAddress(i, k + 3, capacity)));
+}
+
+uint4 readGpuParticleWords(ByteAddressBuffer buffer, uint i, uint k, uint capacity) {
+    return uint4(buffer.Load(gpuParticleWordAddress(i, k, capacity)), buffer.Load(gpuParticleWordAddress(i, k + 1, capacity)),
+                 buffer.Load(gpuParticleWordAddress(i, k + 2, capacity)), buffer.Load(gpuParticleWordAddress(i, k + 3, capacity)));
+}
+
+void storeGpuParticleWords(RWByteAddressBuffer buffer, uint i, uint k, uint capacity, uint4 words) {
+    buffer.Store(gpuParticleWordAddress(i, k, capacity), words.x);
+    buffer.Store(gpuParticleWordAddress(i, k + 1, capacity), words.y);
+    buffer.Store(gpuParticleWordAddress(i, k + 2, capacity), words.z);
+    buffer.Store(gpuParticleWordAddress(i, k + 3, capacity), words.w);
+}
+
+// Particle i of a buffer of `capacity` records.
+GpuParticle loadGpuParticle(RWByteAddressBuffer buffer, uint i, uint capacity) {
+    return gpuParticleFromWords(loadGpuParticleWords(buffer, i, 0, capacity), loadGpuParticleWords(buffer, i, 4, capacity),
+                                loadGpuParticleWords(buffer, i, 8, capacity), loadGpuParticleWords(buffer, i, 12, capacity));
 }
 
 // The same from a buffer the pass only reads.
-GpuParticle readGpuParticle(ByteAddressBuffer buffer, uint at) {
-    return gpuParticleFromWords(buffer.Load4(at), buffer.Load4(at + 16), buffer.Load4(at + 32), buffer.Load4(at + 48));
+GpuParticle readGpuParticle(ByteAddressBuffer buffer, uint i, uint capacity) {
+    return gpuParticleFromWords(readGpuParticleWords(buffer, i, 0, capacity), readGpuParticleWords(buffer, i, 4, capacity),
+                                readGpuParticleWords(buffer, i, 8, capacity), readGpuParticleWords(buffer, i, 12, capacity));
 }
 
-void storeGpuParticle(RWByteAddressBuffer buffer, uint at, GpuParticle particle) {
-    buffer.Store4(at, particle.prototype[0]);
-    buffer.Store4(at + 16, particle.prototype[1]);
-    buffer.Store4(at + 32, asuint(float4(particle.position, particle.age)));
-    buffer.Store4(at + 48, asuint(float4(particle.velocity, particle.life)));
+void storeGpuParticle(RWByteAddressBuffer buffer, uint i, uint capacity, GpuParticle particle) {
+    storeGpuParticleWords(buffer, i, 0, capacity, particle.prototype[0]);
+    storeGpuParticleWords(buffer, i, 4, capacity, particle.prototype[1]);
+    storeGpuParticleWords(buffer, i, 8, capacity, asuint(float4(particle.position, particle.age)));
+    storeGpuParticleWords(buffer, i, 12, capacity, asuint(float4(particle.velocity, particle.life)));
 }
 
 // The record size of a particle buffer of `bytes` holding `capacity` records (0 when the buffer

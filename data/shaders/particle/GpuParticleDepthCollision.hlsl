@@ -27,7 +27,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint stride = gpuParticleStride(ParticleBuffer, nMaxParticleNum);
     if (stride == 0 || i >= uint(nMaxParticleNum))
         return;
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     if (!gpuParticleAlive(particle))
         return;
     const float4 clip = mul(float4(particle.position, 1.0), matW2C);
@@ -44,5 +44,5 @@ void main(uint3 thread : SV_DispatchThreadID) {
     if (along < 0.0)
         particle.velocity -= 2.0 * along * normal;
     particle.position += particle.velocity * dt;
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
 }

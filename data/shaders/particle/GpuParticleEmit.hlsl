@@ -44,14 +44,14 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint mainStride = gpuParticleViewStride(MainParticleBuffer, nMaxMainParticleNum);
     if (mainStride == 0)
         return;
-    const GpuParticle main = readGpuParticle(MainParticleBuffer, ring % uint(nMaxMainParticleNum) * mainStride);
+    const GpuParticle main = readGpuParticle(MainParticleBuffer, ring % uint(nMaxMainParticleNum), uint(nMaxMainParticleNum));
     if (!gpuParticleAlive(main))
         return;
     const uint slot = ring % uint(nMaxMainParticleNum) % uint(nMaxParticleNum);
 #else
     const uint slot = (uint(nStartIndex) + i) % uint(nMaxParticleNum);
 #endif
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, slot * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, slot, uint(nMaxParticleNum));
 #ifdef LINKED
     particle.position = main.position;
     particle.velocity = main.velocity + gpuSphereDirection(u, v) * 0.25;
@@ -64,7 +64,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
 #endif
     particle.age = 0.0;
     particle.life = 0.5 + w;
-    storeGpuParticle(ParticleBuffer, slot * stride, particle);
+    storeGpuParticle(ParticleBuffer, slot, uint(nMaxParticleNum), particle);
 #ifdef LINKED
     uint previous;
     ParticleBuffer.InterlockedAdd(uint(nCounterOffset), 1u, previous);

@@ -23,7 +23,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     particle.age = 0.0;
     particle.velocity = float3(0.0, 0.0, 0.0);
     particle.life = 0.0;
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
     if (i == 0)
         ParticleBuffer.Store(uint(nCounterOffset), 0u);
 }

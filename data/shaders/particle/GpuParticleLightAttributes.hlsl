@@ -38,8 +38,8 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint mainStride = gpuParticleViewStride(MainParticleBuffer, nMaxMainParticleNum);
     if (stride == 0 || mainStride == 0 || i >= uint(nMaxParticleNum) || nStartIndex < 0)
         return;
-    const GpuParticle particle = readGpuParticle(ParticleBuffer, i * stride);
-    const GpuParticle main = readGpuParticle(MainParticleBuffer, i % uint(nMaxMainParticleNum) * mainStride);
+    const GpuParticle particle = readGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
+    const GpuParticle main = readGpuParticle(MainParticleBuffer, i % uint(nMaxMainParticleNum), uint(nMaxMainParticleNum));
     const bool lit = gpuParticleAlive(particle) && gpuParticleAlive(main);
     const float strength = lit && particle.life > 0.0 ? saturate(1.0 - particle.age / particle.life) : 0.0;
     const uint light = uint(nStartIndex) + i;

@@ -26,13 +26,13 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint mainStride = gpuParticleViewStride(MainParticleBuffer, nMaxMainParticleNum);
     if (stride == 0 || mainStride == 0 || i >= uint(nMaxParticleNum))
         return;
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     if (!gpuParticleAlive(particle))
         return;
-    const GpuParticle main = readGpuParticle(MainParticleBuffer, i % uint(nMaxMainParticleNum) * mainStride);
+    const GpuParticle main = readGpuParticle(MainParticleBuffer, i % uint(nMaxMainParticleNum), uint(nMaxMainParticleNum));
     if (!gpuParticleAlive(main)) {
         particle.life = particle.age;
-        storeGpuParticle(ParticleBuffer, i * stride, particle);
+        storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
         return;
     }
     float3 position = particle.position;
@@ -48,5 +48,5 @@ void main(uint3 thread : SV_DispatchThreadID) {
         position = main.position + away * (fSubDistance / distance);
     particle.position = position;
     particle.age += dt;
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
 }

@@ -50,7 +50,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     uint previous;
     ParticleBuffer.InterlockedAdd(uint(nCounterOffset), 1u, previous);
     const uint slot = previous % uint(nMaxParticleNum);
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, slot * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, slot, uint(nMaxParticleNum));
     particle.position = abs(world.w) > 1e-20 ? world.xyz / world.w : world.xyz;
 #if KIND == 2
     particle.velocity = float3(0.0, 1.0, 0.0);
@@ -59,5 +59,5 @@ void main(uint3 thread : SV_DispatchThreadID) {
 #endif
     particle.age = 0.0;
     particle.life = 0.5 + gpuRandom(seed * 5u + 3u);
-    storeGpuParticle(ParticleBuffer, slot * stride, particle);
+    storeGpuParticle(ParticleBuffer, slot, uint(nMaxParticleNum), particle);
 }

@@ -15,12 +15,12 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint stride = gpuParticleStride(ParticleBuffer, nMaxParticleNum);
     if (stride == 0 || i >= uint(nMaxParticleNum))
         return;
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     // A record retired earlier keeps its zeros.
     if (gpuParticleAlive(particle) || (particle.age == 0.0 && particle.life == 0.0))
         return;
     particle.velocity = float3(0.0, 0.0, 0.0);
     particle.age = 0.0;
     particle.life = 0.0;
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
 }

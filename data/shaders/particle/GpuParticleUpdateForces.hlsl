@@ -16,7 +16,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint stride = gpuParticleStride(ParticleBuffer, nMaxParticleNum);
     if (stride == 0 || i >= uint(nMaxParticleNum))
         return;
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     if (!gpuParticleAlive(particle))
         return;
     float3 force = gpuVectorNoise(particle.position) * (0.5 + 0.5 * gpuValueNoise(particle.position));
@@ -24,6 +24,6 @@ void main(uint3 thread : SV_DispatchThreadID) {
     force.y = 0.0;
 #endif
     particle.velocity += force * dt;
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
     InterlockedAdd(ParticleCountBuffer[0], 1u);
 }

@@ -15,7 +15,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint stride = gpuParticleStride(ParticleBuffer, nMaxParticleNum);
     if (stride == 0 || i >= uint(nMaxParticleNum))
         return;
-    GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     if (!gpuParticleAlive(particle))
         return;
     particle.position += particle.velocity * dt;
@@ -26,5 +26,5 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const float viewDepth = dot(float4(particle.position, 1.0), vViewZ);
     if (viewDepth < fFadeParam)
         particle.life = min(particle.life, particle.age + dt);
-    storeGpuParticle(ParticleBuffer, i * stride, particle);
+    storeGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum), particle);
 }

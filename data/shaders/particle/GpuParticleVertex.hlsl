@@ -54,7 +54,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     const uint at = i * GPU_PARTICLE_VERTICES * GPU_PARTICLE_VERTEX_BYTES;
     if (stride < GPU_PARTICLE_RECORD_BYTES || at + GPU_PARTICLE_VERTICES * GPU_PARTICLE_VERTEX_BYTES > vertexBytes)
         return;
-    const GpuParticle particle = loadGpuParticle(ParticleBuffer, i * stride);
+    const GpuParticle particle = loadGpuParticle(ParticleBuffer, i, uint(nMaxParticleNum));
     const float4 clip = mul(float4(particle.position, 1.0), matW2C);
     const float2 margin = kParticleHalfSize * vecCameraClipScale * 2.0;
     const bool visible = gpuParticleAlive(particle) && clip.w > 0.0 && all(abs(clip.xy) <= clip.w + margin);

@@ -280,6 +280,15 @@ TEST(EffectHeapTest, PoolInAHeapBlockFillsItsHead) {
     ASSERT_TRUE(vxgl::formatPoolInBlock(pool, kNodeType));
     EXPECT_EQ(pool->nodeCount, (2048 - 48) / 64);
     EXPECT_EQ(pool->block.order, 13) << "the pool header starts with the block it lives in";
+    // Formatting and using the pool leave the block fields the heap walks intact.
+    const vxgl::S_EFFECT_BLOCK before = pool->block;
+    ASSERT_NE(vxgl::takeNode(pool).node, nullptr);
+    EXPECT_EQ(std::memcmp(&before, &pool->block, sizeof before), 0);
+    EXPECT_TRUE(vxgl::validateHeap(root));
+    vxgl::S_EFFECT_BLOCK* child = vxgl::allocateBlock(root, 10);
+    ASSERT_NE(child, nullptr) << "a child past the pool's head is still carved";
+    EXPECT_TRUE(vxgl::validateHeap(root));
+    vxgl::freeBlock(child);
     vxgl::freeBlockChain(pool);
     EXPECT_EQ(root->freeBytes, root->size);
     EXPECT_EQ(root->splits, 0);

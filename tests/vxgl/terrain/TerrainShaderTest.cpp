@@ -188,6 +188,36 @@ TEST_F(TerrainShaderTest, ShadowMapMaterialLeavesTheMatrixAndFillsTheScaleRow) {
 }
 
 // Places per-batch textures directly, as setBatch would from a terrain's texture sets.
+TEST_F(TerrainShaderTest, TerrainParametersPutTheSceneBlockBackToTheEmptyDefault) {
+    auto* shader = makeShader({0x10000000});
+    ASSERT_NE(shader, nullptr);
+    // A model draw leaves its material and texture set on the shader.
+    vxgl::CDX11TexContext* textures = m_device->createTexContext(2);
+    ASSERT_NE(textures, nullptr);
+    vxgl::S_MATERIAL_TEXTURE_LIST model{};
+    model.totalCount = 2;
+    model.primaryCount = 1;
+    model.specialIndex = 1;
+    model.entries[0] = vxgl::S_MATERIAL_TEXTURE_LIST_ENTRY{0, 0, 1, 1, 4, 4};
+    model.entries[1] = vxgl::S_MATERIAL_TEXTURE_LIST_ENTRY{1, 0, 3, 0, 0, 0};
+    ASSERT_TRUE(shader->setTextureList(model, textures, 0));
+    const int32_t held = textures->getRefCount();
+
+    vxgl::S_TERRAIN_PARAMETERS parameters{};
+    shader->setTerrainParameters(&parameters);
+    const vxgl::S_MATERIAL_TEXTURE_LIST& block = shader->getTextureList();
+    EXPECT_EQ(block.totalCount, 0u);
+    EXPECT_EQ(block.primaryCount, 0u);
+    EXPECT_EQ(block.specialIndex, -1) << "no sphere-map entry";
+    EXPECT_EQ(shader->getTexContext(), nullptr);
+    EXPECT_EQ(textures->getRefCount(), held - 1) << "the model's texture set is given back";
+    // The same block every time.
+    shader->setTerrainParameters(&parameters);
+    EXPECT_EQ(shader->getTextureList().specialIndex, -1);
+    textures->release();
+    shader->release();
+}
+
 class UsageProbeShader : public vxgl::CBlendMapTerrainShader {
 public:
     void place(uint32_t n, const vxgl::S_TEXTURE_DATA* texture) { m_batchTextures[n] = texture; }

@@ -405,6 +405,15 @@ void CBlendMapTerrainShader::setTerrainParameters(const S_TERRAIN_PARAMETERS* pa
     if (parameters == nullptr)
         return;
     selectFormatVariant(parameters->formatMask(), nullptr);
+    // The terrain binds its textures itself, so the shader's scene block is put back to one
+    // without entries and without a texture set: a material a model draw left on this shader
+    // never reaches the terrain's slots.
+    static const S_MATERIAL_TEXTURE_LIST kTerrainSceneBlock = [] {
+        S_MATERIAL_TEXTURE_LIST block{};
+        block.specialIndex = -1;
+        return block;
+    }();
+    CShader::setMaterial(kTerrainSceneBlock, nullptr, 0);
     selectSkinningVariant(0, 0, 0, 0);
 }
 

@@ -130,11 +130,11 @@ protected:
         EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants the effect shader writes";
     }
     // The whole target covered by one quad of the given colour, drawn with the programs.
-    void drawQuad(const char* pixelName, uint32_t colour) {
-        const EffectVertex quad[4] = {{-1, -1, 0, 1, colour, 0, 0, 0},
-                                      {-1, 1, 0, 1, colour, 0, 0, 1},
-                                      {1, -1, 0, 1, colour, 0, 1, 0},
-                                      {1, 1, 0, 1, colour, 0, 1, 1}};
+    void drawQuad(const char* pixelName, uint32_t colour, uint32_t additive = 0) {
+        const EffectVertex quad[4] = {{-1, -1, 0, 1, colour, additive, 0, 0},
+                                      {-1, 1, 0, 1, colour, additive, 0, 1},
+                                      {1, -1, 0, 1, colour, additive, 1, 0},
+                                      {1, 1, 0, 1, colour, additive, 1, 1}};
         const std::vector<InputElementDesc> elements = {
             {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertex, 0},
             {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 16, kInputPerVertex, 0},
@@ -240,6 +240,22 @@ TEST_F(DefaultEffectProgramsTest, TheColourFadesIntoTheFogByTheViewDepth) {
     EXPECT_NEAR(int(p[0]), 128, 2);
     EXPECT_NEAR(int(p[1]), 128, 2);
     EXPECT_NEAR(int(p[2]), 255, 2);
+    EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
+}
+
+TEST_F(DefaultEffectProgramsTest, TheAdditiveColourAddsToTheColourButNotToItsAlpha) {
+    bindConstants(0, "default_effect_vertex",
+                  {{"mLC", cameraAtDepth(20.0f)}, {"bFog0", {word(0)}}, {"bFog1", {word(0)}}, {"vFog", {0, 0}}});
+    bindConstants(4, "default_effect_modulate", {{"clFog", {0.0f, 0.0f, 0.0f}}});
+    const uint32_t colour = 100u | 50u << 8 | 20u << 16 | 128u << 24;
+    const uint32_t additive = 60u | 40u << 8 | 200u << 16 | 255u << 24;
+    drawQuad("default_effect_modulate", colour, additive);
+    const Pixel p = centre();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(int(p[0]), 160, 2);
+    EXPECT_NEAR(int(p[1]), 90, 2);
+    EXPECT_NEAR(int(p[2]), 220, 2);
+    EXPECT_NEAR(int(p[3]), 128, 2) << "the alpha is the first colour's alone";
     EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
 }
 
