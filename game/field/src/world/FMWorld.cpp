@@ -1013,7 +1013,7 @@ void FMWorld::updateEventCommands(float dt) {
 bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
     switch (cmd.getCode()) {
     case kWaitFieldColorMove:
-        if (m_stage == nullptr || !m_stage->fieldColorCurve.isPlaying())
+        if (m_stage == nullptr || !m_stage->isFieldColorCurvePlaying())
             done = true;
         return true;
     case kWaitFeelingGauge:
