@@ -382,16 +382,22 @@ TEST_F(FieldBootTest, LeavingAMapUnloadsItsEffectPackagesButTheResidentOnes) {
     ambrix::releaseEffectPackageList();
 }
 
-TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndLightsAndTheFieldsEndTakesThemBack) {
+TEST_F(FieldBootTest, AMapLoadSwitchesThePostEffectsOnWithTheFieldCameraAndLightsAndTheFieldsEndTakesThemBack) {
     auto* field = createGameObject<FMCore>(manager);
     field->start();
     PostEffectManager* effects = field->getPostEffectManager();
     ASSERT_NE(effects, nullptr);
     ASSERT_NE(effects->getHdrDof(), nullptr);
     ASSERT_NE(effects->getHdrDofBackground(), nullptr);
+    effects->setEnabled(false);
     FMMapEntry entry;
+    entry.mapNo = 0;
+    field->getWorld()->loadMap(entry, false);
+    EXPECT_TRUE(effects->isEnabled()) << "a loaded map runs the post effects";
+    // A map change releases the departing map's scene and loads the next: on again after it.
     entry.mapNo = 1;
     field->getWorld()->loadMap(entry, false);
+    EXPECT_TRUE(effects->isEnabled());
     const Camera* camera = field->getWorld()->getFieldCamera()->getCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(effects->getHdrDof()->getCamera(), camera) << "the depth of field follows the field camera";
@@ -400,6 +406,7 @@ TEST_F(FieldBootTest, AMapLoadGivesTheSceneEffectsTheFieldCameraAndLightsAndTheF
     EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), lights) << "the light shafts come from the map's lights";
     EXPECT_EQ(effects->getHdrDofBackground()->getLightShaftSource(), lights);
     destroyGameObject(field);
+    EXPECT_FALSE(effects->isEnabled()) << "no post effects without a map";
     EXPECT_EQ(effects->getHdrDof()->getCamera(), nullptr) << "the camera went with the field";
     EXPECT_EQ(effects->getHdrDof()->getLightShaftSource(), nullptr) << "so did the light set";
 }

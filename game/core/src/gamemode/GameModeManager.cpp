@@ -15,6 +15,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/gamemode/IGameMode.h"
 #include "core/picture/ScreenCaptureList.h"
+#include "ambrix/render/SharedRenderTargets.h"
 #include "core/gamemode/TimeScaleController.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
@@ -578,6 +579,13 @@ bool GameModeManager::render() {
         m_postEffectManager->renderList(context, 2);
         m_postEffectManager->present();
         m_postEffectManager->setPostPassDone(false);
+    } else if (m_postEffectManager != nullptr && device != nullptr) {
+        // Without post effects the frame went straight to the screen. The screen captures copy
+        // shared target 2, which the post chain would have left holding the finished frame, so
+        // the finished frame is copied there for them.
+        vxgl::CDX11Texture* finished = ambrix::getSharedRenderTarget(2);
+        if (vxgl::CDX11Surface* surface = finished != nullptr ? finished->getSurface(0) : nullptr)
+            device->copyRenderTarget(0, nullptr, surface, nullptr);
     }
     return true;
 }

@@ -401,9 +401,11 @@ void FMWorld::finalize() {
     m_calendar = nullptr;
     m_tweet->clear();
     m_itemLog->clear();
-    // The scene effects borrow the field camera (resume hands it back to them after a battle).
+    // The post effects run only while a map is loaded; the scene effects borrow the field camera
+    // (resume hands it back to them after a battle).
     const FMCore* mode = FMCore::getInstance();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
+        effects->setEnabled(false);
         effects->forgetCamera(m_fieldCamera->getCamera());
         if (ambrix::RenderManager* render = m_stage->getRenderManager())
             effects->forgetLightShaftSource(&render->getLightSet());
@@ -1011,7 +1013,7 @@ void FMWorld::updateEventCommands(float dt) {
 bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
     switch (cmd.getCode()) {
     case kWaitFieldColorMove:
-        if (m_stage == nullptr || !m_stage->fieldColorCurve.isPlaying())
+        if (m_stage == nullptr || !m_stage->isFieldColorCurvePlaying())
             done = true;
         return true;
     case kWaitFeelingGauge:
@@ -1169,10 +1171,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
-            // The scene effects measure their depth of field from the field camera, and their
-            // light shafts come from the main light of the map's light set.
+            // The post effects run while a map is loaded; the scene effects measure their depth of
+            // field from the field camera, and their light shafts come from the main light of the
+            // map's light set.
             if (const FMCore* mode = FMCore::getInstance())
                 if (PostEffectManager* effects = mode->getPostEffectManager()) {
+                    effects->setEnabled(true);
                     effects->setCamera(m_fieldCamera->getCamera());
                     if (ambrix::RenderManager* render = m_stage->getRenderManager())
                         effects->setLightShaftSource(&render->getLightSet());

@@ -510,6 +510,34 @@ TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag)
     }
 }
 
+TEST_F(ManagerTest, WithThePostEffectsOffTheFrameGoesToTheScreenAndIsCopiedWhereTheCapturesReadIt) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get());
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const vxgl::CDX11Texture* finished = ambrix::getSharedRenderTarget(2);
+    ASSERT_NE(finished, nullptr);
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    postEffects->setEnabled(false);
+    ASSERT_TRUE(device->beginFrame());
+    const vxgl::S_RENDER_TARGET_SET* screen = device->getRenderTargetSet();
+    {
+        const testsupport::RecordedCommands recorded(*device.get());
+        EXPECT_TRUE(manager->render());
+        EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 0) << "no scene target: the modes draw to the screen";
+        EXPECT_EQ(device->getRenderTargetSet(), screen);
+        const auto copies = recorded.operands("COPY_RENDER_TARGET");
+        ASSERT_EQ(copies.size(), 1u) << "the finished frame, once";
+        ASSERT_EQ(copies[0].size(), 10u);
+        EXPECT_EQ(uint64_t(copies[0][8]) | uint64_t(copies[0][9]) << 32,
+                  uint64_t(reinterpret_cast<uintptr_t>(finished->getSurface(0))));
+    }
+    device->endFrame();
+    postEffects->setEnabled(true);
+}
+
 TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {
     PostEffectManager* postEffects = manager->getPostEffectManager();
     ASSERT_NE(postEffects, nullptr);
