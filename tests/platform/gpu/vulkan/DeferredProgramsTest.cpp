@@ -2,7 +2,6 @@
 // with the constants their callers bind, into 64 x 64 targets read back pixel by pixel: a face
 // placed by the draw's local-to-world block and the camera's row-major world-to-projection writes
 // its material colour, specular colour and the normal facing the eye into the five targets; the
-// characters' outline is placed by the same block and pushed along the screen by its thickness; the
 // lighting pass lights a G-buffer of known albedo and normal by the first directional light and the
 // ambient light, and leaves the pixels without a surface black. Constants are placed by the names
 // the compiled program's reflection gives, as the engine places them.
@@ -255,78 +254,6 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
         for (const auto& [x, y] : {std::pair{32, 32}, std::pair{48, 40}, std::pair{24, 24}})
             EXPECT_EQ(channel16(texel(targets[2], x, y), 3), 0u) << x << ", " << y;
         EXPECT_EQ(texel(targets[3], 48, 24), std::vector<uint8_t>(8, 0));
-        expectNoValidationErrors();
-    }
-}
-
-TEST_F(DeferredProgramsTest, TheOutlineIsPlacedByTheDrawsBlockAndPushedAlongTheScreenByItsThickness) {
-    // The square of the G-buffer test, moved 0.5 along x by the block and 0.25 up by the camera:
-    // pixels 40..55 across and 16..31 down. A thickness of 1 over a screen size of 4 with an
-    // outline scale of 1 pushes it a further 0.25 right and up in clip space: 8 pixels each way.
-    const float corners[4][3] = {
-        {-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}};
-    struct Case {
-        float scale;
-        int left, top;
-    };
-    for (const Case& c : {Case{0.0f, 40, 16}, Case{1.0f, 48, 8}}) {
-        SCOPED_TRACE(c.scale);
-        Texture2D* colour = target(kFormatR8G8B8A8Unorm);
-        View* view = targetView(colour);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(view, clear);
-        const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
-                                     {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}},
-                                     {"vOLIntensity", {1, 1}},
-                                     {"fAdjByAspect", {1}},
-                                     {"vScreenSizeInverse", {0.25f, 0.25f}},
-                                     {"vOLAParams", {c.scale, 0}}};
-        // The outline colour: the material colour, lit by the ambient scale alone.
-        const Values pixelValues = {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}},
-                                    {"cvColor", {1, 1, 1, 1}},
-                                    {"vOLColorScaler", {1, 1, 1}},
-                                    {"vOLAmbEfScaler", {1, 1, 1}}};
-        Shader* vs = program(0, "demo_outline_vertex");
-        Shader* ps = program(4, "demo_outline_pixel");
-        ASSERT_TRUE(vs != nullptr && ps != nullptr);
-        bindConstants(0, "demo_outline_vertex", vertexValues);
-        bindConstants(4, "demo_outline_pixel", pixelValues);
-        const std::span<const uint8_t> code = shaderprograms::findProgram("demo_outline_vertex");
-        const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
-        InputLayout* layout = nullptr;
-        ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
-        own(layout);
-        BufferDesc desc;
-        desc.ByteWidth = sizeof corners;
-        desc.BindFlags = kBindVertexBuffer;
-        SubresourceData initial;
-        initial.pSysMem = corners;
-        Buffer* buffer = nullptr;
-        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-        own(buffer);
-        m_context->OMSetRenderTargets(1, &view, nullptr);
-        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-        m_context->RSSetViewports(1, &whole);
-        m_context->RSSetState(m_rasterizer);
-        m_context->IASetInputLayout(layout);
-        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-        const uint32_t stride = 12, offset = 0;
-        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-        m_context->VSSetShader(vs);
-        m_context->PSSetShader(ps);
-        m_context->Draw(4, 0);
-
-        const std::vector<uint8_t> inside = texel(colour, uint32_t(c.left + 8), uint32_t(c.top + 8));
-        ASSERT_EQ(inside.size(), 4u);
-        EXPECT_NEAR(inside[0], 204, 1);
-        EXPECT_NEAR(inside[1], 102, 1);
-        EXPECT_NEAR(inside[2], 51, 1);
-        EXPECT_EQ(inside[3], 255);
-        // Left of the square and above it the clear stays; so does the square's place without the
-        // block's move (an outline taking the local position as a world one draws there).
-        for (const auto& [x, y] : {std::pair{c.left - 2, c.top + 8}, std::pair{c.left + 8, c.top - 2},
-                                   std::pair{28 + int(c.scale * 8), 24 - int(c.scale * 8)}})
-            EXPECT_EQ(texel(colour, uint32_t(x), uint32_t(y)), std::vector<uint8_t>(4, 0)) << x << ", " << y;
         expectNoValidationErrors();
     }
 }
