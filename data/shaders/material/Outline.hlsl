@@ -1,9 +1,7 @@
-// The characters' outline: the vertex program places the position through the draw's
-// local-to-world and the camera, as the material drawn under it does, and pushes it out along the
-// screen by the outline thickness (its intensity range, faded with depth and kept to the aspect);
-// the pixel program draws the outline colour, scaled and faded, unless the outline is made
-// invisible.
-#include "GBuffer.hlsli"
+// The characters' outline: the vertex program pushes the position out along the screen by the
+// outline thickness (its intensity range, faded with depth and kept to the aspect), the pixel
+// program draws the outline colour, scaled and faded, unless the outline is made invisible.
+#include "Material.hlsli"
 
 cbuffer OutlineVertex : register(b1) {
     float2 vOLIntensity;
@@ -26,9 +24,7 @@ cbuffer OutlinePixel : register(b2) {
 };
 
 MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output;
-    output.position = mul(float4(placeInWorld(input.position.xyz), 1.0), mW2P);
-    output.uv = input.position.xz;
+    MaterialPixel output = placeMaterialVertex(input);
     const float decay = saturate(1.0 - output.position.w * fOLZDecayRatio);
     const float thickness =
         lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);
