@@ -50,8 +50,9 @@ const vxgl::CModelData* secondaryData(const AXClothModelObject* model) {
     return model != nullptr && model->parent != nullptr ? model->parent->getModelData() : nullptr;
 }
 
-// Material, its textures and parameters, the colour controller and one submesh's draw.
-void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CShader* shader, bool skinned) {
+// Per submesh: its vertex input (the object's matrices through the submesh's palette), material,
+// textures and parameters, the colour controller and its draw.
+void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CShader* shader) {
     const vxgl::S_MODEL_MESH_ENTRY* entry = state.primitive;
     AXClothModelObject* model = state.model;
     vxgl::CDX11SynergisticGraphicsContext* context = scene != nullptr ? scene->getContext() : nullptr;
@@ -77,8 +78,12 @@ void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CS
         context->setRenderState26(kStencilAlways, reference, reference);
         context->setRenderState27(0, 0, kStencilReplace);
     }
+    // Plain meshes bind their vertex input as skinned ones do: the vertex programs place every
+    // vertex through the matrices of the submesh's palette, so a plain mesh that bound none would be
+    // drawn with the matrices the draw before it left (a placed object standing where the previous
+    // object stood).
     const Vector4* cursor = nullptr;
-    if (skinned && state.object.precomputedPalette != nullptr)
+    if (state.object.precomputedPalette != nullptr)
         cursor = state.object.precomputedPalette + uint64_t(state.object.paletteRows) * entry->paletteStart;
     for (uint32_t k = 0; k < entry->submeshCount; ++k) {
         const uint32_t index = entry->submeshIndices()[k];
@@ -86,7 +91,7 @@ void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CS
             submeshes != nullptr && index < submeshes->count ? submeshes->submeshes()[index] : nullptr;
         if (submesh == nullptr)
             continue;
-        if (skinned && !vxgl::uploadBonePalette(state.engine, *submesh, shader, *data, secondary, &cursor, 0, false))
+        if (!vxgl::uploadBonePalette(state.engine, *submesh, shader, *data, secondary, &cursor, 0, false))
             continue;
         // The meshes of hidden nodes (a weapon the character does not hold); after the upload, so
         // the precomputed palette's cursor still steps over them.
@@ -228,7 +233,7 @@ void drawItem(const AXSceneItem& item, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CDX
 }
 
 void drawPlainMesh(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CShader* shader) {
-    drawSubmeshes(scene, state, shader, false);
+    drawSubmeshes(scene, state, shader);
 }
 
 void drawSkinnedMesh(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CShader* shader) {
@@ -255,7 +260,7 @@ void drawSkinnedMesh(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::
                                !vxgl::findClothWord(*entry, *data, secondary, &clothWord)))
         return;
     state.lastPalette = palette;
-    drawSubmeshes(scene, state, shader, true);
+    drawSubmeshes(scene, state, shader);
 }
 
 void drawPrimSets(vxgl::CScene* scene, uint32_t count, const AXSceneItem* items, S_AX_PRIMSET_DRAW_STATE& state,

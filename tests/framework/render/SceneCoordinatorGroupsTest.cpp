@@ -601,10 +601,8 @@ TEST_F(PrimSetDrawTest, EachObjectOfOneModelUploadsItsOwnPalette) {
     LoggingShader one(nullptr, "one");
     const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &one);
-    // The entry drawn as a skinned mesh, which binds its object's palette.
-    auto* skinned = const_cast<vxgl::S_MODEL_MESH_ENTRY*>(entry(0, 0));
-    const uint16_t kind = skinned->meshKind;
-    skinned->meshKind = 1;
+    auto* mesh = const_cast<vxgl::S_MODEL_MESH_ENTRY*>(entry(0, 0));
+    const uint16_t kind = mesh->meshKind;
     // Two objects of the one model data, and so of one palette, stand apart: each one's palette
     // element (three float4 columns) carries its own x in the first column's last lane.
     const float places[2] = {100.0f, -250.0f};
@@ -616,21 +614,27 @@ TEST_F(PrimSetDrawTest, EachObjectOfOneModelUploadsItsOwnPalette) {
     }
     ambrix::AXDrawRecord first = record(0);
     ambrix::AXDrawRecord second = record(1);
-    // The palette in force after a run is the last item's, whichever object of the model drew
-    // before it.
-    const auto lastX = [&](const AXSceneItem* items) {
-        EXPECT_EQ(count(draw(2, items, 0), "DRAW_INDEXED"), 2);
+    // The matrices in force after a run are the last item's, whichever object of the model drew
+    // before it; a lone item sets its own over whatever the run before it left.
+    const auto lastX = [&](uint32_t n, const AXSceneItem* items) {
+        EXPECT_EQ(count(draw(n, items, 0), "DRAW_INDEXED"), int(n));
         return m_manager->getPaletteRows(false)[3];
     };
     const AXSceneItem forwards[] = {{entry(0, 0), &first}, {entry(0, 0), &second}};
     const AXSceneItem backwards[] = {{entry(0, 0), &second}, {entry(0, 0), &first}};
-    EXPECT_EQ(lastX(forwards), -250.0f) << "the second object drew with the first one's palette";
-    EXPECT_EQ(lastX(backwards), 100.0f);
+    // Plain meshes (kinds 0 and 2) place their vertices through the same palette as skinned ones.
+    for (const uint16_t meshKind : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE("mesh kind " + std::to_string(meshKind));
+        mesh->meshKind = meshKind;
+        EXPECT_EQ(lastX(2, forwards), -250.0f) << "the second object drew with the first one's palette";
+        EXPECT_EQ(lastX(2, backwards), 100.0f);
+        EXPECT_EQ(lastX(1, backwards), -250.0f) << "a lone object drew with the matrices of the draw before it";
+    }
     for (int i = 0; i < 2; ++i) {
         m_objects[i].palette = nullptr;
         m_objects[i].paletteBytes = 0;
     }
-    skinned->meshKind = kind;
+    mesh->meshKind = kind;
 }
 
 // A skinned entry's value below 10000 names one of the model data's bone palettes; from 10000 on

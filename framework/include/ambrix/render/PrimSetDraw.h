@@ -3,8 +3,10 @@
 // and its own column: opaque entries, then translucent ones) and sorts them into items {entry, draw
 // record}; drawPrimSets walks the items in runs of one slot shader, pass by pass, sets each item's
 // per-object state (scene context, colour, fog, draw mode, cull mode) and draws it by its mesh
-// kind: 0 and 2 plain meshes, 1 skinned meshes (bone palette first), 3 nothing, 4 the engine's own
-// mesh loop.
+// kind: 0 and 2 plain meshes, 1 skinned meshes (whose palette index is checked first), 3 nothing,
+// 4 the engine's own mesh loop. Both loops bind each submesh's vertex input first: the object's
+// matrices through the submesh's bone palette, which is where the vertex programs read the
+// placement of every vertex.
 //
 // The framework mesh loops add to the engine's: the per-pass filter of a record (a model may draw
 // only in the front or only in the back pass, with its own vertex streams), the stencil mark of
