@@ -37,7 +37,7 @@ constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_01
 constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambrix.gz";
 // The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0, in field units
 // (centimetres), like everything the field places.
-constexpr float kBoneHeights[3] = {0.0f, 80.0f, 150.0f};
+constexpr float kBoneHeights[3] = {0.0f, kDemoFigureChestHeight, 150.0f};
 // The weapons' bones (5 and 6) and their node names, which the model set's object-id table
 // "chara000_nodes.bin" gives them; node id n is bone n.
 constexpr uint32_t kSwordBone = 5, kStaffBone = 6;

@@ -219,6 +219,32 @@ TEST_F(DemoMotionsTest, EachBodyPartFollowsItsOwnBone) {
     object.releaseModelData();
 }
 
+// The demo motion sets name the chest height the motions were keyed for as their skeleton base:
+// the motion player scales the chest's height by the model's chest height over it, so any other
+// value lifts or sinks the figure's trunk away from its legs.
+TEST_F(DemoMotionsTest, TheMotionSetsSkeletonBaseIsTheFiguresChestHeight) {
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    const float chest = object.getBoneHeight(1);
+    EXPECT_FLOAT_EQ(chest, 80.0f);
+    demodata::DemoDataSet set;
+    demodata::writeCharaTables(set);
+    int sets = 0;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        const std::string& name = entry.input.name;
+        if (name.size() < 18 || name.compare(name.size() - 18, 18, "charamotionset.xml") != 0)
+            continue;
+        const std::string text(entry.input.data.begin(), entry.input.data.end());
+        for (size_t at = text.find("SkeletonBase=\""); at != std::string::npos;
+             at = text.find("SkeletonBase=\"", at + 1)) {
+            EXPECT_FLOAT_EQ(std::strtof(text.c_str() + at + 14, nullptr), chest) << "motion set " << sets;
+            ++sets;
+        }
+    }
+    EXPECT_GT(sets, 0);
+    object.releaseModelData();
+}
+
 // The weapons are nodes the model set's object-id table names: each name gives a node id whose
 // bone is the weapon's, and hiding that bone leaves out its weapon's submesh and nothing else.
 TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh) {
