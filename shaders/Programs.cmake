@@ -151,6 +151,7 @@ nerith_shader_program(demo_layout_2d_colour_pixel material/Layout2D.hlsl fragmen
 nerith_shader_program(demo_chara_toon_vertex material/Toon.hlsl vertex vertexMain DEFINES CHARA)
 nerith_shader_program(demo_chara_toon_pixel material/Toon.hlsl fragment pixelMain DEFINES CHARA)
 nerith_shader_program(demo_toon_vertex material/Toon.hlsl vertex vertexMain)
+nerith_shader_program(demo_toon_skinned_vertex material/Toon.hlsl vertex vertexMain DEFINES SKINNED)
 nerith_shader_program(demo_toon_pixel material/Toon.hlsl fragment pixelMain)
 nerith_shader_program(demo_toon_gbuffer_pixel material/Toon.hlsl fragment pixelMain DEFINES UNTEXTURED)
 nerith_shader_program(demo_toon_refraction_pixel material/Toon.hlsl fragment pixelMain DEFINES REFRACTION)

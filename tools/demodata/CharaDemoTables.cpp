@@ -116,8 +116,11 @@ void writeCharaTables(DemoDataSet& set) {
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 0).set("Node1", kDemoSwordNode);
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 1).set("Node1", kDemoStaffNode);
     }
+    // The skeleton base is the chest bone's height the motions were keyed for: a model whose chest
+    // bone stands at another height has the chest's height in every motion scaled to its own.
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
-        tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet), 1.0f, 1.0f);
+        tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet),
+                         kDemoFigureChestHeight, 1.0f);
     for (int motion : {1, 2, 3, 101})
         tables[charatables::BASE_MOTION].row().set("motionNo", motion);
     for (int group : {0, 1})

@@ -59,6 +59,12 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     skeleton.first = {0, 1, 2};
     skeleton.bones = {bone(kBonePositions[0]), bone(kBonePositions[1]), bone(kBonePositions[2])};
     modelfile::addSkeleton(file, skeleton);
+    // The bones' inverse bind matrices (row-major, translation in the last row): each takes a
+    // vertex from model space into its bone's frame.
+    std::vector<std::array<float, 16>> inverseBinds;
+    for (const std::array<float, 3>& at : kBonePositions)
+        inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1});
+    modelfile::addMatrices(file, inverseBinds);
     modelfile::Geometry geometry;
     std::vector<DemoBlockVertex> faces;
     std::vector<uint32_t> indices;
@@ -74,9 +80,9 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
                        {0, 36, kUbyte4N, 0, kBlendWeight, 0}};
     geometry.layouts = {layout};
     geometry.indexBuffers = {{16, 0, indices}};
-    // Palette entry i is bone i, taken as it stands (no inverse bind matrix: the bones are not
-    // turned in the bind pose).
-    geometry.palettes = {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}};
+    // Palette entry i is bone i: the root as it stands (it rests at the model's origin), the body
+    // and the head through their inverse bind matrices, since the vertices are in model space.
+    geometry.palettes = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}};
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
     submesh.words[0] = 1;

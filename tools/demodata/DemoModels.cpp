@@ -37,7 +37,7 @@ constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_01
 constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambrix.gz";
 // The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0, in field units
 // (centimetres), like everything the field places.
-constexpr float kBoneHeights[3] = {0.0f, 80.0f, 150.0f};
+constexpr float kBoneHeights[3] = {0.0f, kDemoFigureChestHeight, 150.0f};
 // The weapons' bones (5 and 6) and their node names, which the model set's object-id table
 // "chara000_nodes.bin" gives them; node id n is bone n.
 constexpr uint32_t kSwordBone = 5, kStaffBone = 6;
@@ -196,8 +196,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     ribbonLayout.buffers = {3};
     geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout};
     geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}, {16, 0, ribbonIndices}};
-    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands.
-    geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+    // Palette 0 gives each body part its own bone: the root as it stands (it rests at the model's
+    // origin), the chest and the head through their inverse bind matrices (the model's matrices 1
+    // and 2), since their vertices are in model space. Palettes 1 and 2: the sword's bone and the
+    // staff's, each taken as it stands.
+    geometry.palettes = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}},
                          {{0, kSwordBone, kSwordBone}},
                          {{0, kStaffBone, kStaffBone}}};
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
@@ -419,6 +422,12 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     cape.first = {0, 1};
     cape.bones = {bone(140.0f), bone(90.0f)};
     modelfile::addSkeleton(file, cape);
+    // The body bones' inverse bind matrices (row-major, translation in the last row): each takes
+    // a vertex from model space into its bone's frame.
+    std::vector<std::array<float, 16>> inverseBinds;
+    for (const float height : kBoneHeights)
+        inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -height, 0, 1});
+    modelfile::addMatrices(file, inverseBinds);
     modelfile::Geometry geometry;
     addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);

@@ -165,6 +165,9 @@ std::vector<uint8_t> demoMonsterModel(const std::string& shader);
 // The monsters' character rows: the encounter tables' monster characters (100 + the monster
 // number) draw the beast, on a motion set of their own (which holds no files yet).
 inline constexpr int kMonsterMotionSet = 42;
+// The height of the demo figure's chest bone (bone 1) over its root, in field units: the demo
+// motions are keyed on that skeleton, so it is their motion sets' skeleton base.
+inline constexpr float kDemoFigureChestHeight = 80.0f;
 inline bool isDemoMonsterChara(int charaId) { return (charaId >= 100 && charaId <= 105) || charaId == 160 || charaId == 164; }
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
@@ -288,9 +291,11 @@ struct DemoTextureSlot {
 // id alone), the effect vertex (position, two colours, texture coordinates), the picture vertex
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
 // coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
-// beside its segment record (the river's draw declaration), or the cloud puff's quad vertex.
+// beside its segment record (the river's draw declaration), the cloud puff's quad vertex, or the
+// position with the bone indices of a skinned character mesh.
 enum class DemoVertexInputs {
     Position,
+    PositionBones,
     VertexId,
     EffectVertex,
     PositionColourTexture,
@@ -537,12 +542,12 @@ inline const DemoShaderPrograms kDemoCharaToonShader = {
     "demo_chara_toon_vertex",
     "demo_chara_toon_pixel",
     nullptr,
-    DemoVertexInputs::Position,
+    DemoVertexInputs::PositionBones,
     {{1, 0, 0, 0, "sStage0"}, {2, 0, 1, 1, "g_ToonRampTex"}, {3, 0, 2, 2, "g_RimTex"}}};
 inline const DemoShaderPrograms kDemoToonShader = {
     "demo_toon_vertex", "demo_toon_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
 inline const DemoShaderPrograms kDemoToonGBufferShader = {
-    "demo_toon_vertex", "demo_toon_gbuffer_pixel", nullptr, DemoVertexInputs::Position, {}};
+    "demo_toon_skinned_vertex", "demo_toon_gbuffer_pixel", nullptr, DemoVertexInputs::PositionBones, {}};
 inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex",
                                                              "demo_toon_refraction_pixel",
                                                              nullptr,

@@ -1,5 +1,6 @@
 // The characters' toon shader (a general shader): the vertex program places the position through
-// the draw's local-to-world and the camera; the pixel program shades the stage texture in the
+// the draw's local-to-world (the character and G-buffer files, SKINNED: through its bone's rows of
+// the palette) and the camera; the pixel program shades the stage texture in the
 // material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
 // with the rim texture at t2, adds the light propagation volume's ambient (the shared
 // light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
@@ -68,9 +69,32 @@ struct ToonPixel {
 #endif
 };
 
+#ifdef CHARA
+#define SKINNED
+#endif
+
+#ifdef SKINNED
+// A character's vertex follows its own bone: the draw's local-to-world holds three rows for each
+// entry of the bone palette, and the vertex goes through the rows of its first bone index.
+struct ToonVertex {
+    float4 position : POSITION;
+    uint4 bones : BLENDINDICES;
+};
+
+float3 placeOnBone(float3 position, uint bone) {
+    const float4 local = float4(position, 1.0);
+    const uint row = 3 * min(bone, 127u);
+    return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
+}
+
+ToonPixel vertexMain(ToonVertex input) {
+    ToonPixel output;
+    const float3 world = placeOnBone(input.position.xyz, input.bones.x);
+#else
 ToonPixel vertexMain(MaterialVertex input) {
     ToonPixel output;
     const float3 world = placeInWorld(input.position.xyz);
+#endif
     output.position = mul(float4(world, 1.0), mW2P);
     output.uv = input.position.xy;
     output.world = world;

@@ -63,6 +63,20 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     ASSERT_EQ(object.getBoneCount(), 3u);
     std::vector<Matrix4> bones(3);
     object.setBoneMatrices(bones.data());
+    // At rest each bone's palette element leaves its vertices where the model holds them (they are
+    // in model space): legs, body and head stay together.
+    object.resetBindPose();
+    object.updateWorldMatrices(nullptr);
+    std::vector<float> palette(8 * 12, -1.0f);
+    object.palette = reinterpret_cast<uint8_t*>(palette.data());
+    object.paletteBytes = uint32_t(palette.size() * sizeof(float));
+    object.drawGroup = 0;
+    object.buildSkinningMatrices();
+    for (int element = 0; element < 3; ++element)
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NEAR(palette[size_t(element) * 12 + size_t(i)], i % 5 == 0 ? 1.0f : 0.0f, 1e-4f)
+                << "bone " << element << " value " << i;
+    object.palette = nullptr;
 
     demodata::DemoDataSet set;
     demodata::writeDemoBattleModels(set);

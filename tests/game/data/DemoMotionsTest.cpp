@@ -152,6 +152,99 @@ TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
     EXPECT_EQ(group->paletteEntryCount, 5u) << "the body's three and one for each weapon; none on the ponytail";
 }
 
+// Each body part follows its own bone: at the top of the idle's breath the legs stay where they
+// rest, the trunk and arms rise with the chest and the head tips about its bone. The body's
+// vertices are read from its buffer and skinned through the palette the model object builds.
+TEST_F(DemoMotionsTest, EachBodyPartFollowsItsOwnBone) {
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    std::vector<Matrix4> bones(7);
+    object.setBoneMatrices(bones.data());
+    Heap heap;
+    vxgl::CResource* idleResource = readMotion(demodata::demoIdleMotion(), heap);
+    auto* idle = dynamic_cast<vxgl::CMotionData*>(idleResource);
+    ASSERT_NE(idle, nullptr);
+    object.resetBindPose();
+    object.applyMotion(*idle, 0, 0.25f);
+    object.updateWorldMatrices(nullptr);
+    std::vector<float> palette(64 * 12);
+    object.palette = reinterpret_cast<uint8_t*>(palette.data());
+    object.paletteBytes = uint32_t(palette.size() * sizeof(float));
+    object.drawGroup = 0;
+    object.buildSkinningMatrices();
+
+    const vxgl::S_MODEL_VERTEX_BUFFER* body = model->getVertexBufferEntry(0);
+    ASSERT_NE(body, nullptr);
+    void* memory = nullptr;
+    body->buffer->lock(&memory, vxgl::GPU_LOCK_READ);
+    ASSERT_NE(memory, nullptr);
+    const uint32_t count = uint32_t(body->buffer->getSize() / body->stride);
+    // Rest heights of the parts' corners: legs 0 and 80, trunk 78 and 140, arms 86 and 138,
+    // head 141 and 170.
+    int seen[3] = {};
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* v = static_cast<const uint8_t*>(memory) + k * body->stride;
+        float p[3];
+        std::memcpy(p, v, sizeof p);
+        const uint8_t index = v[32];
+        ASSERT_EQ(v[36], 255) << "vertex " << k << " on one bone";
+        ASSERT_LT(index, 3);
+        const float* columns = palette.data() + size_t(index) * 12;
+        float q[3];
+        for (int axis = 0; axis < 3; ++axis)
+            q[axis] = p[0] * columns[axis * 4] + p[1] * columns[axis * 4 + 1] + p[2] * columns[axis * 4 + 2] +
+                      columns[axis * 4 + 3];
+        const int part = p[1] >= 141.0f ? 2 : (p[1] == 0.0f || p[1] == 80.0f) ? 0 : 1;
+        ++seen[part];
+        EXPECT_EQ(index, part) << "vertex " << k << " at height " << p[1];
+        const float rise = part == 1 ? 2.0f : 0.0f;
+        EXPECT_NEAR(q[0], p[0], 1e-3f) << "vertex " << k;
+        if (part == 2) {
+            // Tipped by 0.05 about x through the head bone at 150.
+            const float y = p[1] - 150.0f, z = p[2];
+            EXPECT_NEAR(std::hypot(q[1] - 150.0f, q[2]), std::hypot(y, z), 1e-3f) << "vertex " << k;
+            EXPECT_NEAR(std::fabs(std::atan2(q[2], q[1] - 150.0f) - std::atan2(z, y)), 0.05f, 1e-3f)
+                << "vertex " << k;
+        } else {
+            EXPECT_NEAR(q[1], p[1] + rise, 1e-3f) << "vertex " << k;
+            EXPECT_NEAR(q[2], p[2], 1e-3f) << "vertex " << k;
+        }
+    }
+    body->buffer->unlock();
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    object.palette = nullptr;
+    idleResource->release();
+    object.releaseModelData();
+}
+
+// The demo motion sets name the chest height the motions were keyed for as their skeleton base:
+// the motion player scales the chest's height by the model's chest height over it, so any other
+// value lifts or sinks the figure's trunk away from its legs.
+TEST_F(DemoMotionsTest, TheMotionSetsSkeletonBaseIsTheFiguresChestHeight) {
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    const float chest = object.getBoneHeight(1);
+    EXPECT_FLOAT_EQ(chest, 80.0f);
+    demodata::DemoDataSet set;
+    demodata::writeCharaTables(set);
+    int sets = 0;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        const std::string& name = entry.input.name;
+        if (name.size() < 18 || name.compare(name.size() - 18, 18, "charamotionset.xml") != 0)
+            continue;
+        const std::string text(entry.input.data.begin(), entry.input.data.end());
+        for (size_t at = text.find("SkeletonBase=\""); at != std::string::npos;
+             at = text.find("SkeletonBase=\"", at + 1)) {
+            EXPECT_FLOAT_EQ(std::strtof(text.c_str() + at + 14, nullptr), chest) << "motion set " << sets;
+            ++sets;
+        }
+    }
+    EXPECT_GT(sets, 0);
+    object.releaseModelData();
+}
+
 // The weapons are nodes the model set's object-id table names: each name gives a node id whose
 // bone is the weapon's, and hiding that bone leaves out its weapon's submesh and nothing else.
 TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmesh) {

@@ -116,6 +116,23 @@ TEST_F(CharaLookTest, LookCommandsTurnTheHeadAndWaitForTheCurve) {
     EXPECT_FALSE(headless->isLookActive());
 }
 
+// A look turn given no time takes one second, toward given angles or toward a target.
+TEST_F(CharaLookTest, ALookTurnWithoutATimeTakesOneSecond) {
+    chara->createEventExecs();
+    EventExecChara* exec = chara->getEventExec();
+    const uint32_t id = uint32_t(-1);
+    for (const EventCmdArgList& turn :
+         {EventCmdArgList({0x73000034u, id, 0, 30, 0}), EventCmdArgList({0x73000035u, id, 0, 0, 0, 0, 0, 0})}) {
+        exec->pushCommand(0.0f, EventCmdArgList({0x73000038u, id}));
+        exec->pushCommand(0.0f, turn);
+        chara->update(0.5f);
+        if (turn.getCode() == 0x73000034u)
+            EXPECT_NEAR(chara->getLookAngles().getY(), 0.2617994f, 1e-4f) << "half of 30 degrees";
+        chara->update(0.4f);
+        EXPECT_TRUE(chara->isLookCurvePlaying()) << std::hex << turn.getCode();
+    }
+}
+
 TEST_F(CharaLookTest, TheTransformTurnsTheHeadNodeByTheLookAngles) {
     for (const char* head : {"SK_Head", "B_0_Head"}) {
         Chara* looking = buildOnModel(-1, 0, namedNodeModel({"B_Spine", head}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "CharaTestSupport.h"
@@ -287,6 +288,45 @@ TEST_F(EventExecCharaTest, TargetedCommandsPlaceTurnAndLookAtTheirTargets) {
     push({0x73000099u, word(kExecCharaId), 0});
     push({0x73000096u, word(kExecCharaId), 3});
     EXPECT_TRUE(exec->getQueue()->isEmpty());
+    EventExecChara::setTargetReaders({});
+}
+
+// Arguments left off the end of a command take their defaults: a whole-motion range, a speed
+// and a scale of 1 at once, the motion's own division and a wait that is already over.
+TEST_F(EventExecCharaTest, MissingArgumentsTakeTheirDefaults) {
+    EventExecChara::setTargetReaders({&readExecTestPosition, &readExecTestRotation});
+    push({0x7300000au, word(kExecCharaId), 1, 0, 1});
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> before, words;
+        std::function<void()> check;
+    } cases[] = {
+        {"range", {0x73000008u, word(kExecCharaId), 1200, 3000, 1}, {0x73000008u, word(kExecCharaId)},
+         [&] {
+             EXPECT_FLOAT_EQ(chara->m_motion.current().start, 0.0f);
+             EXPECT_FLOAT_EQ(chara->m_motion.current().end, 1.0f);
+             EXPECT_FALSE(chara->m_motion.current().loop);
+         }},
+        {"speed", {0x73000009u, word(kExecCharaId), 50}, {0x7300000cu, word(kExecCharaId)},
+         [&] { EXPECT_FLOAT_EQ(chara->getMotionSpeed(), 1.0f); }},
+        {"scale", {0x73000023u, word(kExecCharaId), 200, 200, 200}, {0x73000024u, word(kExecCharaId)},
+         [&] {
+             EXPECT_FALSE(chara->isScaling());
+             for (int axis = 0; axis < 3; ++axis)
+                 EXPECT_FLOAT_EQ(chara->getScale()[axis], 1.0f);
+         }},
+        {"motion", {0x7300000au, word(kExecCharaId), 1, 0, 1}, {0x73000005u, word(kExecCharaId), 2},
+         [&] { EXPECT_EQ(chara->m_motion.current().id, 2) << "the motion's own division"; }},
+        {"time wait", {}, {0x73000003u, word(kExecCharaId)}, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before.empty())
+            push(c.before);
+        push(c.words);
+        c.check();
+        EXPECT_TRUE(exec->getQueue()->isEmpty());
+    }
     EventExecChara::setTargetReaders({});
 }
 
