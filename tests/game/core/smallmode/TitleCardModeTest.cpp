@@ -46,8 +46,9 @@ protected:
 // is missing would stay for ever).
 TEST_F(TitleCardTest, EveryDemoCardShowsItsOwnTextsAndLeaves) {
     for (const auto& [name, description] : demodata::demoLayoutDescriptions())
-        if (name == GameModeChapterTitle::kLayoutName || name == GameModeTimeZoneTitle::kLayoutName)
+        if (name == GameModeChapterTitle::kLayoutName || name == GameModeTimeZoneTitle::kLayoutName) {
             ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+        }
     struct Case {
         int32_t type, value, endFlag;
         std::string shown, hidden;

@@ -126,8 +126,9 @@ TEST_F(CharaLookTest, ALookTurnWithoutATimeTakesOneSecond) {
         exec->pushCommand(0.0f, EventCmdArgList({0x73000038u, id}));
         exec->pushCommand(0.0f, turn);
         chara->update(0.5f);
-        if (turn.getCode() == 0x73000034u)
+        if (turn.getCode() == 0x73000034u) {
             EXPECT_NEAR(chara->getLookAngles().getY(), 0.2617994f, 1e-4f) << "half of 30 degrees";
+        }
         chara->update(0.4f);
         EXPECT_TRUE(chara->isLookCurvePlaying()) << std::hex << turn.getCode();
     }

@@ -268,8 +268,9 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
         world.getPathTrackers()->update(0.01f);
         EXPECT_EQ(brain.getTimer() > 0.0f, c.asks) << "a route asked for waits before the next try";
         EXPECT_EQ(brain.getPathTracker()->isTracking(), c.asks) << "the request went through the set";
-        if (!c.asks)
+        if (!c.asks) {
             EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX()) << "stays where it is";
+        }
         brain.release();
         npc.setBrain(nullptr);
     }

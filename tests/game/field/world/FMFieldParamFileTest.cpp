@@ -161,8 +161,9 @@ TEST(FMFieldParamFileTest, TheRenderManagerDecidesTheGatesAndTakesTheFileValues)
         ParamFixture f;
         f.stage.renderManager = &manager;
         f.stage.setField(&field);
-        if (c.environmentDirectional)
+        if (c.environmentDirectional) {
             ASSERT_TRUE(manager.getLightSet().setDirectional(ambrix::AXDirectionalLight{}, -1));
+        }
         if (c.environmentFog)
             manager.setScatteringParam(0, ambrix::ScatteringParam());
         f.apply(text);
