@@ -344,6 +344,32 @@ TEST_F(BroadPhaseFixture, TablesGrowFromTheBroadPhasesHeapAndARefusalFailsCleanl
     EXPECT_EQ(m_heap.blocks, before + 1) << "only the objects' pool chunk is left";
 }
 
+// The settings may name a heap for the grid's per-object arrays and one for the command lists.
+TEST_F(BroadPhaseFixture, TheSettingsHeapsHoldTheGridArraysAndTheCommandLists) {
+    CountingHeap gridHeap, listHeap;
+    S_COLLISION_BP_SETTINGS settings;
+    settings.objectCapacity = 2;
+    settings.gridAllocator = &gridHeap;
+    settings.listAllocator = &listHeap;
+    m_broadPhase = std::make_unique<CCollisionBroadPhase>(&m_heap, &settings);
+    CCollisionBroadPhase& bp = *m_broadPhase;
+    ASSERT_TRUE(bp.isInitialised());
+    EXPECT_GT(gridHeap.blocks, 0);
+    addBox(0, 0, 0, 1, 1, 1);
+    addBox(0.5f, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_GT(listHeap.blocks, 0) << "the pair's contact test was queued";
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
+
+    // A full table needs the grid to grow with it.
+    gridHeap.refuse = true;
+    EXPECT_FALSE(bp.addObject(box(3, 0, 0, 1, 1, 1)));
+    gridHeap.refuse = false;
+    m_broadPhase.reset();
+    EXPECT_EQ(gridHeap.blocks, 0);
+    EXPECT_EQ(listHeap.blocks, 0);
+}
+
 // A pair filter that records its argument, asks for a state and answers a fixed result.
 class StateFilter {
 public:

@@ -81,6 +81,21 @@ void CCollisionBpGrid::initialize(IMemoryAllocator* allocator, const BpObjectTab
                                   uint64_t secondarySlabs) {
     m_allocator = allocator;
     m_objects = objects;
+    for (auto& list : m_pairLists)
+        list.setAllocator(allocator);
+    setBlockAllocator(allocator);
+    m_slabCount[0] = std::clamp<uint64_t>(primarySlabs, 1, kMaxSlabs);
+    m_slabCount[1] = std::min(std::clamp<uint64_t>(secondarySlabs, 1, kMaxSlabs), m_slabCount[0]);
+    m_gridBounds = kEmptyBpBounds;
+    m_removed = kEmptyBpBounds;
+#if defined(VXGL_HAS_OPENMP)
+    m_threadCount = uint32_t(std::max(1, omp_get_num_procs()));
+#endif
+}
+
+void CCollisionBpGrid::setBlockAllocator(IMemoryAllocator* allocator) {
+    if (allocator == nullptr)
+        allocator = m_allocator;
     m_boxes.setAllocator(allocator);
     for (auto& axis : m_slabs)
         for (auto& slab : axis)
@@ -89,18 +104,9 @@ void CCollisionBpGrid::initialize(IMemoryAllocator* allocator, const BpObjectTab
         bits.setAllocator(allocator);
     for (auto& list : m_sliceLists)
         list.setAllocator(allocator);
-    for (auto& list : m_pairLists)
-        list.setAllocator(allocator);
     m_moved.setAllocator(allocator);
     m_holes.setAllocator(allocator);
     m_scratch.setAllocator(allocator);
-    m_slabCount[0] = std::clamp<uint64_t>(primarySlabs, 1, kMaxSlabs);
-    m_slabCount[1] = std::min(std::clamp<uint64_t>(secondarySlabs, 1, kMaxSlabs), m_slabCount[0]);
-    m_gridBounds = kEmptyBpBounds;
-    m_removed = kEmptyBpBounds;
-#if defined(VXGL_HAS_OPENMP)
-    m_threadCount = uint32_t(std::max(1, omp_get_num_procs()));
-#endif
 }
 
 bool CCollisionBpGrid::grow(uint64_t capacity) {

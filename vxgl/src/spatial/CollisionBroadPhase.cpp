@@ -66,9 +66,14 @@ CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_
     m_groups.setAllocator(m_allocator);
     for (auto& row : m_rows)
         row.setAllocator(m_allocator);
-    m_pairList.init(m_allocator, sizeof(S_CE_BNP_INPUT));
-    m_manifoldList.init(m_allocator, kManifoldRecordSize);
+    if (m_settings.listAllocator == nullptr)
+        m_settings.listAllocator = m_allocator;
+    if (m_settings.gridAllocator == nullptr)
+        m_settings.gridAllocator = m_allocator;
+    m_pairList.init(m_settings.listAllocator, sizeof(S_CE_BNP_INPUT));
+    m_manifoldList.init(m_settings.listAllocator, kManifoldRecordSize);
     m_grid.initialize(m_allocator, &m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+    m_grid.setBlockAllocator(m_settings.gridAllocator);
     m_grid.setReserve(m_settings.objectGrowth);
     if (m_allocator == nullptr || !m_objects.reserve(std::max<uint64_t>(m_settings.objectCapacity, 1)))
         return;
@@ -530,6 +535,7 @@ bool CCollisionBroadPhase::oneShotGridPass(bool parallel, uint8_t cellOption) {
     {
         std::lock_guard<std::mutex> section(m_section);
         grid->initialize(m_allocator, &m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+        grid->setBlockAllocator(m_settings.gridAllocator);
         grid->setReserve(m_settings.objectGrowth);
         grid->setParallel(m_multithreaded && parallel);
         grid->setCellOption(cellOption);

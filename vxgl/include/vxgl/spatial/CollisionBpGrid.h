@@ -65,6 +65,10 @@ public:
     // the grid, and every scratch buffer of an update or a query, takes its storage from allocator.
     void initialize(IMemoryAllocator* allocator, const BpObjectTable* objects, uint64_t primarySlabs,
                     uint64_t secondarySlabs);
+    // The allocator of the per-object arrays (boxes, slab and query bits, slice lists, moved list,
+    // hole stack, parallel scratch); the pair lists and the scratch of one update or query stay
+    // with the grid's allocator. Set before the first grow.
+    void setBlockAllocator(IMemoryAllocator* allocator);
     // Room for capacity objects; slab bits and the moved list survive. False, with the capacity
     // unchanged, when the allocator refuses.
     bool grow(uint64_t capacity);

@@ -40,6 +40,10 @@ struct S_COLLISION_BP_SETTINGS {
     uint64_t listCapacity = 0;
     // 0: listCapacity.
     uint64_t listGrowth = 0;
+    // The allocator of the grid's per-object arrays (null: the broad phase's).
+    IMemoryAllocator* gridAllocator = nullptr;
+    // The allocator of the two command lists (null: the broad phase's).
+    IMemoryAllocator* listAllocator = nullptr;
     // Clamped to 1..64; the second also to at most the first.
     uint64_t primarySlabs = 8;
     uint64_t secondarySlabs = 4;
