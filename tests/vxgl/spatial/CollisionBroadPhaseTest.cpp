@@ -361,10 +361,17 @@ TEST_F(BroadPhaseFixture, TheSettingsHeapsHoldTheGridArraysAndTheCommandLists) {
     EXPECT_GT(listHeap.blocks, 0) << "the pair's contact test was queued";
     EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
 
-    // A full table needs the grid to grow with it.
+    // A full table needs the grid to grow with it; once the grid heap gives, the next add grows
+    // the grid to the table's room.
+    CCollisionObject* third = box(1.0f, 0, 0, 1, 1, 1);
     gridHeap.refuse = true;
-    EXPECT_FALSE(bp.addObject(box(3, 0, 0, 1, 1, 1)));
+    EXPECT_FALSE(bp.addObject(third));
+    EXPECT_EQ(bp.getObjectCount(), 2u);
     gridHeap.refuse = false;
+    ASSERT_TRUE(bp.addObject(third));
+    EXPECT_GE(bp.getGrid().capacity(), 3u);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 2), makeBpPairKey(1, 2)})) << "the new object's pairs";
     m_broadPhase.reset();
     EXPECT_EQ(gridHeap.blocks, 0);
     EXPECT_EQ(listHeap.blocks, 0);

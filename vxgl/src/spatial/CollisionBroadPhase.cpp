@@ -108,11 +108,13 @@ bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
     }
     {
         SpinLockGuard guard(&m_spinLock);
-        if (m_objects.full()) {
-            // A full table grows by the growth setting, and the grid with it.
-            const uint64_t capacity = m_objects.capacity() + std::max<uint64_t>(m_settings.objectGrowth, 1);
-            if (capacity > CCollisionBpGrid::kMaxObjects || !m_objects.reserve(capacity) ||
-                !m_grid.grow(m_objects.capacity())) {
+        // A full table grows by the growth setting, and the grid with it. A table that grew while
+        // its grid could not is still short of grid room: the grid is asked again.
+        if (m_objects.full() || m_grid.capacity() <= m_objects.size()) {
+            const uint64_t capacity = m_objects.full()
+                                          ? m_objects.capacity() + std::max<uint64_t>(m_settings.objectGrowth, 1)
+                                          : m_objects.capacity();
+            if (capacity > CCollisionBpGrid::kMaxObjects || !m_objects.reserve(capacity) || !m_grid.grow(capacity)) {
                 object->unlock();
                 return false;
             }
