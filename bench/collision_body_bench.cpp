@@ -31,7 +31,7 @@ constexpr float kBodyBenchStart = 1.5f;
 struct BodyBenchScene {
     BodyBenchHeap heap;
     vxgl::CCollisionEngine context{&heap};
-    vxgl::CCollisionBroadPhase broadPhase;
+    vxgl::CCollisionBroadPhase broadPhase{&heap};
     std::vector<vxgl::CCollisionObject*> objects;
     vxgl::CCollisionBody* body = nullptr;
 

@@ -81,7 +81,7 @@ protected:
 
     CountingHeap m_heap;
     CCollisionEngine m_context{&m_heap};
-    CCollisionBroadPhase m_broadPhase;
+    CCollisionBroadPhase m_broadPhase{&m_heap};
     std::vector<CCollisionObject*> m_obstacles;
     std::vector<CCollisionBody*> m_bodies;
 };

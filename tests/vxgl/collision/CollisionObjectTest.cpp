@@ -234,7 +234,7 @@ TEST_F(CollisionObject, PoolReusesBlocksAndRefusesWithoutMemory) {
 }
 
 TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
-    CCollisionBroadPhase broadPhase;
+    CCollisionBroadPhase broadPhase(&m_heap);
     CCollisionObject* a = sphere(CollVector(0, 0, 0, 0), 1);
     CCollisionObject* b = box();
     // Outside a broad phase a move sends nothing.
@@ -286,7 +286,7 @@ TEST_F(CollisionObject, MovesFromManyThreadsAreNeverLost) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 8;
     constexpr int kMoves = 3000;
-    CCollisionBroadPhase broadPhase;
+    CCollisionBroadPhase broadPhase(&m_heap);
     std::vector<CCollisionObject*> objects;
     for (int i = 0; i < kThreads * kPerThread; ++i) {
         objects.push_back(sphere(CollVector(0, 0, 0, 0), 1));

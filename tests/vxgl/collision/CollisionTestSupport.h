@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,12 @@ inline bool isFinite3(const CollVector& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+// The count is kept under a lock: the broad phase's parallel passes grow their lists from worker
+// threads.
 class CountingHeap final : public vxgl::IMemoryAllocator {
 public:
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+        std::lock_guard<std::mutex> guard(m_lock);
         lastCategory = tag.category;
         if (refuse)
             return nullptr;
@@ -47,6 +51,7 @@ public:
     void free(void* pointer) override {
         if (pointer == nullptr)
             return;
+        std::lock_guard<std::mutex> guard(m_lock);
         --blocks;
         std::free(pointer);
     }
@@ -55,6 +60,9 @@ public:
     int64_t blocks = 0;
     int16_t lastCategory = 0;
     bool refuse = false;
+
+private:
+    std::mutex m_lock;
 };
 
 // The corners of a cube of half size h about the origin, bit 0 = +x, bit 1 = +y, bit 2 = +z.

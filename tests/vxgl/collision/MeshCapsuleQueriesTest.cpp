@@ -114,7 +114,7 @@ TEST_F(MeshCapsuleQueries, SweepFindsTheFirstImpactFacingTheMotion) {
 
 TEST_F(MeshCapsuleQueries, BodyWalksOnAMeshFloorAndStopsAtAMeshBlock) {
     CCollisionEngine context(&m_heap);
-    CCollisionBroadPhase broadPhase;
+    CCollisionBroadPhase broadPhase(&m_heap);
     std::vector<CCollisionObject*> objects;
     for (const S_COLL_MESH& m : {floor(12), block(CollVector(3, 1, 0, 1))}) {
         const_cast<CBvhResource*>(m.data)->addRef(); // the object's reference

@@ -300,6 +300,83 @@ TEST_F(BroadPhaseFixture, RemovalMovesTheLastObjectIntoTheSlot) {
     EXPECT_EQ(bp.candidatePairCount(), 0u);
 }
 
+// The object table, the callback rows and the grid's lists all live in the broad phase's heap: a
+// heap that refuses makes each growth fail cleanly, and nothing is added half-way.
+TEST_F(BroadPhaseFixture, TablesGrowFromTheBroadPhasesHeapAndARefusalFailsCleanly) {
+    S_COLLISION_BP_SETTINGS settings;
+    settings.objectCapacity = 2;
+    settings.objectGrowth = 2;
+    const int64_t before = m_heap.blocks;
+    m_broadPhase = std::make_unique<CCollisionBroadPhase>(&m_heap, &settings);
+    CCollisionBroadPhase& bp = *m_broadPhase;
+    ASSERT_TRUE(bp.isInitialised());
+    EXPECT_GT(m_heap.blocks, before);
+    EXPECT_EQ(m_heap.lastCategory, 17);
+    CCollisionObject* a = box(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = box(0.5f, 0, 0, 1, 1, 1);
+    CCollisionObject* c = box(1.0f, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(bp.addObject(a));
+    ASSERT_TRUE(bp.addObject(b));
+
+    m_heap.refuse = true;
+    // The table is full: growing it is refused.
+    EXPECT_FALSE(bp.addObject(c));
+    EXPECT_EQ(bp.getObjectCount(), 2u);
+    EXPECT_EQ(c->getBroadPhase(), nullptr);
+    EXPECT_EQ(c->getRefCount(), 1);
+    // The first pair list of the update needs storage.
+    EXPECT_FALSE(step());
+    EXPECT_EQ(bp.candidatePairCount(), 0u);
+    // Row 0 holds the default filter with room for three more; the fifth entry needs storage.
+    gp::LazyPlainFunctionoid<uint64_t> accept(+[](void*) -> uint64_t { return 1; });
+    for (uint16_t id = 1; id < 4; ++id)
+        EXPECT_TRUE(bp.setCallback(id, CCollisionBroadPhase::kPairFilters, 3, &accept)) << id;
+    EXPECT_FALSE(bp.setCallback(4, CCollisionBroadPhase::kPairFilters, 3, &accept));
+    EXPECT_TRUE(bp.setCallback(2, CCollisionBroadPhase::kPairFilters, 3, &accept)) << "a replacement needs none";
+
+    m_heap.refuse = false;
+    EXPECT_TRUE(bp.setCallback(4, CCollisionBroadPhase::kPairFilters, 3, &accept));
+    ASSERT_TRUE(bp.addObject(c));
+    EXPECT_EQ(bp.getObjectCount(), 3u);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 1), makeBpPairKey(0, 2), makeBpPairKey(1, 2)}));
+    m_broadPhase.reset();
+    EXPECT_EQ(m_heap.blocks, before + 1) << "only the objects' pool chunk is left";
+}
+
+// The settings may name a heap for the grid's per-object arrays and one for the command lists.
+TEST_F(BroadPhaseFixture, TheSettingsHeapsHoldTheGridArraysAndTheCommandLists) {
+    CountingHeap gridHeap, listHeap;
+    S_COLLISION_BP_SETTINGS settings;
+    settings.objectCapacity = 2;
+    settings.gridAllocator = &gridHeap;
+    settings.listAllocator = &listHeap;
+    m_broadPhase = std::make_unique<CCollisionBroadPhase>(&m_heap, &settings);
+    CCollisionBroadPhase& bp = *m_broadPhase;
+    ASSERT_TRUE(bp.isInitialised());
+    EXPECT_GT(gridHeap.blocks, 0);
+    addBox(0, 0, 0, 1, 1, 1);
+    addBox(0.5f, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_GT(listHeap.blocks, 0) << "the pair's contact test was queued";
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
+
+    // A full table needs the grid to grow with it; once the grid heap gives, the next add grows
+    // the grid to the table's room.
+    CCollisionObject* third = box(1.0f, 0, 0, 1, 1, 1);
+    gridHeap.refuse = true;
+    EXPECT_FALSE(bp.addObject(third));
+    EXPECT_EQ(bp.getObjectCount(), 2u);
+    gridHeap.refuse = false;
+    ASSERT_TRUE(bp.addObject(third));
+    EXPECT_GE(bp.getGrid().capacity(), 3u);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 2), makeBpPairKey(1, 2)})) << "the new object's pairs";
+    m_broadPhase.reset();
+    EXPECT_EQ(gridHeap.blocks, 0);
+    EXPECT_EQ(listHeap.blocks, 0);
+}
+
 // A pair filter that records its argument, asks for a state and answers a fixed result.
 class StateFilter {
 public:

@@ -2,6 +2,7 @@
 // the group table's membership rules and contact counting, the sorted index set, the fixed-element
 // pool, the float order by bit pattern and the plain-function functor.
 #include "vxgl/spatial/CollisionBpGroupTable.h"
+#include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionCommandList.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/EngineContainers.h"
@@ -148,7 +149,7 @@ TEST_F(GroupTableFixture, ThresholdRulesAndEndOfContact) {
         {5, 8, {-1}},
     };
     for (const Case& c : cases) {
-        CCollisionBpGroupTable table;
+        CCollisionBpGroupTable table(&m_heap);
         RecordingGroupHandler handler;
         S_COLLISION_GROUP group;
         group.threshold = c.threshold;
@@ -177,7 +178,7 @@ TEST_F(GroupTableFixture, ThresholdRulesAndEndOfContact) {
 }
 
 TEST_F(GroupTableFixture, SidesMembershipAndSlots) {
-    CCollisionBpGroupTable table;
+    CCollisionBpGroupTable table(&m_heap);
     RecordingGroupHandler handler;
     S_COLLISION_GROUP group;
     group.flags = 0;
@@ -221,6 +222,50 @@ TEST_F(GroupTableFixture, SidesMembershipAndSlots) {
     EXPECT_EQ(b->getChannelWords()[0], 0u);
     EXPECT_EQ(b->getRefCount(), 1);
     EXPECT_EQ(table.addGroup(group, &handler), 0);
+}
+
+// Member lists and pair records live in the table's heap: when it refuses, joining answers false
+// and leaves the object as it was, and a pair without a record is not dispatched.
+TEST_F(GroupTableFixture, AHeapThatRefusesStopsJoinsAndDispatchCleanly) {
+    CCollisionBpGroupTable table(&m_heap);
+    RecordingGroupHandler handler;
+    S_COLLISION_GROUP group;
+    group.threshold = 0;
+    group.flags = 0;
+    group.type = S_COLLISION_GROUP::kTypeExclusive;
+    ASSERT_EQ(table.addGroup(group, &handler), 0);
+    CCollisionObject* a = object(1);
+    CCollisionObject* b = object(1);
+    ASSERT_TRUE(table.registerObjectInGroup(0, a, CCollisionBpGroupTable::kSideA, false, true));
+
+    m_heap.refuse = true;
+    ASSERT_TRUE(table.registerObjectInGroup(0, b, CCollisionBpGroupTable::kSideB, false, false)) << "room left";
+    table.beginPairPass();
+    EXPECT_FALSE(table.dispatchPair(a, b, nullptr));
+    table.endPairPass();
+    EXPECT_TRUE(handler.counts.empty());
+    EXPECT_EQ(table.pairRecordCount(0), 0u);
+    EXPECT_EQ(a->getRefCount(), 2) << "no record holds the pair";
+    m_heap.refuse = false;
+
+    // Filling the first 64 member entries, the 65th needs storage.
+    std::vector<CCollisionObject*> more;
+    for (int i = 0; i < 62; ++i) {
+        more.push_back(object(1));
+        ASSERT_TRUE(table.registerObjectInGroup(0, more.back(), CCollisionBpGroupTable::kSideB, false, false)) << i;
+    }
+    EXPECT_EQ(table.memberCount(0), 64u);
+    CCollisionObject* late = object(1);
+    m_heap.refuse = true;
+    EXPECT_FALSE(table.registerObjectInGroup(0, late, CCollisionBpGroupTable::kSideB, false, true));
+    const uint32_t* words = late->getChannelWords();
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[3], 0u) << "the exclusive mark is taken back";
+    EXPECT_EQ(late->getRefCount(), 1);
+    m_heap.refuse = false;
+    EXPECT_TRUE(table.registerObjectInGroup(0, late, CCollisionBpGroupTable::kSideB, false, false));
+    table.removeAllGroups();
+    EXPECT_EQ(late->getRefCount(), 1);
 }
 
 TEST(EngineContainers, SortedSetPoolFloatOrderAndPlainFunctor) {
@@ -273,3 +318,106 @@ TEST(EngineContainers, SortedSetPoolFloatOrderAndPlainFunctor) {
 }
 
 } // namespace
+
+namespace vectortest {
+
+using namespace vxgl;
+
+class RootHeap final : public IMemoryAllocator {
+public:
+    void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) override {
+        return inner.allocateAligned(size, alignment, tag);
+    }
+    void* allocate(uint64_t size, const S_ALLOC_TAG& tag) override { return inner.allocateAligned(size, 16, tag); }
+    void free(void* pointer) override { inner.free(pointer); }
+    bool isThreadSafe() override { return true; }
+    CountingHeap inner;
+};
+
+TEST(EngineVector, GrowsOnlyWhenAskedAndKeepsItsStorageWhenRefused) {
+    CountingHeap heap;
+    {
+        CEngineVector<uint32_t> v(&heap);
+        EXPECT_TRUE(v.full()) << "no room before the first reserve";
+        ASSERT_TRUE(v.reserve(3));
+        EXPECT_EQ(heap.blocks, 1);
+        EXPECT_EQ(heap.lastCategory, 17);
+        EXPECT_EQ(v.capacity(), 3u);
+        for (uint32_t x : {10u, 20u, 30u})
+            v.append(x);
+        EXPECT_TRUE(v.full());
+
+        // A refused growth answers false and leaves contents and room as they were.
+        heap.refuse = true;
+        const uint32_t* before = v.data();
+        EXPECT_FALSE(v.reserve(4));
+        EXPECT_FALSE(v.resize(5, 0));
+        EXPECT_EQ(v.data(), before);
+        EXPECT_EQ(v.size(), 3u);
+        EXPECT_EQ(v.capacity(), 3u);
+        EXPECT_TRUE(v.reserve(2)) << "room already there needs no storage";
+        heap.refuse = false;
+
+        // Growth moves the contents into one new block and gives the old one back.
+        ASSERT_TRUE(v.resize(5, 7));
+        EXPECT_EQ(heap.blocks, 1);
+        EXPECT_EQ(std::vector<uint32_t>(v.begin(), v.end()), (std::vector<uint32_t>{10, 20, 30, 7, 7}));
+
+        struct Erase {
+            uint64_t index;
+            uint64_t answer;
+            std::vector<uint32_t> after;
+        };
+        // From {10, 20, 30, 7, 7}: later elements move down; at or past the end nothing changes.
+        for (const Erase& e : {Erase{1, 1, {10, 30, 7, 7}}, Erase{4, 4, {10, 30, 7, 7}}, Erase{9, 4, {10, 30, 7, 7}},
+                               Erase{3, 3, {10, 30, 7}}}) {
+            EXPECT_EQ(v.erase(e.index), e.answer) << e.index;
+            EXPECT_EQ(std::vector<uint32_t>(v.begin(), v.end()), e.after) << e.index;
+        }
+        EXPECT_TRUE(v.removeValue(7));
+        EXPECT_FALSE(v.removeValue(99));
+        EXPECT_EQ(std::vector<uint32_t>(v.begin(), v.end()), (std::vector<uint32_t>{10, 30}));
+        for (const auto& pair : {std::pair<int64_t, int64_t>{-1, 0}, {0, 2}, {2, 0}})
+            v.swapIndices(pair.first, pair.second);
+        EXPECT_EQ(std::vector<uint32_t>(v.begin(), v.end()), (std::vector<uint32_t>{10, 30})) << "ignored swaps";
+        v.swapIndices(0, 1);
+        EXPECT_EQ(std::vector<uint32_t>(v.begin(), v.end()), (std::vector<uint32_t>{30, 10}));
+
+        v.free();
+        EXPECT_EQ(heap.blocks, 0);
+        EXPECT_EQ(v.size(), 0u);
+        EXPECT_EQ(v.capacity(), 0u);
+        EXPECT_EQ(v.data(), nullptr);
+        ASSERT_TRUE(v.reserve(1));
+    }
+    EXPECT_EQ(heap.blocks, 0) << "the destructor gives the storage back";
+}
+
+TEST(EngineVector, WithoutAnAllocatorOfItsOwnItUsesThePublishedRoots) {
+    CEngineVector<uint64_t> orphan;
+    ASSERT_FALSE(hasCollisionEngine());
+    EXPECT_FALSE(orphan.reserve(1)) << "no root, no storage";
+
+    RootHeap heap;
+    S_COLLISION_ENGINE_SETTINGS settings;
+    settings.systemFileDevice.flags = 0;
+    CCollisionEngine* root = createCollisionEngine(&heap, 1, &settings, 64, false);
+    ASSERT_NE(root, nullptr);
+    const int64_t rootBlocks = heap.inner.blocks;
+    ASSERT_TRUE(orphan.reserve(8));
+    EXPECT_EQ(heap.inner.blocks, rootBlocks + 1);
+    orphan.free();
+    EXPECT_EQ(heap.inner.blocks, rootBlocks);
+
+    // The root's broad-phase list grows past the room it was made with.
+    CCollisionBroadPhase* phases[3];
+    for (auto*& phase : phases) {
+        phase = root->createBroadPhase(4, nullptr);
+        ASSERT_NE(phase, nullptr);
+    }
+    EXPECT_EQ(root->getBroadPhaseCount(), 3u);
+    root->release();
+    EXPECT_EQ(heap.inner.blocks, 0);
+}
+
+} // namespace vectortest

@@ -63,21 +63,27 @@ public:
     CCollisionBpGrid* grid = nullptr;
     uint32_t cell = 0;
     void execute() override {
-        uint32_t buffer;
+        void* buffer;
         {
             SpinLockGuard guard(&grid->m_scratchLock);
-            buffer = grid->m_freeScratch.back();
-            grid->m_freeScratch.pop_back();
+            buffer = grid->m_scratchPool.take();
         }
-        grid->sweepCellSplit(cell, grid->m_scratch.data() + uint64_t(buffer) * 2 * grid->m_capacity);
+        // The pool holds a buffer per cell, so one is always free.
+        if (buffer == nullptr)
+            return;
+        grid->sweepCellSplit(cell, static_cast<S_BP_CELL_ENTRY*>(buffer));
         SpinLockGuard guard(&grid->m_scratchLock);
-        grid->m_freeScratch.push_back(buffer);
+        grid->m_scratchPool.give(buffer);
     }
 };
 
-void CCollisionBpGrid::initialize(const std::vector<CCollisionObject*>* objects, uint64_t primarySlabs,
+void CCollisionBpGrid::initialize(IMemoryAllocator* allocator, const BpObjectTable* objects, uint64_t primarySlabs,
                                   uint64_t secondarySlabs) {
+    m_allocator = allocator;
     m_objects = objects;
+    for (auto& list : m_pairLists)
+        list.setAllocator(allocator);
+    setBlockAllocator(allocator);
     m_slabCount[0] = std::clamp<uint64_t>(primarySlabs, 1, kMaxSlabs);
     m_slabCount[1] = std::min(std::clamp<uint64_t>(secondarySlabs, 1, kMaxSlabs), m_slabCount[0]);
     m_gridBounds = kEmptyBpBounds;
@@ -87,30 +93,47 @@ void CCollisionBpGrid::initialize(const std::vector<CCollisionObject*>* objects,
 #endif
 }
 
+void CCollisionBpGrid::setBlockAllocator(IMemoryAllocator* allocator) {
+    if (allocator == nullptr)
+        allocator = m_allocator;
+    m_boxes.setAllocator(allocator);
+    for (auto& axis : m_slabs)
+        for (auto& slab : axis)
+            slab.setAllocator(allocator);
+    for (auto& bits : m_queryBits)
+        bits.setAllocator(allocator);
+    for (auto& list : m_sliceLists)
+        list.setAllocator(allocator);
+    m_moved.setAllocator(allocator);
+    m_holes.setAllocator(allocator);
+    m_scratch.setAllocator(allocator);
+}
+
 bool CCollisionBpGrid::grow(uint64_t capacity) {
     if (capacity > kMaxObjects)
         return false;
     if (capacity <= m_capacity)
         return true;
-    try {
-        const S_BP_BOX unset = {{FLT_MAX, FLT_MAX, FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}, 0};
-        m_boxes.resize(capacity, unset);
-        const uint64_t words = bpWordCount(capacity);
-        for (auto& axis : m_slabs)
-            for (auto& slab : axis)
-                slab.resize(words, 0);
-        for (auto& bits : m_queryBits)
-            bits.resize(words, 0);
-        for (auto& list : m_sliceLists)
-            list.reserve(capacity);
-        m_moved.resize(capacity, nullptr);
-        m_holes.reserve(capacity);
-        // The task mode's scratch is made on its first use, at the capacity of that moment.
-        m_scratch.clear();
-        m_scratch.shrink_to_fit();
-    } catch (const std::bad_alloc&) {
+    // Only the slab counts in use get words; the others stay without storage.
+    const S_BP_BOX unset = {{FLT_MAX, FLT_MAX, FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}, 0};
+    if (!m_boxes.resize(capacity, unset))
         return false;
-    }
+    const uint64_t words = bpWordCount(capacity);
+    for (uint32_t slot = 0; slot < 2; ++slot)
+        for (uint64_t j = 0; j < m_slabCount[slot]; ++j)
+            if (!m_slabs[slot][j].resize(words, 0))
+                return false;
+    for (auto& bits : m_queryBits)
+        if (!bits.resize(words, 0))
+            return false;
+    for (auto& list : m_sliceLists)
+        if (!list.reserve(capacity))
+            return false;
+    if (!m_moved.resize(capacity, nullptr) || !m_holes.reserve(capacity))
+        return false;
+    // The parallel modes' scratch is made on its first use, at the capacity of that moment.
+    m_scratch.free();
+    m_scratchPool = CFixedElementPool();
     m_capacity = capacity;
     return true;
 }
@@ -218,20 +241,21 @@ void CCollisionBpGrid::markSlabs(uint32_t axisSlot, bool movedOnly) {
     }
 }
 
-uint64_t CCollisionBpGrid::regionBits(const float range[4], std::vector<uint32_t>& primaryOut,
-                                      std::vector<uint32_t>& secondaryOut) const {
+uint64_t CCollisionBpGrid::regionBits(const float range[4], BpBits& primaryOut, BpBits& secondaryOut) const {
     const uint64_t bitCount = std::min(m_objectCount, objectTableCount());
     const uint64_t words = bpWordCount(bitCount);
-    primaryOut.assign(words, 0);
-    secondaryOut.assign(words, 0);
+    if (!primaryOut.resize(words) || !secondaryOut.resize(words))
+        return 0;
+    std::fill(primaryOut.begin(), primaryOut.end(), 0u);
+    std::fill(secondaryOut.begin(), secondaryOut.end(), 0u);
     for (uint32_t slot = 0; slot < 2; ++slot) {
-        std::vector<uint32_t>& out = slot == 0 ? primaryOut : secondaryOut;
+        BpBits& out = slot == 0 ? primaryOut : secondaryOut;
         const float low = range[slot * 2];
         const float high = range[slot * 2 + 1];
         for (uint64_t j = 0; j < m_slabCount[slot]; ++j) {
             if (!(low < slabHigh(slot, j) && slabLow(slot, j) < high))
                 continue;
-            const std::vector<uint32_t>& slab = m_slabs[slot][j];
+            const BpBits& slab = m_slabs[slot][j];
             for (uint64_t w = 0; w < words && w < slab.size(); ++w)
                 out[w] |= slab[w];
         }
@@ -344,7 +368,9 @@ void CCollisionBpGrid::binObject(uint64_t index) {
         entry.primaryCode = bpSliceCode(box.min[p], box.max[p], slice.low, slice.high);
         entry.secondaryCode = 0;
         entry.objectIndex = uint16_t(index);
-        m_sliceLists[k].push_back(entry);
+        // A slice list has room for every object, and an object is binned once per slice.
+        if (!m_sliceLists[k].full())
+            m_sliceLists[k].append(entry);
     }
 }
 
@@ -404,14 +430,17 @@ void CCollisionBpGrid::testCandidate(uint32_t cell, const S_BP_CELL_ENTRY& a, co
         return;
     if (A.refreshed == 0 && B.refreshed == 0)
         return;
-    std::vector<uint32_t>& list = m_pairLists[cell];
+    CEngineVector<uint32_t>& list = m_pairLists[cell];
     if (list.size() >= kCellPairLimit) {
         m_droppedPairs.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    if (list.size() == list.capacity())
-        list.reserve((list.size() + 1 + 127) / 128 * 128);
-    list.push_back(makeBpPairKey(a.objectIndex, b.objectIndex));
+    // A full list grows by the shortfall raised to a multiple of 128 keys.
+    if (list.full() && !list.reserve(list.capacity() + 128)) {
+        m_pairStorageFailed.store(true, std::memory_order_relaxed);
+        return;
+    }
+    list.append(makeBpPairKey(a.objectIndex, b.objectIndex));
 }
 
 void CCollisionBpGrid::sweepCellPlain(uint32_t cell, S_BP_CELL_ENTRY* scratch) {
@@ -452,9 +481,21 @@ void CCollisionBpGrid::sweepCellSplit(uint32_t cell, S_BP_CELL_ENTRY* scratch) {
     }
 }
 
+bool CCollisionBpGrid::prepareScratchPool() {
+    const uint64_t bufferBytes = 2 * m_capacity * sizeof(S_BP_CELL_ENTRY);
+    const uint64_t bytes = CFixedElementPool::blockSize(kCellCount, uint32_t(bufferBytes));
+    if (m_scratch.size() < bytes && !m_scratch.resize(bytes))
+        return false;
+    SpinLockGuard guard(&m_scratchLock);
+    m_scratchPool = CFixedElementPool(uint32_t(bufferBytes));
+    m_scratchPool.init(m_scratch.data(), kCellCount);
+    return true;
+}
+
 bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
     for (auto& list : m_pairLists)
         list.clear();
+    m_pairStorageFailed.store(false, std::memory_order_relaxed);
     const uint64_t n = objectTableCount();
     if (n > m_capacity && !grow(n + m_reserve))
         return false;
@@ -538,18 +579,8 @@ bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
         }
         queue->wait();
         binObjects(true);
-        try {
-            if (m_scratch.size() < uint64_t(kCellCount) * 2 * m_capacity)
-                m_scratch.resize(uint64_t(kCellCount) * 2 * m_capacity);
-        } catch (const std::bad_alloc&) {
+        if (!prepareScratchPool())
             return false;
-        }
-        {
-            SpinLockGuard guard(&m_scratchLock);
-            m_freeScratch.clear();
-            for (uint32_t i = kCellCount; i > 0; --i)
-                m_freeScratch.push_back(i - 1);
-        }
         CellTask cells[kCellCount];
         queue->begin(kCellCount);
         for (uint32_t c = 0; c < kCellCount; ++c) {
@@ -558,18 +589,12 @@ bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
             queue->push(&cells[c]);
         }
         queue->wait();
-        return true;
+        return !m_pairStorageFailed.load(std::memory_order_relaxed);
     }
     if (openMpMode) {
         binObjects(false);
-        try {
-            if (m_scratch.size() < uint64_t(kCellCount) * 2 * m_capacity)
-                m_scratch.resize(uint64_t(kCellCount) * 2 * m_capacity);
-        } catch (const std::bad_alloc&) {
+        if (!prepareScratchPool())
             return false;
-        }
-        S_BP_CELL_ENTRY* scratch = m_scratch.data();
-        const uint64_t stride = 2 * m_capacity;
 #if defined(VXGL_HAS_OPENMP)
 #pragma omp parallel num_threads(m_threadCount)
 #endif
@@ -578,28 +603,26 @@ bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
 #pragma omp for schedule(static)
 #endif
             for (int c = 0; c < int(kCellCount); ++c)
-                sweepCellPlain(uint32_t(c), scratch + uint64_t(c) * stride);
+                // Each cell sweeps in its own buffer of the pool.
+                sweepCellPlain(uint32_t(c), reinterpret_cast<S_BP_CELL_ENTRY*>(m_scratchPool.elementAt(uint32_t(c))));
 #if defined(VXGL_HAS_OPENMP)
 #pragma omp for schedule(static)
 #endif
             for (int slot = 0; slot < 2; ++slot)
                 markSlabs(uint32_t(slot), false);
         }
-        return true;
+        return !m_pairStorageFailed.load(std::memory_order_relaxed);
     }
 
     markSlabs(0, !m_rebuilt);
     markSlabs(1, !m_rebuilt);
     binObjects(true);
-    std::vector<S_BP_CELL_ENTRY> scratch;
-    try {
-        scratch.resize(2 * m_capacity);
-    } catch (const std::bad_alloc&) {
+    CEngineVector<S_BP_CELL_ENTRY> scratch(m_allocator);
+    if (!scratch.resize(2 * m_capacity))
         return false;
-    }
     for (uint32_t c = 0; c < kCellCount; ++c)
         sweepCellSplit(c, scratch.data());
-    return true;
+    return !m_pairStorageFailed.load(std::memory_order_relaxed);
 }
 
 void CCollisionBpGrid::resetMoved(bool doIt) {
@@ -647,7 +670,9 @@ void CCollisionBpGrid::retireObject(uint64_t index) {
         for (uint64_t k = 0; k < movedEntries; ++k) {
             if (m_moved[k] == object) {
                 m_moved[k] = nullptr;
-                m_holes.push_back(k);
+                // The stack has room for every object; an emptied position left off it stays empty.
+                if (!m_holes.full())
+                    m_holes.append(k);
                 break;
             }
         }
@@ -663,15 +688,18 @@ void CCollisionBpGrid::retireObject(uint64_t index) {
     }
 }
 
-void CCollisionBpGrid::drainMoved(std::vector<CCollisionObject*>& out) {
+bool CCollisionBpGrid::drainMoved(BpObjectTable* out) {
     const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
+    if (out != nullptr && !out->reserve(out->size() + movedEntries))
+        return false;
     for (uint64_t k = 0; k < movedEntries; ++k) {
-        if (m_moved[k] != nullptr)
-            out.push_back(m_moved[k]);
+        if (out != nullptr && m_moved[k] != nullptr)
+            out->append(m_moved[k]);
         m_moved[k] = nullptr;
     }
     m_movedCount.store(0, std::memory_order_relaxed);
     m_holes.clear();
+    return true;
 }
 
 uint64_t CCollisionBpGrid::liveMovedCount() const {
@@ -691,7 +719,7 @@ void CCollisionBpGrid::swapObjectBits(int64_t a, int64_t b) {
         return;
     for (uint32_t slot = 0; slot < 2; ++slot) {
         for (uint64_t j = 0; j < m_slabCount[slot]; ++j) {
-            std::vector<uint32_t>& bits = m_slabs[slot][j];
+            BpBits& bits = m_slabs[slot][j];
             const bool bitA = testBit(bits, uint64_t(a));
             const bool bitB = testBit(bits, uint64_t(b));
             if (bitA == bitB)

@@ -26,7 +26,7 @@ bool bpBoxesOverlap(const S_BP_BOX& box, const float max[3], const float min[3])
 
 // Calls visit(index) for every set bit below bitCount, in increasing order, until it answers false.
 template <class Visit>
-void visitBpBits(const std::vector<uint32_t>& bits, uint64_t bitCount, Visit&& visit) {
+void visitBpBits(const BpBits& bits, uint64_t bitCount, Visit&& visit) {
     for (uint64_t w = 0; w * 32 < bitCount; ++w) {
         uint32_t word = bits[w];
         while (word != 0) {
@@ -64,7 +64,7 @@ uint64_t CCollisionBpGrid::queryOverlaps(const S_BP_OVERLAP_QUERY& query) const 
     if (!finite)
         return 0;
     const float range[4] = {min[m_primaryAxis], max[m_primaryAxis], min[m_secondaryAxis], max[m_secondaryAxis]};
-    std::vector<uint32_t> primary, secondary;
+    BpBits primary(m_allocator), secondary(m_allocator);
     const uint64_t bitCount = regionBits(range, primary, secondary);
     uint64_t found = 0;
     visitBpBits(primary, bitCount, [&](uint64_t index) {
@@ -141,7 +141,7 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
     const S_COLL_RAY ray{start, direction};
     const float s[3] = {start.x(), start.y(), start.z()};
     const float d[3] = {direction.x(), direction.y(), direction.z()};
-    std::vector<uint32_t> primary, secondary;
+    BpBits primary(m_allocator), secondary(m_allocator);
 
     for (uint64_t i = 0; i < steps; ++i) {
         float max[3], min[3];

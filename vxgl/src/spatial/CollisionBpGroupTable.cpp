@@ -17,7 +17,14 @@ uint32_t* groupChannels(CCollisionObject* object) { return object->getChannelWor
 
 } // namespace
 
-CCollisionBpGroupTable::CCollisionBpGroupTable() = default;
+CCollisionBpGroupTable::CCollisionBpGroupTable(IMemoryAllocator* allocator) { setAllocator(allocator); }
+
+void CCollisionBpGroupTable::setAllocator(IMemoryAllocator* allocator) {
+    for (Slot& slot : m_slots)
+        slot.members.setAllocator(allocator);
+    for (auto& list : m_pairs)
+        list.setAllocator(allocator);
+}
 
 CCollisionBpGroupTable::~CCollisionBpGroupTable() {
     removeAllGroups();
@@ -51,8 +58,11 @@ void CCollisionBpGroupTable::removeGroupUnlocked(uint32_t i) {
     --m_activeCount;
     m_activeMask &= ~(1u << i);
     Slot& slot = m_slots[i];
-    std::vector<CCollisionObject*> members;
+    // The members are let go from a list of their own, so the slot is empty while they go; the
+    // storage goes with that list.
+    CEngineVector<CCollisionObject*> members;
     members.swap(slot.members);
+    slot.members.setAllocator(members.getAllocator());
     for (CCollisionObject* member : members) {
         uint32_t* words = groupChannels(member);
         words[kGroupMembershipWord] &= ~(1u << i);
@@ -124,16 +134,14 @@ bool CCollisionBpGroupTable::joinUnlocked(uint32_t slot, CCollisionObject* objec
             return false;
         words[kGroupExclusiveWord] = 1;
     }
-    try {
-        Slot& s = m_slots[slot];
-        if (s.members.size() == s.members.capacity())
-            s.members.reserve(s.members.size() + 64);
-        s.members.push_back(object);
-    } catch (const std::bad_alloc&) {
+    Slot& s = m_slots[slot];
+    // A full member list grows by 64 entries.
+    if (s.members.full() && !s.members.reserve(s.members.capacity() + 64)) {
         if (exclusive)
             words[kGroupExclusiveWord] = 0;
         return false;
     }
+    s.members.append(object);
     words[kGroupMembershipWord] |= 1u << slot;
     if (side == kSideB)
         words[kGroupSideBWord] |= 1u << slot;
@@ -178,7 +186,7 @@ bool CCollisionBpGroupTable::registerObjectInGroup(uint32_t slot, CCollisionObje
 }
 
 bool CCollisionBpGroupTable::removeMemberUnlocked(uint32_t slot, CCollisionObject* object) {
-    std::vector<CCollisionObject*>& members = m_slots[slot].members;
+    CEngineVector<CCollisionObject*>& members = m_slots[slot].members;
     const auto found = std::find(members.begin(), members.end(), object);
     if (found == members.end())
         return false;
@@ -186,7 +194,7 @@ bool CCollisionBpGroupTable::removeMemberUnlocked(uint32_t slot, CCollisionObjec
     words[kGroupExclusiveWord] = 0;
     words[kGroupMembershipWord] &= ~(1u << slot);
     words[kGroupSameSideWord] &= ~(1u << slot);
-    members.erase(found);
+    members.erase(uint64_t(found - members.begin()));
     object->release();
     return true;
 }
@@ -229,20 +237,18 @@ bool CCollisionBpGroupTable::offer(uint32_t i, CCollisionObject* a, CCollisionOb
     const S_COLLISION_GROUP& group = m_slots[i].group;
     CCollisionObject* low = a < b ? a : b;
     CCollisionObject* high = a < b ? b : a;
-    std::vector<PairRecord>& list = m_pairs[group.pairList];
-    auto record = std::find_if(list.begin(), list.end(), [&](const PairRecord& r) { return r.a == low && r.b == high; });
+    CEngineVector<PairRecord>& list = m_pairs[group.pairList];
+    PairRecord* record =
+        std::find_if(list.begin(), list.end(), [&](const PairRecord& r) { return r.a == low && r.b == high; });
     if (record == list.end()) {
-        try {
-            if (list.size() == list.capacity())
-                list.reserve(list.size() + 64);
-            list.push_back(PairRecord{low, high, &group, 0, 0});
-            // A record outlives the pass in which its objects may be removed and released: it keeps
-            // them alive until its end-of-contact call.
-            low->addRef();
-            high->addRef();
-        } catch (const std::bad_alloc&) {
+        // A full list grows by 64 records; without room there is no dispatch.
+        if (list.full() && !list.reserve(list.capacity() + 64))
             return false;
-        }
+        list.append(PairRecord{low, high, &group, 0, 0});
+        // A record outlives the pass in which its objects may be removed and released: it keeps
+        // them alive until its end-of-contact call.
+        low->addRef();
+        high->addRef();
         record = list.end() - 1;
     }
     if (record->touched == 0) {
@@ -303,7 +309,7 @@ void CCollisionBpGroupTable::endPairPass() {
             record->a->release();
             record->b->release();
         }
-        list.erase(kept, list.end());
+        list.resize(uint64_t(kept - list.begin()));
     }
     m_inPass = false;
     m_lock.unlock();

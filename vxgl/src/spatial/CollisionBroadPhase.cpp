@@ -59,17 +59,28 @@ CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_
     if (m_settings.listGrowth == 0)
         m_settings.listGrowth = m_settings.listCapacity;
 
-    m_pairList.init(m_allocator, sizeof(S_CE_BNP_INPUT));
-    m_manifoldList.init(m_allocator, kManifoldRecordSize);
-    m_rows[kPairFilters].push_back(CallbackEntry{&g_defaultBpPairFilter, 1, 0, 1});
-    m_grid.initialize(&m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+    // Every table of the broad phase and its grid takes its storage from the broad phase's
+    // allocator.
+    m_objects.setAllocator(m_allocator);
+    m_taken.setAllocator(m_allocator);
+    m_groups.setAllocator(m_allocator);
+    for (auto& row : m_rows)
+        row.setAllocator(m_allocator);
+    if (m_settings.listAllocator == nullptr)
+        m_settings.listAllocator = m_allocator;
+    if (m_settings.gridAllocator == nullptr)
+        m_settings.gridAllocator = m_allocator;
+    m_pairList.init(m_settings.listAllocator, sizeof(S_CE_BNP_INPUT));
+    m_manifoldList.init(m_settings.listAllocator, kManifoldRecordSize);
+    m_grid.initialize(m_allocator, &m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+    m_grid.setBlockAllocator(m_settings.gridAllocator);
     m_grid.setReserve(m_settings.objectGrowth);
-    try {
-        m_objects.reserve(m_settings.objectCapacity);
-    } catch (const std::bad_alloc&) {
+    if (m_allocator == nullptr || !m_objects.reserve(std::max<uint64_t>(m_settings.objectCapacity, 1)))
         return;
-    }
-    m_initialised = m_grid.grow(std::max<uint64_t>(m_objects.capacity(), 1));
+    if (!m_rows[kPairFilters].reserve(kRowGrowth))
+        return;
+    m_rows[kPairFilters].append(CallbackEntry{&g_defaultBpPairFilter, 1, 0, 1});
+    m_initialised = m_grid.grow(m_objects.capacity());
 }
 
 CCollisionBroadPhase::~CCollisionBroadPhase() {
@@ -97,23 +108,20 @@ bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
     }
     {
         SpinLockGuard guard(&m_spinLock);
-        if (m_objects.size() == m_objects.capacity()) {
-            const uint64_t capacity = m_objects.capacity() + std::max<uint64_t>(m_settings.objectGrowth, 1);
-            bool grown = capacity <= CCollisionBpGrid::kMaxObjects;
-            try {
-                if (grown)
-                    m_objects.reserve(capacity);
-            } catch (const std::bad_alloc&) {
-                grown = false;
-            }
-            if (!grown || !m_grid.grow(m_objects.capacity())) {
+        // A full table grows by the growth setting, and the grid with it. A table that grew while
+        // its grid could not is still short of grid room: the grid is asked again.
+        if (m_objects.full() || m_grid.capacity() <= m_objects.size()) {
+            const uint64_t capacity = m_objects.full()
+                                          ? m_objects.capacity() + std::max<uint64_t>(m_settings.objectGrowth, 1)
+                                          : m_objects.capacity();
+            if (capacity > CCollisionBpGrid::kMaxObjects || !m_objects.reserve(capacity) || !m_grid.grow(capacity)) {
                 object->unlock();
                 return false;
             }
         }
         object->m_broadPhase = this;
         object->m_broadPhaseIndex = int64_t(m_objects.size());
-        m_objects.push_back(object);
+        m_objects.append(object);
         m_grid.pushMoved(object);
     }
     object->addRef();
@@ -164,17 +172,18 @@ void CCollisionBroadPhase::removeObject(CCollisionObject* object) {
 
 bool CCollisionBroadPhase::contains(CCollisionObject* object) const {
     std::lock_guard<std::mutex> section(m_section);
-    return object != nullptr && std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+    return object != nullptr && m_objects.find(object) >= 0;
 }
 
 void CCollisionBroadPhase::clear() {
     std::lock_guard<std::mutex> section(m_section);
     m_groups.removeAllGroups();
-    std::vector<CCollisionObject*> objects;
+    // The objects are let go outside the array lock; the table's storage comes back afterwards,
+    // so clearing never needs new storage.
+    CEngineVector<CCollisionObject*> objects;
     {
         SpinLockGuard guard(&m_spinLock);
         objects.swap(m_objects);
-        m_objects.reserve(objects.capacity());
         m_grid.forgetAll();
     }
     for (CCollisionObject* object : objects) {
@@ -183,6 +192,11 @@ void CCollisionBroadPhase::clear() {
         object->m_broadPhaseIndex = -1;
         object->unlock();
         object->release();
+    }
+    objects.clear();
+    {
+        SpinLockGuard guard(&m_spinLock);
+        m_objects.swap(objects);
     }
     m_changed = true;
     m_pairList.clear();
@@ -200,7 +214,9 @@ uint64_t CCollisionBroadPhase::processMovedObjects(void (*visitor)(CCollisionObj
     m_taken.clear();
     {
         SpinLockGuard guard(&m_spinLock);
-        m_grid.drainMoved(m_taken);
+        // Without room for the list it stays for the next call.
+        if (!m_grid.drainMoved(&m_taken))
+            return 0;
     }
     // Cleared before the visit: a move made while the visitor reads the object is queued anew.
     for (CCollisionObject* object : m_taken) {
@@ -217,9 +233,7 @@ void CCollisionBroadPhase::setUpdatePendingAll(bool flag) {
     std::lock_guard<std::mutex> section(m_section);
     if (!flag) {
         SpinLockGuard guard(&m_spinLock);
-        m_taken.clear();
-        m_grid.drainMoved(m_taken);
-        m_taken.clear();
+        m_grid.drainMoved(nullptr);
     }
     for (CCollisionObject* object : m_objects)
         object->setUpdatePending(flag);
@@ -244,11 +258,10 @@ bool CCollisionBroadPhase::setCallback(uint16_t id, uint32_t row, uint32_t mode,
             return true;
         }
     }
-    try {
-        m_rows[row].push_back(CallbackEntry{functor, mode, id, uint64_t(1) << id});
-    } catch (const std::bad_alloc&) {
+    CEngineVector<CallbackEntry>& entries = m_rows[row];
+    if (entries.full() && !entries.reserve(entries.capacity() + kRowGrowth))
         return false;
-    }
+    entries.append(CallbackEntry{functor, mode, id, uint64_t(1) << id});
     return true;
 }
 
@@ -523,7 +536,8 @@ bool CCollisionBroadPhase::oneShotGridPass(bool parallel, uint8_t cellOption) {
     bool ok = false;
     {
         std::lock_guard<std::mutex> section(m_section);
-        grid->initialize(&m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+        grid->initialize(m_allocator, &m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+        grid->setBlockAllocator(m_settings.gridAllocator);
         grid->setReserve(m_settings.objectGrowth);
         grid->setParallel(m_multithreaded && parallel);
         grid->setCellOption(cellOption);

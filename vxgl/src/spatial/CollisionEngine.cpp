@@ -112,17 +112,30 @@ uint64_t CCollisionObjectPool::getBlocksInUse() const {
 }
 
 CCollisionEngine::CCollisionEngine(IMemoryAllocator* allocator, uint64_t elementsPerBlock)
-    : m_allocator(allocator), m_pool(allocator, sizeof(CCollisionObject), elementsPerBlock) {}
+    : m_allocator(allocator), m_pool(allocator, sizeof(CCollisionObject), elementsPerBlock),
+      m_broadPhases(allocator) {}
 
 CCollisionEngine::~CCollisionEngine() {
-    // Each destruction unregisters itself, so the walk goes over a copy.
-    std::vector<CCollisionBroadPhase*> listed;
-    {
+    // Each destruction unregisters itself, so the walk always takes the last one still listed.
+    for (;;) {
+        CCollisionBroadPhase* last;
+        {
+            SpinLockGuard guard(&m_spinLock);
+            if (m_broadPhases.empty())
+                break;
+            last = m_broadPhases.back();
+        }
+        last->destroySelf();
         SpinLockGuard guard(&m_spinLock);
-        listed = m_broadPhases;
+        if (!m_broadPhases.empty() && m_broadPhases.back() == last)
+            m_broadPhases.pop_back();
     }
-    for (CCollisionBroadPhase* broadPhase : listed)
-        broadPhase->destroySelf();
+    m_broadPhases.free();
+}
+
+bool CCollisionEngine::reserveBroadPhaseList(uint64_t capacity) {
+    SpinLockGuard guard(&m_spinLock);
+    return m_broadPhases.reserve(capacity);
 }
 
 uint32_t CCollisionEngine::nextUserId() {
@@ -148,10 +161,16 @@ CCollisionBroadPhase* CCollisionEngine::createBroadPhase(uint64_t capacity, cons
         m_allocator->free(block);
         return nullptr;
     }
-    try {
+    bool listed;
+    {
+        // A full list doubles.
         SpinLockGuard guard(&m_spinLock);
-        m_broadPhases.push_back(broadPhase);
-    } catch (const std::bad_alloc&) {
+        listed = !m_broadPhases.full() ||
+                 m_broadPhases.reserve(std::max<uint64_t>(m_broadPhases.capacity() * 2, 1));
+        if (listed)
+            m_broadPhases.append(broadPhase);
+    }
+    if (!listed) {
         broadPhase->~CCollisionBroadPhase();
         m_allocator->free(block);
         return nullptr;
@@ -162,9 +181,7 @@ CCollisionBroadPhase* CCollisionEngine::createBroadPhase(uint64_t capacity, cons
 
 void CCollisionEngine::unregisterBroadPhase(CCollisionBroadPhase* broadPhase) {
     SpinLockGuard guard(&m_spinLock);
-    const auto found = std::find(m_broadPhases.begin(), m_broadPhases.end(), broadPhase);
-    if (found != m_broadPhases.end())
-        m_broadPhases.erase(found);
+    m_broadPhases.removeValue(broadPhase);
 }
 
 uint64_t CCollisionEngine::getBroadPhaseCount() const {
@@ -421,14 +438,8 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
     if (adopted != nullptr) {
         // The adopted root keeps the system reference it was made with.
         adopted->addRef();
-        {
-            SpinLockGuard listGuard(&adopted->m_spinLock);
-            try {
-                adopted->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
-            } catch (const std::bad_alloc&) {
-                // The list keeps its room and grows when a broad phase needs it.
-            }
-        }
+        // On refusal the list keeps its room and grows when a broad phase needs it.
+        adopted->reserveBroadPhaseList(std::max<uint64_t>(listCapacity, 1));
         adopted->setMultithreaded(multithread);
         g_collisionRoot.store(adopted);
         return adopted;
@@ -443,12 +454,8 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
             if (void* block = allocator->allocateAligned(sizeof(CCollisionEngine), 16, tag)) {
                 root = new (block) CCollisionEngine(allocator, elementsPerBlock);
                 root->addRef();
-                bool ok = root->getObjectPool().reserveFirstChunk();
-                try {
-                    root->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
-                } catch (const std::bad_alloc&) {
-                    ok = false;
-                }
+                const bool ok = root->getObjectPool().reserveFirstChunk() &&
+                                root->reserveBroadPhaseList(std::max<uint64_t>(listCapacity, 1));
                 if (!ok) {
                     root->~CCollisionEngine();
                     allocator->free(block);
@@ -469,6 +476,11 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
 }
 
 CCollisionEngine* getBvhContext() { return g_collisionRoot.load(std::memory_order_acquire); }
+
+IMemoryAllocator* collisionRootAllocator() {
+    CCollisionEngine* root = getBvhContext();
+    return root != nullptr ? root->getAllocator() : nullptr;
+}
 
 bool hasCollisionEngine() { return getBvhContext() != nullptr; }
 

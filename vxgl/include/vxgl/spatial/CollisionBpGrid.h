@@ -9,9 +9,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/spatial/CollisionBpQueries.h"
+#include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
@@ -40,6 +41,10 @@ inline uint32_t makeBpPairKey(uint32_t a, uint32_t b) {
     return a < b ? (a << 16) | b : (b << 16) | a;
 }
 
+// A bit set: one bit per object, in 32-bit words.
+using BpBits = CEngineVector<uint32_t>;
+using BpObjectTable = CEngineVector<CCollisionObject*>;
+
 class CCollisionBpGrid {
 public:
     static constexpr uint32_t kCellCount = 32;
@@ -56,10 +61,18 @@ public:
         float min[3];
     };
 
-    // objects is the broad phase's table; an object's position in it is its index.
-    void initialize(const std::vector<CCollisionObject*>* objects, uint64_t primarySlabs, uint64_t secondarySlabs);
-    // Room for capacity objects; slab bits and the moved list survive.
+    // objects is the broad phase's table; an object's position in it is its index. Every list of
+    // the grid, and every scratch buffer of an update or a query, takes its storage from allocator.
+    void initialize(IMemoryAllocator* allocator, const BpObjectTable* objects, uint64_t primarySlabs,
+                    uint64_t secondarySlabs);
+    // The allocator of the per-object arrays (boxes, slab and query bits, slice lists, moved list,
+    // hole stack, parallel scratch); the pair lists and the scratch of one update or query stay
+    // with the grid's allocator. Set before the first grow.
+    void setBlockAllocator(IMemoryAllocator* allocator);
+    // Room for capacity objects; slab bits and the moved list survive. False, with the capacity
+    // unchanged, when the allocator refuses.
     bool grow(uint64_t capacity);
+    uint64_t capacity() const { return m_capacity; }
     void setReserve(uint64_t reserve) { m_reserve = reserve; }
     void setParallel(bool parallel) { m_parallel = parallel; }
     bool isParallel() const { return m_parallel; }
@@ -81,8 +94,9 @@ public:
     // Before the broad phase removes object index: empties its moved-list entry and remembers its
     // box as a removed region, so that the next update knows whether the grid bounds still hold.
     void retireObject(uint64_t index);
-    // Moves the listed objects to out (in list order) and empties the list.
-    void drainMoved(std::vector<CCollisionObject*>& out);
+    // Moves the listed objects to out (in list order, when given) and empties the list. False, with
+    // the list kept, when out cannot take them.
+    bool drainMoved(BpObjectTable* out);
     // The listed objects (emptied positions not counted).
     uint64_t liveMovedCount() const;
     void swapObjectBoxes(int64_t a, int64_t b);
@@ -92,14 +106,15 @@ public:
     void forgetAll();
 
     // Candidate objects for a region (low and high on the primary slab axis, then on the secondary):
-    // the objects marked in a slab of each axis that the region overlaps. Answers the bit count.
-    uint64_t regionBits(const float range[4], std::vector<uint32_t>& primaryOut, std::vector<uint32_t>& secondaryOut) const;
-    static bool testBit(const std::vector<uint32_t>& bits, uint64_t i) {
+    // the objects marked in a slab of each axis that the region overlaps. Answers the bit count (0
+    // when the result sets cannot be had).
+    uint64_t regionBits(const float range[4], BpBits& primaryOut, BpBits& secondaryOut) const;
+    static bool testBit(const BpBits& bits, uint64_t i) {
         return (bits[i >> 5] >> (i & 31)) & 1u;
     }
 
     uint64_t pairCount() const;
-    const std::vector<uint32_t>& pairList(uint32_t cell) const { return m_pairLists[cell]; }
+    const CEngineVector<uint32_t>& pairList(uint32_t cell) const { return m_pairLists[cell]; }
     // Pairs dropped by the per-cell limit since the grid was made.
     uint64_t droppedPairCount() const { return m_droppedPairs.load(std::memory_order_relaxed); }
     bool wasRebuilt() const { return m_rebuilt; }
@@ -132,6 +147,8 @@ private:
     class MarkTask;
     class CellTask;
 
+    // Room for a buffer per cell, handed out by the scratch pool; false when refused.
+    bool prepareScratchPool();
     uint64_t objectTableCount() const;
     CCollisionObject* objectAt(uint64_t index) const;
     static void unite(Bounds& into, const S_BP_BOX& box);
@@ -150,23 +167,25 @@ private:
     float slabLow(uint32_t axisSlot, uint64_t slab) const;
     float slabHigh(uint32_t axisSlot, uint64_t slab) const;
 
-    const std::vector<CCollisionObject*>* m_objects = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
+    const BpObjectTable* m_objects = nullptr;
     uint64_t m_capacity = 0;
     uint64_t m_reserve = 0;
     uint64_t m_objectCount = 0;
-    std::vector<S_BP_BOX> m_boxes;
+    CEngineVector<S_BP_BOX> m_boxes;
     // [0] primary slabs, [1] secondary slabs; bit counts are m_objectCount.
-    std::vector<uint32_t> m_slabs[2][kMaxSlabs];
-    std::vector<uint32_t> m_queryBits[2];
-    std::vector<S_BP_CELL_ENTRY> m_sliceLists[kPrimarySlices];
-    std::vector<uint32_t> m_pairLists[kCellCount];
-    std::vector<CCollisionObject*> m_moved;
+    BpBits m_slabs[2][kMaxSlabs];
+    BpBits m_queryBits[2];
+    CEngineVector<S_BP_CELL_ENTRY> m_sliceLists[kPrimarySlices];
+    CEngineVector<uint32_t> m_pairLists[kCellCount];
+    BpObjectTable m_moved;
     std::atomic<uint64_t> m_movedCount{0};
-    std::vector<uint64_t> m_holes;
-    // Task mode: one scratch buffer per cell, so no cell task ever waits for one.
-    std::vector<S_BP_CELL_ENTRY> m_scratch;
+    CEngineVector<uint64_t> m_holes;
+    // The parallel modes' scratch: one buffer of 2 x capacity cell entries per cell, handed out by
+    // a pool under a spin lock, so no cell task ever waits for one.
+    CEngineVector<uint8_t> m_scratch;
     SpinLock m_scratchLock{-1, 0};
-    std::vector<uint32_t> m_freeScratch;
+    CFixedElementPool m_scratchPool;
     Bounds m_gridBounds;
     Bounds m_removed;
     float m_slabOrigin[2] = {0.0f, 0.0f};
@@ -186,6 +205,8 @@ private:
     Slice m_primarySlices[kPrimarySlices];
     Slice m_secondarySlices[kSecondarySlices];
     std::atomic<uint64_t> m_droppedPairs{0};
+    // Set when a pair list could not grow during the current update.
+    std::atomic<bool> m_pairStorageFailed{false};
 };
 
 } // namespace vxgl

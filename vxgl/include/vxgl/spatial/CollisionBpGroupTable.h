@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
@@ -52,8 +54,10 @@ public:
     static constexpr uint32_t kGroupCount = 32;
     enum Side : uint32_t { kSideA = 0, kSideB = 1 };
 
-    CCollisionBpGroupTable();
+    // Member lists and pair records take their storage from allocator (null: the collision root's).
+    explicit CCollisionBpGroupTable(IMemoryAllocator* allocator = nullptr);
     ~CCollisionBpGroupTable();
+    void setAllocator(IMemoryAllocator* allocator);
     CCollisionBpGroupTable(const CCollisionBpGroupTable&) = delete;
     CCollisionBpGroupTable& operator=(const CCollisionBpGroupTable&) = delete;
 
@@ -84,7 +88,7 @@ public:
 private:
     struct Slot {
         S_COLLISION_GROUP group;
-        std::vector<CCollisionObject*> members;
+        CEngineVector<CCollisionObject*> members;
         uint64_t sideMasks[2] = {0, 0};
     };
     struct PairRecord {
@@ -105,7 +109,7 @@ private:
     uint64_t m_activeCount = 0;
     bool m_inPass = false;
     Slot m_slots[kGroupCount];
-    std::vector<PairRecord> m_pairs[kGroupCount];
+    CEngineVector<PairRecord> m_pairs[kGroupCount];
 };
 
 } // namespace vxgl

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -21,6 +20,7 @@
 #include "vxgl/spatial/CollisionBpGroupTable.h"
 #include "vxgl/spatial/CollisionBpQueries.h"
 #include "vxgl/spatial/CollisionCommandList.h"
+#include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/system/LazyFunctionoid.h"
 #include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
@@ -40,6 +40,10 @@ struct S_COLLISION_BP_SETTINGS {
     uint64_t listCapacity = 0;
     // 0: listCapacity.
     uint64_t listGrowth = 0;
+    // The allocator of the grid's per-object arrays (null: the broad phase's).
+    IMemoryAllocator* gridAllocator = nullptr;
+    // The allocator of the two command lists (null: the broad phase's).
+    IMemoryAllocator* listAllocator = nullptr;
     // Clamped to 1..64; the second also to at most the first.
     uint64_t primarySlabs = 8;
     uint64_t secondarySlabs = 4;
@@ -114,6 +118,8 @@ public:
     // The command lists, as the list controls below name them.
     static constexpr uint32_t kPairRecords = 0;
     static constexpr uint32_t kManifoldRecords = 1;
+    // Entries a full callback row grows by.
+    static constexpr uint64_t kRowGrowth = 4;
 
     // allocator holds the command lists; null takes the engine system's.
     explicit CCollisionBroadPhase(IMemoryAllocator* allocator = nullptr, const S_COLLISION_BP_SETTINGS* settings = nullptr,
@@ -260,13 +266,13 @@ private:
     mutable std::mutex m_section;
     mutable SpinLock m_spinLock{-1, 0};
     SpinLock m_updateLock{-1, 0};
-    std::vector<CCollisionObject*> m_objects;
-    std::vector<CCollisionObject*> m_taken;
+    CEngineVector<CCollisionObject*> m_objects;
+    CEngineVector<CCollisionObject*> m_taken;
     CCollisionBpGrid m_grid;
     CCollisionBpGroupTable m_groups;
     CCollisionCommandList m_pairList{sizeof(S_CE_BNP_INPUT)};
     CCollisionCommandList m_manifoldList{kManifoldRecordSize};
-    std::vector<CallbackEntry> m_rows[2];
+    CEngineVector<CallbackEntry> m_rows[2];
     CCollisionBpPair m_currentPair{};
     int64_t m_currentState = 0;
     bool m_changed = true;

@@ -15,6 +15,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/system/System.h"
@@ -106,6 +107,8 @@ public:
     CCollisionBroadPhase* createBroadPhase(uint64_t capacity, const S_COLLISION_BP_SETTINGS* settings);
     void unregisterBroadPhase(CCollisionBroadPhase* broadPhase);
     uint64_t getBroadPhaseCount() const;
+    // Room for capacity broad phases in the list; false when the allocator refuses.
+    bool reserveBroadPhaseList(uint64_t capacity);
 
     // Each answers a new object (reference count 1) over a copy of the record, or null when the pool
     // yields no block. The creators of hulls, meshes and height fields take over one reference of the
@@ -167,7 +170,7 @@ private:
     IMemoryAllocator* m_allocator;
     CCollisionObjectPool m_pool;
     mutable SpinLock m_spinLock{-1, 0};
-    std::vector<CCollisionBroadPhase*> m_broadPhases;
+    CEngineVector<CCollisionBroadPhase*> m_broadPhases;
     uint32_t m_idCounter = 3;
     bool m_multithreaded = true;
     bool m_computePlanes = false;

@@ -1,14 +1,163 @@
-// Small building blocks of the collision engine's sorted and pooled data: the float order by bit
-// pattern used by its sorted structures, a sorted set of 16-bit indices, and a fixed-element pool
-// whose free elements are linked through their first 32-bit word.
+// Small building blocks of the collision engine's data: the growable array whose storage comes
+// from the collision engine's allocator, the float order by bit pattern used by its sorted
+// structures, a sorted set of 16-bit indices, and a fixed-element pool whose free elements are
+// linked through their first 32-bit word.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "vxgl/memory/MemoryAllocator.h"
+
 namespace vxgl {
+
+// The published collision root's allocator, or null when there is no root.
+IMemoryAllocator* collisionRootAllocator();
+
+// A growable array of plain elements. Its storage comes from its own allocator when it has one,
+// otherwise from the published collision root's (16-byte aligned, category 17), and goes back to
+// the allocator it came from. Growth is explicit: reserve and resize grow to exactly the asked
+// size and answer false, keeping the old storage, when the allocator refuses; append does not grow
+// and must only be called with room left. Elements move by copying their bytes. Not thread-safe:
+// the owner locks it.
+template <typename T>
+class CEngineVector {
+    static_assert(std::is_trivially_copyable_v<T>, "elements move by their bytes");
+
+public:
+    static constexpr int16_t kAllocCategory = 17;
+
+    CEngineVector() = default;
+    explicit CEngineVector(IMemoryAllocator* allocator) : m_allocator(allocator) {}
+    ~CEngineVector() { free(); }
+    CEngineVector(const CEngineVector&) = delete;
+    CEngineVector& operator=(const CEngineVector&) = delete;
+
+    // The allocator later storage comes from (null: the collision root's).
+    void setAllocator(IMemoryAllocator* allocator) { m_allocator = allocator; }
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+
+    bool reserve(uint64_t n) {
+        if (n <= m_capacity)
+            return true;
+        if (n > UINT64_MAX / sizeof(T))
+            return false;
+        IMemoryAllocator* from = m_allocator != nullptr ? m_allocator : collisionRootAllocator();
+        if (from == nullptr)
+            return false;
+        S_ALLOC_TAG tag;
+        tag.category = kAllocCategory;
+        void* memory = from->allocateAligned(n * sizeof(T), 16, tag);
+        if (memory == nullptr)
+            return false;
+        if (m_count != 0)
+            std::memcpy(memory, m_data, m_count * sizeof(T));
+        if (m_data != nullptr)
+            m_from->free(m_data);
+        m_data = static_cast<T*>(memory);
+        m_from = from;
+        m_capacity = n;
+        return true;
+    }
+    // New elements are left as the storage had them.
+    bool resize(uint64_t n) {
+        if (!reserve(n))
+            return false;
+        m_count = n;
+        return true;
+    }
+    bool resize(uint64_t n, const T& fill) {
+        if (!reserve(n))
+            return false;
+        for (uint64_t i = m_count; i < n; ++i)
+            m_data[i] = fill;
+        m_count = n;
+        return true;
+    }
+    // Needs room: count below capacity.
+    void append(const T& value) {
+        assert(m_count < m_capacity);
+        m_data[m_count++] = value;
+    }
+    // Later elements move down one place; an index at or past the end changes nothing. Answers
+    // the index, or the end.
+    uint64_t erase(uint64_t index) {
+        if (index >= m_count)
+            return m_count;
+        std::memmove(m_data + index, m_data + index + 1, (m_count - index - 1) * sizeof(T));
+        --m_count;
+        return index;
+    }
+    // Erases the first element equal to value; whether there was one.
+    bool removeValue(const T& value) {
+        const int64_t at = find(value);
+        if (at < 0)
+            return false;
+        erase(uint64_t(at));
+        return true;
+    }
+    // Nothing when either index is -1 or out of range.
+    void swapIndices(int64_t a, int64_t b) {
+        if (a < 0 || b < 0 || uint64_t(a) >= m_count || uint64_t(b) >= m_count)
+            return;
+        std::swap(m_data[a], m_data[b]);
+    }
+    int64_t find(const T& value) const {
+        for (uint64_t i = 0; i < m_count; ++i)
+            if (std::memcmp(&m_data[i], &value, sizeof(T)) == 0)
+                return int64_t(i);
+        return -1;
+    }
+    // Gives the storage back; count and capacity become 0.
+    void free() {
+        if (m_data != nullptr)
+            m_from->free(m_data);
+        m_data = nullptr;
+        m_from = nullptr;
+        m_count = 0;
+        m_capacity = 0;
+    }
+    // Exchanges contents, storage and allocators.
+    void swap(CEngineVector& other) {
+        std::swap(m_allocator, other.m_allocator);
+        std::swap(m_from, other.m_from);
+        std::swap(m_count, other.m_count);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_data, other.m_data);
+    }
+
+    uint64_t size() const { return m_count; }
+    uint64_t capacity() const { return m_capacity; }
+    bool empty() const { return m_count == 0; }
+    bool full() const { return m_count == m_capacity; }
+    void clear() { m_count = 0; }
+    void pop_back() {
+        if (m_count != 0)
+            --m_count;
+    }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& operator[](uint64_t i) { return m_data[i]; }
+    const T& operator[](uint64_t i) const { return m_data[i]; }
+    T& back() { return m_data[m_count - 1]; }
+    const T& back() const { return m_data[m_count - 1]; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_count; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_count; }
+
+private:
+    IMemoryAllocator* m_allocator = nullptr;
+    // The allocator the current storage came from.
+    IMemoryAllocator* m_from = nullptr;
+    uint64_t m_count = 0;
+    uint64_t m_capacity = 0;
+    T* m_data = nullptr;
+};
 
 inline int32_t floatBits(float value) {
     int32_t bits;
@@ -56,18 +205,18 @@ private:
     std::vector<uint16_t> m_values;
 };
 
-inline uint64_t alignUp(uint64_t value, uint64_t alignment) {
-    if (alignment == 0)
-        return value;
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 // Elements of one size in caller memory (from its first 16-byte boundary); a free element's first
 // word holds the index of the next free one. Not thread-safe: the owner locks it.
 class CFixedElementPool {
 public:
     // Bytes of memory a pool of count elements needs, alignment slack included.
     static uint64_t blockSize(uint64_t count, uint32_t elementSize) { return count * elementSize + 16; }
+    // value rounded up to a multiple of alignment; unchanged for alignment 0.
+    static uint64_t alignUp(uint64_t value, uint64_t alignment) {
+        if (alignment == 0)
+            return value;
+        return (value + alignment - 1) / alignment * alignment;
+    }
 
     CFixedElementPool() = default;
     explicit CFixedElementPool(uint32_t elementSize) : m_elementSize(elementSize < 4 ? 4 : elementSize) {}
