@@ -64,6 +64,7 @@
 #include "vxgl/effect/EffectSystem.h"
 #include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/ParticleEffect.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/model/SwingStd.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
@@ -631,6 +632,13 @@ void printRun(const LimitedRunApp& app) {
                         static_cast<unsigned long long>(passes));
         if (const uint64_t strips = vxgl::grownTrailStripsDrawn(); strips > 0)
             std::printf("nerith: effects: %llu grown trail strips drawn\n", static_cast<unsigned long long>(strips));
+        if (const uint64_t decals = vxgl::boxDecalsSubmitted(); decals > 0)
+            std::printf("nerith: effects: %llu box decals submitted to the display lists, %llu held\n",
+                        static_cast<unsigned long long>(decals),
+                        static_cast<unsigned long long>(vxgl::boxDecalsHeld()));
+        if (const uint64_t splines = vxgl::splineContainerSplinesBuilt(); splines > 0)
+            std::printf("nerith: effects: %llu spline-container splines built\n",
+                        static_cast<unsigned long long>(splines));
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

@@ -83,8 +83,9 @@ std::string packagePath(int number) {
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
 // spawner of `count` instances a sample into a quad element, a kind-3 container beside it whose
 // emitter spawns camera-facing quads where it stands, started by an emitter of its own, and a quad
-// element simulated on the graphics processor with an emitter and a spawner of its own; it warms up
-// before it is first drawn.
+// element simulated on the graphics processor with an emitter and a spawner of its own, a box
+// decal and a spline container whose quads it threads a spline through; it warms up before it is
+// first drawn.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
     // The sphere emitter's particles are camera-facing quads placed where they are emitted, sized
@@ -139,6 +140,37 @@ std::vector<uint8_t> demoEffectFile(float count) {
     sparks.rate = 8.0f;
     sparks.targets = {gpuSpawner};
     block.emitters.push_back(particlefile::makeEmitter(sparks));
+    // A box decal on the ground where the effect plays: one a second, in the package's own soft
+    // spot, handed to the display list rather than drawn as a quad.
+    const int32_t decalNode = int32_t(block.nodes.size());
+    const int32_t decalSpawner = int32_t(block.generators.size());
+    particlefile::DecalDesc decal;
+    decal.size[0] = 60.0f;
+    decal.size[1] = 20.0f;
+    decal.size[2] = 60.0f;
+    block.nodes.push_back(particlefile::makeDecalNode(0x20, decal));
+    block.generators.push_back(particlefile::makeSpawner(0, decalNode, 1.0f));
+    particlefile::EmitterDesc decals;
+    decals.rate = 1.0f;
+    decals.targets = {decalSpawner};
+    block.emitters.push_back(particlefile::makeEmitter(decals));
+    // A spline container: started once a second, each spawns three quads a second where it stands
+    // and builds a spline through up to eight of them.
+    const int32_t splineNode = int32_t(block.nodes.size());
+    const int32_t splineSpawner = int32_t(block.generators.size());
+    particlefile::ContainerDesc spline;
+    spline.kind = 8;
+    spline.children = {splineNode + 1};
+    spline.emitters = {{1, {splineSpawner + 1}, 3.0f}};
+    spline.splineCapacity = 8;
+    block.nodes.push_back(particlefile::makeContainerNode(spline));
+    block.nodes.push_back(particlefile::makeQuadNode(0x20, 12.0f, 12.0f));
+    block.generators.push_back(particlefile::makeSpawner(0, splineNode, 1.0f));
+    block.generators.push_back(particlefile::makeSpawner(0, splineNode + 1, 1.0f));
+    particlefile::EmitterDesc splines;
+    splines.rate = 1.0f;
+    splines.targets = {splineSpawner};
+    block.emitters.push_back(particlefile::makeEmitter(splines));
     // The effect starts a fifth of a second into its life: six steps of 1/30 s run when it is
     // first shown, so its particles are already out when it appears.
     block.warmUpSteps = 6;

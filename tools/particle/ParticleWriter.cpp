@@ -11,7 +11,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectCollisionShape.h"
+#include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/EffectSpawner.h"
@@ -333,7 +335,8 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
     const bool rates = desc.kind == 3 && std::any_of(desc.emitters.begin(), desc.emitters.end(),
                                                      [](const ContainerDesc::Emitter& m) { return m.rate != 0.0f; });
     const uint32_t header = vxgl::kindHeaderBytes(desc.kind);
-    ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated, rates ? header + uint32_t(slotRecord) : 0);
+    const bool stored = rates || (desc.kind == 8 && !desc.emitters.empty() && desc.emitters[0].rate != 0.0f);
+    ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated, stored ? header + uint32_t(slotRecord) : 0);
     auto put = [&](uint32_t at, int32_t value) { std::memcpy(e.payload.data() + at - 8, &value, 4); };
     // Appends 8-aligned zero bytes and answers their element offset.
     auto append = [&](size_t bytes) {
@@ -359,7 +362,9 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
             const ContainerDesc::Emitter& emitter = desc.emitters[i];
             const uint32_t record = append(vxgl::kChildEmitterRecordBytes);
             link(uint32_t(table + 4 * i), record);
-            put(record + vxgl::kChildEmitterRecordFlags, int32_t(emitter.flags));
+            // Kind 8's stored rate is its single slot: the first emitter reads it there.
+            const uint32_t single = desc.kind == 8 && i == 0 && emitter.rate != 0.0f ? vxgl::kChildEmitterSingleSlot : 0;
+            put(record + vxgl::kChildEmitterRecordFlags, int32_t(emitter.flags | single));
             // Each emitter its own rate slot of the container's instance.
             put(record + vxgl::kChildEmitterRecordSlot, int32_t(i));
             put(record + vxgl::kChildEmitterRecordTargetCount, int32_t(emitter.generators.size()));
@@ -371,6 +376,23 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
             }
         }
         put(header, slotRecord);
+    }
+    const bool singleRate = desc.kind == 8 && !desc.emitters.empty() && desc.emitters[0].rate != 0.0f;
+    if (desc.kind == 8 && desc.splineCapacity != 0) {
+        e.payload[vxgl::kSplineOptions - 8] = vxgl::kSplineBuild;
+        std::memcpy(e.payload.data() + vxgl::kSplineCapacity - 8, &desc.splineCapacity, 2);
+    }
+    if (singleRate) {
+        // Kind 8 keeps one rate slot, stored as the first emitter's rate; the placement writes its
+        // start transform and the draw record of kind 7 fills the slot and the owner record.
+        const uint32_t slot = header + vxgl::kSingleRateSlot;
+        std::memcpy(e.payload.data() + slot - 8, &desc.emitters[0].rate, 4);
+        put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(vxgl::kSplineStartTransform));
+        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 7}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+        const uint32_t list = append(4 + sizeof kActions);
+        put(list, 2);
+        std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
+        link(vxgl::kElementActions, list);
     }
     if (rates) {
         // The stored slots {rate, rate, 0}, their count, the start transform (the world matrix
@@ -388,6 +410,32 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
         std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
         link(vxgl::kElementActions, list);
     }
+    return e;
+}
+
+ParticleElement makeDecalNode(uint32_t flags, const DecalDesc& desc) {
+    // The record holds the decal record (from 32) and the pattern time record behind it.
+    constexpr uint32_t kRecordAt = 32, kTimeRecord = 176;
+    constexpr int32_t kRecordBytes = int32_t((kTimeRecord + sizeof(vxgl::S_CELL_STATE) + 7) & ~7u);
+    const uint32_t header = vxgl::kindHeaderBytes(12);
+    const uint32_t stored = kRecordAt + vxgl::kDecalSizeOffset + 16;
+    ParticleElement e = makeNode(12, flags, header + std::max(stored, vxgl::kindParameterBytes(12)));
+    auto at = [&](uint32_t offset) { return e.payload.data() + header + offset - 8; };
+    std::memcpy(at(0), &kRecordBytes, 4);
+    std::memcpy(at(kRecordAt + vxgl::kDecalMaskOffset), &desc.mask, 2);
+    std::memcpy(at(kRecordAt + vxgl::kDecalTextureOffset), desc.textures, sizeof desc.textures);
+    std::memcpy(at(kRecordAt + vxgl::kDecalColourOffset), desc.colour, sizeof desc.colour);
+    std::memcpy(at(kRecordAt + vxgl::kDecalSizeOffset), desc.size, sizeof desc.size);
+    auto put = [&](uint32_t offset, int32_t value) { std::memcpy(e.payload.data() + offset - 8, &value, 4); };
+    put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(kRecordAt + vxgl::kDecalMatrixOffset));
+    // Run last to first: the placement (variant 8, the world matrix), then the draw record of the
+    // box decal (draw kind 11).
+    constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 11}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+    const uint32_t list = uint32_t(8 + ((e.payload.size() + 7) & ~size_t(7)));
+    e.payload.resize(list - 8 + 4 + sizeof kActions, 0);
+    put(list, 2);
+    std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
+    put(vxgl::kElementActions, int32_t(list) - int32_t(vxgl::kElementActions));
     return e;
 }
 

@@ -137,8 +137,24 @@ struct ContainerDesc {
         float rate = 0.0f;
     };
     std::vector<Emitter> emitters;
+    // Kind 8: a rate on the first emitter is stored in the instance's single rate slot, which that
+    // emitter then reads (the writer sets its single-slot flag).
+    // Kind 8: when not 0, the container builds a spline through up to this many of its children's
+    // instances each frame.
+    uint16_t splineCapacity = 0;
 };
 ParticleElement makeContainerNode(const ContainerDesc& desc);
+// A box decal element (kind 12): each instance is placed where it is spawned (its world matrix is
+// the spawn matrix at the spawn position) and takes from the parameter block its decal record's
+// mask, texture words, colour and box (full extents) by its draw record.
+struct DecalDesc {
+    float size[3] = {1.0f, 1.0f, 1.0f};
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint16_t mask = 1;
+    // The texture word of each channel.
+    uint16_t textures[4] = {0, 0, 0, 0};
+};
+ParticleElement makeDecalNode(uint32_t flags, const DecalDesc& desc);
 // A spawner of `flags` aimed at node `targetNode` whose count expression is the constant count.
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 // A spawner whose count (scalar) and shape (matrix, may be empty) programs are the given words,

@@ -4,6 +4,7 @@
 #include "vxgl/effect/ElementKinds.h"
 #include "ElementKindSupport.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "vxgl/effect/CubicSpline.h"
@@ -25,6 +26,8 @@ using effectwords::loadU32;
 using namespace kinds;
 
 namespace {
+
+std::atomic<uint64_t> g_splinesBuilt{0};
 
 // Where the two container kinds keep their instance fields and parameter records.
 struct ContainerLayout {
@@ -226,8 +229,10 @@ void collectSplinePoints(uint8_t* element) {
         });
         spline->count = written;
     });
-    if (spline->count >= 2)
+    if (spline->count >= 2) {
         solveSpline(spline);
+        g_splinesBuilt.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void containerUpdateInstances(uint8_t* element, float dt, int32_t advance) {
@@ -471,5 +476,7 @@ const S_EFFECT_ELEMENT_OPS& splineContainerElementOps() {
 S_CUBIC_SPLINE* splineContainerSpline(uint8_t* element) {
     return static_cast<S_CUBIC_SPLINE*>(loadPointer(elementParameters(element) + kSplineContainerSpline));
 }
+
+uint64_t splineContainerSplinesBuilt() { return g_splinesBuilt.load(std::memory_order_relaxed); }
 
 } // namespace vxgl

@@ -5,6 +5,7 @@
 #include "ElementKindSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -867,6 +868,9 @@ void bladeBindDrawCallbacks(uint8_t* element, void* records) {
     forEachListedRecord(records, [element](uint8_t* record) { storeBladeCallback(element, record); });
 }
 
+std::atomic<uint64_t> g_decalsSubmitted{0};
+std::atomic<uint64_t> g_decalsHeld{0};
+
 void decalCullAndSubmit(uint8_t* element, void* drawList, void* view) {
     if (view == nullptr || !kinds::recordHolds(element, kDecalRecordEnd))
         return;
@@ -878,8 +882,11 @@ void decalCullAndSubmit(uint8_t* element, void* drawList, void* view) {
                 killInstance(element, instance, block);
             return;
         }
-        if ((instance[kInstanceFlags] & kInstanceDraw) != 0 && drawList != nullptr)
-            static_cast<IEffectEngine*>(drawList)->registerDecal(instance + kDecalRecordAt);
+        if ((instance[kInstanceFlags] & kInstanceDraw) != 0 && drawList != nullptr) {
+            g_decalsSubmitted.fetch_add(1, std::memory_order_relaxed);
+            if (static_cast<IEffectEngine*>(drawList)->registerDecal(instance + kDecalRecordAt) != 0)
+                g_decalsHeld.fetch_add(1, std::memory_order_relaxed);
+        }
     });
 }
 
@@ -935,6 +942,9 @@ const S_EFFECT_ELEMENT_OPS& decalElementOps() {
     static const S_EFFECT_ELEMENT_OPS row = makeDecalRow();
     return row;
 }
+
+uint64_t boxDecalsSubmitted() { return g_decalsSubmitted.load(std::memory_order_relaxed); }
+uint64_t boxDecalsHeld() { return g_decalsHeld.load(std::memory_order_relaxed); }
 
 // --- The follower link ---
 //

@@ -110,6 +110,13 @@ bool viewTestStrip(const S_EFFECT_VIEW_TERMS& view, const float current[4], cons
 // Kind 12's box test: the box of full extents `size` placed by the world matrix (4x4, row vectors)
 // against the clip volume. A box of size 0 is visible only when its centre lies strictly inside.
 bool decalBoxInView(const S_EFFECT_VIEW_TERMS& view, const float world[16], const float size[3]);
+// Visible box decals handed to a draw list so far in the process, and how many of them the list
+// held (a list without decal room refuses them); the run summary prints both.
+uint64_t boxDecalsSubmitted();
+uint64_t boxDecalsHeld();
+// Splines the spline containers built through two or more of their children's instances so far in
+// the process; the run summary prints it.
+uint64_t splineContainerSplinesBuilt();
 
 // The draw list every cullAndSubmit receives is the display list's registration interface
 // (IEffectEngine); a null list takes nothing.
