@@ -631,6 +631,8 @@ void printRun(const LimitedRunApp& app) {
                         static_cast<unsigned long long>(passes));
         if (const uint64_t strips = vxgl::grownTrailStripsDrawn(); strips > 0)
             std::printf("nerith: effects: %llu grown trail strips drawn\n", static_cast<unsigned long long>(strips));
+        if (const uint64_t segments = vxgl::chainSegmentsDrawn(); segments > 0)
+            std::printf("nerith: effects: %llu chain segments drawn\n", static_cast<unsigned long long>(segments));
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();
