@@ -639,6 +639,8 @@ void printRun(const LimitedRunApp& app) {
         if (const uint64_t splines = vxgl::splineContainerSplinesBuilt(); splines > 0)
             std::printf("nerith: effects: %llu spline-container splines built\n",
                         static_cast<unsigned long long>(splines));
+        if (const uint64_t segments = vxgl::chainSegmentsDrawn(); segments > 0)
+            std::printf("nerith: effects: %llu chain segments drawn\n", static_cast<unsigned long long>(segments));
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

@@ -7,6 +7,9 @@
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/TrailGeometry.h"
+#include "vxgl/effect/EffectCamera.h"
+#include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ElementKinds.h"
@@ -342,6 +345,93 @@ TEST_F(EffectRendererTest, TrailDrawablesDrawTheirStripsThroughTheirKindsCallbac
         list->release();
         row.releaseResources(element, &heap);
     }
+}
+
+// A chain element that a spline container's reset gave its draw context, reset and spawned as the
+// effect does it: its segment reaches the display list as its first instance's drawable, and the
+// list draws it through the chain's callback, which takes the spline from the container reached
+// through the element (three pieces, four vertices each).
+TEST_F(EffectRendererTest, ChainSegmentsAreDrawnThroughTheirElementsCallback) {
+    vxgl::installEffectElementKinds();
+    struct Uninstall {
+        ~Uninstall() {
+            for (int32_t kind = 0; kind < vxgl::kEffectElementKinds; ++kind)
+                vxgl::setEffectElementOps(kind, nullptr);
+        }
+    } uninstall;
+    effecttest::TestHeap heap;
+    particlefile::ParticleBlock block;
+    particlefile::ParticleElement node = particlefile::makeNode(9, vxgl::kElementFlagUpdated);
+    effecttest::putWord(node, vxgl::kindHeaderBytes(9), 224);
+    // Three pieces a segment, along the container's spline.
+    const uint16_t options = vxgl::kChainPieces | (3u << 8);
+    std::memcpy(node.payload.data() + vxgl::kChainDrawOptions - 8, &options, 2);
+    block.nodes = {node};
+    effecttest::Body body(block, &heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* element = body.node(0);
+
+    // The container: its parameter block keeps a spline through the two chain points.
+    std::vector<uint8_t> memory(vxgl::getSplineSize(2) + 64);
+    vxgl::S_CUBIC_SPLINE* spline = vxgl::initSpline(memory.data(), 2);
+    vxgl::setSplinePoint(spline, 0, Vector4(0.0f, 0.0f, -10.0f, 1.0f));
+    vxgl::setSplinePoint(spline, 1, Vector4(3.0f, 0.0f, -10.0f, 1.0f));
+    vxgl::solveSpline(spline);
+    alignas(8) uint8_t container[256] = {};
+    vxgl::effectwords::store32(container + vxgl::kElementParameters, 100 - int32_t(vxgl::kElementParameters));
+    std::memcpy(container + 100 + vxgl::kSplineContainerSpline, &spline, sizeof spline);
+    vxgl::storePointer(element + vxgl::kChainContext, container);
+
+    const vxgl::S_EFFECT_ELEMENT_OPS& row = vxgl::effectElementOps(9);
+    ASSERT_TRUE(row.createResources(element, &heap));
+    row.resetState(element, 0, 0, 0);
+    // The shape block the chain instances share: width 2, white.
+    alignas(8) uint8_t shape[160] = {};
+    vxgl::effectwords::storeFloat(shape + vxgl::kShapeWidth, 2.0f);
+    vxgl::effectwords::store32(shape + vxgl::kShapeColour, -1);
+    uint8_t* instances[2];
+    for (int i = 1; i >= 0; --i) {
+        instances[i] = vxgl::spawnInstance(element, 0, 0, 0, 0, 0.0f);
+        ASSERT_NE(instances[i], nullptr);
+        uint8_t* q = instances[i];
+        const float p[4] = {3.0f * float(i), 0.0f, -10.0f, 1.0f};
+        std::memcpy(q + vxgl::kChainPosition, p, 16);
+        vxgl::effectwords::storeFloat(q + vxgl::kChainStartWidth, 1.0f);
+        vxgl::effectwords::storeFloat(q + 100, 1.0f); // side vector along y
+        vxgl::effectwords::store32(q + vxgl::kChainStartColour, -1);
+        vxgl::effectwords::store32(q + vxgl::kChainOrientationMode, 2);
+        vxgl::storePointer(q + vxgl::kChainShapeBlock, shape);
+        q[vxgl::kInstanceFlags] |= vxgl::kInstanceDraw;
+    }
+    uint8_t* drawable = instances[0] + vxgl::kTrailDrawRecord;
+    int16_t drawClass;
+    std::memcpy(&drawClass, drawable, 2);
+    EXPECT_EQ(drawClass, vxgl::kEffectTrailClass);
+    EXPECT_EQ(vxgl::loadPointer(drawable + vxgl::kTrailDrawCallback), reinterpret_cast<void*>(&vxgl::drawChainSegment));
+    EXPECT_EQ(vxgl::loadPointer(drawable + vxgl::kTrailDrawContext), element) << "the owning element";
+
+    vxgl::CDX11EffectDisplayList* list = vxgl::CDX11EffectDisplayList::CreateEffectDisplayList(
+        m_graphics->get(), 64, 8, 64, 2, &m_allocator, nullptr);
+    ASSERT_NE(list, nullptr);
+    vxgl::S_CAMERA view{};
+    view.view = Matrix4::identity();
+    view.nearPlane = 1.0f;
+    view.farPlane = 1000.0f;
+    view.fov = 1.0f;
+    view.aspect = 1.0f;
+    vxgl::CEffectCameraVXGL camera;
+    camera.setLookAt(Vector4(0.0f, 0.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     1.5707964f, 1.0f, 1000.0f, 1.0f, 0.0f);
+    camera.bind(&camera.getBlock());
+    const uint64_t before = vxgl::chainSegmentsDrawn();
+    ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr));
+    row.cullAndSubmit(element, list->getRegister(), &camera);
+    ASSERT_TRUE(list->end(m_renderer.get()));
+    EXPECT_EQ(vxgl::chainSegmentsDrawn(), before + 1);
+    const vxgl::S_EFFECT_LIST_FRAME& frame = list->currentFrame();
+    EXPECT_EQ(frame.verticesWritten, 12u) << "three pieces of one quad each";
+    list->release();
+    row.releaseResources(element, &heap);
 }
 
 } // namespace

@@ -841,8 +841,11 @@ TEST(TrailDraw, ChainPiecesFollowTheirContainersSpline) {
     ChainSegment segment(kChainPieces | (3u << 8));
     const uint16_t number = 1;
     std::memcpy(segment.instance + kChainSegmentNumber, &number, 2);
+    // The element's draw context is the container; the drawable hands the callback the element.
+    uint8_t* c = container;
+    std::memcpy(segment.element + kChainContext, &c, sizeof c);
     WriterRig rig(64);
-    ASSERT_TRUE(drawChainSegment(container, segment.instance, rig.writer, nullptr));
+    ASSERT_TRUE(drawChainSegment(segment.element, segment.instance, rig.writer, nullptr));
     ASSERT_EQ(rig.list.front, 3u);
     // Corners sit one unit either side (along y) of the spline points.
     EXPECT_NEAR(rig.vertices[0].x, 3.0f, 1e-5f);

@@ -14,6 +14,7 @@
 #include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleElements.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
 #include "vxgl/math/FixedPermutation.h"
 #include "vxgl/math/ScalarMath.h"
@@ -440,6 +441,17 @@ void takeTrailParameters(uint8_t* element, uint8_t* record, const uint32_t* word
         std::memcpy(record + words[i], parameters + words[i], 4);
 }
 
+// A new chain instance takes its element's render state and draw callback, and keeps its owning
+// element where the drawable's context word lies: the display list hands the segment's callback
+// that element, and the callback reaches the spline container through the element's draw context.
+void takeChainParameters(uint8_t* element, uint8_t* record) {
+    const uint8_t* parameters = elementParameters(element);
+    if (parameters == nullptr)
+        return;
+    std::memcpy(record + kTrailDrawHeader, parameters + kTrailDrawHeader, kChainOwner - kTrailDrawHeader);
+    std::memcpy(record + kChainOwner, &element, sizeof element);
+}
+
 } // namespace
 
 uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uint64_t d, float dt) {
@@ -454,6 +466,8 @@ uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uin
     } else if (kind == 6 && instanceRecordSize(element) >= int32_t(kBladeRing + kBladeEntryBytes)) {
         clearBladeHistory(record);
         takeTrailParameters(element, record, kBladeParameterWords, 3);
+    } else if (kind == 9 && instanceRecordSize(element) >= int32_t(kChainShapeBlock + 8)) {
+        takeChainParameters(element, record);
     }
     const uint64_t arguments[4] = {a, b, c, d};
     runElementActions(element, record, arguments);

@@ -179,7 +179,14 @@ void storeChainCallback(uint8_t* element, uint8_t* record) {
 
 void chainResetState(uint8_t* element, uint64_t a, uint64_t b, uint64_t c) {
     leafElementOps().resetState(element, a, b, c);
-    storeChainCallback(element, elementParameters(element));
+    uint8_t* block = elementParameters(element);
+    if (block == nullptr)
+        return;
+    storeChainCallback(element, block);
+    // A chain segment is drawn through its callback, whatever class the file stored: its own
+    // shading comes from the shape block when the callback runs.
+    const int16_t trailClass = kEffectTrailClass;
+    std::memcpy(block + kParameterRenderState, &trailClass, sizeof trailClass);
 }
 
 void chainBindDrawCallbacks(uint8_t* element, void* records) {

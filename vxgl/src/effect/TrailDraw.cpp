@@ -16,6 +16,7 @@
 #include "vxgl/effect/EffectSpriteDrawers.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/TrailGeometry.h"
 #include "vxgl/effect/TrailHistory.h"
 #include "vxgl/math/ScalarMath.h"
@@ -226,6 +227,13 @@ void countGrownStrip(uint32_t vertices) {
 
 uint64_t grownTrailStripsDrawn() { return g_grownStrips.load(std::memory_order_relaxed); }
 
+namespace {
+// Chain segments that reached their quads, over the process.
+std::atomic<uint64_t> g_chainSegments{0};
+} // namespace
+
+uint64_t chainSegmentsDrawn() { return g_chainSegments.load(std::memory_order_relaxed); }
+
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent) {
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(instance + kTrailDrawRecord);
     float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kStripColour));
@@ -286,7 +294,8 @@ void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable) {
     // The class comes from the file's render state: only the callbacks the trail kinds bind are
     // called, so that another kind's record marked with this class (its colour and sizes where the
     // callback would be) draws nothing instead of jumping through its data.
-    if (callback != &drawRibbonStrip && callback != &drawLineStrip && callback != &drawBladeStrip)
+    if (callback != &drawRibbonStrip && callback != &drawLineStrip && callback != &drawBladeStrip &&
+        callback != &drawChainSegment)
         return;
     callback(context, payload - kTrailDrawRecord, renderer, nullptr);
 }
@@ -308,6 +317,7 @@ bool drawChainSegment(uint8_t* context, uint8_t* instance, CEffectVertexWriter& 
     std::memcpy(&shape, instance + kChainShapeBlock, sizeof shape);
     if (element == nullptr || shape == nullptr)
         return true;
+    g_chainSegments.fetch_add(1, std::memory_order_relaxed);
     const S_EFFECT_DRAW_PAYLOAD payload = drawRecordOf(shape + kParameterRenderState);
     const float a = beginTrailDraw(writer, payload, parent, loadU32(instance + kChainStartColour));
 
@@ -379,9 +389,12 @@ bool drawChainSegment(uint8_t* context, uint8_t* instance, CEffectVertexWriter& 
     }
 
     const uint32_t pieces = options >> 8;
+    // The spline comes from the element's draw context: the spline container the chain is a child
+    // of (null otherwise).
     const S_CUBIC_SPLINE* spline = nullptr;
-    if (context != nullptr)
-        std::memcpy(&spline, elementParameters(context) + kSplineContainerSpline, sizeof spline);
+    if (uint8_t* container = static_cast<uint8_t*>(loadPointer(element + kChainContext)); container != nullptr)
+        if (const uint8_t* parameters = elementParameters(container); parameters != nullptr)
+            std::memcpy(&spline, parameters + kSplineContainerSpline, sizeof spline);
     const bool onSpline = spline != nullptr && spline->count >= 2 && uint32_t(segment) + 1 < spline->count;
     int32_t mode;
     std::memcpy(&mode, instance + kChainOrientationMode, 4);

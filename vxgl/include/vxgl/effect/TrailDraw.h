@@ -37,11 +37,16 @@ inline constexpr uint32_t kTrailDrawContext = 24;
 using TrailDrawCallback = bool (*)(uint8_t* context, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 // The display-list drawer of class 3: calls the drawable's callback with its context, the instance
 // the drawable lies in, the renderer's vertex writer and no parent matrix. A drawable whose
-// callback slot holds none of the ribbon, line and blade callbacks draws nothing.
+// callback slot holds none of the ribbon, line, blade and chain callbacks draws nothing. A chain
+// segment's drawable is its first instance's draw record, whose context word is the instance's
+// owning element.
 void drawTrailDrawable(CEffectRenderer& renderer, const void* drawable);
 // The ribbon, line and blade strips drawn so far in the process with at least two samples (a
 // trail that has grown); the run summary prints it.
 uint64_t grownTrailStripsDrawn();
+// The chain segments drawn so far in the process (each with its element and shape block); the run
+// summary prints it.
+uint64_t chainSegmentsDrawn();
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
@@ -79,9 +84,11 @@ inline constexpr uint16_t kChainPieces = 0x10;
 // Render flag bit 1 of the shape's draw record: scale the end opacities by the facing factors.
 inline constexpr uint8_t kRenderFlagFacingFactors = 0x02;
 
-// One chain segment from its first instance. `context` is the spline container the chain belongs
-// to (or null); with chain option bit 4 the segment is cut into pieces along its spline (straight
-// between the ends without one).
+// One chain segment from its first instance. `context` is the drawable's context word (the owning
+// element, which the instance also keeps at kChainOwner); the segment reads its element from the
+// instance. With chain option bit 4 the segment is cut into pieces along the spline of the
+// element's draw context, the spline container it is a child of (straight between the ends
+// without one).
 bool drawChainSegment(uint8_t* context, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 // One quad (a segment or a piece) with the shading already selected; false when the writer
 // refused it.
