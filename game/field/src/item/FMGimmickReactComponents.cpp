@@ -96,7 +96,9 @@ void FMGimmickReactCmpPlayerTreasureCollect::start() {
     SoundUtil::playVoice(reactRandomBetween(kReactTreasureVoiceFirst, kReactTreasureVoiceLast), 0);
 }
 
-// The model keeps no motion clock of its own yet: the phase counts the motion's time itself.
+// The phase counts the motion's time itself: the model's clock of the looping wait motion wraps
+// at the motion's end (and stands still without motion data), so a wait motion shorter than the
+// phase would hold the stream for good.
 bool FMGimmickReactCmpPlayerTreasureCollect::update(float dt) {
     m_timer += dt;
     return m_timer > kSeconds;

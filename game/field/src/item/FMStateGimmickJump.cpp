@@ -13,6 +13,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
 #include "platform/system/Crt.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int32_t FMStateGimmickJump::updateTurn(float) {
 void FMStateGimmickJump::enterCrouch() {
     if (m_player != nullptr)
         m_player->setMotion(MOTION_START, -1, 0.0f, false, true);
-    if (platform::rand() % 100 < 50)
+    if (randRangeF(0.0f, 100.0f) < 50.0f)
         SoundUtil::playVoice(kJumpVoiceFirst + platform::rand() % kJumpVoiceCount, 0);
 }
 

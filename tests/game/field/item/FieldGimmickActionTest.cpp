@@ -3,6 +3,7 @@
 #include "../FieldStateFixture.h"
 
 #include "core/savescreen/SaveMessageBalloon.h"
+#include "platform/system/Crt.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainUser.h"
 #include "field/facility/FMGimmickMessage.h"
@@ -83,6 +84,36 @@ TEST_F(FieldGimmickActionTest, TheFlightFallsAfterFortyThreePercentLandsAndGives
     frames(1);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
     EXPECT_EQ(player()->getBrainMode(), BRAIN_MODE_USER) << "the brain it had before";
+}
+
+// A draw source that answers one value and counts how often it was asked.
+int g_jumpRoll = 0;
+int g_jumpDraws = 0;
+int jumpRoll() {
+    ++g_jumpDraws;
+    return g_jumpRoll;
+}
+
+// The call-out's chance is a float draw over 0 to 100 below 50, not the draw's last two digits;
+// only a call-out draws a second number, for its voice. 16400 is past half of the draw's range
+// but ends in 00; 99 is near its start but ends in 99.
+TEST_F(FieldGimmickActionTest, TheJumpCallsOutWhenTheFloatDrawOverAHundredIsBelowHalf) {
+    const auto drawsInTheCrouchFrame = [&](int roll) {
+        player()->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(states().requestGimmickJump(Vector3(0.0f, 0.0f, 600.0f), 0.0f, 0.0f));
+        frames(1);  // the turn, at once
+        g_jumpRoll = roll;
+        g_jumpDraws = 0;
+        platform::setRandSource(&jumpRoll);
+        frames(1);  // the crouch's motion and its call-out
+        platform::setRandSource(nullptr);
+        EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_START);
+        states().removeFront();
+        return g_jumpDraws;
+    };
+    const int past = drawsInTheCrouchFrame(16400);
+    const int near = drawsInTheCrouchFrame(99);
+    EXPECT_EQ(near - past, 1) << "only the draw below half calls out and draws its voice";
 }
 
 TEST_F(FieldGimmickActionTest, AMessageOfThePortraitKindWaitsForThePortraitAfterTheBalloon) {
