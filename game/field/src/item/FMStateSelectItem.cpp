@@ -106,8 +106,11 @@ int32_t FMStateSelectItem::updateMessage(float dt) {
     return 0;
 }
 
-// The panel's scene has no placement of its own: it shows where its layout puts it.
-void FMStateSelectItem::enterItems() { m_itemPanel->setActive(true); }
+// The item display places the information panel at its screen position and shows it.
+void FMStateSelectItem::enterItems() {
+    m_itemPanel->setPosition(kItemPanelX, kItemPanelY);
+    m_itemPanel->setActive(true);
+}
 
 void FMStateSelectItem::enterConfirm() {
     m_balloon->reset(false);

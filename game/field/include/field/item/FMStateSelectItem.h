@@ -31,6 +31,9 @@ public:
     static constexpr int32_t kStateId = 11;
     static constexpr int32_t kHiddenCategory = 29;
     static constexpr const char* kItemPanelPath = "Saves/ui/q27_item_info/uil_q27_item_info.xml";
+    // Where the item display puts the information panel on the screen.
+    static constexpr int32_t kItemPanelX = 480;
+    static constexpr int32_t kItemPanelY = 70;
 
     enum Mode : int32_t { MODE_MESSAGE = 0, MODE_ITEMS = 1, MODE_CONFIRM = 2, MODE_FINISH = 3 };
 
