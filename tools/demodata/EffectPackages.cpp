@@ -96,6 +96,8 @@ std::vector<uint8_t> demoEffectFile(float count) {
     sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
     sphere.targets = {0};
     sphere.parameters.assign(vxgl::kEmitterParameterCount, 1.0f);
+    // Every emitter of the effect follows the effect's placement: it plays where it was started.
+    sphere.followsPlacement = true;
     block.emitters[0] = particlefile::makeEmitter(sphere);
     const int32_t container = int32_t(block.nodes.size());
     const int32_t containerSpawner = int32_t(block.generators.size());
@@ -130,15 +132,18 @@ std::vector<uint8_t> demoEffectFile(float count) {
     ribbons.targets = {1};
     // Parameter 5 is the run's scale of the ribbons' width.
     ribbons.parameters.assign(vxgl::kEmitterParameterCount, 1.0f);
+    ribbons.followsPlacement = true;
     block.emitters.push_back(particlefile::makeEmitter(ribbons));
     // A second emitter starts one container a second.
     particlefile::EmitterDesc trees;
     trees.rate = 1.0f;
     trees.targets = {containerSpawner};
+    trees.followsPlacement = true;
     block.emitters.push_back(particlefile::makeEmitter(trees));
     particlefile::EmitterDesc sparks;
     sparks.rate = 8.0f;
     sparks.targets = {gpuSpawner};
+    sparks.followsPlacement = true;
     block.emitters.push_back(particlefile::makeEmitter(sparks));
     // A box decal on the ground where the effect plays: one a second, in the package's own soft
     // spot, handed to the display list rather than drawn as a quad.

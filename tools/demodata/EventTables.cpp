@@ -21,8 +21,8 @@
 // story event that opens the school map (L1 on a school map), hands out the three fragments that
 // name it with pattern 0 (so the fragment screen has some to set), shows the first chapter's start
 // card for a second and the morning's time-zone card, waits half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
-// a couple of metres from map 1's entry point (any way), softens the field's shadows with event
-// shadow set 0, opens the balloon and clear-save modes,
+// a couple of metres from map 1's entry point (any way), turns the sky to the evening, softens
+// the field's shadows with event shadow set 0, opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
 // changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
@@ -133,7 +133,12 @@ constexpr uint32_t kClearSaveWaitSaved = 0x75000034u;
 constexpr uint32_t kClearSaveWait = 0x75000035u;
 constexpr uint32_t kModeChange = 0x7500001du;
 constexpr uint32_t kTitleMode = 3;
-// The ending softens the field's shadows first: event shadow set 0 (a larger light, more samples)
+// The ending turns the sky to the evening of the weather it has at once (the environment's evening
+// preset: a low orange key light and the sky's glow near the horizon), so map 1 is seen at dusk
+// behind the clear-save question.
+constexpr uint32_t kSkyTimeSet = 0x7500009au;
+constexpr uint32_t kEvening = 2;
+// It then softens the field's shadows: event shadow set 0 (a larger light, more samples)
 // laid over the map's own.
 constexpr uint32_t kEventShadowSet = 0x71000017u;
 constexpr uint32_t kSofterShadows = 0;
@@ -384,8 +389,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript ending;
     eventfiles::ScriptPage endingMain;
     endingMain.name = "main";
-    endingMain.words = {kEventShadowSet, kSofterShadows, kOpenEventModes, kClearSaveModes, kClearSaveStart, 0,
-                        kClearSaveWaitSaved, kClearSaveWait,
+    endingMain.words = {kSkyTimeSet, kEvening, kEventShadowSet, kSofterShadows, kOpenEventModes,
+                        kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
                         kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "vxgl/effect/CellAnimation.h"
@@ -282,24 +283,38 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
     return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end()), -1, {}, {}};
 }
 
-ParticleElement makeQuadNode(uint32_t flags, float width, float height) {
-    constexpr int32_t kRecordBytes = 96;
-    constexpr int32_t kPositionAt = 80, kWidthAt = 52, kHeightAt = 56;
+ParticleElement makeQuadNode(uint32_t flags, float width, float height, uint32_t colour) {
+    // The record holds the draw record (render state at 32, the colour word at 48, the sizes at 52
+    // and 56, the texture rectangle at 64), the position at 80 and the pattern time at 96.
+    constexpr int32_t kRecordBytes = 112;
+    constexpr int32_t kColourAt = 48, kPositionAt = 80, kWidthAt = 52, kHeightAt = 56;
     constexpr int32_t kPositionAttribute = 6, kSizeAttribute = 33;
-    // Actions name the set-up steps one above their opcode: 2 placement (variant 0: the spawn
-    // position), 7 scaled parameters (operand 2: the two stored sizes).
-    constexpr int16_t kActions[2][2] = {{2, 0}, {7, 2}};
+    // Actions name the set-up steps one above their opcode and run from the last to the first:
+    // the quad's draw record (render state, colour, the rectangle of the pattern's cell), the
+    // placement (variant 0: the spawn position), then the scaled parameters (operand 2: the two
+    // stored sizes).
+    constexpr int16_t kActions[3][2] = {{7, 2}, {2, 0}, {1, 0}};
     ParticleElement e = makeNode(0, flags);
     auto put = [&](uint32_t at, const void* value) { std::memcpy(e.payload.data() + at - 8, value, 4); };
     const uint32_t parameters = vxgl::kindHeaderBytes(0);
     put(parameters, &kRecordBytes);
+    put(parameters + kColourAt, &colour);
     put(parameters + kWidthAt, &width);
     put(parameters + kHeightAt, &height);
     put(vxgl::kElementAttributes + 4 * kPositionAttribute, &kPositionAt);
     put(vxgl::kElementAttributes + 4 * kSizeAttribute, &kWidthAt);
     put(vxgl::kElementAttributes + 4 * (kSizeAttribute + 1), &kHeightAt);
+    // One fixed cell over the whole texture: every quad shows all of it.
+    const uint32_t cells = uint32_t((8 + e.payload.size() + 3) & ~size_t(3));
+    e.payload.resize(cells - 8 + vxgl::cellAnimationBytes(1), 0);
+    const int32_t one = 1;
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    put(cells + vxgl::kCellCount, &one);
+    std::memcpy(e.payload.data() + cells - 8 + vxgl::kCellRects, whole, sizeof whole);
+    const int32_t animator = int32_t(cells) - int32_t(vxgl::kLeafPatternAnimator);
+    put(vxgl::kLeafPatternAnimator, &animator);
     const uint32_t list = uint32_t(8 + e.payload.size());
-    const int32_t count = 2;
+    const int32_t count = int32_t(std::size(kActions));
     e.payload.resize(e.payload.size() + 4 + 4 * count, 0);
     put(list, &count);
     for (int32_t i = 0; i < count; ++i) {
@@ -505,6 +520,13 @@ ParticleElement makeEmitter(const EmitterDesc& desc) {
     put(vxgl::kEmitterTargetCount, uint32_t(desc.targets.size()));
     put(vxgl::kEmitterModuleCount, uint32_t(desc.modules.size()));
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexA, "\xff\xff\xff\xff", 4);
+    if (desc.followsPlacement) {
+        // Attach point 0 (the effect's own placement), followed by position (mode 1).
+        const uint32_t pointA = 0;
+        const uint16_t followPosition = 0x100;
+        std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexA, &pointA, 4);
+        std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorModes, &followPosition, 2);
+    }
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexB, "\xff\xff\xff\xff", 4);
     // The locator starts at the identity (its births follow it from the first one on).
     for (uint32_t at : {vxgl::kLocatorTransform, vxgl::kLocatorInverse})

@@ -64,6 +64,9 @@ struct EmitterDesc {
     std::vector<std::vector<uint8_t>> modules;
     std::vector<float> parameters;
     bool owned = true;
+    // The locator follows attach point 0, the effect's own placement, by position: births start
+    // where the effect stands (otherwise at the particle system's origin).
+    bool followsPlacement = false;
 };
 ParticleElement makeEmitter(const EmitterDesc& desc);
 
@@ -92,9 +95,12 @@ std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t ve
 // block is built.
 ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 0);
 // A camera-facing quad element (kind 0) whose instances are placed where they are spawned: a
-// 96-byte record with its size at 52 and 56 and its position at 80, filled at spawn by its action
-// list (the placement step, then the size scaled from the stored width and height).
-ParticleElement makeQuadNode(uint32_t flags, float width, float height);
+// 112-byte record with its draw record (render state, the colour word 0xAARRGGBB at 48, the
+// texture rectangle at 64), its size at 52 and 56, its position at 80 and its pattern time at 96,
+// filled at spawn by its action list (the draw record with the rectangle of the element's one
+// pattern cell, the whole texture; the placement step; the size scaled from the stored width and
+// height).
+ParticleElement makeQuadNode(uint32_t flags, float width, float height, uint32_t colour = 0xFFFFFFFFu);
 // Gives a leaf element (kinds 0 to 8) a sphere collision shape of the given radius: a 16-byte
 // block header and the shape record behind the element's bytes, linked from its collision-shape
 // word.

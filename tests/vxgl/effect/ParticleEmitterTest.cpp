@@ -631,6 +631,47 @@ TEST(ParticleEmitterTest, BirthsFollowTheLocatorAndRederivingKeepsThem) {
     setEffectElementOps(0, nullptr);
 }
 
+// The writer's quads as an effect file holds them: an emitter that follows the effect's placement
+// puts its births where the effect stands, and each quad takes its draw record at birth (the
+// element's colour and the rectangle of its one pattern cell, the whole texture). Without them the
+// quads were born at the system's origin, black and transparent, over one corner texel.
+TEST(ParticleEmitterTest, AWrittenQuadIsBornWhereItsEffectStandsInItsColourOverTheWholeTexture) {
+    installSetupStepActions();
+    S_EFFECT_ELEMENT_OPS quadRow = sharedElementOps();
+    quadRow.updateInstance = [](uint8_t*, uint8_t* record, float) { g_lastQuad = record; };
+    setEffectElementOps(0, &quadRow);
+    EmitterTestHeap heap;
+    ParticleBlock block;
+    EmitterDesc desc = emitterSpecAt(0.0f);
+    desc.followsPlacement = true;
+    block.emitters = {particlefile::makeEmitter(desc)};
+    block.nodes = {particlefile::makeQuadNode(0x20, 24.0f, 24.0f, 0xFFFFB060u)};
+    block.generators = {particlefile::makeSpawner(0, 0, 1.0f)};
+    const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
+    CParticleEffect* effect = CParticleEffect::createFromRecord(record.data(), record.size(), &heap, nullptr, nullptr);
+    ASSERT_NE(effect, nullptr);
+    FixedLocatorAttachment placement(attachAt(150, 0, -20));
+    S_EFFECT_ATTACH_LIST list;
+    list.points[0] = &placement;
+    effect->setAttachList(&list);
+    uint8_t* e = particleElement(effect->getSystem(), ParticleList::Emitters, 0);
+    handleEmitterMessage(e, 1, nullptr);
+    g_lastQuad = nullptr;
+    emit(e, 1.0f, 0.0f);
+    ASSERT_NE(g_lastQuad, nullptr);
+    std::vector<float> position(4), rect(4);
+    std::memcpy(position.data(), g_lastQuad + 80, 16);
+    std::memcpy(rect.data(), g_lastQuad + 64, 16);
+    uint32_t colour = 0;
+    std::memcpy(&colour, g_lastQuad + 48, 4);
+    EXPECT_EQ(position, (std::vector<float>{150, 0, -20, 1}));
+    EXPECT_EQ(rect, (std::vector<float>{0, 0, 1, 1}));
+    // The spawner gives no colour factors of its own: the stored colour stays whole.
+    EXPECT_EQ(colour, 0xFFFFB060u);
+    effect->release();
+    setEffectElementOps(0, nullptr);
+}
+
 // --- modules ---
 
 std::vector<uint8_t> moduleRecordBytes(uint32_t bytes, int32_t kind, int32_t destination) {
