@@ -1,8 +1,9 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
-// record (the cape), one ponytail record (two bones under the head) and one Verlet cloth record
-// (a ribbon hanging from the belt), followed by its shape
+// record (the cape), one ponytail record (two bones under the head), one Verlet cloth record
+// (a ribbon hanging from the belt) and one skinned cloth record (the sash's other end, whose six
+// particles drive six bones under the root), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
 // "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
 // names of the two weapon nodes, a sword and a staff); beside it the face sequence
@@ -144,6 +145,42 @@ void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& i
     }
 }
 
+// The sash's other end: a skinned cloth of two columns and three rows hanging behind the right
+// leg from the belt, mirroring the ribbon, each lower row 18 cm down and 4 cm further back, so at
+// rest it trails behind and the step lets it swing down. Particle r x 2 + c drives bone
+// kSashEndFirstBone + r x 2 + c, a bone under the root standing at the particle's rest place.
+constexpr int kSashEndColumns = 2, kSashEndRows = 3;
+constexpr uint32_t kSashEndFirstBone = 7;
+constexpr uint32_t kSashEndParticles = uint32_t(kSashEndColumns * kSashEndRows);
+std::array<float, 4> sashEndPoint(int r, int c) {
+    constexpr float kTop = 80.0f, kRowDrop = 18.0f, kRight = -13.0f, kWidth = 6.0f, kBack = -10.0f, kTrail = 4.0f;
+    return {kRight + kWidth * float(c), kTop - kRowDrop * float(r), kBack - kTrail * float(r), 1.0f};
+}
+
+// The sash end's mesh: each particle's bone carries two vertices at its origin, one for each
+// side of the sheet (twelve vertices, so no cloth sheet of six points takes the buffer for its
+// own). A bone's frame has the sheet's normal as its y axis: the side facing back (away from the
+// figure) has normal +y, the side facing the legs -y. Each side's triangles wind clockwise seen
+// from that side. Vertex bones are palette entries: entry i is particle i's bone.
+void sashEndMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
+    for (int side = 0; side < 2; ++side)
+        for (int r = 0; r < kSashEndRows; ++r)
+            for (int c = 0; c < kSashEndColumns; ++c) {
+                DemoBlockVertex vertex{};
+                vertex.normal[1] = side == 0 ? 1.0f : -1.0f;
+                vertex.uv[0] = float(c);
+                vertex.uv[1] = float(r) / float(kSashEndRows - 1);
+                vertex.bone = uint8_t(r * kSashEndColumns + c);
+                vertices.push_back(vertex);
+            }
+    const uint32_t back = kSashEndParticles;
+    for (uint32_t r = 0; r + 1 < uint32_t(kSashEndRows); ++r) {
+        const uint32_t a = r * kSashEndColumns, b = a + 1, c = a + kSashEndColumns, d = c + 1;
+        indices.insert(indices.end(), {a, c, b, b, c, d});
+        indices.insert(indices.end(), {back + a, back + b, back + c, back + b, back + d, back + c});
+    }
+}
+
 // The weapons the figure carries as nodes of its own model, each on a bone of its own under the
 // root (at the root's place, so a weapon's vertices stand where they are written): a sword hanging
 // from the right hand (weapon 0) and a staff across the back (weapon 1). Each is one submesh whose
@@ -177,10 +214,15 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<uint32_t> ribbonIndices;
     ribbonMesh(ribbonVertices, ribbonIndices);
     const modelfile::Bytes ribbonBytes = blockVertexBytes(ribbonVertices);
+    std::vector<DemoBlockVertex> sashEndVertices;
+    std::vector<uint32_t> sashEndIndices;
+    sashEndMesh(sashEndVertices, sashEndIndices);
+    const modelfile::Bytes sashEndBytes = blockVertexBytes(sashEndVertices);
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()},
                               {kBodyStride, 0, capeBytes.data()},
                               {kBodyStride, 0, weaponBytes.data()},
-                              {kBodyStride, 0, ribbonBytes.data()}};
+                              {kBodyStride, 0, ribbonBytes.data()},
+                              {kBodyStride, 0, sashEndBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -194,12 +236,20 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     weaponLayout.buffers = {2};
     modelfile::VertexLayout ribbonLayout = layout;
     ribbonLayout.buffers = {3};
-    geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout};
-    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}, {16, 0, ribbonIndices}};
-    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands.
+    modelfile::VertexLayout sashEndLayout = layout;
+    sashEndLayout.buffers = {4};
+    geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout, sashEndLayout};
+    geometry.indexBuffers = {{16, 0, indices},       {16, 0, capeIndices},   {16, 0, weaponIndices},
+                             {16, 0, ribbonIndices}, {16, 0, sashEndIndices}};
+    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands; palette 3: the
+    // sash end's six bones, likewise (its vertices sit on their bones' origins).
+    std::vector<modelfile::PaletteEntry> sashEndPalette;
+    for (uint32_t i = 0; i < kSashEndParticles; ++i)
+        sashEndPalette.push_back({0, kSashEndFirstBone + i, kSashEndFirstBone + i});
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
                          {{0, kSwordBone, kSwordBone}},
-                         {{0, kStaffBone, kStaffBone}}};
+                         {{0, kStaffBone, kStaffBone}},
+                         sashEndPalette};
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
@@ -223,7 +273,12 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     ribbonSubmesh.words[1] = 3; // the ribbon's layout
     ribbonSubmesh.words[7] = 3; // and its indices
     ribbonSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(ribbonIndices.size())}};
-    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh};
+    modelfile::Submesh sashEndSubmesh = submesh;
+    sashEndSubmesh.words[1] = 4; // the sash end's layout
+    sashEndSubmesh.words[2] = 3; // its bones' palette
+    sashEndSubmesh.words[7] = 4; // and its indices
+    sashEndSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(sashEndIndices.size())}};
+    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh, sashEndSubmesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
@@ -244,13 +299,17 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::MeshEntry ribbon = body;
     ribbon.value16 = kRibbonClothNumber;
     ribbon.submeshes = {4};
+    // The sash end: an ordinary skinned entry on the bones its skinned cloth drives.
+    modelfile::MeshEntry sashEnd = body;
+    sashEnd.submeshes = {5};
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body, cape, ribbon};
-    // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the weapons'
-    // bones are not in it.
+    // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the
+    // weapons' bones and the sash end's are not in it.
     modelfile::MeshGroup second = skinned;
     skinned.lists[0].push_back(sword);
     skinned.lists[0].push_back(staff);
+    skinned.lists[0].push_back(sashEnd);
     second.skeleton = 1;
     second.kind = 1;
     geometry.meshGroups = {skinned, second};
@@ -380,6 +439,68 @@ std::vector<uint8_t> demoRibbonRecord(modelfile::ModelFile& file) {
     return modelfile::verletClothRecordBytes(file, ribbon);
 }
 
+// The sash end's skinned cloth record, on the root bone: the top row is pinned and skinned each
+// frame to its own bones (weight 1: the bone's origin in the root's frame, where the skeleton puts
+// it), the two rows below are the one simulated range, held to their rest lengths across and
+// down and by the diagonals. Sixty steps a second, half a second of pre-roll, no collider groups.
+std::vector<uint8_t> demoSashEndRecord(modelfile::ModelFile& file) {
+    modelfile::SkinnedClothRecord sash;
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c)
+            sash.points.push_back(sashEndPoint(r, c));
+    const auto distance = [&](int a, int b) {
+        float sum = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = sash.points[size_t(a)][size_t(axis)] - sash.points[size_t(b)][size_t(axis)];
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    };
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            const int i = r * kSashEndColumns + c;
+            modelfile::SkinnedClothParticle p;
+            if (c + 1 < kSashEndColumns)
+                p.acrossNext = i + 1;
+            if (c > 0) {
+                p.acrossPrev = i - 1;
+                p.acrossLength = distance(i, i - 1);
+            }
+            if (r > 0)
+                p.parent = i - kSashEndColumns;
+            if (r + 1 < kSashEndRows) {
+                p.child = i + kSashEndColumns;
+                p.childLength = distance(i, i + kSashEndColumns);
+            }
+            if (r == 0) {
+                p.flags = 1; // pinned
+                modelfile::SkinnedClothSkin skin;
+                skin.particle = uint32_t(i);
+                skin.sources[0] = int32_t(kSashEndFirstBone) + i;
+                sash.skins.push_back(skin);
+            }
+            sash.particles.push_back(p);
+            sash.bones.push_back(int32_t(kSashEndFirstBone) + i);
+        }
+    sash.ranges = {{uint32_t(kSashEndColumns), kSashEndParticles - 1}};
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(sash.head.data() + 48 + at, &value, 4); };
+    std::memset(sash.head.data(), 0, 4); // root bone 0
+    putFloat(0, 1.0f);            // gravity scale
+    putFloat(4, 0.02f);           // air drag
+    putFloat(8, 0.01f);           // tangential drag
+    putFloat(12, 0.1f);           // damping
+    putFloat(16, 1.0f);           // stiffness across
+    putFloat(20, 1.0f);           // stiffness down
+    putFloat(24, 0.5f);           // stiffness along the diagonals
+    putFloat(52, 0.5f);           // slide factor
+    putFloat(56, 60.0f);          // step rate
+    putFloat(60, 0.5f);           // pre-roll time
+    putFloat(64, 1.0f / 30.0f);   // pre-roll step
+    sash.head[48 + 76] = 0;       // no rest bend
+    sash.head[48 + 78] = 3;       // constraint passes a step
+    return modelfile::skinnedClothRecordBytes(file, sash);
+}
+
 // The ponytail record: the chain of bones 3 and 4 hanging from the head bone, 60 sub-steps a
 // second, no side limits, no end anchor, no collider groups.
 std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
@@ -414,6 +535,14 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
                   childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f})};
+    // The sash end's bones, unturned: the cloth's step writes each one's frame, and no vertex
+    // moves with the turn (each stands on its bone's origin).
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            const std::array<float, 4> p = sashEndPoint(r, c);
+            body.first.push_back(uint16_t(body.first.size()));
+            body.bones.push_back(childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {p[0], p[1], p[2]}));
+        }
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -427,6 +556,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
                               modelfile::Block{2, {demoPonytailRecord(file)}, 0}});
     modelfile::addBlockChunk(file, modelfile::word("VNUN"), modelfile::word("0300"),
                              {modelfile::Block{1, {demoRibbonRecord(file)}, 0}});
+    modelfile::addBlockChunk(file, modelfile::word("SNUN"), modelfile::word("0100"),
+                             {modelfile::Block{1, {demoSashEndRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 
