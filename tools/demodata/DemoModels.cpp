@@ -148,7 +148,8 @@ void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& i
 // The sash's other end: a skinned cloth of two columns and three rows hanging behind the right
 // leg from the belt, mirroring the ribbon, each lower row 18 cm down and 4 cm further back, so at
 // rest it trails behind and the step lets it swing down. Particle r x 2 + c drives bone
-// kSashEndFirstBone + r x 2 + c, a bone under the root standing at the particle's rest place.
+// kSashEndFirstBone + r x 2 + c, a bone under the root standing at the particle's rest place,
+// turned to its rest frame.
 constexpr int kSashEndColumns = 2, kSashEndRows = 3;
 constexpr uint32_t kSashEndFirstBone = 7;
 constexpr uint32_t kSashEndParticles = uint32_t(kSashEndColumns * kSashEndRows);
@@ -157,28 +158,58 @@ std::array<float, 4> sashEndPoint(int r, int c) {
     return {kRight + kWidth * float(c), kTop - kRowDrop * float(r), kBack - kTrail * float(r), 1.0f};
 }
 
-// The sash end's mesh: each particle's bone carries two vertices at its origin, one for each
-// side of the sheet (twelve vertices, so no cloth sheet of six points takes the buffer for its
-// own). A bone's frame has the sheet's normal as its y axis: the side facing back (away from the
-// figure) has normal +y, the side facing the legs -y. Each side's triangles wind clockwise seen
-// from that side. Vertex bones are palette entries: entry i is particle i's bone.
-void sashEndMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
-    for (int side = 0; side < 2; ++side)
-        for (int r = 0; r < kSashEndRows; ++r)
-            for (int c = 0; c < kSashEndColumns; ++c) {
-                DemoBlockVertex vertex{};
-                vertex.normal[1] = side == 0 ? 1.0f : -1.0f;
-                vertex.uv[0] = float(c);
-                vertex.uv[1] = float(r) / float(kSashEndRows - 1);
-                vertex.bone = uint8_t(r * kSashEndColumns + c);
-                vertices.push_back(vertex);
+// A particle's frame at rest, as the cloth's step builds it: x along the sheet towards the
+// particle's child (from its parent for the bottom row), y the sheet's normal (across x along),
+// z across towards the next column. Answered as the unit quaternion (x, y, z, w) that turns a
+// bone's axes onto these.
+std::array<float, 4> sashEndRestTurn(int r, int c) {
+    const auto sub = [](const std::array<float, 4>& p, const std::array<float, 4>& q) {
+        return std::array<float, 3>{p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    };
+    const auto unit = [](std::array<float, 3> v) {
+        const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return std::array<float, 3>{v[0] / length, v[1] / length, v[2] / length};
+    };
+    const auto cross = [](const std::array<float, 3>& p, const std::array<float, 3>& q) {
+        return std::array<float, 3>{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+    };
+    const std::array<float, 3> along = unit(r + 1 < kSashEndRows ? sub(sashEndPoint(r + 1, c), sashEndPoint(r, c))
+                                                                 : sub(sashEndPoint(r, c), sashEndPoint(r - 1, c)));
+    const std::array<float, 3> across = unit(c + 1 < kSashEndColumns ? sub(sashEndPoint(r, c + 1), sashEndPoint(r, c))
+                                                                     : sub(sashEndPoint(r, c), sashEndPoint(r, c - 1)));
+    const std::array<float, 3> normal = unit(cross(across, along));
+    const std::array<float, 3> side = unit(cross(along, normal));
+    // The rotation's columns are the turned axes: m[i][j] is axis j's component i.
+    const float m[3][3] = {{along[0], normal[0], side[0]}, {along[1], normal[1], side[1]}, {along[2], normal[2], side[2]}};
+    const float w = 0.5f * std::sqrt(1.0f + m[0][0] + m[1][1] + m[2][2]);
+    return {(m[2][1] - m[1][2]) / (4.0f * w), (m[0][2] - m[2][0]) / (4.0f * w), (m[1][0] - m[0][1]) / (4.0f * w), w};
+}
+
+// The sash end's mesh. The vertex programs place every vertex of a draw by its palette's first
+// bone, so the sheet is drawn as six rigid plates, one submesh each on a palette of its
+// particle's bone alone: a plate runs from its particle along the sheet to the next row (8 cm of
+// fringe below the bottom row) and over half the sheet's width towards the other column, 1 cm
+// thick, in its bone's frame. Answers where each plate's indices start, and the end.
+std::array<uint32_t, kSashEndParticles + 1> sashEndMesh(std::vector<DemoBlockVertex>& vertices,
+                                                          std::vector<uint32_t>& indices) {
+    std::array<uint32_t, kSashEndParticles + 1> starts{};
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            starts[size_t(r * kSashEndColumns + c)] = uint32_t(indices.size());
+            float length = 8.0f;
+            if (r + 1 < kSashEndRows) {
+                const std::array<float, 4> p = sashEndPoint(r, c), q = sashEndPoint(r + 1, c);
+                length = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                   (q[2] - p[2]) * (q[2] - p[2]));
             }
-    const uint32_t back = kSashEndParticles;
-    for (uint32_t r = 0; r + 1 < uint32_t(kSashEndRows); ++r) {
-        const uint32_t a = r * kSashEndColumns, b = a + 1, c = a + kSashEndColumns, d = c + 1;
-        indices.insert(indices.end(), {a, c, b, b, c, d});
-        indices.insert(indices.end(), {back + a, back + b, back + c, back + b, back + d, back + c});
-    }
+            const float halfWidth = 3.0f;
+            const DemoBlock plate[] = {{{0.0f, -0.5f, c == 0 ? 0.0f : -halfWidth},
+                                        {length, 0.5f, c == 0 ? halfWidth : 0.0f},
+                                        0}};
+            appendBlockFaces(plate, vertices, indices);
+        }
+    starts[kSashEndParticles] = uint32_t(indices.size());
+    return starts;
 }
 
 // The weapons the figure carries as nodes of its own model, each on a bone of its own under the
@@ -216,7 +247,7 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     const modelfile::Bytes ribbonBytes = blockVertexBytes(ribbonVertices);
     std::vector<DemoBlockVertex> sashEndVertices;
     std::vector<uint32_t> sashEndIndices;
-    sashEndMesh(sashEndVertices, sashEndIndices);
+    const std::array<uint32_t, kSashEndParticles + 1> plateStarts = sashEndMesh(sashEndVertices, sashEndIndices);
     const modelfile::Bytes sashEndBytes = blockVertexBytes(sashEndVertices);
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()},
                               {kBodyStride, 0, capeBytes.data()},
@@ -241,15 +272,13 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout, sashEndLayout};
     geometry.indexBuffers = {{16, 0, indices},       {16, 0, capeIndices},   {16, 0, weaponIndices},
                              {16, 0, ribbonIndices}, {16, 0, sashEndIndices}};
-    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands; palette 3: the
-    // sash end's six bones, likewise (its vertices sit on their bones' origins).
-    std::vector<modelfile::PaletteEntry> sashEndPalette;
-    for (uint32_t i = 0; i < kSashEndParticles; ++i)
-        sashEndPalette.push_back({0, kSashEndFirstBone + i, kSashEndFirstBone + i});
+    // Palettes 1 and 2: the sword's bone and the staff's, each taken as it stands; palettes 3 to 8:
+    // the bones of the sash end's six plates, likewise.
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
                          {{0, kSwordBone, kSwordBone}},
-                         {{0, kStaffBone, kStaffBone}},
-                         sashEndPalette};
+                         {{0, kStaffBone, kStaffBone}}};
+    for (uint32_t i = 0; i < kSashEndParticles; ++i)
+        geometry.palettes.push_back({{0, kSashEndFirstBone + i, kSashEndFirstBone + i}});
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
@@ -273,12 +302,17 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     ribbonSubmesh.words[1] = 3; // the ribbon's layout
     ribbonSubmesh.words[7] = 3; // and its indices
     ribbonSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(ribbonIndices.size())}};
-    modelfile::Submesh sashEndSubmesh = submesh;
-    sashEndSubmesh.words[1] = 4; // the sash end's layout
-    sashEndSubmesh.words[2] = 3; // its bones' palette
-    sashEndSubmesh.words[7] = 4; // and its indices
-    sashEndSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(sashEndIndices.size())}};
-    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh, sashEndSubmesh};
+    geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh};
+    std::vector<uint32_t> plateSubmeshes;
+    for (uint32_t i = 0; i < kSashEndParticles; ++i) {
+        modelfile::Submesh plate = submesh;
+        plate.words[1] = 4;     // the sash end's layout
+        plate.words[2] = 3 + i; // its particle's bone
+        plate.words[7] = 4;     // and the sash end's indices
+        plate.ranges = {{kTriangleList, 0, 0, plateStarts[i], plateStarts[i + 1] - plateStarts[i]}};
+        plateSubmeshes.push_back(uint32_t(geometry.submeshes.size()));
+        geometry.submeshes.push_back(plate);
+    }
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
@@ -301,15 +335,17 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     ribbon.submeshes = {4};
     // The sash end: an ordinary skinned entry on the bones its skinned cloth drives.
     modelfile::MeshEntry sashEnd = body;
-    sashEnd.submeshes = {5};
+    sashEnd.submeshes = plateSubmeshes;
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body, cape, ribbon};
     // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the
     // weapons' bones and the sash end's are not in it.
     modelfile::MeshGroup second = skinned;
+    // The staff stays the last entry: a plain entry drawn after the figure with the same shader
+    // takes the palette uploaded last, and the staff's bone stands at the root's place.
+    skinned.lists[0].push_back(sashEnd);
     skinned.lists[0].push_back(sword);
     skinned.lists[0].push_back(staff);
-    skinned.lists[0].push_back(sashEnd);
     second.skeleton = 1;
     second.kind = 1;
     geometry.meshGroups = {skinned, second};
@@ -535,13 +571,13 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
                   childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f})};
-    // The sash end's bones, unturned: the cloth's step writes each one's frame, and no vertex
-    // moves with the turn (each stands on its bone's origin).
+    // The sash end's bones, each at its particle's rest place in its rest frame; the cloth's step
+    // writes each one's frame from then on.
     for (int r = 0; r < kSashEndRows; ++r)
         for (int c = 0; c < kSashEndColumns; ++c) {
             const std::array<float, 4> p = sashEndPoint(r, c);
             body.first.push_back(uint16_t(body.first.size()));
-            body.bones.push_back(childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {p[0], p[1], p[2]}));
+            body.bones.push_back(childBone(0, sashEndRestTurn(r, c), {p[0], p[1], p[2]}));
         }
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;

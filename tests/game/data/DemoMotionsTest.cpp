@@ -178,21 +178,28 @@ TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmes
     object.setup(nullptr, model, nullptr);
     const vxgl::S_MODEL_SUBMESH_TABLE* submeshes = model->getSubmeshes();
     ASSERT_NE(submeshes, nullptr);
-    ASSERT_EQ(submeshes->count, 6u) << "body, cape, sword, staff, ribbon, sash end";
+    ASSERT_EQ(submeshes->count, 11u) << "body, cape, sword, staff, ribbon and the sash end's six plates";
     const auto hidden = [&] {
         std::vector<bool> out;
         for (uint32_t k = 0; k < submeshes->count; ++k)
             out.push_back(vxgl::isSubmeshHidden(&object, *model, *submeshes->submeshes()[k]));
         return out;
     };
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false, false, false}));
+    // Submesh k hidden for the k in the list.
+    const auto only = [&](std::initializer_list<uint32_t> ks) {
+        std::vector<bool> out(submeshes->count, false);
+        for (uint32_t k : ks)
+            out[k] = true;
+        return out;
+    };
+    EXPECT_EQ(hidden(), only({}));
     object.setNodeHidden(sword, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(hidden(), only({2}));
     object.setNodeHidden(staff, true);
     object.setNodeHidden(sword, false);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(hidden(), only({3}));
     object.setNodeHidden(0, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{true, true, true, true, true, true}))
+    EXPECT_EQ(hidden(), std::vector<bool>(submeshes->count, true))
         << "the weapons' and the sash end's bones hang from the root";
 
     names->release();
@@ -419,7 +426,7 @@ TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
 // The sash end is a skinned cloth the set accepts: its top row pinned and skinned to its own bones
 // (where the skeleton puts them), the two rows below trailing back at rest and swinging down
 // under gravity, held near their rest lengths; every particle's frame is written into the bone it
-// drives, which the sash end's mesh takes as it stands, so the drawn sheet moves with the cloth.
+// drives, which the sash end's plates take as they stand, so the drawn sheet moves with the cloth.
 TEST_F(DemoMotionsTest, TheDemoSashEndIsASkinnedClothThatSwingsAndDrivesItsBones) {
     vxgl::CClothModelObject object;
     ASSERT_TRUE(object.setup(nullptr, model, nullptr));
@@ -459,9 +466,23 @@ TEST_F(DemoMotionsTest, TheDemoSashEndIsASkinnedClothThatSwingsAndDrivesItsBones
     for (uint32_t i = 0; i < 6; ++i)
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(bones[7 + i].at(3, axis), p[i][axis], 1e-3f) << "bone " << 7 + i << " axis " << axis;
-    // The bones took the particles' frames: the sheet's normal (each bone's y axis) faces back,
-    // away from the legs.
-    EXPECT_LT(bones[11].at(1, 2), -0.5f);
+    // The bones took the particles' frames: x along the sheet to the row below, the sheet's
+    // normal as y facing back (away from the legs), z across. At rest the skeleton turns the bones
+    // the same way (the frames the mesh's plates are laid out in).
+    const auto expectFrame = [&](const std::vector<Matrix4>& m, uint32_t i, const char* what) {
+        const Vector4 o = m[7 + i].row(3), below = m[9 + i].row(3), next = m[8 + i].row(3);
+        const float along = distance(below, o), across = distance(next, o);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(m[7 + i].at(0, axis), (below[axis] - o[axis]) / along, 1e-3f) << what << i << axis;
+            // z is the across direction made square to x.
+            EXPECT_NEAR(m[7 + i].at(2, axis), (next[axis] - o[axis]) / across, 2e-2f) << what << i << axis;
+        }
+        EXPECT_LT(m[7 + i].at(1, 2), -0.5f) << what << i;
+    };
+    for (uint32_t i : {0u, 2u}) {
+        expectFrame(bones, i, "stepped, particle ");
+        expectFrame(bind, i, "at rest, particle ");
+    }
     // The bones no cloth drives keep the skeleton's places (the ponytail moves its own two).
     for (uint32_t b : {0u, 1u, 2u, 5u, 6u})
         for (int axis = 0; axis < 3; ++axis)
