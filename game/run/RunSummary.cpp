@@ -494,19 +494,21 @@ void printRun(const LimitedRunApp& app) {
         const uint64_t sheets = ClothObjectSet::objectStepsRun(vxgl::kClothKindCloth);
         const uint64_t ponytails = ClothObjectSet::objectStepsRun(vxgl::kClothKindPonytail);
         const uint64_t verlet = ClothObjectSet::objectStepsRun(vxgl::kClothKindVerletCloth);
+        const uint64_t skinned = ClothObjectSet::objectStepsRun(vxgl::kClothKindSkinned);
         uint64_t others = 0;
-        for (int list : {vxgl::kClothKindVerletPonytail, vxgl::kClothKindSkinned, vxgl::kClothKindCloth2})
+        for (int list : {vxgl::kClothKindVerletPonytail, vxgl::kClothKindCloth2})
             others += ClothObjectSet::objectStepsRun(list);
         const uint64_t swings = vxgl::swingStepsRun();
-        if (sheets + ponytails + verlet + others + swings > 0)
+        if (sheets + ponytails + verlet + skinned + others + swings > 0)
             std::printf("nerith: cloth: %llu cloth sheet steps (%llu sub-steps), %llu ponytail steps (%llu sub-steps), "
-                        "%llu Verlet cloth steps, %llu other cloth steps; %llu swing bone steps\n",
+                        "%llu Verlet cloth steps, %llu skinned cloth steps, %llu other cloth steps; "
+                        "%llu swing bone steps\n",
                         static_cast<unsigned long long>(sheets),
                         static_cast<unsigned long long>(vxgl::CClothObject::substepsRunInProcess()),
                         static_cast<unsigned long long>(ponytails),
                         static_cast<unsigned long long>(vxgl::CPonytailObject::substepsRunInProcess()),
-                        static_cast<unsigned long long>(verlet), static_cast<unsigned long long>(others),
-                        static_cast<unsigned long long>(swings));
+                        static_cast<unsigned long long>(verlet), static_cast<unsigned long long>(skinned),
+                        static_cast<unsigned long long>(others), static_cast<unsigned long long>(swings));
     }
     if (const CharaWeaponSwitch::WriteCounts weapons = CharaWeaponSwitch::getWriteCounts();
         weapons.shown + weapons.hidden > 0)

@@ -1,8 +1,9 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
 // low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
-// record (the cape), one ponytail record (two bones under the head) and one Verlet cloth record
-// (a ribbon hanging from the belt), followed by its shape
+// record (the cape), one ponytail record (two bones under the head), one Verlet cloth record
+// (a ribbon hanging from the belt) and one skinned cloth record (the sash's other end, whose six
+// particles drive six bones under the root), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
 // "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
 // names of the two weapon nodes, a sword and a staff); beside it the face sequence
@@ -144,6 +145,73 @@ void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& i
     }
 }
 
+// The sash's other end: a skinned cloth of two columns and three rows hanging behind the right
+// leg from the belt, mirroring the ribbon, each lower row 18 cm down and 4 cm further back, so at
+// rest it trails behind and the step lets it swing down. Particle r x 2 + c drives bone
+// kSashEndFirstBone + r x 2 + c, a bone under the root standing at the particle's rest place,
+// turned to its rest frame.
+constexpr int kSashEndColumns = 2, kSashEndRows = 3;
+constexpr uint32_t kSashEndFirstBone = 7;
+constexpr uint32_t kSashEndParticles = uint32_t(kSashEndColumns * kSashEndRows);
+std::array<float, 4> sashEndPoint(int r, int c) {
+    constexpr float kTop = 80.0f, kRowDrop = 18.0f, kRight = -13.0f, kWidth = 6.0f, kBack = -10.0f, kTrail = 4.0f;
+    return {kRight + kWidth * float(c), kTop - kRowDrop * float(r), kBack - kTrail * float(r), 1.0f};
+}
+
+// A particle's frame at rest, as the cloth's step builds it: x along the sheet towards the
+// particle's child (from its parent for the bottom row), y the sheet's normal (across x along),
+// z across towards the next column. Answered as the unit quaternion (x, y, z, w) that turns a
+// bone's axes onto these.
+std::array<float, 4> sashEndRestTurn(int r, int c) {
+    const auto sub = [](const std::array<float, 4>& p, const std::array<float, 4>& q) {
+        return std::array<float, 3>{p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    };
+    const auto unit = [](std::array<float, 3> v) {
+        const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return std::array<float, 3>{v[0] / length, v[1] / length, v[2] / length};
+    };
+    const auto cross = [](const std::array<float, 3>& p, const std::array<float, 3>& q) {
+        return std::array<float, 3>{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+    };
+    const std::array<float, 3> along = unit(r + 1 < kSashEndRows ? sub(sashEndPoint(r + 1, c), sashEndPoint(r, c))
+                                                                 : sub(sashEndPoint(r, c), sashEndPoint(r - 1, c)));
+    const std::array<float, 3> across = unit(c + 1 < kSashEndColumns ? sub(sashEndPoint(r, c + 1), sashEndPoint(r, c))
+                                                                     : sub(sashEndPoint(r, c), sashEndPoint(r, c - 1)));
+    const std::array<float, 3> normal = unit(cross(across, along));
+    const std::array<float, 3> side = unit(cross(along, normal));
+    // The rotation's columns are the turned axes: m[i][j] is axis j's component i.
+    const float m[3][3] = {{along[0], normal[0], side[0]}, {along[1], normal[1], side[1]}, {along[2], normal[2], side[2]}};
+    const float w = 0.5f * std::sqrt(1.0f + m[0][0] + m[1][1] + m[2][2]);
+    return {(m[2][1] - m[1][2]) / (4.0f * w), (m[0][2] - m[2][0]) / (4.0f * w), (m[1][0] - m[0][1]) / (4.0f * w), w};
+}
+
+// The sash end's mesh. The vertex programs place every vertex of a draw by its palette's first
+// bone, so the sheet is drawn as six rigid plates, one submesh each on a palette of its
+// particle's bone alone: a plate runs from its particle along the sheet to the next row (8 cm of
+// fringe below the bottom row) and over half the sheet's width towards the other column, 1 cm
+// thick, in its bone's frame. Answers where each plate's indices start, and the end.
+std::array<uint32_t, kSashEndParticles + 1> sashEndMesh(std::vector<DemoBlockVertex>& vertices,
+                                                          std::vector<uint32_t>& indices) {
+    std::array<uint32_t, kSashEndParticles + 1> starts{};
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            starts[size_t(r * kSashEndColumns + c)] = uint32_t(indices.size());
+            float length = 8.0f;
+            if (r + 1 < kSashEndRows) {
+                const std::array<float, 4> p = sashEndPoint(r, c), q = sashEndPoint(r + 1, c);
+                length = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                   (q[2] - p[2]) * (q[2] - p[2]));
+            }
+            const float halfWidth = 3.0f;
+            const DemoBlock plate[] = {{{0.0f, -0.5f, c == 0 ? 0.0f : -halfWidth},
+                                        {length, 0.5f, c == 0 ? halfWidth : 0.0f},
+                                        0}};
+            appendBlockFaces(plate, vertices, indices);
+        }
+    starts[kSashEndParticles] = uint32_t(indices.size());
+    return starts;
+}
+
 // The weapons the figure carries as nodes of its own model, each on a bone of its own under the
 // root (at the root's place, so a weapon's vertices stand where they are written): a sword hanging
 // from the right hand (weapon 0) and a staff across the back (weapon 1). Each is one submesh whose
@@ -177,10 +245,15 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     std::vector<uint32_t> ribbonIndices;
     ribbonMesh(ribbonVertices, ribbonIndices);
     const modelfile::Bytes ribbonBytes = blockVertexBytes(ribbonVertices);
+    std::vector<DemoBlockVertex> sashEndVertices;
+    std::vector<uint32_t> sashEndIndices;
+    const std::array<uint32_t, kSashEndParticles + 1> plateStarts = sashEndMesh(sashEndVertices, sashEndIndices);
+    const modelfile::Bytes sashEndBytes = blockVertexBytes(sashEndVertices);
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()},
                               {kBodyStride, 0, capeBytes.data()},
                               {kBodyStride, 0, weaponBytes.data()},
-                              {kBodyStride, 0, ribbonBytes.data()}};
+                              {kBodyStride, 0, ribbonBytes.data()},
+                              {kBodyStride, 0, sashEndBytes.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
@@ -194,15 +267,21 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     weaponLayout.buffers = {2};
     modelfile::VertexLayout ribbonLayout = layout;
     ribbonLayout.buffers = {3};
-    geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout};
-    geometry.indexBuffers = {{16, 0, indices}, {16, 0, capeIndices}, {16, 0, weaponIndices}, {16, 0, ribbonIndices}};
+    modelfile::VertexLayout sashEndLayout = layout;
+    sashEndLayout.buffers = {4};
+    geometry.layouts = {layout, capeLayout, weaponLayout, ribbonLayout, sashEndLayout};
+    geometry.indexBuffers = {{16, 0, indices},       {16, 0, capeIndices},   {16, 0, weaponIndices},
+                             {16, 0, ribbonIndices}, {16, 0, sashEndIndices}};
     // Palette 0 gives each body part its own bone: the root as it stands (it rests at the model's
     // origin), the chest and the head through their inverse bind matrices (the model's matrices 1
     // and 2), since their vertices are in model space. Palettes 1 and 2: the sword's bone and the
-    // staff's, each taken as it stands.
+    // staff's, each taken as it stands; palettes 3 to 8: the bones of the sash end's six plates,
+    // likewise.
     geometry.palettes = {{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}},
                          {{0, kSwordBone, kSwordBone}},
                          {{0, kStaffBone, kStaffBone}}};
+    for (uint32_t i = 0; i < kSashEndParticles; ++i)
+        geometry.palettes.push_back({{0, kSashEndFirstBone + i, kSashEndFirstBone + i}});
     // One triangle list over all the indices, with its own format record (zero colours, mask 0).
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
@@ -227,6 +306,16 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     ribbonSubmesh.words[7] = 3; // and its indices
     ribbonSubmesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(ribbonIndices.size())}};
     geometry.submeshes = {submesh, capeSubmesh, swordSubmesh, staffSubmesh, ribbonSubmesh};
+    std::vector<uint32_t> plateSubmeshes;
+    for (uint32_t i = 0; i < kSashEndParticles; ++i) {
+        modelfile::Submesh plate = submesh;
+        plate.words[1] = 4;     // the sash end's layout
+        plate.words[2] = 3 + i; // its particle's bone
+        plate.words[7] = 4;     // and the sash end's indices
+        plate.ranges = {{kTriangleList, 0, 0, plateStarts[i], plateStarts[i + 1] - plateStarts[i]}};
+        plateSubmeshes.push_back(uint32_t(geometry.submeshes.size()));
+        geometry.submeshes.push_back(plate);
+    }
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
@@ -247,11 +336,17 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::MeshEntry ribbon = body;
     ribbon.value16 = kRibbonClothNumber;
     ribbon.submeshes = {4};
+    // The sash end: an ordinary skinned entry on the bones its skinned cloth drives.
+    modelfile::MeshEntry sashEnd = body;
+    sashEnd.submeshes = plateSubmeshes;
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body, cape, ribbon};
-    // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the weapons'
-    // bones are not in it.
+    // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the
+    // weapons' bones and the sash end's are not in it.
     modelfile::MeshGroup second = skinned;
+    // The staff stays the last entry: a plain entry drawn after the figure with the same shader
+    // takes the palette uploaded last, and the staff's bone stands at the root's place.
+    skinned.lists[0].push_back(sashEnd);
     skinned.lists[0].push_back(sword);
     skinned.lists[0].push_back(staff);
     second.skeleton = 1;
@@ -383,6 +478,68 @@ std::vector<uint8_t> demoRibbonRecord(modelfile::ModelFile& file) {
     return modelfile::verletClothRecordBytes(file, ribbon);
 }
 
+// The sash end's skinned cloth record, on the root bone: the top row is pinned and skinned each
+// frame to its own bones (weight 1: the bone's origin in the root's frame, where the skeleton puts
+// it), the two rows below are the one simulated range, held to their rest lengths across and
+// down and by the diagonals. Sixty steps a second, half a second of pre-roll, no collider groups.
+std::vector<uint8_t> demoSashEndRecord(modelfile::ModelFile& file) {
+    modelfile::SkinnedClothRecord sash;
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c)
+            sash.points.push_back(sashEndPoint(r, c));
+    const auto distance = [&](int a, int b) {
+        float sum = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = sash.points[size_t(a)][size_t(axis)] - sash.points[size_t(b)][size_t(axis)];
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    };
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            const int i = r * kSashEndColumns + c;
+            modelfile::SkinnedClothParticle p;
+            if (c + 1 < kSashEndColumns)
+                p.acrossNext = i + 1;
+            if (c > 0) {
+                p.acrossPrev = i - 1;
+                p.acrossLength = distance(i, i - 1);
+            }
+            if (r > 0)
+                p.parent = i - kSashEndColumns;
+            if (r + 1 < kSashEndRows) {
+                p.child = i + kSashEndColumns;
+                p.childLength = distance(i, i + kSashEndColumns);
+            }
+            if (r == 0) {
+                p.flags = 1; // pinned
+                modelfile::SkinnedClothSkin skin;
+                skin.particle = uint32_t(i);
+                skin.sources[0] = int32_t(kSashEndFirstBone) + i;
+                sash.skins.push_back(skin);
+            }
+            sash.particles.push_back(p);
+            sash.bones.push_back(int32_t(kSashEndFirstBone) + i);
+        }
+    sash.ranges = {{uint32_t(kSashEndColumns), kSashEndParticles - 1}};
+    const auto putFloat = [&](size_t at, float value) { std::memcpy(sash.head.data() + 48 + at, &value, 4); };
+    std::memset(sash.head.data(), 0, 4); // root bone 0
+    putFloat(0, 1.0f);            // gravity scale
+    putFloat(4, 0.02f);           // air drag
+    putFloat(8, 0.01f);           // tangential drag
+    putFloat(12, 0.1f);           // damping
+    putFloat(16, 1.0f);           // stiffness across
+    putFloat(20, 1.0f);           // stiffness down
+    putFloat(24, 0.5f);           // stiffness along the diagonals
+    putFloat(52, 0.5f);           // slide factor
+    putFloat(56, 60.0f);          // step rate
+    putFloat(60, 0.5f);           // pre-roll time
+    putFloat(64, 1.0f / 30.0f);   // pre-roll step
+    sash.head[48 + 76] = 0;       // no rest bend
+    sash.head[48 + 78] = 3;       // constraint passes a step
+    return modelfile::skinnedClothRecordBytes(file, sash);
+}
+
 // The ponytail record: the chain of bones 3 and 4 hanging from the head bone, 60 sub-steps a
 // second, no side limits, no end anchor, no collider groups.
 std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
@@ -417,6 +574,14 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
                   childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f})};
+    // The sash end's bones, each at its particle's rest place in its rest frame; the cloth's step
+    // writes each one's frame from then on.
+    for (int r = 0; r < kSashEndRows; ++r)
+        for (int c = 0; c < kSashEndColumns; ++c) {
+            const std::array<float, 4> p = sashEndPoint(r, c);
+            body.first.push_back(uint16_t(body.first.size()));
+            body.bones.push_back(childBone(0, sashEndRestTurn(r, c), {p[0], p[1], p[2]}));
+        }
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -436,6 +601,8 @@ std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
                               modelfile::Block{2, {demoPonytailRecord(file)}, 0}});
     modelfile::addBlockChunk(file, modelfile::word("VNUN"), modelfile::word("0300"),
                              {modelfile::Block{1, {demoRibbonRecord(file)}, 0}});
+    modelfile::addBlockChunk(file, modelfile::word("SNUN"), modelfile::word("0100"),
+                             {modelfile::Block{1, {demoSashEndRecord(file)}, 0}});
     return modelfile::writeModelFile(file);
 }
 

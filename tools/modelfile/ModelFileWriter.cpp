@@ -423,6 +423,65 @@ std::vector<uint8_t> ponytailRecordBytes(ModelFile& file, const PonytailRecord& 
     return bytes.data();
 }
 
+std::vector<uint8_t> skinnedClothRecordBytes(ModelFile& file, const SkinnedClothRecord& record) {
+    std::vector<uint8_t> head = record.head;
+    head.resize(192);
+    size_t dataBytes = 0;
+    for (const SkinnedClothChunk& chunk : record.chunks)
+        dataBytes += 4 * chunk.values.size();
+    const auto put = [&head](size_t at, size_t value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    const size_t n = record.points.size();
+    put(4, n);
+    put(12, record.colliderGroups.size());
+    put(16, record.skins.size());
+    put(20, record.chunks.size());
+    put(24, dataBytes);
+    put(28, record.ranges.size());
+    Bytes bytes;
+    bytes.raw(head);
+    for (const auto& point : record.points)
+        for (float value : point)
+            bytes.f32(value);
+    for (size_t i = 0; i < n; ++i) {
+        const SkinnedClothParticle p = i < record.particles.size() ? record.particles[i] : SkinnedClothParticle{};
+        bytes.u32(uint32_t(p.acrossNext)).u32(uint32_t(p.acrossPrev)).u32(uint32_t(p.parent)).u32(uint32_t(p.child));
+        bytes.f32(p.acrossLength).f32(p.childLength).u32(p.flags).u32(0);
+    }
+    for (size_t i = 0; i < n; ++i)
+        bytes.u32(uint32_t(i < record.bones.size() ? record.bones[i] : 0));
+    for (uint32_t index : record.colliderGroups)
+        bytes.u32(index);
+    for (const SkinnedClothSkin& skin : record.skins) {
+        bytes.u32(skin.particle).u32(skin.sourceCount);
+        for (int32_t source : skin.sources)
+            bytes.u32(uint32_t(source));
+        for (float weight : skin.weights)
+            bytes.f32(weight);
+        bytes.u32(0).u32(0);
+    }
+    uint32_t offset = 0;
+    for (const SkinnedClothChunk& chunk : record.chunks) {
+        bytes.u32(chunk.tag).u32(offset).u32(0).u32(0);
+        offset += uint32_t(4 * chunk.values.size());
+    }
+    for (const SkinnedClothChunk& chunk : record.chunks)
+        for (float value : chunk.values)
+            bytes.f32(value);
+    for (const auto& range : record.ranges)
+        bytes.u32(range[0]).u32(range[1]);
+    file.counts[148 / 4] += 1;
+    file.counts[152 / 4] += uint32_t(record.colliderGroups.size());
+    file.counts[156 / 4] += uint32_t(n);
+    file.counts[160 / 4] += uint32_t(record.skins.size());
+    file.counts[164 / 4] += uint32_t(record.chunks.size());
+    file.counts[168 / 4] += uint32_t(dataBytes);
+    file.counts[172 / 4] += uint32_t(record.ranges.size());
+    return bytes.data();
+}
+
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes) {
     std::vector<size_t> places;
     if (bytes.size() < 24)

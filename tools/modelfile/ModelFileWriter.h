@@ -241,6 +241,42 @@ struct PonytailRecord {
 // The record's bytes as the block holds them; adds its counts to file.
 std::vector<uint8_t> ponytailRecordBytes(ModelFile& file, const PonytailRecord& record);
 
+// A skinned cloth record (a block of the "SNUN" chunk): its 192-byte head (words 4, 12, 16, 20, 24
+// and 28 are set from the arrays; word 0 is the root bone and the 144-byte parameter block starts
+// at byte 48), then per particle its rest position in the root bone's space, its 32-byte links
+// and the bone it drives, the collider group indices, the 48-byte skin records (40 bytes of
+// values, 8 zero), the chunk table (16-byte entries {tag, offset into the chunk data, 8 zero
+// bytes}), the chunk data (each chunk's floats one after the other) and the ranges of simulated
+// particles (first and last, inclusive).
+struct SkinnedClothParticle {
+    int32_t acrossNext = -1, acrossPrev = -1, parent = -1, child = -1;
+    float acrossLength = 0.0f, childLength = 0.0f;
+    uint32_t flags = 0; // bit 0: pinned
+};
+struct SkinnedClothSkin {
+    uint32_t particle = 0;
+    uint32_t sourceCount = 1;
+    std::array<int32_t, 4> sources{};
+    std::array<float, 4> weights{1.0f, 0.0f, 0.0f, 0.0f}; // above 0 a bone, else a particle
+};
+struct SkinnedClothChunk {
+    uint32_t tag = 0;
+    std::vector<float> values;
+};
+struct SkinnedClothRecord {
+    std::vector<uint8_t> head = std::vector<uint8_t>(192);
+    std::vector<std::array<float, 4>> points;
+    std::vector<SkinnedClothParticle> particles;
+    std::vector<int32_t> bones;
+    std::vector<uint32_t> colliderGroups;
+    std::vector<SkinnedClothSkin> skins;
+    std::vector<SkinnedClothChunk> chunks;
+    std::vector<std::array<uint32_t, 2>> ranges;
+};
+// The record's bytes as the block holds them; adds its counts to file. A particle or bone list
+// shorter than the points is completed with unlinked particles and bone 0.
+std::vector<uint8_t> skinnedClothRecordBytes(ModelFile& file, const SkinnedClothRecord& record);
+
 // Offsets (from the file's start) of every chunk frame, the counts chunk first, followed by the
 // file's end: the places where a truncated copy of the file stops at a chunk boundary.
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes);

@@ -9,6 +9,7 @@
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/PonytailObject.h"
+#include "vxgl/cloth/SkinnedClothObject.h"
 #include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -51,6 +52,10 @@ struct Heap {
     std::vector<uint8_t> memory;
     vxgl::CMemoryAllocator allocator;
 };
+
+// The demo figure's skeleton: root, chest, head, the ponytail's two, the two weapons' and the six
+// the sash end's skinned cloth drives.
+constexpr uint32_t kDemoBoneCount = 13;
 
 vxgl::CResource* readMotion(const std::vector<uint8_t>& bytes, Heap& heap) {
     vxgl::CByteArrayInputStream stream;
@@ -97,8 +102,8 @@ TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
 TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    ASSERT_EQ(object.getBoneCount(), 7u) << "root, chest, head, the ponytail's two and the two weapons'";
-    std::vector<Matrix4> bones(7);
+    ASSERT_EQ(object.getBoneCount(), kDemoBoneCount);
+    std::vector<Matrix4> bones(kDemoBoneCount);
     object.setBoneMatrices(bones.data());
 
     Heap heap;
@@ -148,8 +153,9 @@ TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
             EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
     const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->nodeCount, 7u);
-    EXPECT_EQ(group->paletteEntryCount, 5u) << "the body's three and one for each weapon; none on the ponytail";
+    EXPECT_EQ(group->nodeCount, kDemoBoneCount);
+    EXPECT_EQ(group->paletteEntryCount, 11u)
+        << "the body's three, one for each weapon and the sash end's six; none on the ponytail";
 }
 
 // Each body part follows its own bone: at the top of the idle's breath the legs stay where they
@@ -265,21 +271,29 @@ TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmes
     object.setup(nullptr, model, nullptr);
     const vxgl::S_MODEL_SUBMESH_TABLE* submeshes = model->getSubmeshes();
     ASSERT_NE(submeshes, nullptr);
-    ASSERT_EQ(submeshes->count, 5u) << "body, cape, sword, staff, ribbon";
+    ASSERT_EQ(submeshes->count, 11u) << "body, cape, sword, staff, ribbon and the sash end's six plates";
     const auto hidden = [&] {
         std::vector<bool> out;
         for (uint32_t k = 0; k < submeshes->count; ++k)
             out.push_back(vxgl::isSubmeshHidden(&object, *model, *submeshes->submeshes()[k]));
         return out;
     };
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false, false}));
+    // Submesh k hidden for the k in the list.
+    const auto only = [&](std::initializer_list<uint32_t> ks) {
+        std::vector<bool> out(submeshes->count, false);
+        for (uint32_t k : ks)
+            out[k] = true;
+        return out;
+    };
+    EXPECT_EQ(hidden(), only({}));
     object.setNodeHidden(sword, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_EQ(hidden(), only({2}));
     object.setNodeHidden(staff, true);
     object.setNodeHidden(sword, false);
-    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(hidden(), only({3}));
     object.setNodeHidden(0, true);
-    EXPECT_EQ(hidden(), (std::vector<bool>{true, true, true, true, true})) << "the weapons' bones hang from the root";
+    EXPECT_EQ(hidden(), std::vector<bool>(submeshes->count, true))
+        << "the weapons' and the sash end's bones hang from the root";
 
     names->release();
     object.releaseModelData();
@@ -293,7 +307,7 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(7);
+        std::vector<Matrix4> bones(kDemoBoneCount);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -374,7 +388,7 @@ TEST_F(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(7);
+        std::vector<Matrix4> bones(kDemoBoneCount);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -428,7 +442,7 @@ TEST_F(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOn
     constexpr int kObjects = 8;
     for (int round = 0; round < 25; ++round) {
         std::vector<std::unique_ptr<vxgl::CClothModelObject>> objects;
-        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(7));
+        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(kDemoBoneCount));
         for (int i = 0; i < kObjects; ++i) {
             objects.push_back(std::make_unique<vxgl::CClothModelObject>());
             ASSERT_TRUE(objects.back()->setup(nullptr, model, nullptr));
@@ -463,7 +477,7 @@ TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(7);
+        std::vector<Matrix4> bones(kDemoBoneCount);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -500,6 +514,72 @@ TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
         // The step wrote the segments' bones: the second bone stands at the first segment's tip.
         EXPECT_LT(bones[4].at(3, 1), restTipY - 10.0f) << "the drawn bone followed the chain";
     }
+}
+
+// The sash end is a skinned cloth the set accepts: its top row pinned and skinned to its own bones
+// (where the skeleton puts them), the two rows below trailing back at rest and swinging down
+// under gravity, held near their rest lengths; every particle's frame is written into the bone it
+// drives, which the sash end's plates take as they stand, so the drawn sheet moves with the cloth.
+TEST_F(DemoMotionsTest, TheDemoSashEndIsASkinnedClothThatSwingsAndDrivesItsBones) {
+    vxgl::CClothModelObject object;
+    ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+    std::vector<Matrix4> bones(kDemoBoneCount);
+    object.setBoneMatrices(bones.data());
+    object.resetBindPose();
+    object.updateWorldMatrices(nullptr);
+    const std::vector<Matrix4> bind = bones;
+    vxgl::ClothObjectSet* set = object.getClothObjectSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->getCount(vxgl::kClothKindSkinned), 1u);
+    auto* sash = dynamic_cast<vxgl::CSkinnedClothObject*>(set->getObject(vxgl::kClothKindSkinned, 0));
+    ASSERT_NE(sash, nullptr) << "the sash end's record was refused";
+    ASSERT_EQ(sash->getParticleCount(), 6u);
+    ASSERT_EQ(sash->getDrivenBoneCount(), 6u);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sash->getDrivenBone(i), int32_t(7 + i)) << "particle " << i;
+    EXPECT_FLOAT_EQ(sash->getParams().stepRate, 60.0f);
+
+    const uint64_t before = sash->getSubStepCount();
+    for (int frame = 0; frame < 60; ++frame)
+        set->stepAll(1.0f / 60.0f);
+    EXPECT_GE(sash->getSubStepCount() - before, 59u) << "one step a frame at the step rate";
+    const Vector4* p = sash->getPositions();
+    const auto distance = [](const Vector4& a, const Vector4& b) {
+        const float dx = a.x() - b.x(), dy = a.y() - b.y(), dz = a.z() - b.z();
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_LT(distance(p[i], bind[7 + i].row(3)), 1e-3f) << "the top row stays on its bones, particle " << i;
+    for (uint32_t i = 2; i < 6; ++i) {
+        EXPECT_NEAR(distance(p[i], p[i - 2]), 18.44f, 0.1f * 18.44f) << "particle " << i << " near its rest length";
+        EXPECT_LT(p[i][1], p[i - 2][1]) << "particle " << i << " hangs below the one above";
+        EXPECT_GT(p[i][2], bind[7 + i].at(3, 2) + 1.0f) << "particle " << i << " swung down from its trailing rest";
+    }
+    // The root bone stands at the origin unturned: each driven bone's translation is its particle.
+    for (uint32_t i = 0; i < 6; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(bones[7 + i].at(3, axis), p[i][axis], 1e-3f) << "bone " << 7 + i << " axis " << axis;
+    // The bones took the particles' frames: x along the sheet to the row below, the sheet's
+    // normal as y facing back (away from the legs), z across. At rest the skeleton turns the bones
+    // the same way (the frames the mesh's plates are laid out in).
+    const auto expectFrame = [&](const std::vector<Matrix4>& m, uint32_t i, const char* what) {
+        const Vector4 o = m[7 + i].row(3), below = m[9 + i].row(3), next = m[8 + i].row(3);
+        const float along = distance(below, o), across = distance(next, o);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(m[7 + i].at(0, axis), (below[axis] - o[axis]) / along, 1e-3f) << what << i << axis;
+            // z is the across direction made square to x.
+            EXPECT_NEAR(m[7 + i].at(2, axis), (next[axis] - o[axis]) / across, 2e-2f) << what << i << axis;
+        }
+        EXPECT_LT(m[7 + i].at(1, 2), -0.5f) << what << i;
+    };
+    for (uint32_t i : {0u, 2u}) {
+        expectFrame(bones, i, "stepped, particle ");
+        expectFrame(bind, i, "at rest, particle ");
+    }
+    // The bones no cloth drives keep the skeleton's places (the ponytail moves its own two).
+    for (uint32_t b : {0u, 1u, 2u, 5u, 6u})
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(bones[b].at(3, axis), bind[b].at(3, axis), 1e-3f) << "bone " << b << " axis " << axis;
 }
 
 } // namespace
