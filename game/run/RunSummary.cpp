@@ -37,7 +37,6 @@
 #include "core/event/EventRunLog.h"
 #include "core/picture/Ipu.h"
 #include "data/sound/BgmRequest.h"
-#include "event/chara/Chara.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/mode/FMFieldPlayLog.h"
@@ -514,10 +513,6 @@ void printRun(const LimitedRunApp& app) {
                     "out for hidden nodes\n",
                     static_cast<unsigned long long>(weapons.shown), static_cast<unsigned long long>(weapons.hidden),
                     static_cast<unsigned long long>(vxgl::hiddenSubmeshesLeftOut()));
-    if (const Chara::PartsChangeCounts parts = Chara::getPartsChangeCounts(); parts.nodeBinders > 0)
-        std::printf("nerith: part meshes: %llu binders on skeleton nodes; %llu hidden by parts changes\n",
-                    static_cast<unsigned long long>(parts.nodeBinders),
-                    static_cast<unsigned long long>(parts.meshesHidden));
     if (const ambrix::EffectReadCounts effects = ambrix::getEffectReadCounts(); effects.bundles > 0)
         std::printf("nerith: effect data: %u bundles, %u effects read, %u refused\n", effects.bundles, effects.effects,
                     effects.refused);

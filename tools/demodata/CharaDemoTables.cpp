@@ -58,12 +58,15 @@ private:
 
 } // namespace
 
-bool buildCharaTables(charatables::CharaTableSet& tables) {
+void writeCharaTables(DemoDataSet& set) {
+    charatables::CharaTableSet tables;
     // The rows are by position: character row n is character id n, base row n base id n.
     const int standChara = findTag(TagGroup::Chara, kStandChara);
     const int standBase = findTag(TagGroup::CharaBase, kStandBase);
-    if (standChara < 0 || standBase < 0)
-        return false;
+    if (standChara < 0 || standBase < 0) {
+        set.fail("the dressing room's stand has no character or base tag");
+        return;
+    }
     for (int id = 0; id <= standChara; ++id) {
         // The monsters are the beast of the battle models on their own motion set; the stand is
         // the stand; everybody else is the demo figure (the character whose id is the stand's base
@@ -113,9 +116,6 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 0).set("Node1", kDemoSwordNode);
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", 1).set("Node1", kDemoStaffNode);
     }
-    // The player's base wears the hat as variant 0 of parts-change group 0; another variant
-    // takes it off.
-    tables[charatables::CHARA_PARTS_CHANGE].row().set("BaseTag", baseTagOf(0)).set("GroupNo", 0).set("Node1", kDemoHatPart);
     // The skeleton base is the chest bone's height the motions were keyed for: a model whose chest
     // bone stands at another height has the chest's height in every motion scaled to its own.
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
@@ -125,15 +125,6 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         tables[charatables::BASE_MOTION].row().set("motionNo", motion);
     for (int group : {0, 1})
         tables[charatables::EMISSIVE_GROUP].row().set("material_group_id", group);
-    return true;
-}
-
-void writeCharaTables(DemoDataSet& set) {
-    charatables::CharaTableSet tables;
-    if (!buildCharaTables(tables)) {
-        set.fail("the dressing room's stand has no character or base tag");
-        return;
-    }
     DemoSetTableSink sink(set);
     if (!tables.writeTo(sink))
         set.fail("the character tables could not all be stored");

@@ -49,12 +49,6 @@ const std::vector<DemoBlock> kStandBlocks = {
     {{-45.0f, -60.0f, -45.0f}, {45.0f, -10.0f, 45.0f}}, // plinth
     {{-60.0f, -70.0f, -60.0f}, {60.0f, -60.0f, 60.0f}}, // foot
 };
-// The figure's hat, a part mesh of its own on the top of the head (170 cm): a brim and a crown,
-// in the figure's model space.
-const std::vector<DemoBlock> kHatBlocks = {
-    {{-15.0f, 170.0f, -15.0f}, {15.0f, 172.0f, 15.0f}}, // brim
-    {{-9.0f, 172.0f, -9.0f}, {9.0f, 184.0f, 9.0f}},     // crown
-};
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -138,7 +132,5 @@ std::vector<uint8_t> demoStandModel() {
     // Lit as the character on it is.
     return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, -1);
 }
-
-std::vector<uint8_t> demoHatModel() { return fieldobjects::blockModel(fieldobjects::kHatBlocks, kCharacterShader, -1); }
 
 } // namespace demodata

@@ -5,8 +5,7 @@
 // (a ribbon hanging from the belt), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
 // "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
-// names of the two weapon nodes, a sword and a staff, and of the hat's node) and the hat, a part
-// mesh of its own section; beside it the face sequence
+// names of the two weapon nodes, a sword and a staff); beside it the face sequence
 // "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
 // and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
@@ -42,8 +41,6 @@ constexpr float kBoneHeights[3] = {0.0f, kDemoFigureChestHeight, 150.0f};
 // The weapons' bones (5 and 6) and their node names, which the model set's object-id table
 // "chara000_nodes.bin" gives them; node id n is bone n.
 constexpr uint32_t kSwordBone = 5, kStaffBone = 6;
-// The hat's node (kDemoHatNode), on the top of the head; no mesh of the body is drawn on it.
-constexpr uint32_t kHatBone = 7;
 // Vertex element types and usages of the body's layout.
 constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
@@ -414,13 +411,12 @@ std::vector<uint8_t> demoPonytailRecord(modelfile::ModelFile& file) {
 std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
-    body.first = {0, 1, 2, 3, 4, 5, 6, 7};
+    body.first = {0, 1, 2, 3, 4, 5, 6};
     body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2]),
                   childBone(2, {0.0f, kHalfTurn, 0.0f, kHalfTurn}, {0.0f, 15.0f, -9.0f}),
                   childBone(3, {0.0f, 0.0f, 0.0f, 1.0f}, {kPonytailSegment, 0.0f, 0.0f}),
                   childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
-                  childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}),
-                  childBone(2, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 20.0f, 0.0f})};
+                  childBone(0, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f})};
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -639,7 +635,6 @@ std::vector<uint8_t> demoCharacterNodeNames() {
     token("1");
     token(std::to_string(kSwordBone) + "," + kDemoSwordNode);
     token(std::to_string(kStaffBone) + "," + kDemoStaffNode);
-    token(std::to_string(kHatBone) + "," + kDemoHatNode);
     bytes.push_back(255);
     return bytes;
 }
@@ -650,8 +645,7 @@ void writeDemoModels(DemoDataSet& set) {
     if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel(kCharacterShader)},
                                           {"face.g1h", demoCharacterShape()},
                                           {"hair.swg", demoCharacterSwing()},
-                                          {"chara000_nodes.bin", demoCharacterNodeNames()},
-                                          {kDemoHatSection, demoHatModel()}},
+                                          {"chara000_nodes.bin", demoCharacterNodeNames()}},
                                          1, image) ||
         !gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         set.fail("the demo character's model set could not be built");

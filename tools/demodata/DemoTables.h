@@ -14,10 +14,6 @@
 #include "LayoutFromDescription.h"
 #include "ambrix/env/EnvData.h"
 
-namespace charatables {
-struct CharaTableSet;
-}
-
 namespace demodata {
 
 // A pane of a demo layout by its name and kind. A text box (kind 2) is sized for what it shows, a
@@ -134,8 +130,6 @@ void writeFieldEnvironments(DemoDataSet& set);
 ambrix::EnvData demoEnvironmentPreset(int32_t weather, int32_t time);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
-// The character tables of the set, built for any sink; false when a tag they need is missing.
-bool buildCharaTables(charatables::CharaTableSet& tables);
 // The demo character's model set (RES:Chara000/chara000.ambrix.gz) and its motions (motion set
 // 0: an idle, motion 0, and a walk, motion 11).
 void writeDemoModels(DemoDataSet& set);
@@ -158,12 +152,6 @@ std::vector<uint8_t> demoIdleMotion();
 std::vector<uint8_t> demoLanternModel();
 std::vector<uint8_t> demoTowerModel();
 std::vector<uint8_t> demoStandModel();
-// The figure's hat: a part mesh (the model set's section kDemoHatSection, part kDemoHatPart) on the
-// skeleton node kDemoHatNode, which parts-change group 0 of the figure's bases switches.
-std::vector<uint8_t> demoHatModel();
-inline constexpr const char* kDemoHatSection = "chara000_P_Hat.g1m";
-inline constexpr const char* kDemoHatPart = "P_Hat";
-inline constexpr const char* kDemoHatNode = "H_2_RFN_Hat";
 // The lantern's and the tower's stage textures in the maps' shared texture set.
 inline constexpr int kLanternTexture = 0;
 inline constexpr int kTowerTexture = 1;

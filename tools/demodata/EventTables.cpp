@@ -178,10 +178,6 @@ constexpr uint32_t kWalkZ = uint32_t(-20);
 constexpr uint32_t kCharaEffAdd = 0x73000026u;
 constexpr uint32_t kCharaEffWait = 0x73000027u;
 constexpr uint32_t kCharaColorMoveSet = 0x73000010u;
-// Parts-change group and variant: group 0's variant 1 takes the player's hat off. It goes ahead of
-// the player's motion, whose queue waits from there on.
-constexpr uint32_t kCharaChangeParts = 0x7300003fu;
-constexpr uint32_t kHatGroup = 0, kHatOff = 1;
 constexpr uint32_t kOpenerEffectNumber = 0;
 constexpr uint32_t kOpenerEffectId = 1; // the resident demo hit effect
 constexpr uint32_t kDepthTested = 1;
@@ -432,7 +428,6 @@ void writeEventTables(DemoDataSet& set) {
                   kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
                   kOpenEventModes, kItemWindowModes, kItemWindowItem, 0, kOpenerItem, 0, kOpenEventModes, kMoneyWindowModes,
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
-                  kCharaChangeParts, kPlayerVariable, kHatGroup, kHatOff,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
                   kCharaMoveSet, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,

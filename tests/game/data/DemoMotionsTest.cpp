@@ -97,8 +97,8 @@ TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
 TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    ASSERT_EQ(object.getBoneCount(), 8u) << "root, chest, head, the ponytail's two, the two weapons' and the hat's";
-    std::vector<Matrix4> bones(8);
+    ASSERT_EQ(object.getBoneCount(), 7u) << "root, chest, head, the ponytail's two and the two weapons'";
+    std::vector<Matrix4> bones(7);
     object.setBoneMatrices(bones.data());
 
     Heap heap;
@@ -148,7 +148,7 @@ TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
             EXPECT_EQ(groups->groups()[g]->entries()[e]->meshKind, 1u) << "group " << g << " entry " << e;
     const vxgl::S_MODEL_GROUP* group = model->getGroup(0);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->nodeCount, 8u);
+    EXPECT_EQ(group->nodeCount, 7u);
     EXPECT_EQ(group->paletteEntryCount, 5u) << "the body's three and one for each weapon; none on the ponytail";
 }
 
@@ -158,7 +158,7 @@ TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
 TEST_F(DemoMotionsTest, EachBodyPartFollowsItsOwnBone) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    std::vector<Matrix4> bones(8);
+    std::vector<Matrix4> bones(7);
     object.setBoneMatrices(bones.data());
     Heap heap;
     vxgl::CResource* idleResource = readMotion(demodata::demoIdleMotion(), heap);
@@ -253,7 +253,7 @@ TEST_F(DemoMotionsTest, TheWeaponNodesAreNamedAndHidingOneLeavesOutOnlyItsSubmes
     nameStream.setBuffer(nameBytes.data(), 0, nameBytes.size());
     ambrix::AXResourceOid* names = ambrix::createResourceOid(&nameStream, &modelHeap.allocator);
     ASSERT_NE(names, nullptr);
-    ASSERT_EQ(names->ids.size(), 3u);
+    ASSERT_EQ(names->ids.size(), 2u);
     const vxgl::S_MODEL_SKELETON* skeleton = model->getSkeleton(0);
     ASSERT_NE(skeleton, nullptr);
     const int32_t sword = skeleton->getNodeBone(names->ids.at(demodata::kDemoSwordNode));
@@ -293,7 +293,7 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(8);
+        std::vector<Matrix4> bones(7);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -374,7 +374,7 @@ TEST_F(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(8);
+        std::vector<Matrix4> bones(7);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);
@@ -428,7 +428,7 @@ TEST_F(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOn
     constexpr int kObjects = 8;
     for (int round = 0; round < 25; ++round) {
         std::vector<std::unique_ptr<vxgl::CClothModelObject>> objects;
-        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(8));
+        std::vector<std::vector<Matrix4>> bones(kObjects, std::vector<Matrix4>(7));
         for (int i = 0; i < kObjects; ++i) {
             objects.push_back(std::make_unique<vxgl::CClothModelObject>());
             ASSERT_TRUE(objects.back()->setup(nullptr, model, nullptr));
@@ -463,7 +463,7 @@ TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
     {
         vxgl::CClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(8);
+        std::vector<Matrix4> bones(7);
         object.setBoneMatrices(bones.data());
         object.resetBindPose();
         object.updateWorldMatrices(nullptr);

@@ -2,7 +2,6 @@
 // switch, the variant chosen per group, the colour with its effects and shadow, and the weapon's
 // visibility.
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -17,14 +16,7 @@ constexpr const char* kCharaCenterParameterB = "snCenter";
 constexpr size_t kCharaPartNameLimit = 127;
 constexpr const char* kCharaPartMarker = "_P_";
 
-std::atomic<uint64_t> g_nodeBinders{0};
-std::atomic<uint64_t> g_meshesHidden{0};
-
 } // namespace
-
-Chara::PartsChangeCounts Chara::getPartsChangeCounts() {
-    return {g_nodeBinders.load(std::memory_order_relaxed), g_meshesHidden.load(std::memory_order_relaxed)};
-}
 
 std::string Chara::partOfMeshGroup(const char* meshGroup) {
     if (meshGroup == nullptr)
@@ -80,10 +72,8 @@ void Chara::onBinaryLoaded() {
             ambrix::PartVisibilityBinding binder;
             binder.bind(this, entry.nodes[0]);
             const int32_t node = findPartNode(entry.nodes[0]);
-            if (node > 0) {
+            if (node > 0)
                 binder.trackIndex = node;
-                g_nodeBinders.fetch_add(1, std::memory_order_relaxed);
-            }
             m_attachGroups[size_t(g)].push_back(binder);
         }
     }
@@ -107,7 +97,6 @@ void Chara::onShapeLoaded() {
         ambrix::PartVisibilityBinding binder;
         binder.bind(this, part);
         binder.trackIndex = node;
-        g_nodeBinders.fetch_add(1, std::memory_order_relaxed);
         m_attachGroups[target].push_back(binder);
     }
     m_weaponSwitch.rebuild();
@@ -153,11 +142,7 @@ void Chara::applyPartsChange(int32_t group, int32_t variant) {
         if (entry.groupNo != group)
             continue;
         // Only a shown mesh changes: the other variants are hidden, none is shown here.
-        const int32_t mesh = findSubModel(entry.nodes[0].c_str());
-        const bool wasShown = isSubModelEnabled(mesh);
-        setSubModelVisibleIfShown(i == variant, mesh);
-        if (wasShown && !isSubModelEnabled(mesh))
-            g_meshesHidden.fetch_add(1, std::memory_order_relaxed);
+        setSubModelVisibleIfShown(i == variant, findSubModel(entry.nodes[0].c_str()));
         ++i;
     }
 }

@@ -12,10 +12,6 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
-#include "DemoTables.h"
-#include "ambrix/field/FieldResources.h"
-#include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/memory/MemoryAllocator.h"
 #include "SwingFileWriter.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "ambrix/render/RenderManager.h"
@@ -473,86 +469,6 @@ TEST_F(CharaLooksModelTest, AReleasedCharacterKeepsThePartBindersOfItsModel) {
     // Released model data takes its binders along: the build that loads it again binds anew.
     chara->releaseResources();
     EXPECT_TRUE(chara->getAttachGroup(0).empty());
-}
-
-// The demo figure's hat, from the demo data: the tables' parts-change row for the player's base
-// and the model set's hat section both name the hat's node (through the set's ".bin" table), which
-// gives the hat one binder on that node; the parts change the opening event sends takes the hat
-// off, and variant 0 puts it back.
-TEST_F(CharaLooksModelTest, TheDemoFiguresHatIsBoundToItsNodeAndThePartsChangeTakesItOff) {
-    charatables::CharaTableSet tables;
-    ASSERT_TRUE(demodata::buildCharaTables(tables));
-    load(tables);
-
-    struct DeviceHeap final : vxgl::IMemoryAllocator {
-        void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-        void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-            return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-        }
-        void free(void* pointer) override { std::free(pointer); }
-        bool isThreadSafe() override { return true; }
-    } deviceHeap;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    std::vector<uint8_t> heapMemory(1u << 20);
-    vxgl::CMemoryAllocator heap;
-    heap.init(heapMemory.data(), heapMemory.size(), 4, 4, 16);
-    const auto readModel = [&](const std::vector<uint8_t>& bytes) {
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(bytes.data(), 0, bytes.size());
-        return vxgl::CModelData::CreateModelData(stream, device, &heap, nullptr);
-    };
-    const std::vector<uint8_t> figureBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
-    const std::vector<uint8_t> hatBytes = demodata::demoHatModel();
-    const std::vector<uint8_t> nameBytes = demodata::demoCharacterNodeNames();
-    vxgl::CModelData* figure = readModel(figureBytes);
-    vxgl::CModelData* hat = readModel(hatBytes);
-    ASSERT_NE(figure, nullptr);
-    ASSERT_NE(hat, nullptr);
-    vxgl::CByteArrayInputStream nameStream;
-    nameStream.setBuffer(nameBytes.data(), 0, nameBytes.size());
-    ambrix::AXResourceOid* names = ambrix::createResourceOid(&nameStream, &heap);
-    ASSERT_NE(names, nullptr);
-
-    {
-        Chara chara(0, 0);
-        ambrix::AXResourceHandle* container = ambrix::registerResource("demo_hat_set.ambrix", nullptr, 0);
-        container->setContainer(true);
-        container->children() = {ambrix::registerResource("default.g1m", figure, 0),
-                                 ambrix::registerResource("chara000_nodes.bin", names, 0),
-                                 ambrix::registerResource(demodata::kDemoHatSection, hat, 0)};
-        chara.m_request.container = container;
-        chara.build(nullptr);
-        const int32_t hatNode = chara.findNodeIndex(demodata::kDemoHatNode);
-        EXPECT_GT(hatNode, 0);
-        ASSERT_EQ(chara.getAttachGroup(0).size(), 1u) << "the parts-change row's binder";
-        EXPECT_EQ(chara.getAttachGroup(0)[0].name, demodata::kDemoHatPart);
-        EXPECT_EQ(chara.getAttachGroup(0)[0].trackIndex, hatNode);
-        for (int32_t g = 1; g < 6; ++g)
-            EXPECT_TRUE(chara.getAttachGroup(g).empty()) << "the hat section's node is bound already; group " << g;
-        const int32_t mesh = chara.findSubModel(demodata::kDemoHatPart);
-        ASSERT_GE(mesh, 0);
-
-        const auto shownAfter = [&](std::vector<uint32_t> words) {
-            if (!words.empty()) {
-                if (chara.getEventExec() == nullptr)
-                    chara.createEventExecs();
-                chara.getEventExec()->pushCommand(0.0f, EventCmdArgList(std::move(words)));
-                chara.getEventExec()->processQueue(0.0f);
-            }
-            chara.update(1.0f / 30.0f);
-            return chara.isSubModelEnabled(mesh);
-        };
-        EXPECT_TRUE(shownAfter({})) << "the node stands at scale 1: the hat is worn";
-        const Chara::PartsChangeCounts before = Chara::getPartsChangeCounts();
-        EXPECT_FALSE(shownAfter({0x7300003fu, 0, 0, 1})) << "variant 1 takes it off";
-        EXPECT_FALSE(shownAfter({})) << "and keeps it off";
-        EXPECT_GE(Chara::getPartsChangeCounts().meshesHidden, before.meshesHidden + 2);
-        EXPECT_TRUE(shownAfter({0x7300003fu, 0, 0, 0})) << "variant 0 is the hat";
-        chara.releaseAll();
-    }
-    device->release();
 }
 
 TEST_F(CharaLooksModelTest, NodeTransformsMultiplyIntoThePoseWithoutAddingUp) {

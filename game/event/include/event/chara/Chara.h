@@ -235,13 +235,6 @@ public:
         return m_attachGroups[size_t(group)];
     }
     void clearAttachGroups();
-    // Over the process's life (for the run's summary): binders made on a skeleton node, and
-    // meshes a parts change hid.
-    struct PartsChangeCounts {
-        uint64_t nodeBinders = 0;
-        uint64_t meshesHidden = 0;
-    };
-    static PartsChangeCounts getPartsChangeCounts();
     // Released model data takes its binders with it: the next build binds them anew.
     void releaseResources() override;
     // The model's colour, passed to the alpha-following effects and node characters; the shadow
