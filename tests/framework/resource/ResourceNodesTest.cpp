@@ -85,37 +85,59 @@ TEST(NodeTest, ChildListsAndWorldMatrices) {
 
 namespace {
 
-// A model whose sub-model "hat" has index 4; the current model object carries the animated values.
+// A model whose sub-model "hat" has index 4; its current model object has three nodes, whose
+// pose records drive the parts.
 class FakeModel : public AXModelBase {
 public:
-    FakeModel() { m_modelObjects[0] = &object; }
-    ~FakeModel() override { m_modelObjects[0] = nullptr; }
+    FakeModel() {
+        m_modelObjects[0] = &object;
+        vxgl::S_MODEL_DATA_DESC desc;
+        desc.nodes.resize(3);
+        data = vxgl::CModelData::create(desc);
+        object.setup(nullptr, data, nullptr);
+    }
+    ~FakeModel() override {
+        m_modelObjects[0] = nullptr;
+        object.releaseModelData();
+        data->release();
+    }
     int32_t findSubModel(const char* name) override { return std::string(name) == "hat" ? 4 : -1; }
     void setSubModelVisible(bool visible, int32_t part) override { shown.push_back({part, visible}); }
+    // Node 2's x scale in the pose, as a motion keys it.
+    void poseNodeScale(float x) {
+        std::vector<vxgl::S_POSE_BONE> pose = object.getBindPose();
+        pose[2].scale[0] = x;
+        object.applyPose(pose.data());
+    }
 
+    vxgl::CModelData* data = nullptr;
     AXClothModelObject object;
     std::vector<std::pair<int32_t, bool>> shown;
 };
 
 } // namespace
 
-TEST(PartVisibilityTest, AnimatedValueSwitchesThePart) {
+TEST(PartVisibilityTest, TheNodesPoseScaleSwitchesThePart) {
     FakeModel model;
     PartVisibilityBinding hat;
     hat.bind(&model, "hat");
     EXPECT_EQ(hat.partIndex, 4);
     EXPECT_TRUE(hat.update()) << "no track: visibility unchanged";
     hat.trackIndex = 2;
-    model.object.setAnimatedValue(2, 0.49f);
+    EXPECT_TRUE(hat.update()) << "the bind pose's scale 1 shows the part";
+    model.poseNodeScale(0.49f);
     EXPECT_FALSE(hat.update());
     hat.apply();
-    model.object.setAnimatedValue(2, 0.5f);
+    model.poseNodeScale(0.5f);
     EXPECT_TRUE(hat.update());
-    model.object.setAnimatedValue(2, 0.0f);
+    model.poseNodeScale(0.0f);
     hat.forced = true;
     EXPECT_TRUE(hat.update());
     hat.apply();
     EXPECT_EQ(model.shown, (std::vector<std::pair<int32_t, bool>>{{4, false}, {4, true}}));
+    hat.forced = false;
+    hat.trackIndex = 3;
+    EXPECT_FALSE(hat.update()) << "a node past the pose reads 0";
 
     PartVisibilityBinding missing;
     missing.bind(&model, "scarf");

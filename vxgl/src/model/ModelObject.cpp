@@ -919,14 +919,6 @@ bool CModelObject::checkTextureRange(int32_t meshGroupIndex, const CDX11TexConte
     return true;
 }
 
-void CModelObject::setAnimatedValue(int32_t index, float value) {
-    if (index < 0)
-        return;
-    if (size_t(index) >= m_animatedValues.size())
-        m_animatedValues.resize(size_t(index) + 1, 0.0f);
-    m_animatedValues[size_t(index)] = value;
-}
-
 int32_t CModelObject::baseBoneOf(uint32_t root) const {
     if (parent == nullptr || parent->m_modelData == nullptr)
         return -1;

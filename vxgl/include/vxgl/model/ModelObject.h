@@ -334,11 +334,12 @@ public:
     uint8_t paletteFlags = 0;
     int32_t cachedAttachIndex = -1;
     const Matrix4* attachMatrix = nullptr;
-    // Material animation values driven by the motion code (index -> value); 0 when absent.
+    // The value a motion drives on node index: the first float of the node's local record in the
+    // current pose (its x scale, which a motion keys to 0 to switch a part off); 0 for a node the
+    // pose lacks.
     float getAnimatedValue(int32_t index) const {
-        return index >= 0 && size_t(index) < m_animatedValues.size() ? m_animatedValues[size_t(index)] : 0.0f;
+        return index >= 0 && size_t(index) < m_pose.size() ? m_pose[size_t(index)].scale[0] : 0.0f;
     }
-    void setAnimatedValue(int32_t index, float value);
 
 protected:
     // Evaluates the node matrices under the root.
@@ -378,7 +379,6 @@ private:
     CShapeData* m_shape = nullptr;
     S_MODEL_VERTEX_BUFFER_TABLE* m_shapeBinding = nullptr;
     bool m_shapeClone = false;
-    std::vector<float> m_animatedValues;
     // 1 per node hidden by setNodeHidden, and how many are.
     std::vector<uint8_t> m_hiddenNodes;
     uint32_t m_hiddenNodeCount = 0;
