@@ -10,6 +10,7 @@
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/water/RiverCausticsAccessory.h"
@@ -556,6 +557,33 @@ TEST_F(RiverTest, TheCausticsPassRunsOnlyWhileACausticsAccessoryExists) {
         const std::vector<std::string> names = shadertest::commandNames(recordDraw(river));
         EXPECT_EQ(countOf(names, "PUSH_RENDER_TARGETS"), withAccessory ? 1u : 0u);
         EXPECT_EQ(countOf(names, "GEOMETRY_SHADER") >= 2, withAccessory) << "set and unset around the pass";
+    }
+}
+
+TEST_F(RiverTest, TheCausticsPassLeavesDepthTestingOn) {
+    CRiver* river = make(straight(3, 500.0f));
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    struct Case {
+        bool accessory;
+        bool depthBefore;
+        bool depthAfter;
+    };
+    // Without the pass the river leaves depth testing as it found it.
+    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<vxgl::CRiverCausticsAccessory> accessory;
+        if (c.accessory)
+            accessory = std::make_unique<vxgl::CRiverCausticsAccessory>();
+        ASSERT_TRUE(m_device->beginFrame());
+        vxgl::CDX11SynergisticGraphicsContext* context = m_shader->getContext();
+        ASSERT_NE(context, nullptr);
+        context->setDepthTestEnable(c.depthBefore);
+        river->Draw(m_shader.get(), m_camera);
+        EXPECT_EQ(context->getRecordCache().depthTest, c.depthAfter)
+            << "accessory " << c.accessory << ", depth before " << c.depthBefore;
+        m_device->endFrame();
+        m_device->finishFrame();
     }
 }
 

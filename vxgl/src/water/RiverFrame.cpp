@@ -447,8 +447,8 @@ void CRiver::drawCaustics(CShader* shader) {
     context->setGeometryShader(nullptr);
     context->setPixelShader(nullptr);
     context->popRenderTargets();
-    if (depthTest)
-        context->setDepthTestEnable(true);
+    // The pass leaves depth testing on, whatever state it found.
+    context->setDepthTestEnable(true);
 }
 
 } // namespace vxgl
