@@ -418,6 +418,12 @@ TEST_F(BroadPhaseFixture, TheGridsArraysShareOneBlockThatGrowsWhole) {
     ASSERT_TRUE(step());
     EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 1), makeBpPairKey(0, 2), makeBpPairKey(1, 2)}));
     EXPECT_EQ(gridHeap.blocks, 1) << "an update takes nothing from the grid heap";
+    for (BpMode mode : {BpMode::OpenMp, BpMode::Tasks}) {
+        a->setPosition(CollVector(0.5f, 0, 0, 1));
+        ASSERT_TRUE(step(mode));
+        EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 1), makeBpPairKey(0, 2)}));
+        EXPECT_EQ(gridHeap.blocks, 1) << "the cell scratch is part of the block";
+    }
     m_broadPhase.reset();
     EXPECT_EQ(gridHeap.blocks, 0);
 }

@@ -125,7 +125,7 @@ bool CCollisionBpGrid::grow(uint64_t capacity) {
     const uint64_t words = bpWordCount(capacity);
     const uint64_t bitSets = m_slabCount[0] + m_slabCount[1] + 2;
     const uint64_t scratchBytes =
-        m_parallel ? CFixedElementPool::blockSize(kCellCount, uint32_t(2 * capacity * sizeof(S_BP_CELL_ENTRY))) : 0;
+        m_scratchInBlock ? CFixedElementPool::blockSize(kCellCount, uint32_t(2 * capacity * sizeof(S_BP_CELL_ENTRY))) : 0;
     const uint64_t bytes = padTo16(capacity * sizeof(S_BP_BOX)) + bitSets * padTo16(words * sizeof(uint32_t)) +
                            kPrimarySlices * padTo16(capacity * sizeof(S_BP_CELL_ENTRY)) +
                            padTo16(capacity * sizeof(CCollisionObject*)) + padTo16(capacity * sizeof(uint64_t)) +

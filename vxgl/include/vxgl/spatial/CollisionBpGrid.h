@@ -85,6 +85,9 @@ public:
     uint64_t capacity() const { return m_capacity; }
     void setReserve(uint64_t reserve) { m_reserve = reserve; }
     void setParallel(bool parallel) { m_parallel = parallel; }
+    // Whether the storage block also holds the parallel updates' cell scratch (set when the
+    // engine runs multithreaded, before the first grow).
+    void setScratchInBlock(bool inBlock) { m_scratchInBlock = inBlock; }
     bool isParallel() const { return m_parallel; }
     // The per-cell option byte a one-shot pass hands its grid (1 unless set).
     void setCellOption(uint8_t option) { m_cellOption = option; }
@@ -213,6 +216,7 @@ private:
     uint32_t m_secondaryAxis = 2;
     uint64_t m_slabCount[2] = {8, 4};
     bool m_parallel = false;
+    bool m_scratchInBlock = false;
     uint8_t m_cellOption = 1;
     bool m_rebuilt = false;
     uint32_t m_threadCount = 1;
