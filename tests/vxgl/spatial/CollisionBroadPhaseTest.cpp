@@ -377,6 +377,57 @@ TEST_F(BroadPhaseFixture, TheSettingsHeapsHoldTheGridArraysAndTheCommandLists) {
     EXPECT_EQ(listHeap.blocks, 0);
 }
 
+// The grid's per-object arrays live in one block of the grid heap: boxes first, every other array a
+// view into it. Growth swaps in one larger block with the boxes, slab bits and moved list carried
+// over; a refused growth keeps the old block whole.
+TEST_F(BroadPhaseFixture, TheGridsArraysShareOneBlockThatGrowsWhole) {
+    CountingHeap gridHeap;
+    S_COLLISION_BP_SETTINGS settings;
+    settings.objectCapacity = 2;
+    settings.gridAllocator = &gridHeap;
+    m_broadPhase = std::make_unique<CCollisionBroadPhase>(&m_heap, &settings);
+    CCollisionBroadPhase& bp = *m_broadPhase;
+    ASSERT_TRUE(bp.isInitialised());
+    const CCollisionBpGrid& grid = bp.getGrid();
+    EXPECT_EQ(gridHeap.blocks, 1);
+    EXPECT_EQ(gridHeap.lastCategory, 17);
+    const void* first = grid.storageBlock();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<const void*>(&grid.box(0)), first);
+
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    addBox(0.5f, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
+    const float boxMax = grid.box(1).max[0];
+
+    gridHeap.refuse = true;
+    EXPECT_FALSE(bp.addObject(box(1.0f, 0, 0, 1, 1, 1)));
+    EXPECT_EQ(grid.storageBlock(), first);
+    EXPECT_EQ(grid.capacity(), 2u);
+    EXPECT_EQ(grid.box(1).max[0], boxMax);
+    gridHeap.refuse = false;
+
+    ASSERT_TRUE(bp.addObject(m_objects.back()));
+    EXPECT_EQ(gridHeap.blocks, 1) << "the old block went back";
+    EXPECT_NE(grid.storageBlock(), first);
+    EXPECT_EQ(grid.box(1).max[0], boxMax) << "boxes carried over";
+    // Object 0 moves onto the new one only: its pair with the unmoved object 1 must come from the
+    // slab bits kept through the growth.
+    a->setPosition(CollVector(1.5f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 1), makeBpPairKey(0, 2), makeBpPairKey(1, 2)}));
+    EXPECT_EQ(gridHeap.blocks, 1) << "an update takes nothing from the grid heap";
+    for (BpMode mode : {BpMode::OpenMp, BpMode::Tasks}) {
+        a->setPosition(CollVector(0.5f, 0, 0, 1));
+        ASSERT_TRUE(step(mode));
+        EXPECT_EQ(gridPairs(), (std::set<uint32_t>{makeBpPairKey(0, 1), makeBpPairKey(0, 2)}));
+        EXPECT_EQ(gridHeap.blocks, 1) << "the cell scratch is part of the block";
+    }
+    m_broadPhase.reset();
+    EXPECT_EQ(gridHeap.blocks, 0);
+}
+
 // A pair filter that records its argument, asks for a state and answers a fixed result.
 class StateFilter {
 public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "vxgl/collision/CollisionObject.h"
@@ -94,48 +95,132 @@ void CCollisionBpGrid::initialize(IMemoryAllocator* allocator, const BpObjectTab
 }
 
 void CCollisionBpGrid::setBlockAllocator(IMemoryAllocator* allocator) {
-    if (allocator == nullptr)
-        allocator = m_allocator;
-    m_boxes.setAllocator(allocator);
-    for (auto& axis : m_slabs)
-        for (auto& slab : axis)
-            slab.setAllocator(allocator);
-    for (auto& bits : m_queryBits)
-        bits.setAllocator(allocator);
-    for (auto& list : m_sliceLists)
-        list.setAllocator(allocator);
-    m_moved.setAllocator(allocator);
-    m_holes.setAllocator(allocator);
-    m_scratch.setAllocator(allocator);
+    m_blockAllocator = allocator != nullptr ? allocator : m_allocator;
+    // The parallel scratch made outside the block (parallel mode set after the last grow).
+    m_scratch.setAllocator(m_blockAllocator);
 }
+
+namespace {
+
+uint64_t padTo16(uint64_t bytes) { return CFixedElementPool::alignUp(bytes, 16); }
+
+template <typename T>
+T* carve(uint8_t* block, uint64_t& offset, uint64_t count) {
+    T* at = reinterpret_cast<T*>(block + offset);
+    offset += padTo16(count * sizeof(T));
+    return at;
+}
+
+} // namespace
 
 bool CCollisionBpGrid::grow(uint64_t capacity) {
     if (capacity > kMaxObjects)
         return false;
     if (capacity <= m_capacity)
         return true;
-    // Only the slab counts in use get words; the others stay without storage.
-    const S_BP_BOX unset = {{FLT_MAX, FLT_MAX, FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}, 0};
-    if (!m_boxes.resize(capacity, unset))
+    if (m_blockAllocator == nullptr)
         return false;
+    // Layout: boxes; the slab words in use and the two query bit sets; the eight slice lists; the
+    // moved list and the hole stack; the parallel scratch when updates may run in parallel.
     const uint64_t words = bpWordCount(capacity);
-    for (uint32_t slot = 0; slot < 2; ++slot)
-        for (uint64_t j = 0; j < m_slabCount[slot]; ++j)
-            if (!m_slabs[slot][j].resize(words, 0))
-                return false;
-    for (auto& bits : m_queryBits)
-        if (!bits.resize(words, 0))
-            return false;
-    for (auto& list : m_sliceLists)
-        if (!list.reserve(capacity))
-            return false;
-    if (!m_moved.resize(capacity, nullptr) || !m_holes.reserve(capacity))
+    const uint64_t bitSets = m_slabCount[0] + m_slabCount[1] + 2;
+    const uint64_t scratchBytes =
+        m_scratchInBlock ? CFixedElementPool::blockSize(kCellCount, uint32_t(2 * capacity * sizeof(S_BP_CELL_ENTRY))) : 0;
+    const uint64_t bytes = padTo16(capacity * sizeof(S_BP_BOX)) + bitSets * padTo16(words * sizeof(uint32_t)) +
+                           kPrimarySlices * padTo16(capacity * sizeof(S_BP_CELL_ENTRY)) +
+                           padTo16(capacity * sizeof(CCollisionObject*)) + padTo16(capacity * sizeof(uint64_t)) +
+                           scratchBytes;
+    S_ALLOC_TAG tag;
+    tag.category = 17;
+    auto* block = static_cast<uint8_t*>(m_blockAllocator->allocateAligned(bytes, 16, tag));
+    if (block == nullptr)
         return false;
-    // The parallel modes' scratch is made on its first use, at the capacity of that moment.
+
+    uint64_t offset = 0;
+    const S_BP_BOX unset = {{FLT_MAX, FLT_MAX, FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}, 0};
+    auto* boxes = carve<S_BP_BOX>(block, offset, capacity);
+    for (uint64_t i = 0; i < capacity; ++i)
+        boxes[i] = i < m_boxes.size() ? m_boxes[i] : unset;
+    m_boxes.attachView(boxes, capacity);
+    m_boxes.setCount(capacity);
+
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        for (uint64_t j = 0; j < kMaxSlabs; ++j) {
+            BpBits& slab = m_slabs[slot][j];
+            if (j >= m_slabCount[slot]) {
+                slab.attachView(nullptr, 0);
+                continue;
+            }
+            auto* bits = carve<uint32_t>(block, offset, words);
+            std::memset(bits, 0, words * sizeof(uint32_t));
+            if (!slab.empty())
+                std::memcpy(bits, slab.data(), slab.size() * sizeof(uint32_t));
+            slab.attachView(bits, words);
+            slab.setCount(words);
+        }
+    }
+    for (auto& query : m_queryBits) {
+        auto* bits = carve<uint32_t>(block, offset, words);
+        std::memset(bits, 0, words * sizeof(uint32_t));
+        query.attachView(bits, words);
+        query.setCount(words);
+    }
+    for (auto& list : m_sliceLists)
+        list.attachView(carve<S_BP_CELL_ENTRY>(block, offset, capacity), capacity);
+
+    auto* moved = carve<CCollisionObject*>(block, offset, capacity);
+    for (uint64_t i = 0; i < capacity; ++i)
+        moved[i] = i < m_moved.size() ? m_moved[i] : nullptr;
+    m_moved.attachView(moved, capacity);
+    m_moved.setCount(capacity);
+
+    auto* holes = carve<uint64_t>(block, offset, capacity);
+    const uint64_t holeCount = m_holes.size();
+    if (holeCount != 0)
+        std::memcpy(holes, m_holes.data(), holeCount * sizeof(uint64_t));
+    m_holes.attachView(holes, capacity);
+    m_holes.setCount(holeCount);
+
+    m_blockScratch = scratchBytes != 0 ? block + offset : nullptr;
+    m_blockScratchBytes = scratchBytes;
     m_scratch.free();
-    m_scratchPool = CFixedElementPool();
+    {
+        SpinLockGuard guard(&m_scratchLock);
+        m_scratchPool = CFixedElementPool();
+    }
+    if (m_block != nullptr)
+        m_blockFrom->free(m_block);
+    m_block = block;
+    m_blockFrom = m_blockAllocator;
     m_capacity = capacity;
     return true;
+}
+
+void CCollisionBpGrid::release() {
+    for (auto& list : m_pairLists)
+        list.free();
+    {
+        SpinLockGuard guard(&m_scratchLock);
+        m_scratchPool = CFixedElementPool();
+    }
+    m_scratch.free();
+    m_boxes.free();
+    for (auto& axis : m_slabs)
+        for (auto& slab : axis)
+            slab.free();
+    for (auto& bits : m_queryBits)
+        bits.free();
+    for (auto& list : m_sliceLists)
+        list.free();
+    m_moved.free();
+    m_holes.free();
+    if (m_block != nullptr)
+        m_blockFrom->free(m_block);
+    m_block = nullptr;
+    m_blockFrom = nullptr;
+    m_blockScratch = nullptr;
+    m_blockScratchBytes = 0;
+    m_capacity = 0;
 }
 
 uint64_t CCollisionBpGrid::objectTableCount() const { return m_objects != nullptr ? m_objects->size() : 0; }
@@ -484,11 +569,17 @@ void CCollisionBpGrid::sweepCellSplit(uint32_t cell, S_BP_CELL_ENTRY* scratch) {
 bool CCollisionBpGrid::prepareScratchPool() {
     const uint64_t bufferBytes = 2 * m_capacity * sizeof(S_BP_CELL_ENTRY);
     const uint64_t bytes = CFixedElementPool::blockSize(kCellCount, uint32_t(bufferBytes));
-    if (m_scratch.size() < bytes && !m_scratch.resize(bytes))
-        return false;
+    // The block's own scratch, or, when parallel updates were allowed after the block was made,
+    // one made aside at the capacity of this moment.
+    uint8_t* memory = m_blockScratch;
+    if (memory == nullptr || m_blockScratchBytes < bytes) {
+        if (m_scratch.size() < bytes && !m_scratch.resize(bytes))
+            return false;
+        memory = m_scratch.data();
+    }
     SpinLockGuard guard(&m_scratchLock);
     m_scratchPool = CFixedElementPool(uint32_t(bufferBytes));
-    m_scratchPool.init(m_scratch.data(), kCellCount);
+    m_scratchPool.init(memory, kCellCount);
     return true;
 }
 

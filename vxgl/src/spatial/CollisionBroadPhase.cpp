@@ -75,6 +75,7 @@ CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_
     m_grid.initialize(m_allocator, &m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
     m_grid.setBlockAllocator(m_settings.gridAllocator);
     m_grid.setReserve(m_settings.objectGrowth);
+    m_grid.setScratchInBlock(m_multithreaded);
     if (m_allocator == nullptr || !m_objects.reserve(std::max<uint64_t>(m_settings.objectCapacity, 1)))
         return;
     if (!m_rows[kPairFilters].reserve(kRowGrowth))
@@ -540,6 +541,7 @@ bool CCollisionBroadPhase::oneShotGridPass(bool parallel, uint8_t cellOption) {
         grid->setBlockAllocator(m_settings.gridAllocator);
         grid->setReserve(m_settings.objectGrowth);
         grid->setParallel(m_multithreaded && parallel);
+        grid->setScratchInBlock(m_multithreaded && parallel);
         grid->setCellOption(cellOption);
         if (grid->grow(std::max<uint64_t>(m_objects.capacity(), 1))) {
             ok = grid->update(nullptr);

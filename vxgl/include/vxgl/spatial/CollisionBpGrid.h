@@ -61,6 +61,11 @@ public:
         float min[3];
     };
 
+    CCollisionBpGrid() = default;
+    ~CCollisionBpGrid() { release(); }
+    CCollisionBpGrid(const CCollisionBpGrid&) = delete;
+    CCollisionBpGrid& operator=(const CCollisionBpGrid&) = delete;
+
     // objects is the broad phase's table; an object's position in it is its index. Every list of
     // the grid, and every scratch buffer of an update or a query, takes its storage from allocator.
     void initialize(IMemoryAllocator* allocator, const BpObjectTable* objects, uint64_t primarySlabs,
@@ -69,12 +74,20 @@ public:
     // hole stack, parallel scratch); the pair lists and the scratch of one update or query stay
     // with the grid's allocator. Set before the first grow.
     void setBlockAllocator(IMemoryAllocator* allocator);
-    // Room for capacity objects; slab bits and the moved list survive. False, with the capacity
-    // unchanged, when the allocator refuses.
+    // Room for capacity objects in one new storage block holding every per-object array as a view;
+    // boxes, slab bits, the moved list and the hole stack survive. False, with the old block and
+    // capacity kept, when the block allocator refuses.
     bool grow(uint64_t capacity);
+    // Frees the storage block and the pair lists; every view becomes empty.
+    void release();
+    // The block holding the per-object arrays, or null before the first grow.
+    const void* storageBlock() const { return m_block; }
     uint64_t capacity() const { return m_capacity; }
     void setReserve(uint64_t reserve) { m_reserve = reserve; }
     void setParallel(bool parallel) { m_parallel = parallel; }
+    // Whether the storage block also holds the parallel updates' cell scratch (set when the
+    // engine runs multithreaded, before the first grow).
+    void setScratchInBlock(bool inBlock) { m_scratchInBlock = inBlock; }
     bool isParallel() const { return m_parallel; }
     // The per-cell option byte a one-shot pass hands its grid (1 unless set).
     void setCellOption(uint8_t option) { m_cellOption = option; }
@@ -168,6 +181,13 @@ private:
     float slabHigh(uint32_t axisSlot, uint64_t slab) const;
 
     IMemoryAllocator* m_allocator = nullptr;
+    IMemoryAllocator* m_blockAllocator = nullptr;
+    // The per-object arrays' one block, from m_blockFrom.
+    void* m_block = nullptr;
+    IMemoryAllocator* m_blockFrom = nullptr;
+    // The parallel scratch inside the block (null when the block was made for serial updates).
+    uint8_t* m_blockScratch = nullptr;
+    uint64_t m_blockScratchBytes = 0;
     const BpObjectTable* m_objects = nullptr;
     uint64_t m_capacity = 0;
     uint64_t m_reserve = 0;
@@ -196,6 +216,7 @@ private:
     uint32_t m_secondaryAxis = 2;
     uint64_t m_slabCount[2] = {8, 4};
     bool m_parallel = false;
+    bool m_scratchInBlock = false;
     uint8_t m_cellOption = 1;
     bool m_rebuilt = false;
     uint32_t m_threadCount = 1;

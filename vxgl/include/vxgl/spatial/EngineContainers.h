@@ -44,6 +44,9 @@ public:
     bool reserve(uint64_t n) {
         if (n <= m_capacity)
             return true;
+        // A view's room is its owner's to change.
+        if (m_view)
+            return false;
         if (n > UINT64_MAX / sizeof(T))
             return false;
         IMemoryAllocator* from = m_allocator != nullptr ? m_allocator : collisionRootAllocator();
@@ -112,15 +115,32 @@ public:
                 return int64_t(i);
         return -1;
     }
-    // Gives the storage back; count and capacity become 0.
+    // Gives the storage back (a view's stays with its owner); count and capacity become 0.
     void free() {
-        if (m_data != nullptr)
+        if (m_data != nullptr && !m_view)
             m_from->free(m_data);
         m_data = nullptr;
         m_from = nullptr;
         m_count = 0;
         m_capacity = 0;
+        m_view = false;
     }
+    // Uses room for capacity elements of storage someone else owns; the vector never frees or
+    // grows it. Count becomes 0; either missing gives an empty view.
+    void attachView(T* storage, uint64_t capacity) {
+        free();
+        if (storage == nullptr || capacity == 0)
+            return;
+        m_data = storage;
+        m_capacity = capacity;
+        m_view = true;
+    }
+    // Sets the count within the room (a view's elements are the owner's storage as it stands).
+    void setCount(uint64_t count) {
+        assert(count <= m_capacity);
+        m_count = count;
+    }
+    bool isView() const { return m_view; }
     // Exchanges contents, storage and allocators.
     void swap(CEngineVector& other) {
         std::swap(m_allocator, other.m_allocator);
@@ -128,6 +148,7 @@ public:
         std::swap(m_count, other.m_count);
         std::swap(m_capacity, other.m_capacity);
         std::swap(m_data, other.m_data);
+        std::swap(m_view, other.m_view);
     }
 
     uint64_t size() const { return m_count; }
@@ -157,6 +178,7 @@ private:
     uint64_t m_count = 0;
     uint64_t m_capacity = 0;
     T* m_data = nullptr;
+    bool m_view = false;
 };
 
 inline int32_t floatBits(float value) {
