@@ -82,6 +82,15 @@ protected:
         if (device != nullptr)
             device->release();
     }
+    // Sets a model object up on the figure with its bones at the bind pose and its world matrices
+    // made: where each cloth test starts.
+    void setUpInBindPose(vxgl::CClothModelObject& object, std::vector<Matrix4>& bones) {
+        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+        bones.assign(kDemoBoneCount, Matrix4());
+        object.setBoneMatrices(bones.data());
+        object.resetBindPose();
+        object.updateWorldMatrices(nullptr);
+    }
     std::vector<uint8_t> modelBytes;
     Heap modelHeap;
     DeviceHeap deviceHeap;
@@ -164,7 +173,7 @@ TEST_F(DemoMotionsTest, TheDemoCharacterIsASkinnedEntryPlacedByItsPalette) {
 TEST_F(DemoMotionsTest, EachBodyPartFollowsItsOwnBone) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
-    std::vector<Matrix4> bones(7);
+    std::vector<Matrix4> bones(kDemoBoneCount);
     object.setBoneMatrices(bones.data());
     Heap heap;
     vxgl::CResource* idleResource = readMotion(demodata::demoIdleMotion(), heap);
@@ -306,11 +315,8 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     const int64_t blocksOfTheData = modelHeap.allocator.getUsedBlockCount();
     {
         vxgl::CClothModelObject object;
-        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(kDemoBoneCount);
-        object.setBoneMatrices(bones.data());
-        object.resetBindPose();
-        object.updateWorldMatrices(nullptr);
+        std::vector<Matrix4> bones;
+        ASSERT_NO_FATAL_FAILURE(setUpInBindPose(object, bones));
         vxgl::ClothObjectSet* set = object.getClothObjectSet();
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->getCount(vxgl::kClothKindCloth), 1u);
@@ -387,11 +393,8 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
 TEST_F(DemoMotionsTest, TheDemoRibbonIsAVerletClothThatHangsAndIsDrawn) {
     {
         vxgl::CClothModelObject object;
-        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(kDemoBoneCount);
-        object.setBoneMatrices(bones.data());
-        object.resetBindPose();
-        object.updateWorldMatrices(nullptr);
+        std::vector<Matrix4> bones;
+        ASSERT_NO_FATAL_FAILURE(setUpInBindPose(object, bones));
         vxgl::ClothObjectSet* set = object.getClothObjectSet();
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->getCount(vxgl::kClothKindVerletCloth), 1u);
@@ -476,11 +479,8 @@ TEST_F(DemoMotionsTest, ObjectsOfOneModelMakeTheirCapeCopiesOnSeveralThreadsAtOn
 TEST_F(DemoMotionsTest, TheDemoPonytailHangsFromTheHeadAndWritesItsBones) {
     {
         vxgl::CClothModelObject object;
-        ASSERT_TRUE(object.setup(nullptr, model, nullptr));
-        std::vector<Matrix4> bones(kDemoBoneCount);
-        object.setBoneMatrices(bones.data());
-        object.resetBindPose();
-        object.updateWorldMatrices(nullptr);
+        std::vector<Matrix4> bones;
+        ASSERT_NO_FATAL_FAILURE(setUpInBindPose(object, bones));
         const float restTipY = bones[4].at(3, 1);
         EXPECT_NEAR(bones[3].at(3, 1), 165.0f, 1e-3f) << "15 above the head";
         EXPECT_NEAR(restTipY, 165.0f, 1e-3f) << "level with its root at rest";
