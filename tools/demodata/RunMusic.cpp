@@ -1,7 +1,7 @@
 // The streams the playthrough plays besides the title music, where the music and effect tables
 // look for them: the battle music ("DISC:Sound/BGM/bt_normal04.vvs", a looping march), the
 // victory fanfare ("DISC:Sound/BGM/sy_btwin01.vvs", played once) and the ambience of the second
-// field map ("RES:Sound/SE/env/49_ura05ENV.vvs", a looping hum). Each is a VOVS stream written
+// field map ("RES:Sound/SE/env/49_ura05ENV.vvs", a looping wind with an insect drone). Each is a VOVS stream written
 // loose, stereo at 32 kHz.
 #include <algorithm>
 #include <cmath>
@@ -70,14 +70,38 @@ std::vector<int16_t> victoryFanfare() {
     return runMusicMix(notes, 4.0);
 }
 
-// Six seconds of two low beating tones.
-std::vector<int16_t> ambienceHum() {
-    std::vector<RunMusicNote> notes;
-    for (int k = 0; k < 3; ++k) {
-        notes.push_back({k * 2.0, 2.0, -33, 0.1});
-        notes.push_back({k * 2.0, 2.0, -26, 0.06});
+// Six seconds of a summer field: a soft wind (noise through two low-pass stages, swelling and
+// falling twice) under a high insect drone at 5 kHz, trembling at 23 Hz. The drone's band holds
+// no note or partial of the title music, which the field keeps playing, so the ambience can be
+// heard (and found in a mix) over it. The six seconds loop seamlessly: every swell and tremble
+// completes a whole number of cycles and the noise fades between its last and first samples.
+std::vector<int16_t> fieldAmbience() {
+    constexpr double kSeconds = 6.0;
+    constexpr double kDroneHertz = 5000.0;
+    const size_t count = size_t(kSeconds * kRunMusicRate);
+    std::vector<int16_t> out(count * 2);
+    uint32_t noise = 0x2545F491u;
+    double lowLeft = 0, lowLeft2 = 0, lowRight = 0, lowRight2 = 0;
+    const double smoothing = 1.0 - std::exp(-2 * M_PI * 500.0 / kRunMusicRate);
+    for (size_t n = 0; n < count; ++n) {
+        const double t = double(n) / kRunMusicRate;
+        auto white = [&noise] {
+            noise = noise * 1664525u + 1013904223u;
+            return double(noise >> 8) / double(1u << 23) - 1.0;
+        };
+        lowLeft += smoothing * (white() - lowLeft);
+        lowLeft2 += smoothing * (lowLeft - lowLeft2);
+        lowRight += smoothing * (white() - lowRight);
+        lowRight2 += smoothing * (lowRight - lowRight2);
+        const double seam = std::min(1.0, std::min(t, kSeconds - t) / 0.05);
+        const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * t / 3.0);
+        const double wind = 0.35 * swell * seam;
+        const double tremble = 0.6 + 0.4 * std::sin(2 * M_PI * 23.0 * t);
+        const double drone = 0.05 * tremble * std::sin(2 * M_PI * kDroneHertz * t);
+        out[n * 2] = int16_t(std::lround(std::clamp(wind * lowLeft2 + drone, -1.0, 1.0) * 32767.0));
+        out[n * 2 + 1] = int16_t(std::lround(std::clamp(wind * lowRight2 + 0.8 * drone, -1.0, 1.0) * 32767.0));
     }
-    return runMusicMix(notes, 6.0);
+    return out;
 }
 
 } // namespace
@@ -103,7 +127,9 @@ bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vecto
 void writeRunMusic(DemoDataSet& set) {
     writeStereoVovs(set, "Data/x64/Sound/BGM/bt_normal04.vvs", battleMarch(), kRunMusicRate, 0.1f, 0) &&
         writeStereoVovs(set, "Data/x64/Sound/BGM/sy_btwin01.vvs", victoryFanfare(), kRunMusicRate, 0.1f, 0) &&
-        writeStereoVovs(set, "Data/x64/Sound/SE/env/49_ura05ENV.vvs", ambienceHum(), kRunMusicRate, 0.1f, 0);
+        // The ambience is encoded at a higher quality than the music: at 0.1 the encoder drops the
+        // quiet high drone under the wind altogether.
+        writeStereoVovs(set, "Data/x64/Sound/SE/env/49_ura05ENV.vvs", fieldAmbience(), kRunMusicRate, 0.5f, 0);
 }
 
 } // namespace demodata
