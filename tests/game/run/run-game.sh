@@ -26,8 +26,6 @@
 #                     run has ended (such as MarlQuint/NERITH/SAVEDATA/GAMEDATA00.pcsave; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
-#   --allow-error TEXT   lines of standard error containing TEXT (a fixed string; repeatable) are
-#                     not taken as errors, whether they show or not
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
 #   --settings-temporaries  puts what a settings save killed before its rename leaves beside
 #                     NRsetting.ini (NRsetting.ini.partial-Zk3q9W), and files of other names (.bak, .Backup, a
@@ -103,7 +101,6 @@ rejects=()
 matches=()
 expect_errors=()
 expect_documents=()
-allowed_errors=()
 settings_folder=0
 settings_temporaries=0
 lock_held=0
@@ -165,7 +162,6 @@ while [ $# -gt 0 ]; do
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
     --expect-document) expect_documents+=("$value") ;;
-    --allow-error) allowed_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
     --seed) seed=$value ;;
@@ -497,7 +493,6 @@ done
 # files a run asks for (a boss's music, another map's ambience) are not taken as problems.
 if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
    grep -vE '^nerith: the sound file .*[.]vvs cannot be opened; it stays silent$' "$err" |
-   { if [ ${#allowed_errors[@]} -gt 0 ]; then grep -vF "${allowed_errors[@]/#/-e}"; else cat; fi; } |
    grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing'; then
   fail "standard error holds lines that look like errors"
 fi
