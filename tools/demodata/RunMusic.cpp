@@ -74,32 +74,42 @@ std::vector<int16_t> victoryFanfare() {
 // falling twice) under a high insect drone at 5 kHz, trembling at 23 Hz. The drone's band holds
 // no note or partial of the title music, which the field keeps playing, so the ambience can be
 // heard (and found in a mix) over it. The six seconds loop seamlessly: every swell and tremble
-// completes a whole number of cycles and the noise fades between its last and first samples.
+// completes a whole number of cycles, and the noise runs on for a fade's length past the end,
+// which is blended into the beginning, so the last sample leads into the first.
 std::vector<int16_t> fieldAmbience() {
     constexpr double kSeconds = 6.0;
     constexpr double kDroneHertz = 5000.0;
     const size_t count = size_t(kSeconds * kRunMusicRate);
-    std::vector<int16_t> out(count * 2);
+    const size_t fade = size_t(0.05 * kRunMusicRate);
+    std::vector<double> windLeft(count + fade), windRight(count + fade);
     uint32_t noise = 0x2545F491u;
+    auto white = [&noise] {
+        noise = noise * 1664525u + 1013904223u;
+        return double(noise >> 8) / double(1u << 23) - 1.0;
+    };
     double lowLeft = 0, lowLeft2 = 0, lowRight = 0, lowRight2 = 0;
     const double smoothing = 1.0 - std::exp(-2 * M_PI * 500.0 / kRunMusicRate);
-    for (size_t n = 0; n < count; ++n) {
-        const double t = double(n) / kRunMusicRate;
-        auto white = [&noise] {
-            noise = noise * 1664525u + 1013904223u;
-            return double(noise >> 8) / double(1u << 23) - 1.0;
-        };
+    for (size_t n = 0; n < count + fade; ++n) {
         lowLeft += smoothing * (white() - lowLeft);
         lowLeft2 += smoothing * (lowLeft - lowLeft2);
         lowRight += smoothing * (white() - lowRight);
         lowRight2 += smoothing * (lowRight - lowRight2);
-        const double seam = std::min(1.0, std::min(t, kSeconds - t) / 0.05);
-        const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * t / 3.0);
-        const double wind = 0.35 * swell * seam;
+        windLeft[n] = lowLeft2;
+        windRight[n] = lowRight2;
+    }
+    for (size_t n = 0; n < fade; ++n) {
+        const double mix = double(n) / double(fade);
+        windLeft[n] = mix * windLeft[n] + (1.0 - mix) * windLeft[count + n];
+        windRight[n] = mix * windRight[n] + (1.0 - mix) * windRight[count + n];
+    }
+    std::vector<int16_t> out(count * 2);
+    for (size_t n = 0; n < count; ++n) {
+        const double t = double(n) / kRunMusicRate;
+        const double wind = 0.35 * (0.55 + 0.45 * std::sin(2 * M_PI * t / 3.0));
         const double tremble = 0.6 + 0.4 * std::sin(2 * M_PI * 23.0 * t);
         const double drone = 0.05 * tremble * std::sin(2 * M_PI * kDroneHertz * t);
-        out[n * 2] = int16_t(std::lround(std::clamp(wind * lowLeft2 + drone, -1.0, 1.0) * 32767.0));
-        out[n * 2 + 1] = int16_t(std::lround(std::clamp(wind * lowRight2 + 0.8 * drone, -1.0, 1.0) * 32767.0));
+        out[n * 2] = int16_t(std::lround(std::clamp(wind * windLeft[n] + drone, -1.0, 1.0) * 32767.0));
+        out[n * 2 + 1] = int16_t(std::lround(std::clamp(wind * windRight[n] + 0.8 * drone, -1.0, 1.0) * 32767.0));
     }
     return out;
 }
