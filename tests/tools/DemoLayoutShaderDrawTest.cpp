@@ -3,7 +3,8 @@
 // matrices place them, textured and tinted by their vertex colours, elements with shader
 // parameters mapped between their interpolation colours or blended with a second texture looked up
 // at scaled coordinates, and a text element whose glyph texture's transparent texels leave the
-// clear colour; and the two blend textures mixed in by each of their colour and alpha modes.
+// clear colour; the two blend textures mixed in by each of their colour and alpha modes, and the
+// pane's alpha test.
 #include "DemoTables.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -376,5 +377,40 @@ TEST_F(LayoutShaderOnVulkan, BlendTexturesMixInByTheirColourAndAlphaModesStageOn
 }
 
 TEST_F(LayoutShaderOnVulkan, PlainPacketsLandWhereTheirMatricesPlaceThemInTheirColours) { drawsTheScene(false); }
+
+// A grey picture at alpha 128 under its pane's alpha test "greater or equal" (function 6): with
+// references up to its alpha it is blended over the clear colour by that alpha, above it no pixel is
+// drawn.
+TEST_F(LayoutShaderOnVulkan, ThePanesAlphaTestDiscardsPicturesBelowItsReference) {
+    makeRenderer(false);
+    if (HasFatalFailure())
+        return;
+    vxgl::CDX11Texture* grey = makeTexture(0x80808080u, 0x80808080u);
+    const Rgb clear{0x30, 0x20, 0x10}, blended{88, 80, 72};
+    const struct {
+        uint8_t reference;
+        Rgb expected;
+    } cases[] = {{0, blended}, {127, blended}, {129, clear}, {255, clear}};
+    std::vector<CSpriteDrawInfo> infos(std::size(cases));
+    std::vector<scldraw::FixedQuadResource> quads(std::size(cases));
+    std::vector<std::pair<vxgl::scl::IDrawInfo*, scldraw::FixedQuadResource*>> packets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CSpriteDrawInfo& info = infos[i];
+        info.kind = vxgl::scl::kDrawKindSprite;
+        info.shaderParameters = 0;
+        info.textureCount = 1;
+        info.textures[0].texture = grey;
+        info.blendInfo.alphaTestFunction = 6;
+        info.blendInfo.alphaTestReference = cases[i].reference;
+        info.matrix().at(3, 0) = -24.0f + 16.0f * float(i);
+        quads[i] = quadOf(8.0f, 8.0f, 0xFFFFFFFFu);
+        packets.push_back({&info, &quads[i]});
+    }
+    const std::vector<uint8_t> bytes = drawFrame(packets);
+    ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expectNear(pixel(bytes, uint32_t(8 + 16 * i), 16), cases[i].expected,
+                   ("reference " + std::to_string(cases[i].reference)).c_str());
+}
 
 } // namespace
