@@ -1,6 +1,7 @@
-// The debug text console draws its line with the demo set's glyph font on the Vulkan executor:
-// each character's cell shows that character's glyph in the console's colour, and a blank cell
-// stays the clear colour.
+// The debug text console draws its line with the demo set's glyph font on the Vulkan executor, in
+// the state the device's information overlay gives it: each character's cell shows that
+// character's glyph in the console's colour, blended by the font's coverage, and a blank cell stays
+// the clear colour.
 #include "DemoArt.h"
 #include "TextureFileWriter.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -49,7 +51,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColour) {
+TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColourByItsCoverage) {
     std::string why;
     if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
         GTEST_SKIP() << "no Vulkan device: " << why;
@@ -76,6 +78,9 @@ TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColour
     ASSERT_TRUE(console.initFont(device.get(), 8, 8, 6, 128, 128, 8, 16, texture, 0));
     console.setColor(0xFF00FF00u);
     ASSERT_TRUE(device->beginFrame(vxgl::CLEAR_COLOR | vxgl::CLEAR_DEPTH, 0xFF000000u));
+    // The state the device's information overlay draws its console in: alpha blending, 2D mode.
+    device->setBlendEnable(0, true);
+    device->setBlendMode(0x00554400u);
     device->pushRenderState();
     console.puts("H l");
     device->popRenderState();
@@ -87,19 +92,18 @@ TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColour
     const std::vector<uint8_t> screen = gpu.subresourceBytes(device->getBackBuffer()->getTexture(), 0);
     ASSERT_EQ(screen.size(), size_t(kWidth) * kHeight * 4);
 
-    // A cell's pixels follow the font's own texels of that character: green where the glyph is
-    // opaque, the clear colour where the font is transparent (its edge texels, partly covered,
-    // are not asked about); nothing else is lit on the screen.
+    // A cell's pixels follow the font's own texels of that character: the default textured role
+    // outputs twice texture x colour, so green is blended in by twice the texel's coverage (its
+    // alpha), red and blue stay at the clear colour's 0; nothing else is lit on the screen.
     const auto litInCell = [&](uint32_t left, char c, int* wrong) {
         int lit = 0;
         const uint32_t u0 = uint32_t(c % 16) * 8, v0 = uint32_t(c / 16) * 16;
         for (uint32_t y = 0; y < 16; ++y)
             for (uint32_t x = 0; x < 8; ++x) {
                 const uint8_t* p = &screen[(size_t(8 + y) * kWidth + left + x) * 4];
-                const bool drawn = p[1] > 128 && p[0] < 40 && p[2] < 40;
-                const uint8_t alpha = font.at(u0 + x, v0 + y).a;
-                lit += drawn ? 1 : 0;
-                if ((alpha > 192 && !drawn) || (alpha == 0 && (p[0] | p[1] | p[2]) != 0))
+                const int alpha = font.at(u0 + x, v0 + y).a;
+                lit += p[1] > 128 ? 1 : 0;
+                if (std::abs(int(p[1]) - std::min(255, 2 * alpha)) > 3 || p[0] != 0 || p[2] != 0)
                     ++*wrong;
             }
         return lit;
