@@ -1,7 +1,7 @@
-// The demo set's textured 2D primitive shader file, made by the shader table's class for its row
-// and installed as the 2D primitives' shader, drawn by sprites on the Vulkan executor: the material
-// colour, the mask flag and the vertex-colour flag a primitive writes reach the pixel program, in
-// every combination the primitives use.
+// The demo set's textured and colour-only 2D primitive shader files, made by the shader table's
+// class for their rows and installed as the 2D primitives' shaders, drawn by sprites on the Vulkan
+// executor: the material colour, the mask flag and the vertex-colour flag a primitive writes reach
+// the pixel program, in every combination the primitives use.
 #include "DemoTables.h"
 
 #include "../framework/HeapTestSupport.h"
@@ -79,17 +79,12 @@ protected:
         ASSERT_NE(m_device->get(), nullptr);
         ASSERT_EQ(platform::gpu::deviceExecutor(*(*m_device)->getGpuDevice()), platform::gpu::Executor::Vulkan);
         ASSERT_TRUE(ambrix::init2DDrawing());
-        // The row of the shader table: Type 7, made by that Type's class from the file's bytes.
-        const std::vector<uint8_t> bytes = demodata::writeDemo2DPrimitiveShaderFile("demo_2d_tex.g1s", true);
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(bytes.data(), 0, bytes.size());
-        ambrix::ShaderCreateArgs args;
-        ASSERT_TRUE(args.build(m_device->get(), nullptr, nullptr, nullptr, 0, nullptr, true));
-        const ambrix::ShaderTypeClass* type = ambrix::getShaderTypeClass(ambrix::kShaderTypeFormatVariant);
-        ASSERT_NE(type, nullptr);
-        m_shader = type->create(&stream, args);
+        // The rows of the shader table: Type 7, made by that Type's class from the files' bytes.
+        m_shader = makeShader("demo_2d_tex.g1s", true);
         ASSERT_NE(m_shader, nullptr);
-        ambrix::setPrimShaders2D(m_shader, m_shader, nullptr);
+        m_colourShader = makeShader("demo_2d_color.g1s", false);
+        ASSERT_NE(m_colourShader, nullptr);
+        ambrix::setPrimShaders2D(m_shader, m_shader, m_colourShader);
         // The screen's camera as the game's 2D scenes place it: one unit a pixel, y down.
         const float fov = 0.7853982f, distance = (kHeight * 0.5f) / std::tan(fov * 0.5f);
         m_camera.setProjectionMode(true);
@@ -106,14 +101,25 @@ protected:
             states->setStateTable(nullptr);
             states->bindShader(nullptr);
         }
-        if (m_shader != nullptr)
-            m_shader->release();
+        for (vxgl::CShader* shader : {m_shader, m_colourShader})
+            if (shader != nullptr)
+                shader->release();
         for (vxgl::CDX11Texture* texture : m_textures)
             texture->release();
         if (m_heaps)
             ambrix::shutdown2DDrawing();
         m_device.reset();
         m_heaps.reset();
+    }
+
+    vxgl::CShader* makeShader(const char* name, bool textured) {
+        const std::vector<uint8_t> bytes = demodata::writeDemo2DPrimitiveShaderFile(name, textured);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        ambrix::ShaderCreateArgs args;
+        EXPECT_TRUE(args.build(m_device->get(), nullptr, nullptr, nullptr, 0, nullptr, true));
+        const ambrix::ShaderTypeClass* type = ambrix::getShaderTypeClass(ambrix::kShaderTypeFormatVariant);
+        return type != nullptr ? type->create(&stream, args) : nullptr;
     }
 
     // An 8 x 8 texture of one texel (0xAABBGGRR).
@@ -168,13 +174,15 @@ protected:
     std::optional<testsupport::SmallFrameworkHeaps> m_heaps;
     std::optional<testsupport::TestGraphicsDevice> m_device;
     vxgl::CShader* m_shader = nullptr;
+    vxgl::CShader* m_colourShader = nullptr;
     vxgl::CCamera m_camera;
     vxgl::S_SHADER_STATE_TABLE m_table{};
     std::vector<vxgl::CDX11Texture*> m_textures;
 };
 
-// Four sprites side by side, each 16 x 16 over a texel (200, 100, 50) with a blue-violet vertex
-// colour (128, 64, 255) unless white, each with its own material colour and flags.
+// Sprites side by side, each 16 x 12 over a texel (200, 100, 50) with a blue-violet vertex colour
+// (128, 64, 255) unless white, each with its own material colour and flags; the last has no
+// texture and draws with the colour-only shader.
 TEST_F(Primitive2DShaderOnVulkan, TheMaterialColourAndBothFlagsReachThePixelProgram) {
     vxgl::CDX11Texture* white = makeTexture(0xFFFFFFFFu);
     vxgl::CDX11Texture* texel = makeTexture(0xFF3264C8u);
@@ -194,12 +202,14 @@ TEST_F(Primitive2DShaderOnVulkan, TheMaterialColourAndBothFlagsReachThePixelProg
          {200, 100, 50}},
         {"masked and ignoring the vertex colour: the material colour alone", texel, 0xFFFF4080u, 0xFFFF8040u, true,
          true, {64, 128, 255}},
+        {"no texture: the colour-only shader's vertex colour times material", nullptr, 0xFFFF4080u, 0xFF80FF80u,
+         false, false, {64, 64, 128}},
     };
     std::vector<ambrix::AXPrimSprite2D> sprites(std::size(cases));
     std::vector<ambrix::AXPrimSprite2D*> drawn;
     for (size_t i = 0; i < std::size(cases); ++i) {
         ambrix::AXPrimSprite2D& sprite = sprites[i];
-        sprite.setRect(Vector3(float(16 * i), 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+        sprite.setRect(Vector3(float(12 * i), 8.0f, 0.0f), Vector2(12.0f, 16.0f));
         sprite.setTexture(cases[i].texture);
         sprite.setColor(cases[i].vertexColour);
         sprite.setMaterialColorRGBA8(cases[i].material);
@@ -210,7 +220,7 @@ TEST_F(Primitive2DShaderOnVulkan, TheMaterialColourAndBothFlagsReachThePixelProg
     const std::vector<uint8_t> bytes = drawFrame(drawn);
     ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Rgb got = pixel(bytes, uint32_t(16 * i + 8), 16);
+        const Rgb got = pixel(bytes, uint32_t(12 * i + 6), 16);
         EXPECT_NEAR(got.r, cases[i].expected.r, 2) << cases[i].what;
         EXPECT_NEAR(got.g, cases[i].expected.g, 2) << cases[i].what;
         EXPECT_NEAR(got.b, cases[i].expected.b, 2) << cases[i].what;
