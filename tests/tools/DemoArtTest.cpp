@@ -90,6 +90,40 @@ TEST(DemoArtTest, BlocksDecodeToTheTexelsTheyWereMadeFrom) {
     EXPECT_LE(channelDifference(texels[0], texels[63]), 0) << "flat blocks decode alike";
 }
 
+TEST(DemoArtTest, FlatBlocksKeepTheirColourWithinTwoLevelsSoAGradientOfThemDoesNotBand) {
+    // 256 blocks of one colour each: a grey ramp through every level in red and blue, green
+    // running faster; and a vertical gradient drawn small and scaled four times, as the gallery's
+    // grounds are, so that each block is one texel of it. Snapped to one 5:6:5 colour, red and blue
+    // would step by 8 levels and miss by up to 4.
+    Canvas canvas(256, 16);
+    for (uint32_t n = 0; n < 256; ++n) {
+        const Colour colour{uint8_t(n), uint8_t((n * 7) % 256), uint8_t(255 - n), 255};
+        for (uint32_t i = 0; i < 16; ++i)
+            canvas.blend(int32_t((n % 64) * 4 + i % 4), int32_t((n / 64) * 4 + i / 4), colour, 1.0f);
+    }
+    Canvas small(4, 64);
+    small.verticalGradient(rgb(0x5C6490), rgb(0xB8602C));
+    Canvas scaled(16, 256);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            scaled.blend(int32_t(x), int32_t(y), small.at(x / 4, y / 4), 1.0f);
+    for (const Canvas* picture : {&canvas, &scaled}) {
+        const std::vector<uint8_t> blocks = demodata::art::encodeBlocks(*picture);
+        ASSERT_EQ(blocks.size(), size_t(picture->width() / 4) * (picture->height() / 4) * 8);
+        const std::vector<Colour> texels = decodeBlocks(blocks.data(), picture->width(), picture->height());
+        int misses = 0;
+        for (uint32_t y = 0; y < picture->height(); ++y)
+            for (uint32_t x = 0; x < picture->width(); ++x) {
+                const Colour got = texels[size_t(y) * picture->width() + x], wanted = picture->at(x, y);
+                if ((got.a != 255 || channelDifference(got, wanted) > 2) && ++misses <= 4)
+                    ADD_FAILURE() << picture->width() << " x " << picture->height() << " at " << x << ", " << y
+                                  << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b) << " " << int(got.a)
+                                  << " for " << int(wanted.r) << " " << int(wanted.g) << " " << int(wanted.b);
+            }
+        EXPECT_EQ(misses, 0);
+    }
+}
+
 TEST(DemoArtTest, TheBootLogosAreBlockTexturesWithTheirNamesInTheScreensMiddle) {
     demodata::DemoDataSet set;
     demodata::writeDemoTextures(set);

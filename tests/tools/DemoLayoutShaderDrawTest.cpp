@@ -3,7 +3,8 @@
 // matrices place them, textured and tinted by their vertex colours, elements with shader
 // parameters mapped between their interpolation colours or blended with a second texture looked up
 // at scaled coordinates, and a text element whose glyph texture's transparent texels leave the
-// clear colour.
+// clear colour; the two blend textures mixed in by each of their colour and alpha modes, and the
+// pane's alpha test.
 #include "DemoTables.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -307,6 +308,109 @@ void LayoutShaderOnVulkan::drawsTheScene(bool instanced) {
 
 TEST_F(LayoutShaderOnVulkan, InstancedPacketsLandWhereTheirMatricesPlaceThemInTheirColours) { drawsTheScene(true); }
 
+// Eight pictures of one texel (128, 64, 192, alpha 128) with blend textures of one texel each,
+// drawn without blending so that the back buffer holds the program's colour and alpha: stage 1's
+// texel (64, 128, 64, alpha 96) through every colour mode (multiply, add, subtract, replace, mix by
+// its alpha, none) and alpha mode (multiply, add, subtract, replace, none), stage 2's texel
+// (32, 32, 128, alpha 255) alone and after stage 1.
+TEST_F(LayoutShaderOnVulkan, BlendTexturesMixInByTheirColourAndAlphaModesStageOneThenStageTwo) {
+    makeRenderer(false);
+    if (HasFatalFailure())
+        return;
+    vxgl::CDX11Texture* base = makeTexture(0x80C04080u, 0x80C04080u);
+    vxgl::CDX11Texture* first = makeTexture(0x60408040u, 0x60408040u);
+    vxgl::CDX11Texture* second = makeTexture(0xFF802020u, 0xFF802020u);
+    struct Modes {
+        uint8_t colour, alpha;
+    };
+    constexpr Modes kNone{4, 0};
+    const struct {
+        const char* what;
+        Modes stage1, stage2;
+        uint32_t textures;
+        int expected[4];
+    } cases[] = {
+        {"multiply, multiply", {0, 1}, kNone, 2, {32, 32, 48, 48}},
+        {"add, add", {1, 2}, kNone, 2, {192, 192, 255, 224}},
+        {"subtract, subtract", {2, 3}, kNone, 2, {64, 0, 128, 32}},
+        {"replace, replace", {3, 4}, kNone, 2, {64, 128, 64, 96}},
+        {"mixed by the blend texel's alpha, alpha kept", {5, 0}, kNone, 2, {104, 88, 144, 128}},
+        {"neither mode", kNone, kNone, 2, {128, 64, 192, 128}},
+        {"stage 2 alone multiplies", kNone, {0, 1}, 3, {16, 8, 96, 128}},
+        {"stage 2 subtracts from stage 1's sum", {1, 2}, {2, 3}, 3, {160, 160, 128, 0}},
+    };
+    std::vector<CSpriteDrawInfo> infos(std::size(cases));
+    std::vector<scldraw::FixedQuadResource> quads(std::size(cases));
+    std::vector<std::pair<vxgl::scl::IDrawInfo*, scldraw::FixedQuadResource*>> packets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CSpriteDrawInfo& info = infos[i];
+        info.kind = vxgl::scl::kDrawKindSprite;
+        info.shaderParameters = 1;
+        info.blendInfo.blendOff = 1;
+        info.textureCount = cases[i].textures;
+        info.textures[0].texture = base;
+        info.textures[1].texture = first;
+        info.textures[1].settings.colourBlendMode = cases[i].stage1.colour;
+        info.textures[1].settings.alphaBlendMode = cases[i].stage1.alpha;
+        info.textures[2].texture = second;
+        info.textures[2].settings.colourBlendMode = cases[i].stage2.colour;
+        info.textures[2].settings.alphaBlendMode = cases[i].stage2.alpha;
+        info.interpolationColours[0] = 0x00000000u;
+        info.interpolationColours[1] = 0xFFFFFFFFu;
+        info.shaderVector[0] = 1.0f;
+        info.shaderVector[1] = 1.0f;
+        // Four a row, 16 units apart, the first row above the middle.
+        info.matrix().at(3, 0) = -24.0f + 16.0f * float(i % 4);
+        info.matrix().at(3, 1) = i < 4 ? 8.0f : -8.0f;
+        quads[i] = quadOf(8.0f, 8.0f, 0xFFFFFFFFu);
+        packets.push_back({&info, &quads[i]});
+    }
+    const std::vector<uint8_t> bytes = drawFrame(packets);
+    ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const uint32_t x = uint32_t(8 + 16 * (i % 4)), y = i < 4 ? 8u : 24u;
+        const size_t at = (size_t(y) * kWidth + x) * 4;
+        const int got[4] = {bytes[at + 2], bytes[at + 1], bytes[at], bytes[at + 3]};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(got[c], cases[i].expected[c], 2) << cases[i].what << ", channel " << "RGBA"[c];
+    }
+}
+
 TEST_F(LayoutShaderOnVulkan, PlainPacketsLandWhereTheirMatricesPlaceThemInTheirColours) { drawsTheScene(false); }
+
+// A grey picture at alpha 128 under its pane's alpha test "greater or equal" (function 6): with
+// references up to its alpha it is blended over the clear colour by that alpha, above it no pixel is
+// drawn.
+TEST_F(LayoutShaderOnVulkan, ThePanesAlphaTestDiscardsPicturesBelowItsReference) {
+    makeRenderer(false);
+    if (HasFatalFailure())
+        return;
+    vxgl::CDX11Texture* grey = makeTexture(0x80808080u, 0x80808080u);
+    const Rgb clear{0x30, 0x20, 0x10}, blended{88, 80, 72};
+    const struct {
+        uint8_t reference;
+        Rgb expected;
+    } cases[] = {{0, blended}, {127, blended}, {129, clear}, {255, clear}};
+    std::vector<CSpriteDrawInfo> infos(std::size(cases));
+    std::vector<scldraw::FixedQuadResource> quads(std::size(cases));
+    std::vector<std::pair<vxgl::scl::IDrawInfo*, scldraw::FixedQuadResource*>> packets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CSpriteDrawInfo& info = infos[i];
+        info.kind = vxgl::scl::kDrawKindSprite;
+        info.shaderParameters = 0;
+        info.textureCount = 1;
+        info.textures[0].texture = grey;
+        info.blendInfo.alphaTestFunction = 6;
+        info.blendInfo.alphaTestReference = cases[i].reference;
+        info.matrix().at(3, 0) = -24.0f + 16.0f * float(i);
+        quads[i] = quadOf(8.0f, 8.0f, 0xFFFFFFFFu);
+        packets.push_back({&info, &quads[i]});
+    }
+    const std::vector<uint8_t> bytes = drawFrame(packets);
+    ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expectNear(pixel(bytes, uint32_t(8 + 16 * i), 16), cases[i].expected,
+                   ("reference " + std::to_string(cases[i].reference)).c_str());
+}
 
 } // namespace

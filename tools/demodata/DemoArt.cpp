@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -335,6 +336,68 @@ bool drawTextCentred(Canvas& canvas, Face face, uint32_t pixelHeight, const std:
            drawText(canvas, face, pixelHeight, text, cx - width / 2.0f, baseline, colour, letterSpacing, error);
 }
 
+namespace {
+
+// The ends of a channel of b bits (a, b) whose two-thirds entry, (2 a + b) / 3 with the ends widened
+// to 8 bits, is nearest each 8-bit value; the ends lie at most one step apart, so every decoder's
+// rounding of the entry gives the same value within one.
+struct ChannelEnds {
+    uint8_t first[256], second[256];
+};
+
+ChannelEnds channelEnds(int32_t bits) {
+    const int32_t top = (1 << bits) - 1;
+    auto widen = [top](int32_t v) { return v * 255 / top; };
+    ChannelEnds ends{};
+    for (int32_t value = 0; value < 256; ++value) {
+        int32_t best = INT32_MAX;
+        for (int32_t a = 0; a <= top; ++a)
+            for (int32_t b = std::max(a - 1, 0); b <= std::min(a + 1, top); ++b) {
+                // An end itself first: equal ends make a block of one colour.
+                const int32_t entry = a == b ? widen(a) : (2 * widen(a) + widen(b)) / 3;
+                const int32_t distance = 2 * std::abs(entry - value) + (a == b ? 0 : 1);
+                if (distance < best) {
+                    best = distance;
+                    ends.first[value] = uint8_t(a);
+                    ends.second[value] = uint8_t(b);
+                }
+            }
+    }
+    return ends;
+}
+
+// A block whose sixteen texels have one colour: snapped to one 5:6:5 colour, a gradient of such
+// blocks steps by 8 levels in red and blue. Its ends are chosen so that the two-thirds entry is
+// nearest the colour, channel by channel, and every texel takes that entry.
+void appendFlatBlock(std::vector<uint8_t>& out, const int32_t colour[3]) {
+    static const ChannelEnds five = channelEnds(5), six = channelEnds(6);
+    const ChannelEnds* channels[3] = {&five, &six, &five};
+    int32_t first[3], second[3];
+    for (int c = 0; c < 3; ++c) {
+        first[c] = channels[c]->first[std::clamp(colour[c], 0, 255)];
+        second[c] = channels[c]->second[std::clamp(colour[c], 0, 255)];
+    }
+    uint16_t end0 = uint16_t(first[0] << 11 | first[1] << 5 | first[2]);
+    uint16_t end1 = uint16_t(second[0] << 11 | second[1] << 5 | second[2]);
+    // Four-colour blocks have the greater end first; swapped, the entry wanted is the other third.
+    uint32_t index = 2;
+    if (end0 < end1) {
+        std::swap(end0, end1);
+        index = 3;
+    } else if (end0 == end1) {
+        index = 0;
+    }
+    uint32_t indices = 0;
+    for (uint32_t i = 0; i < 16; ++i)
+        indices |= index << (2 * i);
+    for (uint32_t v : {uint32_t(end0), uint32_t(end0) >> 8, uint32_t(end1), uint32_t(end1) >> 8})
+        out.push_back(uint8_t(v));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(indices >> shift));
+}
+
+} // namespace
+
 std::vector<uint8_t> encodeBlocks(const Canvas& canvas) {
     auto pack565 = [](const int32_t c[3]) {
         return uint16_t((std::clamp((c[0] * 31 + 127) / 255, 0, 31) << 11) |
@@ -359,11 +422,17 @@ std::vector<uint8_t> encodeBlocks(const Canvas& canvas) {
                 continue;
             }
             int32_t texels[16][3];
+            bool flat = true;
             for (uint32_t i = 0; i < 16; ++i) {
                 const Colour c = canvas.at(bx + i % 4, by + i / 4);
                 texels[i][0] = c.r;
                 texels[i][1] = c.g;
                 texels[i][2] = c.b;
+                flat = flat && c.r == texels[0][0] && c.g == texels[0][1] && c.b == texels[0][2];
+            }
+            if (flat) {
+                appendFlatBlock(out, texels[0]);
+                continue;
             }
             // The two texels furthest apart are the ends; text over a plain ground has two colours
             // and their blends, which lie on that line.

@@ -321,6 +321,11 @@ std::vector<uint8_t> materialSceneFile() {
 
 std::vector<uint8_t> writeDemoLayoutShaderFile() { return layoutShaderFile(); }
 
+std::vector<uint8_t> writeDemo2DPrimitiveShaderFile(const std::string& name, bool textured) {
+    return shaderfile::writeShaderFile(
+        compiledShaderDesc(name, textured ? kDemoLayout2DTextureShader : kDemoLayout2DColourShader));
+}
+
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
 std::vector<uint8_t> noiseShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("Noise", kDemoNoiseShader);
@@ -404,11 +409,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 shaderfile::writeShaderFile(compiledShaderDesc("Picture", kDemoPictureShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
                 shaderfile::writeShaderFile(compiledShaderDesc("PictureRate", kDemoPictureRateShader)));
-    for (const auto& [name, programs] : {std::pair{"demo_2d_tex.g1s", &kDemoLayout2DTextureShader},
-                                         std::pair{"demo_2d_tex_hdr_off.g1s", &kDemoLayout2DTextureShader},
-                                         std::pair{"demo_2d_color.g1s", &kDemoLayout2DColourShader}})
+    for (const auto& [name, textured] : {std::pair{"demo_2d_tex.g1s", true}, std::pair{"demo_2d_tex_hdr_off.g1s", true},
+                                         std::pair{"demo_2d_color.g1s", false}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
-                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
+                    writeDemo2DPrimitiveShaderFile(name, textured));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", charaToonGBufferShaderFile());
     set.addFile(
         kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",

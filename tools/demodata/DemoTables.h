@@ -573,6 +573,9 @@ inline constexpr const char* kDemoLayoutSingleVertexProgram = "demo_layout_singl
 inline constexpr const char* kDemoLayoutPlainPixelProgram = "demo_layout_plain_pixel";
 // The layout shader's file as the demo set writes it.
 std::vector<uint8_t> writeDemoLayoutShaderFile();
+// A 2D primitive shader's file as the demo set writes it under the name: the textured programs
+// or the colour-only ones.
+std::vector<uint8_t> writeDemo2DPrimitiveShaderFile(const std::string& name, bool textured);
 // demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
 inline const DemoShaderPrograms kDemoMultiBrdfShader = {
     "demo_multi_brdf_vertex",
