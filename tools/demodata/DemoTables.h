@@ -573,6 +573,8 @@ inline constexpr const char* kDemoLayoutSingleVertexProgram = "demo_layout_singl
 inline constexpr const char* kDemoLayoutPlainPixelProgram = "demo_layout_plain_pixel";
 // The layout shader's file as the demo set writes it.
 std::vector<uint8_t> writeDemoLayoutShaderFile();
+// The effect shader's file (demo_effect.g1s) as the demo set writes it.
+std::vector<uint8_t> writeDemoEffectShaderFile();
 // demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
 inline const DemoShaderPrograms kDemoMultiBrdfShader = {
     "demo_multi_brdf_vertex",
