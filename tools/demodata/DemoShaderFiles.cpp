@@ -326,6 +326,10 @@ std::vector<uint8_t> writeDemo2DPrimitiveShaderFile(const std::string& name, boo
         compiledShaderDesc(name, textured ? kDemoLayout2DTextureShader : kDemoLayout2DColourShader));
 }
 
+std::vector<uint8_t> writeDemoEffectShaderFile() {
+    return shaderfile::writeShaderFile(compiledShaderDesc("G1E", kDemoEffectShader));
+}
+
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
 std::vector<uint8_t> noiseShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("Noise", kDemoNoiseShader);
@@ -401,8 +405,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                     shaderfile::compiledProgram(program));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
                 accessoryShaderFile("CharaToonHighLight", kDemoToonShader, {"cvHighLight"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",
-                shaderfile::writeShaderFile(compiledShaderDesc("G1E", kDemoEffectShader)));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s", writeDemoEffectShaderFile());
     // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
     // screen rates.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture.g1s",

@@ -576,6 +576,8 @@ std::vector<uint8_t> writeDemoLayoutShaderFile();
 // A 2D primitive shader's file as the demo set writes it under the name: the textured programs
 // or the colour-only ones.
 std::vector<uint8_t> writeDemo2DPrimitiveShaderFile(const std::string& name, bool textured);
+// The effect shader's file (demo_effect.g1s) as the demo set writes it.
+std::vector<uint8_t> writeDemoEffectShaderFile();
 // demo_multi_brdf.g1s and the material scene's BRDF entry: the atlas beside the stage texture.
 inline const DemoShaderPrograms kDemoMultiBrdfShader = {
     "demo_multi_brdf_vertex",

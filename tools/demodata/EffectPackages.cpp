@@ -46,7 +46,8 @@ constexpr const char* kEffectResourceArchive = "PACK00_01.PAK";
 constexpr uint32_t kEffectTextureSide = 32;
 
 // A square RGBA picture in the package's tint whose opacity follows the distance from the centre
-// (0 at the centre, 1 at the edge): a soft spot fades out, a ring peaks half way out.
+// (0 at the centre, 1 at the edge): a soft spot fades out evenly to its edge, a ring peaks half way
+// out.
 std::vector<uint8_t> effectTexturePicture(uint32_t tint, bool ring) {
     const uint32_t n = kEffectTextureSide;
     std::vector<uint8_t> rgba(size_t(n) * n * 4);
@@ -55,7 +56,7 @@ std::vector<uint8_t> effectTexturePicture(uint32_t tint, bool ring) {
             const float dx = (float(x) + 0.5f) / float(n) * 2.0f - 1.0f;
             const float dy = (float(y) + 0.5f) / float(n) * 2.0f - 1.0f;
             const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            const float opacity = ring ? std::max(0.0f, 1.0f - std::fabs(r - 0.6f) * 4.0f) : (1.0f - r) * (1.0f - r);
+            const float opacity = ring ? std::max(0.0f, 1.0f - std::fabs(r - 0.6f) * 4.0f) : 1.0f - r;
             uint8_t* texel = &rgba[(size_t(y) * n + x) * 4];
             texel[0] = uint8_t(tint >> 16);
             texel[1] = uint8_t(tint >> 8);

@@ -521,6 +521,13 @@ PackageDesc scenePackage(bool lens) {
     d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     d.pixelShaders.push_back(compiledProgram(kToneMapProgram));
+    // The high-dynamic-range chain's effect layer, which the scene pass's owner binds every frame
+    // and the tone map lays over the scene; no pass draws into it.
+    const uint32_t effectLayerSampler = uint32_t(d.samplers.size());
+    if (lens) {
+        d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
+        d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
+    }
 
     std::vector<Pass> passes;
     if (lens) {
@@ -584,6 +591,7 @@ PackageDesc scenePackage(bool lens) {
         for (uint32_t i = 0; i < 5; ++i)
             color.parameters.push_back(toneMap + i);
         color.samplers.push_back(S_BLOOM);
+        color.samplers.push_back(effectLayerSampler);
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});

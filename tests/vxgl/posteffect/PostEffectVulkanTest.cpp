@@ -2,7 +2,9 @@
 // scene, each technique runs through its compiled programs into a small target, and the target's
 // pixels are read back. The copy, the colour correction with neutral values and the whole scene
 // chains must hand the scene on unchanged; a contrast setting must show as the scale and offset
-// its functor derives, one run later.
+// its functor derives, one run later. The high-dynamic-range chain takes the effect layer its
+// owner binds every frame (one nothing drew into holds its clear, black with alpha 1) and lays it
+// over the scene.
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
@@ -145,6 +147,24 @@ protected:
 
     vxgl::CPostEffect* load(const posteffectfile::PackageDesc& desc) { return m_runtime->keep(desc); }
 
+    // An effect layer of the scene's size holding the picture (B, G, R, A per pixel); without one,
+    // the layer as the effects' pass leaves it when nothing was drawn: its clear colour 0xff000000.
+    vxgl::CDX11Texture* effectLayer(std::vector<uint8_t> picture = {}) {
+        if (picture.empty())
+            for (uint32_t i = 0; i < kWidth * kHeight; ++i)
+                picture.insert(picture.end(), {0, 0, 0, 255});
+        vxgl::CDX11Texture* layer = makeTarget();
+        if (layer == nullptr)
+            return nullptr;
+        platform::gpu::DeviceContext* immediate = nullptr;
+        m_runtime->device->getGpuDevice()->GetImmediateContext(&immediate);
+        if (immediate == nullptr)
+            return nullptr;
+        immediate->UpdateSubresource(layer->getData().resource, 0, nullptr, picture.data(), kWidth * 4, 0);
+        immediate->Release();
+        return layer;
+    }
+
     std::unique_ptr<ScopedVariable> m_frames, m_executor;
     std::unique_ptr<testsupport::PostEffectRuntime> m_runtime;
     std::vector<vxgl::CDX11Texture*> m_made;
@@ -219,6 +239,8 @@ TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColou
         ASSERT_NE(effect, nullptr) << lens;
         vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
         ASSERT_NE(container, nullptr);
+        // Only the high-dynamic-range chain takes the effect layer.
+        EXPECT_EQ(container->setTexture("texEffectScene", effectLayer()), lens);
         for (int pass = 0; pass < 2; ++pass)
             expectPixels(run(effect, 0, container), same, !lens,
                          std::string(lens ? "lens" : "glow") + " run " + std::to_string(pass));
@@ -243,6 +265,7 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
     ASSERT_TRUE(container->setValueBySemantic("SIMHDR_PARAMS", simHdr, sizeof simHdr));
     ASSERT_TRUE(container->setValue("fGamma", &gamma, sizeof gamma));
     ASSERT_TRUE(container->setValue("fBloomWeight", &bloom, sizeof bloom));
+    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer()));
     auto mapped = [&](int channel, int value) {
         if (channel == ALPHA)
             return value;
@@ -251,6 +274,44 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
     };
     EXPECT_EQ(mapped(RED, 255), 193) << "white is 4.2, so a full channel is not clipped";
     expectPixels(run(effect, 0, container), mapped, false, "tone-mapped");
+    container->release();
+}
+
+TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainLaysTheEffectLayerOverTheSceneByTheLayersAlpha) {
+    // Neutral values (no curve yet, gamma 1, no bloom): each channel is scene x alpha + layer. The
+    // left half of the layer is still at its clear (the scene as it is), the right half holds an
+    // effect of colour (40, 80, 20) that lets a quarter of the scene through.
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    std::vector<uint8_t> picture;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            if (x < kWidth / 2)
+                picture.insert(picture.end(), {0, 0, 0, 255});
+            else
+                picture.insert(picture.end(), {20, 80, 40, 64});
+        }
+    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer(picture)));
+    const std::vector<uint8_t> out = run(effect, 0, container);
+    ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+    const std::vector<uint8_t> scene = scenePicture();
+    int wrong = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int channel = int(i % 4);
+        if (channel == ALPHA)
+            continue;
+        const size_t pixel = i / 4;
+        const bool covered = pixel % kWidth >= kWidth / 2;
+        const float layer = covered ? float(picture[pixel * 4 + size_t(channel)]) : 0.0f;
+        const float alpha = covered ? 64.0f / 255.0f : 1.0f;
+        const int want = std::clamp(int(float(scene[i]) * alpha + layer + 0.5f), 0, 255);
+        if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
+            ADD_FAILURE() << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << ") channel " << channel
+                          << " is " << int(out[i]) << ", expected " << want;
+    }
+    EXPECT_EQ(wrong, 0);
     container->release();
 }
 

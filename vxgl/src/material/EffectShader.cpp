@@ -492,6 +492,9 @@ bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program
         }
     }
     bindSharedTextures(renderer, program);
+    // The pass's programs read the system rows (the camera's world-to-projection among them) and
+    // the class's own: what changed since the last upload is committed before the first draw.
+    apply();
     m_draw = m_routine.word == EFFECT_DRAW_PLAIN ? &CVXGLEffectShader::drawPlain : &CVXGLEffectShader::drawIndexed;
     return true;
 }
@@ -640,9 +643,11 @@ void CVXGLEffectShader::drawPlain(IEffectShader* self, CEffectRenderer* renderer
     }
     if (shader->m_routine.twoPasses) {
         shader->selectProgramPass(32);
+        shader->apply();
         context->setBlendMode(kSceneBlend);
         shader->drawPlainOnce(renderer, record, false);
         shader->selectProgramPass(33);
+        shader->apply();
         context->setBlendMode(kSecondPassBlend);
         shader->drawPlainOnce(renderer, record, false);
         return;
