@@ -8,7 +8,6 @@
 #include <string>
 
 #include "MountedRootSupport.h"
-#include "NpcCacheWriter.h"
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/files/DataFileSystem.h"
@@ -17,6 +16,12 @@
 #include "field/data/FMDataNpcXml.h"
 
 namespace {
+
+std::string cacheBytes(const FMDataNpcTables& mission, const std::map<int32_t, FMDataNpcTables>& maps) {
+    std::string bytes;
+    EXPECT_TRUE(FMDataNpcXml::encodeCache(mission, maps, bytes));
+    return bytes;
+}
 
 FMDataNpcTables sampleNpcTables(int32_t base, int32_t markerMap) {
     FMDataNpcTables t;
@@ -89,7 +94,7 @@ protected:
 };
 
 TEST_F(FMDataNpcCacheTest, TablesRoundTripButForBoundFlags) {
-    writeCache(encodeNpcCache(m_mission, m_maps));
+    writeCache(cacheBytes(m_mission, m_maps));
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getMissionTables().sameStored(m_mission));
     ASSERT_EQ(npc().getAllFieldMapTables().size(), 2u);
@@ -106,14 +111,14 @@ TEST_F(FMDataNpcCacheTest, TablesRoundTripButForBoundFlags) {
 }
 
 TEST_F(FMDataNpcCacheTest, FileLayoutOfAnEmptySet) {
-    const std::string bytes = encodeNpcCache(FMDataNpcTables{}, {});
+    const std::string bytes = cacheBytes(FMDataNpcTables{}, {});
     const int32_t expected[] = {257, 1, -1, 0, 0, 0, 0, 0};
     ASSERT_EQ(bytes.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
     std::string entry;
     FMDataNpcTables one;
     one.vecNpcData.resize(1);
-    encodeNpcTables(one, entry);
+    ASSERT_TRUE(one.write(entry));
     EXPECT_EQ(entry.size(), 5 * 4 + kNpcCacheEntryBytes);
     writeCache(bytes);
     npc().getFieldMapTables(70);
@@ -123,7 +128,7 @@ TEST_F(FMDataNpcCacheTest, FileLayoutOfAnEmptySet) {
 }
 
 TEST_F(FMDataNpcCacheTest, AnotherVersionOrNoFileLeavesTheTablesAlone) {
-    std::string bytes = encodeNpcCache(m_mission, m_maps);
+    std::string bytes = cacheBytes(m_mission, m_maps);
     bytes[1] = 0;  // version 1 (257 is 01 01 00 00)
     writeCache(bytes);
     npc().getFieldMapTables(61).vecNpcData.resize(3);
@@ -146,7 +151,7 @@ TEST_F(FMDataNpcCacheTest, MapsWithoutDataGetAnEmptySetAndKeepTheirFolders) {
 }
 
 TEST_F(FMDataNpcCacheTest, DebugListingsGoOnlyIntoTheNamedFolder) {
-    writeCache(encodeNpcCache(m_mission, m_maps));
+    writeCache(cacheBytes(m_mission, m_maps));
     ASSERT_TRUE(npc().load());
     const std::string tables = dumpNpcTables(npc().getFieldMapTables(61));
     EXPECT_EQ(tables.rfind("// FIELDMAP_NPC_XML_DATA\n// mapPeopleData size=1\nFIELDMAP_NPC_PEOPLE_", 0), 0u) << tables;
@@ -167,7 +172,7 @@ TEST_F(FMDataNpcCacheTest, DebugListingsGoOnlyIntoTheNamedFolder) {
 }
 
 TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
-    const std::string bytes = encodeNpcCache(m_mission, m_maps);
+    const std::string bytes = cacheBytes(m_mission, m_maps);
     for (size_t cut = 0; cut < bytes.size(); cut += 3) {
         writeCache(bytes.substr(0, cut));
         FMDataNpcXml::destroyInstance();
@@ -184,7 +189,7 @@ TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
         }
     }
     // A count far beyond the data is refused before anything is sized by it.
-    std::string huge = encodeNpcCache(FMDataNpcTables{}, {});
+    std::string huge = cacheBytes(FMDataNpcTables{}, {});
     const int32_t count = 0x7fffffff;
     std::memcpy(&huge[12 + 16], &count, 4);  // the entries' count
     writeCache(huge);
@@ -192,7 +197,7 @@ TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getMissionTables().vecNpcData.empty());
     // A text longer than the reader takes is refused as well.
-    std::string longName = encodeNpcCache(m_mission, {});
+    std::string longName = cacheBytes(m_mission, {});
     const int32_t length = 5000;
     std::memcpy(&longName[16], &length, 4);  // the first choice's key
     writeCache(longName);
@@ -227,7 +232,7 @@ protected:
 
 TEST_F(FMDataNpcSourcesTest, SourcesBuildTheCacheTheGameReads) {
     ASSERT_TRUE(writeAllNpcSources(sink(), npc(), m_mission, m_maps));
-    ASSERT_TRUE(buildNpcCache(sink(), npc()));
+    ASSERT_TRUE(npc().buildFromXml());
     // What the sources cannot carry: text ids (named by the text table) and, in a map's own set,
     // effects and marker maps.
     auto expected = [](FMDataNpcTables tables, bool mission) {
@@ -276,7 +281,7 @@ TEST_F(FMDataNpcSourcesTest, SourceAttributeRules) {
 
     ASSERT_TRUE(source("_message", "<r message_tag=\"x\""));
     EXPECT_FALSE(npc().loadAllXml()) << "a source that does not parse fails the build";
-    EXPECT_FALSE(buildNpcCache(sink(), npc()));
+    EXPECT_FALSE(npc().buildFromXml());
     EXPECT_FALSE(std::filesystem::exists(hostPath(englishCache())));
 }
 
