@@ -8,6 +8,9 @@
 #include <string>
 
 #include "MountedRootSupport.h"
+#include "NpcCacheWriter.h"
+#include "ambrix/core/Framework.h"
+#include "platform/files/FileFaults.h"
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/files/DataFileSystem.h"
@@ -125,6 +128,48 @@ TEST_F(FMDataNpcCacheTest, FileLayoutOfAnEmptySet) {
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getAllFieldMapTables().empty());
     EXPECT_TRUE(npc().getMissionTables().empty());
+}
+
+TEST_F(FMDataNpcCacheTest, WriteCacheWritesEveryByteOfALargeFile) {
+    npc().getMissionTables() = m_mission;
+    FMDataNpcTables& big = npc().getFieldMapTables(61);
+    big = m_maps.at(61);
+    big.vecNpcData.resize(1500, big.vecNpcData[0]);  // past the writer's flush threshold
+    for (size_t i = 0; i < big.vecNpcData.size(); ++i)
+        big.vecNpcData[i].senseRange = int32_t(i);
+    EXPECT_FALSE(npc().writeCache()) << "the cache's folder does not exist";
+    std::filesystem::create_directories(hostPath("Saves/FieldMap/npc"));
+    platform::FileFaultInjector faults;
+    faults.setPathFilter("fm_data_npc.dat");
+    faults.shortenWrite(1, 100);
+    platform::setFileFaultHook(&faults);
+    const bool cut = npc().writeCache();
+    platform::setFileFaultHook(nullptr);
+    EXPECT_FALSE(cut) << "a short write is a failed write";
+    ASSERT_TRUE(npc().writeCache());
+    const std::string bytes = readHostFile(FMDataNpcXml::kCacheFile);
+    EXPECT_GT(bytes.size(), ambrix::FlatDataFile::kFlushThreshold);
+    EXPECT_EQ(bytes, cacheBytes(m_mission, npc().getAllFieldMapTables()));
+    const FMDataNpcTables written = big;
+    FMDataNpcXml::destroyInstance();
+    ASSERT_TRUE(npc().load());
+    EXPECT_TRUE(npc().getFieldMapTables(61).sameStored(written));
+}
+
+TEST_F(FMDataNpcCacheTest, TextsTheReaderRefusesAreNotWritten) {
+    std::filesystem::create_directories(hostPath("Saves/FieldMap/npc"));
+    writeCache("previous");
+    FMDataNpcTables& map = npc().getFieldMapTables(89);
+    map = m_maps.at(89);
+    map.mapPeopleData.begin()->second.script.assign(ambrix::FlatDataFile::kMaxStringLength, 's');
+    ASSERT_TRUE(npc().writeCache()) << "the longest text the reader takes";
+    map.mapPeopleData.begin()->second.attachOid.assign(ambrix::FlatDataFile::kMaxStringLength + 1, 'a');
+    writeCache("previous");
+    EXPECT_FALSE(npc().writeCache());
+    EXPECT_EQ(readHostFile(FMDataNpcXml::kCacheFile), "previous") << "the file is not opened";
+    std::string out = "kept";
+    EXPECT_FALSE(FMDataNpcXml::encodeCache(m_mission, npc().getAllFieldMapTables(), out));
+    EXPECT_EQ(out, "kept");
 }
 
 TEST_F(FMDataNpcCacheTest, AnotherVersionOrNoFileLeavesTheTablesAlone) {
@@ -251,7 +296,41 @@ TEST_F(FMDataNpcSourcesTest, SourcesBuildTheCacheTheGameReads) {
     for (const auto& [id, tables] : m_maps)
         EXPECT_TRUE(npc().getFieldMapTables(id).sameStored(expected(tables, false))) << "map " << id;
     EXPECT_EQ(npc().getMissionTables().mapPeopleData.at(2).effNo, 3) << "the mission set keeps its effects";
-    EXPECT_TRUE(std::filesystem::exists(hostPath(englishCache())));
+    // Every map folder was read, so every map has a set in the cache, most of them empty; the
+    // file is byte for byte what the demo tables' writer stores for those tables.
+    std::map<int32_t, FMDataNpcTables> maps;
+    for (const auto& [id, folder] : npc().getNpcFolders())
+        maps[id] = m_maps.count(id) != 0 ? expected(m_maps.at(id), false) : FMDataNpcTables{};
+    EXPECT_EQ(npc().getAllFieldMapTables().size(), maps.size());
+    FolderTableSink tool(hostPath("tool"), {"Saves_EN"});
+    ASSERT_TRUE(writeNpcCache(tool, expected(m_mission, true), maps));
+    EXPECT_EQ(readHostFile(englishCache()), readHostFile("tool/" + englishCache()));
+}
+
+TEST_F(FMDataNpcSourcesTest, AFailedBuildWritesNoCache) {
+    ASSERT_TRUE(writeAllNpcSources(sink(), npc(), m_mission, m_maps));
+    const auto buildOver = [&](const char* previous) {
+        writeHostFile(englishCache(), previous);
+        return npc().buildFromXml();
+    };
+    {
+        ambrix::AXFramework framework;
+        framework.requestQuit();
+        EXPECT_FALSE(buildOver("before quit")) << "a quit request stops the reading part-way";
+        EXPECT_EQ(readHostFile(englishCache()), "before quit");
+    }
+    platform::FileFaultInjector faults;
+    faults.setPathFilter("fm_data_npc.dat");
+    faults.failWritesFrom(1, 112);
+    platform::setFileFaultHook(&faults);
+    EXPECT_FALSE(buildOver("disk full")) << "a write that fails is reported";
+    platform::setFileFaultHook(nullptr);
+    ASSERT_TRUE(buildOver("replaced"));
+    EXPECT_EQ(readHostFile(englishCache()), cacheBytes(npc().getMissionTables(), npc().getAllFieldMapTables()));
+
+    ASSERT_TRUE(sink().addTable(FMDataNpcXml::sourcePath("S88_S_WARDEN_ROOM01", "_Output"), "<root><r", true));
+    EXPECT_FALSE(buildOver("before the bad source"));
+    EXPECT_EQ(readHostFile(englishCache()), "before the bad source");
 }
 
 TEST_F(FMDataNpcSourcesTest, SourceAttributeRules) {
