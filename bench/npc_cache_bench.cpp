@@ -88,7 +88,7 @@ bool npcBenchReady() {
             maps[id] = benchNpcTables(seed++, -1);
         FolderTableSink sink(folder, {"Saves_EN"});
         return writeAllNpcSources(sink, owner, mission, maps) &&
-               sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false);
+               writeNpcCache(sink, mission, maps);
     }();
     return ready;
 }

@@ -288,7 +288,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
 
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{center, demoEntryMapTables()}, {kDemoNpcMap, demoNpcMapTables()}};
-    ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
+    ok = writeNpcCache(sink, mission, maps) && ok;
     // News of the free-time apps from the start of the story; a new talk topic at any time.
     const auto eventName = [](int32_t event) { return std::string(getTagName(TagGroup::Event, event, "")).substr(6); };
     ok = writeMarqueeTable(sink, {{{"FM_MARQUEE_TAG", "CHAT_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "3"}},

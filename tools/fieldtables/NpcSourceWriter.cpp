@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "FieldDataTables.h"
-#include "NpcCacheWriter.h"
 #include "data/tags/TagTables.h"
 #include "field/data/FMDataNpcXml.h"
 
@@ -144,12 +143,5 @@ bool writeAllNpcSources(TableSink& sink, const FMDataNpcXml& owner, const FMData
         if (folder == owner.getNpcFolders().end() || !writeNpcSources(sink, folder->second.c_str(), tables))
             return false;
     }
-    return true;
-}
-
-bool buildNpcCache(TableSink& sink, FMDataNpcXml& owner) {
-    if (!owner.loadAllXml() || !writeNpcCache(sink, owner))
-        return false;
-    owner.load();
     return true;
 }

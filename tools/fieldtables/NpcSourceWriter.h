@@ -1,5 +1,5 @@
 // Writers of the NPC tables' XML sources (five encoded documents per folder: choices, markers,
-// people, messages, appearance entries) from tables in memory, and the cache build from them.
+// people, messages, appearance entries) from tables in memory.
 // Tags are written without their prefix, field maps whole; text ids are left out (they are
 // named by the text table, which the writer does not hold).
 #pragma once
@@ -17,7 +17,3 @@ bool writeNpcSources(TableSink& sink, const char* folder, const FMDataNpcTables&
 // The mission folder and every map folder of the table owner that maps holds a set for.
 bool writeAllNpcSources(TableSink& sink, const FMDataNpcXml& owner, const FMDataNpcTables& mission,
                         const std::map<int32_t, FMDataNpcTables>& maps);
-// Reads every source into the table owner, stores the cache of what was read and reads it back
-// into the owner, so the tables are exactly what the cache holds; false (no cache) when a source
-// cannot be read.
-bool buildNpcCache(TableSink& sink, FMDataNpcXml& owner);

@@ -332,3 +332,15 @@ bool FMDataNpcXml::loadAllXml() {
     }
     return true;
 }
+
+bool FMDataNpcXml::buildFromXml() {
+    if (!loadAllXml())
+        return false;
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (framework != nullptr && framework->isQuitRequested())
+        return false;
+    if (!writeCache())
+        return false;
+    const bool read = readCacheFile();
+    return parseCache() && read;
+}

@@ -1,7 +1,10 @@
-// Reading one NPC table set from the cache. Ids of the four NPC tag tables, field maps and a
+// Writing and reading one NPC table set of the cache. Ids of the four NPC tag tables, field maps and a
 // message's quest travel as tag names and are looked up again; every other id travels as its raw
 // index.
 #include "field/data/FMDataNpcTables.h"
+
+#include <cstdint>
+#include <cstring>
 
 #include "ambrix/file/FlatDataFile.h"
 #include "data/tags/TagTables.h"
@@ -54,7 +57,123 @@ bool readNpcSection(FlatDataFile& reader, std::map<int32_t, Record>& records, in
     return true;
 }
 
+// The bytes of one block, little-endian with no padding. A text the reader would refuse marks
+// the whole block failed.
+class NpcBlockBytes {
+public:
+    explicit NpcBlockBytes(std::string& out) : m_out(out) {}
+
+    void putInt(int32_t value) {
+        const uint32_t bits = uint32_t(value);
+        for (int shift = 0; shift < 32; shift += 8)
+            m_out.push_back(char((bits >> shift) & 0xff));
+    }
+    void putFloat(float value) {
+        int32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        putInt(bits);
+    }
+    void putFloats(const float* values, int count) {
+        for (int i = 0; i < count; ++i)
+            putFloat(values[i]);
+    }
+    void putFlag(bool value) { m_out.push_back(value ? 1 : 0); }
+    void putString(const std::string& text) {
+        if (text.size() > FlatDataFile::kMaxStringLength)
+            m_failed = true;
+        putInt(int32_t(text.size()));
+        m_out += text;
+    }
+    // Counts are container sizes; one beyond int32 cannot be stored.
+    void putCount(size_t count) {
+        if (count > size_t(INT32_MAX))
+            m_failed = true;
+        putInt(int32_t(count));
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    std::string& m_out;
+    bool m_failed = false;
+};
+
 } // namespace
+
+bool FMDataNpcTables::write(std::string& out) const {
+    std::string block;
+    NpcBlockBytes w(block);
+    w.putCount(mapChoiceData.size());
+    for (const auto& [key, r] : mapChoiceData) {
+        w.putString(getNpcChoiceTagName(key));
+        w.putString(getNpcChoiceTagName(r.choiceId));
+        for (int32_t text : r.choiceStr)
+            w.putInt(text);
+        for (int32_t message : r.mesChoice)
+            w.putString(getNpcMessageTagName(message));
+    }
+    w.putCount(mapMarkerData.size());
+    for (const auto& [key, r] : mapMarkerData) {
+        w.putString(getNpcMarkerTagName(key));
+        w.putString(getNpcMarkerTagName(r.markerId));
+        w.putString(getFieldMapTagName(r.fieldMapId));
+        w.putFloats(r.inPos, 3);
+        w.putFloat(r.inRotateY);
+        w.putFloats(r.pos, 3);
+        w.putFloat(r.rotateY);
+        w.putFloats(r.outPos, 3);
+        w.putFloat(r.outRotateY);
+        w.putFloat(r.moveSpeed);
+        w.putInt(r.moveMotIdx);
+        w.putInt(r.moveMotNo);
+    }
+    w.putCount(mapPeopleData.size());
+    for (const auto& [key, r] : mapPeopleData) {
+        w.putString(getNpcPeopleTagName(key));
+        w.putString(getNpcPeopleTagName(r.peopleId));
+        for (int32_t value : {r.charaId, r.nameId, r.motIdx, r.initMotNo, r.attachChara, r.attachMot})
+            w.putInt(value);
+        w.putString(r.attachOid);
+        w.putFloats(r.offset, 3);
+        w.putFloats(r.rotation, 3);
+        w.putInt(r.effNo);
+        w.putInt(r.effIndex);
+        w.putFloats(r.effOffset, 3);
+        w.putFloats(r.effScale, 3);
+        w.putFloats(r.effColor, 3);
+        for (bool flag : {r.noGravity, r.noCollision, r.noTurn, r.noTurnNeck, r.rigor, r.talk, r.alwaysMove})
+            w.putFlag(flag);
+        w.putString(r.script);
+        w.putInt(r.partsConfig);
+    }
+    w.putCount(mapMessageData.size());
+    for (const auto& [key, r] : mapMessageData) {
+        w.putString(getNpcMessageTagName(key));
+        w.putString(getNpcMessageTagName(r.messageId));
+        for (int32_t value : {r.charaId, r.firstVoiceNo, r.firstMessage, r.secondVoiceNo, r.secondMessage})
+            w.putInt(value);
+        w.putString(getMissionTagName(r.questId));
+        w.putString(getNpcChoiceTagName(r.choiceId));
+        w.putInt(r.talkMotIdx);
+        w.putInt(r.talkMotNo);
+        w.putString(getNpcMessageTagName(r.nextMessageId));
+    }
+    w.putCount(vecNpcData.size());
+    for (const FMDataNpcOutput& e : vecNpcData) {
+        for (int32_t value : {e.markerId, e.peopleId, e.issueMission, e.startMission, e.endMission, e.startEv,
+                              e.endEv, e.exceptEv[0][0], e.exceptEv[0][1], e.exceptEv[1][0], e.exceptEv[1][1],
+                              e.exceptEv[2][0], e.exceptEv[2][1], e.exceptEv[3][0], e.exceptEv[3][1], e.addWeek,
+                              e.addTimeZone, e.addWeather, e.callMenu, e.cMessageData, e.targetChara, e.senseRange})
+            w.putInt(value);
+        w.putFloat(e.msgInterval);
+        w.putInt(e.isLoop ? 1 : 0);
+        w.putInt(e.messageId);
+        w.putInt(e.cameraType);
+    }
+    if (w.failed())
+        return false;
+    out += block;
+    return true;
+}
 
 bool FMDataNpcOutput::sameStored(const FMDataNpcOutput& other) const {
     FMDataNpcOutput copy = *this;

@@ -1,10 +1,12 @@
-// The NPC table owner and the reading of the NPC cache file.
+// The NPC table owner and the writing and reading of the NPC cache file.
 #include "field/data/FMDataNpcXml.h"
 
 #include "data/files/EncodedDataFile.h"
 #include "data/records/FileXmlLoader.h"
 #include "data/records/XmlLoaderParseArg.h"
 #include "vxgl/system/Log.h"
+
+#include <cstring>
 
 namespace {
 
@@ -89,4 +91,48 @@ bool FMDataNpcXml::parseCache() {
     m_reader.close();
     m_parsed.store(true, std::memory_order_release);
     return whole;
+}
+
+bool FMDataNpcXml::encodeCache(const FMDataNpcTables& mission, const std::map<int32_t, FMDataNpcTables>& maps,
+                               std::string& out) {
+    std::string bytes;
+    bytes.reserve(ambrix::FlatDataFile::kWriteBufferReserve);
+    const auto putInt = [&bytes](int32_t value) {
+        char raw[4];
+        std::memcpy(raw, &value, sizeof raw);
+        bytes.append(raw, sizeof raw);
+    };
+    putInt(kCacheVersion);
+    putInt(int32_t(maps.size() + 1));
+    putInt(-1);
+    if (!mission.write(bytes))
+        return false;
+    for (const auto& [fieldMapId, tables] : maps) {
+        putInt(fieldMapId);
+        if (!tables.write(bytes))
+            return false;
+    }
+    out += bytes;
+    return true;
+}
+
+bool FMDataNpcXml::writeCache() {
+    std::string bytes;
+    if (!encodeCache(m_mission, m_mapFieldMapNpcData, bytes)) {
+        debugPrintf("field: the NPC tables hold a text too long for the cache; %s was not written\n", kCacheFile);
+        return false;
+    }
+    // Written where the game reads it: the current language's data folder.
+    const std::string path = dataRootPath(kCacheFile);
+    const char* target = localizeDataPath(path.c_str());
+    ambrix::FlatDataFile writer;
+    writer.initWriter();
+    const bool opened = writer.openForWrite(target) == 0;
+    const bool written = opened && writer.writeBytes(bytes.data(), bytes.size());
+    const bool closed = writer.close();
+    if (!(opened && written && closed)) {
+        debugPrintf("field: the NPC cache %s could not be written\n", target);
+        return false;
+    }
+    return true;
 }

@@ -9,6 +9,8 @@
 
 #include "MountedRootSupport.h"
 #include "NpcCacheWriter.h"
+#include "ambrix/core/Framework.h"
+#include "platform/files/FileFaults.h"
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/files/DataFileSystem.h"
@@ -17,6 +19,12 @@
 #include "field/data/FMDataNpcXml.h"
 
 namespace {
+
+std::string cacheBytes(const FMDataNpcTables& mission, const std::map<int32_t, FMDataNpcTables>& maps) {
+    std::string bytes;
+    EXPECT_TRUE(FMDataNpcXml::encodeCache(mission, maps, bytes));
+    return bytes;
+}
 
 FMDataNpcTables sampleNpcTables(int32_t base, int32_t markerMap) {
     FMDataNpcTables t;
@@ -89,7 +97,7 @@ protected:
 };
 
 TEST_F(FMDataNpcCacheTest, TablesRoundTripButForBoundFlags) {
-    writeCache(encodeNpcCache(m_mission, m_maps));
+    writeCache(cacheBytes(m_mission, m_maps));
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getMissionTables().sameStored(m_mission));
     ASSERT_EQ(npc().getAllFieldMapTables().size(), 2u);
@@ -106,14 +114,14 @@ TEST_F(FMDataNpcCacheTest, TablesRoundTripButForBoundFlags) {
 }
 
 TEST_F(FMDataNpcCacheTest, FileLayoutOfAnEmptySet) {
-    const std::string bytes = encodeNpcCache(FMDataNpcTables{}, {});
+    const std::string bytes = cacheBytes(FMDataNpcTables{}, {});
     const int32_t expected[] = {257, 1, -1, 0, 0, 0, 0, 0};
     ASSERT_EQ(bytes.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
     std::string entry;
     FMDataNpcTables one;
     one.vecNpcData.resize(1);
-    encodeNpcTables(one, entry);
+    ASSERT_TRUE(one.write(entry));
     EXPECT_EQ(entry.size(), 5 * 4 + kNpcCacheEntryBytes);
     writeCache(bytes);
     npc().getFieldMapTables(70);
@@ -122,8 +130,50 @@ TEST_F(FMDataNpcCacheTest, FileLayoutOfAnEmptySet) {
     EXPECT_TRUE(npc().getMissionTables().empty());
 }
 
+TEST_F(FMDataNpcCacheTest, WriteCacheWritesEveryByteOfALargeFile) {
+    npc().getMissionTables() = m_mission;
+    FMDataNpcTables& big = npc().getFieldMapTables(61);
+    big = m_maps.at(61);
+    big.vecNpcData.resize(1500, big.vecNpcData[0]);  // past the writer's flush threshold
+    for (size_t i = 0; i < big.vecNpcData.size(); ++i)
+        big.vecNpcData[i].senseRange = int32_t(i);
+    EXPECT_FALSE(npc().writeCache()) << "the cache's folder does not exist";
+    std::filesystem::create_directories(hostPath("Saves/FieldMap/npc"));
+    platform::FileFaultInjector faults;
+    faults.setPathFilter("fm_data_npc.dat");
+    faults.shortenWrite(1, 100);
+    platform::setFileFaultHook(&faults);
+    const bool cut = npc().writeCache();
+    platform::setFileFaultHook(nullptr);
+    EXPECT_FALSE(cut) << "a short write is a failed write";
+    ASSERT_TRUE(npc().writeCache());
+    const std::string bytes = readHostFile(FMDataNpcXml::kCacheFile);
+    EXPECT_GT(bytes.size(), ambrix::FlatDataFile::kFlushThreshold);
+    EXPECT_EQ(bytes, cacheBytes(m_mission, npc().getAllFieldMapTables()));
+    const FMDataNpcTables written = big;
+    FMDataNpcXml::destroyInstance();
+    ASSERT_TRUE(npc().load());
+    EXPECT_TRUE(npc().getFieldMapTables(61).sameStored(written));
+}
+
+TEST_F(FMDataNpcCacheTest, TextsTheReaderRefusesAreNotWritten) {
+    std::filesystem::create_directories(hostPath("Saves/FieldMap/npc"));
+    writeCache("previous");
+    FMDataNpcTables& map = npc().getFieldMapTables(89);
+    map = m_maps.at(89);
+    map.mapPeopleData.begin()->second.script.assign(ambrix::FlatDataFile::kMaxStringLength, 's');
+    ASSERT_TRUE(npc().writeCache()) << "the longest text the reader takes";
+    map.mapPeopleData.begin()->second.attachOid.assign(ambrix::FlatDataFile::kMaxStringLength + 1, 'a');
+    writeCache("previous");
+    EXPECT_FALSE(npc().writeCache());
+    EXPECT_EQ(readHostFile(FMDataNpcXml::kCacheFile), "previous") << "the file is not opened";
+    std::string out = "kept";
+    EXPECT_FALSE(FMDataNpcXml::encodeCache(m_mission, npc().getAllFieldMapTables(), out));
+    EXPECT_EQ(out, "kept");
+}
+
 TEST_F(FMDataNpcCacheTest, AnotherVersionOrNoFileLeavesTheTablesAlone) {
-    std::string bytes = encodeNpcCache(m_mission, m_maps);
+    std::string bytes = cacheBytes(m_mission, m_maps);
     bytes[1] = 0;  // version 1 (257 is 01 01 00 00)
     writeCache(bytes);
     npc().getFieldMapTables(61).vecNpcData.resize(3);
@@ -146,7 +196,7 @@ TEST_F(FMDataNpcCacheTest, MapsWithoutDataGetAnEmptySetAndKeepTheirFolders) {
 }
 
 TEST_F(FMDataNpcCacheTest, DebugListingsGoOnlyIntoTheNamedFolder) {
-    writeCache(encodeNpcCache(m_mission, m_maps));
+    writeCache(cacheBytes(m_mission, m_maps));
     ASSERT_TRUE(npc().load());
     const std::string tables = dumpNpcTables(npc().getFieldMapTables(61));
     EXPECT_EQ(tables.rfind("// FIELDMAP_NPC_XML_DATA\n// mapPeopleData size=1\nFIELDMAP_NPC_PEOPLE_", 0), 0u) << tables;
@@ -167,7 +217,7 @@ TEST_F(FMDataNpcCacheTest, DebugListingsGoOnlyIntoTheNamedFolder) {
 }
 
 TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
-    const std::string bytes = encodeNpcCache(m_mission, m_maps);
+    const std::string bytes = cacheBytes(m_mission, m_maps);
     for (size_t cut = 0; cut < bytes.size(); cut += 3) {
         writeCache(bytes.substr(0, cut));
         FMDataNpcXml::destroyInstance();
@@ -184,7 +234,7 @@ TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
         }
     }
     // A count far beyond the data is refused before anything is sized by it.
-    std::string huge = encodeNpcCache(FMDataNpcTables{}, {});
+    std::string huge = cacheBytes(FMDataNpcTables{}, {});
     const int32_t count = 0x7fffffff;
     std::memcpy(&huge[12 + 16], &count, 4);  // the entries' count
     writeCache(huge);
@@ -192,7 +242,7 @@ TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getMissionTables().vecNpcData.empty());
     // A text longer than the reader takes is refused as well.
-    std::string longName = encodeNpcCache(m_mission, {});
+    std::string longName = cacheBytes(m_mission, {});
     const int32_t length = 5000;
     std::memcpy(&longName[16], &length, 4);  // the first choice's key
     writeCache(longName);
@@ -227,7 +277,7 @@ protected:
 
 TEST_F(FMDataNpcSourcesTest, SourcesBuildTheCacheTheGameReads) {
     ASSERT_TRUE(writeAllNpcSources(sink(), npc(), m_mission, m_maps));
-    ASSERT_TRUE(buildNpcCache(sink(), npc()));
+    ASSERT_TRUE(npc().buildFromXml());
     // What the sources cannot carry: text ids (named by the text table) and, in a map's own set,
     // effects and marker maps.
     auto expected = [](FMDataNpcTables tables, bool mission) {
@@ -246,7 +296,41 @@ TEST_F(FMDataNpcSourcesTest, SourcesBuildTheCacheTheGameReads) {
     for (const auto& [id, tables] : m_maps)
         EXPECT_TRUE(npc().getFieldMapTables(id).sameStored(expected(tables, false))) << "map " << id;
     EXPECT_EQ(npc().getMissionTables().mapPeopleData.at(2).effNo, 3) << "the mission set keeps its effects";
-    EXPECT_TRUE(std::filesystem::exists(hostPath(englishCache())));
+    // Every map folder was read, so every map has a set in the cache, most of them empty; the
+    // file is byte for byte what the demo tables' writer stores for those tables.
+    std::map<int32_t, FMDataNpcTables> maps;
+    for (const auto& [id, folder] : npc().getNpcFolders())
+        maps[id] = m_maps.count(id) != 0 ? expected(m_maps.at(id), false) : FMDataNpcTables{};
+    EXPECT_EQ(npc().getAllFieldMapTables().size(), maps.size());
+    FolderTableSink tool(hostPath("tool"), {"Saves_EN"});
+    ASSERT_TRUE(writeNpcCache(tool, expected(m_mission, true), maps));
+    EXPECT_EQ(readHostFile(englishCache()), readHostFile("tool/" + englishCache()));
+}
+
+TEST_F(FMDataNpcSourcesTest, AFailedBuildWritesNoCache) {
+    ASSERT_TRUE(writeAllNpcSources(sink(), npc(), m_mission, m_maps));
+    const auto buildOver = [&](const char* previous) {
+        writeHostFile(englishCache(), previous);
+        return npc().buildFromXml();
+    };
+    {
+        ambrix::AXFramework framework;
+        framework.requestQuit();
+        EXPECT_FALSE(buildOver("before quit")) << "a quit request stops the reading part-way";
+        EXPECT_EQ(readHostFile(englishCache()), "before quit");
+    }
+    platform::FileFaultInjector faults;
+    faults.setPathFilter("fm_data_npc.dat");
+    faults.failWritesFrom(1, 112);
+    platform::setFileFaultHook(&faults);
+    EXPECT_FALSE(buildOver("disk full")) << "a write that fails is reported";
+    platform::setFileFaultHook(nullptr);
+    ASSERT_TRUE(buildOver("replaced"));
+    EXPECT_EQ(readHostFile(englishCache()), cacheBytes(npc().getMissionTables(), npc().getAllFieldMapTables()));
+
+    ASSERT_TRUE(sink().addTable(FMDataNpcXml::sourcePath("S88_S_WARDEN_ROOM01", "_Output"), "<root><r", true));
+    EXPECT_FALSE(buildOver("before the bad source"));
+    EXPECT_EQ(readHostFile(englishCache()), "before the bad source");
 }
 
 TEST_F(FMDataNpcSourcesTest, SourceAttributeRules) {
@@ -276,7 +360,7 @@ TEST_F(FMDataNpcSourcesTest, SourceAttributeRules) {
 
     ASSERT_TRUE(source("_message", "<r message_tag=\"x\""));
     EXPECT_FALSE(npc().loadAllXml()) << "a source that does not parse fails the build";
-    EXPECT_FALSE(buildNpcCache(sink(), npc()));
+    EXPECT_FALSE(npc().buildFromXml());
     EXPECT_FALSE(std::filesystem::exists(hostPath(englishCache())));
 }
 

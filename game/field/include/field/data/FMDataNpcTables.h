@@ -2,7 +2,7 @@
 // people and messages keyed by their ids, and the appearance entries in file order. Every
 // reference is an index into a tag table (-1 none). A set travels in the NPC cache file as one
 // block; reading a block checks every count and length against the data and stops at the first
-// that does not fit, keeping no half record.
+// that does not fit, keeping no half record. Writing refuses what the reader would refuse.
 #pragma once
 
 #include <cstdint>
@@ -122,6 +122,10 @@ struct FMDataNpcTables {
     // and keep the others. False once a count or length runs past the data (the reader is then
     // marked failed); every record completed before that stays.
     bool read(ambrix::FlatDataFile& reader);
+    // Appends one block in the cache's layout: keyed records in ascending key order, NPC tag ids,
+    // field maps and quests as tag names, every other id as its raw index, the bound flag left
+    // out. False, with out unchanged, when a text is longer than the reader takes.
+    bool write(std::string& out) const;
     // Equal record for record, the entries' bound flags aside.
     bool sameStored(const FMDataNpcTables& other) const;
 };

@@ -52,6 +52,16 @@ public:
     // cache cut short keeps the records read whole before the cut. True when the whole file read.
     bool parseCache();
 
+    // The cache's bytes for these sets: the version, the set count (the maps + 1) and -1, the
+    // mission set's block, then each map's id and block in ascending id. False, with out
+    // unchanged, when a set holds a text longer than the reader takes.
+    static bool encodeCache(const FMDataNpcTables& mission, const std::map<int32_t, FMDataNpcTables>& maps,
+                            std::string& out);
+    // Writes the cache of the tables in memory where readCacheFile reads it (the folder must
+    // exist). False when the tables cannot be encoded (the file is then left untouched) or the
+    // file cannot be opened or written whole.
+    bool writeCache();
+
     // ---- the XML sources the cache is built from ----
     // "Saves/FieldMap/npc/<folder>/<folder>_Choices.xml" and the other four, stored encoded.
     static std::string sourcePath(const char* folder, const char* suffix);
@@ -66,6 +76,11 @@ public:
     // The mission folder's five files, then each file kind over the 28 map folders; stops with
     // true at a quit request, with false at the first reader that fails.
     bool loadAllXml();
+    // Reads every source, writes the cache of what was read and reads that cache back, so the
+    // tables are exactly what the cache holds. False without writing when a source fails or a
+    // quit request cut the reading short (a part of the tables must not replace a whole cache);
+    // false without reading back when the cache could not be written.
+    bool buildFromXml();
 
 private:
     FMDataNpcXml();
