@@ -317,6 +317,87 @@ TEST_F(TerrainShaderTest, BeginPutsTheEyeInTerrainSpaceAndEndPutsItBack) {
     }
 }
 
+// The four floats of the last pixel constant-array command recorded since `from` at a lighting
+// row's pixel location; empty when none was recorded there.
+std::vector<float> lightRowSent(vxgl::CShaderStateManager* manager, const uint32_t* from, const uint32_t* end,
+                                uint32_t row) {
+    const uint32_t location =
+        manager->getBlock(vxgl::CShaderStateManager::BLOCK_LIGHTING)->row(row).location[vxgl::SHADER_STAGE_PIXEL];
+    std::vector<float> sent;
+    for (const uint32_t* at = from; at < end;) {
+        const uint64_t size = vxgl::getDisplayListCommandSize(at, end);
+        if (size == 0)
+            break;
+        if ((at[0] & 0xFFFF) == vxgl::DLCMD_CONSTANT_ARRAY_PS && location != 0 && at[1] == location && size >= 7)
+            sent.assign(reinterpret_cast<const float*>(at + 3), reinterpret_cast<const float*>(at + 7));
+        at += size;
+    }
+    return sent;
+}
+
+TEST_F(TerrainShaderTest, LitClassesInTerrainSpaceTakeTheLightsThroughTheInverseWorld) {
+    // The terrain lies scaled by 2, turned a quarter about y (its z along world x, its x along
+    // world -z) and moved to x = 10.
+    Matrix4 world = Matrix4::identity();
+    world.at(0, 0) = 0.0f;
+    world.at(0, 2) = -2.0f;
+    world.at(1, 1) = 2.0f;
+    world.at(2, 0) = 2.0f;
+    world.at(2, 2) = 0.0f;
+    world.at(3, 0) = 10.0f;
+    vxgl::S_DIRECTIONAL_LIGHT sun = {Vector4(1, 0, 0, 0), Vector4(1, 1, 1, 1)};
+    vxgl::S_POINT_LIGHT lamp = {Vector4(10, 0, 4, 1), Vector4(1, 1, 1, 1), Vector4(), Vector4(1, 0, 0, 0)};
+    m_table.lightCounts[0] = 1;
+    m_table.directionalLights = &sun;
+    m_table.lightCounts[1] = 1;
+    m_table.pointLights = &lamp;
+    const std::vector<float> worldDir = {1, 0, 0, 0}, worldPos = {10, 0, 4, 1};
+    // World x is the terrain's z at half length (normalised back to 1); (10, 0, 4) is the
+    // terrain's (-2, 0, 0).
+    const std::vector<float> terrainDir = {0, 0, 1, 0}, terrainPos = {-2, 0, 0, 1};
+    // The lit key classes of a shader in terrain space; the pre-render class, a key above the
+    // classes and a world-space ("L2w") shader take the lights as they are.
+    const struct {
+        const char* name;
+        uint32_t key;
+        bool terrainSpace;
+    } cases[] = {
+        {"terrain", 0x2001, true},  {"terrain", 0x3001, true},       {"terrain", 0x4001, true},
+        {"terrain", 0x1001, false}, {"terrain", 0x10000000, false}, {"terrainL2w", 0x2001, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " key " + std::to_string(c.key));
+        shaderfile::ShaderFileDesc desc = shaderDesc({c.key}, c.name);
+        // One directional and one point light; both programs read the two lighting rows (after a
+        // first register, which the terrain's register tables leave for "no place").
+        desc.states[0].push_back(shaderfile::wordRecord({0, 1, 1, 0, 0, 0, 0, 1}));
+        for (int stage = 0; stage < 2; ++stage)
+            desc.programs[stage] = {
+                shaderfile::programContainerSized(stage, {{"vFirst", 16}, {"litDir", 16 * 24}, {"litPos", 16 * 16}})};
+        auto* shader = makeShaderFrom(desc);
+        ASSERT_NE(shader, nullptr);
+        m_manager->setStateTable(&m_table); // the light records changed: the next upload sends them
+        vxgl::S_TERRAIN_MATERIAL material{};
+        shader->reset();
+        shader->setMaterial(&material, world, 1.0f);
+        ASSERT_TRUE(shader->begin());
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->setBatch(&batch, nullptr);
+        const uint32_t* from = cursor();
+        shader->apply();
+        EXPECT_EQ(lightRowSent(m_manager, from, cursor(), vxgl::CShaderStateManager::ROW_LIT_DIR),
+                  c.terrainSpace ? terrainDir : worldDir);
+        EXPECT_EQ(lightRowSent(m_manager, from, cursor(), vxgl::CShaderStateManager::ROW_LIT_POS),
+                  c.terrainSpace ? terrainPos : worldPos);
+        // The upload cleared the rows' dirty bits: the next apply sends nothing.
+        from = cursor();
+        shader->apply();
+        EXPECT_TRUE(lightRowSent(m_manager, from, cursor(), vxgl::CShaderStateManager::ROW_LIT_DIR).empty());
+        shader->end();
+        shader->release();
+    }
+}
+
 // Places per-batch textures of the physically based shader directly.
 class DomainProbeShader : public vxgl::CPhysicallyBasedBlendMapTerrainShader {
 public:

@@ -75,6 +75,11 @@ protected:
     template <class Shader = vxgl::CBlendMapTerrainShader>
     Shader* makeShader(const std::vector<uint32_t>& keys, const char* name = "terrain", const char* version = nullptr,
                        const shaderfile::TextureSlotBlock* block = nullptr) {
+        return makeShaderFrom<Shader>(shaderDesc(keys, name, version, block));
+    }
+    static shaderfile::ShaderFileDesc shaderDesc(const std::vector<uint32_t>& keys, const char* name = "terrain",
+                                                 const char* version = nullptr,
+                                                 const shaderfile::TextureSlotBlock* block = nullptr) {
         shaderfile::ShaderFileDesc desc;
         if (block != nullptr)
             desc.blocks.push_back(*block);
@@ -90,6 +95,10 @@ protected:
             desc.parameterSets.push_back(set);
             desc.techniques.push_back({0, 0, -1, -1, -1, -1, block != nullptr ? 0 : -1});
         }
+        return desc;
+    }
+    template <class Shader = vxgl::CBlendMapTerrainShader>
+    Shader* makeShaderFrom(const shaderfile::ShaderFileDesc& desc) {
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;

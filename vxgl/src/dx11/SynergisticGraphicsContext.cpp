@@ -996,7 +996,7 @@ uint64_t CDX11SynergisticGraphicsContext::getFrameBytesSoFar() const {
 void CDX11SynergisticGraphicsContext::endBatch() {
     ++m_stats.batches;
     if (m_countdown-- == 1)
-        closeSegment(false, false, false);
+        kickDisplayList(false);
 }
 
 void CDX11SynergisticGraphicsContext::recordCallback(DisplayListCallback function, uint64_t argument) {

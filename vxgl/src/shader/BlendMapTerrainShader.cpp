@@ -341,6 +341,13 @@ void CBlendMapTerrainShader::apply() {
                                  m_layerConstants[1][3]};
         setRow(ROW_LAYER_EXTRAS, extras);
     }
+    // The lit classes of a terrain drawn in its own space (not "L2w") read the lights in that
+    // space too: directions and positions go through the cached inverse world matrix, the
+    // directions normalised again in case the terrain is scaled. Every other draw has the lights
+    // sent as they are by the base apply.
+    const bool terrainSpaceLights = keyClass == 0x2000 || keyClass == 0x3000 || keyClass == 0x4000;
+    if (terrainSpaceLights && !m_localToWorld)
+        uploadPendingLights(&m_inverseWorld, true);
     CShader::apply();
 }
 

@@ -441,16 +441,25 @@ void CShader::apply() {
     }
     if (m_manager == nullptr)
         return;
+    uploadPendingLights();
+    m_manager->commit();
+}
+
+void CShader::uploadPendingLights(const Matrix4* space, bool normalize) {
+    if (m_manager == nullptr)
+        return;
     CShaderParamBlock* lighting = m_manager->getBlock(CShaderStateManager::BLOCK_LIGHTING);
     CShaderParamBlock* structures = m_manager->getBlock(CShaderStateManager::BLOCK_LIGHT_STRUCTURES);
     constexpr uint64_t kLightingRows = 0x3F8; // litDir to litOcc
     constexpr uint64_t kStructureRows = 0xF;
-    if ((lighting->dirtyMask & kLightingRows) != 0 || (structures->dirtyMask & kStructureRows) != 0) {
+    if ((lighting->dirtyMask & kLightingRows) == 0 && (structures->dirtyMask & kStructureRows) == 0)
+        return;
+    if (space != nullptr)
+        m_manager->uploadLightsTransformed(m_lightConfiguration.words + 1, *space, normalize ? 1 : 0);
+    else
         m_manager->uploadLights(m_lightConfiguration.words + 1);
-        lighting->dirtyMask &= ~kLightingRows;
-        structures->dirtyMask &= ~kStructureRows;
-    }
-    m_manager->commit();
+    lighting->dirtyMask &= ~kLightingRows;
+    structures->dirtyMask &= ~kStructureRows;
 }
 
 void CShader::end() {

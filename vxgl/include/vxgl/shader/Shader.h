@@ -14,6 +14,8 @@
 #include "vxgl/shader/ShaderStateBlocks.h"
 #include "vxgl/system/Resource.h"
 
+class Matrix4;
+
 namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
@@ -359,6 +361,10 @@ protected:
 
     bool selectStateBlock(int table, uint32_t n);
     bool bindStagePrograms(int stage, CStageProgramBinding* binding);
+    // Uploads the lights for this shader's light counts when the lighting rows or the light
+    // records changed, then clears exactly those dirty bits: in world space, or with the
+    // directions and positions carried through `space` (directions normalised when `normalize`).
+    void uploadPendingLights(const Matrix4* space = nullptr, bool normalize = false);
     CShaderParamBlock* tableAt(int k) const { return k == 0 ? m_ownTable : m_stageTables[k - 1]; }
 
     CDX11SynergisticGraphicsContext* m_context = nullptr;
