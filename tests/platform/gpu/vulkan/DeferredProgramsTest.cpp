@@ -258,71 +258,97 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
     }
 }
 
-TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsOwnBonesRowsOfThePalettePutIt) {
-    // The characters' G-buffer draw: a rectangle 0.5 wide and 0.2 high on bone 1 of a palette of
-    // two; bone 0 is the identity, bone 1 turns a quarter about z and moves (0.5, 0.25). The pose
-    // stands it upright over x 0.4..0.6 and y 0..0.5 of clip space: pixels 45..51 across, 16..31
-    // down. Through bone 0 it would lie over pixels 24..39, unturned through bone 1 over 40..55.
+TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutItBlendedByItsWeights) {
+    // The characters' G-buffer draw over a palette of three bones: bone 0 is the identity, bone 1
+    // turns a quarter about z and moves (0.5, 0.25), bone 2 moves (-0.5, 0). Each case is a
+    // rectangle 0.5 wide and 0.2 high at z 0.5 with every vertex on the same bones and weights.
     struct Vertex {
         float position[3];
         uint8_t bones[4];
+        uint8_t weights[4];
     };
-    const Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}, {1, 0, 0, 0}},
-                               {{-0.25f, 0.1f, 0.5f}, {1, 0, 0, 0}},
-                               {{0.25f, -0.1f, 0.5f}, {1, 0, 0, 0}},
-                               {{0.25f, 0.1f, 0.5f}, {1, 0, 0, 0}}};
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> bones;
+        std::array<uint8_t, 4> weights;
+        // Pixels the rectangle covers, and pixels it does not.
+        std::vector<std::pair<uint32_t, uint32_t>> covered, clear;
+    };
+    // Bone 1 alone stands it upright over x 0.4..0.6, y 0..0.5 of clip space (pixels 45..50
+    // across, 16..31 down); through bone 0 it would lie over pixels 24..39, unturned through bone 1
+    // over 40..55. Bones 0 and 2 at a quarter and three quarters move it by -0.375: over x
+    // -0.625..-0.125, y -0.1..0.1 (pixels 12..27 across, 29..34 down). Weights of zero follow the
+    // first bone. Weights that sum to half count as if they summed to one.
+    const std::vector<Case> cases = {
+        {"bone 1 alone", {1, 0, 0, 0}, {255, 0, 0, 0}, {{46, 17}, {50, 30}, {48, 24}}, {{32, 32}, {42, 24}, {54, 24}, {48, 12}}},
+        {"a quarter on bone 0, three quarters on bone 2", {0, 2, 0, 0}, {64, 191, 0, 0},
+         {{13, 30}, {26, 33}, {20, 32}}, {{10, 32}, {29, 32}, {32, 32}, {20, 27}}},
+        {"no weights", {1, 2, 0, 0}, {0, 0, 0, 0}, {{46, 17}, {50, 30}}, {{20, 32}, {32, 32}}},
+        {"weights summing to half", {0, 2, 0, 0}, {32, 96, 0, 0}, {{13, 30}, {26, 33}}, {{10, 32}, {32, 32}}},
+    };
     std::vector<float> palette = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     palette.insert(palette.end(), {0, -1, 0, 0.5f, 1, 0, 0, 0.25f, 0, 0, 1, 0});
-    Texture2D* targets[5];
-    View* views[5];
-    for (int i = 0; i < 5; ++i) {
-        targets[i] = target(kGBufferFormats[i]);
-        views[i] = targetView(targets[i]);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(views[i], clear);
-    }
+    palette.insert(palette.end(), {1, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1, 0});
     const char* vertexName = "demo_toon_skinned_vertex";
     Shader* vs = program(0, vertexName);
     Shader* ps = program(4, "demo_toon_gbuffer_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, {{"mL2W", palette}, {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
-    bindConstants(4, "demo_toon_gbuffer_pixel", {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}}});
     const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    const InputElementDesc elements[2] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
-                                          {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0}};
+    const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
+                                          {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
     InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 2, code.data(), code.size(), &layout), kOk);
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 3, code.data(), code.size(), &layout), kOk);
     own(layout);
-    BufferDesc desc;
-    desc.ByteWidth = sizeof corners;
-    desc.BindFlags = kBindVertexBuffer;
-    SubresourceData initial;
-    initial.pSysMem = corners;
-    Buffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-    own(buffer);
-    m_context->OMSetRenderTargets(5, views, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    const uint32_t stride = sizeof(Vertex), offset = 0;
-    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->Draw(4, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture2D* targets[5];
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}}, {{-0.25f, 0.1f, 0.5f}}, {{0.25f, -0.1f, 0.5f}}, {{0.25f, 0.1f, 0.5f}}};
+        for (Vertex& corner : corners) {
+            std::memcpy(corner.bones, c.bones.data(), 4);
+            std::memcpy(corner.weights, c.weights.data(), 4);
+        }
+        bindConstants(0, vertexName, {{"mL2W", palette}, {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
+        bindConstants(4, "demo_toon_gbuffer_pixel", {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}}});
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(Vertex), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->Draw(4, 0);
 
-    auto covered = [&](uint32_t x, uint32_t y) { return channel16(texel(targets[2], x, y), 3) == 65535u; };
-    for (const auto& [x, y] : {std::pair{46, 17}, std::pair{50, 30}, std::pair{48, 24}})
-        EXPECT_TRUE(covered(x, y)) << "posed by bone 1 at " << x << ", " << y;
-    for (const auto& [x, y] : {std::pair{32, 32}, std::pair{42, 24}, std::pair{54, 24}, std::pair{48, 12}})
-        EXPECT_FALSE(covered(x, y)) << "not posed there: " << x << ", " << y;
-    const std::vector<uint8_t> albedo = texel(targets[0], 48, 24);
-    ASSERT_EQ(albedo.size(), 4u);
-    EXPECT_NEAR(albedo[0], 204, 1);
-    // The turned face still faces the eye: normal (0, 0, -1).
-    EXPECT_NEAR(channel16(texel(targets[2], 48, 24), 2), 0, 2);
+        auto covered = [&](uint32_t x, uint32_t y) { return channel16(texel(targets[2], x, y), 3) == 65535u; };
+        for (const auto& [x, y] : c.covered)
+            EXPECT_TRUE(covered(x, y)) << "posed there: " << x << ", " << y;
+        for (const auto& [x, y] : c.clear)
+            EXPECT_FALSE(covered(x, y)) << "not posed there: " << x << ", " << y;
+        const auto [x, y] = c.covered.front();
+        const std::vector<uint8_t> albedo = texel(targets[0], x, y);
+        ASSERT_EQ(albedo.size(), 4u);
+        EXPECT_NEAR(albedo[0], 204, 1);
+        // The posed face still faces the eye: normal (0, 0, -1).
+        EXPECT_NEAR(channel16(texel(targets[2], x, y), 2), 0, 2);
+    }
     expectNoValidationErrors();
 }
 
