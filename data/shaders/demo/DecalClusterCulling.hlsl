@@ -6,8 +6,8 @@
 // order, so each list is whole and in order whatever order the groups run in.
 cbuffer DecalClusterCulling : register(b0) {
     float2 vScreenSize;
-    float4x4 mP2V;
-    float4x4 mW2V;
+    row_major float4x4 mP2V;
+    row_major float4x4 mW2V;
     uint nDecalNum;
     // The 17 slice distances packed four to a register, as the CPU writes them one after another.
     float4 fClusterZ[5];

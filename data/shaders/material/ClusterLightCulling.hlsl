@@ -13,7 +13,7 @@ cbuffer ClusterLightCulling : register(b1) {
     float4 vFrustum[6];
     float2 vScrnSize;
     int nClrBuf;
-    float4x4 mP2V;
+    row_major float4x4 mP2V;
     // The 16 slices of the demo grid: their 17 boundary distances.
     float fClstZ[17];
 };

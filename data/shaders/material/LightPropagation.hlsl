@@ -10,11 +10,11 @@ cbuffer LightPropagation : register(b1) {
     int nLPV3DDepth;
     int nCasLevel;
     float fInterpolate;
-    float4x4 mTrsNew2Old;
+    row_major float4x4 mTrsNew2Old;
     int nIterateCount;
     int nIterateMax;
     int nPrevUpdateLevel;
-    float4x4 mLPV2VOXEL;
+    row_major float4x4 mLPV2VOXEL;
     bool bUseVoxelInfo;
     int periFadeStart;
     float periFadeFactor;

@@ -143,8 +143,9 @@ protected:
         return words;
     }
 
-    // The decal culling dispatch over decals (centre and radius in view space, the view being the
-    // world): the cluster list read back, its pool counter starting at the header count.
+    // The decal culling dispatch over decals (centre and radius in view space; the world lies one
+    // unit further along z, and the world-to-view moves it back): the cluster list read back, its
+    // pool counter starting at the header count.
     std::vector<uint32_t> cullDecals(const std::vector<Light>& decals, uint32_t elements) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_decal_cluster_culling");
         EXPECT_FALSE(bytes.empty());
@@ -167,6 +168,9 @@ protected:
                 } else if (variable.name == "mP2V" || variable.name == "mW2V") {
                     for (uint32_t d = 0; d < 4; ++d)
                         put(variable, d * 20, std::bit_cast<uint32_t>(1.0f));
+                    // Rows one after another: the move is the last row's z.
+                    if (variable.name == "mW2V")
+                        put(variable, 56, std::bit_cast<uint32_t>(-1.0f));
                 } else if (variable.name == "nDecalNum") {
                     put(variable, 0, uint32_t(decals.size()));
                 } else if (variable.name == "fClusterZ") {
@@ -188,7 +192,7 @@ protected:
         std::vector<uint32_t> visible;
         for (const Light& decal : decals) {
             visible.push_back(uint32_t(bounds.size() / 2));
-            bounds.push_back({decal[0], decal[1], decal[2], 1.0f});
+            bounds.push_back({decal[0], decal[1], decal[2] + 1.0f, 1.0f});
             bounds.push_back({decal[3], 0.0f, 0.0f, 0.0f});
         }
         bounds.resize(std::max<size_t>(bounds.size(), 2));
