@@ -231,7 +231,7 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
     case demodata::DemoVertexInputs::Position:
         return {{"POSITION", 0}};
     case demodata::DemoVertexInputs::PositionBones:
-        return {{"POSITION", 0}, {"BLENDINDICES", 0}};
+        return {{"POSITION", 0}, {"BLENDINDICES", 0}, {"BLENDWEIGHT", 0}};
     case demodata::DemoVertexInputs::VertexId:
         return {};
     case demodata::DemoVertexInputs::EffectVertex:

@@ -292,7 +292,7 @@ struct DemoTextureSlot {
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
 // coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
 // beside its segment record (the river's draw declaration), the cloud puff's quad vertex, or the
-// position with the bone indices of a skinned character mesh.
+// position with the bone indices and weights of a skinned character mesh.
 enum class DemoVertexInputs {
     Position,
     PositionBones,

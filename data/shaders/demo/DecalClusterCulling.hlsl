@@ -1,11 +1,13 @@
 // The decal cluster culling: one group a cluster (64-pixel tiles, 16 depth slices); every visible
 // decal's bounds (t0, two float4 a decal: centre and radius) against the cluster's view-space box,
-// the decal indices (t1) of the hits appended to the cluster list (u0, three entries a cluster:
-// offset, count, spare) from the pool counter (u1).
+// the decal indices (t1) of the hits listed in the cluster list (u0, three entries a cluster:
+// offset, count, spare) from the pool counter (u1), which the clear pass set to the header count.
+// A cluster counts its hits first and takes their slots in one step, then lists them in their
+// order, so each list is whole and in order whatever order the groups run in.
 cbuffer DecalClusterCulling : register(b0) {
     float2 vScreenSize;
-    float4x4 mP2V;
-    float4x4 mW2V;
+    row_major float4x4 mP2V;
+    row_major float4x4 mW2V;
     uint nDecalNum;
     // The 17 slice distances packed four to a register, as the CPU writes them one after another.
     float4 fClusterZ[5];
@@ -29,11 +31,22 @@ float3 viewPoint(float2 ndc) {
     return p.xyz / p.w;
 }
 
+bool reaches(uint decal, float3 boxMin, float3 boxMax) {
+    const float4 centre = mul(float4(DecalBounds[2 * decal].xyz, 1.0), mW2V);
+    const float radius = DecalBounds[2 * decal + 1].x;
+    const float3 nearest = clamp(centre.xyz, boxMin, boxMax);
+    return dot(nearest - centre.xyz, nearest - centre.xyz) <= radius * radius;
+}
+
 [numthreads(1, 1, 1)]
 void main(uint3 cluster : SV_GroupID) {
-    const float2 tiles = ceil(vScreenSize / float(kTileSize));
-    const float2 low = float2(cluster.xy) / tiles * 2.0 - 1.0;
-    const float2 high = float2(cluster.xy + 1) / tiles * 2.0 - 1.0;
+    // The screen size is written as two 32-bit integers.
+    const uint2 screen = asuint(vScreenSize);
+    const uint2 tiles = (screen + kTileSize - 1) / kTileSize;
+    if (cluster.x >= tiles.x || cluster.y >= tiles.y || cluster.z >= kSlices)
+        return;
+    const float2 low = float2(cluster.xy) / float2(tiles) * 2.0 - 1.0;
+    const float2 high = float2(cluster.xy + 1) / float2(tiles) * 2.0 - 1.0;
     const float nearZ = sliceDistance(cluster.z);
     const float farZ = sliceDistance(cluster.z + 1);
     const float3 a = viewPoint(low) / max(abs(viewPoint(low).z), 1e-6) * farZ;
@@ -42,22 +55,26 @@ void main(uint3 cluster : SV_GroupID) {
     const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), farZ);
 
     uint count = 0;
-    uint first = 0;
-    InterlockedAdd(ClusterCounter[0], 0, first);
-    for (uint i = 0; i < nDecalNum; ++i) {
-        const uint decal = DecalIndices[i];
-        const float4 centre = mul(float4(DecalBounds[2 * decal].xyz, 1.0), mW2V);
-        const float radius = DecalBounds[2 * decal + 1].x;
-        const float3 nearest = clamp(centre.xyz, boxMin, boxMax);
-        if (dot(nearest - centre.xyz, nearest - centre.xyz) <= radius * radius) {
-            uint at = 0;
-            InterlockedAdd(ClusterCounter[0], 1, at);
-            ClusterList[at] = decal;
+    for (uint i = 0; i < nDecalNum; ++i)
+        if (reaches(DecalIndices[i], boxMin, boxMax))
             count += 1;
+    uint first = 0;
+    InterlockedAdd(ClusterCounter[0], count, first);
+    uint elements;
+    ClusterList.GetDimensions(elements);
+    const uint kept = first < elements ? min(count, elements - first) : 0;
+    uint written = 0;
+    for (uint j = 0; j < nDecalNum && written < kept; ++j) {
+        const uint decal = DecalIndices[j];
+        if (reaches(decal, boxMin, boxMax)) {
+            ClusterList[first + written] = decal;
+            written += 1;
         }
     }
-    const uint index = ((cluster.z * uint(tiles.y) + cluster.y) * uint(tiles.x) + cluster.x) * kClusterEntries;
+    const uint index = ((cluster.z * tiles.y + cluster.y) * tiles.x + cluster.x) * kClusterEntries;
+    if (index + 2 >= elements)
+        return;
     ClusterList[index] = first;
-    ClusterList[index + 1] = count;
+    ClusterList[index + 1] = kept;
     ClusterList[index + 2] = 0;
 }

@@ -1,19 +1,21 @@
 // The G-buffer edit and the deferred decal passes (one source, the decal with DECAL): the vertex
-// program places the volume in view space, the pixel program rebuilds the world position from the
-// scene depth at t0 and writes into the G-buffer what it finds there (the edit the first G-buffer
-// input at t1; the decal its albedo at t4 and normal at t8, faded).
+// program places the volume in view space and hands the pixel program the way back from view
+// space into the volume's own space (the inverse of its local-to-view); the pixel program rebuilds
+// the view position from the scene depth at t0, takes it into the volume's unit box and, inside
+// it, writes into the G-buffer what it finds there (the edit the first G-buffer input at t1; the
+// decal its albedo at t4 and normal at t8 over the box's x and z, faded).
 #include "Material.hlsli"
 
 cbuffer GBufferEditVertex : register(b1) {
-    float4x4 mL2V;
-    float4x4 mV2P;
+    row_major float4x4 mL2V;
+    row_major float4x4 mV2P;
     float fCameraNear;
 };
 
 cbuffer GBufferEditPixel : register(b2) {
-    float4x4 mP2W;
-    float4x4 mV2W;
-    float4x4 mW2V;
+    row_major float4x4 mP2W;
+    row_major float4x4 mV2W;
+    row_major float4x4 mW2V;
     float2 uvOffset;
 #ifdef DECAL
     float dcFade;
@@ -34,16 +36,35 @@ Texture2D sGBuffer0 : register(t1);
 SamplerState sGBuffer0Sampler : register(s1);
 #endif
 
-MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output;
+struct EditPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    // View to volume space: local = (view - origin) x rows.
+    nointerpolation float3 toLocal0 : TEXCOORD1;
+    nointerpolation float3 toLocal1 : TEXCOORD2;
+    nointerpolation float3 toLocal2 : TEXCOORD3;
+    nointerpolation float3 origin : TEXCOORD4;
+};
+
+EditPixel vertexMain(MaterialVertex input) {
+    EditPixel output;
     float4 view = mul(float4(input.position.xyz, 1.0), mL2V);
     view.z = max(view.z, fCameraNear);
     output.position = mul(view, mV2P);
     output.uv = output.position.xy / output.position.w * float2(0.5, -0.5) + 0.5;
+    // The inverse of the volume's linear part: its columns are the cross products of its rows.
+    const float3 a = mL2V[0].xyz, b = mL2V[1].xyz, c = mL2V[2].xyz;
+    const float3 bc = cross(b, c), ca = cross(c, a), ab = cross(a, b);
+    const float det = dot(a, bc);
+    const float scale = det != 0.0 ? 1.0 / det : 0.0;
+    output.toLocal0 = float3(bc.x, ca.x, ab.x) * scale;
+    output.toLocal1 = float3(bc.y, ca.y, ab.y) * scale;
+    output.toLocal2 = float3(bc.z, ca.z, ab.z) * scale;
+    output.origin = mL2V[3].xyz;
     return output;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+float4 pixelMain(EditPixel input) : SV_Target0 {
 #ifdef DECAL
     const float2 uv = input.position.xy * rcpScreenSize + uvOffset;
 #else
@@ -51,9 +72,9 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
 #endif
     const float depth = sDepth.Sample(sDepthSampler, uv).r;
     const float4 world = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
-    const float4 view = mul(world / world.w, mW2V);
+    const float3 view = mul(world / world.w, mW2V).xyz - input.origin;
     // The point in the volume's unit box; outside it nothing is written.
-    const float3 box = mul(view, mV2W).xyz;
+    const float3 box = view.x * input.toLocal0 + view.y * input.toLocal1 + view.z * input.toLocal2;
     clip(0.5 - abs(box));
 #ifdef DECAL
     const float4 albedo = sDecalAlbedo.Sample(sDecalAlbedoSampler, box.xz + 0.5);

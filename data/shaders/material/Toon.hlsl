@@ -1,7 +1,7 @@
 // The characters' toon shader (a general shader): the vertex program places the position through
-// the draw's local-to-world (the character and G-buffer files, SKINNED: through its bone's rows of
-// the palette) and the camera; the pixel program shades the stage texture in the
-// material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
+// the draw's local-to-world (the character and G-buffer files, SKINNED: through its bones' rows
+// of the palette, blended by its weights) and the camera; the pixel program shades the stage
+// texture in the material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
 // with the rim texture at t2, adds the light propagation volume's ambient (the shared
 // light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
@@ -74,11 +74,13 @@ struct ToonPixel {
 #endif
 
 #ifdef SKINNED
-// A character's vertex follows its own bone: the draw's local-to-world holds three rows for each
-// entry of the bone palette, and the vertex goes through the rows of its first bone index.
+// A character's vertex follows its bones: the draw's local-to-world holds three rows for each
+// entry of the bone palette, and the vertex is placed by each of its four bones' rows, blended by
+// its weights (scaled to sum to one). A vertex whose weights are all zero follows its first bone.
 struct ToonVertex {
     float4 position : POSITION;
     uint4 bones : BLENDINDICES;
+    float4 weights : BLENDWEIGHT;
 };
 
 float3 placeOnBone(float3 position, uint bone) {
@@ -87,9 +89,20 @@ float3 placeOnBone(float3 position, uint bone) {
     return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
 }
 
+float3 placeOnBones(float3 position, uint4 bones, float4 weights) {
+    const float total = dot(weights, float4(1.0, 1.0, 1.0, 1.0));
+    if (total <= 0.0)
+        return placeOnBone(position, bones.x);
+    float3 placed = float3(0.0, 0.0, 0.0);
+    for (uint k = 0; k < 4; ++k)
+        if (weights[k] > 0.0)
+            placed += placeOnBone(position, bones[k]) * (weights[k] / total);
+    return placed;
+}
+
 ToonPixel vertexMain(ToonVertex input) {
     ToonPixel output;
-    const float3 world = placeOnBone(input.position.xyz, input.bones.x);
+    const float3 world = placeOnBones(input.position.xyz, input.bones, input.weights);
 #else
 ToonPixel vertexMain(MaterialVertex input) {
     ToonPixel output;

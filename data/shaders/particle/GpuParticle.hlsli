@@ -100,6 +100,21 @@ void storeGpuParticle(RWByteAddressBuffer buffer, uint i, uint capacity, GpuPart
     storeGpuParticleWords(buffer, i, 12, capacity, asuint(float4(particle.velocity, particle.life)));
 }
 
+// The byte size of a raw buffer. The build's HLSL compiler answers a byte-address buffer's
+// GetDimensions with the number of 32-bit words it holds (the length of the word array it keeps
+// the buffer as), where Direct3D answers bytes; every pass asks through these.
+uint gpuRawBufferBytes(RWByteAddressBuffer buffer) {
+    uint words;
+    buffer.GetDimensions(words);
+    return words * 4u;
+}
+
+uint gpuReadRawBufferBytes(ByteAddressBuffer buffer) {
+    uint words;
+    buffer.GetDimensions(words);
+    return words * 4u;
+}
+
 // The record size of a particle buffer of `bytes` holding `capacity` records (0 when the buffer
 // cannot hold them or a record is too small for the passes).
 uint gpuParticleStrideOf(uint bytes, int capacity) {
@@ -110,21 +125,16 @@ uint gpuParticleStrideOf(uint bytes, int capacity) {
 }
 
 uint gpuParticleStride(RWByteAddressBuffer buffer, int capacity) {
-    uint bytes;
-    buffer.GetDimensions(bytes);
-    return gpuParticleStrideOf(bytes, capacity);
+    return gpuParticleStrideOf(gpuRawBufferBytes(buffer), capacity);
 }
 
 uint gpuParticleViewStride(ByteAddressBuffer buffer, int capacity) {
-    uint bytes;
-    buffer.GetDimensions(bytes);
-    return gpuParticleStrideOf(bytes, capacity);
+    return gpuParticleStrideOf(gpuReadRawBufferBytes(buffer), capacity);
 }
 
 // Whether a 32-bit word at `offset` lies inside the buffer (the counter, an argument word).
 bool gpuParticleWordFits(RWByteAddressBuffer buffer, int offset) {
-    uint bytes;
-    buffer.GetDimensions(bytes);
+    const uint bytes = gpuRawBufferBytes(buffer);
     return offset >= 0 && offset % 4 == 0 && uint(offset) + 4 <= bytes;
 }
 

@@ -9,8 +9,7 @@ RWByteAddressBuffer ParticleBuffer : register(u0);
 
 [numthreads(1, 1, 1)]
 void main() {
-    uint bytes;
-    ParticleBuffer.GetDimensions(bytes);
+    const uint bytes = gpuRawBufferBytes(ParticleBuffer);
     if (nIndirectOffset.x % 4 != 0 || nIndirectOffset.x + 16 > bytes)
         return;
     ParticleBuffer.Store4(nIndirectOffset.x, uint4(0, nIndirectOffset.y, 0, 0));

@@ -49,8 +49,7 @@ void main(uint3 thread : SV_DispatchThreadID) {
     if (nMaxParticleNum <= 0 || i >= uint(nMaxParticleNum) || !gpuParticleWordFits(ParticleBuffer, nIndirectOffset))
         return;
     const uint stride = uint(nIndirectOffset) / uint(nMaxParticleNum) & ~3u;
-    uint vertexBytes;
-    VertexBuffer.GetDimensions(vertexBytes);
+    const uint vertexBytes = gpuRawBufferBytes(VertexBuffer);
     const uint at = i * GPU_PARTICLE_VERTICES * GPU_PARTICLE_VERTEX_BYTES;
     if (stride < GPU_PARTICLE_RECORD_BYTES || at + GPU_PARTICLE_VERTICES * GPU_PARTICLE_VERTEX_BYTES > vertexBytes)
         return;

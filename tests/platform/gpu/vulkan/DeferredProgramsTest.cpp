@@ -258,6 +258,100 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
     }
 }
 
+TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutItBlendedByItsWeights) {
+    // The characters' G-buffer draw over a palette of three bones: bone 0 is the identity, bone 1
+    // turns a quarter about z and moves (0.5, 0.25), bone 2 moves (-0.5, 0). Each case is a
+    // rectangle 0.5 wide and 0.2 high at z 0.5 with every vertex on the same bones and weights.
+    struct Vertex {
+        float position[3];
+        uint8_t bones[4];
+        uint8_t weights[4];
+    };
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> bones;
+        std::array<uint8_t, 4> weights;
+        // Pixels the rectangle covers, and pixels it does not.
+        std::vector<std::pair<uint32_t, uint32_t>> covered, clear;
+    };
+    // Bone 1 alone stands it upright over x 0.4..0.6, y 0..0.5 of clip space (pixels 45..50
+    // across, 16..31 down); through bone 0 it would lie over pixels 24..39, unturned through bone 1
+    // over 40..55. Bones 0 and 2 at a quarter and three quarters move it by -0.375: over x
+    // -0.625..-0.125, y -0.1..0.1 (pixels 12..27 across, 29..34 down). Weights of zero follow the
+    // first bone. Weights that sum to half count as if they summed to one.
+    const std::vector<Case> cases = {
+        {"bone 1 alone", {1, 0, 0, 0}, {255, 0, 0, 0}, {{46, 17}, {50, 30}, {48, 24}}, {{32, 32}, {42, 24}, {54, 24}, {48, 12}}},
+        {"a quarter on bone 0, three quarters on bone 2", {0, 2, 0, 0}, {64, 191, 0, 0},
+         {{13, 30}, {26, 33}, {20, 32}}, {{10, 32}, {29, 32}, {32, 32}, {20, 27}}},
+        {"no weights", {1, 2, 0, 0}, {0, 0, 0, 0}, {{46, 17}, {50, 30}}, {{20, 32}, {32, 32}}},
+        {"weights summing to half", {0, 2, 0, 0}, {32, 96, 0, 0}, {{13, 30}, {26, 33}}, {{10, 32}, {32, 32}}},
+    };
+    std::vector<float> palette = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    palette.insert(palette.end(), {0, -1, 0, 0.5f, 1, 0, 0, 0.25f, 0, 0, 1, 0});
+    palette.insert(palette.end(), {1, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1, 0});
+    const char* vertexName = "demo_toon_skinned_vertex";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, "demo_toon_gbuffer_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
+                                          {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 3, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture2D* targets[5];
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}}, {{-0.25f, 0.1f, 0.5f}}, {{0.25f, -0.1f, 0.5f}}, {{0.25f, 0.1f, 0.5f}}};
+        for (Vertex& corner : corners) {
+            std::memcpy(corner.bones, c.bones.data(), 4);
+            std::memcpy(corner.weights, c.weights.data(), 4);
+        }
+        bindConstants(0, vertexName, {{"mL2W", palette}, {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
+        bindConstants(4, "demo_toon_gbuffer_pixel", {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}}});
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(Vertex), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->Draw(4, 0);
+
+        auto covered = [&](uint32_t x, uint32_t y) { return channel16(texel(targets[2], x, y), 3) == 65535u; };
+        for (const auto& [x, y] : c.covered)
+            EXPECT_TRUE(covered(x, y)) << "posed there: " << x << ", " << y;
+        for (const auto& [x, y] : c.clear)
+            EXPECT_FALSE(covered(x, y)) << "not posed there: " << x << ", " << y;
+        const auto [x, y] = c.covered.front();
+        const std::vector<uint8_t> albedo = texel(targets[0], x, y);
+        ASSERT_EQ(albedo.size(), 4u);
+        EXPECT_NEAR(albedo[0], 204, 1);
+        // The posed face still faces the eye: normal (0, 0, -1).
+        EXPECT_NEAR(channel16(texel(targets[2], x, y), 2), 0, 2);
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAndAmbientLight) {
     // Left half: albedo (200, 100, 50) facing up; right half: no surface (normal alpha 0).
     std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0),
@@ -683,6 +777,91 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
             EXPECT_EQ(got[3], 255);
         }
     }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, ADecalWritesItsAlbedoOnlyWhereTheSurfaceBehindAPixelLiesInsideItsBox) {
+    // The camera is the identity (projection, view and world coincide), so a pixel's surface
+    // lies at (its clip x, its clip y, its depth). The decal's box is its unit cube placed by a
+    // local-to-view that stretches it 2 across and up and 0.5 deep around (-0.5, 0, 0.1): it
+    // holds x -1.5..0.5, y -1..1 and z -0.15..0.35. The surfaces lie at depth 0.2, but for
+    // pixels 32 to 47 across, at 0.6 (behind the box). The albedo is (200, 100, 50), the normal
+    // faces the box's z, the fade is a half.
+    std::vector<uint8_t> depth(kSize * kSize * 4), albedo(kSize * kSize * 4), normal(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float value = x >= 32 && x < 48 ? 0.6f : 0.2f;
+            std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
+            const uint8_t colour[4] = {200, 100, 50, 255}, up[4] = {128, 128, 255, 255};
+            std::memcpy(&albedo[(y * kSize + x) * 4], colour, 4);
+            std::memcpy(&normal[(y * kSize + x) * 4], up, 4);
+        }
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Values vertexValues = {{"mL2V", {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0.5f, 0, -0.5f, 0, 0.1f, 1}},
+                                 {"mV2P", identity},
+                                 {"fCameraNear", {-10}}};
+    const Values pixelValues = {{"mP2W", identity}, {"mV2W", identity},        {"mW2V", identity},
+                                {"uvOffset", {0, 0}}, {"dcFade", {0.5f}},       {"emiScale", {0}},
+                                {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}}};
+    const char* vertexName = "demo_gbuffer_edit_vertex";
+    const char* pixelName = "demo_deferred_decal_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, vertexName, vertexValues);
+    bindConstants(4, pixelName, pixelValues);
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    // The box's front face, drawn over the whole screen: local (-1..1, -1..1, 0) stands at view
+    // x -2.5..1.5, y -2..2.
+    const float quad[12] = {-1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof quad;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = quad;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* albedoView = input(kFormatR8G8B8A8Unorm, 4, albedo);
+    View* normalView = input(kFormatR8G8B8A8Unorm, 4, normal);
+    Texture2D* gbuffer = target(kFormatR8G8B8A8Unorm);
+    View* gbufferView = targetView(gbuffer);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(gbufferView, clear);
+    m_context->OMSetRenderTargets(1, &gbufferView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    const uint32_t stride = 12, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 1, &depthView);
+    m_context->PSSetShaderResources(4, 1, &albedoView);
+    m_context->PSSetShaderResources(8, 1, &normalView);
+    for (uint32_t slot : {0u, 4u, 8u})
+        m_context->PSSetSamplers(slot, 1, &m_sampler);
+    m_context->Draw(4, 0);
+
+    // Inside: the left half. Outside: pixels 32 to 47 (their surfaces behind the box) and from
+    // 48 on (right of the box's x 0.5).
+    for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{16u, 40u}, std::pair{30u, 62u}}) {
+        const std::vector<uint8_t> got = texel(gbuffer, x, y);
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_NEAR(got[0], 200, 1) << x << ", " << y;
+        EXPECT_NEAR(got[1], 100, 1) << x << ", " << y;
+        EXPECT_NEAR(got[2], 50, 1) << x << ", " << y;
+        EXPECT_NEAR(got[3], 128, 1) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{34u, 2u}, std::pair{46u, 32u}, std::pair{49u, 10u}, std::pair{62u, 62u}})
+        EXPECT_EQ(texel(gbuffer, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
     expectNoValidationErrors();
 }
 

@@ -1,0 +1,222 @@
+// The light propagation volume's propagation program on the Vulkan executor: one step over a small
+// known volume of two cascades stacked along z. Each cell takes one sixth of each face
+// neighbour's flux (times the flux amplifier); nothing comes from outside the volume or from the
+// other cascade's slab, and the accumulation keeps its history scaled and adds the gathered light.
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+// A cascade is 4 x 4 x 4 cells; two of them stand one above the other along z.
+constexpr uint32_t kSide = 4;
+constexpr uint32_t kCascades = 2;
+constexpr uint32_t kDepth = kSide * kCascades;
+constexpr uint32_t kCells = kSide * kSide * kDepth;
+
+using Cell = std::array<float, 4>;
+using Volume = std::vector<Cell>;
+using ConstantWords = std::map<std::string, std::vector<float>>;
+
+uint32_t at(uint32_t x, uint32_t y, uint32_t z) { return (z * kSide + y) * kSide + x; }
+
+class LightPropagationProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!executorAvailable(Executor::Vulkan, &why))
+            GTEST_SKIP() << "no Vulkan device here: " << why;
+        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
+        m_device->GetImmediateContext(&m_context);
+    }
+    void TearDown() override {
+        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+            (*it)->Release();
+        if (m_context != nullptr)
+            m_context->Release();
+        if (m_device != nullptr)
+            m_device->Release();
+    }
+    template <class T> T* own(T* object) {
+        if (object != nullptr)
+            m_objects.push_back(object);
+        return object;
+    }
+    Texture3D* volume(const Volume& cells) {
+        Texture3DDesc desc;
+        desc.Width = kSide;
+        desc.Height = kSide;
+        desc.Depth = kDepth;
+        desc.Format = kFormatR32G32B32A32Float;
+        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+        SubresourceData data;
+        data.pSysMem = cells.data();
+        data.SysMemPitch = kSide * sizeof(Cell);
+        data.SysMemSlicePitch = kSide * kSide * sizeof(Cell);
+        Texture3D* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture3D(&desc, &data, &texture), kOk);
+        return own(texture);
+    }
+    View* view(Texture3D* texture, bool unordered) {
+        ViewDesc desc;
+        desc.Dimension = kViewTexture3D;
+        View* out = nullptr;
+        if (unordered)
+            EXPECT_EQ(m_device->CreateUnorderedAccessView(texture, &desc, &out), kOk);
+        else
+            EXPECT_EQ(m_device->CreateShaderResourceView(texture, &desc, &out), kOk);
+        return own(out);
+    }
+    Volume read(Texture3D* texture) {
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(texture, 0);
+        EXPECT_EQ(bytes.size(), kCells * sizeof(Cell));
+        Volume out(kCells);
+        std::memcpy(out.data(), bytes.data(), std::min(bytes.size(), out.size() * sizeof(Cell)));
+        return out;
+    }
+
+    // One step of cascade `level`: red, green and blue sources, the accumulation's history; the
+    // outputs come back in m_red, m_green, m_blue and m_accumulation.
+    void propagate(const std::array<Volume, 3>& sources, const Volume& history, const ConstantWords& values) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_lpv_propagate");
+        ASSERT_FALSE(bytes.empty());
+        Shader* shader = nullptr;
+        ASSERT_EQ(m_device->CreateShader(5, bytes.data(), bytes.size(), &shader), kOk);
+        own(shader);
+        ProgramImage image;
+        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+        for (const ProgramConstantBuffer& block : image.constantBuffers) {
+            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
+            for (const ProgramVariable& variable : block.variables) {
+                const auto value = values.find(variable.name);
+                if (value != values.end())
+                    std::memcpy(data.data() + variable.offset, value->second.data(),
+                                std::min<size_t>(value->second.size() * 4, variable.size));
+            }
+            uint32_t slot = ~0u;
+            for (const ProgramResource& resource : image.resources)
+                if (resource.type == kInputCBuffer && resource.name == block.name)
+                    slot = resource.bindPoint;
+            ASSERT_NE(slot, ~0u) << block.name;
+            BufferDesc desc;
+            desc.ByteWidth = uint32_t(data.size());
+            desc.BindFlags = kBindConstantBuffer;
+            SubresourceData initial;
+            initial.pSysMem = data.data();
+            Buffer* buffer = nullptr;
+            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+            own(buffer);
+            m_context->CSSetConstantBuffers(slot, 1, &buffer);
+        }
+        const Volume empty(kCells, Cell{-1, -1, -1, -1});
+        std::array<View*, 4> inputs{};
+        for (int i = 0; i < 3; ++i)
+            inputs[i] = view(volume(sources[i]), false);
+        inputs[3] = view(volume(history), false);
+        m_outputs = {volume(empty), volume(empty), volume(empty), volume(empty)};
+        std::array<View*, 4> outputs{};
+        for (int i = 0; i < 4; ++i)
+            outputs[i] = view(m_outputs[i], true);
+        m_context->CSSetShader(shader);
+        m_context->CSSetShaderResources(0, 4, inputs.data());
+        m_context->CSSetUnorderedAccessViews(0, 4, outputs.data(), nullptr);
+        // One group of 8 x 8 x 4 threads covers a cascade's 4 x 4 x 4 cells.
+        m_context->Dispatch(1, 1, 1);
+        m_red = read(m_outputs[0]);
+        m_green = read(m_outputs[1]);
+        m_blue = read(m_outputs[2]);
+        m_accumulation = read(m_outputs[3]);
+        EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
+    }
+
+    Device* m_device = nullptr;
+    DeviceContext* m_context = nullptr;
+    std::vector<Object*> m_objects;
+    std::array<Texture3D*, 4> m_outputs{};
+    Volume m_red, m_green, m_blue, m_accumulation;
+};
+
+void expectCell(const Volume& volume, uint32_t cell, const Cell& expected, const char* what) {
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(volume[cell][c], expected[c], 1e-5f) << what << " cell " << cell << " component " << c;
+}
+
+TEST_F(LightPropagationProgramTest, EachFaceNeighbourOfALitCellTakesASixthOfItsFluxAndTheAccumulationAddsIt) {
+    // One lit cell inside the upper cascade (z 4 to 7); the history is 2 everywhere.
+    const uint32_t lit = at(1, 2, 5);
+    std::array<Volume, 3> sources{Volume(kCells), Volume(kCells), Volume(kCells)};
+    sources[0][lit] = {6, 12, 18, 24};
+    sources[1][lit] = {3, 0, 0, 0};
+    sources[2][lit] = {0, 0, 0, 1.5f};
+    const Volume history(kCells, Cell{2, 2, 2, 2});
+    propagate(sources, history,
+              {{"fFluxAmplifier", {2.0f}},
+               {"fReflectAmplifier", {0.25f}},
+               {"fInterpolate", {0.5f}},
+               {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSide))}},
+               {"nCasLevel", {std::bit_cast<float>(int32_t(1))}},
+               {"nIterateCount", {std::bit_cast<float>(int32_t(1))}},
+               {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
+               {"periFadeFactor", {1.0f}},
+               {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}});
+    const std::array<uint32_t, 6> neighbours = {at(0, 2, 5), at(2, 2, 5), at(1, 1, 5),
+                                                at(1, 3, 5), at(1, 2, 4), at(1, 2, 6)};
+    for (uint32_t z = kSide; z < kDepth; ++z)
+        for (uint32_t y = 0; y < kSide; ++y)
+            for (uint32_t x = 0; x < kSide; ++x) {
+                const uint32_t cell = at(x, y, z);
+                const bool near = std::find(neighbours.begin(), neighbours.end(), cell) != neighbours.end();
+                // A sixth of the flux, twice (the amplifier): a third of the lit cell's values.
+                expectCell(m_red, cell, near ? Cell{2, 4, 6, 8} : Cell{0, 0, 0, 0}, "red");
+                expectCell(m_green, cell, near ? Cell{1, 0, 0, 0} : Cell{0, 0, 0, 0}, "green");
+                expectCell(m_blue, cell, near ? Cell{0, 0, 0, 0.5f} : Cell{0, 0, 0, 0}, "blue");
+                // History 2 at half, plus a quarter of the three channels' sum.
+                expectCell(m_accumulation, cell, near ? Cell{1.75f, 2, 2.5f, 3.125f} : Cell{1, 1, 1, 1},
+                           "accumulation");
+            }
+    // The lower cascade is not this step's: its cells keep what the outputs held.
+    expectCell(m_red, at(1, 2, 3), {-1, -1, -1, -1}, "red, lower cascade");
+    expectCell(m_accumulation, at(1, 2, 3), {-1, -1, -1, -1}, "accumulation, lower cascade");
+}
+
+TEST_F(LightPropagationProgramTest, NoLightComesFromBeyondTheVolumesSidesOrFromTheOtherCascade) {
+    // The lower cascade (z 0 to 3) is dark; every cell of the upper one is lit. Each cell of the
+    // lower cascade gathers only inside its own slab, so it stays dark, the top layer (z 3)
+    // included; the cells on the sides do not wrap round to the far side.
+    std::array<Volume, 3> sources{Volume(kCells), Volume(kCells), Volume(kCells)};
+    for (uint32_t cell = at(0, 0, kSide); cell < kCells; ++cell)
+        sources[0][cell] = {6, 6, 6, 6};
+    sources[0][at(3, 1, 1)] = {12, 0, 0, 0};
+    const Volume history(kCells);
+    propagate(sources, history,
+              {{"fFluxAmplifier", {1.0f}},
+               {"fReflectAmplifier", {1.0f}},
+               {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSide))}},
+               {"nCasLevel", {std::bit_cast<float>(int32_t(0))}},
+               {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
+               {"periFadeFactor", {1.0f}},
+               {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}});
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+            expectCell(m_red, at(x, y, kSide - 1), {0, 0, 0, 0}, "top layer of the lower cascade");
+    // The lit cell on the x = 3 side reaches x = 2, not x = 0.
+    expectCell(m_red, at(2, 1, 1), {2, 0, 0, 0}, "inner neighbour");
+    expectCell(m_red, at(0, 1, 1), {0, 0, 0, 0}, "far side");
+    expectCell(m_accumulation, at(2, 1, 1), {2, 0, 0, 0}, "accumulation of the inner neighbour");
+}
+
+} // namespace
