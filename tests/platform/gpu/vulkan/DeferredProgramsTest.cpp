@@ -914,10 +914,14 @@ TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDo
         const char* name;
         std::vector<float> trace;
         float absorption;
+        float offsetU;
     };
     // The light through the sheet: exp(-thickness x scattering attenuation x cover), the trace's
-    // steps held to 0 so each reads the pixel's own cover.
-    const Case cases[] = {{"clear sheet", {0, 1, 0, 0}, 0.0f}, {"thick sheet", {2, 0.5f, 0, 0}, 1.0f}};
+    // steps held to 0 so each reads the pixel's own cover. The map repeats: a layer scrolled on by
+    // a whole repeat (the map's sampler clamps) covers the plane as before.
+    const Case cases[] = {{"clear sheet", {0, 1, 0, 0}, 0.0f, 0.25f},
+                          {"thick sheet", {2, 0.5f, 0, 0}, 1.0f, 0.25f},
+                          {"scrolled a whole repeat", {0, 1, 0, 0}, 0.0f, 1.25f}};
     const char* vertexName = "demo_cloud_plane_vertex";
     const char* pixelName = "demo_cloud_plane_pixel";
     const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
@@ -947,6 +951,7 @@ TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDo
         SCOPED_TRACE(c.name);
         Values values = common;
         values["vTraceParams"] = c.trace;
+        values["vTexOf"][4] = c.offsetU;
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
