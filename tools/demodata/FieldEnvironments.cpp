@@ -29,6 +29,7 @@ constexpr uint32_t kPatternSection = 1;
 // Key light colour by time of day: morning, day, evening, night.
 constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.6f, 0.8f, 1.4f}};
 constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
+constexpr int32_t kEveningTimeIndex = 2;
 // Fog start (field units) and ambient grey by weather: clear, cloudy, light rain, heavy rain, special.
 constexpr float kFogStarts[5] = {2500.0f, 1800.0f, 1200.0f, 600.0f, 2000.0f};
 constexpr float kAmbients[5] = {0.35f, 0.30f, 0.25f, 0.20f, 0.40f};
@@ -156,8 +157,10 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.rlr = {32.0f, 0.6f, 2.0f, 0.2f, 0.8f, 100.0f, 2000.0f, 0.1f};
     // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few
     // dozen cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
-    // The glow sits at the sun and is strongest low over the horizon, gone 35 degrees up.
-    block.skyPlane = {0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
+    // The glow sits at the sun and is strongest low over the horizon, gone 35 degrees up; in the
+    // evening it is a deeper orange and brighter, the sunset's.
+    block.skyPlane = time == kEveningTimeIndex ? ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {1.0f, 0.6f, 0.3f}, 35.0f, 0.0f, 1.5f}
+                                      : ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
     ambrix::EnvCloud& cloud = block.cloud;
     cloud.density = 0.3f + 0.1f * float(weather);
     for (int32_t c = 0; c < 4; ++c)

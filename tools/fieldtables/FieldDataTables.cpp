@@ -235,12 +235,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // The second demo map's parameter file: one camera area over the whole map, the camera a little
     // further back towards its far end, and the ambient occlusion; its lights are those of its
     // environment. Without an area the camera would take the default record, whose length is 0.
+    // The camera starts looking down at its "lookRad" (the highest pitch), and the player can lower
+    // it to 3 degrees, the eye near the ground, to look out over the map at its sky.
     const std::string secondParameters =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
         "    <area tlPosition=\"-50,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
-        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"20\"/>\n"
-        "      <point position=\"0,0,40\" length=\"12\" lookRad=\"25\"/>\n"
+        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"20\" pitchMin=\"3\"/>\n"
+        "      <point position=\"0,0,40\" length=\"12\" lookRad=\"25\" pitchMin=\"3\"/>\n"
         "    </area>\n"
         "  </camera>\n" +
         std::string(kDemoOcclusion) + "</root>\n";

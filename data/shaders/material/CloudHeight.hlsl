@@ -23,11 +23,15 @@ MaterialPixel vertexMain(MaterialVertex input) {
     return output;
 }
 
+// The noise tiles: its octaves wrap their coordinates, as its target is sampled clamped to its
+// edges.
+float noiseAt(float2 uv) {
+    return sNoise.Sample(sNoiseSampler, frac(uv)).r;
+}
+
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
-    const float4 octaves = float4(sNoise.Sample(sNoiseSampler, input.uv + vTexOffset01.xy).r,
-                                  sNoise.Sample(sNoiseSampler, input.uv * 2.0 + vTexOffset01.zw).r,
-                                  sNoise.Sample(sNoiseSampler, input.uv * 4.0 + vTexOffset23.xy).r,
-                                  sNoise.Sample(sNoiseSampler, input.uv * 8.0 + vTexOffset23.zw).r);
+    const float4 octaves = float4(noiseAt(input.uv + vTexOffset01.xy), noiseAt(input.uv * 2.0 + vTexOffset01.zw),
+                                  noiseAt(input.uv * 4.0 + vTexOffset23.xy), noiseAt(input.uv * 8.0 + vTexOffset23.zw));
     const float4 ramp = max(saturate((octaves - vThreshold) * vSharpness), 1e-6);
     const float4 shaped = pow(ramp, vThinness);
     return dot(shaped, vHeightScale).xxxx;

@@ -67,8 +67,10 @@ CloudPixel vertexMain(CloudVertex input) {
     return output;
 }
 
+// The height map repeats over the plane (its layer offsets scroll by whole repeats): the
+// coordinate is wrapped here, as the map's target is sampled clamped to its edges.
 float coverAt(float2 uv) {
-    return saturate(sCloudHeight.Sample(sCloudHeightSampler, uv).r * fNoiseScale);
+    return saturate(sCloudHeight.Sample(sCloudHeightSampler, frac(uv)).r * fNoiseScale);
 }
 
 float4 pixelMain(CloudPixel input) : SV_Target0 {

@@ -369,7 +369,9 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
         return;
     if (!m_noiseGenerated) {
         vxgl::CDX11Surface* noise = m_noiseTarget != nullptr ? m_noiseTarget->getSurface(0) : nullptr;
-        if (noise != nullptr && context.pushRenderTargets(&noise, nullptr, 1, true, kNoiseClearFlags, 0, 1.0f, 0)) {
+        // The noise and height targets are pushed without a depth surface: the frame's would not
+        // fit them, and the set would be refused.
+        if (noise != nullptr && context.pushColorTargets(&noise, 1, true, kNoiseClearFlags, 0)) {
             if (m_noiseShader != nullptr && m_noiseShader->beginNoise()) {
                 vxgl::CNoiseShader::S_COMPACT_NOISE_SETTINGS settings{};
                 settings.octaves = int32_t(cloud.heightNoiseSeedOctave);
@@ -391,7 +393,7 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
                     cloud.heightNoiseScale;
     const float level = 1.0f - cloud.density + h;
     vxgl::CDX11Surface* height = m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
-    if (height != nullptr && context.pushRenderTargets(&height, nullptr, 1, true, 0, 0, 1.0f, 0)) {
+    if (height != nullptr && context.pushColorTargets(&height, 1, true, 0, 0)) {
         if (m_cloudHeightShader != nullptr) {
             m_cloudHeightShader->setBandHeights(Vector4(level, level, level, level));
             m_cloudHeightShader->setBandFactors(Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands));

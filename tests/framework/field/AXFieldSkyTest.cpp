@@ -219,12 +219,17 @@ protected:
         m_view.nearPlane = 1.0f;
         m_view.farPlane = 1000.0f;
     }
+    // Inside a frame, as the game draws: the frame's targets (with their depth surface, of the
+    // screen's size) are the current set.
     std::vector<std::string> preRender() {
         m_device->resetDisplayList();
+        EXPECT_TRUE(m_device->beginFrame());
         const uint32_t* from = m_device->getCursor();
         AXLightSet lights(m_sceneContext);
         m_sky->preRender(*m_device, m_scene, &m_view, nullptr, m_sceneContext, &lights, 0.0f);
-        return skyLines(from, m_device->getCursor());
+        const std::vector<std::string> lines = skyLines(from, m_device->getCursor());
+        m_device->endFrame();
+        return lines;
     }
 
     TestSkyPlane m_skyPlane;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -1092,10 +1093,14 @@ TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDo
         const char* name;
         std::vector<float> trace;
         float absorption;
+        float offsetU;
     };
     // The light through the sheet: exp(-thickness x scattering attenuation x cover), the trace's
-    // steps held to 0 so each reads the pixel's own cover.
-    const Case cases[] = {{"clear sheet", {0, 1, 0, 0}, 0.0f}, {"thick sheet", {2, 0.5f, 0, 0}, 1.0f}};
+    // steps held to 0 so each reads the pixel's own cover. The map repeats: a layer scrolled on by
+    // a whole repeat (the map's sampler clamps) covers the plane as before.
+    const Case cases[] = {{"clear sheet", {0, 1, 0, 0}, 0.0f, 0.25f},
+                          {"thick sheet", {2, 0.5f, 0, 0}, 1.0f, 0.25f},
+                          {"scrolled a whole repeat", {0, 1, 0, 0}, 0.0f, 1.25f}};
     const char* vertexName = "demo_cloud_plane_vertex";
     const char* pixelName = "demo_cloud_plane_pixel";
     const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
@@ -1125,6 +1130,7 @@ TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDo
         SCOPED_TRACE(c.name);
         Values values = common;
         values["vTraceParams"] = c.trace;
+        values["vTexOf"][4] = c.offsetU;
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
@@ -1162,6 +1168,132 @@ TEST_F(DeferredProgramsTest, TheCloudPlaneLaysItsGridOverItsRectangleBentByTheDo
                 for (int k = 0; k < 4; ++k)
                     EXPECT_NEAR(got[k], want[k] * 255.0f, 2.0f) << x << ", " << y << " channel " << k;
             }
+    }
+    expectNoValidationErrors();
+}
+
+// The noise pass fills its whole target with gradient noise around the middle grey, four channels
+// each by its own settings, and a target of a whole number of lattice cells tiles. The permutation
+// table is the engine's for seed 1; the sampling ranges are those the engine writes for a 64-wide
+// target, 2 octaves and a range of 16: 64 x 2^-1 x 16 = 512, two cells of the first octave.
+TEST_F(DeferredProgramsTest, TheNoisePassFillsItsTargetWithNoiseAroundTheMiddleGreyThatTilesAcrossItsEdges) {
+    std::vector<uint8_t> table(256 * 4);
+    {
+        uint8_t entries[256];
+        for (uint32_t i = 0; i < 256; ++i)
+            entries[i] = uint8_t(i);
+        uint32_t state = 1;
+        for (uint32_t i = 0; i < 256; ++i) {
+            state = state * 69069u + 1u;
+            std::swap(entries[i], entries[(state >> 16) & 255u]);
+        }
+        for (uint32_t i = 0; i < 256; ++i)
+            std::memset(&table[4 * i], entries[i], 4);
+    }
+    Texture2DDesc tableDesc;
+    tableDesc.Width = 256;
+    tableDesc.Height = 1;
+    tableDesc.Format = kFormatR8G8B8A8Unorm;
+    tableDesc.BindFlags = kBindShaderResource;
+    SubresourceData tableData;
+    tableData.pSysMem = table.data();
+    tableData.SysMemPitch = 256 * 4;
+    Texture2D* tableTexture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&tableDesc, &tableData, &tableTexture), kOk);
+    own(tableTexture);
+    View* tableView = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(tableTexture, nullptr, &tableView), kOk);
+    own(tableView);
+
+    const char* vertexName = "demo_noise_vertex";
+    const char* pixelName = "demo_noise_pixel";
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    const float quad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    BufferDesc quadDesc;
+    quadDesc.ByteWidth = sizeof quad;
+    quadDesc.BindFlags = kBindVertexBuffer;
+    SubresourceData quadData;
+    quadData.pSysMem = quad;
+    Buffer* quadBuffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&quadDesc, &quadData, &quadBuffer), kOk);
+    own(quadBuffer);
+    Texture2D* noise = target(kFormatR8G8B8A8Unorm);
+    View* noiseView = targetView(noise);
+
+    // The octave counts as the engine writes an int array: one register each.
+    const auto octaves = [](int32_t n) {
+        std::vector<float> words(16, 0.0f);
+        for (int c = 0; c < 4; ++c)
+            words[4 * c] = std::bit_cast<float>(n);
+        return words;
+    };
+    struct Case {
+        const char* name;
+        int32_t octaves;
+        float scale;
+        bool flat;
+    };
+    const Case cases[] = {{"two octaves", 2, 1.0f, false}, {"no octaves", 0, 1.0f, true}, {"scale 0", 2, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, {{"vSamplingRangeU", {512, 512, 512, 512}}, {"vSamplingRangeV", {512, 512, 512, 512}}});
+        // Channels 0 and 1 alike; channel 2 half a cell along.
+        bindConstants(4, pixelName,
+                      {{"vSamplingOffset", {0, 0, 0.5f, 0}}, {"nOctave", octaves(c.octaves)},
+                       {"vPersistence", {0.5f, 0.5f, 0.5f, 0.5f}}, {"vNoiseScale", {c.scale, c.scale, c.scale, c.scale}}});
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(noiseView, clear);
+        m_context->OMSetRenderTargets(1, &noiseView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 8, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &quadBuffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &tableView);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->Draw(4, 0);
+
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(noise, 0);
+        ASSERT_EQ(bytes.size(), size_t(kSize) * kSize * 4);
+        const auto at = [&](uint32_t x, uint32_t y, int channel) { return int(bytes[(y * kSize + x) * 4 + channel]); };
+        if (c.flat) {
+            for (uint32_t y = 0; y < kSize; ++y)
+                for (uint32_t x = 0; x < kSize; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_NEAR(at(x, y, k), 128, 1) << x << ", " << y << " channel " << k;
+            continue;
+        }
+        int lowest = 255, highest = 0, differs = 0;
+        double sum = 0.0, inside = 0.0, seams = 0.0;
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const int v = at(x, y, 0);
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+                sum += v;
+                ASSERT_NEAR(at(x, y, 1), v, 1) << x << ", " << y << ": channels of one setting agree";
+                differs += std::abs(at(x, y, 2) - v) > 20 ? 1 : 0;
+                // Neighbours across the target's edges (the wrap) and inside it.
+                (x + 1 == kSize ? seams : inside) += std::abs(at((x + 1) % kSize, y, 0) - v);
+                (y + 1 == kSize ? seams : inside) += std::abs(at(x, (y + 1) % kSize, 0) - v);
+            }
+        EXPECT_LT(lowest, 90) << "the noise spreads below the middle";
+        EXPECT_GT(highest, 166) << "the noise spreads above the middle";
+        EXPECT_NEAR(sum / (kSize * kSize), 128.0, 20.0);
+        EXPECT_GT(differs, 100) << "channel 2's offset moves its noise";
+        const double seamSteps = 2.0 * kSize, insideSteps = 2.0 * kSize * kSize - seamSteps;
+        EXPECT_LT(seams / seamSteps, 2.0 * inside / insideSteps + 1.0) << "the edges meet as the inside does";
     }
     expectNoValidationErrors();
 }
