@@ -229,6 +229,9 @@ protected:
         m_sky->preRender(*m_device, m_scene, &m_view, nullptr, m_sceneContext, &lights, 0.0f);
         const std::vector<std::string> lines = skyLines(from, m_device->getCursor());
         m_device->endFrame();
+        // The frame's segments run on the dispatcher; a reload releases what they draw with, so
+        // the frame is finished first, as the game's loading waits for its last frame.
+        m_device->waitDispatcherFinished();
         return lines;
     }
 
