@@ -4,7 +4,8 @@
 # tools and SPIRV-Cross compile and reflect the GPU programs at build time; the Vulkan loader, Mesa's drivers (a software
 # rasterizer among them) and the validation layer run them. Xvfb gives the window tests an X display of their own, which
 # xwininfo (x11-utils) measures, xwd (x11-apps) photographs and xdotool types and clicks into; a
-# PulseAudio server with a null sink takes the sound test's mix, which parec (pulseaudio-utils) records.
+# PulseAudio server with a null sink takes the sound test's mix, which parec (pulseaudio-utils) records. zopflipng
+# (zopfli) packs the expected pictures scripts/regenerate-pictures.sh writes smaller, losslessly.
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -22,6 +23,7 @@ packages=(
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers
   xvfb x11-apps x11-utils xdotool
   pulseaudio pulseaudio-utils
+  zopfli
 )
 
 missing=()

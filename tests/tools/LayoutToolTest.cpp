@@ -432,7 +432,7 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     EXPECT_EQ(topTexts.size(), 35u);
     EXPECT_EQ(itemTexts.size(), 18u);
     EXPECT_EQ(topPanels.size(), 9u);
-    EXPECT_EQ(statusTexts.size(), 13u);
+    EXPECT_EQ(statusTexts.size(), 20u);
     EXPECT_EQ(partyTexts.size(), 16u);
     const struct {
         const char* screen;

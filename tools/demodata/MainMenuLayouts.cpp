@@ -220,6 +220,7 @@ layoutfile::LayoutDescription menuStartBanner() {
 
 constexpr uint16_t kStatusFrames = 10;
 constexpr const char* kStatusSelectTags[] = {"grw", "frg"};
+constexpr const char16_t* kStatusSelectCaptions[] = {u"GROWTH", u"FRAGMENTS"};
 
 // The status screen, between the top page's items and its party panel: the selector's two
 // entries at the bottom right, and on each member's page (at the page root, so every page takes
@@ -234,21 +235,41 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
             placeDemoPane(d, topMenuName(format, tag), 360, 72, kTopCardX, y);
         placeDemoPane(d, topMenuName("mm_box_true_%s", tag), 360, 72, kTopCardX, y, "dialog_sel_frame");
         placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopCardX + 160.0f, y + 24.0f);
+        // The entry's caption on its box, which is shown exactly when the entry is released.
+        d.panes.push_back(demoLabel(topMenuName("Txt_mm_caption_%s", tag), kStatusSelectCaptions[entry], 320, 0.0f,
+                                    0.0f, 0x11));
+        hangPane(d, topMenuName("Txt_mm_caption_%s", tag), topMenuName("mm_box_true_%s", tag));
     }
-    constexpr float kNumberX = -140.0f;
-    constexpr float kBonusX = 0.0f;
+    // Each figure's name on the left, its value in the middle column, its bonus (or HP and MP
+    // maximum bonus) in the right one; narrow boxes keep the three clear of the top page's items.
+    constexpr float kLabelX = -210.0f;
+    constexpr int16_t kLabelWidth = 90;
+    constexpr float kNumberX = -110.0f;
+    constexpr float kBonusX = -5.0f;
+    constexpr int16_t kValueWidth = 96;
     for (int n = 0; n < 3; ++n) {
+        const std::string root = topMenuName("Root_status_pc_%02d", n);
         const auto place = [&](const std::string& format, float x, float y) {
-            placeDemoPane(d, topMenuName(format.c_str(), n), kDemoNumberBoxWidth, kDemoTextBoxHeight, x, y);
+            placeDemoPane(d, topMenuName(format.c_str(), n), kValueWidth, kDemoTextBoxHeight, x, y);
         };
+        const auto label = [&](const char* figure, const char16_t* text, float y) {
+            const std::string name = topMenuName((std::string("Txt_stt_lbl_") + figure + "_%02d").c_str(), n);
+            d.panes.push_back(demoLabel(name, text, kLabelWidth, kLabelX, y));
+            hangPane(d, name, root);
+        };
+        label("lv", u"LV", 330.0f);
         place("Num_lv_%02d", kNumberX, 330.0f);
+        label("hp", u"HP", 270.0f);
         place("Num_hp_%02d", kNumberX, 270.0f);
         place("Num_hpmax_%02d", kBonusX, 270.0f);
+        label("mp", u"MP", 210.0f);
         place("Num_mp_%02d", kNumberX, 210.0f);
         place("Num_mpmax_%02d", kBonusX, 210.0f);
         const char* parameters[] = {"atk", "def", "spd", "lck"};
+        const char16_t* names[] = {u"ATK", u"DEF", u"SPD", u"LCK"};
         for (size_t row = 0; row < std::size(parameters); ++row) {
             const float y = 120.0f - 60.0f * float(row);
+            label(parameters[row], names[row], y);
             place(std::string("Num_") + parameters[row] + "_%02d", kNumberX, y);
             place(std::string("Num_") + parameters[row] + "_add_%02d", kBonusX, y);
         }

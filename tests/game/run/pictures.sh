@@ -9,9 +9,10 @@
 #
 # Usage: pictures.sh --game <nerith> --data <demo data> --compare <nerith-imagecompare>
 #                    --source <source tree> --manifest <file.pictures> [--regenerate] [--keep DIR]
-#   --regenerate  writes each picture's dump, shrunk, as its expected picture (and the Mesa version
-#                 beside them) instead of comparing, then prints how the regions fare on the new
-#                 frames; scripts/regenerate-pictures.sh runs every manifest so
+#   --regenerate  writes each picture's dump, shrunk (and packed by zopflipng where it is installed),
+#                 as its expected picture (and the Mesa version beside them) instead of comparing, then
+#                 prints how the regions fare on the new frames; scripts/regenerate-pictures.sh runs
+#                 every manifest so
 #   --keep DIR    copies the run's dumps and output into DIR
 #
 # A manifest holds, one a line (# starts a comment):
@@ -23,6 +24,8 @@
 #                                          a picture of the present <frame>: its expected picture is
 #                                          <name>.png beside the manifest, the frame shrunk by <shrink>;
 #                                          per channel <tolerance> and at most <outliers> pixels beyond it
+#                                          (pixels of the shrunk picture: a shrink twice as large wants a
+#                                          quarter of the outliers to catch as small a fault)
 #   region <picture> <region check>        a rectangle of that picture's frame (full size) and what it
 #                                          must show, in nerith-imagecompare's words (ImageCompare.h)
 #   render <frame>...                      presents rasterized without a picture (each with the frames
@@ -167,6 +170,10 @@ for i in "${!names[@]}"; do
   done <<< "${regions[$name]:-}"
   if [ $regenerate = 1 ]; then
     "$compare" shrink "$dump" "${shrinks[$i]}" "$pictures/$name.png" || { failed+=("$name"); continue; }
+    # The same pixels packed tighter where zopflipng is installed (scripts/setup.sh installs it).
+    if command -v zopflipng > /dev/null 2>&1; then
+      zopflipng -y -m "$pictures/$name.png" "$pictures/$name.png" > /dev/null || { failed+=("$name"); continue; }
+    fi
     echo "written: $pictures/$name.png ($(stat -c %s "$pictures/$name.png") bytes)"
     rm -f "$pictures/$name.actual.png" "$pictures/$name.diff.png"
     [ ${#checks[@]} -gt 0 ] && { "$compare" regions "${checks[@]}" "$dump" || failed+=("$name"); }
