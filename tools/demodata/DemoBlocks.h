@@ -12,6 +12,10 @@
 
 namespace demodata {
 
+// The primitive code of the demo models' draw ranges: a triangle list (the device's code 4 would
+// read the indices as a strip).
+inline constexpr uint32_t kTriangleList = 3;
+
 struct DemoBlock {
     float min[3];
     float max[3];
