@@ -1,9 +1,11 @@
-// An outlined demo block drawn on the Vulkan executor as the game draws one: the block's faces as
+// An outlined demo block drawn on the Vulkan executor as the game draws one: its faces as
 // the demo models give them (their corners, normals, winding and draw ranges' primitive code),
 // first with the material's vertex program under the main pass's culling, then with the outline
 // file's vertex program under the culling the outline group leaves (front faces culled), both
 // placed by the same local-to-world block and camera. The outline shows as a ring a few pixels wide
-// round the block's silhouette, nowhere else, and the block's own faces keep their colour.
+// round the block's silhouette, nowhere else, and the block's own faces keep their colour; an
+// outline of no thickness, the demo outlines' own, draws nothing over the model, a sheet drawn from
+// both sides included.
 #include "DemoBlocks.h"
 
 #include "ShaderFileWriter.h"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A namespace of its own: the unity build puts this file beside others with the same short names.
@@ -156,6 +159,61 @@ protected:
         return pixels;
     }
 
+    // The model's faces (vertices of the demo models' layout and their list of indices).
+    void setModel(const std::vector<demodata::DemoBlockVertex>& faces, const std::vector<uint32_t>& indices) {
+        const modelfile::Bytes bytes = demodata::blockVertexBytes(faces);
+        m_vertices = buffer(kBindVertexBuffer, bytes.data().data(), bytes.data().size());
+        m_indices = buffer(kBindIndexBuffer, indices.data(), indices.size() * 4);
+        m_indexCount = uint32_t(indices.size());
+    }
+    // The model in white through the material's vertex program into cleared colour and depth
+    // targets, read back, then its outline in black over it, read back.
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>>
+    drawOutlined(const char* material, const Values& body, const char* outline, const Values& outlineValues) {
+        Texture2DDesc colourDesc;
+        colourDesc.Width = colourDesc.Height = kSize;
+        colourDesc.Format = kFormatR8G8B8A8Unorm;
+        colourDesc.BindFlags = kBindRenderTarget;
+        m_colour = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&colourDesc, nullptr, &m_colour), kOk);
+        own(m_colour);
+        View* colourView = nullptr;
+        EXPECT_EQ(m_device->CreateRenderTargetView(m_colour, nullptr, &colourView), kOk);
+        own(colourView);
+        Texture2DDesc depthDesc = colourDesc;
+        depthDesc.Format = kFormatD32Float;
+        depthDesc.BindFlags = kBindDepthStencil;
+        Texture2D* depth = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&depthDesc, nullptr, &depth), kOk);
+        own(depth);
+        ViewDesc depthViewDesc;
+        depthViewDesc.Format = kFormatD32Float;
+        depthViewDesc.Dimension = kDsvTexture2D;
+        View* depthView = nullptr;
+        EXPECT_EQ(m_device->CreateDepthStencilView(depth, &depthViewDesc, &depthView), kOk);
+        own(depthView);
+        DepthStencilDesc depthState;
+        depthState.DepthFunc = vxgl::getComparisonValue(kLessEqual);
+        DepthStencilState* depthTest = nullptr;
+        EXPECT_EQ(m_device->CreateDepthStencilState(&depthState, &depthTest), kOk);
+        own(depthTest);
+        if (colourView == nullptr || depthView == nullptr || depthTest == nullptr)
+            return {};
+        const float clear[4] = {0x10 / 255.0f, 0x20 / 255.0f, 0x40 / 255.0f, 1.0f};
+        m_context->ClearRenderTargetView(colourView, clear);
+        m_context->ClearDepthStencilView(depthView, kClearDepth, 1.0f, 0);
+        m_context->OMSetRenderTargets(1, &colourView, depthView);
+        m_context->OMSetDepthStencilState(depthTest, 0);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        const float white[4] = {1, 1, 1, 1};
+        drawBlock(material, body, white, kCullNoneCode);
+        std::vector<uint32_t> alone = picture();
+        const float black[4] = {0, 0, 0, 1};
+        drawBlock(outline, outlineValues, black, kCullFrontCode);
+        return {std::move(alone), picture()};
+    }
+
     Device* m_device = nullptr;
     DeviceContext* m_context = nullptr;
     std::vector<Object*> m_objects;
@@ -165,85 +223,53 @@ protected:
     uint32_t m_indexCount = 0;
 };
 
+// The draw's block turns the model 35 degrees about y and then 25 about x (three faces of a block
+// towards the camera) and moves it 0.3 right and 0.1 up; the camera looks down -z without
+// perspective, depth 0.5 - z / 2.
+Values placement() {
+    const float a = 35.0f * float(M_PI) / 180.0f, b = 25.0f * float(M_PI) / 180.0f;
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    // Rows of R = Rx(b) Ry(a), each with the move in w.
+    return {{"mL2W", {ca, 0, sa, 0.3f, sb * sa, cb, -sb * ca, 0.1f, -cb * sa, sb, cb * ca, 0.0f}},
+            {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1}}};
+}
+
+// The outline's constants over the placement: the thickness at full intensity (in clip space; no
+// fade with depth) and its scale.
+Values outlineConstants(float thickness, float scale) {
+    Values values = placement();
+    values.insert({{"vOLIntensity", {thickness, thickness}},
+                   {"fOLZDecayRatio", {0.0f}},
+                   {"fOLThicknessConstantRatio", {0.0f}},
+                   {"fAdjByAspect", {1.0f}},
+                   {"fOLSSTexScaler", {1.0f}},
+                   {"vScreenSizeInverse", {1.0f, 1.0f}},
+                   {"vOLAParams", {scale, 350.0f}}});
+    return values;
+}
+
+// The toon characters' file (placed by the vertex's bone) and the physically based one (placed by
+// the draw's block), each over the material program it outlines.
+struct Case {
+    const char* material;
+    const char* outline;
+};
+constexpr Case kCases[] = {{"demo_toon_skinned_vertex", "demo_outline_vertex"},
+                           {"demo_pb_map_vertex", "demo_outline_c_vertex"}};
+
 TEST_F(DemoOutlineDrawTest, AnOutlinedBlockGetsARingRoundItsSilhouetteAndKeepsItsOwnFaces) {
     // One block on bone 0, half a unit across, drawn as the demo models' faces.
     const demodata::DemoBlock block[] = {{{-0.25f, -0.25f, -0.25f}, {0.25f, 0.25f, 0.25f}, 0}};
     std::vector<demodata::DemoBlockVertex> faces;
     std::vector<uint32_t> indices;
     demodata::appendBlockFaces(block, faces, indices);
-    const modelfile::Bytes vertexBytes = demodata::blockVertexBytes(faces);
-    m_vertices = buffer(kBindVertexBuffer, vertexBytes.data().data(), vertexBytes.data().size());
-    m_indices = buffer(kBindIndexBuffer, indices.data(), indices.size() * 4);
-    m_indexCount = uint32_t(indices.size());
-
-    // The draw's block turns the block 35 degrees about y and then 25 about x (three faces towards
-    // the camera) and moves it 0.3 right and 0.1 up; the camera looks down -z without perspective,
-    // depth 0.5 - z / 2.
-    const float a = 35.0f * float(M_PI) / 180.0f, b = 25.0f * float(M_PI) / 180.0f;
-    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    // Rows of R = Rx(b) Ry(a), each with the move in w.
-    const std::vector<float> localToWorld = {ca,       0,  sa,       0.3f, //
-                                             sb * sa,  cb, -sb * ca, 0.1f, //
-                                             -cb * sa, sb, cb * ca,  0.0f};
-    const std::vector<float> worldToProjection = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1};
-    // The outline: 0.125 of clip space (4 pixels) at full intensity, no fade with depth.
-    const Values outline = {
-        {"mL2W", localToWorld},     {"mW2P", worldToProjection},           {"vOLIntensity", {0.125f, 0.125f}},
-        {"fOLZDecayRatio", {0.0f}}, {"fOLThicknessConstantRatio", {0.0f}}, {"fAdjByAspect", {1.0f}},
-        {"fOLSSTexScaler", {1.0f}}, {"vScreenSizeInverse", {1.0f, 1.0f}},  {"vOLAParams", {1.0f, 350.0f}}};
-    const Values body = {{"mL2W", localToWorld}, {"mW2P", worldToProjection}};
-
-    // The toon characters' file (placed by the vertex's bone) and the physically based one (placed
-    // by the draw's block), each over the material program it outlines.
-    struct Case {
-        const char* material;
-        const char* outline;
-    };
-    for (const Case& c : {Case{"demo_toon_skinned_vertex", "demo_outline_vertex"},
-                          Case{"demo_pb_map_vertex", "demo_outline_c_vertex"}}) {
+    setModel(faces, indices);
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.outline);
-        Texture2DDesc colourDesc;
-        colourDesc.Width = colourDesc.Height = kSize;
-        colourDesc.Format = kFormatR8G8B8A8Unorm;
-        colourDesc.BindFlags = kBindRenderTarget;
-        ASSERT_EQ(m_device->CreateTexture2D(&colourDesc, nullptr, &m_colour), kOk);
-        own(m_colour);
-        View* colourView = nullptr;
-        ASSERT_EQ(m_device->CreateRenderTargetView(m_colour, nullptr, &colourView), kOk);
-        own(colourView);
-        Texture2DDesc depthDesc = colourDesc;
-        depthDesc.Format = kFormatD32Float;
-        depthDesc.BindFlags = kBindDepthStencil;
-        Texture2D* depth = nullptr;
-        ASSERT_EQ(m_device->CreateTexture2D(&depthDesc, nullptr, &depth), kOk);
-        own(depth);
-        ViewDesc depthViewDesc;
-        depthViewDesc.Format = kFormatD32Float;
-        depthViewDesc.Dimension = kDsvTexture2D;
-        View* depthView = nullptr;
-        ASSERT_EQ(m_device->CreateDepthStencilView(depth, &depthViewDesc, &depthView), kOk);
-        own(depthView);
-        DepthStencilDesc depthState;
-        depthState.DepthFunc = vxgl::getComparisonValue(kLessEqual);
-        DepthStencilState* depthTest = nullptr;
-        ASSERT_EQ(m_device->CreateDepthStencilState(&depthState, &depthTest), kOk);
-        own(depthTest);
-
-        const float clear[4] = {0x10 / 255.0f, 0x20 / 255.0f, 0x40 / 255.0f, 1.0f};
-        m_context->ClearRenderTargetView(colourView, clear);
-        m_context->ClearDepthStencilView(depthView, kClearDepth, 1.0f, 0);
-        m_context->OMSetRenderTargets(1, &colourView, depthView);
-        m_context->OMSetDepthStencilState(depthTest, 0);
-        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-        m_context->RSSetViewports(1, &whole);
-
-        const float white[4] = {1, 1, 1, 1};
-        drawBlock(c.material, body, white, kCullNoneCode);
-        const std::vector<uint32_t> alone = picture();
-        const float dark[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        drawBlock(c.outline, outline, dark, kCullFrontCode);
-        const std::vector<uint32_t> outlined = picture();
-
+        // 0.125 of clip space: 4 pixels.
+        const auto [alone, outlined] =
+            drawOutlined(c.material, placement(), c.outline, outlineConstants(0.125f, 1.0f));
+        ASSERT_EQ(outlined.size(), size_t(kSize * kSize));
         auto at = [](const std::vector<uint32_t>& p, int x, int y) {
             return x < 0 || y < 0 || x >= kSize || y >= kSize ? kClear : p[size_t(y * kSize + x)];
         };
@@ -292,6 +318,41 @@ TEST_F(DemoOutlineDrawTest, AnOutlinedBlockGetsARingRoundItsSilhouetteAndKeepsIt
             EXPECT_GE(beyond, 2) << "side " << side;
             EXPECT_LE(beyond, 5) << "side " << side;
         }
+        const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+TEST_F(DemoOutlineDrawTest, AnOutlineOfNoThicknessLeavesABlockAndASheetDrawnFromBothSidesAsTheyWere) {
+    // The block, and beside it a sheet drawn from both sides as the demo cape and ribbon are (each
+    // triangle twice, once either way round, over shared corners facing -z): the faces of such a
+    // hull lie on the model's own.
+    const demodata::DemoBlock block[] = {{{-0.25f, -0.25f, -0.25f}, {0.25f, 0.25f, 0.25f}, 0}};
+    std::vector<demodata::DemoBlockVertex> faces;
+    std::vector<uint32_t> indices;
+    demodata::appendBlockFaces(block, faces, indices);
+    const auto first = uint32_t(faces.size());
+    for (int corner = 0; corner < 4; ++corner) {
+        demodata::DemoBlockVertex vertex{};
+        vertex.position[0] = -0.75f + 0.3f * float(corner & 1);
+        vertex.position[1] = -0.2f + 0.4f * float(corner >> 1);
+        vertex.normal[2] = -1.0f;
+        faces.push_back(vertex);
+    }
+    const uint32_t a = first, b = first + 1, c = first + 2, d = first + 3;
+    indices.insert(indices.end(), {a, b, c, b, d, c, a, c, b, b, c, d});
+    setModel(faces, indices);
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.outline);
+        const auto [alone, outlined] =
+            drawOutlined(k.material, placement(), k.outline, outlineConstants(0.125f, 0.0f));
+        ASSERT_EQ(alone.size(), size_t(kSize * kSize));
+        EXPECT_GT(std::count(alone.begin(), alone.end(), kBody), 400)
+            << "the block and the sheet stand there";
+        int changed = 0;
+        for (size_t i = 0; i < alone.size(); ++i)
+            changed += alone[i] != outlined[i] ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "pixels the outline drew";
         const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }

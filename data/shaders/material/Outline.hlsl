@@ -4,8 +4,10 @@
 // files) and pushes the position outwards along the normal's direction on the screen by the outline
 // thickness (its intensity range, faded with depth and kept to the aspect). The pass culls the faces
 // the model shows, so only the hull's far side is drawn: behind the model, it shows as a line round
-// the model's edge. The pixel program draws the outline colour, scaled and faded, unless the
-// outline is made invisible.
+// the model's edge. Where a face of the hull lies on one of the model's (the faces where two blocks
+// touch, a sheet drawn from both sides, any face while the thickness is 0) it is drawn a depth step
+// behind it, so that it does not cover the model. The pixel program draws the outline colour,
+// scaled and faded, unless the outline is made invisible.
 #include "GBuffer.hlsli"
 
 cbuffer OutlineVertex : register(b1) {
@@ -42,6 +44,9 @@ float3 throughRows(float3 value, float w, uint row) {
     return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
 }
 
+// The hull's depth step behind the model, in the depth target's range (a step of a 16-bit target).
+static const float kBehind = 1.0 / 65536.0;
+
 MaterialPixel vertexMain(OutlineVertex input) {
 #ifdef SKINNED
     const uint row = 3 * min(input.bones.x, 127u);
@@ -51,6 +56,7 @@ MaterialPixel vertexMain(OutlineVertex input) {
     MaterialPixel output;
     output.position = mul(float4(throughRows(input.position.xyz, 1.0, row), 1.0), mW2P);
     output.uv = input.position.xz * fOLSSTexScaler;
+    output.position.z += kBehind * output.position.w;
     // The normal's direction on the screen: the derivative of the projected position x / w, y / w
     // along the placed normal (its length is of no account, w is positive in front of the camera).
     const float4 along = mul(float4(throughRows(input.normal, 0.0, row), 0.0), mW2P);
