@@ -258,30 +258,39 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
     }
 }
 
-TEST_F(DeferredProgramsTest, TheDepthOnlyAndMultiReflectanceProgramsPlaceTheFaceByItsBlockAndTheCamera) {
+TEST_F(DeferredProgramsTest, TheDepthEyeVoxelAndMultiReflectanceProgramsPlaceTheFaceByItsBlockAndTheCamera) {
     // The square and the moves of the G-buffer test above: it covers pixels 40..55 across and
-    // 16..31 down once placed, and stood round the middle before. The vertex program under test
-    // feeds a pixel program of one colour.
+    // 16..31 down once placed, and stood round the middle before. Each vertex program feeds a
+    // pixel program that writes alpha 1 where it draws.
     const float corners[4][3] = {
         {-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}};
     const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
                                  {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}}};
-    const Values pixelValues = {{"cvColor", {1, 1, 1, 1}},
-                                {"cDiff", {1, 1, 1, 1}},
-                                {"vOLColorScaler", {1, 1, 1}},
-                                {"vOLAmbEfScaler", {1, 1, 1}}};
-    for (const char* vertex : {"demo_write_depth_vertex", "demo_multi_brdf_vertex"}) {
-        SCOPED_TRACE(vertex);
+    const Values outlinePixel = {{"cvColor", {1, 1, 1, 1}},
+                                 {"cDiff", {1, 1, 1, 1}},
+                                 {"vOLColorScaler", {1, 1, 1}},
+                                 {"vOLAmbEfScaler", {1, 1, 1}}};
+    const Values voxelPixel = {{"cDiff", {1, 1, 1, 1}}};
+    struct Case {
+        const char* vertex;
+        const char* pixel;
+        const Values* pixelValues;
+    };
+    for (const Case& c : {Case{"demo_write_depth_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_multi_brdf_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_twinkle_eye_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_voxelize_vertex", "demo_voxelize_pixel", &voxelPixel}}) {
+        SCOPED_TRACE(c.vertex);
         Texture2D* colour = target(kFormatR8G8B8A8Unorm);
         View* view = targetView(colour);
         const float clear[4] = {0, 0, 0, 0};
         m_context->ClearRenderTargetView(view, clear);
-        Shader* vs = program(0, vertex);
-        Shader* ps = program(4, "demo_outline_pixel");
+        Shader* vs = program(0, c.vertex);
+        Shader* ps = program(4, c.pixel);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
-        bindConstants(0, vertex, vertexValues);
-        bindConstants(4, "demo_outline_pixel", pixelValues);
-        const std::span<const uint8_t> code = shaderprograms::findProgram(vertex);
+        bindConstants(0, c.vertex, vertexValues);
+        bindConstants(4, c.pixel, *c.pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(c.vertex);
         const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
         InputLayout* layout = nullptr;
         ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
@@ -306,9 +315,9 @@ TEST_F(DeferredProgramsTest, TheDepthOnlyAndMultiReflectanceProgramsPlaceTheFace
         m_context->PSSetShader(ps);
         m_context->Draw(4, 0);
         for (const auto& [x, y] : {std::pair{41, 17}, std::pair{48, 24}, std::pair{54, 30}})
-            EXPECT_EQ(texel(colour, x, y), std::vector<uint8_t>(4, 255)) << x << ", " << y;
+            EXPECT_EQ(texel(colour, x, y).at(3), 255) << x << ", " << y;
         for (const auto& [x, y] : {std::pair{32, 32}, std::pair{24, 24}, std::pair{48, 40}})
-            EXPECT_EQ(texel(colour, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
+            EXPECT_EQ(texel(colour, x, y).at(3), 0) << x << ", " << y;
         expectNoValidationErrors();
     }
 }
