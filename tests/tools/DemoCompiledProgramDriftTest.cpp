@@ -232,6 +232,10 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
         return {{"POSITION", 0}};
     case demodata::DemoVertexInputs::PositionBones:
         return {{"POSITION", 0}, {"BLENDINDICES", 0}, {"BLENDWEIGHT", 0}};
+    case demodata::DemoVertexInputs::PositionNormal:
+        return {{"POSITION", 0}, {"NORMAL", 0}};
+    case demodata::DemoVertexInputs::PositionNormalBones:
+        return {{"POSITION", 0}, {"NORMAL", 0}, {"BLENDINDICES", 0}};
     case demodata::DemoVertexInputs::VertexId:
         return {};
     case demodata::DemoVertexInputs::EffectVertex:
@@ -438,6 +442,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_lpv_propagate.g1s", &demodata::kDemoLightPropagationShader,
          vxgl::CLPVPropagationShader::getParameterDescription(), {}, {0, 1, 2, 3}},
         {"Outline.g1s", &demodata::kDemoOutlineShader, ambrix::AXOutlineShader::getParameterDescription(), {}, {}},
+        {"OutlineC.g1s", &demodata::kDemoOutlineCShader, ambrix::AXOutlineShader::getParameterDescription(), {}, {}},
         {"demo_gb_edit.g1s", &demodata::kDemoGBufferEditShader,
          vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
         {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,

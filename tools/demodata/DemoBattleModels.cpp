@@ -25,7 +25,6 @@ constexpr const char* kMonsterModelSet = "Data/x64/Chara100/chara100.ambrix.gz";
 constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
 constexpr uint32_t kStride = 40;
-constexpr uint32_t kTriangleList = 4;
 // The bones in field units (centimetres): the root on the ground, the body over the legs, the
 // head in front of the body (the beast faces +z).
 constexpr std::array<float, 3> kBonePositions[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f}, {0.0f, 70.0f, 55.0f}};

@@ -1,7 +1,9 @@
 #pragma once
 // The demo models are made of boxes: each block is a box on one bone, drawn with four vertices a
 // face so that each face keeps its outward normal, and texture coordinates spanning each face,
-// turned as it is seen from outside. Triangles wind clockwise seen from outside.
+// turned as it is seen from outside. Triangles wind counter-clockwise seen from outside: the front
+// faces of the device's rasterizer states, so that passes culling back or front faces keep the
+// outside or the inside of a block.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,6 +11,10 @@
 #include "ModelFileWriter.h"
 
 namespace demodata {
+
+// The primitive code of the demo models' draw ranges: a triangle list (the device's code 4 would
+// read the indices as a strip).
+inline constexpr uint32_t kTriangleList = 3;
 
 struct DemoBlock {
     float min[3];
@@ -46,11 +52,12 @@ inline void appendBlockFaces(std::span<const DemoBlock> blocks, std::vector<Demo
                     vertex.bone = block.bone;
                     vertices.push_back(vertex);
                 }
-                // (u, v) and the outward normal are right-handed on the far side of each axis.
+                // (u, v) and the outward normal are right-handed on the far side of each axis, so
+                // the corners go 0, 1, 2 there and 0, 2, 1 on the near side.
                 if (side != 0)
-                    indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
-                else
                     indices.insert(indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+                else
+                    indices.insert(indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
             }
         }
     }

@@ -22,7 +22,6 @@ constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
 // Position, normal, texture coordinate, blend indices and weights.
 constexpr uint32_t kBlockStride = 40;
-constexpr uint32_t kTriangleList = 4;
 constexpr const char* kMaterialColourParameter = "cvColor";
 constexpr uint16_t kParameterFloat4 = 4;
 

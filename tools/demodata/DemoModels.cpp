@@ -47,7 +47,6 @@ constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
 // Position, normal, texture coordinate, blend indices and weights.
 constexpr uint32_t kBodyStride = 40;
-constexpr uint32_t kTriangleList = 4;
 // Cloth numbers from 10000 name the Verlet cloth records, in order.
 constexpr uint16_t kRibbonClothNumber = 10000;
 

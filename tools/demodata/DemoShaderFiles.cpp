@@ -348,9 +348,10 @@ const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAlon
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
-    for (const char* name : {"Outline", "OutlineC"})
+    for (const auto& [name, programs] :
+         {std::pair{"Outline", &kDemoOutlineShader}, std::pair{"OutlineC", &kDemoOutlineCShader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name + ".g1s",
-                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoOutlineShader)));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
                 physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(),
                                           kDemoPhysicallyBasedCharacterShader));

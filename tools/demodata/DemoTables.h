@@ -291,11 +291,14 @@ struct DemoTextureSlot {
 // id alone), the effect vertex (position, two colours, texture coordinates), the picture vertex
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
 // coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
-// beside its segment record (the river's draw declaration), the cloud puff's quad vertex, or the
-// position with the bone indices and weights of a skinned character mesh.
+// beside its segment record (the river's draw declaration), the cloud puff's quad vertex, the
+// position with the bone indices and weights of a skinned character mesh, or a mesh's position and
+// normal, with or without its bone indices.
 enum class DemoVertexInputs {
     Position,
     PositionBones,
+    PositionNormal,
+    PositionNormalBones,
     VertexId,
     EffectVertex,
     PositionColourTexture,
@@ -348,9 +351,12 @@ inline const DemoShaderPrograms kDemoLightPropagationShader = {
     "demo_lpv_propagate",
     DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
-// Outline.g1s and OutlineC.g1s.
+// Outline.g1s (the characters' toon meshes, placed by their bones) and OutlineC.g1s (the physically
+// based meshes, placed by the draw's block).
 inline const DemoShaderPrograms kDemoOutlineShader = {
-    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::Position, {}};
+    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormalBones, {}};
+inline const DemoShaderPrograms kDemoOutlineCShader = {
+    "demo_outline_c_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormal, {}};
 inline const DemoShaderPrograms kDemoGBufferEditShader = {
     "demo_gbuffer_edit_vertex",
     "demo_gbuffer_edit_pixel",

@@ -39,6 +39,15 @@ float3 placeInWorld(float3 position) {
     return float3(dot(local, mL2W[0]), dot(local, mL2W[1]), dot(local, mL2W[2]));
 }
 
+// The material vertex placed through the draw's first local-to-world block and the camera; its
+// texture coordinate from the local x and z.
+MaterialPixel placeMaterialVertexInWorld(MaterialVertex input) {
+    MaterialPixel output;
+    output.position = mul(float4(placeInWorld(input.position.xyz), 1.0), mW2P);
+    output.uv = input.position.xz;
+    return output;
+}
+
 // The normal of the flat face under the pixel from the screen derivatives of its world position,
 // turned towards the eye (the derivatives' orientation depends on the screen's y direction and the
 // world's handedness, the eye's side does not).

@@ -1,7 +1,8 @@
-// The multi-BRDF material: the position placed; the pixel program picks the reflectance function
-// of the atlas at t1 (offset and size of each of up to four, their scales and ambient colours) by
-// the light's angle, dirtied by rDirt, over the stage texture.
-#include "Material.hlsli"
+// The multi-BRDF material: the position placed through the draw's local-to-world and the camera;
+// the pixel program picks the reflectance function of the atlas at t1 (offset and size of each of
+// up to four, their scales and ambient colours) by the light's angle, dirtied by rDirt, over the
+// stage texture.
+#include "GBuffer.hlsli"
 
 cbuffer MultiBRDF : register(b1) {
     float rDirt;
@@ -17,7 +18,7 @@ Texture2D sBrdfAtlas : register(t1);
 SamplerState sBrdfAtlasSampler : register(s1);
 
 MaterialPixel vertexMain(MaterialVertex input) {
-    return placeMaterialVertex(input);
+    return placeMaterialVertexInWorld(input);
 }
 
 float4 pixelMain(MaterialPixel input) : SV_Target0 {

@@ -1,7 +1,14 @@
-// The characters' outline: the vertex program pushes the position out along the screen by the
-// outline thickness (its intensity range, faded with depth and kept to the aspect), the pixel
-// program draws the outline colour, scaled and faded, unless the outline is made invisible.
-#include "Material.hlsli"
+// The outline hull: the vertex program places the position and its normal as the material drawn
+// under it does (Outline.g1s, SKINNED: through the rows of the vertex's bone, as the characters'
+// toon file; OutlineC.g1s: through the draw's first local-to-world block, as the physically based
+// files) and pushes the position outwards along the normal's direction on the screen by the outline
+// thickness (its intensity range, faded with depth and kept to the aspect). The pass culls the faces
+// the model shows, so only the hull's far side is drawn: behind the model, it shows as a line round
+// the model's edge. Where a face of the hull lies on one of the model's (the faces where two blocks
+// touch, a sheet drawn from both sides, any face while the thickness is 0) it is drawn a depth step
+// behind it, so that it does not cover the model. The pixel program draws the outline colour,
+// scaled and faded, unless the outline is made invisible.
+#include "GBuffer.hlsli"
 
 cbuffer OutlineVertex : register(b1) {
     float2 vOLIntensity;
@@ -23,14 +30,46 @@ cbuffer OutlinePixel : register(b2) {
     float4 cvColor;
 };
 
-MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output = placeMaterialVertex(input);
+struct OutlineVertex {
+    float4 position : POSITION;
+    float3 normal : NORMAL;
+#ifdef SKINNED
+    uint4 bones : BLENDINDICES;
+#endif
+};
+
+// A local point (w 1) or direction (w 0) through the three local-to-world rows from row on.
+float3 throughRows(float3 value, float w, uint row) {
+    const float4 local = float4(value, w);
+    return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
+}
+
+// The hull's depth step behind the model, in the depth target's range (a step of a 16-bit target).
+static const float kBehind = 1.0 / 65536.0;
+
+MaterialPixel vertexMain(OutlineVertex input) {
+#ifdef SKINNED
+    const uint row = 3 * min(input.bones.x, 127u);
+#else
+    const uint row = 0;
+#endif
+    MaterialPixel output;
+    output.position = mul(float4(throughRows(input.position.xyz, 1.0, row), 1.0), mW2P);
+    output.uv = input.position.xz * fOLSSTexScaler;
+    output.position.z += kBehind * output.position.w;
+    // The normal's direction on the screen: the derivative of the projected position x / w, y / w
+    // along the placed normal (its length is of no account, w is positive in front of the camera).
+    const float4 along = mul(float4(throughRows(input.normal, 0.0, row), 0.0), mW2P);
+    float2 across = along.xy * output.position.w - output.position.xy * along.w;
+    const float length2 = dot(across, across);
+    if (length2 <= 0.0)
+        return output;
+    across *= rsqrt(length2);
     const float decay = saturate(1.0 - output.position.w * fOLZDecayRatio);
     const float thickness =
         lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);
     output.position.xy +=
-        float2(thickness * fAdjByAspect, thickness) * vScreenSizeInverse * vOLAParams.x * output.position.w;
-    output.uv *= fOLSSTexScaler;
+        across * float2(thickness * fAdjByAspect, thickness) * vScreenSizeInverse * vOLAParams.x * output.position.w;
     return output;
 }
 

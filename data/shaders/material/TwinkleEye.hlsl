@@ -1,7 +1,8 @@
-// The translucent twinkling eye: the vertex program places the eye and carries its view-space
-// position for the highlight (mTwinkleW2V); the pixel program draws the diffuse texture in the
-// eye's colour with the twinkle's highlight, scaled in colour and alpha.
-#include "Material.hlsli"
+// The translucent twinkling eye: the vertex program places the eye through the draw's
+// local-to-world and the camera and carries its view-space position for the highlight
+// (mTwinkleW2V); the pixel program draws the diffuse texture in the eye's colour with the
+// twinkle's highlight, scaled in colour and alpha.
+#include "GBuffer.hlsli"
 
 cbuffer TwinkleEyeVertex : register(b1) {
     float4x4 mTwinkleW2V;
@@ -25,9 +26,10 @@ struct EyePixel {
 
 EyePixel vertexMain(MaterialVertex input) {
     EyePixel output;
-    output.position = mul(float4(input.position.xyz, 1.0), mW2P);
+    const float3 world = placeInWorld(input.position.xyz);
+    output.position = mul(float4(world, 1.0), mW2P);
     output.uv = input.position.xy;
-    output.view = mul(float4(input.position.xyz, 1.0), mTwinkleW2V).xyz;
+    output.view = mul(float4(world, 1.0), mTwinkleW2V).xyz;
     return output;
 }
 

@@ -1,7 +1,8 @@
-// The voxelisation pass: the vertex program places the scene's triangles, the pixel program finds
-// the voxel of each fragment's world position (w2vox) in a grid of voxel_res cells and writes its
-// cell coordinates, scaled to the grid, with the material's opacity.
-#include "Material.hlsli"
+// The voxelisation pass: the vertex program places the scene's triangles through the draw's
+// local-to-world and the voxel camera, the pixel program finds the voxel of each fragment's world
+// position (w2vox) in a grid of voxel_res cells and writes its cell coordinates, scaled to the
+// grid, with the material's opacity.
+#include "GBuffer.hlsli"
 
 cbuffer Voxelize : register(b1) {
     int voxel_res[3];
@@ -15,8 +16,8 @@ struct VoxelPixel {
 
 VoxelPixel vertexMain(MaterialVertex input) {
     VoxelPixel output;
-    output.position = mul(float4(input.position.xyz, 1.0), mW2P);
-    output.world = input.position.xyz;
+    output.world = placeInWorld(input.position.xyz);
+    output.position = mul(float4(output.world, 1.0), mW2P);
     return output;
 }
 

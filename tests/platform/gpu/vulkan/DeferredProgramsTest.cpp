@@ -1364,3 +1364,164 @@ TEST(SkyProgramPlaces, TheSkyProgramsReadTheSceneRowsWhereTheOtherProgramsKeepTh
 }
 
 } // namespace
+
+TEST_F(DeferredProgramsTest, TheDepthEyeVoxelAndMultiReflectanceProgramsPlaceTheFaceByItsBlockAndTheCamera) {
+    // The square and the moves of the G-buffer test above: it covers pixels 40..55 across and
+    // 16..31 down once placed, and stood round the middle before. Each vertex program feeds a
+    // pixel program that writes alpha 1 where it draws.
+    const float corners[4][3] = {
+        {-0.25f, -0.25f, 0.5f}, {-0.25f, 0.25f, 0.5f}, {0.25f, -0.25f, 0.5f}, {0.25f, 0.25f, 0.5f}};
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}}};
+    const Values outlinePixel = {{"cvColor", {1, 1, 1, 1}},
+                                 {"cDiff", {1, 1, 1, 1}},
+                                 {"vOLColorScaler", {1, 1, 1}},
+                                 {"vOLAmbEfScaler", {1, 1, 1}}};
+    const Values voxelPixel = {{"cDiff", {1, 1, 1, 1}}};
+    struct Case {
+        const char* vertex;
+        const char* pixel;
+        const Values* pixelValues;
+    };
+    for (const Case& c : {Case{"demo_write_depth_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_multi_brdf_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_twinkle_eye_vertex", "demo_outline_pixel", &outlinePixel},
+                          Case{"demo_voxelize_vertex", "demo_voxelize_pixel", &voxelPixel}}) {
+        SCOPED_TRACE(c.vertex);
+        Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+        View* view = targetView(colour);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(view, clear);
+        Shader* vs = program(0, c.vertex);
+        Shader* ps = program(4, c.pixel);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, c.vertex, vertexValues);
+        bindConstants(4, c.pixel, *c.pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(c.vertex);
+        const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(1, &view, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 12, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->Draw(4, 0);
+        for (const auto& [x, y] : {std::pair{41, 17}, std::pair{48, 24}, std::pair{54, 30}})
+            EXPECT_EQ(texel(colour, x, y).at(3), 255) << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{32, 32}, std::pair{24, 24}, std::pair{48, 40}})
+            EXPECT_EQ(texel(colour, x, y).at(3), 0) << x << ", " << y;
+        expectNoValidationErrors();
+    }
+}
+
+TEST_F(DeferredProgramsTest, TheNoiseQuadFillsTheWholeTargetWithEachChannelsOwnNoise) {
+    // The noise shader's quad: corners (0, 0), (1, 0), (0, 1), (1, 1) of two floats, as a strip.
+    const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    // A permutation table of 256 entries, each texel holding its entry in all four channels.
+    std::vector<uint8_t> table(kSize * kSize * 4, 0);
+    for (uint32_t i = 0; i < 256; ++i)
+        for (int c = 0; c < 4; ++c)
+            table[4 * i + c] = uint8_t((i * 167 + 13) & 255);
+    Texture2DDesc tableDesc;
+    tableDesc.Width = 256;
+    tableDesc.Height = 1;
+    tableDesc.Format = kFormatR8G8B8A8Unorm;
+    tableDesc.BindFlags = kBindShaderResource;
+    SubresourceData tableData;
+    tableData.pSysMem = table.data();
+    tableData.SysMemPitch = 256 * 4;
+    Texture2D* tableTexture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&tableDesc, &tableData, &tableTexture), kOk);
+    own(tableTexture);
+    View* tableView = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(tableTexture, nullptr, &tableView), kOk);
+    own(tableView);
+
+    // Channel 0: one octave over 4 cells across and 2 down (ranges in 256ths of a cell); channel
+    // 1 the same at half the scale; channel 2 no octave; channel 3 as channel 0 moved half a cell.
+    const Values vertexValues = {{"vSamplingRangeU", {1024, 1024, 1024, 1024}},
+                                 {"vSamplingRangeV", {512, 512, 512, 512}}};
+    const Values pixelValues = {{"vSamplingOffset", {0, 0, 0, 0.5f}},
+                                {"nOctave", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+                                {"vPersistence", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                {"vNoiseScale", {1, 0.5f, 1, 1}}};
+    // nOctave is an int array: its elements as integer bits, one a register apart.
+    Values pixel = pixelValues;
+    for (float& element : pixel["nOctave"]) {
+        const int32_t value = int32_t(element);
+        std::memcpy(&element, &value, 4);
+    }
+    Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+    View* view = targetView(colour);
+    const float clear[4] = {1, 1, 1, 1};
+    m_context->ClearRenderTargetView(view, clear);
+    Shader* vs = program(0, "demo_noise_vertex");
+    Shader* ps = program(4, "demo_noise_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_noise_vertex", vertexValues);
+    bindConstants(4, "demo_noise_pixel", pixel);
+    const std::span<const uint8_t> code = shaderprograms::findProgram("demo_noise_vertex");
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    BufferDesc desc;
+    desc.ByteWidth = sizeof corners;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = corners;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    m_context->OMSetRenderTargets(1, &view, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    const uint32_t stride = 8, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 1, &tableView);
+    m_context->Draw(4, 0);
+
+    const std::vector<uint8_t> pixels = GpuTest(m_device).subresourceBytes(colour, 0);
+    ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+    auto at = [&](uint32_t x, uint32_t y, int c) { return int(pixels[(y * kSize + x) * 4 + c]); };
+    std::set<int> across, down;
+    int differentFromChannel0 = 0;
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            // Every pixel is drawn: channel 2 sums no octave, so the clear's blue is gone.
+            ASSERT_EQ(at(x, y, 2), 0) << x << ", " << y;
+            // Channel 1 is channel 0 at half the scale.
+            EXPECT_NEAR(at(x, y, 1), at(x, y, 0) / 2.0, 1.0) << x << ", " << y;
+            differentFromChannel0 += at(x, y, 3) != at(x, y, 0) ? 1 : 0;
+        }
+    }
+    for (uint32_t x = 0; x < kSize; ++x)
+        across.insert(at(x, 20, 0));
+    for (uint32_t y = 0; y < kSize; ++y)
+        down.insert(at(20, y, 0));
+    EXPECT_GT(across.size(), 8u) << "the noise changes across the target";
+    EXPECT_GT(down.size(), 8u) << "and down it";
+    EXPECT_GT(differentFromChannel0, kSize * kSize / 2) << "channel 3 samples its own place";
+    expectNoValidationErrors();
+}
+
