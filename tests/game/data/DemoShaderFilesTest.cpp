@@ -84,7 +84,7 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
     EXPECT_EQ(heap.live, 0);
 }
 
-TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAccessories) {
+TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapLightPropagationAndEmissiveMapAccessories) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
     std::vector<uint8_t> bytes;
@@ -97,19 +97,21 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAcces
     stream.setBuffer(bytes.data(), 0, bytes.size());
     vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->getAccessoryCount(), 2u);
+    ASSERT_EQ(file->getAccessoryCount(), 3u);
     EXPECT_STREQ(file->getAccessory(0)->name(), "ToneMap");
     const int32_t* type = vxgl::findShaderParameter(file->getAccessory(0), "Type");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type[1], 2);
     EXPECT_NE(vxgl::findShaderParameter(file->getAccessory(0), "Exposure"), nullptr);
     EXPECT_STREQ(file->getAccessory(1)->name(), "LPV");
+    EXPECT_STREQ(file->getAccessory(2)->name(), "EmiMap");
     file->release();
     EXPECT_EQ(heap.live, 0);
 }
 
 // The drawn map material carries the occlusion fader and the shadow mask, and the characters'
-// G-buffer shader the hair highlight with its diffuse control, so the field's draws run them.
+// G-buffer shader the hair highlight with its diffuse control and the emissive map, so the field's
+// draws run them.
 TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
@@ -139,6 +141,7 @@ TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories
     EXPECT_EQ(map.count("OccFader"), 1u);
     EXPECT_EQ(map.count("ShadowMask"), 1u);
     EXPECT_EQ(characters["HairHighlight"], std::vector<int32_t>{1}) << "the diffuse control row is declared";
+    EXPECT_EQ(characters.count("EmiMap"), 1u) << "the glow the G-buffer program writes";
 }
 
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
