@@ -5,8 +5,9 @@
 // declares the parameters its users write. The layout shader's file also holds four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
 // start values and its stage texture as a texture item. The character shader names the tone-map
-// accessory (type 2, exposure mode 0), the light-propagation accessory and the emissive map
-// accessory (the glow scale its pixel program reads from the material's emissive range); the other material
+// accessory (type 2, exposure mode 0) and the light-propagation accessory; the characters' G-buffer
+// file names the hair highlight and the emissive map (the glow scale its program reads from the
+// material's emissive range); the other material
 // files name the optional accessories their rows are about.
 #include <cstring>
 #include <string>
@@ -113,8 +114,7 @@ int32_t demoOptionHash(const char* name) {
 std::vector<uint8_t> charaToonShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToon", kDemoCharaToonShader);
     desc.accessories = {{"ToneMap", 0, {{demoOptionHash("Type"), 2}, {demoOptionHash("Exposure"), 0}}},
-                        {"LPV", 0, {}},
-                        {"EmiMap", 0, {}}};
+                        {"LPV", 0, {}}};
     // The ramp and rim textures the character shader parameters name, placed by the register codes
     // of their slots.
     desc.hasDefaults = true;

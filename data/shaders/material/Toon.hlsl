@@ -3,17 +3,14 @@
 // the palette) and the camera; the pixel program shades the stage texture in the
 // material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
 // with the rim texture at t2, adds the light propagation volume's ambient (the shared
-// light-propagation table), adds its glow (the material colour by the emissive map's scale) and
-// tone-maps the result (the shared tone-map table); the refracting
+// light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
 // world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
 // the material colour as albedo, the specular colour with the hair highlight's second reflection
 // colour, the face's normal, and the material's glow (its colour by the emissive map's scale).
 #include "GBuffer.hlsli"
-#if defined(UNTEXTURED) || defined(CHARA)
 #ifdef UNTEXTURED
 #define ACCESSORY_HAIR_HIGHLIGHT
-#endif
 #define ACCESSORY_EMISSIVE_MAP
 #include "MaterialAccessories.hlsli"
 #endif
@@ -119,15 +116,11 @@ GBufferOutput pixelMain(ToonPixel input) {
 float4 pixelMain(ToonPixel input) : SV_Target0 {
     float4 colour = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
 #ifdef CHARA
-    // The material's own glow: its colour scaled by the emissive map's scale (0 while the
-    // material's emissive range is unlit), added after the ramp and before the tone map.
-    const float3 glow = colour.rgb * emScl;
     const float light = saturate(dot(normalize(ddy(input.world)), float3(0.0, 1.0, 0.0)) * 0.5 + 0.5);
     colour.rgb *= g_ToonRampTex.Sample(g_ToonRampTexSampler, float2(light, 0.5)).rgb;
     colour.rgb += g_RimTex.Sample(g_RimTexSampler, float2(1.0 - light, 0.5)).rgb * fSHBlendRegion.x;
     const float3 ambient = bUseDiffuseInterreflection ? vAmdLerpParam * fDiffuseScale : 0.0;
     colour.rgb = bViewGIOnly ? ambient : colour.rgb + ambient * saturate(input.volume.z);
-    colour.rgb += glow;
     const float exposure = clamp(vExposureParams.x, vExposureRange.x, vExposureRange.y);
     colour.rgb = colour.rgb * exposure / (1.0 + colour.rgb * exposure * vToneMapParams.x) * vToneMapParams.y;
 #endif

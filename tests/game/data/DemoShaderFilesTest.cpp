@@ -84,7 +84,7 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
     EXPECT_EQ(heap.live, 0);
 }
 
-TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapLightPropagationAndEmissiveMapAccessories) {
+TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAccessories) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
     std::vector<uint8_t> bytes;
@@ -97,14 +97,13 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapLightPropagationAndEmiss
     stream.setBuffer(bytes.data(), 0, bytes.size());
     vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->getAccessoryCount(), 3u);
+    ASSERT_EQ(file->getAccessoryCount(), 2u);
     EXPECT_STREQ(file->getAccessory(0)->name(), "ToneMap");
     const int32_t* type = vxgl::findShaderParameter(file->getAccessory(0), "Type");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type[1], 2);
     EXPECT_NE(vxgl::findShaderParameter(file->getAccessory(0), "Exposure"), nullptr);
     EXPECT_STREQ(file->getAccessory(1)->name(), "LPV");
-    EXPECT_STREQ(file->getAccessory(2)->name(), "EmiMap");
     file->release();
     EXPECT_EQ(heap.live, 0);
 }
