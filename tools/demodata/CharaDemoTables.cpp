@@ -58,15 +58,12 @@ private:
 
 } // namespace
 
-void writeCharaTables(DemoDataSet& set) {
-    charatables::CharaTableSet tables;
+bool buildCharaTables(charatables::CharaTableSet& tables) {
     // The rows are by position: character row n is character id n, base row n base id n.
     const int standChara = findTag(TagGroup::Chara, kStandChara);
     const int standBase = findTag(TagGroup::CharaBase, kStandBase);
-    if (standChara < 0 || standBase < 0) {
-        set.fail("the dressing room's stand has no character or base tag");
-        return;
-    }
+    if (standChara < 0 || standBase < 0)
+        return false;
     for (int id = 0; id <= standChara; ++id) {
         // The monsters are the beast of the battle models on their own motion set; the stand is
         // the stand; everybody else is the demo figure (the character whose id is the stand's base
@@ -125,6 +122,15 @@ void writeCharaTables(DemoDataSet& set) {
         tables[charatables::BASE_MOTION].row().set("motionNo", motion);
     for (int group : {0, 1})
         tables[charatables::EMISSIVE_GROUP].row().set("material_group_id", group);
+    return true;
+}
+
+void writeCharaTables(DemoDataSet& set) {
+    charatables::CharaTableSet tables;
+    if (!buildCharaTables(tables)) {
+        set.fail("the dressing room's stand has no character or base tag");
+        return;
+    }
     DemoSetTableSink sink(set);
     if (!tables.writeTo(sink))
         set.fail("the character tables could not all be stored");

@@ -88,6 +88,8 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
     geometry.submeshes = {submesh};
     geometry.materials = {modelfile::Material{}};
+    // Its one parameter set (the submesh's set 0): the unlit emissive range.
+    geometry.parameterSets = {{emissiveRangeParameter()}};
     modelfile::MeshEntry body;
     body.name = shader;
     body.kind = 1; // skinned: the model object's palette places it

@@ -79,4 +79,17 @@ inline modelfile::Bytes blockVertexBytes(const std::vector<DemoBlockVertex>& mes
     return vertices;
 }
 
+// The emissive range of a material drawn with the character shader, (0, 0): unlit. The shader's
+// emissive map accessory scales the material's glow by it, so every model on that shader carries
+// one, and an event's emissive commands light it by writing the pair (first float, second float).
+inline modelfile::Parameter emissiveRangeParameter() {
+    modelfile::Parameter range;
+    range.name = "emRange";
+    range.type = 2; // two floats
+    modelfile::Bytes zeros;
+    zeros.f32(0.0f).f32(0.0f);
+    range.value = zeros.data();
+    return range;
+}
+
 } // namespace demodata

@@ -56,7 +56,8 @@ std::array<float, 12> bone(float y) {
 
 // A block model drawn with the shader row; texture is its material's stage texture in the map's
 // shared texture set (-1: none). Its one parameter set carries the material colour, white, which
-// the model's colour operation writes (a model without it leaves the shader's colour unset).
+// the model's colour operation writes (a model without it leaves the shader's colour unset), and on
+// the character shader also the unlit emissive range.
 std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char* shader, int texture) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
@@ -98,6 +99,8 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
         white.f32(1.0f);
     colour.value = white.data();
     geometry.parameterSets = {{colour}};
+    if (std::string(shader) == kCharacterShader)
+        geometry.parameterSets.front().push_back(emissiveRangeParameter());
     modelfile::MeshEntry mesh;
     // Named after the shader-table row it draws with.
     mesh.name = shader;

@@ -316,6 +316,9 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
         geometry.submeshes.push_back(plate);
     }
     geometry.materials = {modelfile::Material{}};
+    // One parameter set, which every submesh names (set 0): the unlit emissive range of the
+    // figure's one material (material group 0).
+    geometry.parameterSets = {{emissiveRangeParameter()}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
     body.name = shader;

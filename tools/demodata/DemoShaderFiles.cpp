@@ -5,7 +5,9 @@
 // declares the parameters its users write. The layout shader's file also holds four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
 // start values and its stage texture as a texture item. The character shader names the tone-map
-// accessory (type 2, exposure mode 0) and the light-propagation accessory; the other material
+// accessory (type 2, exposure mode 0) and the light-propagation accessory; the characters' G-buffer
+// file names the hair highlight and the emissive map (the glow scale its program reads from the
+// material's emissive range); the other material
 // files name the optional accessories their rows are about.
 #include <cstring>
 #include <string>
@@ -150,10 +152,11 @@ std::vector<shaderfile::Accessory> skinMaterialBlocks() {
               {demoOptionHash("DepthMapType"), 9}}}};
 }
 
-// The characters' G-buffer shader: hair highlight rows with their diffuse control.
+// The characters' G-buffer shader: hair highlight rows with their diffuse control, and the
+// emissive map whose scale the program writes the glow with.
 std::vector<uint8_t> charaToonGBufferShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToonGb", kDemoToonGBufferShader);
-    desc.accessories = {{"HairHighlight", 0, {{demoOptionHash("DiffuseControl"), 1}}}};
+    desc.accessories = {{"HairHighlight", 0, {{demoOptionHash("DiffuseControl"), 1}}}, {"EmiMap", 0, {}}};
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -180,7 +183,7 @@ std::vector<shaderfile::Accessory> mapMaterialBlocks() {
 // A physically based material or deferred shading file over the given programs: the ambient
 // specular map (kind 26) and the multi maps (kind 27) beside its stage texture, and the multi map
 // options (two maps, the program looping over the live ones); deferred files also read the depth
-// (kind 8) and three G-buffer inputs (kinds 128 to 130). Sets of 4 bytes: word 0 the deferred flag.
+// (kind 8) and four G-buffer inputs (kinds 128 to 131). Sets of 4 bytes: word 0 the deferred flag.
 std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
                                                const std::vector<shaderfile::Accessory>& accessories,
                                                const DemoShaderPrograms& programs) {

@@ -14,6 +14,10 @@
 #include "LayoutFromDescription.h"
 #include "ambrix/env/EnvData.h"
 
+namespace charatables {
+struct CharaTableSet;
+}
+
 namespace demodata {
 
 // A pane of a demo layout by its name and kind. A text box (kind 2) is sized for what it shows, a
@@ -130,6 +134,8 @@ void writeFieldEnvironments(DemoDataSet& set);
 ambrix::EnvData demoEnvironmentPreset(int32_t weather, int32_t time);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
+// The same tables, built into a table set (false when the stand's tags are missing).
+bool buildCharaTables(charatables::CharaTableSet& tables);
 // The demo character's model set (RES:Chara000/chara000.ambrix.gz) and its motions (motion set
 // 0: an idle, motion 0, and a walk, motion 11).
 void writeDemoModels(DemoDataSet& set);
@@ -434,7 +440,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {8, 0, 4, 8, "sDepth"},
                                                                {128, 0, 5, 8, "sGBuffer0"},
                                                                {129, 0, 6, 8, "sGBuffer1"},
-                                                               {130, 0, 7, 8, "sGBuffer2"}}};
+                                                               {130, 0, 7, 8, "sGBuffer2"},
+                                                               {131, 0, 8, 8, "sGBuffer3"}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",

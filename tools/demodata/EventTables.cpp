@@ -6,10 +6,12 @@
 // light, opens the caption mode and shows name caption 5, binds variable 0 to the
 // map player and variable 1 to classmate 21, has the player play motion 1, the classmate change
 // expression (by its id: the variables do not reach the facial commands) and look at the player's
-// head, and the player set off to the world point (150, 0, -20)
+// head, and the player switch to the event brain and set off to the world point (150, 0, -20)
 // (the character's own queue goes on without waiting for the walk); the player then starts a
-// one-second effect (the demo hit effect, effect number 0, at the walk's end point), waits for it and fades its colour to
-// half over half a second; the event waits a second, turns
+// one-second effect (the demo hit effect, effect number 0, at the walk's end point), waits that
+// second, fades its colour to half over half a second and walks back
+// to the map's entry point (0, 0, 0), where the free movement after the event begins; the event
+// waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
 // second), shows a range of three messages, asks choice group 1 with the last message as its
 // question, fades the conversation to black, puts the field camera back behind the player at once
@@ -22,9 +24,9 @@
 // name it with pattern 0 (so the fragment screen has some to set), shows the first chapter's start
 // card for a second and the morning's time-zone card, waits half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
 // a couple of metres from map 1's entry point (any way), turns the sky to the evening, softens
-// the field's shadows with event shadow set 0, opens the balloon and clear-save modes,
-// has the clear-save mode ask and save the clear data, waits until that is decided and then
-// changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
+// the field's shadows with event shadow set 0, lights the player's emissive range, opens the
+// balloon and clear-save modes, has the clear-save mode ask and save the clear data, waits until
+// that is decided, sets the player's emissive range back and then changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
 // right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
 // save-point menu mode without a menu) the first time the player walks as far to the left;
@@ -181,8 +183,21 @@ constexpr uint32_t kWalkSpeed = 150;     // units a second
 constexpr uint32_t kWalkX = 150;
 constexpr uint32_t kWalkZ = uint32_t(-20);
 constexpr uint32_t kCharaEffAdd = 0x73000026u;
-constexpr uint32_t kCharaEffWait = 0x73000027u;
 constexpr uint32_t kCharaColorMoveSet = 0x73000010u;
+// A field character walks an event's moves only with the event brain: the player is put in event
+// mode before its walk (the event's end gives it back its own brain).
+constexpr uint32_t kFieldCharaSetEventMode = 0x71000007u;
+// The player's own queue waits the effect's second: the demo hit effect's particles outlive its
+// emission for good, so a wait on the effect's end would hold the player's later commands until
+// the event is over.
+constexpr uint32_t kCharaTimeWait = 0x73000003u;
+// The ending lights the map player's emissive range of material group index 0 (group 0, the
+// figure's one material) at 1.5 while it asks to save, and sets it back to the model's own before
+// it leaves for the title.
+constexpr uint32_t kCharaEmissiveSetParam = 0x730000a2u;
+constexpr uint32_t kCharaEmissiveResetParam = 0x730000a3u;
+constexpr uint32_t kEmissiveGroupIndex = 0;
+constexpr uint32_t kEmissiveLit = 150;
 constexpr uint32_t kOpenerEffectNumber = 0;
 constexpr uint32_t kOpenerEffectId = 1; // the resident demo hit effect
 constexpr uint32_t kDepthTested = 1;
@@ -389,9 +404,10 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript ending;
     eventfiles::ScriptPage endingMain;
     endingMain.name = "main";
-    endingMain.words = {kSkyTimeSet, kEvening, kEventShadowSet, kSofterShadows, kOpenEventModes,
-                        kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
-                        kModeChange, kTitleMode, kEnd};
+    endingMain.words = {kSkyTimeSet, kEvening, kEventShadowSet, kSofterShadows,
+                        kCharaEmissiveSetParam, kMapPlayer, kEmissiveGroupIndex, kEmissiveLit, kEmissiveLit,
+                        kOpenEventModes, kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
+                        kCharaEmissiveResetParam, kMapPlayer, kEmissiveGroupIndex, kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);
 
@@ -435,13 +451,16 @@ void writeEventTables(DemoDataSet& set) {
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
+                  kFieldCharaSetEventMode, kPlayerVariable,
                   kCharaMoveSet, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,
                   kStraightMove, kWalkSpeed, 0, 0, 0,
                   kCharaEffAdd, kPlayerVariable, kOpenerEffectNumber, 0, kOpenerEffectId, kTargetWorld, 0, 0,
                   kWalkX, 0, kWalkZ, kOneSecond, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDepthTested, 0,
-                  kCharaEffWait, kPlayerVariable, kOpenerEffectNumber,
+                  kCharaTimeWait, kPlayerVariable, kOneSecond,
                   kCharaColorMoveSet, kPlayerVariable, kColourFull, kColourFull, kColourFull, kColourHalf,
                   kHalfSecond, 0,
+                  kCharaMoveSet, kPlayerVariable, kTargetWorld, 0, 0, 0, 0, 0, kFaceThePath,
+                  kStraightMove, kWalkSpeed, 0, 0, 0,
                   kItemWindowVisible, 0, 1, kMoneyWindowVisible, 1, kTimeWait, kOneSecond, kItemWindowVisible, 0, 0,
                   kMoneyWindowVisible, 0,
                   kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,

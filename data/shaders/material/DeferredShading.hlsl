@@ -1,10 +1,10 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
-// triangle from the vertex id; the pixel program reads the albedo, the specular colour and the
-// world-space normal from G-buffer inputs 0, 1 and 2 (t5, t6, t7) at the pixel's own texel,
-// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, and
+// triangle from the vertex id; the pixel program reads the albedo, the specular colour, the
+// world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
+// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction,
 // lights the surface with the first directional light and the ambient light of the pass's light
-// set plus the family's ambient maps. Pixels the G-buffer holds no surface at (normal alpha 0)
-// come out black.
+// set plus the family's ambient maps, and adds the glow. Pixels the G-buffer holds no surface at
+// (normal alpha 0) come out black.
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -18,6 +18,7 @@ Texture2D sDepth : register(t4);
 Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
+Texture2D sGBuffer3 : register(t8);
 
 MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
@@ -38,5 +39,5 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
     const float3 lit =
         mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
-    return float4(lit, 1.0);
+    return float4(lit + sGBuffer3.Load(texel).rgb, 1.0);
 }

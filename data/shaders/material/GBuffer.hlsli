@@ -7,7 +7,9 @@
 //   1  the specular colour in rgb, alpha 1;
 //   2  the world-space normal as n * 0.5 + 0.5 in rgb, alpha 1 where a surface was written (the
 //      clear leaves 0), a 16-bit target;
-//   3, 4  written as zero.
+//   3  the surface's glow in rgb, which the lighting adds unlit (a 16-bit target; zero but for the
+//      materials whose emissive map lights them);
+//   4  written as zero.
 #ifndef GBUFFER_HLSLI
 #define GBUFFER_HLSLI
 

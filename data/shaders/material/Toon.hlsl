@@ -7,10 +7,11 @@
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
 // world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
 // the material colour as albedo, the specular colour with the hair highlight's second reflection
-// colour, and the face's normal.
+// colour, the face's normal, and the material's glow (its colour by the emissive map's scale).
 #include "GBuffer.hlsli"
 #ifdef UNTEXTURED
 #define ACCESSORY_HAIR_HIGHLIGHT
+#define ACCESSORY_EMISSIVE_MAP
 #include "MaterialAccessories.hlsli"
 #endif
 
@@ -119,7 +120,10 @@ ToonPixel vertexMain(MaterialVertex input) {
 
 #ifdef UNTEXTURED
 GBufferOutput pixelMain(ToonPixel input) {
-    return packGBuffer(cDiff, cSpec.rgb + v2ndRefColor.rgb, faceNormal(input.world));
+    GBufferOutput output = packGBuffer(cDiff, cSpec.rgb + v2ndRefColor.rgb, faceNormal(input.world));
+    // The material's glow for the lighting to add: its colour by the emissive map's scale.
+    output.target3 = float4(cDiff.rgb * emScl, 0.0);
+    return output;
 }
 #else
 float4 pixelMain(ToonPixel input) : SV_Target0 {

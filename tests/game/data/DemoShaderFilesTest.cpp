@@ -109,7 +109,8 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAcces
 }
 
 // The drawn map material carries the occlusion fader and the shadow mask, and the characters'
-// G-buffer shader the hair highlight with its diffuse control, so the field's draws run them.
+// G-buffer shader the hair highlight with its diffuse control and the emissive map, so the field's
+// draws run them.
 TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
@@ -139,6 +140,7 @@ TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories
     EXPECT_EQ(map.count("OccFader"), 1u);
     EXPECT_EQ(map.count("ShadowMask"), 1u);
     EXPECT_EQ(characters["HairHighlight"], std::vector<int32_t>{1}) << "the diffuse control row is declared";
+    EXPECT_EQ(characters.count("EmiMap"), 1u) << "the glow the G-buffer program writes";
 }
 
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {

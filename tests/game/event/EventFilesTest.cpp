@@ -105,7 +105,25 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
         if ((table.rewrite(cmd) || cmd.getCode() == 0x73000057u) && (cmd.getCode() >> 24) == 0x73u)
             named.insert(named.end(), {cmd.getCode(), cmd.getWord(1)});
     EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000012u, 3, 0x73000026u, 3,
-                            0x73000027u, 3, 0x73000010u, 3}));
+                            0x73000003u, 3, 0x73000010u, 3, 0x73000012u, 3}));
+    // A field character walks an event's moves only on the event brain: the player is switched
+    // to it before its first walk. Its own queue waits the effect's second (not the effect's end,
+    // which the demo hit effect's lasting particles put off past the event), so the colour move
+    // and the walk back to the entry point start within the event.
+    const auto firstOf = [&](uint32_t code) {
+        return std::find_if(commands.begin(), commands.end(),
+                            [&](const EventCmdArgList& cmd) { return cmd.getCode() == code; });
+    };
+    const auto eventMode = firstOf(0x71000007u);
+    ASSERT_NE(eventMode, commands.end());
+    EXPECT_EQ(eventMode->getWord(1), 3u) << "the map player";
+    EXPECT_LT(eventMode - commands.begin(), firstOf(0x73000012u) - commands.begin());
+    EXPECT_EQ(firstOf(0x73000027u), commands.end()) << "no wait on the effect's end";
+    const auto back = std::find_if(commands.rbegin(), commands.rend(),
+                                   [](const EventCmdArgList& cmd) { return cmd.getCode() == 0x73000012u; });
+    ASSERT_NE(back, commands.rend());
+    EXPECT_EQ((Words{back->getWord(2), back->getWord(5), back->getWord(6), back->getWord(7)}), (Words{0, 0, 0, 0}))
+        << "back to the world point (0, 0, 0)";
     // The player's effect: number 0, attach kind 0, the demo hit effect, for a second.
     const auto effect = std::find_if(commands.begin(), commands.end(),
                                      [](const EventCmdArgList& cmd) { return cmd.getCode() == 0x73000026u; });

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "DemoTables.h"
+#include "event/chara/EventExecChara.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace {
 
@@ -203,6 +209,61 @@ TEST_F(CharaModelTest, AnEmissiveIndexPastTheGroupListWritesNoGroup) {
     chara->setEmissiveParamAll(0.0f, 0.0f);
     chara->setEmissiveParam(1, 30.0f, 40.0f);
     EXPECT_EQ(range(1), (std::vector<float>{0.0f, 0.0f}));
+}
+
+// The demo figure as the demo data writes it, on the demo set's character tables: its one
+// material carries an unlit emissive range in group 0, the group of the tables' emissive index 0,
+// which the build captures as the default. The ending's commands (index 0 at 1.5 and 1.5, then the
+// reset) write the figure's range and put it back.
+TEST_F(CharaModelTest, TheDemoFiguresEmissiveRangeIsFoundAndWrittenByTheEmissiveCommands) {
+    CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    struct DeviceHeap final : vxgl::IMemoryAllocator {
+        void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+        void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+            return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+        }
+        void free(void* pointer) override { std::free(pointer); }
+        bool isThreadSafe() override { return true; }
+    } deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    std::vector<uint8_t> heapMemory(1u << 20);
+    vxgl::CMemoryAllocator heap;
+    heap.init(heapMemory.data(), heapMemory.size(), 4, 4, 16);
+    const std::vector<uint8_t> bytes = demodata::demoCharacterModel(demodata::kCharacterShader);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CModelData* figure = vxgl::CModelData::CreateModelData(stream, device, &heap, nullptr);
+    ASSERT_NE(figure, nullptr);
+    {
+        Chara chara(0, 0);
+        chara.m_request.model[0] = ambrix::registerResource("demo_figure.g1m", figure, 0);
+        chara.build(nullptr);
+        ASSERT_TRUE(chara.isModelBuilt());
+        ASSERT_EQ(chara.getEmissiveParam().getDefaults().size(), 1u) << "the figure's one material";
+        EXPECT_EQ(chara.getEmissiveParam().getDefaults()[0].group, 0);
+        const auto range = [&] {
+            std::vector<float> seen;
+            for (vxgl::ModelDataTable* table : chara.getMaterialTables(Chara::MaterialScope::CurrentAndEntries))
+                forEachMaterialParameter(table, 0, "emRange", kMaterialKindFloat2, false,
+                                         [&](int32_t, float* v) { seen.insert(seen.end(), {v[0], v[1]}); });
+            return seen;
+        };
+        EXPECT_EQ(range(), (std::vector<float>{0.0f, 0.0f})) << "unlit as loaded";
+        chara.createEventExecs();
+        const auto run = [&](std::vector<uint32_t> words) {
+            chara.getEventExec()->pushCommand(0.0f, EventCmdArgList(std::move(words)));
+        };
+        run({0x730000a2u, 0, 0, 150, 150});
+        EXPECT_EQ(range(), (std::vector<float>{1.5f, 1.5f}));
+        run({0x730000a3u, 0, 0});
+        EXPECT_EQ(range(), (std::vector<float>{0.0f, 0.0f})) << "the reset puts the captured range back";
+        chara.releaseAll();
+    }
+    device->release();
 }
 
 } // namespace
