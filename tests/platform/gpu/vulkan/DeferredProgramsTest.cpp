@@ -1508,10 +1508,11 @@ TEST_F(DeferredProgramsTest, TheNoiseQuadFillsTheWholeTargetWithEachChannelsOwnN
     int differentFromChannel0 = 0;
     for (uint32_t y = 0; y < kSize; ++y) {
         for (uint32_t x = 0; x < kSize; ++x) {
-            // Every pixel is drawn: channel 2 sums no octave, so the clear's blue is gone.
-            ASSERT_EQ(at(x, y, 2), 0) << x << ", " << y;
-            // Channel 1 is channel 0 at half the scale.
-            EXPECT_NEAR(at(x, y, 1), at(x, y, 0) / 2.0, 1.0) << x << ", " << y;
+            // Every pixel is drawn: channel 2 sums no octave, so it holds the middle grey where
+            // the clear's blue was.
+            ASSERT_NEAR(at(x, y, 2), 128, 1) << x << ", " << y;
+            // Channel 1 is channel 0 at half the scale, both about the middle grey.
+            EXPECT_NEAR(at(x, y, 1) - 127.5, (at(x, y, 0) - 127.5) / 2.0, 1.5) << x << ", " << y;
             differentFromChannel0 += at(x, y, 3) != at(x, y, 0) ? 1 : 0;
         }
     }
