@@ -229,6 +229,8 @@ void LimitedRunApp::stepGpuInfo() {
     if (device->getInfoConsole() != &m_console) {
         m_console.initFont(device, 16, 16, 100, 128, 128, 8, 16, nullptr, 0);
         device->setInfoPrinter(&m_console, m_gpuInfoLevel);
+        // A run that asks for the overlay times the render manager's passes on the device.
+        device->setPassTimingEnabled(true);
         m_fontHandle = ambrix::loadTexture("Font/debug_font.g1t", 0, 0);
     }
     if (m_fontHandle != nullptr && m_console.font == nullptr && m_fontHandle->isSettled())
@@ -239,6 +241,11 @@ void LimitedRunApp::stepGpuInfo() {
     m_overlay.draws2D = device->getInfoDraws2D();
     m_overlay.draws3D = device->getInfoDraws3D();
     m_overlay.font = m_console.font != nullptr;
+    if (const uint32_t passes = device->getPassTimeCount(); passes != 0) {
+        m_overlay.passCount = std::min<uint32_t>(passes, uint32_t(m_overlay.passes.size()));
+        for (uint32_t index = 0; index < m_overlay.passCount; ++index)
+            m_overlay.passes[index] = *device->getPassTime(index);
+    }
 }
 
 void LimitedRunApp::paceAudio() {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 
 #include "PlaythroughRun.h"
 #include "RunRecords.h"
 #include "battle/data/BtlReturn.h"
 #include "core/app/TernApp.h"
 #include "vxgl/dx11/DebugConsole.h"
+#include "vxgl/dx11/GraphicsContext.h"
 
 namespace ambrix {
 class AXResourceHandle;
@@ -48,6 +50,10 @@ public:
         uint32_t draws2D = 0;
         uint32_t draws3D = 0;
         bool font = false;
+        // The timed passes of the last read-back that had any (the frames drawn in 3D). Kept in
+        // place: the summary prints after the heaps a vector would live in are gone.
+        std::array<vxgl::CDX11GraphicsContext::S_PASS_TIME, 16> passes{};
+        uint32_t passCount = 0;
     };
     const OverlayFigures& getOverlayFigures() const { return m_overlay; }
     const HeapFigures& getHeapsAtFrame() const { return m_heapsAtFrame; }

@@ -852,6 +852,22 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",
                     app.getGpuInfoLevel(), overlay.shown ? (overlay.font ? "font loaded" : "no font") : "never shown",
                     double(overlay.cpuMs), double(overlay.gpuMs), overlay.draws2D, overlay.draws3D);
+    if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0 && overlay.passCount != 0) {
+        char line[1024] = {};
+        size_t used = 0;
+        for (uint32_t index = 0; index < overlay.passCount && used + 1 < sizeof line; ++index) {
+            const vxgl::CDX11GraphicsContext::S_PASS_TIME& pass = overlay.passes[index];
+            const char* comma = used == 0 ? "" : ", ";
+            const int written = pass.readable
+                                    ? std::snprintf(line + used, sizeof line - used, "%s%s %.3f ms", comma, pass.name,
+                                                    double(pass.ms))
+                                    : std::snprintf(line + used, sizeof line - used, "%s%s unread", comma, pass.name);
+            if (written < 0)
+                break;
+            used = std::min(used + size_t(written), sizeof line - 1);
+        }
+        std::printf("nerith: pass times: %s\n", line);
+    }
     if (const ambrix::TextImageLoadSummary& images = ambrix::getTextImageLoadSummary(); images.recorded)
         std::printf("nerith: text images: %u pictures from %s\n", images.pictures, images.path);
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded) {

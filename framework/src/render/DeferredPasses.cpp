@@ -274,16 +274,23 @@ void RenderManager::renderDeferred(vxgl::CDX11SynergisticGraphicsContext& contex
         Context& rc = *recording;
         vxgl::setRefractionPrePassActive(false);
         shareLightingBlock();
+        // Timed passes: each from its mark to the next (the set holds 16 stamps a frame, so the
+        // screen passes after the lighting share marks).
+        rc.markPass("DeferredIndirect");
         deferredIndirectPass(rc);
+        rc.markPass("DeferredShading");
         deferredShadingPass(rc);
+        rc.markPass("River");
         if (m_refractionPrePassEarly == 1)
             refractionPrePass(rc);
         deferredRiverPass(rc);
         rc.resetRenderStates();
+        rc.markPass("SkyFogReflection");
         skyPreRender(rc, context);
         heightFogPass(rc);
         realtimeLocalReflectionPass(rc);
         mergeReflectionPass(rc);
+        rc.markPass("Transparent");
         if (m_refractionPrePassEarly == 0)
             refractionPrePass(rc);
         if (m_transparentFirst != 0) {
@@ -296,6 +303,7 @@ void RenderManager::renderDeferred(vxgl::CDX11SynergisticGraphicsContext& contex
             transparentPasses(rc, context);
         }
     }
+    markPass("CompositeEffects");
     finalComposite(context);
     if (recording != nullptr) {
         effectsStep(*recording, context);

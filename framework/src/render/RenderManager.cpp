@@ -129,6 +129,12 @@ const FrameJob kFrameJobTable[RenderManager::kFrameJobs] = {
     {1, {1, 11, 6}}, // 13 shadow faces
 };
 
+// The timed pass each job records, by job (null: none of its own).
+constexpr const char* kFrameJobPassNames[RenderManager::kFrameJobs] = {
+    nullptr, nullptr, nullptr, nullptr, "TerrainGrass", "GBufferMap", "GBufferChara", "AmbientOcclusion",
+    nullptr, "Decals", "LightCulling", nullptr, "LightPropagation", "ShadowMaps",
+};
+
 // Stencil comparison "always" and operation "replace".
 constexpr uint32_t kGBufferCompareAlways = 7;
 constexpr uint32_t kGBufferWriteReplace = 2;
@@ -601,10 +607,12 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
     } else {
         // A side job started during the jobs (a snapshot for the next frame) ends first.
         waitSideJob(0);
+        markPass("Forward");
         renderForward(context);
     }
 
     if (vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext(); rc != nullptr && postEffectManager != nullptr) {
+        rc->markPass("PostEffects");
         AXPostEffectManager& owner = *postEffectManager;
         // The scene's result becomes shared target 2, the post effects' source.
         owner.endPost(*rc);
@@ -631,6 +639,8 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
         owner.beginPost(*rc, false);
         owner.setPostPassDone(true);
     }
+    // The frame's timed passes end here.
+    markPass(nullptr);
     m_frameTime = 0.0f;
     {
         SpinLockGuard guard(&m_objectLock);
@@ -872,7 +882,16 @@ void RenderManager::runFrameJobs(vxgl::CDX11SynergisticGraphicsContext& context)
     noteCoordinatorUse();
 }
 
+void RenderManager::markPass(const char* name) {
+    if (vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext())
+        rc->markPass(name);
+}
+
 void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& context) {
+    // The jobs that record on the render worker are timed passes of their own (the others record
+    // nothing, or only into the pass that runs beside them).
+    if (job >= 0 && job < kFrameJobs && kFrameJobPassNames[job] != nullptr && kFrameJobTable[job].pool == 1)
+        markPass(kFrameJobPassNames[job]);
     switch (job) {
     case 0:
         coordinateDrawLists();

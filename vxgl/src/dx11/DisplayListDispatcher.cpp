@@ -653,4 +653,17 @@ bool CDX11SynergisticGraphicsContext::recordTimestamp(uint32_t index) {
     return takeCompletionSlot(COMPLETION_TIMESTAMP, dispatchHandle(query), false) >= 0;
 }
 
+bool CDX11SynergisticGraphicsContext::markPass(const char* name) {
+    if (!m_passTiming || getTimestampSetSize() == 0)
+        return false;
+    const uint32_t index = getNextPassMark();
+    const uint32_t last = getTimestampSetSize() - 1;
+    if (index > last || (name != nullptr && index == last))
+        return false;
+    if (!recordTimestamp(index))
+        return false;
+    notePassMark(index, name);
+    return true;
+}
+
 } // namespace vxgl

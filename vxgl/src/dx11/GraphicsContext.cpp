@@ -158,6 +158,10 @@ bool CDX11GraphicsContext::createResources(const S_CONTEXT_RESOURCE_CONFIG& conf
                     return false;
                 setDebugObjectNamef(query, "TimeStamp[%d][%d]", int(set), int(index));
             }
+        m_passNames.assign(size_t(frameCount) * n, {});
+        m_passMarks.assign(frameCount, 0);
+        m_passTimes.assign(n, {});
+        m_passTimeCount = 0;
     }
 
     m_defaultSampler = services->getDefaultSampler();
@@ -214,6 +218,10 @@ void CDX11GraphicsContext::releaseTimestamps() {
     m_queries = nullptr;
     m_issued = nullptr;
     m_timestampResults = nullptr;
+    m_passNames.clear();
+    m_passMarks.clear();
+    m_passTimes.clear();
+    m_passTimeCount = 0;
     m_frameCount = 0;
     m_queriesPerSet = 0;
 }
@@ -575,6 +583,39 @@ void CDX11GraphicsContext::readTimestamps(bool disjoint, uint64_t frequency) {
         m_timestampResults[index] = ticks;
     }
     m_timestampFrequency = frequency;
+
+    // The set's pass marks become pass times: each named mark to the mark after it. A pair with
+    // a stamp that had no result (or a clock that went back) is kept, unreadable, so the list
+    // still names every pass in its order.
+    const uint32_t marks = std::min(m_passMarks[m_timestampSet], m_queriesPerSet);
+    const size_t names = size_t(m_timestampSet) * m_queriesPerSet;
+    m_passTimeCount = 0;
+    for (uint32_t mark = 0; mark + 1 < marks; ++mark) {
+        const std::array<char, kPassNameBytes>& name = m_passNames[names + mark];
+        if (name[0] == '\0')
+            continue;
+        S_PASS_TIME& pass = m_passTimes[m_passTimeCount++];
+        std::memcpy(pass.name, name.data(), kPassNameBytes);
+        const uint64_t begin = m_timestampResults[mark];
+        const uint64_t end = m_timestampResults[mark + 1];
+        pass.readable = !disjoint && begin != 0 && end != 0 && end >= begin;
+        pass.ms = pass.readable ? float(double(end - begin) * 1000.0 / double(std::max<uint64_t>(frequency, 1))) : 0.0f;
+    }
+    m_passMarks[m_timestampSet] = 0;
+}
+
+void CDX11GraphicsContext::notePassMark(uint32_t index, const char* name) {
+    if (m_queries == nullptr || index >= m_queriesPerSet)
+        return;
+    std::array<char, kPassNameBytes>& kept = m_passNames[size_t(m_timestampSet) * m_queriesPerSet + index];
+    kept.fill('\0');
+    if (name != nullptr)
+        std::strncpy(kept.data(), name, kPassNameBytes - 1);
+    m_passMarks[m_timestampSet] = std::max(m_passMarks[m_timestampSet], index + 1);
+}
+
+uint32_t CDX11GraphicsContext::getNextPassMark() const {
+    return m_queries != nullptr ? std::min(m_passMarks[m_timestampSet], m_queriesPerSet) : 0;
 }
 
 uint64_t CDX11GraphicsContext::getTimestamp(uint32_t index) const {

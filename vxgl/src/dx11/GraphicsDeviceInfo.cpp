@@ -171,6 +171,14 @@ void CDX11GraphicsDevice::drawInfo() {
             console->puts("-- VXGL PLATFORM INFO --\n");
             console->printf("CPU TIME %.3fms\n", double(m_cpuFrameMs));
             console->printf("GPU TIME %.3fms\n", double(m_gpuFrameMs));
+            // Each timed pass of the frame the read-back read, in its order.
+            for (uint32_t index = 0; index < getPassTimeCount(); ++index) {
+                const S_PASS_TIME& pass = *getPassTime(index);
+                if (pass.readable)
+                    console->printf(" %-18s %.3fms\n", pass.name, double(pass.ms));
+                else
+                    console->printf(" %-18s -\n", pass.name);
+            }
             if (m_showListInfo) {
                 const S_DISPLAY_LIST_STATS& stats = getLastFrameStats();
                 const double bufferBytes = double(std::max<uint64_t>(getDisplayListBytes(), 1));

@@ -361,6 +361,8 @@ public:
     // context (the device's unless one is set), the final composite and the effects on context.
     void renderDeferred(vxgl::CDX11SynergisticGraphicsContext& context);
     void renderForward(vxgl::CDX11SynergisticGraphicsContext& context);
+    // Marks the start of a timed pass on the recording context (null ends the frame's passes).
+    void markPass(const char* name);
     void lightCullingPass();
     void shadowPass();
     void renderScene(vxgl::CDX11SynergisticGraphicsContext& context);

@@ -20,10 +20,12 @@
 
 #include "platform/gpu/Gpu.h"
 
+#include <array>
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vxgl {
 
@@ -230,9 +232,30 @@ public:
     platform::gpu::Query* takeTimestampQuery(uint32_t index);
     uint64_t getTimestamp(uint32_t index) const;
     uint64_t getTimestampFrequency() const { return m_timestampFrequency; }
+    uint32_t getTimestampSetSize() const { return m_queriesPerSet; }
     // The device's read-back once its frame's disjoint query completed: moves to the next set and
     // reads the queries issued there (0 ticks for a disjoint frame).
     void readTimestamps(bool disjoint, uint64_t frequency);
+
+    // Per-pass device times. A pass mark is a timestamp of this frame's set with the name of the
+    // pass that starts there (an empty name ends the passes before it); the read-back of a set
+    // turns each named mark and the mark after it into that pass's time.
+    static constexpr uint32_t kPassNameBytes = 24;
+    struct S_PASS_TIME {
+        char name[kPassNameBytes] = {};
+        // Device milliseconds; 0 with readable false when a stamp of the pair had no result.
+        float ms = 0.0f;
+        bool readable = false;
+    };
+    // Names the mark just issued at index of this frame's set; the next mark takes the index after.
+    void notePassMark(uint32_t index, const char* name);
+    // The next free mark index of this frame's set (the queries per set once it is full).
+    uint32_t getNextPassMark() const;
+    // The passes of the set the last read-back read, in the order they were marked.
+    uint32_t getPassTimeCount() const { return m_passTimeCount; }
+    const S_PASS_TIME* getPassTime(uint32_t index) const {
+        return index < m_passTimeCount ? &m_passTimes[index] : nullptr;
+    }
 
     // Constant shadow writers at a packed location; each marks the slot dirty.
     void writeConstant32(int stage, uint32_t location, uint32_t value);
@@ -545,6 +568,11 @@ private:
     uint64_t* m_timestampResults = nullptr;
     void* m_timestampBlock = nullptr;
     uint64_t m_timestampFrequency = 1;
+    // Pass marks: frameCount x queriesPerSet names, the marks used per set, the last read passes.
+    std::vector<std::array<char, kPassNameBytes>> m_passNames;
+    std::vector<uint32_t> m_passMarks;
+    std::vector<S_PASS_TIME> m_passTimes;
+    uint32_t m_passTimeCount = 0;
 
     // Statistics.
     uint32_t m_draws = 0;

@@ -306,6 +306,13 @@ public:
     bool submitGpuFence(uint64_t token);
     void waitGpuFence(uint64_t token);
     bool recordTimestamp(uint32_t index);
+    // Per-pass device times, while switched on: a pass mark records the next timestamp of the
+    // frame's set, named for the pass that starts there (the pass before it ends there); a null
+    // name ends the frame's timed passes. The set's last stamp is kept for that end, so a pass
+    // that would take it is not timed (false).
+    void setPassTimingEnabled(bool on) { m_passTiming = on; }
+    bool isPassTimingEnabled() const { return m_passTiming; }
+    bool markPass(const char* name);
     bool isDispatcherIdle() const;
     // Returns once the dispatcher has run every segment handed to it (called by the producing
     // thread, which hands it no more meanwhile).
@@ -531,6 +538,7 @@ private:
     S_RECORD_CACHE m_cache;
     float m_viewportDepth[2] = {0.0f, 1.0f};
     bool m_markersOn = false;
+    bool m_passTiming = false;
 
     S_DISPLAY_LIST_STATS m_stats;
     S_DISPLAY_LIST_STATS m_lastStats;

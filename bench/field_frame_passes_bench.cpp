@@ -1,0 +1,152 @@
+// The device time of each pass of one field frame at 1280x720 on the Vulkan executor, restricted
+// to two cores: the real executable walks onto map 0 of a demo set it writes (seeded, every frame
+// rasterized) and prints, with the information overlay asked for, the pass times the device read
+// back for one of its last field frames. Each pass is a counter in milliseconds; the iteration
+// time is their sum. The process and the rasterizer's threads are pinned to the first two cores
+// this process may use (LP_NUM_THREADS=2 for the software rasterizer).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with extra environment variables in a folder, its standard output into a file;
+// answers its exit status (-1 when it could not be started or ended by a signal).
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extraEnvironment, const fs::path& folder, const fs::path& output) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argumentCopies{program};
+    argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentCopies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Pins this process (and so the game it starts) to the first two cores it may run on; false when
+// it has fewer.
+bool pinToTwoCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    return taken == 2 && sched_setaffinity(0, sizeof two, &two) == 0;
+}
+
+// The passes of the run's "nerith: pass times: NAME T ms, ..." line, in its order; a pass the
+// device had no result for is left out.
+std::vector<std::pair<std::string, double>> passTimesOfRun(const fs::path& output) {
+    std::vector<std::pair<std::string, double>> passes;
+    std::ifstream file(output);
+    std::string line;
+    const std::string prefix = "nerith: pass times: ";
+    while (std::getline(file, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        size_t at = prefix.size();
+        while (at < line.size()) {
+            size_t end = line.find(", ", at);
+            if (end == std::string::npos)
+                end = line.size();
+            const std::string part = line.substr(at, end - at);
+            char name[64] = {};
+            double ms = 0.0;
+            if (std::sscanf(part.c_str(), "%63s %lf ms", name, &ms) == 2)
+                passes.emplace_back(name, ms);
+            at = end + 2;
+        }
+    }
+    return passes;
+}
+
+void BM_FieldFramePassTimes(benchmark::State& state) {
+    if (!pinToTwoCores()) {
+        state.SkipWithError("two cores could not be taken");
+        return;
+    }
+    const fs::path work = fs::temp_directory_path() / ("nerith-field-passes-bench-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "lock");
+    const fs::path data = work / "demodata";
+    const fs::path output = work / "stdout";
+    if (runProgram(NERITH_DEMODATA_PROGRAM, {data.string()}, {}, work, output) != 0) {
+        state.SkipWithError("the demo data set could not be written");
+        fs::remove_all(work);
+        return;
+    }
+    std::vector<std::pair<std::string, double>> passes;
+    for (auto _ : state) {
+        fs::remove_all(work / "documents");
+        fs::create_directories(work / "documents");
+        const int status = runProgram(
+            NERITH_GAME_PROGRAM, {},
+            {"NERITH_DOCUMENTS_DIR=" + (work / "documents").string(), "NERITH_LOCK_DIR=" + (work / "lock").string(),
+             "NERITH_SEED=7", "NERITH_FPS=0", "NERITH_FRAMES=700", "NERITH_GPU=vulkan", "NERITH_GPU_INFO=2",
+             "NERITH_DEBUG_OUTPUT=off", "NERITH_AUDIO=off", "LP_NUM_THREADS=2",
+             std::string("NERITH_INPUT_SCRIPT=") + NERITH_WALK_SCRIPT},
+            data, output);
+        passes = passTimesOfRun(output);
+        if (status < 0 || passes.empty()) {
+            state.SkipWithError("the run printed no pass times (no Vulkan device, or it never reached the field)");
+            break;
+        }
+        double total = 0.0;
+        for (const auto& [name, ms] : passes)
+            total += ms;
+        state.SetIterationTime(total / 1000.0);
+    }
+    for (const auto& [name, ms] : passes)
+        state.counters[name] = ms;
+    fs::remove_all(work);
+}
+BENCHMARK(BM_FieldFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
