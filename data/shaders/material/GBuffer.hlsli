@@ -137,20 +137,21 @@ uint2 shadowTargetSize(uint cascade) {
 }
 
 // The share of the main light that reaches a world position, 0 to 1: the cascade the view depth
-// falls in (or a later one when the position lies outside it) compares the position's light depth
-// with the four nearest texels of its target and averages the four answers. A position no cascade
-// holds, or a cascade with no target, is lit.
+// falls in compares the position's light depth with the four nearest texels of its target and
+// averages the four answers. A position outside that cascade's square tries the others, the
+// later ones first; one no cascade holds, or a cascade with no target, is lit.
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
     const float4 first = mul(position, mW2S[0]);
-    uint cascade = 0;
-    if (first.w > 0.0) {
+    uint picked = 0;
+    if (first.w != 0.0) {
         const float beyond = dot(float4(first.xyz / first.w, 1.0), vS2VZ);
-        cascade = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
+        picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
     }
-    for (; cascade < 4; ++cascade) {
+    for (uint k = 0; k < 4; ++k) {
+        const uint cascade = (picked + k) % 4;
         const float4 t = mul(position, mW2S[cascade]);
-        if (t.w <= 0.0)
+        if (t.w == 0.0)
             continue;
         const float3 c = t.xyz / t.w;
         if (any(c.xy < 0.0) || any(c.xy > 1.0) || c.z < 0.0 || c.z > 1.0)
