@@ -197,6 +197,20 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
     return shaderfile::writeShaderFile(desc);
 }
 
+// A deferred lighting file: the physically based file whose light configuration asks for the
+// main light's four shadow cascades (shadow flags 1, shadow kind 15), so the cascaded mapper's
+// targets reach slots 0 to 3 and its receiver rows are written when the pass begins.
+std::vector<uint8_t> lightingShaderFile(const std::string& name) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, kDemoDeferredShadingShader);
+    desc.states[0] = {shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1, 1, 15, 0})};
+    desc.accessories.push_back(
+        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+    desc.parameterSetSize = 4;
+    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The cluster light culling file: two compute passes and 48-byte sets of program target 44 (its
 // sets carry the projection word 10): bind flags 3, tiles of 64 pixels, 16 slices, 16-bit
 // indices, the light pre-pass, for a perspective and an orthographic camera.
@@ -361,14 +375,14 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
                 physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(),
                                           kDemoPhysicallyBasedSkinShader));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, kDemoDeferredShadingShader));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", lightingShaderFile("DS-Cll"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, kDemoDeferredShadingShader));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", lightingShaderFile("DS-CllRr"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
-                physicallyBasedShaderFile("DSChara-Cll", {}, kDemoDeferredShadingShader));
+                lightingShaderFile("DSChara-Cll"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",
-                physicallyBasedShaderFile("DSCharaS4-Cll", {}, kDemoDeferredShadingShader));
+                lightingShaderFile("DSCharaS4-Cll"));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
                 passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,

@@ -429,14 +429,18 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedMapShader = {
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
-// The four deferred lighting files.
+// The four deferred lighting files: the shadow cascades in slots 0 to 3 (the shader's light
+// configuration places them there, the block only names them), the ambient maps after the inputs.
 inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_shading_vertex",
                                                               "demo_deferred_shading_pixel",
                                                               nullptr,
                                                               DemoVertexInputs::VertexId,
-                                                              {{1, 0, 0, 0, "sStage0"},
-                                                               {26, 0, 1, 8, "AmbientSpecularMap"},
-                                                               {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+                                                              {{0, 0, 0, 8, "sShadow"},
+                                                               {0, 0, 1, 8, "sShadow2"},
+                                                               {0, 0, 2, 8, "sShadow3"},
+                                                               {0, 0, 3, 8, "sShadow4"},
+                                                               {26, 0, 9, 8, "AmbientSpecularMap"},
+                                                               {27, 0, 10, 8, "MultiAmbientSpecularMap"},
                                                                {8, 0, 4, 8, "sDepth"},
                                                                {128, 0, 5, 8, "sGBuffer0"},
                                                                {129, 0, 6, 8, "sGBuffer1"},

@@ -3,8 +3,10 @@
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
 // rebuilds the world position from the scene depth at t4 through mP2W for the eye direction,
 // lights the surface with the first directional light and the ambient light of the pass's light
-// set plus the family's ambient maps, and adds the glow. Pixels the G-buffer holds no surface at
-// (normal alpha 0) come out black.
+// set plus the family's ambient maps, and adds the glow; the main light reaches the surface as far
+// as the shadow cascades (t0 to t3) let it. Pixels the G-buffer holds no surface at (normal alpha
+// 0) come out black.
+#define LIGHTING_PASS
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -34,10 +36,12 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float depth = sDepth.Load(texel).r;
     const float4 clip = float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0);
     const float4 world = mul(clip, mP2W);
-    const float3 toEye = world.w != 0.0 ? vEye.xyz - world.xyz / world.w : 0.0;
+    const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;
+    const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
     const float3 lit =
-        mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
+        mainLight(albedo.rgb, specular, normal, eyeDirection, world.w != 0.0 ? mainLightReach(position) : 1.0) +
+        physicallyBasedAmbient(albedo.rgb, normal);
     return float4(lit + sGBuffer3.Load(texel).rgb, 1.0);
 }

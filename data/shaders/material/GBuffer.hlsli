@@ -89,7 +89,7 @@ float3 unpackGBufferNormal(float4 texel) {
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
 // the light's colour by the cosine of its angle to the normal, and a Blinn-Phong highlight of the
 // specular colour towards the eye direction.
-float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye) {
+float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
     const float3 travel = litDir[0].xyz;
     const float length2 = dot(travel, travel);
     const float3 toLight = length2 > 0.0 ? -travel * rsqrt(length2) : 0.0;
@@ -97,7 +97,91 @@ float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye) {
     const float3 sum = toLight + toEye;
     const float3 halfway = dot(sum, sum) > 0.0 ? sum * rsqrt(dot(sum, sum)) : normal;
     const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
-    return albedo * (ambLit.rgb + litCol[0].rgb * cosine) + specular * litCol[0].rgb * highlight;
+    return albedo * (ambLit.rgb + litCol[0].rgb * cosine * lightReach) +
+           specular * litCol[0].rgb * highlight * lightReach;
+}
+#endif
+
+#ifdef LIGHTING_PASS
+// The shadow cascades of the main light, one depth target each at t0 to t3, as the cascaded
+// shadow mapper publishes them: "mW2S" takes a world position to a cascade's texture space
+// (u, v in 0..1 across the cascade, the light depth in z, w the divisor of a warped projection),
+// "vSMOf" places a cascade's 0..1 square in its target (scale xy, offset zw), "vS2VZ" dotted with
+// cascade 0's texture coordinates gives the view depth beyond the first split and "vSMDF" holds
+// the second, third and fourth splits less the first.
+cbuffer LightingShadows : register(b2) {
+    row_major float4x4 mW2S[4];
+    float4 vS2VZ;
+    float4 vSMDF;
+    float4 vSMOf[4];
+};
+
+Texture2D sShadow : register(t0);
+Texture2D sShadow2 : register(t1);
+Texture2D sShadow3 : register(t2);
+Texture2D sShadow4 : register(t3);
+
+// The light depth of a cascade's target at a texel.
+float shadowDepthAt(uint cascade, int2 texel) {
+    const int3 at = int3(texel, 0);
+    if (cascade == 0)
+        return sShadow.Load(at).r;
+    if (cascade == 1)
+        return sShadow2.Load(at).r;
+    if (cascade == 2)
+        return sShadow3.Load(at).r;
+    return sShadow4.Load(at).r;
+}
+
+uint2 shadowTargetSize(uint cascade) {
+    uint width = 0;
+    uint height = 0;
+    if (cascade == 0)
+        sShadow.GetDimensions(width, height);
+    else if (cascade == 1)
+        sShadow2.GetDimensions(width, height);
+    else if (cascade == 2)
+        sShadow3.GetDimensions(width, height);
+    else
+        sShadow4.GetDimensions(width, height);
+    return uint2(width, height);
+}
+
+// The share of the main light that reaches a world position, 0 to 1: the cascade the view depth
+// falls in compares the position's light depth with the four nearest texels of its target and
+// averages the four answers. A position outside that cascade's square tries the others, the
+// later ones first; one no cascade holds, or a cascade with no target, is lit.
+float mainLightReach(float3 world) {
+    const float4 position = float4(world, 1.0);
+    const float4 first = mul(position, mW2S[0]);
+    uint picked = 0;
+    if (first.w != 0.0) {
+        const float beyond = dot(float4(first.xyz / first.w, 1.0), vS2VZ);
+        picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
+    }
+    for (uint k = 0; k < 4; ++k) {
+        const uint cascade = (picked + k) % 4;
+        const float4 t = mul(position, mW2S[cascade]);
+        if (t.w == 0.0)
+            continue;
+        const float3 c = t.xyz / t.w;
+        if (any(c.xy < 0.0) || any(c.xy > 1.0) || c.z < 0.0 || c.z > 1.0)
+            continue;
+        const uint2 size = shadowTargetSize(cascade);
+        if (size.x == 0 || size.y == 0)
+            return 1.0;
+        const float2 placed = c.xy * vSMOf[cascade].xy + vSMOf[cascade].zw;
+        const float2 at = placed * float2(size) - 0.5;
+        const int2 base = int2(floor(at));
+        const int2 last = int2(size) - 1;
+        const float receiver = c.z - 0.0015;
+        float reach = 0.0;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                reach += receiver <= shadowDepthAt(cascade, clamp(base + int2(i, j), 0, last)) ? 0.25 : 0.0;
+        return reach;
+    }
+    return 1.0;
 }
 #endif
 

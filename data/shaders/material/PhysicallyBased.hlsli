@@ -16,10 +16,19 @@ cbuffer PhysicallyBasedAmbient : register(b3) {
     float4 vAmbSpcScl;
 };
 
+// The lighting passes keep t0 to t3 for the shadow cascades and t4 to t8 for the depth and the
+// G-buffer inputs, and take the maps at t9 and t10.
+#ifdef LIGHTING_PASS
+TextureCube AmbientSpecularMap : register(t9);
+SamplerState AmbientSpecularMapSampler : register(s9);
+TextureCube MultiAmbientSpecularMap : register(t10);
+SamplerState MultiAmbientSpecularMapSampler : register(s10);
+#else
 TextureCube AmbientSpecularMap : register(t1);
 SamplerState AmbientSpecularMapSampler : register(s1);
 TextureCube MultiAmbientSpecularMap : register(t2);
 SamplerState MultiAmbientSpecularMapSampler : register(s2);
+#endif
 
 // "vAmbParam" holds scalars, not a colour: x is 1 while a single ambient specular map is bound
 // (0 without one) times the diffuse map scale, y the specular maps' scale, z the last mip level of

@@ -428,6 +428,101 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewDepthPicksSeesFromTheLight) {
+    // Every pixel holds an up-facing surface of albedo (200, 100, 50) at depth 0.5; with mP2W the
+    // identity its world position is (clip x, clip y, 0.5).
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
+    std::vector<uint8_t> depth(kSize * kSize * 4);
+    // Cascade 0's target holds a caster at light depth 0.25 over x 8..23, y 8..23 and nothing (1)
+    // elsewhere; cascade 1's target holds a caster over all of it.
+    std::vector<uint8_t> near(kSize * kSize * 4), far(kSize * kSize * 4);
+    const float half = 0.5f, caster = 0.25f, open = 1.0f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+        const uint32_t x = i % kSize, y = i / kSize;
+        std::memcpy(&near[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
+        std::memcpy(&far[4 * i], &caster, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* shadows[2] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, far)};
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(sceneView, clear);
+
+    // Both cascades map the world straight down onto their targets in the form the mapper
+    // publishes (u = 0.5 x + 0.5, v = -0.5 y + 0.5, the light depth from z), so a pixel's shadow
+    // texel is its own; each covers its whole target. The view depth beyond the first split is
+    // u - 0.5: the left half lies in cascade 0, the right half beyond it in cascade 1 (next split
+    // at 10).
+    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    std::vector<float> cascades = toTexture;
+    cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
+    cascades.resize(64, 0.0f);
+    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                           {"litCol", {1, 1, 1, 1}},
+                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                           {"vEye", {0, 10, 0, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"mW2S", cascades},
+                           {"vS2VZ", {1, 0, 0, -0.5f}},
+                           {"vSMDF", {10, 20, 30, 0}},
+                           {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                           {"vAmbParam", {0, 0, 0, 0}},
+                           {"vAmbOccRat", {1, 0, 0, 0}},
+                           {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                           {"nAmbSpcNum", {0}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(4, "demo_deferred_shading_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 2, shadows);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
+                                  m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 10, samplers);
+    m_context->Draw(4, 0);
+
+    // Lit: albedo * (0.1 + 0.6) = (140, 70, 35); in shadow the ambient alone, albedo * 0.1.
+    const struct {
+        int x, y;
+        uint8_t red;
+        const char* what;
+    } cases[] = {{4, 40, 140, "cascade 0, no caster above"},
+                 {16, 16, 20, "cascade 0 under its caster"},
+                 {28, 4, 140, "cascade 0 beside its caster"},
+                 {40, 40, 20, "cascade 1, under its caster everywhere"},
+                 {60, 4, 20, "cascade 1 at the far side"}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> lit = texel(scene, c.x, c.y);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], c.red, 2) << c.what;
+        EXPECT_NEAR(lit[1], c.red / 2, 2) << c.what;
+        EXPECT_NEAR(lit[2], c.red / 4, 2) << c.what;
+    }
+    // At the caster's edge the four nearest texels split two against two: half the light.
+    EXPECT_NEAR(texel(scene, 23, 16)[0], 80, 3) << "the caster's edge";
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWaterIntoTheGBuffer) {
     Texture2D* targets[5];
     View* views[5];
