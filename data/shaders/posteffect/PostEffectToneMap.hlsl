@@ -1,7 +1,12 @@
-// The scene pass's last step: the lit scene (with the gathered bloom added by its weight) brought
+// The scene pass's last step: the lit scene, blurred by its depth of field, with the gathered bloom
+// added by its weight, brought
 // into the displayable range by the filmic curve scaled to the white value, its saturation and
 // colour scaled, encoded for the display by the gamma, then scaled and offset by the colour
 // correction's functor values. Alpha passes through.
+//
+// The depth-of-field merge has written each pixel's blur into the scene's alpha: 0.5 sharp, towards
+// 0 blurred in front of the focus and towards 1 behind it. The pixel is the mean of the scene over
+// a disc whose radius grows with that blur up to kMaxBlurRadius pixels.
 //
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
@@ -28,9 +33,31 @@ float3 filmicCurve(float3 x) {
     return (x * (0.22 * x + 0.03) + 0.002) / (x * (0.22 * x + 0.3) + 0.06) - 0.0333;
 }
 
+static const float kMaxBlurRadius = 6.0;
+static const int kBlurTaps = 8;
+
+// The scene over the disc: its centre, and eight taps on each of two rings (the outer one turned by
+// half a step).
+float3 blurredScene(float2 uv, float blur) {
+    float width, height;
+    tScene.GetDimensions(width, height);
+    const float2 radius = blur * kMaxBlurRadius / float2(width, height);
+    float3 sum = tScene.Sample(sScene, uv).rgb;
+    for (int i = 0; i < kBlurTaps; ++i) {
+        const float inner = 6.2831853 * float(i) / float(kBlurTaps);
+        const float outer = inner + 3.14159265 / float(kBlurTaps);
+        sum += tScene.Sample(sScene, uv + radius * 0.5 * float2(cos(inner), sin(inner))).rgb;
+        sum += tScene.Sample(sScene, uv + radius * float2(cos(outer), sin(outer))).rgb;
+    }
+    return sum / float(2 * kBlurTaps + 1);
+}
+
 float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float4 scene = tScene.Sample(sScene, input.uv);
-    float3 colour = max(scene.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
+    // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
+    const float blur = saturate(abs(scene.a - 0.5) * 2.0 - 2.0 / 255.0);
+    const float3 focused = blur > 0.0 ? blurredScene(input.uv, blur) : scene.rgb;
+    float3 colour = max(focused + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
     if (g_vSimHDRParams.y > 0.0)
         colour = saturate(filmicCurve(colour) * g_vSimHDRParams.x);
     const float grey = postEffectLuminance(colour);
