@@ -618,6 +618,8 @@ PackageDesc scenePackage(bool lens) {
         for (uint32_t i = 0; i < 5; ++i)
             color.parameters.push_back(toneMap + i);
         color.samplers.push_back(S_BLOOM);
+        color.samplers.push_back(S_WEIGHT);
+        color.samplers.push_back(S_Z);
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});

@@ -4,9 +4,10 @@
 // colour scaled, encoded for the display by the gamma, then scaled and offset by the colour
 // correction's functor values. Alpha passes through.
 //
-// The depth-of-field merge has written each pixel's blur into the scene's alpha: 0.5 sharp, towards
-// 0 blurred in front of the focus and towards 1 behind it. The pixel is the mean of the scene over
-// a disc whose radius grows with that blur up to kMaxBlurRadius pixels.
+// Each pixel's blur is the depth-of-field merge's weight table looked up by the pixel's depth (the
+// scene target has no alpha channel to carry the merge's output): 0.5 sharp, towards 0 blurred in
+// front of the focus and towards 1 behind it. The pixel is the mean of the scene over a disc whose
+// radius grows with that blur up to kMaxBlurRadius pixels.
 //
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
@@ -26,6 +27,10 @@ Texture2D tScene : register(t0);
 SamplerState sScene : register(s0);
 Texture2D tBloom : register(t1);
 SamplerState sBloom : register(s1);
+Texture2D tWeight : register(t2);
+SamplerState sWeight : register(s2);
+Texture2D tZ : register(t3);
+SamplerState sZ : register(s3);
 
 // The filmic curve with shoulder 0.22, linear strength 0.3, linear angle 0.1, toe strength 0.2,
 // toe numerator 0.01 and toe denominator 0.3.
@@ -55,7 +60,9 @@ float3 blurredScene(float2 uv, float blur) {
 float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float4 scene = tScene.Sample(sScene, input.uv);
     // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
-    const float blur = saturate(abs(scene.a - 0.5) * 2.0 - 2.0 / 255.0);
+    const float depth = saturate(tZ.Sample(sZ, input.uv).r);
+    const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
+    const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blur > 0.0 ? blurredScene(input.uv, blur) : scene.rgb;
     float3 colour = max(focused + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
     if (g_vSimHDRParams.y > 0.0)

@@ -314,16 +314,18 @@ TEST_F(PostEffectVulkanTest, TheDepthOfFieldKeepsWhatLiesAtTheFocusSharpAndBlurs
     auto depthOf = [&](float distance) {
         return (1.0f / nearPlane - 1.0f / distance) / (1.0f / nearPlane - 1.0f / farPlane);
     };
+    // side: where the pixel lies from the focus (-1 in front, 0 at it, 1 behind).
     struct Case {
         const char* what;
         float focus, distance;
         bool blurred;
+        int side;
     } cases[] = {
-        {"at the focus", 10.0f, 10.0f, false},
-        {"far behind the focus", 10.0f, 101.0f, true},
-        {"in front of the focus", 10.0f, 1.5f, true},
-        {"the focus moved to the far point", 101.0f, 101.0f, false},
-        {"the focus moved away from the pixel", 101.0f, 10.0f, true},
+        {"at the focus", 10.0f, 10.0f, false, 0},
+        {"far behind the focus", 10.0f, 101.0f, true, 1},
+        {"in front of the focus", 10.0f, 1.5f, true, -1},
+        {"the focus moved to the far point", 101.0f, 101.0f, false, 0},
+        {"the focus moved away from the pixel", 101.0f, 10.0f, true, -1},
     };
     for (const Case& c : cases) {
         vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
@@ -353,6 +355,19 @@ TEST_F(PostEffectVulkanTest, TheDepthOfFieldKeepsWhatLiesAtTheFocusSharpAndBlurs
             EXPECT_LT(fromMean, 40) << c.what << ": the stripes keep more than half their contrast";
         } else {
             EXPECT_LE(fromScene, 1) << c.what << ": the stripes are not sharp";
+        }
+        // The merge has written the weights into the scene's alpha: 127 at the focus, below it in
+        // front and above it behind.
+        const std::vector<uint8_t> scene = platform::gpu::GpuTest(m_runtime->device->getGpuDevice())
+                                               .subresourceBytes(m_scene->getData().resource, 0);
+        ASSERT_EQ(scene.size(), stripes.size()) << c.what;
+        for (size_t i = ALPHA; i < scene.size(); i += 4) {
+            const int alpha = scene[i];
+            const bool right = c.side == 0 ? std::abs(alpha - 127) <= 1 : c.side > 0 ? alpha > 160 : alpha < 95;
+            if (!right) {
+                ADD_FAILURE() << c.what << ": the merge wrote " << alpha << " at pixel " << i / 4;
+                break;
+            }
         }
         container->release();
     }
