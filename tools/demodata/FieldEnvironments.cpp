@@ -22,10 +22,6 @@ constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAI
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
 constexpr const char* kBakedVolumeMapFolder = "S02_L_HAP_MAIN";
 constexpr uint32_t kBakedVolumeSection = 4;
-// The second map looks through a wide aperture: the scene pass's depth of field keeps the player at
-// the camera's focus sharp and blurs the ground before and behind.
-constexpr const char* kDepthOfFieldMapFolder = "S02_L_HAP_MAIN";
-constexpr float kDepthOfFieldAperture = 8.0f;
 // The costume screen's dressing room projects its own pattern (section 1) onto the stand.
 constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
 constexpr uint32_t kPatternSection = 1;
@@ -314,10 +310,6 @@ void writeFieldEnvironments(DemoDataSet& set) {
     for (int32_t weather = 0; weather < ambrix::kEnvWeathers; ++weather)
         for (int32_t time = 0; time < ambrix::kEnvTimesOfDay; ++time)
             presets->presets[weather][time] = demoPreset(weather, time);
-    auto lensPresets = std::make_unique<nerithenv::EnvironmentPresetSet>(*presets);
-    for (auto& row : lensPresets->presets)
-        for (ambrix::EnvData& preset : row)
-            preset.trueHDR.aperture = kDepthOfFieldAperture;
     for (const char* folder : kEnvironmentMapFolders) {
         // The second map bakes its bounce light (the default entry of weather 0's row); the first
         // map and the battle stage compute theirs each frame.
@@ -328,9 +320,7 @@ void writeFieldEnvironments(DemoDataSet& set) {
             textures[kPatternSection] = dressingRoomPattern();
         std::vector<uint8_t> packed;
         std::string error;
-        const nerithenv::EnvironmentPresetSet& chosen =
-            std::string(folder) == kDepthOfFieldMapFolder ? *lensPresets : *presets;
-        if (!nerithenv::writeEnvironmentContainer(chosen, textures, packed, &error, std::string(folder) + "_env_")) {
+        if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error, std::string(folder) + "_env_")) {
             set.fail("the demo field environment could not be built: " + error);
             return;
         }

@@ -336,6 +336,10 @@ constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
 
+// The depth-of-field weight table's width: the depth buffer crowds the distances around the focus
+// into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
+constexpr uint32_t kWeightTableTexels = 4096;
+
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
 void addSceneInput(PackageDesc& d) {
@@ -406,7 +410,7 @@ PackageDesc lensPackage() {
     addSceneInput(d);
     // Render-target descriptions: 0 the screen (addSceneInput), 1 the one-row weight table, 2 half
     // the screen.
-    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({24, kWeightTableTexels, 1, 0.0f, 0.0f, 1, 0, 0});
     d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
     d.textures.push_back({"texWeight", "", 5, 1});
     d.textures.push_back({"texBright", "", 3, 2});
@@ -487,7 +491,7 @@ PackageDesc scenePackage(bool lens) {
     PackageDesc d;
     addSceneInput(d);
     // Render-target descriptions: 0 the screen, 1 the one-row weight table, 2 half the screen.
-    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({24, kWeightTableTexels, 1, 0.0f, 0.0f, 1, 0, 0});
     d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
     d.textures.push_back({"texWeight", "", 5, 1});
     d.textures.push_back({"texBright", "", 3, 2});

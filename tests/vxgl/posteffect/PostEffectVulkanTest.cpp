@@ -397,7 +397,7 @@ TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyA
     // ring inside it; the far corner of the picture gets less than the outermost ring.
     int inner = std::min({at(1, 0), at(0, 1), at(1, 1)});
     EXPECT_LE(std::max({at(1, 0), at(0, 1), at(1, 1)}) - inner, 1);
-    for (int d = 1; d <= 3; ++d) {
+    for (int d : {2, 4, 8}) {
         const int ring[4] = {at(-d, 0), at(d + 1, 0), at(0, -d), at(0, d + 1)};
         const auto [least, most] = std::minmax_element(std::begin(ring), std::end(ring));
         EXPECT_GT(*least, 0) << "distance " << d;
