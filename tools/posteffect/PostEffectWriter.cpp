@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <span>
 #include <sstream>
 
@@ -326,11 +327,18 @@ namespace {
 // The demo packages' pixel programs, compiled from data/shaders/posteffect.
 constexpr const char* kCopySceneProgram = "posteffect_copy_scene";
 constexpr const char* kCopyLevelProgram = "posteffect_copy_level";
-constexpr const char* kCopyBlurAProgram = "posteffect_copy_blur_a";
+constexpr const char* kCopyBrightProgram = "posteffect_copy_bright";
+constexpr const char* kBrightPassProgram = "posteffect_bright_pass";
+constexpr const char* kBlurRowsProgram = "posteffect_blur_rows";
+constexpr const char* kBlurColumnsProgram = "posteffect_blur_columns";
 constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
 constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
+
+// The depth-of-field weight table's width: the depth buffer crowds the distances around the focus
+// into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
+constexpr uint32_t kWeightTableTexels = 4096;
 
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
@@ -355,6 +363,18 @@ uint32_t addColorCorrectionParameters(PackageDesc& d) {
     d.parameters.push_back({"cContrast", "", kFloat3, 0, true, -1, floatBytes({0.0f, 0.0f, 0.0f})});
     d.parameters.push_back({"cAverage", "", kFloat3, 0, true, -1, floatBytes({0.5f, 0.5f, 0.5f})});
     return first;
+}
+
+// The depth-of-field merge's camera values, under the names the scene pass's owner writes them
+// (the focus distance, field of view and clip planes each frame, the aperture from the
+// environment) and the semantics the merge reads them by.
+void addCameraParameters(PackageDesc& d) {
+    const std::tuple<const char*, const char*, float> camera[] = {
+        {"fEyeToAtLength", "CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f}, {"fFov", "CAMERA_PARAM_FOV", 0.8f},
+        {"fAperture", "CAMERA_PARAM_APERTURE", 0.05f},           {"fNear", "CAMERA_PARAM_NEAR", 0.1f},
+        {"fFar", "CAMERA_PARAM_FAR", 1000.0f}};
+    for (const auto& [name, semantic, value] : camera)
+        d.parameters.push_back({name, semantic, 21, 0, true, -1, floatBytes({value})});
 }
 
 } // namespace
@@ -390,7 +410,7 @@ PackageDesc lensPackage() {
     addSceneInput(d);
     // Render-target descriptions: 0 the screen (addSceneInput), 1 the one-row weight table, 2 half
     // the screen.
-    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({24, kWeightTableTexels, 1, 0.0f, 0.0f, 1, 0, 0});
     d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
     d.textures.push_back({"texWeight", "", 5, 1});
     d.textures.push_back({"texBright", "", 3, 2});
@@ -398,36 +418,34 @@ PackageDesc lensPackage() {
     d.textures.push_back({"texLevel", "", 3, 2});
     d.textures.push_back({"texBlurA", "", 3, 2});
     d.textures.push_back({"texBloom", "", 3, 2});
-    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM };
+    // The scene's depth, which the scene pass's owner binds.
+    d.textures.push_back({"texZ", "", 5, -1});
+    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
     d.samplers.push_back({"sBright", "", BRIGHT});
     d.samplers.push_back({"sLevel", "", LEVEL});
     d.samplers.push_back({"sBlurA", "", BLUR_A});
-    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A };
+    d.samplers.push_back({"sZ", "", DEPTH});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_Z };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
     d.parameters.push_back(weights);
     d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1.0f})});
-    const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
-                                                    {"CAMERA_PARAM_FOV", 0.8f},
-                                                    {"CAMERA_PARAM_APERTURE", 0.05f},
-                                                    {"CAMERA_PARAM_NEAR", 0.1f},
-                                                    {"CAMERA_PARAM_FAR", 1000.0f}};
-    for (const auto& [semantic, value] : camera)
-        d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
+    addCameraParameters(d);
 
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_8, vertexProgram(vxgl::PE_VS_SAMPLING_8)});
-    // The merge draws into the scene input, so it samples the weight table only.
+    // The merge draws into the scene input's alpha, so it samples the weight table and the depth.
     d.pixelShaders.push_back(compiledProgram(kMergeWeightProgram));
     d.pixelShaders.push_back(compiledProgram(kStarProgram));
     d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
+    d.pixelShaders.push_back(compiledProgram(kBlurRowsProgram));
+    d.pixelShaders.push_back(compiledProgram(kBlurColumnsProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyLevelProgram));
-    d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
 
     Pass merge;
     merge.name = "Merge";
     merge.functor = "PostEffectFunctorDOFMerge";
-    merge.samplers = {S_WEIGHT};
+    merge.samplers = {S_WEIGHT, S_Z};
     d.techniques.push_back({"DepthOfFieldMerge", {merge}});
 
     Pass star;
@@ -444,7 +462,7 @@ PackageDesc lensPackage() {
     d.techniques.push_back({"Star", {star}});
 
     // The blur's own pass reduces the scene into texLevel; the three passes its options name blur
-    // there and back and gather into texBloom.
+    // there along the rows and back along the columns, and gather into texBloom.
     Pass reduce;
     reduce.name = "Reduce";
     reduce.functor = "PostEffectFunctorMGF";
@@ -465,7 +483,7 @@ PackageDesc lensPackage() {
     };
     d.techniques.push_back({"MultiLevelBlur",
                             {reduce, filter("BlurA", BLUR_A, 3, S_LEVEL), filter("BlurB", LEVEL, 4, S_BLUR_A),
-                             filter("Gather", BLOOM, 3, S_LEVEL)}});
+                             filter("Gather", BLOOM, 5, S_LEVEL)}});
     return d;
 }
 
@@ -473,7 +491,7 @@ PackageDesc scenePackage(bool lens) {
     PackageDesc d;
     addSceneInput(d);
     // Render-target descriptions: 0 the screen, 1 the one-row weight table, 2 half the screen.
-    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({24, kWeightTableTexels, 1, 0.0f, 0.0f, 1, 0, 0});
     d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
     d.textures.push_back({"texWeight", "", 5, 1});
     d.textures.push_back({"texBright", "", 3, 2});
@@ -481,13 +499,16 @@ PackageDesc scenePackage(bool lens) {
     d.textures.push_back({"texLevel", "", 3, 2});
     d.textures.push_back({"texBlurA", "", 3, 2});
     d.textures.push_back({"texBloom", "", 3, 2});
-    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM };
+    // The scene's depth, which the scene pass's owner binds.
+    d.textures.push_back({"texZ", "", 5, -1});
+    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
     d.samplers.push_back({"sBright", "", BRIGHT});
     d.samplers.push_back({"sLevel", "", LEVEL});
     d.samplers.push_back({"sBlurA", "", BLUR_A});
     d.samplers.push_back({"sBloom", "", BLOOM});
-    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM };
+    d.samplers.push_back({"sZ", "", DEPTH});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
     d.parameters.push_back(weights);
@@ -504,21 +525,19 @@ PackageDesc scenePackage(bool lens) {
     d.parameters.push_back({"vColorScale", "", kFloat3, 0, true, -1, floatBytes({1.0f, 1.0f, 1.0f})});
     d.parameters.push_back({"vSaturationScale", "", kFloat3, 0, true, -1, floatBytes({1.0f, 1.0f, 1.0f})});
     enum { P_STAR_WEIGHT, P_STAR_MERGE };
-    const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
-                                                    {"CAMERA_PARAM_FOV", 0.8f},
-                                                    {"CAMERA_PARAM_APERTURE", 0.05f},
-                                                    {"CAMERA_PARAM_NEAR", 0.1f},
-                                                    {"CAMERA_PARAM_FAR", 1000.0f}};
-    for (const auto& [semantic, value] : camera)
-        d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
+    addCameraParameters(d);
 
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_8, vertexProgram(vxgl::PE_VS_SAMPLING_8)});
-    enum { PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_A, PS_COLOR, PS_TONE_MAP };
+    enum {
+        PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_ROWS, PS_BLUR_COLUMNS, PS_COLOR, PS_TONE_MAP, PS_BRIGHT,
+        PS_COPY_BRIGHT
+    };
     d.pixelShaders.push_back(compiledProgram(kMergeWeightProgram));
     d.pixelShaders.push_back(compiledProgram(kStarProgram));
     d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyLevelProgram));
-    d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
+    d.pixelShaders.push_back(compiledProgram(kBlurRowsProgram));
+    d.pixelShaders.push_back(compiledProgram(kBlurColumnsProgram));
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     d.pixelShaders.push_back(compiledProgram(kToneMapProgram));
     // The high-dynamic-range chain's effect layer, which the scene pass's owner binds every frame
@@ -528,20 +547,39 @@ PackageDesc scenePackage(bool lens) {
         d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
         d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
     }
+    d.pixelShaders.push_back(compiledProgram(kBrightPassProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopyBrightProgram));
+    // The bright pass's threshold, which the scene pass's owner writes from the environment.
+    const uint32_t threshold = uint32_t(d.parameters.size());
+    d.parameters.push_back({"fThreshold", "", kFloat, 0, true, -1, floatBytes({0.0f})});
 
     std::vector<Pass> passes;
     if (lens) {
         // The blur weights go into the scene's alpha, which the passes after it read with the scene:
-        // the merge pass draws into the scene input, so it samples the weight table only.
+        // the merge pass draws into the scene input, so it samples the weight table by the depth.
         Pass merge;
         merge.name = "Merge";
         merge.functor = "PostEffectFunctorDOFMerge";
         merge.pixelShader = PS_MERGE;
-        merge.samplers = {S_WEIGHT};
+        merge.samplers = {S_WEIGHT, S_Z};
         passes.push_back(merge);
     }
-    // The blur reduces the scene into texLevel; the three passes its options name (the next three
-    // of the technique) blur there and back and gather into texBloom.
+    if (lens) {
+        // The bright part of the scene goes into texBright, the source of the bloom and the star. The
+        // blur reads it there: a texture of the package's own, which the blur's levels are made
+        // from once, where the scene input is a different picture each run.
+        Pass bright;
+        bright.name = "BrightPass";
+        bright.functor = "PostEffectFunctorDefault";
+        bright.targetKey = BRIGHT;
+        bright.pixelShader = PS_BRIGHT;
+        bright.parameters = {threshold};
+        bright.samplers = {S_SCENE};
+        passes.push_back(bright);
+    }
+    // The blur reduces its source into texLevel; the three passes its options name (the next three
+    // of the technique) blur there along the rows and back along the columns, and gather into
+    // texBloom.
     const uint8_t first = uint8_t(passes.size());
     Pass reduce;
     reduce.name = "Reduce";
@@ -550,8 +588,8 @@ PackageDesc scenePackage(bool lens) {
     reduce.options[1] = uint8_t(first + 2);
     reduce.options[2] = uint8_t(first + 3);
     reduce.targetKey = LEVEL;
-    reduce.pixelShader = PS_SCENE;
-    reduce.samplers = {S_SCENE};
+    reduce.pixelShader = lens ? PS_COPY_BRIGHT : PS_SCENE;
+    reduce.samplers = {lens ? S_BRIGHT : S_SCENE};
     passes.push_back(reduce);
     auto filter = [](const char* name, uint16_t target, uint32_t shader, uint32_t sampler) {
         Pass pass;
@@ -562,8 +600,8 @@ PackageDesc scenePackage(bool lens) {
         pass.samplers = {sampler};
         return pass;
     };
-    passes.push_back(filter("BlurA", BLUR_A, PS_LEVEL, S_LEVEL));
-    passes.push_back(filter("BlurB", LEVEL, PS_BLUR_A, S_BLUR_A));
+    passes.push_back(filter("BlurA", BLUR_A, PS_BLUR_ROWS, S_LEVEL));
+    passes.push_back(filter("BlurB", LEVEL, PS_BLUR_COLUMNS, S_BLUR_A));
     passes.push_back(filter("Gather", BLOOM, PS_LEVEL, S_LEVEL));
     if (lens) {
         Pass star;
@@ -591,6 +629,8 @@ PackageDesc scenePackage(bool lens) {
         for (uint32_t i = 0; i < 5; ++i)
             color.parameters.push_back(toneMap + i);
         color.samplers.push_back(S_BLOOM);
+        color.samplers.push_back(S_WEIGHT);
+        color.samplers.push_back(S_Z);
         color.samplers.push_back(effectLayerSampler);
     }
     passes.push_back(color);

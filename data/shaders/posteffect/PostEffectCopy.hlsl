@@ -1,6 +1,8 @@
-// The copying passes, one entry point a source: the scene into the blur chain, the blur levels
-// back and forth, and the depth-of-field merge's read of the weight table. Each reads its texture
-// and sampler at slot 0, the slot the package's sampler of that name is bound to.
+// The copying and filtering passes, one entry point a source: the scene or its bright part into the
+// blur chain, the
+// blur levels filtered along a row and a column and gathered, and the depth-of-field merge's read
+// of the weight table by the scene's depth. Each reads its texture and sampler at slot 0, the slot
+// the package's sampler of that name is bound to.
 #include "PostEffect.hlsli"
 
 Texture2D tScene : register(t0);
@@ -9,22 +11,49 @@ Texture2D tLevel : register(t0);
 SamplerState sLevel : register(s0);
 Texture2D tBlurA : register(t0);
 SamplerState sBlurA : register(s0);
+Texture2D tBright : register(t0);
+SamplerState sBright : register(s0);
 Texture2D tWeight : register(t0);
 SamplerState sWeight : register(s0);
+Texture2D tZ : register(t1);
+SamplerState sZ : register(s1);
 
 float4 copyScene(PostEffectPixelInput input) : SV_Target0 {
     return tScene.Sample(sScene, input.uv);
+}
+
+float4 copyBright(PostEffectPixelInput input) : SV_Target0 {
+    return tBright.Sample(sBright, input.uv);
 }
 
 float4 copyLevel(PostEffectPixelInput input) : SV_Target0 {
     return tLevel.Sample(sLevel, input.uv);
 }
 
-float4 copyBlurA(PostEffectPixelInput input) : SV_Target0 {
-    return tBlurA.Sample(sBlurA, input.uv);
+// The five-tap binomial kernel (1 4 6 4 1) / 16, one texel apart, along direction (in texels).
+float4 binomial5(Texture2D source, SamplerState state, float2 uv, float2 direction) {
+    float width, height;
+    source.GetDimensions(width, height);
+    const float2 step = direction / float2(width, height);
+    return (source.Sample(state, uv - 2.0 * step) + source.Sample(state, uv + 2.0 * step)) * (1.0 / 16.0) +
+           (source.Sample(state, uv - step) + source.Sample(state, uv + step)) * (4.0 / 16.0) +
+           source.Sample(state, uv) * (6.0 / 16.0);
 }
 
-// The weight table is one row: the merge looks up its row by the coordinate's x.
+// The blur's first filter: a level along its rows.
+float4 blurRows(PostEffectPixelInput input) : SV_Target0 {
+    return binomial5(tLevel, sLevel, input.uv, float2(1.0, 0.0));
+}
+
+// The blur's second filter: the row-filtered level along its columns.
+float4 blurColumns(PostEffectPixelInput input) : SV_Target0 {
+    return binomial5(tBlurA, sBlurA, input.uv, float2(0.0, 1.0));
+}
+
+// The weight table is one row over the normalised depth from the near plane (0) to the far plane
+// (1): the merge looks up the pixel's scene depth in it. The table is alpha-only, and the merge
+// writes alpha only.
 float4 mergeWeight(PostEffectPixelInput input) : SV_Target0 {
-    return tWeight.Sample(sWeight, float2(input.uv.x, 0.5));
+    const float depth = saturate(tZ.Sample(sZ, input.uv).r);
+    return tWeight.Sample(sWeight, float2(depth, 0.5));
 }

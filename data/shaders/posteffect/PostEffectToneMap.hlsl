@@ -1,9 +1,14 @@
-// The scene pass's last step: the lit scene with the effect layer laid over it (the layer's colour
-// added to the scene kept by the layer's alpha, so a layer still at its clear of black with alpha
-// 1 leaves the scene as it is) and the gathered bloom added by its weight, brought into the
-// displayable range by the filmic curve scaled to the white value, its saturation and
+// The scene pass's last step: the lit scene, blurred by its depth of field, with the effect layer
+// laid over it (the layer's colour added to the scene kept by the layer's alpha, so a layer still
+// at its clear of black with alpha 1 leaves the scene as it is) and the gathered bloom added by
+// its weight, brought into the displayable range by the filmic curve scaled to the white value, its saturation and
 // colour scaled, encoded for the display by the gamma, then scaled and offset by the colour
 // correction's functor values. Alpha passes through.
+//
+// Each pixel's blur is the depth-of-field merge's weight table looked up by the pixel's depth (the
+// scene target has no alpha channel to carry the merge's output): 0.5 sharp, towards 0 blurred in
+// front of the focus and towards 1 behind it. The pixel is the mean of the scene over a disc whose
+// radius grows with that blur up to kMaxBlurRadius pixels.
 //
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
@@ -23,8 +28,12 @@ Texture2D tScene : register(t0);
 SamplerState sScene : register(s0);
 Texture2D tBloom : register(t1);
 SamplerState sBloom : register(s1);
-Texture2D tEffectScene : register(t2);
-SamplerState sEffectScene : register(s2);
+Texture2D tWeight : register(t2);
+SamplerState sWeight : register(s2);
+Texture2D tZ : register(t3);
+SamplerState sZ : register(s3);
+Texture2D tEffectScene : register(t4);
+SamplerState sEffectScene : register(s4);
 
 // The filmic curve with shoulder 0.22, linear strength 0.3, linear angle 0.1, toe strength 0.2,
 // toe numerator 0.01 and toe denominator 0.3.
@@ -32,10 +41,34 @@ float3 filmicCurve(float3 x) {
     return (x * (0.22 * x + 0.03) + 0.002) / (x * (0.22 * x + 0.3) + 0.06) - 0.0333;
 }
 
+static const float kMaxBlurRadius = 6.0;
+static const int kBlurTaps = 8;
+
+// The scene over the disc: its centre, and eight taps on each of two rings (the outer one turned by
+// half a step).
+float3 blurredScene(float2 uv, float blur) {
+    float width, height;
+    tScene.GetDimensions(width, height);
+    const float2 radius = blur * kMaxBlurRadius / float2(width, height);
+    float3 sum = tScene.Sample(sScene, uv).rgb;
+    for (int i = 0; i < kBlurTaps; ++i) {
+        const float inner = 6.2831853 * float(i) / float(kBlurTaps);
+        const float outer = inner + 3.14159265 / float(kBlurTaps);
+        sum += tScene.Sample(sScene, uv + radius * 0.5 * float2(cos(inner), sin(inner))).rgb;
+        sum += tScene.Sample(sScene, uv + radius * float2(cos(outer), sin(outer))).rgb;
+    }
+    return sum / float(2 * kBlurTaps + 1);
+}
+
 float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float4 scene = tScene.Sample(sScene, input.uv);
+    // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
+    const float depth = saturate(tZ.Sample(sZ, input.uv).r);
+    const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
+    const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
+    const float3 focused = blur > 0.0 ? blurredScene(input.uv, blur) : scene.rgb;
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
-    float3 colour = max(scene.rgb * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
+    float3 colour = max(focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
     if (g_vSimHDRParams.y > 0.0)
         colour = saturate(filmicCurve(colour) * g_vSimHDRParams.x);
     const float grey = postEffectLuminance(colour);

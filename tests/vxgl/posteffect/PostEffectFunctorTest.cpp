@@ -125,9 +125,9 @@ TEST_F(PostEffectFunctorTest, TheFilterRunsEveryMadeLevelAndAddsTheResultsUp) {
     EXPECT_EQ(only(commands, "DRAW").size(), 16u);
     const std::vector<Command> fills = only(commands, "2D_RECT");
     ASSERT_EQ(fills.size(), 4u) << "one fill per existing copy (entries 3, 7, 11, 15)";
-    const float sizes[4] = {10, 4, 2, 1};
+    // Each level is scaled up over the whole 10-wide output.
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(fills[i].floatAt(2), sizes[i]) << i;
+        EXPECT_EQ(fills[i].floatAt(2), 10.0f) << i;
         EXPECT_EQ(fills[i].floatAt(6), 1.0f) << "the whole source";
         EXPECT_EQ(fills[i].words.at(8), 0xFFFFFFFFu);
     }

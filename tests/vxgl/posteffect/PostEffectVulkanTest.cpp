@@ -1,10 +1,11 @@
 // The demo packages' passes drawn for real on the Vulkan executor: a known picture goes in as the
 // scene, each technique runs through its compiled programs into a small target, and the target's
 // pixels are read back. The copy, the colour correction with neutral values and the whole scene
-// chains must hand the scene on unchanged; a contrast setting must show as the scale and offset
-// its functor derives, one run later. The high-dynamic-range chain takes the effect layer its
-// owner binds every frame (one nothing drew into holds its clear, black with alpha 1) and lays it
-// over the scene.
+// chains over a scene at the focus distance must hand the scene on unchanged; a contrast setting
+// must show as the scale and offset its functor derives, one run later; the depth of field blurs
+// what lies off the focus, and the bloom spreads a bright pixel. The high-dynamic-range chain takes
+// the effect layer its owner binds every frame (one nothing drew into holds its clear, black with
+// alpha 1) and lays it over the scene.
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
@@ -29,6 +30,11 @@ namespace {
 constexpr uint32_t kWidth = 64, kHeight = 32;
 // The colour format of the targets (four 8-bit channels, blue first).
 constexpr int32_t kColourFormat = 1;
+// One 32-bit float channel: the scene depth the depth-of-field merge reads.
+constexpr int32_t kDepthFormat = 2;
+// The lens chain's default camera (focus 10, near 0.1, far 1000): the depth-buffer value of a point
+// at the focus distance.
+constexpr float kFocusDepth = (1.0f / 0.1f - 1.0f / 10.0f) / (1.0f / 0.1f - 1.0f / 1000.0f);
 enum Channel { BLUE, GREEN, RED, ALPHA };
 
 class ScopedVariable {
@@ -103,12 +109,44 @@ protected:
         m_frames.reset();
     }
 
-    vxgl::CDX11Texture* makeTarget() {
-        vxgl::CDX11Texture* made =
-            m_runtime->device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
+    vxgl::CDX11Texture* makeTarget(int32_t format = kColourFormat) {
+        vxgl::CDX11Texture* made = m_runtime->device->createRenderTarget(kWidth, kHeight, 1, format, 0, 0);
         if (made != nullptr)
             m_made.push_back(made);
         return made;
+    }
+
+    void upload(vxgl::CDX11Texture* texture, const void* bytes, uint32_t rowBytes) {
+        platform::gpu::DeviceContext* immediate = nullptr;
+        m_runtime->device->getGpuDevice()->GetImmediateContext(&immediate);
+        ASSERT_NE(immediate, nullptr);
+        immediate->UpdateSubresource(texture->getData().resource, 0, nullptr, bytes, rowBytes, 0);
+        immediate->Release();
+    }
+
+    // A scene depth of depth(x, y) at each pixel.
+    template <class F>
+    vxgl::CDX11Texture* makeDepth(F depth) {
+        vxgl::CDX11Texture* made = makeTarget(kDepthFormat);
+        EXPECT_NE(made, nullptr);
+        if (made == nullptr)
+            return nullptr;
+        std::vector<float> values(size_t(kWidth) * kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                values[size_t(y) * kWidth + x] = depth(x, y);
+        upload(made, values.data(), kWidth * 4);
+        return made;
+    }
+
+    // The lens chain's container with the whole scene at the focus distance.
+    vxgl::CPostEffectParamContainer* focusedContainer(vxgl::CPostEffect* effect) {
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        vxgl::CDX11Texture* depth = makeDepth([](uint32_t, uint32_t) { return kFocusDepth; });
+        EXPECT_NE(container, nullptr);
+        if (container != nullptr && depth != nullptr)
+            EXPECT_TRUE(container->setTexture("texZ", depth));
+        return container;
     }
 
     // Runs technique on the scene picture into a fresh target, presents, and answers the target's
@@ -237,7 +275,8 @@ TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColou
     for (bool lens : {false, true}) {
         vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(lens));
         ASSERT_NE(effect, nullptr) << lens;
-        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        vxgl::CPostEffectParamContainer* container =
+            lens ? focusedContainer(effect) : effect->createParamContainer(0);
         ASSERT_NE(container, nullptr);
         // Only the high-dynamic-range chain takes the effect layer.
         EXPECT_EQ(container->setTexture("texEffectScene", effectLayer()), lens);
@@ -260,7 +299,7 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
     const float gamma = 1.0f / 2.2f, bloom = 0.0f;
     vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
     ASSERT_NE(effect, nullptr);
-    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
     ASSERT_NE(container, nullptr);
     ASSERT_TRUE(container->setValueBySemantic("SIMHDR_PARAMS", simHdr, sizeof simHdr));
     ASSERT_TRUE(container->setValue("fGamma", &gamma, sizeof gamma));
@@ -313,6 +352,122 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainLaysTheEffectLayerOverTheSc
     }
     EXPECT_EQ(wrong, 0);
     container->release();
+}
+
+// Vertical stripes two pixels wide, dark and light alike in every channel: a blur pulls each pixel
+// towards their mean, 120.
+std::vector<uint8_t> stripePicture() {
+    std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (i / 4) % kWidth % 4 < 2 ? 40 : 200;
+    return bytes;
+}
+
+TEST_F(PostEffectVulkanTest, TheDepthOfFieldKeepsWhatLiesAtTheFocusSharpAndBlursWhatLiesInFrontOrBehind) {
+    const std::vector<uint8_t> stripes = stripePicture();
+    upload(m_scene, stripes.data(), kWidth * 4);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    // Near 1 and far 101; the aperture scales with the screen height the weights are made for, so
+    // a point at 101 seen with focus 10 is blurred over most of the widest disc.
+    const float aperture = 144.0f / float(m_runtime->device->getBackBufferHeight());
+    const float nearPlane = 1.0f, farPlane = 101.0f;
+    auto depthOf = [&](float distance) {
+        return (1.0f / nearPlane - 1.0f / distance) / (1.0f / nearPlane - 1.0f / farPlane);
+    };
+    // side: where the pixel lies from the focus (-1 in front, 0 at it, 1 behind).
+    struct Case {
+        const char* what;
+        float focus, distance;
+        bool blurred;
+        int side;
+    } cases[] = {
+        {"at the focus", 10.0f, 10.0f, false, 0},
+        {"far behind the focus", 10.0f, 101.0f, true, 1},
+        {"in front of the focus", 10.0f, 1.5f, true, -1},
+        {"the focus moved to the far point", 101.0f, 101.0f, false, 0},
+        {"the focus moved away from the pixel", 101.0f, 10.0f, true, -1},
+    };
+    for (const Case& c : cases) {
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        vxgl::CDX11Texture* depth = makeDepth([&](uint32_t, uint32_t) { return depthOf(c.distance); });
+        ASSERT_NE(depth, nullptr);
+        ASSERT_TRUE(container->setTexture("texZ", depth));
+        ASSERT_TRUE(container->setValue("fEyeToAtLength", &c.focus, 4));
+        ASSERT_TRUE(container->setValue("fAperture", &aperture, 4));
+        ASSERT_TRUE(container->setValue("fNear", &nearPlane, 4));
+        ASSERT_TRUE(container->setValue("fFar", &farPlane, 4));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        ASSERT_EQ(out.size(), stripes.size()) << c.what;
+        // Away from the picture's sides, the largest distance of a colour channel from the stripe
+        // it was and from the stripes' mean.
+        int fromScene = 0, fromMean = 0;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 8; x < kWidth - 8; ++x) {
+                for (int channel : {BLUE, GREEN, RED}) {
+                    const size_t i = (size_t(y) * kWidth + x) * 4 + channel;
+                    fromScene = std::max(fromScene, std::abs(int(out[i]) - int(stripes[i])));
+                    fromMean = std::max(fromMean, std::abs(int(out[i]) - 120));
+                }
+            }
+        }
+        if (c.blurred) {
+            EXPECT_LT(fromMean, 40) << c.what << ": the stripes keep more than half their contrast";
+        } else {
+            EXPECT_LE(fromScene, 1) << c.what << ": the stripes are not sharp";
+        }
+        // The merge has written the weights into the scene's alpha: 127 at the focus, below it in
+        // front and above it behind.
+        const std::vector<uint8_t> scene = platform::gpu::GpuTest(m_runtime->device->getGpuDevice())
+                                               .subresourceBytes(m_scene->getData().resource, 0);
+        ASSERT_EQ(scene.size(), stripes.size()) << c.what;
+        for (size_t i = ALPHA; i < scene.size(); i += 4) {
+            const int alpha = scene[i];
+            const bool right = c.side == 0 ? std::abs(alpha - 127) <= 1 : c.side > 0 ? alpha > 160 : alpha < 95;
+            if (!right) {
+                ADD_FAILURE() << c.what << ": the merge wrote " << alpha << " at pixel " << i / 4;
+                break;
+            }
+        }
+        container->release();
+    }
+}
+
+TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyAndFadesWithDistance) {
+    // One white pixel on black, the whole scene at the focus; no curve, gamma 1, bloom weight 1.
+    constexpr uint32_t kX = 32, kY = 16;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+    for (int channel : {BLUE, GREEN, RED})
+        picture[(size_t(kY) * kWidth + kX) * 4 + channel] = 255;
+    upload(m_scene, picture.data(), kWidth * 4);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
+    ASSERT_NE(container, nullptr);
+    const float bloom = 1.0f;
+    ASSERT_TRUE(container->setValue("fBloomWeight", &bloom, sizeof bloom));
+    const std::vector<uint8_t> out = run(effect, 0, container);
+    ASSERT_EQ(out.size(), picture.size());
+    container->release();
+    auto at = [&](int dx, int dy) { return int(out[(size_t(int(kY) + dy) * kWidth + size_t(int(kX) + dx)) * 4 + GREEN]); };
+    EXPECT_EQ(at(0, 0), 255);
+    // The blur's first level has half the picture's size, so the bloom centres on the corner the
+    // pixel shares with (1, 1): the four pixels there get the same light. Each ring of pixels
+    // about that corner is lit, the same on its four sides within two steps, and darker than the
+    // ring inside it; the far corner of the picture gets less than the outermost ring.
+    int inner = std::min({at(1, 0), at(0, 1), at(1, 1)});
+    EXPECT_LE(std::max({at(1, 0), at(0, 1), at(1, 1)}) - inner, 1);
+    for (int d : {2, 4, 8}) {
+        const int ring[4] = {at(-d, 0), at(d + 1, 0), at(0, -d), at(0, d + 1)};
+        const auto [least, most] = std::minmax_element(std::begin(ring), std::end(ring));
+        EXPECT_GT(*least, 0) << "distance " << d;
+        EXPECT_LE(*most - *least, 2) << "distance " << d << ": " << ring[0] << " " << ring[1] << " " << ring[2]
+                                     << " " << ring[3];
+        EXPECT_LT(*most, inner) << "distance " << d;
+        inner = *least;
+    }
+    EXPECT_LT(int(out[GREEN]), inner);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The scene packages of the demo set's post-effect pack: technique 0 chains the depth-of-field
-// merge, the multi-level blur, the star and the tone map with the colour correction (the glow
+// merge, the bright pass, the multi-level blur, the star and the tone map with the colour correction (the glow
 // package the blur and the colour correction), every pass of it records its draws, and the merge, which draws into the
-// scene input, does not sample that input.
+// scene input, samples the weights and the depth but not that input.
 #include "PassRecording.h"
 
 #include <string>
@@ -50,7 +50,7 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
         ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(lens)),
                                                     &text))
             << text;
-        EXPECT_EQ(passNames(text), lens ? "Merge Reduce BlurA BlurB Gather Star ToneMap"
+        EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
                                         : "Reduce BlurA BlurB Gather BrightnessAndContrast");
         EXPECT_EQ(text.find("technique 1"), std::string::npos) << "the scene pass runs technique 0 only";
     }
@@ -67,10 +67,11 @@ TEST_F(ScenePackagesTest, EveryPassOfTheChainDrawsAsItDoesInItsOwnPackage) {
     EXPECT_GT(blur, 4u) << "the reduction and the three filter passes of at least one level";
     EXPECT_EQ(colour, 1u);
     EXPECT_EQ(drawsOf(posteffectfile::scenePackage(false), 0), blur + colour);
-    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 0), merge + blur + star + colour);
+    // The lens chain adds the bright pass in front of the blur.
+    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 0), merge + 1 + blur + star + colour);
 }
 
-TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesOnlyItsWeights) {
+TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesItsWeightsAndTheDepthButNotTheScene) {
     for (const posteffectfile::PackageDesc& desc : {posteffectfile::scenePackage(true), posteffectfile::lensPackage()}) {
         std::string text;
         ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(desc), &text)) << text;
@@ -78,7 +79,7 @@ TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesOnlyItsWeights)
         ASSERT_NE(merge, std::string::npos) << text;
         const size_t samplers = text.find("    samplers", merge);
         ASSERT_NE(samplers, std::string::npos);
-        EXPECT_EQ(text.substr(samplers, text.find('\n', samplers) - samplers), "    samplers sWeight");
+        EXPECT_EQ(text.substr(samplers, text.find('\n', samplers) - samplers), "    samplers sWeight sZ");
     }
 }
 

@@ -138,12 +138,14 @@ bool CPostEffectFunctorMGF::sum(CDX11SynergisticGraphicsContext* context) {
         context->setAlphaTestEnable(false);
         context->setShaderProgram(kPostEffectTexturePixelProgram, nullptr);
         static const float wholeSource[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        // Every level covers the whole output, scaled up from its own size: drawn at its own size
+        // it would leave a small copy of the picture in the output's corner.
+        const int32_t area[4] = {0, 0, int32_t(m_finalOutput->getWidth()), int32_t(m_finalOutput->getHeight())};
         for (int i = 3; i < kEntries; i += 4) {
             CDX11Texture* output = m_entries[i].output;
             if (output == nullptr)
                 continue;
             context->setPixelTexture(0, &output->getData());
-            const int32_t area[4] = {0, 0, output->getWidth(), output->getHeight()};
             context->fillRectFromRect(area, wholeSource, kWhite, 0.0f);
         }
         context->popRenderState();

@@ -9,6 +9,7 @@
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/ToneMapParameter.h"
 
@@ -146,6 +147,8 @@ void PostEffectSimHDRAndDOF::setParameters(float dt) {
     getProgress(dt);
     writeFloat(m_frameTimeIndex, dt);
     bindTexture("texEffectScene", ambrix::getEffectTargetInUse(dt));
+    // The depth-of-field merge reads each pixel's blur from the scene's depth.
+    bindTexture("texZ", ambrix::getSharedDepthTarget());
     if (m_camera != nullptr) {
         const vxgl::CCamera& camera = m_camera->getCamera();
         const Vector4& eye = camera.getEye();
