@@ -317,12 +317,13 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
 }
 
 TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainLaysTheEffectLayerOverTheSceneByTheLayersAlpha) {
-    // Neutral values (no curve yet, gamma 1, no bloom): each channel is scene x alpha + layer. The
-    // left half of the layer is still at its clear (the scene as it is), the right half holds an
-    // effect of colour (40, 80, 20) that lets a quarter of the scene through.
+    // Neutral values (no curve yet, gamma 1, no bloom, the scene at the focus): each channel is
+    // scene x alpha + layer. The left half of the layer is still at its clear (the scene as it is),
+    // the right half holds an effect of colour (40, 80, 20) that lets a quarter of the scene
+    // through.
     vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
     ASSERT_NE(effect, nullptr);
-    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
     ASSERT_NE(container, nullptr);
     std::vector<uint8_t> picture;
     for (uint32_t y = 0; y < kHeight; ++y)
@@ -394,6 +395,8 @@ TEST_F(PostEffectVulkanTest, TheDepthOfFieldKeepsWhatLiesAtTheFocusSharpAndBlurs
         vxgl::CDX11Texture* depth = makeDepth([&](uint32_t, uint32_t) { return depthOf(c.distance); });
         ASSERT_NE(depth, nullptr);
         ASSERT_TRUE(container->setTexture("texZ", depth));
+        // The effect layer at its clear, as the game binds it every frame.
+        ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer()));
         ASSERT_TRUE(container->setValue("fEyeToAtLength", &c.focus, 4));
         ASSERT_TRUE(container->setValue("fAperture", &aperture, 4));
         ASSERT_TRUE(container->setValue("fNear", &nearPlane, 4));
@@ -445,6 +448,8 @@ TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyA
     ASSERT_NE(effect, nullptr);
     vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
     ASSERT_NE(container, nullptr);
+    // The effect layer at its clear, as the game binds it every frame.
+    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer()));
     const float bloom = 1.0f;
     ASSERT_TRUE(container->setValue("fBloomWeight", &bloom, sizeof bloom));
     const std::vector<uint8_t> out = run(effect, 0, container);
