@@ -360,7 +360,8 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, kDemoDeferredShadingShader));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {{"Refraction", 0, {}}},
+                                          kDemoDeferredShadingRefractionShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
                 physicallyBasedShaderFile("DSChara-Cll", {}, kDemoDeferredShadingShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",

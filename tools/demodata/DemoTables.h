@@ -429,6 +429,22 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {128, 0, 5, 8, "sGBuffer0"},
                                                                {129, 0, 6, 8, "sGBuffer1"},
                                                                {130, 0, 7, 8, "sGBuffer2"}}};
+// The river's lighting file: the lighting programs with the scene copy its refraction accessory
+// binds (usage kind 34), seen through water of index 1.33 that lets 60 % of it through.
+inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
+    "demo_deferred_shading_vertex",
+    "demo_deferred_shading_refraction_pixel",
+    nullptr,
+    DemoVertexInputs::VertexId,
+    {{1, 0, 0, 0, "sStage0"},
+     {26, 0, 1, 8, "AmbientSpecularMap"},
+     {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+     {8, 0, 4, 8, "sDepth"},
+     {128, 0, 5, 8, "sGBuffer0"},
+     {129, 0, 6, 8, "sGBuffer1"},
+     {130, 0, 7, 8, "sGBuffer2"},
+     {34, 0, 8, 8, "sScene"}},
+    {{"fRrRefractiveIndex", 0x02, 1, 0, {1.33299f}}, {"fRrTransparency", 0x02, 1, 0, {0.6f}}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",

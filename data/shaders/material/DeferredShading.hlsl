@@ -4,7 +4,10 @@
 // rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, and
 // lights the surface with the first directional light and the ambient light of the pass's light
 // set plus the family's ambient maps. Pixels the G-buffer holds no surface at (normal alpha 0)
-// come out black.
+// come out black. The river's lighting file (REFRACTION) also looks through the water: its
+// refraction accessory binds the scene as it was before the river was drawn (t8), and each lit
+// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, over
+// its own light by the transparency.
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -18,6 +21,24 @@ Texture2D sDepth : register(t4);
 Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
+
+#ifdef REFRACTION
+cbuffer Refraction : register(b2) {
+    float3 vCameraPos;
+    float3 vCameraDir;
+    float3 vCameraViewX;
+    float3 vCameraViewY;
+    float2 vD2Z;
+    float4 mRrW2T[3];
+    float fRrRefractiveIndex;
+    float fRrTransparency;
+};
+Texture2D sScene : register(t8);
+
+// How far, in pixels, a normal tilted all the way moves the look-up into the scene copy at a
+// refractive index of 2.
+static const float kRefractionShiftPixels = 16.0;
+#endif
 
 MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
@@ -38,5 +59,16 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
     const float3 lit =
         mainLight(albedo.rgb, specular, normal, eyeDirection) + physicallyBasedAmbient(albedo.rgb, normal);
+#ifdef REFRACTION
+    uint width = 0;
+    uint height = 0;
+    sScene.GetDimensions(width, height);
+    const float bend = 1.0 - 1.0 / max(fRrRefractiveIndex, 1.0);
+    const int2 shift = int2(round(float2(normal.x, -normal.z) * bend * 2.0 * kRefractionShiftPixels));
+    const int2 behindAt = clamp(texel.xy + shift, int2(0, 0), int2(width, height) - 1);
+    const float3 behind = sScene.Load(int3(behindAt, 0)).rgb;
+    return float4(lerp(lit, behind, saturate(fRrTransparency)), 1.0);
+#else
     return float4(lit, 1.0);
+#endif
 }

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -425,6 +425,88 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         const std::vector<uint8_t> empty = texel(scene, 48, 32);
         EXPECT_EQ(empty, (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface, no light";
     }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMovedByTheTiltOfItsNormal) {
+    // Water of albedo (200, 100, 50): rows above 32 face up, the rows below lean towards +x with
+    // normal (0.6, 0.8, 0); the four columns from 60 hold no surface. The scene copy is blue with a
+    // red band over columns 20 to 29.
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8, 0),
+        depth(kSize * kSize * 4), copy(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t x = i % kSize;
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        const uint16_t leaning[4] = {52428, 58982, 32768, 65535};
+        if (x < 60)
+            std::memcpy(&normal[8 * i], i / kSize < 32 ? up : leaning, 8);
+        const uint8_t behind[4] = {uint8_t(x >= 20 && x < 30 ? 250 : 0), 0, uint8_t(x >= 20 && x < 30 ? 0 : 250),
+                                   255};
+        std::memcpy(&copy[4 * i], behind, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* sceneCopy = input(kFormatR8G8B8A8Unorm, 4, copy);
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    m_context->ClearRenderTargetView(sceneView, clear);
+
+    // The light of the plain lighting test; water of index 1.33299 letting 60 % through. A full
+    // tilt moves the look-up 32 x (1 - 1 / 1.33299) pixels, 0.6 of it 5 pixels.
+    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                           {"litCol", {1, 1, 1, 1}},
+                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                           {"vEye", {0, 10, 0, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"vAmbOccRat", {1, 0, 0, 0}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}},
+                           {"fRrRefractiveIndex", {1.33299f}},
+                           {"fRrTransparency", {0.6f}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(4, "demo_deferred_shading_refraction_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    m_context->PSSetShaderResources(8, 1, &sceneCopy);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // 0.4 x the lit water + 0.6 x the copy. Facing up the water is lit to (140, 70, 35); leaning
+    // it takes the cosine 0.48 and is lit to (116, 58, 29).
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> expected;
+        const char* what;
+    };
+    const Case cases[] = {{10, 10, {56, 28, 164}, "facing up over the blue"},
+                          {25, 10, {206, 28, 14}, "facing up over the red band"},
+                          {16, 40, {196, 23, 12}, "leaning: the band five pixels to the right"},
+                          {26, 40, {46, 23, 162}, "leaning: past the band's end"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+        ASSERT_EQ(seen.size(), 4u);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen[channel], c.expected[channel], 3) << c.what << ", channel " << channel;
+        EXPECT_EQ(seen[3], 255) << c.what;
+    }
+    EXPECT_EQ(texel(scene, 62, 10), (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface: nothing of the copy";
     expectNoValidationErrors();
 }
 
