@@ -430,7 +430,7 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {129, 0, 6, 8, "sGBuffer1"},
                                                                {130, 0, 7, 8, "sGBuffer2"}}};
 // The river's lighting file: the lighting programs with the scene copy its refraction accessory
-// binds (usage kind 34), seen through water of index 1.33 that lets 60 % of it through.
+// binds (usage kind 34).
 inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
     "demo_deferred_shading_vertex",
     "demo_deferred_shading_refraction_pixel",
@@ -443,8 +443,7 @@ inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
      {128, 0, 5, 8, "sGBuffer0"},
      {129, 0, 6, 8, "sGBuffer1"},
      {130, 0, 7, 8, "sGBuffer2"},
-     {34, 0, 8, 8, "sScene"}},
-    {{"fRrRefractiveIndex", 0x02, 1, 0, {1.33299f}}, {"fRrTransparency", 0x02, 1, 0, {0.6f}}}};
+     {34, 0, 8, 8, "sScene"}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",

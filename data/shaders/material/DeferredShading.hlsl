@@ -6,8 +6,10 @@
 // set plus the family's ambient maps. Pixels the G-buffer holds no surface at (normal alpha 0)
 // come out black. The river's lighting file (REFRACTION) also looks through the water: its
 // refraction accessory binds the scene as it was before the river was drawn (t8), and each lit
-// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, over
-// its own light by the transparency.
+// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, under
+// its own light, of which the river's G-buffer program keeps the share in the albedo's alpha
+// (one less the river's transparency). Nothing writes the accessory's refractive index for
+// this pass, so an index below 1 (the row as it starts) is taken as water's.
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -38,6 +40,7 @@ Texture2D sScene : register(t8);
 // How far, in pixels, a normal tilted all the way moves the look-up into the scene copy at a
 // refractive index of 2.
 static const float kRefractionShiftPixels = 16.0;
+static const float kWaterRefractiveIndex = 1.33299;
 #endif
 
 MaterialPixel vertexMain(uint id : SV_VertexID) {
@@ -63,11 +66,12 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     uint width = 0;
     uint height = 0;
     sScene.GetDimensions(width, height);
-    const float bend = 1.0 - 1.0 / max(fRrRefractiveIndex, 1.0);
+    const float index = fRrRefractiveIndex >= 1.0 ? fRrRefractiveIndex : kWaterRefractiveIndex;
+    const float bend = 1.0 - 1.0 / index;
     const int2 shift = int2(round(float2(normal.x, -normal.z) * bend * 2.0 * kRefractionShiftPixels));
     const int2 behindAt = clamp(texel.xy + shift, int2(0, 0), int2(width, height) - 1);
     const float3 behind = sScene.Load(int3(behindAt, 0)).rgb;
-    return float4(lerp(lit, behind, saturate(fRrTransparency)), 1.0);
+    return float4(lerp(behind, lit, saturate(albedo.a)), 1.0);
 #else
     return float4(lit, 1.0);
 #endif

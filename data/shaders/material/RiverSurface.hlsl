@@ -5,8 +5,9 @@
 // 0.5] of the width), the wave displacement at it and the wave normal. The surface sits at the
 // water level above the centre line, raised and lowered by the wave's vertical displacement. The pixel program writes the G-buffer: the water's body
 // colour (facing and horizon colours, diffuse colour and albedo) with the scrolling surface
-// texture (t3) over it, the reflectance as the specular colour and the wave normal bent by the
-// animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
+// texture (t3) over it, the share of its own light that the water shows (one less its
+// transparency) as the albedo's alpha, the reflectance as the specular colour and the wave normal
+// bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
 // shading passes' to read.
 #include "GBuffer.hlsli"
 
@@ -106,5 +107,5 @@ GBufferOutput pixelMain(RiverPixel input) {
     const float3 body = lerp(clOceanColorH, clOceanColorV, facing) * clOceanDiffuse * vAlbedoColor.rgb;
     const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
     const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
-    return packGBuffer(float4(albedo, 1.0), vReflectance.rgb, normal);
+    return packGBuffer(float4(albedo, 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
 }

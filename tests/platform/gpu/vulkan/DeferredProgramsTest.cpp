@@ -429,15 +429,15 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
 }
 
 TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMovedByTheTiltOfItsNormal) {
-    // Water of albedo (200, 100, 50): rows above 32 face up, the rows below lean towards +x with
-    // normal (0.6, 0.8, 0); the four columns from 60 hold no surface. The scene copy is blue with a
-    // red band over columns 20 to 29.
+    // Water of albedo (200, 100, 50) showing 40 % of its own light (alpha 102): rows above 32 face
+    // up, the rows below lean towards +x with normal (0.6, 0.8, 0); the four columns from 60 hold
+    // no surface. The scene copy is blue with a red band over columns 20 to 29.
     std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8, 0),
         depth(kSize * kSize * 4), copy(kSize * kSize * 4);
     const float half = 0.5f;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const uint32_t x = i % kSize;
-        const uint8_t colour[4] = {200, 100, 50, 255};
+        const uint8_t colour[4] = {200, 100, 50, 102};
         std::memcpy(&albedo[4 * i], colour, 4);
         std::memcpy(&depth[4 * i], &half, 4);
         const uint16_t up[4] = {32768, 65535, 32768, 65535};
@@ -457,8 +457,9 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     m_context->ClearRenderTargetView(sceneView, clear);
 
-    // The light of the plain lighting test; water of index 1.33299 letting 60 % through. A full
-    // tilt moves the look-up 32 x (1 - 1 / 1.33299) pixels, 0.6 of it 5 pixels.
+    // The light of the plain lighting test. The refractive index row is left as the pass leaves
+    // it (0), which is taken as water's, 1.33299: a full tilt moves the look-up 32 x (1 - 1 /
+    // 1.33299) pixels, 0.6 of it 5 pixels.
     const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
                            {"litCol", {1, 1, 1, 1}},
                            {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
@@ -466,9 +467,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
                            {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
                            {"vAmbOccRat", {1, 0, 0, 0}},
                            {"vAmbDifScl", {1, 1, 1, 1}},
-                           {"vAmbSpcScl", {1, 1, 1, 1}},
-                           {"fRrRefractiveIndex", {1.33299f}},
-                           {"fRrTransparency", {0.6f}}};
+                           {"vAmbSpcScl", {1, 1, 1, 1}}};
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
@@ -548,6 +547,7 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
                                 {"clOceanDiffuse", {1, 1, 1}},
                                 {"vAlbedoColor", {1, 1, 1, 1}},
                                 {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"fRrTransparency", {0.25f}},
                                 {"vCameraPos", {0, 10, 0}}};
     const char* vertexName = "demo_river_surface_vertex";
     const char* pixelName = "demo_river_surface_pixel";
@@ -603,12 +603,14 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     m_context->PSSetSamplers(0, 4, samplers);
     m_context->Draw(4, 0);
 
-    // On the water: its body colour, the reflectance and the flat surface's normal (up).
+    // On the water: its body colour with the share of its own light the lighting shows (one less
+    // the transparency) as alpha, the reflectance and the flat surface's normal (up).
     const std::vector<uint8_t> albedo = texel(targets[0], 32, 32);
     ASSERT_EQ(albedo.size(), 4u);
     EXPECT_NEAR(albedo[0], 51, 1);
     EXPECT_NEAR(albedo[1], 102, 1);
     EXPECT_NEAR(albedo[2], 153, 1);
+    EXPECT_NEAR(albedo[3], 191, 1);
     EXPECT_NEAR(texel(targets[1], 32, 32)[0], 128, 1);
     const std::vector<uint8_t> normal = texel(targets[2], 32, 32);
     EXPECT_NEAR(channel16(normal, 0), 32768, 2);
