@@ -3,8 +3,9 @@
 // every vertex) gives the cubic K3 t^3 + K2 t^2 + K1 t + K0 and the widths at its two ends; the
 // grid vertex (stream 0) gives its place along the segment (t in [0, 1]) and across it ([-0.5,
 // 0.5] of the width), the wave displacement at it and the wave normal. The surface sits at the
-// water level above the centre line, raised and lowered by the wave's vertical displacement. The pixel program writes the G-buffer: the water's body
-// colour (facing and horizon colours, diffuse colour and albedo) with the scrolling surface
+// water level above the centre line, raised and lowered by the wave's vertical displacement. The
+// pixel program writes the G-buffer: the water's body colour (the facing and horizon colours,
+// plus the diffuse colour through the albedo) with the scrolling surface
 // texture (t3) over it, the share of its own light that the water shows (one less its
 // transparency) as the albedo's alpha, the reflectance as the specular colour and the wave normal
 // bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
@@ -104,7 +105,10 @@ GBufferOutput pixelMain(RiverPixel input) {
     const float3 normal = normalize(input.normal + float3(detail.x, 0.0, detail.z) * saturate(vWaveParam.x));
     const float3 toEye = normalize(vCameraPos - input.world);
     const float facing = saturate(dot(normal, toEye));
-    const float3 body = lerp(clOceanColorH, clOceanColorV, facing) * clOceanDiffuse * vAlbedoColor.rgb;
+    // The lit colours are already the water's colour under the scene's light; the diffuse colour
+    // through the albedo adds what the body scatters. (Their product would be the square of a
+    // dark colour: near-black for any ordinary water.)
+    const float3 body = saturate(lerp(clOceanColorH, clOceanColorV, facing) + clOceanDiffuse * vAlbedoColor.rgb);
     const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
     const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
     return packGBuffer(float4(albedo, 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);

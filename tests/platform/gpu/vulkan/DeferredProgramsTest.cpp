@@ -544,8 +544,8 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}}};
     const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
                                 {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
-                                {"clOceanDiffuse", {1, 1, 1}},
-                                {"vAlbedoColor", {1, 1, 1, 1}},
+                                {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
+                                {"vAlbedoColor", {0.5f, 0.5f, 0.4f, 1}},
                                 {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
                                 {"fRrTransparency", {0.25f}},
                                 {"vCameraPos", {0, 10, 0}}};
@@ -603,13 +603,14 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     m_context->PSSetSamplers(0, 4, samplers);
     m_context->Draw(4, 0);
 
-    // On the water: its body colour with the share of its own light the lighting shows (one less
-    // the transparency) as alpha, the reflectance and the flat surface's normal (up).
+    // On the water: its body colour, (0.2, 0.4, 0.6) + (0.2, 0.4, 0.5) x (0.5, 0.5, 0.4), with the
+    // share of its own light the lighting shows (one less the transparency) as alpha, the
+    // reflectance and the flat surface's normal (up).
     const std::vector<uint8_t> albedo = texel(targets[0], 32, 32);
     ASSERT_EQ(albedo.size(), 4u);
-    EXPECT_NEAR(albedo[0], 51, 1);
-    EXPECT_NEAR(albedo[1], 102, 1);
-    EXPECT_NEAR(albedo[2], 153, 1);
+    EXPECT_NEAR(albedo[0], 77, 1);
+    EXPECT_NEAR(albedo[1], 153, 1);
+    EXPECT_NEAR(albedo[2], 204, 1);
     EXPECT_NEAR(albedo[3], 191, 1);
     EXPECT_NEAR(texel(targets[1], 32, 32)[0], 128, 1);
     const std::vector<uint8_t> normal = texel(targets[2], 32, 32);
