@@ -69,7 +69,7 @@ struct RiverVertex {
 struct RiverPixel {
     float4 position : SV_Position;
     float4 uv : TEXCOORD0;
-    float3 world : TEXCOORD1;
+    float3 toEye : TEXCOORD1;
     float3 normal : TEXCOORD2;
 };
 
@@ -84,7 +84,9 @@ float3 riverPlace(RiverVertex input) {
     const float2 side = length2 > 0.0 ? across * rsqrt(length2) : float2(0.0, 0.0);
     const float width = lerp(input.widths.y, input.widths.z, t);
     const float3 onBank = centre + float3(side.x, 0.0, side.y) * (input.grid.y * width);
-    return onBank + float3(0.0, fWaterLevel + input.displacement.y, 0.0);
+    // The river's rows carry its water level in vCameraDirXZ.w every draw; the water table's own
+    // level row is written only for a river with a height mask.
+    return onBank + float3(0.0, vCameraDirXZ.w + input.displacement.y, 0.0);
 }
 
 RiverPixel vertexMain(RiverVertex input) {
@@ -94,7 +96,8 @@ RiverPixel vertexMain(RiverVertex input) {
     const float2 tile = world.xz / max(vTileSizeXZ, 1e-3);
     output.uv = float4(tile * vSurfaceUVScale.xy + vSurfaceUVOffset,
                        tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
-    output.world = world;
+    // The eye vector is affine in the position, so the rasteriser carries it exactly.
+    output.toEye = vCameraPos - world;
     const float2 wave = input.waveNormal;
     output.normal = float3(wave.x, sqrt(saturate(1.0 - dot(wave, wave))), wave.y);
     return output;
@@ -103,7 +106,7 @@ RiverPixel vertexMain(RiverVertex input) {
 GBufferOutput pixelMain(RiverPixel input) {
     const float3 detail = sWaveNormal.Sample(sWaveNormalSampler, input.uv.zw).xzy * 2.0 - 1.0;
     const float3 normal = normalize(input.normal + float3(detail.x, 0.0, detail.z) * saturate(vWaveParam.x));
-    const float3 toEye = normalize(vCameraPos - input.world);
+    const float3 toEye = normalize(input.toEye);
     const float facing = saturate(dot(normal, toEye));
     // The lit colours are already the water's colour under the scene's light; the diffuse colour
     // through the albedo adds what the body scatters. (Their product would be the square of a

@@ -540,8 +540,11 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     record[18] = 1.0f;
     record[19] = 0.2f;
     record[20] = 0.6f;
-    // The camera looks down: world x to clip x, world z to clip y, depth 0.5.
-    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}}};
+    // The camera looks down: world x to clip x, world z plus height to clip y, depth 0.5. The river's
+    // rows put its water level at 0.25 (vCameraDirXZ w), which lifts the band 8 pixels up the
+    // target; the water table's own level row is left unwritten, as the river leaves it.
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"vCameraDirXZ", {1, 0, 0, 0.25f}}};
     const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
                                 {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
                                 {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
@@ -606,25 +609,26 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     // On the water: its body colour, (0.2, 0.4, 0.6) + (0.2, 0.4, 0.5) x (0.5, 0.5, 0.4), with the
     // share of its own light the lighting shows (one less the transparency) as alpha, the
     // reflectance and the flat surface's normal (up).
-    const std::vector<uint8_t> albedo = texel(targets[0], 32, 32);
+    const std::vector<uint8_t> albedo = texel(targets[0], 32, 24);
     ASSERT_EQ(albedo.size(), 4u);
     EXPECT_NEAR(albedo[0], 77, 1);
     EXPECT_NEAR(albedo[1], 153, 1);
     EXPECT_NEAR(albedo[2], 204, 1);
     EXPECT_NEAR(albedo[3], 191, 1);
-    EXPECT_NEAR(texel(targets[1], 32, 32)[0], 128, 1);
-    const std::vector<uint8_t> normal = texel(targets[2], 32, 32);
+    EXPECT_NEAR(texel(targets[1], 32, 24)[0], 128, 1);
+    const std::vector<uint8_t> normal = texel(targets[2], 32, 24);
     EXPECT_NEAR(channel16(normal, 0), 32768, 2);
     EXPECT_NEAR(channel16(normal, 1), 65535, 2);
     EXPECT_NEAR(channel16(normal, 2), 32768, 2);
     // The surface covers the band the segment's widths give and nothing beyond: it widens from
-    // half width 0.1 at its start to 0.3 at its end, and ends where the segment does.
+    // half width 0.1 at its start to 0.3 at its end, and ends where the segment does; nothing is
+    // left where it would lie at level 0.
     struct Place {
         uint32_t x, y;
         bool water;
     };
-    for (const Place& p : {Place{44, 25, true}, Place{19, 25, false}, Place{19, 31, true}, Place{32, 8, false},
-                           Place{32, 56, false}, Place{8, 32, false}, Place{56, 32, false}}) {
+    for (const Place& p : {Place{44, 17, true}, Place{19, 17, false}, Place{19, 23, true}, Place{32, 0, false},
+                           Place{32, 48, false}, Place{8, 24, false}, Place{56, 24, false}, Place{32, 36, false}}) {
         EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
     }
     expectNoValidationErrors();
