@@ -7,9 +7,9 @@
 // pixel program writes the G-buffer: the water's body colour (the facing and horizon colours,
 // plus the diffuse colour through the albedo) with the scrolling surface
 // texture (t3) over it, the share of its own light that the water shows (one less its
-// transparency) as the albedo's alpha, the reflectance as the specular colour and the wave normal
-// bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
-// shading passes' to read.
+// transparency) as the albedo's alpha, the reflectance as the specular colour and the wave
+// normal bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies
+// are the river's shading passes' to read.
 #include "GBuffer.hlsli"
 
 cbuffer Ocean : register(b1) {
@@ -111,7 +111,8 @@ GBufferOutput pixelMain(RiverPixel input) {
     // The lit colours are already the water's colour under the scene's light; the diffuse colour
     // through the albedo adds what the body scatters. (Their product would be the square of a
     // dark colour: near-black for any ordinary water.)
-    const float3 body = saturate(lerp(clOceanColorH, clOceanColorV, facing) + clOceanDiffuse * vAlbedoColor.rgb);
+    const float3 body =
+        saturate(lerp(clOceanColorH, clOceanColorV, facing) + clOceanDiffuse * vAlbedoColor.rgb);
     const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
     const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
     return packGBuffer(float4(albedo, 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
