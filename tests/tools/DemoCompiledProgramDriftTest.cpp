@@ -468,6 +468,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_pbb_map.g1s", &demodata::kDemoPhysicallyBasedMapShader, nullptr, {}, {}},
         {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
          vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
+        {"demo_ds_cll_rr.g1s", &demodata::kDemoDeferredShadingRefractionShader,
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
          vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
         {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),

@@ -200,11 +200,16 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
 // A deferred lighting file: the physically based file whose light configuration asks for the
 // main light's four shadow cascades (shadow flags 1, shadow kind 15), so the cascaded mapper's
 // targets reach slots 0 to 3 and its receiver rows are written when the pass begins.
-std::vector<uint8_t> lightingShaderFile(const std::string& name) {
-    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, kDemoDeferredShadingShader);
+std::vector<uint8_t> lightingShaderFile(const std::string& name,
+                                        const DemoShaderPrograms& programs = kDemoDeferredShadingShader,
+                                        bool refraction = false) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     desc.states[0] = {shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1, 1, 15, 0})};
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+    // The river's lighting file looks through the water at the scene copy its accessory binds.
+    if (refraction)
+        desc.accessories.push_back({"Refraction", 0, {}});
     desc.parameterSetSize = 4;
     desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
     desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
@@ -378,7 +383,8 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", lightingShaderFile("DS-Cll"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", lightingShaderFile("DS-CllRr"));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s",
+                lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, true));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
                 lightingShaderFile("DSChara-Cll"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",

@@ -5,7 +5,12 @@
 // lights the surface with the first directional light and the ambient light of the pass's light
 // set plus the family's ambient maps, and adds the glow; the main light reaches the surface as far
 // as the shadow cascades (t0 to t3) let it. Pixels the G-buffer holds no surface at (normal alpha
-// 0) come out black.
+// 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
+// refraction accessory binds the scene as it was before the river was drawn (t11), and each lit
+// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, under
+// its own light, of which the river's G-buffer program keeps the share in the albedo's alpha
+// (one less the river's transparency). Nothing writes the accessory's refractive index for
+// this pass, so an index below 1 (the row as it starts) is taken as water's.
 #define LIGHTING_PASS
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
@@ -21,6 +26,25 @@ Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
+
+#ifdef REFRACTION
+cbuffer Refraction : register(b2) {
+    float3 vCameraPos;
+    float3 vCameraDir;
+    float3 vCameraViewX;
+    float3 vCameraViewY;
+    float2 vD2Z;
+    float4 mRrW2T[3];
+    float fRrRefractiveIndex;
+    float fRrTransparency;
+};
+Texture2D sScene : register(t11);
+
+// How far, in pixels, a normal tilted all the way moves the look-up into the scene copy at a
+// refractive index of 2.
+static const float kRefractionShiftPixels = 16.0;
+static const float kWaterRefractiveIndex = 1.33299;
+#endif
 
 MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
@@ -42,6 +66,18 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
     const float3 lit =
         mainLight(albedo.rgb, specular, normal, eyeDirection, world.w != 0.0 ? mainLightReach(position) : 1.0) +
-        physicallyBasedAmbient(albedo.rgb, normal);
-    return float4(lit + sGBuffer3.Load(texel).rgb, 1.0);
+        physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb;
+#ifdef REFRACTION
+    uint width = 0;
+    uint height = 0;
+    sScene.GetDimensions(width, height);
+    const float index = fRrRefractiveIndex >= 1.0 ? fRrRefractiveIndex : kWaterRefractiveIndex;
+    const float bend = 1.0 - 1.0 / index;
+    const int2 shift = int2(round(float2(normal.x, -normal.z) * bend * 2.0 * kRefractionShiftPixels));
+    const int2 behindAt = clamp(texel.xy + shift, int2(0, 0), int2(width, height) - 1);
+    const float3 behind = sScene.Load(int3(behindAt, 0)).rgb;
+    return float4(lerp(behind, lit, saturate(albedo.a)), 1.0);
+#else
+    return float4(lit, 1.0);
+#endif
 }

@@ -3,11 +3,13 @@
 // every vertex) gives the cubic K3 t^3 + K2 t^2 + K1 t + K0 and the widths at its two ends; the
 // grid vertex (stream 0) gives its place along the segment (t in [0, 1]) and across it ([-0.5,
 // 0.5] of the width), the wave displacement at it and the wave normal. The surface sits at the
-// water level above the centre line, raised and lowered by the wave's vertical displacement. The pixel program writes the G-buffer: the water's body
-// colour (facing and horizon colours, diffuse colour and albedo) with the scrolling surface
-// texture (t3) over it, the reflectance as the specular colour and the wave normal bent by the
-// animated normal map (t0). The reflection (t1) and refraction (t2) copies are the river's
-// shading passes' to read.
+// water level above the centre line, raised and lowered by the wave's vertical displacement. The
+// pixel program writes the G-buffer: the water's body colour (the facing and horizon colours,
+// plus the diffuse colour through the albedo) with the scrolling surface
+// texture (t3) over it, the share of its own light that the water shows (one less its
+// transparency) as the albedo's alpha, the reflectance as the specular colour and the wave
+// normal bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies
+// are the river's shading passes' to read.
 #include "GBuffer.hlsli"
 
 cbuffer Ocean : register(b1) {
@@ -67,7 +69,7 @@ struct RiverVertex {
 struct RiverPixel {
     float4 position : SV_Position;
     float4 uv : TEXCOORD0;
-    float3 world : TEXCOORD1;
+    float3 toEye : TEXCOORD1;
     float3 normal : TEXCOORD2;
 };
 
@@ -82,7 +84,9 @@ float3 riverPlace(RiverVertex input) {
     const float2 side = length2 > 0.0 ? across * rsqrt(length2) : float2(0.0, 0.0);
     const float width = lerp(input.widths.y, input.widths.z, t);
     const float3 onBank = centre + float3(side.x, 0.0, side.y) * (input.grid.y * width);
-    return onBank + float3(0.0, fWaterLevel + input.displacement.y, 0.0);
+    // The river's rows carry its water level in vCameraDirXZ.w every draw; the water table's own
+    // level row is written only for a river with a height mask.
+    return onBank + float3(0.0, vCameraDirXZ.w + input.displacement.y, 0.0);
 }
 
 RiverPixel vertexMain(RiverVertex input) {
@@ -92,7 +96,8 @@ RiverPixel vertexMain(RiverVertex input) {
     const float2 tile = world.xz / max(vTileSizeXZ, 1e-3);
     output.uv = float4(tile * vSurfaceUVScale.xy + vSurfaceUVOffset,
                        tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
-    output.world = world;
+    // The eye vector is affine in the position, so the rasteriser carries it exactly.
+    output.toEye = vCameraPos - world;
     const float2 wave = input.waveNormal;
     output.normal = float3(wave.x, sqrt(saturate(1.0 - dot(wave, wave))), wave.y);
     return output;
@@ -101,10 +106,14 @@ RiverPixel vertexMain(RiverVertex input) {
 GBufferOutput pixelMain(RiverPixel input) {
     const float3 detail = sWaveNormal.Sample(sWaveNormalSampler, input.uv.zw).xzy * 2.0 - 1.0;
     const float3 normal = normalize(input.normal + float3(detail.x, 0.0, detail.z) * saturate(vWaveParam.x));
-    const float3 toEye = normalize(vCameraPos - input.world);
+    const float3 toEye = normalize(input.toEye);
     const float facing = saturate(dot(normal, toEye));
-    const float3 body = lerp(clOceanColorH, clOceanColorV, facing) * clOceanDiffuse * vAlbedoColor.rgb;
+    // The lit colours are already the water's colour under the scene's light; the diffuse colour
+    // through the albedo adds what the body scatters. (Their product would be the square of a
+    // dark colour: near-black for any ordinary water.)
+    const float3 body =
+        saturate(lerp(clOceanColorH, clOceanColorV, facing) + clOceanDiffuse * vAlbedoColor.rgb);
     const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
     const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
-    return packGBuffer(float4(albedo, 1.0), vReflectance.rgb, normal);
+    return packGBuffer(float4(albedo, 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
 }

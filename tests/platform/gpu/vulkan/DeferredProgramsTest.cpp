@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -554,13 +554,17 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     record[18] = 1.0f;
     record[19] = 0.2f;
     record[20] = 0.6f;
-    // The camera looks down: world x to clip x, world z to clip y, depth 0.5.
-    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}}};
+    // The camera looks down: world x to clip x, world z plus height to clip y, depth 0.5. The river's
+    // rows put its water level at 0.25 (vCameraDirXZ w), which lifts the band 8 pixels up the
+    // target; the water table's own level row is left unwritten, as the river leaves it.
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"vCameraDirXZ", {1, 0, 0, 0.25f}}};
     const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
                                 {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
-                                {"clOceanDiffuse", {1, 1, 1}},
-                                {"vAlbedoColor", {1, 1, 1, 1}},
+                                {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
+                                {"vAlbedoColor", {0.5f, 0.5f, 0.4f, 1}},
                                 {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"fRrTransparency", {0.25f}},
                                 {"vCameraPos", {0, 10, 0}}};
     const char* vertexName = "demo_river_surface_vertex";
     const char* pixelName = "demo_river_surface_pixel";
@@ -616,25 +620,29 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     m_context->PSSetSamplers(0, 4, samplers);
     m_context->Draw(4, 0);
 
-    // On the water: its body colour, the reflectance and the flat surface's normal (up).
-    const std::vector<uint8_t> albedo = texel(targets[0], 32, 32);
+    // On the water: its body colour, (0.2, 0.4, 0.6) + (0.2, 0.4, 0.5) x (0.5, 0.5, 0.4), with the
+    // share of its own light the lighting shows (one less the transparency) as alpha, the
+    // reflectance and the flat surface's normal (up).
+    const std::vector<uint8_t> albedo = texel(targets[0], 32, 24);
     ASSERT_EQ(albedo.size(), 4u);
-    EXPECT_NEAR(albedo[0], 51, 1);
-    EXPECT_NEAR(albedo[1], 102, 1);
-    EXPECT_NEAR(albedo[2], 153, 1);
-    EXPECT_NEAR(texel(targets[1], 32, 32)[0], 128, 1);
-    const std::vector<uint8_t> normal = texel(targets[2], 32, 32);
+    EXPECT_NEAR(albedo[0], 77, 1);
+    EXPECT_NEAR(albedo[1], 153, 1);
+    EXPECT_NEAR(albedo[2], 204, 1);
+    EXPECT_NEAR(albedo[3], 191, 1);
+    EXPECT_NEAR(texel(targets[1], 32, 24)[0], 128, 1);
+    const std::vector<uint8_t> normal = texel(targets[2], 32, 24);
     EXPECT_NEAR(channel16(normal, 0), 32768, 2);
     EXPECT_NEAR(channel16(normal, 1), 65535, 2);
     EXPECT_NEAR(channel16(normal, 2), 32768, 2);
     // The surface covers the band the segment's widths give and nothing beyond: it widens from
-    // half width 0.1 at its start to 0.3 at its end, and ends where the segment does.
+    // half width 0.1 at its start to 0.3 at its end, and ends where the segment does; nothing is
+    // left where it would lie at level 0.
     struct Place {
         uint32_t x, y;
         bool water;
     };
-    for (const Place& p : {Place{44, 25, true}, Place{19, 25, false}, Place{19, 31, true}, Place{32, 8, false},
-                           Place{32, 56, false}, Place{8, 32, false}, Place{56, 32, false}}) {
+    for (const Place& p : {Place{44, 17, true}, Place{19, 17, false}, Place{19, 23, true}, Place{32, 0, false},
+                           Place{32, 48, false}, Place{8, 24, false}, Place{56, 24, false}, Place{32, 36, false}}) {
         EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
     }
     expectNoValidationErrors();
@@ -1618,6 +1626,87 @@ TEST_F(DeferredProgramsTest, TheNoiseQuadFillsTheWholeTargetWithEachChannelsOwnN
     EXPECT_GT(across.size(), 8u) << "the noise changes across the target";
     EXPECT_GT(down.size(), 8u) << "and down it";
     EXPECT_GT(differentFromChannel0, kSize * kSize / 2) << "channel 3 samples its own place";
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMovedByTheTiltOfItsNormal) {
+    // Water of albedo (200, 100, 50) showing 40 % of its own light (alpha 102): rows above 32 face
+    // up, the rows below lean towards +x with normal (0.6, 0.8, 0); the four columns from 60 hold
+    // no surface. The scene copy is blue with a red band over columns 20 to 29.
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8, 0),
+        depth(kSize * kSize * 4), copy(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t x = i % kSize;
+        const uint8_t colour[4] = {200, 100, 50, 102};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        const uint16_t leaning[4] = {52428, 58982, 32768, 65535};
+        if (x < 60)
+            std::memcpy(&normal[8 * i], i / kSize < 32 ? up : leaning, 8);
+        const uint8_t behind[4] = {uint8_t(x >= 20 && x < 30 ? 250 : 0), 0, uint8_t(x >= 20 && x < 30 ? 0 : 250),
+                                   255};
+        std::memcpy(&copy[4 * i], behind, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* sceneCopy = input(kFormatR8G8B8A8Unorm, 4, copy);
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    m_context->ClearRenderTargetView(sceneView, clear);
+
+    // The light of the plain lighting test. The refractive index row is left as the pass leaves
+    // it (0), which is taken as water's, 1.33299: a full tilt moves the look-up 32 x (1 - 1 /
+    // 1.33299) pixels, 0.6 of it 5 pixels.
+    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                           {"litCol", {1, 1, 1, 1}},
+                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                           {"vEye", {0, 10, 0, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"vAmbOccRat", {1, 0, 0, 0}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(4, "demo_deferred_shading_refraction_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    m_context->PSSetShaderResources(8, 1, &sceneCopy);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // 0.4 x the lit water + 0.6 x the copy. Facing up the water is lit to (140, 70, 35); leaning
+    // it takes the cosine 0.48 and is lit to (116, 58, 29).
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> expected;
+        const char* what;
+    };
+    const Case cases[] = {{10, 10, {56, 28, 164}, "facing up over the blue"},
+                          {25, 10, {206, 28, 14}, "facing up over the red band"},
+                          {16, 40, {196, 23, 12}, "leaning: the band five pixels to the right"},
+                          {26, 40, {46, 23, 162}, "leaning: past the band's end"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+        ASSERT_EQ(seen.size(), 4u);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen[channel], c.expected[channel], 3) << c.what << ", channel " << channel;
+        EXPECT_EQ(seen[3], 255) << c.what;
+    }
+    EXPECT_EQ(texel(scene, 62, 10), (std::vector<uint8_t>{0, 0, 0, 255})) << "no surface: nothing of the copy";
     expectNoValidationErrors();
 }
 
