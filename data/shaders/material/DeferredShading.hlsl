@@ -28,7 +28,7 @@ Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
 
 #ifdef REFRACTION
-cbuffer Refraction : register(b2) {
+cbuffer Refraction : register(b9) {
     float3 vCameraPos;
     float3 vCameraDir;
     float3 vCameraViewX;

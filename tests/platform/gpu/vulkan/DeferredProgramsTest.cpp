@@ -1683,7 +1683,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     m_context->PSSetShader(ps);
     m_context->PSSetShaderResources(4, 1, &depthView);
     m_context->PSSetShaderResources(5, 3, inputs);
-    m_context->PSSetShaderResources(8, 1, &sceneCopy);
+    m_context->PSSetShaderResources(11, 1, &sceneCopy);
     SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
     m_context->PSSetSamplers(0, 3, samplers);
     m_context->Draw(4, 0);
