@@ -116,8 +116,9 @@ TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColour
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             const bool inside = x >= 8 && x < 32 && y >= 8 && y < 24;
-            if (!inside)
+            if (!inside) {
                 ASSERT_EQ(screen[(size_t(y) * kWidth + x) * 4 + 1], 0) << "outside the line at " << x << ", " << y;
+            }
         }
     texture->release();
 }

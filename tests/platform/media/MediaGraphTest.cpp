@@ -247,8 +247,9 @@ TEST(MediaGraphFiles, ANamedPipeIsNotOpened) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(FAILED(graph->RenderFile(wide.c_str())));
     const std::string said = testing::internal::GetCapturedStderr();
-    if (builtInMediaSource() != nullptr)
+    if (builtInMediaSource() != nullptr) {
         EXPECT_EQ(said, "nerith: the file " + pipe + " is not opened (it is a named pipe, not a regular file)\n");
+    }
     graph->Release();
 }
 

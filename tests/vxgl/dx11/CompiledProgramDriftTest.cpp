@@ -145,11 +145,13 @@ TEST(CompiledProgramDrift, TheChoppyWaterPassesTakeEveryConstantAndBufferTheTile
         ProgramImage geometry;
         ASSERT_TRUE(compiledProgram(name, geometry)) << name;
         EXPECT_EQ(geometry.stage, 3u) << name;
-        for (const ProgramResource& resource : geometry.resources)
-            if (resource.type != kInputCBuffer)
+        for (const ProgramResource& resource : geometry.resources) {
+            if (resource.type != kInputCBuffer) {
                 EXPECT_TRUE(resource.type == kInputStructured &&
                             resource.bindPoint == vxgl::kChoppyWaterStreamOutViewSlot)
                     << "program " << name << ": " << resource.name << " at t" << resource.bindPoint;
+            }
+        }
     }
     ProgramImage withUV;
     ASSERT_TRUE(compiledProgram(vxgl::kChoppyWaterStreamOutUVProgramName, withUV));

@@ -144,8 +144,9 @@ protected:
         vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
         vxgl::CDX11Texture* depth = makeDepth([](uint32_t, uint32_t) { return kFocusDepth; });
         EXPECT_NE(container, nullptr);
-        if (container != nullptr && depth != nullptr)
+        if (container != nullptr && depth != nullptr) {
             EXPECT_TRUE(container->setTexture("texZ", depth));
+        }
         return container;
     }
 

@@ -311,7 +311,10 @@ TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutI
             const float clear[4] = {0, 0, 0, 0};
             m_context->ClearRenderTargetView(views[i], clear);
         }
-        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}}, {{-0.25f, 0.1f, 0.5f}}, {{0.25f, -0.1f, 0.5f}}, {{0.25f, 0.1f, 0.5f}}};
+        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}, {}, {}},
+                             {{-0.25f, 0.1f, 0.5f}, {}, {}},
+                             {{0.25f, -0.1f, 0.5f}, {}, {}},
+                             {{0.25f, 0.1f, 0.5f}, {}, {}}};
         for (Vertex& corner : corners) {
             std::memcpy(corner.bones, c.bones.data(), 4);
             std::memcpy(corner.weights, c.weights.data(), 4);
