@@ -6,6 +6,8 @@
 // loading behind the logos, spread over its ~1,900 frames.
 #include <benchmark/benchmark.h>
 
+#include "BenchRunProgram.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,49 +26,14 @@
 #include "core/gamemode/GameModeManager.h"
 #include "platform/display/GpuDisplay.h"
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::runProgram;
 
 constexpr ambrix::FrameworkHeapSizes kPlaythroughBenchHeaps = {1 << 20, 1 << 20, 1 << 20, 1 << 19, 1 << 19, 1 << 19};
 constexpr uint64_t kPlaythroughBenchEngineBytes = 8 << 20;
-
-// Runs a program with extra environment variables, its standard output into a file, in a folder;
-// answers its exit status (-1 when it could not be started or ended by a signal).
-int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extraEnvironment, const fs::path& folder, const fs::path& output) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argumentCopies{program};
-    argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argumentCopies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 // The frame count of the run's "nerith: N frames" line; 0 without one.
 long framesOfRun(const fs::path& output) {
