@@ -32,6 +32,7 @@ if [ "${CI:-}" = true ] || [ "${NERITH_FUZZ_SMOKE:-0}" = 1 ]; then
   bash "$root/scripts/fuzz.sh" || status=1
 fi
 # Diagnostics of the code under test go to the test log only when a test fails.
+rm -f "$build_dir/Testing/Temporary/LastTestsFailed.log"
 (cd "$build_dir" &&
   NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300) ||
   status=1
@@ -47,5 +48,20 @@ if [ -n "$playthrough_pid" ]; then
     echo "sanitizer playthrough: FAILED ($playthrough_status)"
     status=1
   fi
+fi
+# The CI's record keeps only the end of the log, so each failed test's last lines come again here.
+failed_list="$build_dir/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" != 0 ] && [ -s "$failed_list" ]; then
+  while IFS=: read -r _ name; do
+    echo "---- the end of the output of the failed test $name"
+    output=$(awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
+      inside && /^<end of output>$/ { exit }
+      inside { print }' "$build_dir/Testing/Temporary/LastTest.log")
+    # The scripts' own verdicts (what failed, the lines two runs differ in) first, then the end.
+    grep -E -m 20 '^(run-game|run-twice|[<>]) |Failure|FAILED' <<<"$output" || true
+    echo "---- (its last lines)"
+    tail -n 15 <<<"$output"
+  done < "$failed_list"
 fi
 exit "$status"
