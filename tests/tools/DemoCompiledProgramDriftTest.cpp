@@ -445,8 +445,10 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"OutlineC.g1s", &demodata::kDemoOutlineCShader, ambrix::AXOutlineShader::getParameterDescription(), {}, {}},
         {"demo_gb_edit.g1s", &demodata::kDemoGBufferEditShader,
          vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
+        // The decal lists the file's cluster decal list accessory binds: the cluster lists at t12,
+        // the decal records at t14.
         {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
-         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {}, {}},
+         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {12, 14}, {}},
         {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {}, {}},
         {"demo_sky_plane.g1s", &demodata::kDemoSkyPlaneShader, vxgl::CSkyPlane::getParameterDescription(), {}, {}},
         {"demo_star.g1s", &demodata::kDemoStarShader, vxgl::CStarShader::getParameterDescription(), {}, {}},

@@ -263,6 +263,19 @@ std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& 
         passShaderDesc(name, version, programs, setBytes, std::move(words), passes));
 }
 
+// The clustered decals: 28-byte sets, and the decal lists (the cluster lists at t12, the decal
+// records at t14; 64-pixel tiles, 16 slices) through the cluster decal list accessory.
+std::vector<uint8_t> deferredDecalShaderFile() {
+    shaderfile::ShaderFileDesc desc = passShaderDesc("DDecal", "3000", kDemoDeferredDecalShader, 28, {0});
+    desc.accessories = {{"ClusterDecalList",
+                         0,
+                         {{demoOptionHash("IndicesSlot"), 12},
+                          {demoOptionHash("AttributesSlot"), 14},
+                          {demoOptionHash("ClusterSize"), 64},
+                          {demoOptionHash("ClusterZNum"), 16}}}};
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
 // sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
 // input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
@@ -397,8 +410,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
                 passShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
-                passShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s", deferredDecalShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
                 passShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",

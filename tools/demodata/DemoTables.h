@@ -369,12 +369,18 @@ inline const DemoShaderPrograms kDemoGBufferEditShader = {
     nullptr,
     DemoVertexInputs::Position,
     {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}};
-inline const DemoShaderPrograms kDemoDeferredDecalShader = {
-    "demo_gbuffer_edit_vertex",
-    "demo_deferred_decal_pixel",
-    nullptr,
-    DemoVertexInputs::Position,
-    {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"}, {135, 0, 8, 8, "sDecalNormal"}}};
+// The clustered decals: a full-screen quad; the depth, then the first decal group's four textures
+// in a row. The group's code names its first register and the shader binds the group from there
+// on, so the three after it carry no code of their own.
+inline const DemoShaderPrograms kDemoDeferredDecalShader = {"demo_deferred_decal_vertex",
+                                                            "demo_deferred_decal_pixel",
+                                                            nullptr,
+                                                            DemoVertexInputs::VertexId,
+                                                            {{8, 0, 0, 8, "sDepth"},
+                                                             {134, 0, 4, 8, "sDecal0"},
+                                                             {0, 0, 5, 8, "sDecal1"},
+                                                             {0, 0, 6, 8, "sDecal2"},
+                                                             {0, 0, 7, 8, "sDecal3"}}};
 inline const DemoShaderPrograms kDemoVoxelizeShader = {
     "demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, DemoVertexInputs::Position, {}};
 inline const DemoShaderPrograms kDemoLocalReflectionShader = {

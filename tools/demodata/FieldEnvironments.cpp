@@ -22,6 +22,11 @@ constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAI
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
 constexpr const char* kBakedVolumeMapFolder = "S02_L_HAP_MAIN";
 constexpr uint32_t kBakedVolumeSection = 4;
+// The second map's scene pass looks through an open aperture: its depth of field keeps what lies
+// about the camera's focus distance (the player it follows) sharp and blurs the far ground, the
+// horizon and the ground right in front of the camera.
+constexpr const char* kDepthOfFieldMapFolder = "S02_L_HAP_MAIN";
+constexpr float kDepthOfFieldAperture = 2.0f;
 // The costume screen's dressing room projects its own pattern (section 1) onto the stand.
 constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
 constexpr uint32_t kPatternSection = 1;
@@ -313,6 +318,10 @@ void writeFieldEnvironments(DemoDataSet& set) {
     for (int32_t weather = 0; weather < ambrix::kEnvWeathers; ++weather)
         for (int32_t time = 0; time < ambrix::kEnvTimesOfDay; ++time)
             presets->presets[weather][time] = demoPreset(weather, time);
+    auto openPresets = std::make_unique<nerithenv::EnvironmentPresetSet>(*presets);
+    for (auto& row : openPresets->presets)
+        for (ambrix::EnvData& preset : row)
+            preset.trueHDR.aperture = kDepthOfFieldAperture;
     for (const char* folder : kEnvironmentMapFolders) {
         // The second map bakes its bounce light (the default entry of weather 0's row); the first
         // map and the battle stage compute theirs each frame.
@@ -323,7 +332,9 @@ void writeFieldEnvironments(DemoDataSet& set) {
             textures[kPatternSection] = dressingRoomPattern();
         std::vector<uint8_t> packed;
         std::string error;
-        if (!nerithenv::writeEnvironmentContainer(*presets, textures, packed, &error, std::string(folder) + "_env_")) {
+        const nerithenv::EnvironmentPresetSet& chosen =
+            std::string(folder) == kDepthOfFieldMapFolder ? *openPresets : *presets;
+        if (!nerithenv::writeEnvironmentContainer(chosen, textures, packed, &error, std::string(folder) + "_env_")) {
             set.fail("the demo field environment could not be built: " + error);
             return;
         }

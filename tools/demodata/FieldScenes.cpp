@@ -414,7 +414,9 @@ std::vector<nerithfieldscene::PlacedDecal> demoDecals() {
     return decals;
 }
 
-// Four patterns: rings, stripes, checks and a soft spot.
+// Four patterns in a dark brown over nothing (the texels between them are clear): rings, stripes,
+// checks and a soft spot. The lit dirt is bright enough that the tone map's shoulder flattens
+// a lighter paint to a faint shade.
 std::vector<uint8_t> demoDecalTextures() {
     texfile::File file;
     for (uint32_t pattern = 0; pattern < 4; ++pattern) {
@@ -431,9 +433,9 @@ std::vector<uint8_t> demoDecalTextures() {
                 default: on = r < 12.0f; break;
                 }
                 uint8_t* p = &rgba[(size_t(y) * kDecalTextureSize + x) * 4];
-                p[0] = uint8_t(on ? 90 : 40);
-                p[1] = uint8_t(on ? 70 : 40);
-                p[2] = uint8_t(on ? 50 : 40);
+                p[0] = uint8_t(on ? 20 : 40);
+                p[1] = uint8_t(on ? 15 : 40);
+                p[2] = uint8_t(on ? 10 : 40);
                 p[3] = uint8_t(on ? 255 : 0);
             }
         }

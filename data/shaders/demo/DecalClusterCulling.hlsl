@@ -1,9 +1,12 @@
 // The decal cluster culling: one group a cluster (64-pixel tiles, 16 depth slices); every visible
-// decal's bounds (t0, two float4 a decal: centre and radius) against the cluster's view-space box,
-// the decal indices (t1) of the hits listed in the cluster list (u0, three entries a cluster:
-// offset, count, spare) from the pool counter (u1), which the clear pass set to the header count.
-// A cluster counts its hits first and takes their slots in one step, then lists them in their
-// order, so each list is whole and in order whatever order the groups run in.
+// decal's oriented box (t0, five float4 a decal in visible order, the first its centre and the
+// radius of its bounding sphere) against the cluster's view-space box, the values of the visible
+// decals (t1, in the same order) listed for the hits in the cluster list (u0, three entries a
+// cluster: offset, count, spare) from the pool counter (u1), which the clear pass set to the
+// header count. The slices run along the view direction whichever way the view space faces it
+// (a right-handed camera looks down -z). A cluster counts its hits first and takes their slots
+// in one step, then lists them in their order, so each list is whole and in order whatever order
+// the groups run in.
 cbuffer DecalClusterCulling : register(b0) {
     float2 vScreenSize;
     row_major float4x4 mP2V;
@@ -21,6 +24,7 @@ RWBuffer<uint> ClusterCounter : register(u1);
 static const uint kTileSize = 64;
 static const uint kSlices = 16;
 static const uint kClusterEntries = 3;
+static const uint kBoundsElements = 5;
 
 float sliceDistance(uint slice) {
     return fClusterZ[slice / 4][slice % 4];
@@ -31,9 +35,10 @@ float3 viewPoint(float2 ndc) {
     return p.xyz / p.w;
 }
 
-bool reaches(uint decal, float3 boxMin, float3 boxMax) {
-    const float4 centre = mul(float4(DecalBounds[2 * decal].xyz, 1.0), mW2V);
-    const float radius = DecalBounds[2 * decal + 1].x;
+bool reaches(uint visible, float3 boxMin, float3 boxMax) {
+    const float4 bounds = DecalBounds[kBoundsElements * visible];
+    const float4 centre = mul(float4(bounds.xyz, 1.0), mW2V);
+    const float radius = bounds.w;
     const float3 nearest = clamp(centre.xyz, boxMin, boxMax);
     return dot(nearest - centre.xyz, nearest - centre.xyz) <= radius * radius;
 }
@@ -49,14 +54,16 @@ void main(uint3 cluster : SV_GroupID) {
     const float2 high = float2(cluster.xy + 1) / float2(tiles) * 2.0 - 1.0;
     const float nearZ = sliceDistance(cluster.z);
     const float farZ = sliceDistance(cluster.z + 1);
+    // The view direction's sign along z.
+    const float forward = viewPoint(float2(0.0, 0.0)).z < 0.0 ? -1.0 : 1.0;
     const float3 a = viewPoint(low) / max(abs(viewPoint(low).z), 1e-6) * farZ;
     const float3 b = viewPoint(high) / max(abs(viewPoint(high).z), 1e-6) * farZ;
-    const float3 boxMin = float3(min(min(a.xy, b.xy), 0.0), nearZ);
-    const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), farZ);
+    const float3 boxMin = float3(min(min(a.xy, b.xy), 0.0), min(forward * nearZ, forward * farZ));
+    const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), max(forward * nearZ, forward * farZ));
 
     uint count = 0;
     for (uint i = 0; i < nDecalNum; ++i)
-        if (reaches(DecalIndices[i], boxMin, boxMax))
+        if (reaches(i, boxMin, boxMax))
             count += 1;
     uint first = 0;
     InterlockedAdd(ClusterCounter[0], count, first);
@@ -65,9 +72,8 @@ void main(uint3 cluster : SV_GroupID) {
     const uint kept = first < elements ? min(count, elements - first) : 0;
     uint written = 0;
     for (uint j = 0; j < nDecalNum && written < kept; ++j) {
-        const uint decal = DecalIndices[j];
-        if (reaches(decal, boxMin, boxMax)) {
-            ClusterList[first + written] = decal;
+        if (reaches(j, boxMin, boxMax)) {
+            ClusterList[first + written] = DecalIndices[j];
             written += 1;
         }
     }

@@ -1,9 +1,7 @@
-// The G-buffer edit and the deferred decal passes (one source, the decal with DECAL): the vertex
-// program places the volume in view space and hands the pixel program the way back from view
-// space into the volume's own space (the inverse of its local-to-view); the pixel program rebuilds
-// the view position from the scene depth at t0, takes it into the volume's unit box and, inside
-// it, writes into the G-buffer what it finds there (the edit the first G-buffer input at t1; the
-// decal its albedo at t4 and normal at t8 over the box's x and z, faded).
+// The G-buffer edit pass: the vertex program places the volume in view space and hands the pixel
+// program the way back from view space into the volume's own space (the inverse of its
+// local-to-view); the pixel program rebuilds the view position from the scene depth at t0, takes it
+// into the volume's unit box and, inside it, writes the first G-buffer input (t1) back.
 #include "Material.hlsli"
 
 cbuffer GBufferEditVertex : register(b1) {
@@ -17,24 +15,12 @@ cbuffer GBufferEditPixel : register(b2) {
     row_major float4x4 mV2W;
     row_major float4x4 mW2V;
     float2 uvOffset;
-#ifdef DECAL
-    float dcFade;
-    float emiScale;
-    float2 rcpScreenSize;
-#endif
 };
 
 Texture2D sDepth : register(t0);
 SamplerState sDepthSampler : register(s0);
-#ifdef DECAL
-Texture2D sDecalAlbedo : register(t4);
-SamplerState sDecalAlbedoSampler : register(s4);
-Texture2D sDecalNormal : register(t8);
-SamplerState sDecalNormalSampler : register(s8);
-#else
 Texture2D sGBuffer0 : register(t1);
 SamplerState sGBuffer0Sampler : register(s1);
-#endif
 
 struct EditPixel {
     float4 position : SV_Position;
@@ -65,23 +51,12 @@ EditPixel vertexMain(MaterialVertex input) {
 }
 
 float4 pixelMain(EditPixel input) : SV_Target0 {
-#ifdef DECAL
-    const float2 uv = input.position.xy * rcpScreenSize + uvOffset;
-#else
     const float2 uv = input.uv + uvOffset;
-#endif
     const float depth = sDepth.Sample(sDepthSampler, uv).r;
     const float4 world = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
     const float3 view = mul(world / world.w, mW2V).xyz - input.origin;
     // The point in the volume's unit box; outside it nothing is written.
     const float3 box = view.x * input.toLocal0 + view.y * input.toLocal1 + view.z * input.toLocal2;
     clip(0.5 - abs(box));
-#ifdef DECAL
-    const float4 albedo = sDecalAlbedo.Sample(sDecalAlbedoSampler, box.xz + 0.5);
-    const float3 normal = sDecalNormal.Sample(sDecalNormalSampler, box.xz + 0.5).xyz * 2.0 - 1.0;
-    const float shade = saturate(normal.z);
-    return float4(albedo.rgb * shade * (1.0 + emiScale), albedo.a * dcFade);
-#else
     return sGBuffer0.Sample(sGBuffer0Sampler, uv) * cDiff;
-#endif
 }

@@ -66,7 +66,10 @@ struct DecalBlend {
     uint32_t writeMask;
     uint32_t operation;
 };
-constexpr DecalBlend kDecalShaderBlend = {true, 5, 0, 1, 0};
+// The decals lay their colour over the albedo by its alpha (source alpha, one less source alpha)
+// in the colour channels only: the targets' own alpha is kept, and what the program writes with
+// alpha 0 (the specular and normal targets) leaves a target as it was.
+constexpr DecalBlend kDecalShaderBlend = {true, 4, 5, 7, 0};
 constexpr DecalBlend kEditShaderBlend = {true, 2, 2, 15, 0};
 
 uint32_t blendWord(const DecalBlend& b) {

@@ -318,7 +318,7 @@ TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesATileGridOfSlices) 
     releaseRenderResources();
 }
 
-TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStrip) {
+TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStripTheDecalsBlendedByAlpha) {
     ASSERT_TRUE(initRenderResources(m_device));
     vxgl::CDX11Texture* targets[7] = {};
     for (vxgl::CDX11Texture*& target : targets)
@@ -380,6 +380,21 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         for (const std::string& line : lines)
             text += line + "\n";
         EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 2u) << text;
+        // The decals draw blended by their alpha (source alpha, one less source alpha) into the
+        // three targets' colour channels, their alpha kept: the state in force at the first draw.
+        std::string blendMode;
+        std::vector<std::string> writeMasks;
+        for (const std::string& line : lines) {
+            if (line.rfind("DRAW", 0) == 0)
+                break;
+            if (line.rfind("BLEND_MODE", 0) == 0)
+                blendMode = line;
+            if (line.rfind("COLOR_WRITE_MASK", 0) == 0)
+                writeMasks.push_back(line);
+        }
+        EXPECT_EQ(blendMode, "BLEND_MODE(0xFF) 0x554400") << text;
+        EXPECT_EQ(writeMasks, (Lines{"COLOR_WRITE_MASK(0x700)", "COLOR_WRITE_MASK(0x701)", "COLOR_WRITE_MASK(0x702)"}))
+            << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 3u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";

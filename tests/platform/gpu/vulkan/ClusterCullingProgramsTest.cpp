@@ -143,10 +143,11 @@ protected:
         return words;
     }
 
-    // The decal culling dispatch over decals (centre and radius in view space; the world lies one
-    // unit further along z, and the world-to-view moves it back): the cluster list read back, its
-    // pool counter starting at the header count.
-    std::vector<uint32_t> cullDecals(const std::vector<Light>& decals, uint32_t elements) {
+    // The decal culling dispatch over decals (centre and radius in view space, the distance along
+    // the view direction as z; the world lies one unit further along z, and the world-to-view
+    // moves it back, turning it to face -z for a camera that looks that way): the cluster list
+    // read back, its pool counter starting at the header count.
+    std::vector<uint32_t> cullDecals(const std::vector<Light>& decals, uint32_t elements, float forward = 1.0f) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_decal_cluster_culling");
         EXPECT_FALSE(bytes.empty());
         Shader* shader = nullptr;
@@ -167,10 +168,10 @@ protected:
                     put(variable, 4, 64);
                 } else if (variable.name == "mP2V" || variable.name == "mW2V") {
                     for (uint32_t d = 0; d < 4; ++d)
-                        put(variable, d * 20, std::bit_cast<uint32_t>(1.0f));
+                        put(variable, d * 20, std::bit_cast<uint32_t>(d == 2 ? forward : 1.0f));
                     // Rows one after another: the move is the last row's z.
                     if (variable.name == "mW2V")
-                        put(variable, 56, std::bit_cast<uint32_t>(-1.0f));
+                        put(variable, 56, std::bit_cast<uint32_t>(-forward));
                 } else if (variable.name == "nDecalNum") {
                     put(variable, 0, uint32_t(decals.size()));
                 } else if (variable.name == "fClusterZ") {
@@ -187,15 +188,18 @@ protected:
             Buffer* buffer = typedBuffer(data.data(), uint32_t(data.size()), kBindConstantBuffer);
             m_context->CSSetConstantBuffers(slot, 1, &buffer);
         }
-        // Two float4 a decal (centre, then radius), and the visible decals' indices.
+        // Five float4 a decal as the decal system writes them (centre and radius, then the
+        // rotation, the half extents and two axes, which the culling does not read), and the
+        // visible decals' values: decal i's is 10 + i.
         std::vector<Light> bounds;
         std::vector<uint32_t> visible;
         for (const Light& decal : decals) {
-            visible.push_back(uint32_t(bounds.size() / 2));
-            bounds.push_back({decal[0], decal[1], decal[2] + 1.0f, 1.0f});
-            bounds.push_back({decal[3], 0.0f, 0.0f, 0.0f});
+            visible.push_back(10 + uint32_t(visible.size()));
+            bounds.push_back({decal[0], decal[1], decal[2] + 1.0f, decal[3]});
+            for (int filler = 0; filler < 4; ++filler)
+                bounds.push_back({7.0f, 7.0f, 7.0f, 7.0f});
         }
-        bounds.resize(std::max<size_t>(bounds.size(), 2));
+        bounds.resize(std::max<size_t>(bounds.size(), 5));
         visible.resize(std::max<size_t>(visible.size(), 1));
         Buffer* boundsBuffer = typedBuffer(bounds.data(), uint32_t(bounds.size() * sizeof(Light)), kBindShaderResource);
         Buffer* indexBuffer = typedBuffer(visible.data(), uint32_t(visible.size() * 4), kBindShaderResource);
@@ -263,14 +267,15 @@ TEST_F(ClusterCullingProgramsTest, AClusterReachedByMoreLightsThanItsShareKeepsT
 TEST_F(ClusterCullingProgramsTest, EachClusterListsTheDecalsThatReachItsBoxInOneRunInTheirOrder) {
     // Decal 0 inside the right tile's third slice; decal 1 on the tiles' border near the third
     // and fourth slices' boundary (four clusters); decal 2 beyond the last slice; decal 3 like
-    // decal 0. Room for every header and eight listed decals.
+    // decal 0. Room for every header and eight listed decals; the lists hold the decals' values,
+    // 10 to 13.
     const std::vector<Light> decals = {
         {0.5f, 0.0f, 2.5f, 0.1f}, {0.0f, 0.0f, 2.95f, 0.2f}, {0.0f, 0.0f, 20.0f, 0.5f}, {0.6f, 0.1f, 2.4f, 0.1f}};
     const uint32_t elements = kClusters * 3 + 8;
-    const std::map<uint32_t, std::vector<uint32_t>> expected = {{clusterAt(1, 0, 2), {0, 1, 3}},
-                                                                {clusterAt(0, 0, 2), {1}},
-                                                                {clusterAt(0, 0, 3), {1}},
-                                                                {clusterAt(1, 0, 3), {1}}};
+    const std::map<uint32_t, std::vector<uint32_t>> expected = {{clusterAt(1, 0, 2), {10, 11, 13}},
+                                                                {clusterAt(0, 0, 2), {11}},
+                                                                {clusterAt(0, 0, 3), {11}},
+                                                                {clusterAt(1, 0, 3), {11}}};
     auto lists = [&](const std::vector<uint32_t>& words) {
         std::map<uint32_t, std::vector<uint32_t>> out;
         std::vector<bool> taken(words.size(), false);
@@ -291,11 +296,15 @@ TEST_F(ClusterCullingProgramsTest, EachClusterListsTheDecalsThatReachItsBoxInOne
         }
         return out;
     };
-    const std::vector<uint32_t> words = cullDecals(decals, elements);
-    ASSERT_EQ(words.size(), elements);
-    EXPECT_EQ(lists(words), expected);
-    // Culled again, the runs may lie elsewhere but hold the same lists.
-    EXPECT_EQ(lists(cullDecals(decals, elements)), expected);
+    // A camera looking down +z, and one looking down -z as the game's right-handed view does.
+    for (const float forward : {1.0f, -1.0f}) {
+        SCOPED_TRACE(forward > 0.0f ? "looking down +z" : "looking down -z");
+        const std::vector<uint32_t> words = cullDecals(decals, elements, forward);
+        ASSERT_EQ(words.size(), elements);
+        EXPECT_EQ(lists(words), expected);
+        // Culled again, the runs may lie elsewhere but hold the same lists.
+        EXPECT_EQ(lists(cullDecals(decals, elements, forward)), expected);
+    }
 }
 
 } // namespace

@@ -887,55 +887,85 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, ADecalWritesItsAlbedoOnlyWhereTheSurfaceBehindAPixelLiesInsideItsBox) {
-    // The camera is the identity (projection, view and world coincide), so a pixel's surface
-    // lies at (its clip x, its clip y, its depth). The decal's box is its unit cube placed by a
-    // local-to-view that stretches it 2 across and up and 0.5 deep around (-0.5, 0, 0.1): it
-    // holds x -1.5..0.5, y -1..1 and z -0.15..0.35. The surfaces lie at depth 0.2, but for
-    // pixels 32 to 47 across, at 0.6 (behind the box). The albedo is (200, 100, 50), the normal
-    // faces the box's z, the fade is a half.
-    std::vector<uint8_t> depth(kSize * kSize * 4), albedo(kSize * kSize * 4), normal(kSize * kSize * 4);
+TEST_F(DeferredProgramsTest, ADecalListedForAPixelsTileLaysItsTextureOnceWhereTheSurfaceLiesInsideItsBox) {
+    // The camera is the identity (projection and world coincide), so a pixel's surface lies at
+    // (its clip x, its clip y, its depth). The screen is one 64-pixel tile. Decal 2's box holds
+    // x -1..0, y -1..1 and z 0.1..0.3; its first channel lays texture 1 (200, 100, 50, opaque) at
+    // strength 0.5, its second names no texture, the others have no strength. The tile's third and
+    // eighth slices both list decal 2; decal 5's box holds the right half, but no list names it.
+    // The surfaces lie at depth 0.2, but for pixels 32 to 47 across, at 0.6 (behind the box), and
+    // the top eight rows are still at the depth clear.
+    std::vector<uint8_t> depth(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
-            const float value = x >= 32 && x < 48 ? 0.6f : 0.2f;
+            const float value = y < 8 ? 1.0f : (x >= 32 && x < 48 ? 0.6f : 0.2f);
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
-            const uint8_t colour[4] = {200, 100, 50, 255}, up[4] = {128, 128, 255, 255};
-            std::memcpy(&albedo[(y * kSize + x) * 4], colour, 4);
-            std::memcpy(&normal[(y * kSize + x) * 4], up, 4);
         }
+    auto plain = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+            texels[i + 2] = b;
+            texels[i + 3] = a;
+        }
+        return texels;
+    };
+    // Seven float4 a decal: the world-to-box columns, the texture indices, the strengths, then
+    // the two parameters, the angle, pi and 0.5.
+    std::vector<float> params(6 * 28, 0.0f);
+    auto decal = [&](uint32_t n, std::initializer_list<float> record) {
+        std::copy(record.begin(), record.end(), params.begin() + n * 28);
+    };
+    decal(2, {1, 0, 0, 0.5f, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, 0, 0, 0.5f, 1, 0, 0, 0, 0, 0, 3.14159265f,
+              0.5f, 0, 0, 0});
+    decal(5, {1, 0, 0, -0.5f, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, 0, 0, 0.5f, 1, 0, 0, 0, 0, 0, 3.14159265f,
+              0.5f, 0, 0, 0});
+    // Sixteen slice headers (first entry, count, spare), then the lists.
+    std::vector<uint16_t> clusters(16 * 3 + 4, 0);
+    clusters[3 * 3] = 48;
+    clusters[3 * 3 + 1] = 1;
+    clusters[7 * 3] = 49;
+    clusters[7 * 3 + 1] = 1;
+    clusters[48] = 2;
+    clusters[49] = 2;
+    auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
+        BufferDesc desc;
+        desc.ByteWidth = bytes;
+        desc.BindFlags = kBindShaderResource;
+        SubresourceData initial;
+        initial.pSysMem = data;
+        Buffer* made = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &made), kOk);
+        own(made);
+        ViewDesc view;
+        view.Format = format;
+        view.Dimension = kViewBuffer;
+        view.NumElements = elements;
+        View* out = nullptr;
+        EXPECT_EQ(m_device->CreateShaderResourceView(made, &view, &out), kOk);
+        return own(out);
+    };
+    View* clusterView = buffer(clusters.data(), uint32_t(clusters.size() * 2), kFormatR16Uint, uint32_t(clusters.size()));
+    View* paramView = buffer(params.data(), uint32_t(params.size() * 4), kFormatR32G32B32A32Float,
+                             uint32_t(params.size() / 4));
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const Values vertexValues = {{"mL2V", {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0.5f, 0, -0.5f, 0, 0.1f, 1}},
-                                 {"mV2P", identity},
-                                 {"fCameraNear", {-10}}};
-    const Values pixelValues = {{"mP2W", identity}, {"mV2W", identity},        {"mW2V", identity},
-                                {"uvOffset", {0, 0}}, {"dcFade", {0.5f}},       {"emiScale", {0}},
-                                {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}}};
-    const char* vertexName = "demo_gbuffer_edit_vertex";
+    const Values pixelValues = {{"mP2W", identity},     {"mV2W", identity},   {"mW2V", identity},
+                                {"uvOffset", {0, 0}},   {"dcFade", {1.0f}},   {"emiScale", {1.0f}},
+                                {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}},
+                                // One tile across, one in all (two integers a register apart).
+                                {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}}};
+    const Values vertexValues = {{"mV2P", identity}, {"fCameraNear", {0.5f}}};
+    const char* vertexName = "demo_deferred_decal_vertex";
     const char* pixelName = "demo_deferred_decal_pixel";
     Shader* vs = program(0, vertexName);
     Shader* ps = program(4, pixelName);
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
     bindConstants(0, vertexName, vertexValues);
     bindConstants(4, pixelName, pixelValues);
-    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
-    InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
-    own(layout);
-    // The box's front face, drawn over the whole screen: local (-1..1, -1..1, 0) stands at view
-    // x -2.5..1.5, y -2..2.
-    const float quad[12] = {-1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0};
-    BufferDesc desc;
-    desc.ByteWidth = sizeof quad;
-    desc.BindFlags = kBindVertexBuffer;
-    SubresourceData initial;
-    initial.pSysMem = quad;
-    Buffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-    own(buffer);
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* albedoView = input(kFormatR8G8B8A8Unorm, 4, albedo);
-    View* normalView = input(kFormatR8G8B8A8Unorm, 4, normal);
+    View* black = input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 0, 255));
+    View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50, 255)), black, black};
     Texture2D* gbuffer = target(kFormatR8G8B8A8Unorm);
     View* gbufferView = targetView(gbuffer);
     const float clear[4] = {0, 0, 0, 0};
@@ -944,22 +974,22 @@ TEST_F(DeferredProgramsTest, ADecalWritesItsAlbedoOnlyWhereTheSurfaceBehindAPixe
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
     m_context->RSSetViewports(1, &whole);
     m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
+    m_context->IASetInputLayout(nullptr);
     m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    const uint32_t stride = 12, offset = 0;
-    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
     m_context->VSSetShader(vs);
     m_context->PSSetShader(ps);
     m_context->PSSetShaderResources(0, 1, &depthView);
-    m_context->PSSetShaderResources(4, 1, &albedoView);
-    m_context->PSSetShaderResources(8, 1, &normalView);
-    for (uint32_t slot : {0u, 4u, 8u})
+    m_context->PSSetShaderResources(4, 4, decalTextures);
+    m_context->PSSetShaderResources(12, 1, &clusterView);
+    m_context->PSSetShaderResources(14, 1, &paramView);
+    for (uint32_t slot : {0u, 4u, 5u, 6u, 7u})
         m_context->PSSetSamplers(slot, 1, &m_sampler);
     m_context->Draw(4, 0);
 
-    // Inside: the left half. Outside: pixels 32 to 47 (their surfaces behind the box) and from
-    // 48 on (right of the box's x 0.5).
-    for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{16u, 40u}, std::pair{30u, 62u}}) {
+    // Inside: the left half below the top rows, at half coverage (laid twice it would be three
+    // quarters). Outside: the top rows, pixels 32 to 47 (their surfaces behind the box) and from
+    // 48 on (only the unlisted decal's box).
+    for (const auto& [x, y] : {std::pair{2u, 8u}, std::pair{16u, 40u}, std::pair{31u, 63u}}) {
         const std::vector<uint8_t> got = texel(gbuffer, x, y);
         ASSERT_EQ(got.size(), 4u);
         EXPECT_NEAR(got[0], 200, 1) << x << ", " << y;
@@ -967,7 +997,8 @@ TEST_F(DeferredProgramsTest, ADecalWritesItsAlbedoOnlyWhereTheSurfaceBehindAPixe
         EXPECT_NEAR(got[2], 50, 1) << x << ", " << y;
         EXPECT_NEAR(got[3], 128, 1) << x << ", " << y;
     }
-    for (const auto& [x, y] : {std::pair{34u, 2u}, std::pair{46u, 32u}, std::pair{49u, 10u}, std::pair{62u, 62u}})
+    for (const auto& [x, y] : {std::pair{10u, 7u}, std::pair{34u, 20u}, std::pair{46u, 32u}, std::pair{49u, 10u},
+                               std::pair{62u, 62u}})
         EXPECT_EQ(texel(gbuffer, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
     expectNoValidationErrors();
 }
