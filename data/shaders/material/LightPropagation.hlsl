@@ -3,6 +3,12 @@
 // neighbour's flux that crosses the shared face into the three outputs (u0-u2), and adds the
 // gathered light to the accumulation (t3 in, u3 out). A neighbour outside the volume, or in
 // another cascade's slab, gives nothing.
+//
+// A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch) with
+// eight threads side by side along x; each thread takes the column of 8 x 4 cells (y, z) at its
+// x. Every cell face-adjacent to a thread's column is fetched once and added to each column cell
+// it borders: 3.75 fetches a cell and colour instead of 6, and eight threads fill the software
+// rasterizer's eight-wide vectors.
 cbuffer LightPropagation : register(b1) {
     float fFluxAmplifier;
     float fOcclusionAmplifier;
@@ -19,16 +25,19 @@ cbuffer LightPropagation : register(b1) {
     int periFadeStart;
     float periFadeFactor;
     // Declared for the class's table; nothing writes them, so the program keeps its own
-    // neighbour table below.
+    // neighbour weights below.
     float vPvNeighborOffsets[36];
     float vPvXyzSolidAngle[36];
 };
 
-static const int3 kNeighbours[6] = {int3(-1, 0, 0), int3(1, 0, 0), int3(0, -1, 0),
-                                    int3(0, 1, 0),  int3(0, 0, -1), int3(0, 0, 1)};
 // The flux a cell sends through each of its six faces: one sixth, so propagation through the
 // inside of the volume neither gains nor loses light at an amplifier of 1.
 static const float kFaceShare = 1.0 / 6.0;
+
+// One thread's column: 1 x 8 x 4 cells.
+#define COLUMN_Y 8
+#define COLUMN_Z 4
+#define COLUMN_CELLS (COLUMN_Y * COLUMN_Z)
 
 Texture3D sSrcR : register(t0);
 Texture3D sSrcG : register(t1);
@@ -39,40 +48,87 @@ RWTexture3D<float4> OutputG : register(u1);
 RWTexture3D<float4> OutputB : register(u2);
 RWTexture3D<float4> Accumulation : register(u3);
 
-[numthreads(8, 8, 4)]
-void main(uint3 id : SV_DispatchThreadID) {
-    const int3 cell = int3(id.xy, int(id.z) + nCasLevel * nLPV3DDepth);
+// A cell of the cascade [low, high], or nothing for one beyond it.
+float4 fetch(Texture3D volume, int3 at, int3 low, int3 high) {
+    const bool inside = all(at >= low) && all(at <= high);
+    const float4 value = volume.Load(int4(clamp(at, low, high), 0));
+    return inside ? value : 0.0;
+}
+
+// The unweighted sum of the six face neighbours of each cell of the column at `origin` (cell n
+// at origin + (0, n % COLUMN_Y, n / COLUMN_Y)).
+void gather(Texture3D volume, int3 origin, int3 low, int3 high, out float4 sum[COLUMN_CELLS]) {
+    [unroll] for (int n = 0; n < COLUMN_CELLS; ++n)
+        sum[n] = 0.0;
+    // The column's own cells: each gives to the cells above, below, before and behind it.
+    [unroll] for (int z = 0; z < COLUMN_Z; ++z) {
+        [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
+            const float4 value = fetch(volume, origin + int3(0, y, z), low, high);
+            if (y > 0)
+                sum[z * COLUMN_Y + y - 1] += value;
+            if (y + 1 < COLUMN_Y)
+                sum[z * COLUMN_Y + y + 1] += value;
+            if (z > 0)
+                sum[(z - 1) * COLUMN_Y + y] += value;
+            if (z + 1 < COLUMN_Z)
+                sum[(z + 1) * COLUMN_Y + y] += value;
+        }
+    }
+    [unroll] for (int z = 0; z < COLUMN_Z; ++z) {
+        [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
+            // The neighbours beside the column in x.
+            sum[z * COLUMN_Y + y] += fetch(volume, origin + int3(-1, y, z), low, high) +
+                                     fetch(volume, origin + int3(1, y, z), low, high);
+        }
+        // Its ends in y.
+        sum[z * COLUMN_Y] += fetch(volume, origin + int3(0, -1, z), low, high);
+        sum[z * COLUMN_Y + COLUMN_Y - 1] += fetch(volume, origin + int3(0, COLUMN_Y, z), low, high);
+    }
+    // Its ends in z.
+    [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
+        sum[y] += fetch(volume, origin + int3(0, y, -1), low, high);
+        sum[(COLUMN_Z - 1) * COLUMN_Y + y] += fetch(volume, origin + int3(0, y, COLUMN_Z), low, high);
+    }
+}
+
+[numthreads(8, 1, 1)]
+void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     uint width, height, depth;
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    if (any(cell > high))
+    const int3 origin = int3(group * uint3(8, COLUMN_Y, COLUMN_Z) + uint3(thread.x, 0, 0)) + int3(0, 0, low.z);
+    // Threads past the volume do nothing.
+    if (any(origin > high))
         return;
-    float4 red = 0.0;
-    float4 green = 0.0;
-    float4 blue = 0.0;
+    float4 red[COLUMN_CELLS];
+    float4 green[COLUMN_CELLS];
+    float4 blue[COLUMN_CELLS];
+    gather(sSrcR, origin, low, high, red);
+    gather(sSrcG, origin, low, high, green);
+    gather(sSrcB, origin, low, high, blue);
     const float weight = kFaceShare * fFluxAmplifier;
-    for (uint n = 0; n < 6; ++n) {
-        const int3 from = cell + kNeighbours[n];
-        if (any(from < low) || any(from > high))
-            continue;
-        red += sSrcR.Load(int4(from, 0)) * weight;
-        green += sSrcG.Load(int4(from, 0)) * weight;
-        blue += sSrcB.Load(int4(from, 0)) * weight;
-    }
-    // The cells near the volume's edge fade out; the voxels (when present) occlude.
-    const float fade = int(id.z) >= periFadeStart ? periFadeFactor : 1.0;
-    const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
-    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
-    OutputR[cell] = red * fade * occlusion;
-    OutputG[cell] = green * fade * occlusion;
-    OutputB[cell] = blue * fade * occlusion;
     // The first iteration after the volume moved takes the accumulation from the old cell.
     const bool moved = nIterateCount == 0 && nPrevUpdateLevel != nCasLevel;
-    // A cell the old volume did not hold starts with no history.
-    const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
-    const bool held = all(old >= low) && all(old <= high);
     const float keep = nIterateCount < nIterateMax ? fInterpolate : 1.0;
-    const float4 history = held ? sAccum.Load(int4(old, 0)) : 0.0;
-    Accumulation[cell] = history * keep + (red + green + blue) * fReflectAmplifier;
+    [unroll] for (int n = 0; n < COLUMN_CELLS; ++n) {
+        const int3 cell = origin + int3(0, n % COLUMN_Y, n / COLUMN_Y);
+        if (all(cell <= high)) {
+            // The cells near the volume's edge fade out; the voxels (when present) occlude.
+            const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
+            const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+            const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+            const float4 r = red[n] * weight;
+            const float4 g = green[n] * weight;
+            const float4 b = blue[n] * weight;
+            OutputR[cell] = r * fade * occlusion;
+            OutputG[cell] = g * fade * occlusion;
+            OutputB[cell] = b * fade * occlusion;
+            // A cell the old volume did not hold starts with no history.
+            const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
+            const bool held = all(old >= low) && all(old <= high);
+            const float4 history = held ? sAccum.Load(int4(old, 0)) : 0.0;
+            Accumulation[cell] = history * keep + (r + g + b) * fReflectAmplifier;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // known volume of two cascades stacked along z. Each cell takes one sixth of each face
 // neighbour's flux (times the flux amplifier); nothing comes from outside the volume or from the
 // other cascade's slab, and the accumulation keeps its history scaled and adds the gathered light.
+// A larger volume of several groups checks every cell against the formula computed here.
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <span>
@@ -58,15 +60,15 @@ protected:
     }
     Texture3D* volume(const Volume& cells) {
         Texture3DDesc desc;
-        desc.Width = kSide;
-        desc.Height = kSide;
-        desc.Depth = kDepth;
+        desc.Width = m_width;
+        desc.Height = m_height;
+        desc.Depth = m_depth;
         desc.Format = kFormatR32G32B32A32Float;
         desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
         SubresourceData data;
         data.pSysMem = cells.data();
-        data.SysMemPitch = kSide * sizeof(Cell);
-        data.SysMemSlicePitch = kSide * kSide * sizeof(Cell);
+        data.SysMemPitch = m_width * sizeof(Cell);
+        data.SysMemSlicePitch = m_width * m_height * sizeof(Cell);
         Texture3D* texture = nullptr;
         EXPECT_EQ(m_device->CreateTexture3D(&desc, &data, &texture), kOk);
         return own(texture);
@@ -83,15 +85,17 @@ protected:
     }
     Volume read(Texture3D* texture) {
         const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(texture, 0);
-        EXPECT_EQ(bytes.size(), kCells * sizeof(Cell));
-        Volume out(kCells);
+        Volume out(size_t(m_width) * m_height * m_depth);
+        EXPECT_EQ(bytes.size(), out.size() * sizeof(Cell));
         std::memcpy(out.data(), bytes.data(), std::min(bytes.size(), out.size() * sizeof(Cell)));
         return out;
     }
 
     // One step of cascade `level`: red, green and blue sources, the accumulation's history; the
-    // outputs come back in m_red, m_green, m_blue and m_accumulation.
-    void propagate(const std::array<Volume, 3>& sources, const Volume& history, const ConstantWords& values) {
+    // outputs come back in m_red, m_green, m_blue and m_accumulation. A group covers 8 x 8 x 4
+    // cells; one group covers a cascade of the small volume.
+    void propagate(const std::array<Volume, 3>& sources, const Volume& history, const ConstantWords& values,
+                   std::array<uint32_t, 3> groups = {1, 1, 1}) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_lpv_propagate");
         ASSERT_FALSE(bytes.empty());
         Shader* shader = nullptr;
@@ -122,7 +126,7 @@ protected:
             own(buffer);
             m_context->CSSetConstantBuffers(slot, 1, &buffer);
         }
-        const Volume empty(kCells, Cell{-1, -1, -1, -1});
+        const Volume empty(history.size(), Cell{-1, -1, -1, -1});
         std::array<View*, 4> inputs{};
         for (int i = 0; i < 3; ++i)
             inputs[i] = view(volume(sources[i]), false);
@@ -134,8 +138,7 @@ protected:
         m_context->CSSetShader(shader);
         m_context->CSSetShaderResources(0, 4, inputs.data());
         m_context->CSSetUnorderedAccessViews(0, 4, outputs.data(), nullptr);
-        // One group of 8 x 8 x 4 threads covers a cascade's 4 x 4 x 4 cells.
-        m_context->Dispatch(1, 1, 1);
+        m_context->Dispatch(groups[0], groups[1], groups[2]);
         m_red = read(m_outputs[0]);
         m_green = read(m_outputs[1]);
         m_blue = read(m_outputs[2]);
@@ -143,6 +146,9 @@ protected:
         EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
     }
 
+    uint32_t m_width = kSide;
+    uint32_t m_height = kSide;
+    uint32_t m_depth = kDepth;
     Device* m_device = nullptr;
     DeviceContext* m_context = nullptr;
     std::vector<Object*> m_objects;
@@ -217,6 +223,67 @@ TEST_F(LightPropagationProgramTest, NoLightComesFromBeyondTheVolumesSidesOrFromT
     expectCell(m_red, at(2, 1, 1), {2, 0, 0, 0}, "inner neighbour");
     expectCell(m_red, at(0, 1, 1), {0, 0, 0, 0}, "far side");
     expectCell(m_accumulation, at(2, 1, 1), {2, 0, 0, 0}, "accumulation of the inner neighbour");
+}
+
+TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsSixNeighbours) {
+    // One cascade of 16 x 24 x 12 cells: two groups across, three along y and three along z, so
+    // neighbours cross from thread to thread and from group to group on every axis. Every cell
+    // holds a value of its own.
+    m_width = 16;
+    m_height = 24;
+    m_depth = 12;
+    const int w = int(m_width), h = int(m_height), d = int(m_depth);
+    const size_t cells = size_t(w) * size_t(h) * size_t(d);
+    auto index = [&](int x, int y, int z) { return size_t((z * h + y) * w + x); };
+    std::array<Volume, 3> sources{Volume(cells), Volume(cells), Volume(cells)};
+    Volume history(cells);
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 20) / 256.0f;
+    };
+    for (Volume* volume : {&sources[0], &sources[1], &sources[2], &history})
+        for (Cell& cell : *volume)
+            for (float& value : cell)
+                value = next();
+    propagate(sources, history,
+              {{"fFluxAmplifier", {1.5f}},
+               {"fReflectAmplifier", {0.5f}},
+               {"fInterpolate", {0.25f}},
+               {"nLPV3DDepth", {std::bit_cast<float>(int32_t(d))}},
+               {"nIterateCount", {std::bit_cast<float>(int32_t(2))}},
+               {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
+               {"periFadeFactor", {1.0f}},
+               {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}},
+              {2, 3, 3});
+    const int offsets[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    int wrongCells = 0;
+    for (int z = 0; z < d; ++z)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Cell gathered[3] = {};
+                for (const auto& o : offsets) {
+                    const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+                    if (nx < 0 || ny < 0 || nz < 0 || nx >= w || ny >= h || nz >= d)
+                        continue;
+                    for (int channel = 0; channel < 3; ++channel)
+                        for (int c = 0; c < 4; ++c)
+                            gathered[channel][c] += sources[channel][index(nx, ny, nz)][c] * 1.5f / 6.0f;
+                }
+                const size_t cell = index(x, y, z);
+                const Volume* outputs[3] = {&m_red, &m_green, &m_blue};
+                bool wrong = false;
+                for (int c = 0; c < 4; ++c) {
+                    for (int channel = 0; channel < 3; ++channel)
+                        wrong = wrong || std::abs((*outputs[channel])[cell][c] - gathered[channel][c]) > 1e-4f;
+                    const float accumulated = history[cell][c] * 0.25f +
+                                              (gathered[0][c] + gathered[1][c] + gathered[2][c]) * 0.5f;
+                    wrong = wrong || std::abs(m_accumulation[cell][c] - accumulated) > 1e-4f;
+                }
+                if (wrong && ++wrongCells <= 3)
+                    ADD_FAILURE() << "cell " << x << ", " << y << ", " << z << " differs from the formula";
+            }
+    EXPECT_EQ(wrongCells, 0) << "cells that differ from the formula";
 }
 
 } // namespace
