@@ -32,6 +32,22 @@ using namespace platform::gpu;
 constexpr uint32_t kSize = 64;
 using Values = std::map<std::string, std::vector<float>>;
 
+// The five G-buffer targets in the formats the render resources give them: the device colour
+// format twice, 16-bit unsigned normalized, 16-bit float and 8-bit BGRA.
+constexpr uint32_t kGBufferFormats[5] = {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kFormatR16G16B16A16Unorm,
+                                         kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
+
+// A 16-bit float channel of a texel read back, as a float.
+float channelHalf(const std::vector<uint8_t>& texel, int c) {
+    if (texel.size() < 8)
+        return -1.0f;
+    const uint32_t bits = uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8;
+    const float magnitude = (bits & 0x7C00u) == 0 ? float(bits & 0x3FFu) * std::ldexp(1.0f, -24)
+                                                  : std::ldexp(float((bits & 0x3FFu) | 0x400u),
+                                                               int((bits >> 10) & 0x1Fu) - 25);
+    return (bits & 0x8000u) != 0 ? -magnitude : magnitude;
+}
+
 class DeferredProgramsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,17 +173,101 @@ protected:
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
+    // The river's G-buffer programs draw one straight segment into the five G-buffer targets (the
+    // returned textures), with the given constants and the textures at t0 to t3 (the normal map,
+    // the reflection copy, the refraction copy, the surface texture).
+    std::array<Texture2D*, 5> drawRiverSegment(const Values& vertexValues, const Values& pixelValues,
+                                               View* const (&textures)[4]) {
+        std::array<Texture2D*, 5> targets{};
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        // The grid: the four corners of the segment (along 0 and 1, across -0.5 and 0.5), without wave
+        // displacement and with the flat wave normal; {displacement, packed normal, along, across}.
+        struct GridVertex {
+            float displacement[3];
+            uint16_t normal[2];
+            float grid[2];
+        };
+        const GridVertex grid[4] = {{{0, 0, 0}, {0, 0}, {0.0f, -0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {0.0f, 0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {1.0f, -0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {1.0f, 0.5f}}};
+        // The segment's record: a straight run along x from -0.5 to 0.5 (K1 = (1, 0, 0), K0 its start)
+        // widening from 0.2 to 0.6.
+        float record[22] = {};
+        const float start[3] = {-0.5f, 0.0f, 0.0f};
+        std::memcpy(record, start, sizeof start);
+        record[4] = -9.8f;
+        record[12] = 1.0f;
+        std::memcpy(record + 15, start, sizeof start);
+        record[18] = 1.0f;
+        record[19] = 0.2f;
+        record[20] = 0.6f;
+        const char* vertexName = "demo_river_surface_vertex";
+        const char* pixelName = "demo_river_surface_pixel";
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        EXPECT_TRUE(vs != nullptr && ps != nullptr);
+        if (vs == nullptr || ps == nullptr)
+            return targets;
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        // The river's draw declaration: the grid vertex in stream 0, the record in stream 1.
+        const InputElementDesc elements[10] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                               {"NORMAL", 0, kFormatR16G16Float, 0, 12, 0, 0},
+                                               {"BLENDINDICES", 0, kFormatR32G32Float, 0, 16, 0, 0},
+                                               {"TEXCOORD", 0, kFormatR32G32B32Float, 1, 0, 0, 0},
+                                               {"TEXCOORD", 3, kFormatR32G32B32Float, 1, 12, 0, 0},
+                                               {"TEXCOORD", 4, kFormatR32G32B32Float, 1, 24, 0, 0},
+                                               {"TEXCOORD", 5, kFormatR32G32B32Float, 1, 36, 0, 0},
+                                               {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
+                                               {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
+                                               {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+        InputLayout* layout = nullptr;
+        EXPECT_EQ(m_device->CreateInputLayout(elements, 10, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        Buffer* streams[2] = {};
+        const void* data[2] = {grid, record};
+        const uint32_t sizes[2] = {sizeof grid, sizeof record};
+        for (int i = 0; i < 2; ++i) {
+            BufferDesc desc;
+            desc.ByteWidth = sizes[i];
+            desc.BindFlags = kBindVertexBuffer;
+            SubresourceData initial;
+            initial.pSysMem = data[i];
+            EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &streams[i]), kOk);
+            own(streams[i]);
+        }
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        // The record is bound with stride 0: every vertex reads the same one.
+        const uint32_t strides[2] = {sizeof(GridVertex), 0}, offsets[2] = {0, 0};
+        m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 4, const_cast<View**>(textures));
+        SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 4, samplers);
+        m_context->Draw(4, 0);
+        return targets;
+    }
+
     Device* m_device = nullptr;
     DeviceContext* m_context = nullptr;
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
     std::vector<Object*> m_objects;
 };
-
-// The five G-buffer targets in the formats the render resources give them: the device colour
-// format twice, 16-bit unsigned normalized, 16-bit float and 8-bit BGRA.
-constexpr uint32_t kGBufferFormats[5] = {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kFormatR16G16B16A16Unorm,
-                                         kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
 
 TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecularAndTheNormalTowardsTheEye) {
     // Both G-buffer materials: the characters' toon file and the map's physically based file.
@@ -527,36 +627,6 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
 }
 
 TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWaterIntoTheGBuffer) {
-    Texture2D* targets[5];
-    View* views[5];
-    for (int i = 0; i < 5; ++i) {
-        targets[i] = target(kGBufferFormats[i]);
-        views[i] = targetView(targets[i]);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(views[i], clear);
-    }
-    // The grid: the four corners of the segment (along 0 and 1, across -0.5 and 0.5), without wave
-    // displacement and with the flat wave normal; {displacement, packed normal, along, across}.
-    struct GridVertex {
-        float displacement[3];
-        uint16_t normal[2];
-        float grid[2];
-    };
-    const GridVertex grid[4] = {{{0, 0, 0}, {0, 0}, {0.0f, -0.5f}},
-                                {{0, 0, 0}, {0, 0}, {0.0f, 0.5f}},
-                                {{0, 0, 0}, {0, 0}, {1.0f, -0.5f}},
-                                {{0, 0, 0}, {0, 0}, {1.0f, 0.5f}}};
-    // The segment's record: a straight run along x from -0.5 to 0.5 (K1 = (1, 0, 0), K0 its start)
-    // widening from 0.2 to 0.6.
-    float record[22] = {};
-    const float start[3] = {-0.5f, 0.0f, 0.0f};
-    std::memcpy(record, start, sizeof start);
-    record[4] = -9.8f;
-    record[12] = 1.0f;
-    std::memcpy(record + 15, start, sizeof start);
-    record[18] = 1.0f;
-    record[19] = 0.2f;
-    record[20] = 0.6f;
     // The camera looks down: world x to clip x, world z plus height to clip y, depth 0.5. The river's
     // rows put its water level at 0.25 (vCameraDirXZ w), which lifts the band 8 pixels up the
     // target; the water table's own level row is left unwritten, as the river leaves it.
@@ -569,59 +639,12 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
                                 {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
                                 {"fRrTransparency", {0.25f}},
                                 {"vCameraPos", {0, 10, 0}}};
-    const char* vertexName = "demo_river_surface_vertex";
-    const char* pixelName = "demo_river_surface_pixel";
-    Shader* vs = program(0, vertexName);
-    Shader* ps = program(4, pixelName);
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, vertexValues);
-    bindConstants(4, pixelName, pixelValues);
-    // The river's draw declaration: the grid vertex in stream 0, the record in stream 1.
-    const InputElementDesc elements[10] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
-                                           {"NORMAL", 0, kFormatR16G16Float, 0, 12, 0, 0},
-                                           {"BLENDINDICES", 0, kFormatR32G32Float, 0, 16, 0, 0},
-                                           {"TEXCOORD", 0, kFormatR32G32B32Float, 1, 0, 0, 0},
-                                           {"TEXCOORD", 3, kFormatR32G32B32Float, 1, 12, 0, 0},
-                                           {"TEXCOORD", 4, kFormatR32G32B32Float, 1, 24, 0, 0},
-                                           {"TEXCOORD", 5, kFormatR32G32B32Float, 1, 36, 0, 0},
-                                           {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
-                                           {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
-                                           {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
-    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 10, code.data(), code.size(), &layout), kOk);
-    own(layout);
-    Buffer* streams[2] = {};
-    const void* data[2] = {grid, record};
-    const uint32_t sizes[2] = {sizeof grid, sizeof record};
-    for (int i = 0; i < 2; ++i) {
-        BufferDesc desc;
-        desc.ByteWidth = sizes[i];
-        desc.BindFlags = kBindVertexBuffer;
-        SubresourceData initial;
-        initial.pSysMem = data[i];
-        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &streams[i]), kOk);
-        own(streams[i]);
-    }
     // A flat normal map (no bend) and an empty surface texture.
     std::vector<uint8_t> flat(kSize * kSize * 4, 128), empty(kSize * kSize * 4, 0);
     View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, flat), input(kFormatR8G8B8A8Unorm, 4, empty),
                          input(kFormatR8G8B8A8Unorm, 4, empty), input(kFormatR8G8B8A8Unorm, 4, empty)};
-    m_context->OMSetRenderTargets(5, views, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    // The record is bound with stride 0: every vertex reads the same one.
-    const uint32_t strides[2] = {sizeof(GridVertex), 0}, offsets[2] = {0, 0};
-    m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 4, textures);
-    SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 4, samplers);
-    m_context->Draw(4, 0);
+    const std::array<Texture2D*, 5> targets = drawRiverSegment(vertexValues, pixelValues, textures);
+    ASSERT_NE(targets[4], nullptr);
 
     // On the water: its body colour, (0.2, 0.4, 0.6) + (0.2, 0.4, 0.5) x (0.5, 0.5, 0.4), with the
     // share of its own light the lighting shows (one less the transparency) as alpha, the
@@ -637,6 +660,9 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     EXPECT_NEAR(channel16(normal, 0), 32768, 2);
     EXPECT_NEAR(channel16(normal, 1), 65535, 2);
     EXPECT_NEAR(channel16(normal, 2), 32768, 2);
+    // Without the reflection row (the shader writes it only with a reflection copy) nothing of the
+    // copy is shown.
+    EXPECT_EQ(channelHalf(texel(targets[3], 32, 24), 0), 0.0f);
     // The surface covers the band the segment's widths give and nothing beyond: it widens from
     // half width 0.1 at its start to 0.3 at its end, and ends where the segment does; nothing is
     // left where it would lie at level 0.
@@ -647,6 +673,56 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     for (const Place& p : {Place{44, 17, true}, Place{19, 17, false}, Place{19, 23, true}, Place{32, 0, false},
                            Place{32, 48, false}, Place{8, 24, false}, Place{56, 24, false}, Place{32, 36, false}}) {
         EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheRiverReflectsItsReflectionCopyWhereItsNormalPointsByItsFresnelTerm) {
+    // The reflection copy: sky (51, 153, 255) left of u = 0.5, ground (200, 50, 0) right of it.
+    // The reflection rows put the water's centre (world x 0) at u 0.45, on the sky just short of
+    // the edge; a normal leaning towards +x by 0.6 moves the look-up 0.06 onto the ground.
+    std::vector<uint8_t> copy(kSize * kSize * 4), empty(kSize * kSize * 4, 0);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const bool sky = i % kSize < kSize / 2;
+        const uint8_t colour[4] = {uint8_t(sky ? 51 : 200), uint8_t(sky ? 153 : 50), uint8_t(sky ? 255 : 0), 255};
+        std::memcpy(&copy[4 * i], colour, 4);
+    }
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"vCameraDirXZ", {1, 0, 0, 0.25f}},
+                                 {"vCameraPos", {0, 10, 0}}};
+    // Fresnel exponent 1, reflectance 0.5 facing the eye, scale 1: facing the eye straight up the
+    // water shows half the copy; leaning (its normal 0.8 towards the eye) it shows 0.5 + 0.5 x 0.2.
+    const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
+                                {"vAlbedoColor", {0.5f, 0.5f, 0.4f, 1}},
+                                {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"fRrTransparency", {0.25f}},
+                                {"vCameraPos", {0, 10, 0}},
+                                {"vWaveParam", {1, 0}},
+                                {"vRlParam", {1, 0.5f, 1}},
+                                {"mRlW2T", {0.5f, 0, 0, 0.45f, 0, 0, 0, 0.5f, 0, 0, 0, 1}}};
+    struct Case {
+        uint8_t normalRed; // the normal map's x: 128 flat, 223 leaning 0.6 towards +x
+        std::array<float, 3> glow;
+        float albedoRed;
+        const char* what;
+    };
+    const Case cases[] = {{128, {0.5f * 0.2f, 0.5f * 0.6f, 0.5f}, 0.5f * 0.302f, "facing up: the sky"},
+                          {223, {0.6f * 0.784f, 0.6f * 0.196f, 0.0f}, 0.4f * 0.302f, "leaning: the ground"}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> normalMap(kSize * kSize * 4, 128);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            normalMap[4 * i] = c.normalRed;
+        View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, normalMap), input(kFormatR8G8B8A8Unorm, 4, copy),
+                             input(kFormatR8G8B8A8Unorm, 4, empty), input(kFormatR8G8B8A8Unorm, 4, empty)};
+        const std::array<Texture2D*, 5> targets = drawRiverSegment(vertexValues, pixelValues, textures);
+        ASSERT_NE(targets[4], nullptr);
+        const std::vector<uint8_t> glow = texel(targets[3], 32, 24);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(channelHalf(glow, channel), c.glow[channel], 0.01f) << c.what << ", channel " << channel;
+        // The body gives up the share it reflects.
+        EXPECT_NEAR(texel(targets[0], 32, 24)[0], c.albedoRed * 255.0f, 1.5f) << c.what;
     }
     expectNoValidationErrors();
 }
