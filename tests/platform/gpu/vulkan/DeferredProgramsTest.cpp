@@ -727,6 +727,104 @@ TEST_F(DeferredProgramsTest, TheRiverReflectsItsReflectionCopyWhereItsNormalPoin
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheWaterShowsItsBodyOverItsDepthAndItsReflectionByTheFresnelTermOfTheEyesAngle) {
+    // Water rows as the processor lights them: direct colour (0.4, 0.2, 0.1), ambient (0.2, 0.2,
+    // 0.2), a depth whose exponents -1 with a light straight above (1/cos 1) let 2^-2 = 0.25
+    // through, so the deep ambient row is 0.25 x the ambient; reflectance 0.1 facing the eye
+    // (complement 0.9). The body shows (0.4, 0.2, 0.1) x 0.75 + 0.2 - 0.05 = (0.45, 0.3, 0.225);
+    // the reflection copy is white, the second texture black.
+    const Values rows = {{"wtCol0", {0.4f, 0.2f, 0.1f, 0}},
+                         {"wtCol1", {0.2f, 0.2f, 0.2f, 1}},
+                         {"wtCol2", {0.05f, 0.05f, 0.05f, 0}},
+                         {"wtFad", {-1, -1, -1, 1}},
+                         {"wtF0", {0.1f, 0.1f, 0.1f, 1}},
+                         {"wtF1", {0.9f, 0.9f, 0.9f, 0}},
+                         {"wtW2T", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                         {"wtW2E", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+                         {"wtRGBS", {1}},
+                         {"wtAmp", {0.1f}}};
+    // The camera: world x to clip x, world z to clip y.
+    const std::vector<float> camera = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1};
+    struct Eye {
+        std::vector<float> position;
+        float fresnel;
+        const char* what;
+    };
+    // Straight above: the reflectance facing the eye; from far to the side at a slope of 0.2:
+    // cosine 0.196, 0.1 + 0.9 x 0.804^5 = 0.402.
+    const Eye eyes[] = {{{0, 10, 0, 1}, 0.1f, "from above"}, {{1000, 200, 0, 1}, 0.402f, "from the side"}};
+    struct Program {
+        const char* vertex;
+        const char* pixel;
+        const char* transform;
+    };
+    const Program programs[] = {{"demo_stream_water_vertex", "demo_stream_water_pixel", "swTrs"},
+                                {"demo_calm_water_vertex", "demo_calm_water_pixel", "cwScl"},
+                                {"demo_calm_water2_vertex", "demo_calm_water2_pixel", "cwTrs"}};
+    std::vector<uint8_t> white(kSize * kSize * 4, 255), black(kSize * kSize * 4, 0);
+    for (const uint32_t i : {3u, 7u})
+        black[i] = 255;
+    View* textures[2] = {input(kFormatR8G8B8A8Unorm, 4, white), input(kFormatR8G8B8A8Unorm, 4, black)};
+    // A square over the middle of the target in the plane y = 0.
+    const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof corners;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = corners;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    for (const Program& p : programs) {
+        for (const Eye& eye : eyes) {
+            SCOPED_TRACE(std::string(p.pixel) + ", " + eye.what);
+            Values values = rows;
+            values[p.transform] = {1, 1, 0, 0};
+            Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+            View* view = targetView(colour);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(view, clear);
+            Shader* vs = program(0, p.vertex);
+            Shader* ps = program(4, p.pixel);
+            ASSERT_TRUE(vs != nullptr && ps != nullptr);
+            Values vertexValues = {{"mW2P", camera}, {"vEye", eye.position}, {p.transform, {1, 1, 0, 0}}};
+            vertexValues["wtW2T"] = rows.at("wtW2T");
+            vertexValues["wtW2E"] = rows.at("wtW2E");
+            bindConstants(0, p.vertex, vertexValues);
+            bindConstants(4, p.pixel, values);
+            const std::span<const uint8_t> code = shaderprograms::findProgram(p.vertex);
+            const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+            InputLayout* layout = nullptr;
+            ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+            own(layout);
+            m_context->OMSetRenderTargets(1, &view, nullptr);
+            const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+            m_context->RSSetViewports(1, &whole);
+            m_context->RSSetState(m_rasterizer);
+            m_context->IASetInputLayout(layout);
+            m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+            const uint32_t stride = 12, offset = 0;
+            m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+            m_context->VSSetShader(vs);
+            m_context->PSSetShader(ps);
+            m_context->PSSetShaderResources(0, 2, textures);
+            SamplerState* samplers[2] = {m_sampler, m_sampler};
+            m_context->PSSetSamplers(0, 2, samplers);
+            m_context->Draw(4, 0);
+
+            const float body[3] = {0.45f, 0.3f, 0.225f};
+            const std::vector<uint8_t> seen = texel(colour, 32, 32);
+            ASSERT_EQ(seen.size(), 4u);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(seen[c], (body[c] * (1.0f - eye.fresnel) + eye.fresnel) * 255.0f, 2.0f) << "channel " << c;
+            // Opaque but for what the depth lets through of what is not reflected.
+            EXPECT_NEAR(seen[3], (1.0f - 0.25f * (1.0f - eye.fresnel)) * 255.0f, 2.0f);
+            EXPECT_EQ(texel(colour, 2, 2), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the water";
+        }
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer) {
     Texture2D* targets[5];
     View* views[5];
