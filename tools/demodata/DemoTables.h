@@ -310,7 +310,8 @@ enum class DemoVertexInputs {
     PositionColourTexture,
     LayoutVertex,
     RiverVertex,
-    CloudParticleVertex
+    CloudParticleVertex,
+    GrassVertex
 };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
@@ -406,9 +407,14 @@ inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle
                                                             nullptr,
                                                             DemoVertexInputs::CloudParticleVertex,
                                                             {{3, 0, 0, 8, "sPiece"}}};
-// demo_grass.g1s and demo_grass_gb.g1s.
+// demo_grass.g1s and demo_grass_gb.g1s: the grass scene's blade vertices.
 inline const DemoShaderPrograms kDemoGrassShader = {
-    "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+    "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::GrassVertex, {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoGrassGBufferShader = {"demo_grass_vertex",
+                                                           "demo_grass_gbuffer_pixel",
+                                                           nullptr,
+                                                           DemoVertexInputs::GrassVertex,
+                                                           {{1, 0, 0, 0, "sStage0"}}};
 // The physically based material files (the character's, the skin's and the map's): each file's
 // programs declare the rows of its accessories; the map's pixel program writes the G-buffer.
 inline const DemoShaderPrograms kDemoPhysicallyBasedCharacterShader = {

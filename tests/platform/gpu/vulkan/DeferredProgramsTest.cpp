@@ -825,6 +825,132 @@ TEST_F(DeferredProgramsTest, TheWaterShowsItsBodyOverItsDepthAndItsReflectionByT
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, AGrassBladesTopMovesByTheWindsLeanAndSwayAtItsPhaseWhileItsRootStays) {
+    // One blade of the grass scene's vertices: root at the origin, 8 wide and 40 high, white, seen
+    // from the side (world x to clip x over 50 units, height 0..40 to clip y -0.4..0.4) by an eye
+    // 1000 units away along z, so the blade stands across x.
+    struct BladeVertex {
+        float root[3];
+        float fade;
+        float corner[3];
+        float normal[3];
+        float tangent[3];
+        float uv[2];
+        uint8_t colour[4];
+    };
+    static_assert(sizeof(BladeVertex) == 64);
+    struct Case {
+        std::array<float, 3> direction;
+        float power;
+        float phase;
+        float fade;
+        float farClipEnd;
+        float shift; // of the blade's top along x; NAN: nothing drawn
+        const char* what;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    const Case cases[] = {
+        {{1, 0, 0}, 0, 0, 5000, 20000, 0, "no wind: upright"},
+        {{1, 0, 0}, 2, 0, 5000, 20000, 7, "wind along x at power 2: leans 2 x 0.7 x 5"},
+        {{0, 0, 1}, 1, pi / 2, 5000, 20000, 10, "wind along z: sways across it by 2 x 5 at a quarter turn"},
+        {{0, 0, 1}, 1, 3 * pi / 2, 5000, 20000, -10, "wind along z, three quarters of a turn: the other way"},
+        {{1, 0, 0}, 2, 0, 500, 20000, NAN, "the eye beyond the blade's own fade distance"},
+        {{1, 0, 0}, 2, 0, 5000, 900, NAN, "the eye beyond the far clip"},
+    };
+    // The wind's attribute: (5, 0.7, amplitude 2, 0.5); its caches as the shader class makes them.
+    const float attribute[4] = {5, 0.7f, 2, 0.5f};
+    std::vector<uint8_t> white(kSize * kSize * 4, 255);
+    View* stage = input(kFormatR8G8B8A8Unorm, 4, white);
+    const char* vertexName = "demo_grass_vertex";
+    const char* pixelName = "demo_grass_pixel";
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc elements[7] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"BLENDWEIGHT", 0, kFormatR32Float, 0, 12, 0, 0},
+                                          {"PSIZE", 0, kFormatR32G32B32Float, 0, 16, 0, 0},
+                                          {"NORMAL", 0, kFormatR32G32B32Float, 0, 28, 0, 0},
+                                          {"TANGENT", 0, kFormatR32G32B32Float, 0, 40, 0, 0},
+                                          {"TEXCOORD", 0, kFormatR32G32Float, 0, 52, 0, 0},
+                                          {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 60, 0, 0}};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 7, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BladeVertex corners[4] = {{{0, 0, 0}, c.fade, {-4, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {4, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 1}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {-4, 40, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {4, 40, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0}, {255, 255, 255, 255}}};
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        const std::array<float, 3>& w = c.direction;
+        const float p = c.power;
+        const Values vertexValues = {
+            {"mW2P", {0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0, 0, 0, -0.4f, 0.5f, 1}},
+            {"g_vEyePosition", {0, 20, 1000, 0}},
+            {"g_fFarClipBegin", {c.farClipEnd / 2}},
+            {"g_fFarClipEnd", {c.farClipEnd}},
+            {"g_fFarScaleBegin", {10000}},
+            {"g_fFarScaleEnd", {20000}},
+            {"g_vWindCurrentDir", {w[0], w[1], w[2], 0}},
+            {"g_fOscPhase", {c.phase}},
+            {"g_vAttCache0", {w[0] * p * attribute[1] * attribute[0], w[2] * p * attribute[1] * attribute[0],
+                              attribute[2] * w[2] * attribute[0], -(attribute[2] * w[0] * attribute[0])}},
+            {"g_fAttCache1", {attribute[3]}}};
+        const Values pixelValues = {{"cvColor", {1, 1, 1, 1}}, {"vAmbDifScl", {1, 1, 1, 1}}, {"g_vPigmentMapScale", {1, 1}}};
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+        View* view = targetView(colour);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(view, clear);
+        m_context->OMSetRenderTargets(1, &view, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(BladeVertex), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &stage);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->Draw(4, 0);
+
+        // The middle of the blade's span along a row, in pixels (NAN where the row is empty).
+        auto middle = [&](uint32_t row) {
+            int first = -1, last = -1;
+            for (uint32_t x = 0; x < kSize; ++x) {
+                if (texel(colour, x, row)[0] > 128) {
+                    if (first < 0)
+                        first = int(x);
+                    last = int(x);
+                }
+            }
+            return first < 0 ? NAN : (float(first) + float(last)) / 2.0f + 0.5f;
+        };
+        // Row 21 is at height 50 x (1 - 43 / 64) + 20 = 36.4 (0.91 of the blade), row 43 at 1.2.
+        const float nearTop = middle(21);
+        const float nearRoot = middle(43);
+        if (std::isnan(c.shift)) {
+            EXPECT_TRUE(std::isnan(nearTop) && std::isnan(nearRoot));
+            continue;
+        }
+        EXPECT_NEAR(nearTop, 32.0f + 0.64f * 0.91f * c.shift, 1.0f);
+        EXPECT_NEAR(nearRoot, 32.0f + 0.64f * 0.03f * c.shift, 1.0f);
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer) {
     Texture2D* targets[5];
     View* views[5];
