@@ -9,7 +9,8 @@
 // of g_vAttCache0.zw (across the wind, by its amplitude) at the oscillation phase, which runs
 // behind along the wind by g_fAttCache1 radians per 100 units. The forward pixel program shades the
 // stage texture, tinted by the grass colour and the vertex colour, with the family's diffuse
-// ambient light; the G-buffer one writes that albedo with the blade's upright normal.
+// ambient light; the G-buffer one writes that albedo with the blade's upright normal. Both discard
+// what the grass's alpha test refuses.
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
@@ -89,8 +90,14 @@ GrassPixel vertexMain(GrassVertex input) {
     return output;
 }
 
+// The grass draws with the alpha test at 63 of 255: the atlas's clear texels between the blades
+// are discarded.
+static const float kAlphaTest = 63.0 / 255.0;
+
 float4 grassAlbedo(GrassPixel input) {
-    return sStage0.Sample(sStage0Sampler, input.uv * g_vPigmentMapScale) * cvColor * input.colour;
+    const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv * g_vPigmentMapScale) * cvColor * input.colour;
+    clip(albedo.a - kAlphaTest);
+    return albedo;
 }
 
 float4 pixelMain(GrassPixel input) : SV_Target0 {
