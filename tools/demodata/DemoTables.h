@@ -602,7 +602,7 @@ inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_v
                                                            {{1, 0, 0, 0, "sWaveNormal"},
                                                             {2, 0, 1, 1, "sReflection"},
                                                             {3, 0, 2, 2, "sRefraction"},
-                                                            {4, 0, 3, 3, "sSurface"}}};
+                                                            {5, 0, 7, 7, "sSurface"}}};
 // The layout shader: the instanced vertex program and the pixel program with the shader
 // parameters; the file's other parameter sets use the single-matrix vertex program and the plain
 // pixel program named below. The renderer binds stage n's texture at slot n.

@@ -6,14 +6,15 @@
 // water level above the centre line, raised and lowered by the wave's vertical displacement. The
 // pixel program writes the G-buffer: the water's body colour (the facing and horizon colours,
 // plus the diffuse colour through the albedo) with the scrolling surface
-// texture (t3) over it, the share of its own light that the water shows (one less its
+// texture (t7, the river's entry after the water's seven) over it, the share of its own light that the water shows (one less its
 // transparency) as the albedo's alpha, the reflectance as the specular colour and the wave
 // normal bent by the animated normal map (t0). The reflection copy (t1) is looked up where the
 // reflection rows put the surface point, moved by the tilt of the normal, and shown by the
 // Fresnel term of the reflection row (vRlParam: exponent, reflectance facing the eye, scale) as
 // glow, which the lighting adds unlit, while the body gives up that share; the row stays zero
 // while the shader has no reflection copy, so nothing is reflected then. The refraction copy (t2)
-// is the river's shading passes' to read.
+// is the river's shading passes' to read; the water's first further texture (t3) holds the
+// river's depth copy, which no program reads.
 #include "GBuffer.hlsli"
 
 cbuffer Ocean : register(b1) {
@@ -56,8 +57,8 @@ Texture2D sReflection : register(t1);
 SamplerState sReflectionSampler : register(s1);
 Texture2D sRefraction : register(t2);
 SamplerState sRefractionSampler : register(s2);
-Texture2D sSurface : register(t3);
-SamplerState sSurfaceSampler : register(s3);
+Texture2D sSurface : register(t7);
+SamplerState sSurfaceSampler : register(s7);
 
 struct RiverVertex {
     float3 displacement : POSITION;

@@ -174,8 +174,9 @@ protected:
     }
 
     // The river's G-buffer programs draw one straight segment into the five G-buffer targets (the
-    // returned textures), with the given constants and the textures at t0 to t3 (the normal map,
-    // the reflection copy, the refraction copy, the surface texture).
+    // returned textures), with the given constants and the textures at t0 to t2 (the normal map,
+    // the reflection copy, the refraction copy) and the surface texture at t7, where the river's
+    // class binds it.
     std::array<Texture2D*, 5> drawRiverSegment(const Values& vertexValues, const Values& pixelValues,
                                                View* const (&textures)[4]) {
         std::array<Texture2D*, 5> targets{};
@@ -255,9 +256,11 @@ protected:
         m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
-        m_context->PSSetShaderResources(0, 4, const_cast<View**>(textures));
-        SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
-        m_context->PSSetSamplers(0, 4, samplers);
+        m_context->PSSetShaderResources(0, 3, const_cast<View**>(textures));
+        m_context->PSSetShaderResources(7, 1, const_cast<View**>(&textures[3]));
+        SamplerState* samplers[8] = {m_sampler, m_sampler, m_sampler, m_sampler,
+                                     m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 8, samplers);
         m_context->Draw(4, 0);
         return targets;
     }
@@ -674,6 +677,21 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
                            Place{32, 48, false}, Place{8, 24, false}, Place{56, 24, false}, Place{32, 36, false}}) {
         EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
     }
+
+    // The surface texture (the river's own entry, t7) covers the body by its alpha in its colour
+    // scale: an opaque red one at full scale turns the water red.
+    std::vector<uint8_t> red(kSize * kSize * 4, 0);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        red[4 * i] = 255;
+        red[4 * i + 3] = 255;
+    }
+    Values surfaced = pixelValues;
+    surfaced["vSurfaceColorScale"] = {1, 1, 1, 1};
+    View* withSurface[4] = {textures[0], textures[1], textures[2], input(kFormatR8G8B8A8Unorm, 4, red)};
+    const std::array<Texture2D*, 5> covered = drawRiverSegment(vertexValues, surfaced, withSurface);
+    ASSERT_NE(covered[0], nullptr);
+    const std::vector<uint8_t> surface = texel(covered[0], 32, 24);
+    EXPECT_EQ(std::vector<uint8_t>(surface.begin(), surface.begin() + 3), (std::vector<uint8_t>{255, 0, 0}));
     expectNoValidationErrors();
 }
 
