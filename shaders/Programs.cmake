@@ -121,6 +121,7 @@ nerith_shader_program(demo_cloud_particle_vertex material/CloudParticle.hlsl ver
 nerith_shader_program(demo_cloud_particle_pixel material/CloudParticle.hlsl fragment pixelMain)
 nerith_shader_program(demo_grass_vertex material/Grass.hlsl vertex vertexMain)
 nerith_shader_program(demo_grass_pixel material/Grass.hlsl fragment pixelMain)
+nerith_shader_program(demo_grass_gbuffer_pixel material/Grass.hlsl fragment gbufferPixelMain)
 nerith_shader_program(demo_deferred_shading_vertex material/DeferredShading.hlsl vertex vertexMain)
 nerith_shader_program(demo_deferred_shading_pixel material/DeferredShading.hlsl fragment pixelMain)
 nerith_shader_program(demo_deferred_shading_refraction_pixel material/DeferredShading.hlsl fragment pixelMain DEFINES REFRACTION)

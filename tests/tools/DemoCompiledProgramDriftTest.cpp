@@ -20,6 +20,7 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/grass/GrassScene.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/FurShaders.h"
@@ -258,6 +259,13 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
             fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
         return fed;
     }
+    case demodata::DemoVertexInputs::GrassVertex: {
+        // The grass scene's blade vertex.
+        std::vector<std::pair<std::string, uint32_t>> fed;
+        for (const vxgl::S_VERTEX_ELEMENT& element : vxgl::grass::kGrassVertexElements)
+            fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
+        return fed;
+    }
     case demodata::DemoVertexInputs::CloudParticleVertex: {
         // The cloud display list's declaration of the puff vertex.
         std::vector<std::pair<std::string, uint32_t>> fed;
@@ -459,6 +467,10 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_cloud_particle.g1s", &demodata::kDemoCloudParticleShader,
          vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
         {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
+         {}, {}},
+        // The G-buffer file leaves the ambient light to the lighting passes: its pixel program reads
+        // the grass rows, not the family's ambient block.
+        {"demo_grass_gb.g1s", &demodata::kDemoGrassGBufferShader, vxgl::CGrassShader::getParameterDescription(),
          {}, {}},
         // The character, skin and map materials: the class's rows and their accessories'.
         {"demo_pbb.g1s", &demodata::kDemoPhysicallyBasedCharacterShader,

@@ -460,9 +460,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(),
                                           kDemoPhysicallyBasedMapShader));
     // The field's grass (forward and G-buffer) and sky shaders.
-    for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
+    for (const auto& [file, name, programs] : {std::tuple{"demo_grass.g1s", "GrassPBS", &kDemoGrassShader},
+                                               std::tuple{"demo_grass_gb.g1s", "GrassPBS-Gb", &kDemoGrassGBufferShader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
-                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoGrassShader)));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     // The sky plane runs with fog mode 4: the scene's fog gives it its atmosphere.
     shaderfile::ShaderFileDesc skyPlane = compiledShaderDesc("SKYPLANE", kDemoSkyPlaneShader);
     skyPlane.states[0].front() = shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 4, 1});

@@ -310,7 +310,8 @@ enum class DemoVertexInputs {
     PositionColourTexture,
     LayoutVertex,
     RiverVertex,
-    CloudParticleVertex
+    CloudParticleVertex,
+    GrassVertex
 };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
@@ -412,9 +413,14 @@ inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle
                                                             nullptr,
                                                             DemoVertexInputs::CloudParticleVertex,
                                                             {{3, 0, 0, 8, "sPiece"}}};
-// demo_grass.g1s and demo_grass_gb.g1s.
+// demo_grass.g1s and demo_grass_gb.g1s: the grass scene's blade vertices.
 inline const DemoShaderPrograms kDemoGrassShader = {
-    "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+    "demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::GrassVertex, {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoGrassGBufferShader = {"demo_grass_vertex",
+                                                           "demo_grass_gbuffer_pixel",
+                                                           nullptr,
+                                                           DemoVertexInputs::GrassVertex,
+                                                           {{1, 0, 0, 0, "sStage0"}}};
 // The physically based material files (the character's, the skin's and the map's): each file's
 // programs declare the rows of its accessories; the map's pixel program writes the G-buffer.
 inline const DemoShaderPrograms kDemoPhysicallyBasedCharacterShader = {
@@ -602,7 +608,7 @@ inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_v
                                                            {{1, 0, 0, 0, "sWaveNormal"},
                                                             {2, 0, 1, 1, "sReflection"},
                                                             {3, 0, 2, 2, "sRefraction"},
-                                                            {4, 0, 3, 3, "sSurface"}}};
+                                                            {5, 0, 7, 7, "sSurface"}}};
 // The layout shader: the instanced vertex program and the pixel program with the shader
 // parameters; the file's other parameter sets use the single-matrix vertex program and the plain
 // pixel program named below. The renderer binds stage n's texture at slot n.

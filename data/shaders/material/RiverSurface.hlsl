@@ -6,10 +6,15 @@
 // water level above the centre line, raised and lowered by the wave's vertical displacement. The
 // pixel program writes the G-buffer: the water's body colour (the facing and horizon colours,
 // plus the diffuse colour through the albedo) with the scrolling surface
-// texture (t3) over it, the share of its own light that the water shows (one less its
+// texture (t7, the river's entry after the water's seven) over it, the share of its own light that the water shows (one less its
 // transparency) as the albedo's alpha, the reflectance as the specular colour and the wave
-// normal bent by the animated normal map (t0). The reflection (t1) and refraction (t2) copies
-// are the river's shading passes' to read.
+// normal bent by the animated normal map (t0). The reflection copy (t1) is looked up where the
+// reflection rows put the surface point, moved by the tilt of the normal, and shown by the
+// Fresnel term of the reflection row (vRlParam: exponent, reflectance facing the eye, scale) as
+// glow, which the lighting adds unlit, while the body gives up that share; the row stays zero
+// while the shader has no reflection copy, so nothing is reflected then. The refraction copy (t2)
+// is the river's shading passes' to read; the water's first further texture (t3) holds the
+// river's depth copy, which no program reads.
 #include "GBuffer.hlsli"
 
 cbuffer Ocean : register(b1) {
@@ -52,8 +57,8 @@ Texture2D sReflection : register(t1);
 SamplerState sReflectionSampler : register(s1);
 Texture2D sRefraction : register(t2);
 SamplerState sRefractionSampler : register(s2);
-Texture2D sSurface : register(t3);
-SamplerState sSurfaceSampler : register(s3);
+Texture2D sSurface : register(t7);
+SamplerState sSurfaceSampler : register(s7);
 
 struct RiverVertex {
     float3 displacement : POSITION;
@@ -71,7 +76,12 @@ struct RiverPixel {
     float4 uv : TEXCOORD0;
     float3 toEye : TEXCOORD1;
     float3 normal : TEXCOORD2;
+    float3 world : TEXCOORD3;
 };
+
+// How far, in texture units, a normal tilted all the way moves the look-up into the reflection
+// copy.
+static const float kReflectionShift = 0.1;
 
 // The point of the grid vertex on the segment and the direction across it (horizontal, to the
 // left of the flow).
@@ -98,6 +108,7 @@ RiverPixel vertexMain(RiverVertex input) {
                        tile * vSurfaceNormalUVScale.xy + vSurfaceNormalUVOffset);
     // The eye vector is affine in the position, so the rasteriser carries it exactly.
     output.toEye = vCameraPos - world;
+    output.world = world;
     const float2 wave = input.waveNormal;
     output.normal = float3(wave.x, sqrt(saturate(1.0 - dot(wave, wave))), wave.y);
     return output;
@@ -115,5 +126,18 @@ GBufferOutput pixelMain(RiverPixel input) {
         saturate(lerp(clOceanColorH, clOceanColorV, facing) + clOceanDiffuse * vAlbedoColor.rgb);
     const float4 surface = sSurface.Sample(sSurfaceSampler, input.uv.xy) * vSurfaceColorScale;
     const float3 albedo = lerp(body, surface.rgb, saturate(surface.a));
-    return packGBuffer(float4(albedo, 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
+    // The reflection rows are the first three columns of the reflection camera's world-to-texture
+    // transform (u w, v w and the clip depth); the clip depth stands in for w, from which it
+    // differs by the near plane over the distance.
+    const float4 world = float4(input.world, 1.0);
+    const float3 mirrored = float3(dot(mRlW2T[0], world), dot(mRlW2T[1], world), dot(mRlW2T[2], world));
+    const float2 at = (abs(mirrored.z) > 1e-6 ? mirrored.xy / mirrored.z : mirrored.xy) +
+                      float2(normal.x, -normal.z) * kReflectionShift;
+    const float3 reflection = sReflection.Sample(sReflectionSampler, at).rgb;
+    const float fresnel =
+        saturate(vRlParam.z * (vRlParam.y + (1.0 - vRlParam.y) * pow(1.0 - facing, max(vRlParam.x, 1e-6))));
+    GBufferOutput output =
+        packGBuffer(float4(albedo * (1.0 - fresnel), 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
+    output.target3 = float4(reflection * fresnel, 0.0);
+    return output;
 }

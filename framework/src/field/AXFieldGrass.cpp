@@ -20,6 +20,8 @@ namespace ambrix {
 namespace {
 
 // The wind's values at creation.
+constexpr const char* kModelColourParameter = "cvColor";
+constexpr uint32_t kStageTextureUsage = 1;
 constexpr float kWindAttributeX = 5.0f;
 constexpr float kWindAttributeY = 0.7f;
 constexpr float kWindAttributeW = 0.5f;
@@ -176,7 +178,7 @@ bool AXFieldGrass::initialize(const AXResourceGrass* resource, vxgl::CDX11TexCon
 void AXFieldGrass::release() {
     for (vxgl::CGrassShader* shader : {m_forward, m_gbuffer})
         if (shader != nullptr)
-            shader->setTextureImpl(1, nullptr, nullptr);
+            shader->setTextureImpl(kStageTextureUsage, nullptr, nullptr);
     m_forward = nullptr;
     m_gbuffer = nullptr;
     m_windShaders.clear();
@@ -242,12 +244,20 @@ bool AXFieldGrass::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
         restore();
         return false;
     }
+    // The model colour: white, so the blades show their atlas as it is (no model object colours
+    // the grass, and the row starts at zero).
+    static constexpr float kModelColour[4] = {1, 1, 1, 1};
+    shader->setParameterByName(kModelColourParameter, vxgl::PARAM_TYPE_FLOAT4, 1, kModelColour);
     const float materialColors[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 4.0f}, {0, 0, 0, 0}};
     const uint32_t passes = shader->getPassCountCommitted();
     for (uint32_t pass = 0; pass < passes; ++pass) {
         if (!shader->setPass(int32_t(pass)))
             continue;
         shader->selectFormatVariant(kMaterialFlags, materialColors);
+        // The material set's first texture is the blades' atlas at the stage texture (usage 1),
+        // which the release unbinds again.
+        if (m_materialSet != nullptr && m_materialSet->getCount() > 0)
+            shader->setTextureImpl(kStageTextureUsage, m_materialSet->getEntry(0), m_materialSet);
         shader->apply();
         context.setVertexDeclaration(m_scene->getVertexDeclaration());
         context.setIndexStream(m_scene->getIndexBuffer());

@@ -13,6 +13,7 @@
 #include "vxgl/camera/Camera.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/material/GrassShaders.h"
 #include "vxgl/system/System.h"
@@ -33,7 +34,9 @@ namespace {
 class TestGrassShader : public vxgl::CGrassShader {
 public:
     TestGrassShader() {
-        m_table = vxgl::CShaderParamBlock::create(&m_allocator, getParameterDescription(), 0);
+        // The framework grass shader's rows: the grass rows, the family's and the model colour.
+        m_table = vxgl::CShaderParamBlock::create(&m_allocator,
+                                                  vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(), 0);
         setParameterTable(m_table);
     }
     ~TestGrassShader() override {
@@ -52,9 +55,21 @@ public:
     void setTextureImpl(uint32_t usage, const vxgl::S_TEXTURE_DATA* texture, vxgl::CResource*) override {
         if (usage == 1 && texture == nullptr)
             ++unbinds;
+        if (usage == 1)
+            stageTexture = texture;
+    }
+    // The four floats of a row, found by name.
+    std::vector<float> row(const char* name) const {
+        const int32_t index = getParamIndex(name);
+        if (index < 0)
+            return {};
+        std::vector<float> values(4);
+        std::memcpy(values.data(), m_table->row(uint32_t(index)).elements(), sizeof(float) * 4);
+        return values;
     }
     bool canBegin = true;
     int begins = 0, ends = 0, clears = 0, applies = 0, unbinds = 0;
+    const vxgl::S_TEXTURE_DATA* stageTexture = nullptr;
 
 private:
     dx11test::CountingAllocator m_allocator;
@@ -347,6 +362,7 @@ TEST_F(AXFieldGrassDrawTest, EachBlockDrawsTwoTrianglesPerBladeWithTheShaderOfTh
     EXPECT_EQ(m_gbuffer.ends, 2);
     EXPECT_EQ(m_gbuffer.clears, 2);
     EXPECT_EQ(m_gbuffer.applies, 2);
+    EXPECT_EQ(m_gbuffer.row("cvColor"), (std::vector<float>{1, 1, 1, 1})) << "the model colour is white";
 
     // The four grass cells, all as far from the eye, in scan order: the first type's 1,500 blades
     // fill the 1,024 a block holds, the second type has 1,000.
@@ -374,6 +390,25 @@ TEST_F(AXFieldGrassDrawTest, EachBlockDrawsTwoTrianglesPerBladeWithTheShaderOfTh
     drawAndRecord(&drew);
     EXPECT_TRUE(drew);
     EXPECT_EQ(m_forward.begins, 1) << "the forward path draws with the forward shader";
+}
+
+TEST_F(AXFieldGrassDrawTest, TheBladesAtlasIsTheMaterialSetsFirstTextureAtTheStageTexture) {
+    // A material set of two atlases (one a grass type); the test keeps a reference to it.
+    alignas(16) uint8_t memory[sizeof(vxgl::CDX11TexContext) + 2 * sizeof(void*)];
+    auto* set = new (memory) vxgl::CDX11TexContext(nullptr, nullptr, 2);
+    set->addRef();
+    vxgl::S_TEXTURE_DATA atlases[2] = {};
+    for (int i = 0; i < 2; ++i)
+        set->getEntries()[i] = &atlases[i];
+    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), set, nullptr, m_device));
+    setRenderPathSwitch(1);
+    bool drew = false;
+    drawAndRecord(&drew);
+    EXPECT_TRUE(drew);
+    EXPECT_EQ(m_gbuffer.stageTexture, &atlases[0]);
+    m_grass.release();
+    EXPECT_EQ(m_gbuffer.stageTexture, nullptr) << "the release unbinds it";
+    set->~CDX11TexContext();
 }
 
 TEST_F(AXFieldGrassDrawTest, NothingDrawsWithoutGrassShaderOrBegin) {

@@ -24,15 +24,6 @@ constexpr float kSeedSpread = 1.0e8f;
 constexpr float kHeightUnit = 100.0f;
 constexpr int32_t kIndexFormat16 = 1;
 
-constexpr S_VERTEX_ELEMENT kGrassElements[] = {
-    {0, 0, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_POSITION, 0},
-    {0, 12, VERTEX_TYPE_FLOAT1, 0, VERTEX_USAGE_BLENDWEIGHT, 0},
-    {0, 16, VERTEX_TYPE_FLOAT3, 0, 4, 0}, // PSIZE: the corner offset
-    {0, 28, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_NORMAL, 0},
-    {0, 40, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TANGENT, 0},
-    {0, 52, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
-    {0, 60, VERTEX_TYPE_UBYTE4N, 0, VERTEX_USAGE_COLOR, 0},
-};
 
 // Updates of grass scenes share the module's generators: only one may run at a time.
 std::atomic<int32_t> g_updatesRunning{0};
@@ -174,7 +165,7 @@ bool CScene::initialize(CDX11GraphicsDevice* device, const S_SCENE_DESC& desc, u
     if (m_arrayMode == 0) {
         if (device == nullptr)
             return false;
-        m_declaration = device->getVertexDeclaration(kGrassElements, uint32_t(std::size(kGrassElements)));
+        m_declaration = device->getVertexDeclaration(kGrassVertexElements, uint32_t(std::size(kGrassVertexElements)));
         std::vector<uint16_t> indices(size_t(maxBladesPerBlock) * kIndicesPerBlade);
         for (uint32_t i = 0; i < maxBladesPerBlock; ++i) {
             const uint16_t v = uint16_t(4 * i);

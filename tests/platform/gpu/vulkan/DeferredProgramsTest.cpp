@@ -32,6 +32,22 @@ using namespace platform::gpu;
 constexpr uint32_t kSize = 64;
 using Values = std::map<std::string, std::vector<float>>;
 
+// The five G-buffer targets in the formats the render resources give them: the device colour
+// format twice, 16-bit unsigned normalized, 16-bit float and 8-bit BGRA.
+constexpr uint32_t kGBufferFormats[5] = {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kFormatR16G16B16A16Unorm,
+                                         kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
+
+// A 16-bit float channel of a texel read back, as a float.
+float channelHalf(const std::vector<uint8_t>& texel, int c) {
+    if (texel.size() < 8)
+        return -1.0f;
+    const uint32_t bits = uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8;
+    const float magnitude = (bits & 0x7C00u) == 0 ? float(bits & 0x3FFu) * std::ldexp(1.0f, -24)
+                                                  : std::ldexp(float((bits & 0x3FFu) | 0x400u),
+                                                               int((bits >> 10) & 0x1Fu) - 25);
+    return (bits & 0x8000u) != 0 ? -magnitude : magnitude;
+}
+
 class DeferredProgramsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,17 +173,104 @@ protected:
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
+    // The river's G-buffer programs draw one straight segment into the five G-buffer targets (the
+    // returned textures), with the given constants and the textures at t0 to t2 (the normal map,
+    // the reflection copy, the refraction copy) and the surface texture at t7, where the river's
+    // class binds it.
+    std::array<Texture2D*, 5> drawRiverSegment(const Values& vertexValues, const Values& pixelValues,
+                                               View* const (&textures)[4]) {
+        std::array<Texture2D*, 5> targets{};
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        // The grid: the four corners of the segment (along 0 and 1, across -0.5 and 0.5), without wave
+        // displacement and with the flat wave normal; {displacement, packed normal, along, across}.
+        struct GridVertex {
+            float displacement[3];
+            uint16_t normal[2];
+            float grid[2];
+        };
+        const GridVertex grid[4] = {{{0, 0, 0}, {0, 0}, {0.0f, -0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {0.0f, 0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {1.0f, -0.5f}},
+                                    {{0, 0, 0}, {0, 0}, {1.0f, 0.5f}}};
+        // The segment's record: a straight run along x from -0.5 to 0.5 (K1 = (1, 0, 0), K0 its start)
+        // widening from 0.2 to 0.6.
+        float record[22] = {};
+        const float start[3] = {-0.5f, 0.0f, 0.0f};
+        std::memcpy(record, start, sizeof start);
+        record[4] = -9.8f;
+        record[12] = 1.0f;
+        std::memcpy(record + 15, start, sizeof start);
+        record[18] = 1.0f;
+        record[19] = 0.2f;
+        record[20] = 0.6f;
+        const char* vertexName = "demo_river_surface_vertex";
+        const char* pixelName = "demo_river_surface_pixel";
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        EXPECT_TRUE(vs != nullptr && ps != nullptr);
+        if (vs == nullptr || ps == nullptr)
+            return targets;
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        // The river's draw declaration: the grid vertex in stream 0, the record in stream 1.
+        const InputElementDesc elements[10] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                               {"NORMAL", 0, kFormatR16G16Float, 0, 12, 0, 0},
+                                               {"BLENDINDICES", 0, kFormatR32G32Float, 0, 16, 0, 0},
+                                               {"TEXCOORD", 0, kFormatR32G32B32Float, 1, 0, 0, 0},
+                                               {"TEXCOORD", 3, kFormatR32G32B32Float, 1, 12, 0, 0},
+                                               {"TEXCOORD", 4, kFormatR32G32B32Float, 1, 24, 0, 0},
+                                               {"TEXCOORD", 5, kFormatR32G32B32Float, 1, 36, 0, 0},
+                                               {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
+                                               {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
+                                               {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+        InputLayout* layout = nullptr;
+        EXPECT_EQ(m_device->CreateInputLayout(elements, 10, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        Buffer* streams[2] = {};
+        const void* data[2] = {grid, record};
+        const uint32_t sizes[2] = {sizeof grid, sizeof record};
+        for (int i = 0; i < 2; ++i) {
+            BufferDesc desc;
+            desc.ByteWidth = sizes[i];
+            desc.BindFlags = kBindVertexBuffer;
+            SubresourceData initial;
+            initial.pSysMem = data[i];
+            EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &streams[i]), kOk);
+            own(streams[i]);
+        }
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        // The record is bound with stride 0: every vertex reads the same one.
+        const uint32_t strides[2] = {sizeof(GridVertex), 0}, offsets[2] = {0, 0};
+        m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 3, const_cast<View**>(textures));
+        m_context->PSSetShaderResources(7, 1, const_cast<View**>(&textures[3]));
+        SamplerState* samplers[8] = {m_sampler, m_sampler, m_sampler, m_sampler,
+                                     m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 8, samplers);
+        m_context->Draw(4, 0);
+        return targets;
+    }
+
     Device* m_device = nullptr;
     DeviceContext* m_context = nullptr;
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
     std::vector<Object*> m_objects;
 };
-
-// The five G-buffer targets in the formats the render resources give them: the device colour
-// format twice, 16-bit unsigned normalized, 16-bit float and 8-bit BGRA.
-constexpr uint32_t kGBufferFormats[5] = {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kFormatR16G16B16A16Unorm,
-                                         kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
 
 TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecularAndTheNormalTowardsTheEye) {
     // Both G-buffer materials: the characters' toon file and the map's physically based file.
@@ -527,36 +630,6 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
 }
 
 TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWaterIntoTheGBuffer) {
-    Texture2D* targets[5];
-    View* views[5];
-    for (int i = 0; i < 5; ++i) {
-        targets[i] = target(kGBufferFormats[i]);
-        views[i] = targetView(targets[i]);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(views[i], clear);
-    }
-    // The grid: the four corners of the segment (along 0 and 1, across -0.5 and 0.5), without wave
-    // displacement and with the flat wave normal; {displacement, packed normal, along, across}.
-    struct GridVertex {
-        float displacement[3];
-        uint16_t normal[2];
-        float grid[2];
-    };
-    const GridVertex grid[4] = {{{0, 0, 0}, {0, 0}, {0.0f, -0.5f}},
-                                {{0, 0, 0}, {0, 0}, {0.0f, 0.5f}},
-                                {{0, 0, 0}, {0, 0}, {1.0f, -0.5f}},
-                                {{0, 0, 0}, {0, 0}, {1.0f, 0.5f}}};
-    // The segment's record: a straight run along x from -0.5 to 0.5 (K1 = (1, 0, 0), K0 its start)
-    // widening from 0.2 to 0.6.
-    float record[22] = {};
-    const float start[3] = {-0.5f, 0.0f, 0.0f};
-    std::memcpy(record, start, sizeof start);
-    record[4] = -9.8f;
-    record[12] = 1.0f;
-    std::memcpy(record + 15, start, sizeof start);
-    record[18] = 1.0f;
-    record[19] = 0.2f;
-    record[20] = 0.6f;
     // The camera looks down: world x to clip x, world z plus height to clip y, depth 0.5. The river's
     // rows put its water level at 0.25 (vCameraDirXZ w), which lifts the band 8 pixels up the
     // target; the water table's own level row is left unwritten, as the river leaves it.
@@ -569,59 +642,12 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
                                 {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
                                 {"fRrTransparency", {0.25f}},
                                 {"vCameraPos", {0, 10, 0}}};
-    const char* vertexName = "demo_river_surface_vertex";
-    const char* pixelName = "demo_river_surface_pixel";
-    Shader* vs = program(0, vertexName);
-    Shader* ps = program(4, pixelName);
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, vertexValues);
-    bindConstants(4, pixelName, pixelValues);
-    // The river's draw declaration: the grid vertex in stream 0, the record in stream 1.
-    const InputElementDesc elements[10] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
-                                           {"NORMAL", 0, kFormatR16G16Float, 0, 12, 0, 0},
-                                           {"BLENDINDICES", 0, kFormatR32G32Float, 0, 16, 0, 0},
-                                           {"TEXCOORD", 0, kFormatR32G32B32Float, 1, 0, 0, 0},
-                                           {"TEXCOORD", 3, kFormatR32G32B32Float, 1, 12, 0, 0},
-                                           {"TEXCOORD", 4, kFormatR32G32B32Float, 1, 24, 0, 0},
-                                           {"TEXCOORD", 5, kFormatR32G32B32Float, 1, 36, 0, 0},
-                                           {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
-                                           {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
-                                           {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
-    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 10, code.data(), code.size(), &layout), kOk);
-    own(layout);
-    Buffer* streams[2] = {};
-    const void* data[2] = {grid, record};
-    const uint32_t sizes[2] = {sizeof grid, sizeof record};
-    for (int i = 0; i < 2; ++i) {
-        BufferDesc desc;
-        desc.ByteWidth = sizes[i];
-        desc.BindFlags = kBindVertexBuffer;
-        SubresourceData initial;
-        initial.pSysMem = data[i];
-        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &streams[i]), kOk);
-        own(streams[i]);
-    }
     // A flat normal map (no bend) and an empty surface texture.
     std::vector<uint8_t> flat(kSize * kSize * 4, 128), empty(kSize * kSize * 4, 0);
     View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, flat), input(kFormatR8G8B8A8Unorm, 4, empty),
                          input(kFormatR8G8B8A8Unorm, 4, empty), input(kFormatR8G8B8A8Unorm, 4, empty)};
-    m_context->OMSetRenderTargets(5, views, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    // The record is bound with stride 0: every vertex reads the same one.
-    const uint32_t strides[2] = {sizeof(GridVertex), 0}, offsets[2] = {0, 0};
-    m_context->IASetVertexBuffers(0, 2, streams, strides, offsets);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 4, textures);
-    SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 4, samplers);
-    m_context->Draw(4, 0);
+    const std::array<Texture2D*, 5> targets = drawRiverSegment(vertexValues, pixelValues, textures);
+    ASSERT_NE(targets[4], nullptr);
 
     // On the water: its body colour, (0.2, 0.4, 0.6) + (0.2, 0.4, 0.5) x (0.5, 0.5, 0.4), with the
     // share of its own light the lighting shows (one less the transparency) as alpha, the
@@ -637,6 +663,9 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     EXPECT_NEAR(channel16(normal, 0), 32768, 2);
     EXPECT_NEAR(channel16(normal, 1), 65535, 2);
     EXPECT_NEAR(channel16(normal, 2), 32768, 2);
+    // Without the reflection row (the shader writes it only with a reflection copy) nothing of the
+    // copy is shown.
+    EXPECT_EQ(channelHalf(texel(targets[3], 32, 24), 0), 0.0f);
     // The surface covers the band the segment's widths give and nothing beyond: it widens from
     // half width 0.1 at its start to 0.3 at its end, and ends where the segment does; nothing is
     // left where it would lie at level 0.
@@ -647,6 +676,295 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     for (const Place& p : {Place{44, 17, true}, Place{19, 17, false}, Place{19, 23, true}, Place{32, 0, false},
                            Place{32, 48, false}, Place{8, 24, false}, Place{56, 24, false}, Place{32, 36, false}}) {
         EXPECT_EQ(channel16(texel(targets[2], p.x, p.y), 3), p.water ? 65535u : 0u) << p.x << ", " << p.y;
+    }
+
+    // The surface texture (the river's own entry, t7) covers the body by its alpha in its colour
+    // scale: an opaque red one at full scale turns the water red.
+    std::vector<uint8_t> red(kSize * kSize * 4, 0);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        red[4 * i] = 255;
+        red[4 * i + 3] = 255;
+    }
+    Values surfaced = pixelValues;
+    surfaced["vSurfaceColorScale"] = {1, 1, 1, 1};
+    View* withSurface[4] = {textures[0], textures[1], textures[2], input(kFormatR8G8B8A8Unorm, 4, red)};
+    const std::array<Texture2D*, 5> covered = drawRiverSegment(vertexValues, surfaced, withSurface);
+    ASSERT_NE(covered[0], nullptr);
+    const std::vector<uint8_t> surface = texel(covered[0], 32, 24);
+    EXPECT_EQ(std::vector<uint8_t>(surface.begin(), surface.begin() + 3), (std::vector<uint8_t>{255, 0, 0}));
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheRiverReflectsItsReflectionCopyWhereItsNormalPointsByItsFresnelTerm) {
+    // The reflection copy: sky (51, 153, 255) left of u = 0.5, ground (200, 50, 0) right of it.
+    // The reflection rows put the water's centre (world x 0) at u 0.45, on the sky just short of
+    // the edge; a normal leaning towards +x by 0.6 moves the look-up 0.06 onto the ground.
+    std::vector<uint8_t> copy(kSize * kSize * 4), empty(kSize * kSize * 4, 0);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const bool sky = i % kSize < kSize / 2;
+        const uint8_t colour[4] = {uint8_t(sky ? 51 : 200), uint8_t(sky ? 153 : 50), uint8_t(sky ? 255 : 0), 255};
+        std::memcpy(&copy[4 * i], colour, 4);
+    }
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"vCameraDirXZ", {1, 0, 0, 0.25f}},
+                                 {"vCameraPos", {0, 10, 0}}};
+    // Fresnel exponent 1, reflectance 0.5 facing the eye, scale 1: facing the eye straight up the
+    // water shows half the copy; leaning (its normal 0.8 towards the eye) it shows 0.5 + 0.5 x 0.2.
+    const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanColorH", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
+                                {"vAlbedoColor", {0.5f, 0.5f, 0.4f, 1}},
+                                {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"fRrTransparency", {0.25f}},
+                                {"vCameraPos", {0, 10, 0}},
+                                {"vWaveParam", {1, 0}},
+                                {"vRlParam", {1, 0.5f, 1}},
+                                {"mRlW2T", {0.5f, 0, 0, 0.45f, 0, 0, 0, 0.5f, 0, 0, 0, 1}}};
+    struct Case {
+        uint8_t normalRed; // the normal map's x: 128 flat, 223 leaning 0.6 towards +x
+        std::array<float, 3> glow;
+        float albedoRed;
+        const char* what;
+    };
+    const Case cases[] = {{128, {0.5f * 0.2f, 0.5f * 0.6f, 0.5f}, 0.5f * 0.302f, "facing up: the sky"},
+                          {223, {0.6f * 0.784f, 0.6f * 0.196f, 0.0f}, 0.4f * 0.302f, "leaning: the ground"}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> normalMap(kSize * kSize * 4, 128);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            normalMap[4 * i] = c.normalRed;
+        View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, normalMap), input(kFormatR8G8B8A8Unorm, 4, copy),
+                             input(kFormatR8G8B8A8Unorm, 4, empty), input(kFormatR8G8B8A8Unorm, 4, empty)};
+        const std::array<Texture2D*, 5> targets = drawRiverSegment(vertexValues, pixelValues, textures);
+        ASSERT_NE(targets[4], nullptr);
+        const std::vector<uint8_t> glow = texel(targets[3], 32, 24);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(channelHalf(glow, channel), c.glow[channel], 0.01f) << c.what << ", channel " << channel;
+        // The body gives up the share it reflects.
+        EXPECT_NEAR(texel(targets[0], 32, 24)[0], c.albedoRed * 255.0f, 1.5f) << c.what;
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheWaterShowsItsBodyOverItsDepthAndItsReflectionByTheFresnelTermOfTheEyesAngle) {
+    // Water rows as the processor lights them: direct colour (0.4, 0.2, 0.1), ambient (0.2, 0.2,
+    // 0.2), a depth whose exponents -1 with a light straight above (1/cos 1) let 2^-2 = 0.25
+    // through, so the deep ambient row is 0.25 x the ambient; reflectance 0.1 facing the eye
+    // (complement 0.9). The body shows (0.4, 0.2, 0.1) x 0.75 + 0.2 - 0.05 = (0.45, 0.3, 0.225);
+    // the reflection copy is white, the second texture black.
+    const Values rows = {{"wtCol0", {0.4f, 0.2f, 0.1f, 0}},
+                         {"wtCol1", {0.2f, 0.2f, 0.2f, 1}},
+                         {"wtCol2", {0.05f, 0.05f, 0.05f, 0}},
+                         {"wtFad", {-1, -1, -1, 1}},
+                         {"wtF0", {0.1f, 0.1f, 0.1f, 1}},
+                         {"wtF1", {0.9f, 0.9f, 0.9f, 0}},
+                         {"wtW2T", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                         {"wtW2E", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+                         {"wtRGBS", {1}},
+                         {"wtAmp", {0.1f}}};
+    // The camera: world x to clip x, world z to clip y.
+    const std::vector<float> camera = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1};
+    struct Eye {
+        std::vector<float> position;
+        float fresnel;
+        const char* what;
+    };
+    // Straight above: the reflectance facing the eye; from far to the side at a slope of 0.2:
+    // cosine 0.196, 0.1 + 0.9 x 0.804^5 = 0.402.
+    const Eye eyes[] = {{{0, 10, 0, 1}, 0.1f, "from above"}, {{1000, 200, 0, 1}, 0.402f, "from the side"}};
+    struct Program {
+        const char* vertex;
+        const char* pixel;
+        const char* transform;
+    };
+    const Program programs[] = {{"demo_stream_water_vertex", "demo_stream_water_pixel", "swTrs"},
+                                {"demo_calm_water_vertex", "demo_calm_water_pixel", "cwScl"},
+                                {"demo_calm_water2_vertex", "demo_calm_water2_pixel", "cwTrs"}};
+    std::vector<uint8_t> white(kSize * kSize * 4, 255), black(kSize * kSize * 4, 0);
+    for (const uint32_t i : {3u, 7u})
+        black[i] = 255;
+    View* textures[2] = {input(kFormatR8G8B8A8Unorm, 4, white), input(kFormatR8G8B8A8Unorm, 4, black)};
+    // A square over the middle of the target in the plane y = 0.
+    const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof corners;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = corners;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    for (const Program& p : programs) {
+        for (const Eye& eye : eyes) {
+            SCOPED_TRACE(std::string(p.pixel) + ", " + eye.what);
+            Values values = rows;
+            values[p.transform] = {1, 1, 0, 0};
+            Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+            View* view = targetView(colour);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(view, clear);
+            Shader* vs = program(0, p.vertex);
+            Shader* ps = program(4, p.pixel);
+            ASSERT_TRUE(vs != nullptr && ps != nullptr);
+            Values vertexValues = {{"mW2P", camera}, {"vEye", eye.position}, {p.transform, {1, 1, 0, 0}}};
+            vertexValues["wtW2T"] = rows.at("wtW2T");
+            vertexValues["wtW2E"] = rows.at("wtW2E");
+            bindConstants(0, p.vertex, vertexValues);
+            bindConstants(4, p.pixel, values);
+            const std::span<const uint8_t> code = shaderprograms::findProgram(p.vertex);
+            const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+            InputLayout* layout = nullptr;
+            ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+            own(layout);
+            m_context->OMSetRenderTargets(1, &view, nullptr);
+            const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+            m_context->RSSetViewports(1, &whole);
+            m_context->RSSetState(m_rasterizer);
+            m_context->IASetInputLayout(layout);
+            m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+            const uint32_t stride = 12, offset = 0;
+            m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+            m_context->VSSetShader(vs);
+            m_context->PSSetShader(ps);
+            m_context->PSSetShaderResources(0, 2, textures);
+            SamplerState* samplers[2] = {m_sampler, m_sampler};
+            m_context->PSSetSamplers(0, 2, samplers);
+            m_context->Draw(4, 0);
+
+            const float body[3] = {0.45f, 0.3f, 0.225f};
+            const std::vector<uint8_t> seen = texel(colour, 32, 32);
+            ASSERT_EQ(seen.size(), 4u);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(seen[c], (body[c] * (1.0f - eye.fresnel) + eye.fresnel) * 255.0f, 2.0f) << "channel " << c;
+            // Opaque but for what the depth lets through of what is not reflected.
+            EXPECT_NEAR(seen[3], (1.0f - 0.25f * (1.0f - eye.fresnel)) * 255.0f, 2.0f);
+            EXPECT_EQ(texel(colour, 2, 2), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the water";
+        }
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, AGrassBladesTopMovesByTheWindsLeanAndSwayAtItsPhaseWhileItsRootStays) {
+    // One blade of the grass scene's vertices: root at the origin, 8 wide and 40 high, white, seen
+    // from the side (world x to clip x over 50 units, height 0..40 to clip y -0.4..0.4) by an eye
+    // 1000 units away along z, so the blade stands across x.
+    struct BladeVertex {
+        float root[3];
+        float fade;
+        float corner[3];
+        float normal[3];
+        float tangent[3];
+        float uv[2];
+        uint8_t colour[4];
+    };
+    static_assert(sizeof(BladeVertex) == 64);
+    struct Case {
+        std::array<float, 3> direction;
+        float power;
+        float phase;
+        float fade;
+        float farClipEnd;
+        float shift; // of the blade's top along x; NAN: nothing drawn
+        const char* what;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    const Case cases[] = {
+        {{1, 0, 0}, 0, 0, 5000, 20000, 0, "no wind: upright"},
+        {{1, 0, 0}, 2, 0, 5000, 20000, 7, "wind along x at power 2: leans 2 x 0.7 x 5"},
+        {{0, 0, 1}, 1, pi / 2, 5000, 20000, 10, "wind along z: sways across it by 2 x 5 at a quarter turn"},
+        {{0, 0, 1}, 1, 3 * pi / 2, 5000, 20000, -10, "wind along z, three quarters of a turn: the other way"},
+        {{1, 0, 0}, 2, 0, 500, 20000, NAN, "the eye beyond the blade's own fade distance"},
+        {{1, 0, 0}, 2, 0, 5000, 900, NAN, "the eye beyond the far clip"},
+    };
+    // The wind's attribute: (5, 0.7, amplitude 2, 0.5); its caches as the shader class makes them.
+    const float attribute[4] = {5, 0.7f, 2, 0.5f};
+    std::vector<uint8_t> white(kSize * kSize * 4, 255);
+    View* stage = input(kFormatR8G8B8A8Unorm, 4, white);
+    const char* vertexName = "demo_grass_vertex";
+    const char* pixelName = "demo_grass_pixel";
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc elements[7] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"BLENDWEIGHT", 0, kFormatR32Float, 0, 12, 0, 0},
+                                          {"PSIZE", 0, kFormatR32G32B32Float, 0, 16, 0, 0},
+                                          {"NORMAL", 0, kFormatR32G32B32Float, 0, 28, 0, 0},
+                                          {"TANGENT", 0, kFormatR32G32B32Float, 0, 40, 0, 0},
+                                          {"TEXCOORD", 0, kFormatR32G32Float, 0, 52, 0, 0},
+                                          {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 60, 0, 0}};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 7, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BladeVertex corners[4] = {{{0, 0, 0}, c.fade, {-4, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {4, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 1}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {-4, 40, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0}, {255, 255, 255, 255}},
+                                        {{0, 0, 0}, c.fade, {4, 40, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0}, {255, 255, 255, 255}}};
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        const std::array<float, 3>& w = c.direction;
+        const float p = c.power;
+        const Values vertexValues = {
+            {"mW2P", {0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0, 0, 0, -0.4f, 0.5f, 1}},
+            {"g_vEyePosition", {0, 20, 1000, 0}},
+            {"g_fFarClipBegin", {c.farClipEnd / 2}},
+            {"g_fFarClipEnd", {c.farClipEnd}},
+            {"g_fFarScaleBegin", {10000}},
+            {"g_fFarScaleEnd", {20000}},
+            {"g_vWindCurrentDir", {w[0], w[1], w[2], 0}},
+            {"g_fOscPhase", {c.phase}},
+            {"g_vAttCache0", {w[0] * p * attribute[1] * attribute[0], w[2] * p * attribute[1] * attribute[0],
+                              attribute[2] * w[2] * attribute[0], -(attribute[2] * w[0] * attribute[0])}},
+            {"g_fAttCache1", {attribute[3]}}};
+        const Values pixelValues = {{"cvColor", {1, 1, 1, 1}}, {"vAmbDifScl", {1, 1, 1, 1}}, {"g_vPigmentMapScale", {1, 1}}};
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+        View* view = targetView(colour);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(view, clear);
+        m_context->OMSetRenderTargets(1, &view, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(BladeVertex), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &stage);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->Draw(4, 0);
+
+        // The middle of the blade's span along a row, in pixels (NAN where the row is empty).
+        auto middle = [&](uint32_t row) {
+            int first = -1, last = -1;
+            for (uint32_t x = 0; x < kSize; ++x) {
+                if (texel(colour, x, row)[0] > 128) {
+                    if (first < 0)
+                        first = int(x);
+                    last = int(x);
+                }
+            }
+            return first < 0 ? NAN : (float(first) + float(last)) / 2.0f + 0.5f;
+        };
+        // Row 21 is at height 50 x (1 - 43 / 64) + 20 = 36.4 (0.91 of the blade), row 43 at 1.2.
+        const float nearTop = middle(21);
+        const float nearRoot = middle(43);
+        if (std::isnan(c.shift)) {
+            EXPECT_TRUE(std::isnan(nearTop) && std::isnan(nearRoot));
+            continue;
+        }
+        EXPECT_NEAR(nearTop, 32.0f + 0.64f * 0.91f * c.shift, 1.0f);
+        EXPECT_NEAR(nearRoot, 32.0f + 0.64f * 0.03f * c.shift, 1.0f);
     }
     expectNoValidationErrors();
 }

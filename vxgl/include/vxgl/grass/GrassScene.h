@@ -19,6 +19,7 @@
 
 #include "vxgl/camera/Camera.h"
 #include "vxgl/collision/Frustum.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/grass/GrassObject.h"
 #include "vxgl/math/Vector.h"
 
@@ -30,6 +31,18 @@ class CDX11VertexDeclaration;
 class CDX11VertexStream;
 
 namespace grass {
+
+// The blade vertex of the scene's vertex buffers (64 bytes): root, fade distance, corner offset
+// (PSIZE), normal, tangent, atlas coordinates and colour.
+inline constexpr S_VERTEX_ELEMENT kGrassVertexElements[7] = {
+    {0, 0, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_POSITION, 0},
+    {0, 12, VERTEX_TYPE_FLOAT1, 0, VERTEX_USAGE_BLENDWEIGHT, 0},
+    {0, 16, VERTEX_TYPE_FLOAT3, 0, 4, 0},
+    {0, 28, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_NORMAL, 0},
+    {0, 40, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TANGENT, 0},
+    {0, 52, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
+    {0, 60, VERTEX_TYPE_UBYTE4N, 0, VERTEX_USAGE_COLOR, 0},
+};
 
 class CBlock;
 class CGrassElement;
