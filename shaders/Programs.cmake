@@ -160,7 +160,7 @@ nerith_shader_program(demo_chara_toon_pixel material/Toon.hlsl fragment pixelMai
 nerith_shader_program(demo_toon_vertex material/Toon.hlsl vertex vertexMain)
 nerith_shader_program(demo_toon_skinned_vertex material/Toon.hlsl vertex vertexMain DEFINES SKINNED)
 nerith_shader_program(demo_toon_pixel material/Toon.hlsl fragment pixelMain)
-nerith_shader_program(demo_toon_gbuffer_pixel material/Toon.hlsl fragment pixelMain DEFINES UNTEXTURED)
+nerith_shader_program(demo_toon_gbuffer_pixel material/Toon.hlsl fragment pixelMain DEFINES GBUFFER)
 nerith_shader_program(demo_toon_refraction_pixel material/Toon.hlsl fragment pixelMain DEFINES REFRACTION)
 nerith_shader_program(demo_river_surface_vertex material/RiverSurface.hlsl vertex vertexMain)
 nerith_shader_program(demo_river_surface_pixel material/RiverSurface.hlsl fragment pixelMain)

@@ -233,6 +233,8 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
         return {{"POSITION", 0}};
     case demodata::DemoVertexInputs::PositionBones:
         return {{"POSITION", 0}, {"BLENDINDICES", 0}, {"BLENDWEIGHT", 0}};
+    case demodata::DemoVertexInputs::PositionTextureBones:
+        return {{"POSITION", 0}, {"TEXCOORD", 0}, {"BLENDINDICES", 0}, {"BLENDWEIGHT", 0}};
     case demodata::DemoVertexInputs::PositionNormal:
         return {{"POSITION", 0}, {"NORMAL", 0}};
     case demodata::DemoVertexInputs::PositionNormalBones:

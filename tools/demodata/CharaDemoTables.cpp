@@ -74,7 +74,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
         // The support members (characters 20 to 31) are named by the event character names.
-        tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
+        TableXml& row = tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("bbScale", "1")
@@ -86,6 +86,10 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             .set("Head", monster ? "0.9" : "0.95")
             .set("CamH", monster ? "122" : "170")
             .set("CamR", monster ? "100" : "40");
+        // The player draws the figure in the texture of its model set; every other character on
+        // the figure loads the other clothes in its place.
+        if (!monster && id != standChara && id != 0)
+            row.set("LoadTexture", kDemoOtherFigureTexture);
     }
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
         if (base == standBase) {

@@ -1,6 +1,7 @@
 // The demo set's battle models: the demo monster's model set "RES:Chara100/chara100.ambrix.gz"
 // (the path the monsters' character base row names), a container whose "chara100.g1m" section is
-// a four-legged beast of blocks (legs, body and tail, head and horns) on a skeleton of three bones.
+// a four-legged beast of blocks (legs, body and tail, head and horns) on a skeleton of three bones,
+// beside its texture atlas "chara100.g1t", which the model's one material draws.
 // Its motion set (kMonsterMotionSet) holds no motions yet: the battle's waits on them end at once,
 // as they did for the figure's empty motion sets before.
 #include <array>
@@ -12,6 +13,7 @@
 #include "DemoTables.h"
 #include "GzBlockWriter.h"
 #include "ModelFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -30,17 +32,22 @@ constexpr uint32_t kStride = 40;
 constexpr std::array<float, 3> kBonePositions[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f}, {0.0f, 70.0f, 55.0f}};
 
 
+// The cells of the beast's texture atlas (DemoBlocks.h) and their colours: a dark purple hide,
+// darker legs and tail, pale horns and a reddish snout.
+enum MonsterCell : uint32_t { kHide, kLegs, kHorn, kSnout };
+constexpr uint32_t kMonsterColours[] = {0x5B3A4E, 0x3F2A36, 0xE3DCC2, 0x8A5A5A};
+
 constexpr DemoBlock kMonsterBlocks[] = {
-    {{-36.0f, 0.0f, 22.0f}, {-20.0f, 36.0f, 38.0f}, 0},   // front legs
-    {{20.0f, 0.0f, 22.0f}, {36.0f, 36.0f, 38.0f}, 0},
-    {{-36.0f, 0.0f, -44.0f}, {-20.0f, 36.0f, -28.0f}, 0}, // hind legs
-    {{20.0f, 0.0f, -44.0f}, {36.0f, 36.0f, -28.0f}, 0},
-    {{-38.0f, 32.0f, -52.0f}, {38.0f, 80.0f, 46.0f}, 1},  // body
-    {{-6.0f, 62.0f, -92.0f}, {6.0f, 72.0f, -52.0f}, 1},   // tail
-    {{-24.0f, 50.0f, 46.0f}, {24.0f, 94.0f, 88.0f}, 2},   // head
-    {{-10.0f, 54.0f, 88.0f}, {10.0f, 70.0f, 100.0f}, 2},  // snout
-    {{-22.0f, 94.0f, 58.0f}, {-12.0f, 122.0f, 68.0f}, 2}, // horns
-    {{12.0f, 94.0f, 58.0f}, {22.0f, 122.0f, 68.0f}, 2},
+    atlasBlock({-36.0f, 0.0f, 22.0f}, {-20.0f, 36.0f, 38.0f}, 0, kLegs),   // front legs
+    atlasBlock({20.0f, 0.0f, 22.0f}, {36.0f, 36.0f, 38.0f}, 0, kLegs),
+    atlasBlock({-36.0f, 0.0f, -44.0f}, {-20.0f, 36.0f, -28.0f}, 0, kLegs), // hind legs
+    atlasBlock({20.0f, 0.0f, -44.0f}, {36.0f, 36.0f, -28.0f}, 0, kLegs),
+    atlasBlock({-38.0f, 32.0f, -52.0f}, {38.0f, 80.0f, 46.0f}, 1, kHide),  // body
+    atlasBlock({-6.0f, 62.0f, -92.0f}, {6.0f, 72.0f, -52.0f}, 1, kLegs),   // tail
+    atlasBlock({-24.0f, 50.0f, 46.0f}, {24.0f, 94.0f, 88.0f}, 2, kHide),   // head
+    atlasBlock({-10.0f, 54.0f, 88.0f}, {10.0f, 70.0f, 100.0f}, 2, kSnout), // snout
+    atlasBlock({-22.0f, 94.0f, 58.0f}, {-12.0f, 122.0f, 68.0f}, 2, kHorn), // horns
+    atlasBlock({12.0f, 94.0f, 58.0f}, {22.0f, 122.0f, 68.0f}, 2, kHorn),
 };
 constexpr float kBoundsMin[3] = {-38.0f, 0.0f, -92.0f};
 constexpr float kBoundsMax[3] = {38.0f, 122.0f, 100.0f};
@@ -87,7 +94,10 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     submesh.words[0] = 1;
     submesh.ranges = {{kTriangleList, 0, 0, 0, uint32_t(indices.size())}};
     geometry.submeshes = {submesh};
-    geometry.materials = {modelfile::Material{}};
+    // The one material draws texture 0 of the model set's texture (usage 1, the stage texture).
+    modelfile::Material material;
+    material.textures.push_back({0, 0, 0, 0, 1, 0});
+    geometry.materials = {material};
     // Its one parameter set (the submesh's set 0): the unlit emissive range.
     geometry.parameterSets = {{emissiveRangeParameter()}};
     modelfile::MeshEntry body;
@@ -105,10 +115,16 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     return modelfile::writeModelFile(file);
 }
 
+std::vector<uint8_t> monsterTexture() {
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(demoAtlasTexels(kMonsterColours), kDemoAtlasSize, kDemoAtlasSize, false));
+    return texfile::writeTextureFile(file);
+}
+
 bool addContainer(DemoDataSet& set, const std::string& path, const char* section, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
-    if (!nerithcontainer::buildContainer({{section, bytes}}, 1, image) ||
+    if (!nerithcontainer::buildContainer({{section, bytes}, {"chara100.g1t", monsterTexture()}}, 1, image) ||
         !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
         return false;
     set.addFile(kModelArchive, path, packed);
@@ -127,6 +143,8 @@ void writeAll(DemoDataSet& set) {
 } // namespace battlemodels
 
 std::vector<uint8_t> demoMonsterModel(const std::string& shader) { return battlemodels::monsterModel(shader); }
+
+std::vector<uint8_t> demoMonsterTexture() { return battlemodels::monsterTexture(); }
 
 void writeDemoBattleModels(DemoDataSet& set) { battlemodels::writeAll(set); }
 

@@ -4,6 +4,7 @@
 // turned as it is seen from outside. Triangles wind counter-clockwise seen from outside: the front
 // faces of the device's rasterizer states, so that passes culling back or front faces keep the
 // outside or the inside of a block.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ struct DemoBlock {
     float min[3];
     float max[3];
     uint8_t bone = 0; // the one bone the block's vertices follow
+    // The rectangle of the texture each face spans (u0, v0, u1, v1): the whole texture, or the cell
+    // of a texture atlas that colours the block.
+    float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 struct DemoBlockVertex {
@@ -47,8 +51,8 @@ inline void appendBlockFaces(std::span<const DemoBlock> blocks, std::vector<Demo
                     vertex.position[u] = cu != 0 ? block.max[u] : block.min[u];
                     vertex.position[v] = cv != 0 ? block.max[v] : block.min[v];
                     vertex.normal[axis] = side != 0 ? 1.0f : -1.0f;
-                    vertex.uv[0] = float(side != 0 ? cu : 1 - cu);
-                    vertex.uv[1] = float(1 - cv);
+                    vertex.uv[0] = block.uv[0] + (block.uv[2] - block.uv[0]) * float(side != 0 ? cu : 1 - cu);
+                    vertex.uv[1] = block.uv[1] + (block.uv[3] - block.uv[1]) * float(1 - cv);
                     vertex.bone = block.bone;
                     vertices.push_back(vertex);
                 }
@@ -61,6 +65,50 @@ inline void appendBlockFaces(std::span<const DemoBlock> blocks, std::vector<Demo
             }
         }
     }
+}
+
+// The demo models' texture atlases are 64 x 64 texels of 4 x 4 cells, each cell one plain colour
+// of the model (skin, cloth, horn...) with a faint grain. Cell i is column i % 4 of row i / 4; its
+// rectangle stops a texel short of the cell's edges, so filtering never reaches the next cell.
+inline constexpr uint32_t kDemoAtlasSize = 64;
+inline constexpr uint32_t kDemoAtlasCells = 4;
+inline constexpr uint32_t kDemoAtlasCellSize = kDemoAtlasSize / kDemoAtlasCells;
+
+struct DemoAtlasRect {
+    float uv[4];
+};
+constexpr DemoAtlasRect demoAtlasCell(uint32_t cell) {
+    const float size = float(kDemoAtlasSize);
+    const float u0 = float((cell % kDemoAtlasCells) * kDemoAtlasCellSize + 1) / size;
+    const float v0 = float((cell / kDemoAtlasCells) * kDemoAtlasCellSize + 1) / size;
+    const float span = float(kDemoAtlasCellSize - 2) / size;
+    return {{u0, v0, u0 + span, v0 + span}};
+}
+// A block on one bone coloured by one cell of its model's atlas.
+constexpr DemoBlock atlasBlock(std::array<float, 3> min, std::array<float, 3> max, uint8_t bone, uint32_t cell) {
+    const DemoAtlasRect rect = demoAtlasCell(cell);
+    return DemoBlock{{min[0], min[1], min[2]}, {max[0], max[1], max[2]}, bone,
+                     {rect.uv[0], rect.uv[1], rect.uv[2], rect.uv[3]}};
+}
+
+// The RGBA texels of an atlas whose cell i has the colour 0xRRGGBB colours[i] (cells past the list
+// are mid grey), each texel a few levels lighter or darker by a fixed hash of its place.
+inline std::vector<uint8_t> demoAtlasTexels(std::span<const uint32_t> colours) {
+    std::vector<uint8_t> rgba(size_t(kDemoAtlasSize) * kDemoAtlasSize * 4);
+    for (uint32_t y = 0; y < kDemoAtlasSize; ++y)
+        for (uint32_t x = 0; x < kDemoAtlasSize; ++x) {
+            const uint32_t cell = (y / kDemoAtlasCellSize) * kDemoAtlasCells + x / kDemoAtlasCellSize;
+            const uint32_t colour = cell < colours.size() ? colours[cell] : 0x808080u;
+            const uint32_t hash = (x * 73856093u) ^ (y * 19349663u);
+            const int grain = int((hash >> 7) % 9u) - 4;
+            uint8_t* texel = &rgba[(size_t(y) * kDemoAtlasSize + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const int value = int((colour >> (16 - 8 * c)) & 0xFFu) + grain;
+                texel[c] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+            }
+            texel[3] = 255;
+        }
+    return rgba;
 }
 
 // The 40-byte vertices of the demo models' layout: position, normal, texture coordinate, blend

@@ -12,6 +12,7 @@
 #include "DemoBlocks.h"
 #include "DemoTables.h"
 #include "ModelFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -131,8 +132,15 @@ std::vector<uint8_t> demoTowerModel() {
 }
 
 std::vector<uint8_t> demoStandModel() {
-    // Lit as the character on it is.
-    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, -1);
+    // Lit as the character on it is, and drawn with the stone texture of its own model set.
+    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoStandTexture() {
+    const std::vector<uint32_t> stone(size_t(kDemoAtlasCells) * kDemoAtlasCells, 0x9A948Au);
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(demoAtlasTexels(stone), kDemoAtlasSize, kDemoAtlasSize, false));
+    return texfile::writeTextureFile(file);
 }
 
 } // namespace demodata

@@ -1,12 +1,14 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
-// low-poly figure (blocks with normals and texture coordinates) on two skeletons with one cloth
+// low-poly figure (blocks with normals and texture coordinates into its texture atlas of skin,
+// hair and clothes) on two skeletons with one cloth
 // record (the cape), one ponytail record (two bones under the head), one Verlet cloth record
 // (a ribbon hanging from the belt) and one skinned cloth record (the sash's other end, whose six
 // particles drive six bones under the root), followed by its shape
 // file "face.g1h" (one part of two targets: a wider top and a forward lean) and its swing file
 // "hair.swg" (one hair swing on the top bone) and its object-id table "chara000_nodes.bin" (the
-// names of the two weapon nodes, a sword and a staff); beside it the face sequence
+// names of the two weapon nodes, a sword and a staff) and the player's texture "chara000.g1t"; the
+// other characters' texture "Chara000/chara000_other.g1t"; beside it the face sequence
 // "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
 // and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
@@ -26,6 +28,7 @@
 #include "MotionFileWriter.h"
 #include "ShapeFileWriter.h"
 #include "SwingFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -67,18 +70,26 @@ std::array<float, 12> childBone(int32_t parent, const std::array<float, 4>& q, c
 constexpr float kPonytailSegment = 15.0f;
 constexpr float kHalfTurn = 0.70710677f;
 
-// A low-poly figure 170 cm tall: legs on the root bone, the trunk and arms on the chest bone, the
-// head on the head bone.
+// The cells of the figure's texture atlas (DemoBlocks.h): what each part of the figure is made of.
+enum FigureCell : uint32_t { kSkin, kHair, kShirt, kTrousers, kCapeCloth, kSashCloth, kMetal, kWood };
+// The atlas's colours, by cell, of the player's clothes and of everybody else's: the same skin and
+// metal and wood, their own hair, shirt, trousers, cape and sash.
+constexpr uint32_t kPlayerColours[] = {0xE9BF9A, 0x4A3322, 0x3A5FA8, 0x3B3B46, 0x7A2630, 0xD6B04A, 0xB8BCC4, 0x7A5532};
+constexpr uint32_t kOtherColours[] = {0xD9A57F, 0xC9A25A, 0x4F8A3C, 0x6B5A44, 0x35506B, 0x9B3F86, 0xB8BCC4, 0x7A5532};
+
+// A low-poly figure 170 cm tall: legs in trousers on the root bone, the trunk and arms in the
+// shirt on the chest bone, the head's skin on the head bone with a cap of hair over its top.
 constexpr DemoBlock kBodyParts[] = {
-    {{-17.0f, 0.0f, -8.0f}, {-3.0f, 80.0f, 8.0f}, 0},      // right leg
-    {{3.0f, 0.0f, -8.0f}, {17.0f, 80.0f, 8.0f}, 0},        // left leg
-    {{-21.0f, 78.0f, -11.0f}, {21.0f, 140.0f, 11.0f}, 1},  // trunk
-    {{-30.0f, 86.0f, -6.0f}, {-21.0f, 138.0f, 6.0f}, 1},   // right arm
-    {{21.0f, 86.0f, -6.0f}, {30.0f, 138.0f, 6.0f}, 1},     // left arm
-    {{-11.0f, 141.0f, -11.0f}, {11.0f, 170.0f, 11.0f}, 2}, // head
+    atlasBlock({-17.0f, 0.0f, -8.0f}, {-3.0f, 80.0f, 8.0f}, 0, kTrousers),       // right leg
+    atlasBlock({3.0f, 0.0f, -8.0f}, {17.0f, 80.0f, 8.0f}, 0, kTrousers),         // left leg
+    atlasBlock({-21.0f, 78.0f, -11.0f}, {21.0f, 140.0f, 11.0f}, 1, kShirt),      // trunk
+    atlasBlock({-30.0f, 86.0f, -6.0f}, {-21.0f, 138.0f, 6.0f}, 1, kShirt),       // right arm
+    atlasBlock({21.0f, 86.0f, -6.0f}, {30.0f, 138.0f, 6.0f}, 1, kShirt),         // left arm
+    atlasBlock({-11.0f, 141.0f, -11.0f}, {11.0f, 170.0f, 11.0f}, 2, kSkin),      // head
+    atlasBlock({-11.5f, 163.0f, -11.5f}, {11.5f, 171.5f, 11.5f}, 2, kHair),      // hair
 };
 constexpr float kBodyMin[3] = {-30.0f, 0.0f, -19.0f}; // to the staff on the back
-constexpr float kBodyMax[3] = {30.0f, 170.0f, 11.0f};
+constexpr float kBodyMax[3] = {30.0f, 171.5f, 11.5f};
 
 void bodyMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& indices) {
     appendBlockFaces(kBodyParts, vertices, indices);
@@ -103,8 +114,9 @@ void capeMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& ind
             for (int axis = 0; axis < 3; ++axis)
                 vertex.position[axis] = p[size_t(axis)];
             vertex.normal[2] = -1.0f;
-            vertex.uv[0] = float(c);
-            vertex.uv[1] = float(r) / float(kCapeRows - 1);
+            const DemoAtlasRect cell = demoAtlasCell(kCapeCloth);
+            vertex.uv[0] = cell.uv[0] + (cell.uv[2] - cell.uv[0]) * float(c);
+            vertex.uv[1] = cell.uv[1] + (cell.uv[3] - cell.uv[1]) * float(r) / float(kCapeRows - 1);
             vertex.bone = 0;
             vertices.push_back(vertex);
         }
@@ -133,8 +145,9 @@ void ribbonMesh(std::vector<DemoBlockVertex>& vertices, std::vector<uint32_t>& i
             for (int axis = 0; axis < 3; ++axis)
                 vertex.position[axis] = p[size_t(axis)];
             vertex.normal[2] = -1.0f;
-            vertex.uv[0] = float(c);
-            vertex.uv[1] = float(r) / float(kRibbonRows - 1);
+            const DemoAtlasRect cell = demoAtlasCell(kSashCloth);
+            vertex.uv[0] = cell.uv[0] + (cell.uv[2] - cell.uv[0]) * float(c);
+            vertex.uv[1] = cell.uv[1] + (cell.uv[3] - cell.uv[1]) * float(r) / float(kRibbonRows - 1);
             vertex.bone = 0;
             vertices.push_back(vertex);
         }
@@ -202,9 +215,8 @@ std::array<uint32_t, kSashEndParticles + 1> sashEndMesh(std::vector<DemoBlockVer
                                    (q[2] - p[2]) * (q[2] - p[2]));
             }
             const float halfWidth = 3.0f;
-            const DemoBlock plate[] = {{{0.0f, -0.5f, c == 0 ? 0.0f : -halfWidth},
-                                        {length, 0.5f, c == 0 ? halfWidth : 0.0f},
-                                        0}};
+            const DemoBlock plate[] = {atlasBlock({0.0f, -0.5f, c == 0 ? 0.0f : -halfWidth},
+                                                  {length, 0.5f, c == 0 ? halfWidth : 0.0f}, 0, kSashCloth)};
             appendBlockFaces(plate, vertices, indices);
         }
     starts[kSashEndParticles] = uint32_t(indices.size());
@@ -216,12 +228,12 @@ std::array<uint32_t, kSashEndParticles + 1> sashEndMesh(std::vector<DemoBlockVer
 // from the right hand (weapon 0) and a staff across the back (weapon 1). Each is one submesh whose
 // palette names only its bone, so hiding the bone leaves the weapon out of the drawing.
 constexpr DemoBlock kSwordBlocks[] = {
-    {{-26.5f, 78.0f, -1.5f}, {-24.5f, 88.0f, 1.5f}, 0}, // grip, in the hand
-    {{-29.0f, 75.0f, -4.0f}, {-22.0f, 78.0f, 4.0f}, 0}, // guard
-    {{-26.8f, 25.0f, -1.0f}, {-24.2f, 75.0f, 1.0f}, 0}, // blade
+    atlasBlock({-26.5f, 78.0f, -1.5f}, {-24.5f, 88.0f, 1.5f}, 0, kWood),  // grip, in the hand
+    atlasBlock({-29.0f, 75.0f, -4.0f}, {-22.0f, 78.0f, 4.0f}, 0, kMetal), // guard
+    atlasBlock({-26.8f, 25.0f, -1.0f}, {-24.2f, 75.0f, 1.0f}, 0, kMetal), // blade
 };
 constexpr DemoBlock kStaffBlocks[] = {
-    {{-2.0f, 10.0f, -19.0f}, {2.0f, 175.0f, -16.0f}, 0},
+    atlasBlock({-2.0f, 10.0f, -19.0f}, {2.0f, 175.0f, -16.0f}, 0, kWood),
 };
 
 void addBody(modelfile::Geometry& geometry, const std::string& shader) {
@@ -315,7 +327,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
         plateSubmeshes.push_back(uint32_t(geometry.submeshes.size()));
         geometry.submeshes.push_back(plate);
     }
-    geometry.materials = {modelfile::Material{}};
+    // The one material draws texture 0 of the figure's texture set (coordinate set 0, usage 1: the
+    // stage texture), its atlas.
+    modelfile::Material material;
+    material.textures.push_back({0, 0, 0, 0, 1, 0});
+    geometry.materials = {material};
     // One parameter set, which every submesh names (set 0): the unlit emissive range of the
     // figure's one material (material group 0).
     geometry.parameterSets = {{emissiveRangeParameter()}};
@@ -808,19 +824,32 @@ std::vector<uint8_t> demoCharacterNodeNames() {
     return bytes;
 }
 
+std::vector<uint8_t> demoFigureTexture(bool player) {
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(
+        demoAtlasTexels(player ? std::span<const uint32_t>(kPlayerColours) : std::span<const uint32_t>(kOtherColours)),
+        kDemoAtlasSize, kDemoAtlasSize, false));
+    return texfile::writeTextureFile(file);
+}
+
 void writeDemoModels(DemoDataSet& set) {
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
+    // The model set carries the player's texture; every other character on the figure names the
+    // other texture file in its row, which the game loads in place of the set's.
     if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel(kCharacterShader)},
                                           {"face.g1h", demoCharacterShape()},
                                           {"hair.swg", demoCharacterSwing()},
-                                          {"chara000_nodes.bin", demoCharacterNodeNames()}},
+                                          {"chara000_nodes.bin", demoCharacterNodeNames()},
+                                          {"chara000.g1t", demoFigureTexture(true)}},
                                          1, image) ||
         !gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         set.fail("the demo character's model set could not be built");
         return;
     }
     set.addFile(kModelArchive, kDemoCharacterModelSet, packed);
+    set.addFile(kModelArchive, std::string("Data/x64/Chara000/") + kDemoOtherFigureTexture + ".g1t",
+                demoFigureTexture(false));
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
         set.fail("the demo character's motions could not be built");
@@ -830,8 +859,14 @@ void writeDemoModels(DemoDataSet& set) {
     // Sections enter the resource cache by name alone: under the figure's "default.g1m" the stand
     // would be given the figure's model.
     const std::string standSection = std::string(kDemoStandModel) + ".g1m";
-    if (!addContainer(set, stand.c_str(), standSection.c_str(), demoStandModel()))
+    image.clear();
+    packed.clear();
+    if (!nerithcontainer::buildContainer(
+            {{standSection, demoStandModel()}, {std::string(kDemoStandModel) + ".g1t", demoStandTexture()}}, 1, image) ||
+        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
         set.fail("the dressing room's stand could not be built");
+    else
+        set.addFile(kModelArchive, stand, packed);
     writeSharedModels(set);
 }
 

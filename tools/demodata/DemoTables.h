@@ -152,12 +152,19 @@ inline constexpr const char* kDemoStaffNode = "WPN_Staff";
 // The object-id table of the figure's model set ("chara000_nodes.bin"): with its header, the name
 // of each weapon node by its node id.
 std::vector<uint8_t> demoCharacterNodeNames();
+// The figure's texture atlas (skin, hair, clothes, the weapons' metal and wood): the player's, in
+// the model set, or the one every other character on the figure draws with, the file
+// "Chara000/<kDemoOtherFigureTexture>.g1t" that their character rows name as LoadTexture.
+std::vector<uint8_t> demoFigureTexture(bool player);
+inline constexpr const char* kDemoOtherFigureTexture = "chara000_other";
 std::vector<uint8_t> demoIdleMotion();
 // The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower;
 // and the costume screen's stand (a character of its own, DRESSROOM_STAND).
 std::vector<uint8_t> demoLanternModel();
 std::vector<uint8_t> demoTowerModel();
 std::vector<uint8_t> demoStandModel();
+// The stand's stone texture, in its model set beside it.
+std::vector<uint8_t> demoStandTexture();
 // The lantern's and the tower's stage textures in the maps' shared texture set.
 inline constexpr int kLanternTexture = 0;
 inline constexpr int kTowerTexture = 1;
@@ -168,6 +175,8 @@ std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);
 std::vector<uint8_t> demoMonsterModel(const std::string& shader);
+// The beast's texture atlas (hide, legs and tail, horns, snout), in its model set beside it.
+std::vector<uint8_t> demoMonsterTexture();
 // The monsters' character rows: the encounter tables' monster characters (100 + the monster
 // number) draw the beast, on a motion set of their own (which holds no files yet).
 inline constexpr int kMonsterMotionSet = 42;
@@ -298,11 +307,13 @@ struct DemoTextureSlot {
 // (position, colour, texture coordinates) or the layout packet vertex (position, three texture
 // coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
 // beside its segment record (the river's draw declaration), the cloud puff's quad vertex, the
-// position with the bone indices and weights of a skinned character mesh, or a mesh's position and
+// position with the bone indices and weights of a skinned character mesh (with or without its
+// texture coordinates), or a mesh's position and
 // normal, with or without its bone indices.
 enum class DemoVertexInputs {
     Position,
     PositionBones,
+    PositionTextureBones,
     PositionNormal,
     PositionNormalBones,
     VertexId,
@@ -585,17 +596,20 @@ inline const DemoShaderPrograms kDemoLayout2DColourShader = {"demo_layout_2d_ver
                                                              kDemoLayout2DParameters};
 // The characters' toon files: the character's (its ramp and rim textures beside the stage texture,
 // and the shared tone-map and light-propagation tables of its accessories), the plain one of the
-// highlight file, the G-buffer file's without textures and the refracting one.
+// highlight file, the G-buffer file's with its stage texture and the refracting one.
 inline const DemoShaderPrograms kDemoCharaToonShader = {
     "demo_chara_toon_vertex",
     "demo_chara_toon_pixel",
     nullptr,
-    DemoVertexInputs::PositionBones,
+    DemoVertexInputs::PositionTextureBones,
     {{1, 0, 0, 0, "sStage0"}, {2, 0, 1, 1, "g_ToonRampTex"}, {3, 0, 2, 2, "g_RimTex"}}};
 inline const DemoShaderPrograms kDemoToonShader = {
     "demo_toon_vertex", "demo_toon_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
-inline const DemoShaderPrograms kDemoToonGBufferShader = {
-    "demo_toon_skinned_vertex", "demo_toon_gbuffer_pixel", nullptr, DemoVertexInputs::PositionBones, {}};
+inline const DemoShaderPrograms kDemoToonGBufferShader = {"demo_toon_skinned_vertex",
+                                                          "demo_toon_gbuffer_pixel",
+                                                          nullptr,
+                                                          DemoVertexInputs::PositionTextureBones,
+                                                          {{1, 0, 0, 0, "sStage0"}}};
 inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex",
                                                              "demo_toon_refraction_pixel",
                                                              nullptr,

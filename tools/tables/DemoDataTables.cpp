@@ -577,15 +577,18 @@ bool writeDemoLayoutLists(TableSink& sink) {
 }
 
 bool writeDemoBattleFieldTable(TableSink& sink) {
-    // One formation per stage point: the leader in front, the other two behind on either side.
+    // One formation per stage point: the leader in front, the other two behind on either side. The
+    // party faces the monsters across the stage's middle (the placement grid puts them from the
+    // centre towards -z), all three inside the stage's edge 500 from the centre, where the camera's
+    // view of a party target, from (0, 170, 870) towards (0, 50, 400), finds them.
     TableXml xml;
     for (int point = 0; point < 32; ++point) {
-        const int z = 900 + 10 * point;
+        const int z = 400 + point;
         xml.row()
             .set("btlfield_tag", tag(TagGroup::BtlField, point))
             .set("pos0", "0,0," + std::to_string(z))
-            .set("pos1", "-260,0," + std::to_string(z + 150))
-            .set("pos2", "260,0," + std::to_string(z + 150));
+            .set("pos1", "-170,0," + std::to_string(z + 30))
+            .set("pos2", "170,0," + std::to_string(z + 30));
     }
     return addEncoded(sink, "Saves/BtlField/btlfield_data.xml", xml.text());
 }

@@ -1,24 +1,22 @@
 // The characters' toon shader (a general shader): the vertex program places the position through
 // the draw's local-to-world (the character and G-buffer files, SKINNED: through its bones' rows
 // of the palette, blended by its weights) and the camera; the pixel program shades the stage
-// texture in the material colour. The character file (CHARA) also ramps the light through the toon ramp at t1
-// with the rim texture at t2, adds the light propagation volume's ambient (the shared
+// texture in the material colour (a skinned mesh's own texture coordinates pick the texel). The
+// character file (CHARA) also ramps the light through the toon ramp at t1 with the rim texture at t2, adds the light propagation volume's ambient (the shared
 // light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
-// world-to-texture rows; the G-buffer file (UNTEXTURED) names no texture and writes the G-buffer:
-// the material colour as albedo, the specular colour with the hair highlight's second reflection
+// world-to-texture rows; the G-buffer file (GBUFFER) writes the G-buffer: the stage texture in the
+// material colour as albedo, the specular colour with the hair highlight's second reflection
 // colour, the face's normal, and the material's glow (its colour by the emissive map's scale).
 #include "GBuffer.hlsli"
-#ifdef UNTEXTURED
+#ifdef GBUFFER
 #define ACCESSORY_HAIR_HIGHLIGHT
 #define ACCESSORY_EMISSIVE_MAP
 #include "MaterialAccessories.hlsli"
 #endif
 
-#ifndef UNTEXTURED
 Texture2D sStage0 : register(t0);
 SamplerState sStage0Sampler : register(s0);
-#endif
 
 #ifdef CHARA
 cbuffer ToneMap : register(b2) {
@@ -80,6 +78,7 @@ struct ToonPixel {
 // its weights (scaled to sum to one). A vertex whose weights are all zero follows its first bone.
 struct ToonVertex {
     float4 position : POSITION;
+    float2 uv : TEXCOORD0;
     uint4 bones : BLENDINDICES;
     float4 weights : BLENDWEIGHT;
 };
@@ -104,13 +103,14 @@ float3 placeOnBones(float3 position, uint4 bones, float4 weights) {
 ToonPixel vertexMain(ToonVertex input) {
     ToonPixel output;
     const float3 world = placeOnBones(input.position.xyz, input.bones, input.weights);
+    output.uv = input.uv;
 #else
 ToonPixel vertexMain(MaterialVertex input) {
     ToonPixel output;
     const float3 world = placeInWorld(input.position.xyz);
+    output.uv = input.position.xy;
 #endif
     output.position = mul(float4(world, 1.0), mW2P);
-    output.uv = input.position.xy;
     output.world = world;
 #ifdef CHARA
     output.volume = mul(float4(world, 1.0), mTrsW2LPV[0]).xyz * fNormalDir;
@@ -118,11 +118,12 @@ ToonPixel vertexMain(MaterialVertex input) {
     return output;
 }
 
-#ifdef UNTEXTURED
+#ifdef GBUFFER
 GBufferOutput pixelMain(ToonPixel input) {
-    GBufferOutput output = packGBuffer(cDiff, cSpec.rgb + v2ndRefColor.rgb, faceNormal(input.world));
+    const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
+    GBufferOutput output = packGBuffer(albedo, cSpec.rgb + v2ndRefColor.rgb, faceNormal(input.world));
     // The material's glow for the lighting to add: its colour by the emissive map's scale.
-    output.target3 = float4(cDiff.rgb * emScl, 0.0);
+    output.target3 = float4(albedo.rgb * emScl, 0.0);
     return output;
 }
 #else

@@ -65,8 +65,12 @@ constexpr WrittenScript kWrittenScripts[] = {{7, kScriptC07},   {43, kScriptC43}
 // choice, made once here: where the camera looks (at) and stands (eye) relative to the script's
 // character (offsets in hundredths), and the time word of their moves. Every position argument
 // is mode 5 with node 2 (node 1 for a given character); every move is a fixed acceleration
-// ("4 time 100"); each further move of a script looks 20 higher and stands 50 further back;
-// rotation sets are "0 0 0 1", pre-waits 30, and the n-th handshake quake is "n 6+n 15000 0 1000".
+// ("4 time 100"); each further move of a script looks 20 higher and stands 50 further back (away
+// from its character along the offset's z); rotation sets are "0 0 0 1", pre-waits 30, and the
+// n-th handshake quake is "n 6+n 15000 0 1000". An offset is turned by its character's facing, so
+// +z lies ahead of it: the party's shots stand behind the member and high enough to look past
+// its head at the monsters across the stage, and the monsters' and the boss's close-ups stand in front of
+// theirs, as the written shots of a monster's turn do.
 struct ScriptDef {
     int32_t number;
     int32_t fov;  // the FOV_SET word; -1 for a script without one
@@ -96,49 +100,49 @@ constexpr Cmd kRotAtPosEye[] = {CType, Fov, Rot, AtPos, EyeMove};
 constexpr Cmd kEyeMoveOnly[] = {EyeMove};
 
 constexpr ScriptDef kScripts[] = {
-    {1, 3000, Who::Actor, {0, 12, 0}, {-40, 14, 160}, 60, kOrbit},
-    {2, 3000, Who::Actor, {0, 12, 0}, {0, 14, 170}, 60, kOrbit},
-    {3, 3000, Who::Actor, {0, 12, 0}, {40, 14, 160}, 60, kOrbit},
-    {4, 3000, Who::Actor, {0, 15, 0}, {-60, 20, 220}, 400, kRotAtPosMoves},
-    {5, 3000, Who::Actor, {0, 15, 0}, {0, 20, 230}, 400, kRotAtPosMoves},
-    {6, 3000, Who::Actor, {0, 15, 0}, {60, 20, 220}, 400, kRotEyeAtMoves},
-    {8, 4500, Who::Given, {0, 30, 50}, {-120, 60, 300}, 800, kAtPosMoves},
+    {1, 3000, Who::Actor, {0, -60, 450}, {-160, 260, -380}, 60, kOrbit},
+    {2, 3000, Who::Actor, {0, -60, 450}, {160, 260, -380}, 60, kOrbit},
+    {3, 3000, Who::Actor, {0, -60, 450}, {-160, 260, -380}, 60, kOrbit},
+    {4, 3000, Who::Actor, {0, -60, 450}, {-200, 280, -440}, 250, kRotAtPosMoves},
+    {5, 3000, Who::Actor, {0, -60, 450}, {200, 280, -440}, 250, kRotAtPosMoves},
+    {6, 3000, Who::Actor, {0, -60, 450}, {-200, 280, -440}, 250, kRotEyeAtMoves},
+    {8, 4500, Who::Given, {0, 50, 450}, {-140, 330, -400}, 800, kAtPosMoves},
     {9, 4500, Who::Given, {0, 80, 0}, {0, 60, 600}, 1200, kRotEyeAtMoves},
     {10, 4500, Who::Given, {0, 120, 0}, {0, 90, 900}, 1200, kRotEyeAtMoves},
     {11, 4500, Who::GivenFromActor, {0, 60, 0}, {0, 20, -150}, 500, kBossCloseUp},
-    {12, -1, Who::Actor, {0, 12, 0}, {-30, 12, 180}, 1500, kLinger},
-    {13, 3000, Who::Actor, {0, 8, 0}, {-50, 10, 150}, 80, kEyeAtMoves},
-    {14, 3000, Who::Actor, {0, 8, 0}, {0, 10, 150}, 80, kEyeAtMoves},
-    {15, 3000, Who::Actor, {0, 8, 0}, {50, 10, 150}, 80, kEyeAtMoves},
-    {16, 3000, Who::Actor, {0, 8, 0}, {-70, 16, 240}, 300, kAtPosMoves},
-    {17, 3000, Who::Actor, {0, 8, 0}, {0, 16, 240}, 300, kAtPosMoves},
-    {18, 3000, Who::Actor, {0, 8, 0}, {70, 16, 240}, 300, kAtPosMoves},
-    {19, 3000, Who::Actor, {0, 6, 0}, {-20, 6, 120}, 90, kEyeAtMoves},
-    {20, 3000, Who::Actor, {0, 6, 0}, {0, 6, 120}, 90, kEyeAtMoves},
-    {21, 3000, Who::Actor, {0, 6, 0}, {20, 6, 120}, 90, kEyeAtMoves},
-    {22, 3000, Who::Actor, {0, 14, 0}, {-50, 18, 200}, 150, kRotAtPosMoves},
-    {23, 4000, Who::Actor, {0, 14, 0}, {0, 16, 210}, 120, kSweepC23},
-    {24, 4000, Who::Actor, {0, 14, 0}, {50, 16, 200}, 120, kSweepC24},
-    {25, 1600, Who::Actor, {0, 16, 0}, {-30, 16, 260}, 100, kRotEyeAtMoves},
-    {26, 1600, Who::Actor, {0, 16, 0}, {0, 16, 260}, 100, kRotEyeAtMoves},
-    {27, 1600, Who::Actor, {0, 16, 0}, {30, 16, 260}, 100, kRotEyeAtMoves},
-    {28, 1800, Who::Actor, {0, 12, 0}, {-40, 10, 220}, 180, kRotEyeAtMoves},
-    {29, 1800, Who::Actor, {0, 12, 0}, {0, 10, 230}, 180, kSweepShort},
-    {30, 1800, Who::Actor, {0, 12, 0}, {40, 10, 220}, 180, kSweepShort},
-    {31, 4500, Who::Given, {0, 25, 40}, {100, 50, 320}, 1000, kAtPosMoves},
-    {32, 4500, Who::Given, {0, 30, 60}, {-100, 70, 340}, 1000, kAtPosMoves},
+    {12, -1, Who::Actor, {0, -60, 450}, {-120, 200, -380}, 1500, kLinger},
+    {13, 3000, Who::Actor, {0, -60, 450}, {-130, 190, -360}, 80, kEyeAtMoves},
+    {14, 3000, Who::Actor, {0, -60, 450}, {130, 190, -360}, 80, kEyeAtMoves},
+    {15, 3000, Who::Actor, {0, -60, 450}, {-130, 190, -360}, 80, kEyeAtMoves},
+    {16, 3000, Who::Actor, {0, -60, 450}, {-170, 220, -430}, 300, kAtPosMoves},
+    {17, 3000, Who::Actor, {0, -60, 450}, {170, 220, -430}, 300, kAtPosMoves},
+    {18, 3000, Who::Actor, {0, -60, 450}, {-170, 220, -430}, 300, kAtPosMoves},
+    {19, 3000, Who::Actor, {0, -60, 450}, {-110, 180, -340}, 90, kEyeAtMoves},
+    {20, 3000, Who::Actor, {0, -60, 450}, {110, 180, -340}, 90, kEyeAtMoves},
+    {21, 3000, Who::Actor, {0, -60, 450}, {-110, 180, -340}, 90, kEyeAtMoves},
+    {22, 3000, Who::Actor, {0, -60, 450}, {-160, 210, -400}, 150, kRotAtPosMoves},
+    {23, 4000, Who::Actor, {0, -60, 450}, {160, 210, -380}, 120, kSweepC23},
+    {24, 4000, Who::Actor, {0, -60, 450}, {-160, 210, -380}, 120, kSweepC24},
+    {25, 1600, Who::Actor, {0, -60, 450}, {-200, 300, -700}, 100, kRotEyeAtMoves},
+    {26, 1600, Who::Actor, {0, -60, 450}, {200, 300, -700}, 100, kRotEyeAtMoves},
+    {27, 1600, Who::Actor, {0, -60, 450}, {-200, 300, -700}, 100, kRotEyeAtMoves},
+    {28, 1800, Who::Actor, {0, -60, 450}, {-180, 260, -620}, 180, kRotEyeAtMoves},
+    {29, 1800, Who::Actor, {0, -60, 450}, {180, 260, -620}, 180, kSweepShort},
+    {30, 1800, Who::Actor, {0, -60, 450}, {-180, 260, -620}, 180, kSweepShort},
+    {31, 4500, Who::Given, {0, 50, 450}, {140, 330, -400}, 1000, kAtPosMoves},
+    {32, 4500, Who::Given, {0, 50, 450}, {-140, 350, -420}, 1000, kAtPosMoves},
     {33, 4500, Who::Given, {0, 100, 0}, {0, 40, 700}, 900, kRotEyeAtMoves},
-    {34, 3000, Who::Actor, {0, 8, 0}, {-45, 9, 140}, 90, kEyeAtMoves},
-    {35, 3000, Who::Actor, {0, 8, 0}, {0, 9, 140}, 90, kEyeAtMoves},
-    {36, 3000, Who::Actor, {0, 8, 0}, {45, 9, 140}, 90, kEyeAtMoves},
-    {37, 3000, Who::Actor, {0, 8, 0}, {-65, 14, 230}, 300, kAtPosMoves},
-    {38, 3000, Who::Actor, {0, 8, 0}, {0, 14, 230}, 300, kAtPosMoves},
-    {39, 3000, Who::Actor, {0, 8, 0}, {65, 14, 230}, 300, kAtPosMoves},
-    {40, 3000, Who::Actor, {0, 6, 0}, {-25, 6, 125}, 100, kEyeAtMoves},
-    {41, 3000, Who::Actor, {0, 6, 0}, {0, 6, 125}, 100, kEyeAtMoves},
-    {42, 3000, Who::Actor, {0, 6, 0}, {25, 6, 125}, 100, kEyeAtMoves},
-    {45, 4500, Who::Actor, {0, 40, 0}, {-150, 80, 500}, 200, kRotAtPosEye},
-    {46, 4500, Who::Actor, {0, 40, 0}, {150, 80, 500}, 200, kRotAtPosEye},
+    {34, 3000, Who::Actor, {0, -60, 450}, {-130, 190, -360}, 90, kEyeAtMoves},
+    {35, 3000, Who::Actor, {0, -60, 450}, {130, 190, -360}, 90, kEyeAtMoves},
+    {36, 3000, Who::Actor, {0, -60, 450}, {-130, 190, -360}, 90, kEyeAtMoves},
+    {37, 3000, Who::Actor, {0, -60, 450}, {-170, 220, -430}, 300, kAtPosMoves},
+    {38, 3000, Who::Actor, {0, -60, 450}, {170, 220, -430}, 300, kAtPosMoves},
+    {39, 3000, Who::Actor, {0, -60, 450}, {-170, 220, -430}, 300, kAtPosMoves},
+    {40, 3000, Who::Actor, {0, -60, 450}, {-110, 180, -340}, 100, kEyeAtMoves},
+    {41, 3000, Who::Actor, {0, -60, 450}, {110, 180, -340}, 100, kEyeAtMoves},
+    {42, 3000, Who::Actor, {0, -60, 450}, {-110, 180, -340}, 100, kEyeAtMoves},
+    {45, 4500, Who::Actor, {0, -60, 450}, {-230, 280, -380}, 200, kRotAtPosEye},
+    {46, 4500, Who::Actor, {0, -60, 450}, {-300, 320, -420}, 200, kRotAtPosEye},
     {48, 6000, Who::Target, {0, -400, 0}, {600, -1200, 1200}, 0, kQuakeView},
     {49, 3000, Who::Target, {0, 100, 0}, {0, 60, 900}, 0, kFixedView},
     {50, 2000, Who::Target, {0, 150, 0}, {0, 80, 1300}, 0, kFixedView},
@@ -197,7 +201,7 @@ void appendDef(const ScriptDef& def, int32_t given, std::vector<uint32_t>& out) 
         case EyeMove:
             ++eyeMoves;
             out.push_back(kEyeMoveSet);
-            appendPosition(out, eyeChara, eyeNode, def.eye, 0, kMoveDriftBack * eyeMoves);
+            appendPosition(out, eyeChara, eyeNode, def.eye, 0, (def.eye[2] < 0 ? -kMoveDriftBack : kMoveDriftBack) * eyeMoves);
             out.insert(out.end(), {4u, scriptWord(def.moveTime), 100u});
             break;
         case EyeMoveWait:

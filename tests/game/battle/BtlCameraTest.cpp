@@ -153,6 +153,71 @@ TEST(BtlCameraScriptTest, EveryKeyPlaysItsCommandsWithItsFieldOfView) {
     EXPECT_EQ(shot({5, 1}), shot({1, 6}));
 }
 
+// The shots of a party member's turn and of a monster chosen as its target frame the member from
+// behind and above with the monsters ahead of it: every eye offset (turned by the member's facing,
+// +z ahead) stands behind it and high enough to look past its head, and every look-at lies ahead
+// of it, towards the monsters. An eye in front of the member would look back at it with the
+// monsters behind the camera.
+TEST(BtlCameraScriptTest, APartyMembersShotsStandBehindAndAboveItLookingAheadAtTheMonsters) {
+    struct Position {
+        uint32_t chara;
+        int32_t x, y, z;
+    };
+    // Every position argument of a shot's words, as the look-at's or the eye's.
+    const auto positions = [](const std::vector<uint32_t>& words, std::vector<Position>& ats, std::vector<Position>& eyes) {
+        size_t i = 0;
+        const auto read = [&](std::vector<Position>& into) {
+            into.push_back({words[i + 1], int32_t(words[i + 3]), int32_t(words[i + 4]), int32_t(words[i + 5])});
+            i += 6;
+        };
+        while (i < words.size() && words[i] != kEND) {
+            const uint32_t code = words[i++];
+            if (code == kEA) {
+                read(ats);
+                read(eyes);
+            } else if (code == kAP) {
+                read(ats);
+            } else if (code == kAM || code == kEM) {
+                read(code == kAM ? ats : eyes);
+                i += 3;
+            } else if (code == kC || code == kF || code == btlcamera::kAtMovePreWait || code == btlcamera::kEyeMovePreWait) {
+                i += 1;
+            } else if (code == kR) {
+                i += 4;
+            } else if (code != kEW) {
+                ADD_FAILURE() << "a command the party's shots do not use: " << std::hex << code;
+                return;
+            }
+        }
+    };
+    std::vector<ShotKey> keys;
+    for (int32_t scene = 0; scene < 4; ++scene)
+        for (int32_t shot = 0; shot < 3; ++shot)
+            for (int32_t position = 0; position < 3; ++position)
+                if (scene != 0 || shot < 2)
+                    keys.push_back({scene, shot, position});
+    keys.push_back({0, 10, 0});
+    keys.push_back({6, 0, -1});
+    keys.push_back({6, 1, -1});
+    for (const ShotKey& key : keys) {
+        SCOPED_TRACE(std::to_string(key.scene) + "." + std::to_string(key.shot) + "." + std::to_string(key.position));
+        std::vector<Position> ats, eyes;
+        positions(shot(key), ats, eyes);
+        ASSERT_FALSE(eyes.empty());
+        for (const Position& eye : eyes) {
+            EXPECT_EQ(eye.chara, uint32_t(btlcamera::kActorWord));
+            EXPECT_LT(eye.z, -250) << "behind the member";
+            // Over the body point (at 0.65 of the figure's 170): a look from lower down towards
+            // the monsters meets the member's head.
+            EXPECT_GE(eye.y, 150) << "above its head";
+        }
+        for (const Position& at : ats) {
+            EXPECT_EQ(at.chara, uint32_t(btlcamera::kActorWord));
+            EXPECT_GT(at.z, 250) << "ahead of the member";
+        }
+    }
+}
+
 TEST(BtlCameraScriptTest, KeysWithoutAScriptBuildNothing) {
     const ShotKey none[] = {{0, 0, -1}, {0, 0, 3},      {0, 6},  {0, 9},  {1, 7},  {4, 2},
                             {7, 0, -1, 0}, {7, 0, -1, 11}, {8, 1}, {11, 1}, {13, 0}, {-1, 0}};

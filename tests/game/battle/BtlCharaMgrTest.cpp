@@ -358,6 +358,27 @@ TEST_F(BtlFormationTest, PartyMembersStandOnTheStagePointsFormation) {
     }
 }
 
+// The demo formation stands inside the stage's edge, on the far side of the middle from the
+// monsters (the placement grid puts them from the centre towards -z), facing them, and in front of
+// the camera's view of a party target, which stands at (0, 170, 870) looking towards -z.
+TEST_F(BtlFormationTest, TheDemoFormationFacesTheMonstersInsideTheStageBeforeThePartyTargetsCamera) {
+    ASSERT_TRUE(writeDemoBattleFieldTable(demoSink()));
+    ASSERT_TRUE(writeDemoBattleBossTable(demoSink()));
+    BtlBossTable* table = BtlBossTable::getInstance();
+    ASSERT_TRUE(table->load());
+    for (int32_t point = 0; point < table->getFieldCount(); ++point)
+        for (int32_t position = 0; position < 3; ++position) {
+            const Vector4& p = table->getField(point)->positions[position];
+            const Vector3 at(p[0], p[1], p[2]);
+            EXPECT_EQ(BtlField::distanceBeyondEdge(at), 0.0f) << point << "." << position;
+            EXPECT_GT(at.getZ(), BtlPlacementGrid::cellToPosition(13, 20).getZ()) << point << "." << position;
+            EXPECT_LT(at.getZ(), 870.0f) << point << "." << position;
+        }
+    setUpOnStage(7);
+    for (int32_t position = 0; position < 3; ++position)
+        EXPECT_FLOAT_EQ(charas().findPartyByPosition(position)->getModelRotation().getY(), 3.1415927f) << position;
+}
+
 TEST_F(BtlFormationTest, WithoutTheTableOrItsPointThePartyStandsAtTheOrigin) {
     // Nothing loaded: no points at all.
     setUpOnStage(7);

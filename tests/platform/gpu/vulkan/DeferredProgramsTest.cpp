@@ -334,14 +334,9 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
         // Inside: the material colour, the specular colour and the normal (0, 0, -1) encoded.
         const std::vector<uint8_t> albedo = texel(targets[0], 48, 24);
         ASSERT_EQ(albedo.size(), 4u);
-        if (std::string(c.pixel) == "demo_toon_gbuffer_pixel") {
-            EXPECT_NEAR(albedo[0], 204, 1);
-            EXPECT_NEAR(albedo[1], 102, 1);
-            EXPECT_NEAR(albedo[2], 51, 1);
-        } else {
-            // The map's albedo is tinted by its stage texture, which nothing binds here.
-            EXPECT_EQ(albedo[0] + albedo[1] + albedo[2], 0);
-        }
+        // Both albedos are tinted by their stage texture, which nothing binds here (the skinned
+        // draw below binds one).
+        EXPECT_EQ(albedo[0] + albedo[1] + albedo[2], 0);
         const std::vector<uint8_t> specular = texel(targets[1], 48, 24);
         ASSERT_EQ(specular.size(), 4u);
         EXPECT_NEAR(specular[0], 51, 1);
@@ -365,9 +360,12 @@ TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecul
 TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutItBlendedByItsWeights) {
     // The characters' G-buffer draw over a palette of three bones: bone 0 is the identity, bone 1
     // turns a quarter about z and moves (0.5, 0.25), bone 2 moves (-0.5, 0). Each case is a
-    // rectangle 0.5 wide and 0.2 high at z 0.5 with every vertex on the same bones and weights.
+    // rectangle 0.5 wide and 0.2 high at z 0.5 with every vertex on the same bones and weights,
+    // and on the same texture coordinates, in the right half of a stage texture whose halves
+    // differ: the albedo is that half's texel in the material colour wherever the face lands.
     struct Vertex {
         float position[3];
+        float uv[2];
         uint8_t bones[4];
         uint8_t weights[4];
     };
@@ -398,12 +396,22 @@ TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutI
     Shader* ps = program(4, "demo_toon_gbuffer_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
     const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
-                                          {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
-                                          {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
+    const InputElementDesc elements[4] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                          {"TEXCOORD", 0, kFormatR32G32Float, 0, 12, 0, 0},
+                                          {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 20, 0, 0},
+                                          {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 24, 0, 0}};
     InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(elements, 3, code.data(), code.size(), &layout), kOk);
+    ASSERT_EQ(m_device->CreateInputLayout(elements, 4, code.data(), code.size(), &layout), kOk);
     own(layout);
+    // The stage texture: (255, 128, 64) on its left half, (64, 255, 128) on its right.
+    std::vector<uint8_t> stageTexels(size_t(kSize) * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool right = x >= kSize / 2;
+            const uint8_t rgba[4] = {uint8_t(right ? 64 : 255), uint8_t(right ? 255 : 128), uint8_t(right ? 128 : 64), 255};
+            std::memcpy(&stageTexels[(size_t(y) * kSize + x) * 4], rgba, 4);
+        }
+    View* stage = input(kFormatR8G8B8A8Unorm, 4, stageTexels);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Texture2D* targets[5];
@@ -414,10 +422,10 @@ TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutI
             const float clear[4] = {0, 0, 0, 0};
             m_context->ClearRenderTargetView(views[i], clear);
         }
-        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}, {}, {}},
-                             {{-0.25f, 0.1f, 0.5f}, {}, {}},
-                             {{0.25f, -0.1f, 0.5f}, {}, {}},
-                             {{0.25f, 0.1f, 0.5f}, {}, {}}};
+        Vertex corners[4] = {{{-0.25f, -0.1f, 0.5f}, {0.75f, 0.5f}, {}, {}},
+                             {{-0.25f, 0.1f, 0.5f}, {0.75f, 0.5f}, {}, {}},
+                             {{0.25f, -0.1f, 0.5f}, {0.75f, 0.5f}, {}, {}},
+                             {{0.25f, 0.1f, 0.5f}, {0.75f, 0.5f}, {}, {}}};
         for (Vertex& corner : corners) {
             std::memcpy(corner.bones, c.bones.data(), 4);
             std::memcpy(corner.weights, c.weights.data(), 4);
@@ -442,6 +450,8 @@ TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutI
         m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
+        m_context->PSSetShaderResources(0, 1, &stage);
         m_context->Draw(4, 0);
 
         auto covered = [&](uint32_t x, uint32_t y) { return channel16(texel(targets[2], x, y), 3) == 65535u; };
@@ -452,7 +462,9 @@ TEST_F(DeferredProgramsTest, ASkinnedVertexGoesWhereItsBonesRowsOfThePalettePutI
         const auto [x, y] = c.covered.front();
         const std::vector<uint8_t> albedo = texel(targets[0], x, y);
         ASSERT_EQ(albedo.size(), 4u);
-        EXPECT_NEAR(albedo[0], 204, 1);
+        EXPECT_NEAR(albedo[0], 51, 1);
+        EXPECT_NEAR(albedo[1], 102, 1);
+        EXPECT_NEAR(albedo[2], 26, 1);
         // The posed face still faces the eye: normal (0, 0, -1).
         EXPECT_NEAR(channel16(texel(targets[2], x, y), 2), 0, 2);
     }
