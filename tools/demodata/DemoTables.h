@@ -416,7 +416,10 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedCharacterShader = {
     "demo_pb_character_pixel",
     nullptr,
     DemoVertexInputs::Position,
-    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
+    {{1, 0, 0, 0, "sStage0"},
+     {26, 0, 1, 8, "AmbientSpecularMap"},
+     {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+     {16, 0, 3, 8, "sRampTexture"}}};
 inline const DemoShaderPrograms kDemoPhysicallyBasedSkinShader = {
     "demo_pb_skin_vertex",
     "demo_pb_skin_pixel",
@@ -497,12 +500,15 @@ inline const DemoShaderPrograms kDemoCalmWater2Shader = {
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+// The skin blur's two passes: the rows (the file's first pixel program), then the columns
+// (kDemoS4SkinColumnsProgram).
 inline const DemoShaderPrograms kDemoS4SkinShader = {
     "demo_s4_skin_vertex",
-    "demo_s4_skin_pixel",
+    "demo_s4_skin_horizontal_pixel",
     nullptr,
     DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"}, {130, 0, 2, 8, "sSecond"}}};
+inline constexpr const char* kDemoS4SkinColumnsProgram = "demo_s4_skin_pixel";
 inline const DemoShaderPrograms kDemoTwinkleEyeShader = {"demo_twinkle_eye_vertex",
                                                          "demo_twinkle_eye_pixel",
                                                          nullptr,
