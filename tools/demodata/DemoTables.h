@@ -360,15 +360,16 @@ inline const DemoShaderPrograms kDemoLightPropagationShader = {
 // Outline.g1s (the characters' toon meshes, placed by their bones) and OutlineC.g1s (the physically
 // based meshes, placed by the draw's block). Both files' defaults give the outline its width
 // ("vOLAParams" x, the scale of the environment's intensity in clip space; the class's own default
-// is 0, no outline): at the environment's far intensity a line of about two pixels across a
-// 1280 x 720 frame, thicker close to the camera.
-inline const std::vector<DemoParameterRow> kDemoOutlineDefaults = {{"vOLAParams", 0x01, 2, 0, {0.06f, 350.0f}}};
-inline const DemoShaderPrograms kDemoOutlineShader = {"demo_outline_vertex",     "demo_outline_pixel",
-                                                      nullptr,                   DemoVertexInputs::PositionNormalBones,
-                                                      {},                        kDemoOutlineDefaults};
-inline const DemoShaderPrograms kDemoOutlineCShader = {"demo_outline_c_vertex", "demo_outline_pixel",
-                                                       nullptr,                 DemoVertexInputs::PositionNormal,
-                                                       {},                      kDemoOutlineDefaults};
+// is 0, no outline): at the demo environment's far intensity a line of two or three pixels in a
+// 1280 x 720 frame.
+inline const std::vector<DemoParameterRow> kDemoOutlineDefaults = {
+    {"vOLAParams", 0x01, 2, 0, {0.06f, 350.0f}}};
+inline const DemoShaderPrograms kDemoOutlineShader = {
+    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormalBones, {},
+    kDemoOutlineDefaults};
+inline const DemoShaderPrograms kDemoOutlineCShader = {
+    "demo_outline_c_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormal, {},
+    kDemoOutlineDefaults};
 inline const DemoShaderPrograms kDemoGBufferEditShader = {
     "demo_gbuffer_edit_vertex",
     "demo_gbuffer_edit_pixel",

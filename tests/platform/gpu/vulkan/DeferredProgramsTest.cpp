@@ -200,7 +200,8 @@ protected:
                                               {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
                                               {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
         InputLayout* layout = nullptr;
-        EXPECT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout), kOk);
+        EXPECT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout),
+                  kOk);
         own(layout);
         BufferDesc desc;
         desc.ByteWidth = sizeof strip;
@@ -1789,7 +1790,6 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     expectNoValidationErrors();
 }
 
-
 namespace characters {
 
 // The square of the character tests: clip x and y -0.5..0.5 (pixels 16..47) at z 0.5, facing -z,
@@ -1807,13 +1807,20 @@ std::vector<float> travellingAt(float cosine) {
 std::vector<float> eyeAt(float cosine) {
     return {10.0f * std::sqrt(1.0f - cosine * cosine), 0.0f, 0.5f - 10.0f * cosine, 1.0f};
 }
-float asFloat(int32_t value) { return std::bit_cast<float>(value); }
-uint32_t red(uint8_t r) { return 0xFF000000u | r; }
-uint32_t green(uint8_t g) { return 0xFF000000u | uint32_t(g) << 8; }
+float asFloat(int32_t value) {
+    return std::bit_cast<float>(value);
+}
+uint32_t red(uint8_t r) {
+    return 0xFF000000u | r;
+}
+uint32_t green(uint8_t g) {
+    return 0xFF000000u | uint32_t(g) << 8;
+}
 
 } // namespace characters
 
-TEST_F(DeferredProgramsTest, TheToonCharacterTakesTheRampTexelOfTheLightsHalfLambertPlaceAndTheRimTexelOfTheViewsTurn) {
+TEST_F(DeferredProgramsTest,
+       TheToonCharacterTakesTheRampTexelOfTheLightsHalfLambertPlaceAndTheRimTexelOfTheViewsTurn) {
     using namespace characters;
     // The ramp's four texels in red, the rim's in green: the light's cosine on the face picks
     // ramp texel 3 (0.75), 2 (0.25), 1 (-0.25) or 0 (-0.75); the eye's cosine picks rim texel 0
@@ -1850,7 +1857,8 @@ TEST_F(DeferredProgramsTest, TheToonCharacterTakesTheRampTexelOfTheLightsHalfLam
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, APhysicallyBasedCharacterLightsThroughItsRampRowAndAddsTheRampsAndTheIndexedRim) {
+TEST_F(DeferredProgramsTest,
+       APhysicallyBasedCharacterLightsThroughItsRampRowAndAddsTheRampsAndTheIndexedRim) {
     using namespace characters;
     // A two-row ramp (row 0 dim, row 1 bright, both in red) laid into the preset's coordinate
     // range; the ramp's rim in green (its colour 0.8, the turn squared, times 2), the rim table's
@@ -1940,7 +1948,8 @@ TEST_F(DeferredProgramsTest, TheEyesHighlightPeaksWhereItsFaceLooksAtTheCameraHe
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, TheSkinBlurSoftensALitEdgeAlongItsPassByTheKernelSpreadByTheScatterWidthAtThePixelsDepth) {
+TEST_F(DeferredProgramsTest,
+       TheSkinBlurSoftensALitEdgeAlongItsPassByTheKernelSpreadByTheScatterWidthAtThePixelsDepth) {
     using namespace characters;
     // The lit skin: white left of column 32, black from it; the second light a green of 40. The
     // depth puts the top half 200 units away and the bottom half 100 (near 100, far 300), and the
@@ -1956,31 +1965,32 @@ TEST_F(DeferredProgramsTest, TheSkinBlurSoftensALitEdgeAlongItsPassByTheKernelSp
     View* source = texture(kSize, kSize, lit);
     View* stored = texture(kSize, kSize, depth, kFormatR32Float);
     View* second = texture(kSize, kSize, std::vector<uint32_t>(kSize * kSize, green(40)));
-    const Values constants = {{"vCamRange", {-1.5f, 150.0f, 0.5f, 0.5f}},
-                              {"kernel", {0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.25f, 0.0f, -1.0f, 0.25f, 0.25f, 0.0f, 1.0f}},
-                              {"samplenum", {asFloat(3)}},
-                              {"sssWidth", {0.0625f}},
-                              {"scnInvScl", {0.01f}},
-                              {"vTexcoordOfs", {0, 0, 1, 1}}};
+    const Values constants = {
+        {"vCamRange", {-1.5f, 150.0f, 0.5f, 0.5f}},
+        {"kernel", {0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.25f, 0.0f, -1.0f, 0.25f, 0.25f, 0.0f, 1.0f}},
+        {"samplenum", {asFloat(3)}},
+        {"sssWidth", {0.0625f}},
+        {"scnInvScl", {0.01f}},
+        {"vTexcoordOfs", {0, 0, 1, 1}}};
     const std::array<std::array<float, 3>, 4> screen = {{{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}};
     struct Case {
         const char* pixel;
         uint32_t x, y;
         uint8_t r, g, b;
     };
-    for (const Case& c : {// Along the rows: softened two texels either side at 200 units, four at 100.
-                          Case{"demo_s4_skin_horizontal_pixel", 29, 10, 255, 255, 255},
-                          Case{"demo_s4_skin_horizontal_pixel", 30, 10, 191, 191, 255},
-                          Case{"demo_s4_skin_horizontal_pixel", 31, 10, 191, 191, 255},
-                          Case{"demo_s4_skin_horizontal_pixel", 32, 10, 64, 64, 0},
-                          Case{"demo_s4_skin_horizontal_pixel", 34, 10, 0, 0, 0},
-                          Case{"demo_s4_skin_horizontal_pixel", 27, 50, 255, 255, 255},
-                          Case{"demo_s4_skin_horizontal_pixel", 28, 50, 191, 191, 255},
-                          Case{"demo_s4_skin_horizontal_pixel", 35, 50, 64, 64, 0},
-                          // Along the columns the edge stays, and the second light is added.
-                          Case{"demo_s4_skin_pixel", 31, 10, 255, 255, 255},
-                          Case{"demo_s4_skin_pixel", 32, 10, 0, 40, 0},
-                          Case{"demo_s4_skin_pixel", 32, 50, 0, 40, 0}}) {
+    for (const Case& c :
+         {// Along the rows: softened two texels either side at 200 units, four at 100.
+          Case{"demo_s4_skin_horizontal_pixel", 29, 10, 255, 255, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 30, 10, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 31, 10, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 32, 10, 64, 64, 0},
+          Case{"demo_s4_skin_horizontal_pixel", 34, 10, 0, 0, 0},
+          Case{"demo_s4_skin_horizontal_pixel", 27, 50, 255, 255, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 28, 50, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 35, 50, 64, 64, 0},
+          // Along the columns the edge stays, and the second light is added.
+          Case{"demo_s4_skin_pixel", 31, 10, 255, 255, 255}, Case{"demo_s4_skin_pixel", 32, 10, 0, 40, 0},
+          Case{"demo_s4_skin_pixel", 32, 50, 0, 40, 0}}) {
         SCOPED_TRACE(testing::Message() << c.pixel << " at " << c.x << ", " << c.y);
         Texture2D* colour = drawStrip("demo_s4_skin_vertex", c.pixel, {}, constants, screen,
                                       {{0, stored}, {1, source}, {2, second}});
