@@ -136,6 +136,7 @@ nerith_shader_program(demo_calm_water_pixel material/CalmWater.hlsl fragment pix
 nerith_shader_program(demo_calm_water2_vertex material/CalmWater2.hlsl vertex vertexMain)
 nerith_shader_program(demo_calm_water2_pixel material/CalmWater2.hlsl fragment pixelMain)
 nerith_shader_program(demo_s4_skin_vertex material/S4Skin.hlsl vertex vertexMain)
+nerith_shader_program(demo_s4_skin_horizontal_pixel material/S4Skin.hlsl fragment pixelMain DEFINES HORIZONTAL)
 nerith_shader_program(demo_s4_skin_pixel material/S4Skin.hlsl fragment pixelMain)
 nerith_shader_program(demo_twinkle_eye_vertex material/TwinkleEye.hlsl vertex vertexMain)
 nerith_shader_program(demo_twinkle_eye_pixel material/TwinkleEye.hlsl fragment pixelMain)

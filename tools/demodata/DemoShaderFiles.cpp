@@ -288,6 +288,15 @@ std::vector<uint8_t> occlusionShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// The skin blur of the S4 path: two passes over the depth, source and second light inputs, the
+// first blurring along the rows, the second along the columns (its own pixel program).
+std::vector<uint8_t> skinBlurShaderFile() {
+    shaderfile::ShaderFileDesc desc = passShaderDesc("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2);
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoS4SkinColumnsProgram));
+    desc.techniques[1].pixel = 1;
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The propagation file: one compute pass with 32-byte sets whose words 2..4 give 8 x 8 x 4
 // groups.
 std::vector<uint8_t> propagationShaderFile() {
@@ -431,9 +440,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
                 passShaderFile("HeightFog", "3000", kDemoHeightFogShader, 32, {1, 0, 0, 0, 0, 0, 1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s", occlusionShaderFile());
-    // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
-                passShaderFile("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s", skinBlurShaderFile());
     // The stand-alone compiled programs: the occlusion composite, the decals' compute programs (the
     // counter clear and the cluster culling) and the utility pixel programs of the render resources.
     for (const auto& [file, program] : kDemoStandAlonePrograms)

@@ -370,11 +370,18 @@ inline const DemoShaderPrograms kDemoLightPropagationShader = {
     DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
 // Outline.g1s (the characters' toon meshes, placed by their bones) and OutlineC.g1s (the physically
-// based meshes, placed by the draw's block).
+// based meshes, placed by the draw's block). Both files' defaults give the outline its width
+// ("vOLAParams" x, the scale of the environment's intensity in clip space; the class's own default
+// is 0, no outline): at the demo environment's far intensity a line of two or three pixels in a
+// 1280 x 720 frame.
+inline const std::vector<DemoParameterRow> kDemoOutlineDefaults = {
+    {"vOLAParams", 0x01, 2, 0, {0.06f, 350.0f}}};
 inline const DemoShaderPrograms kDemoOutlineShader = {
-    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormalBones, {}};
+    "demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormalBones, {},
+    kDemoOutlineDefaults};
 inline const DemoShaderPrograms kDemoOutlineCShader = {
-    "demo_outline_c_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormal, {}};
+    "demo_outline_c_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::PositionNormal, {},
+    kDemoOutlineDefaults};
 inline const DemoShaderPrograms kDemoGBufferEditShader = {
     "demo_gbuffer_edit_vertex",
     "demo_gbuffer_edit_pixel",
@@ -439,7 +446,10 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedCharacterShader = {
     "demo_pb_character_pixel",
     nullptr,
     DemoVertexInputs::Position,
-    {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
+    {{1, 0, 0, 0, "sStage0"},
+     {26, 0, 1, 8, "AmbientSpecularMap"},
+     {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+     {16, 0, 3, 8, "sRampTexture"}}};
 inline const DemoShaderPrograms kDemoPhysicallyBasedSkinShader = {
     "demo_pb_skin_vertex",
     "demo_pb_skin_pixel",
@@ -520,12 +530,15 @@ inline const DemoShaderPrograms kDemoCalmWater2Shader = {
     nullptr,
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+// The skin blur's two passes: the rows (the file's first pixel program), then the columns
+// (kDemoS4SkinColumnsProgram).
 inline const DemoShaderPrograms kDemoS4SkinShader = {
     "demo_s4_skin_vertex",
-    "demo_s4_skin_pixel",
+    "demo_s4_skin_horizontal_pixel",
     nullptr,
     DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"}, {130, 0, 2, 8, "sSecond"}}};
+inline constexpr const char* kDemoS4SkinColumnsProgram = "demo_s4_skin_pixel";
 inline const DemoShaderPrograms kDemoTwinkleEyeShader = {"demo_twinkle_eye_vertex",
                                                          "demo_twinkle_eye_pixel",
                                                          nullptr,

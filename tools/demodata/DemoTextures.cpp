@@ -93,7 +93,8 @@ void writeDemoTextures(DemoDataSet& set) {
                         std::string("Data/x64/") + kPictureLanguageFolders[0] + "Ipu/" + file,
                         oneTextureFile(blockTexture(picture)));
         }
-    // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.
+    // A 32 x 4 ramp from dark to light, and a 16 x 16 rim strip, black across its left half (a
+    // face turned to the eye) and brightening to its right end (a grazing view).
     std::vector<uint8_t> ramp(32 * 4 * 4);
     for (uint32_t i = 0; i < 32 * 4; ++i)
         for (uint32_t c = 0; c < 4; ++c)
@@ -103,9 +104,9 @@ void writeDemoTextures(DemoDataSet& set) {
     std::vector<uint8_t> rim(16 * 16 * 4);
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) {
-            const uint32_t edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+            const uint32_t turn = x < 8 ? 0 : x - 7;
             for (uint32_t c = 0; c < 4; ++c)
-                rim[(y * 16 + x) * 4 + c] = c == 3 ? 0xFF : uint8_t(255 - edge * 32);
+                rim[(y * 16 + x) * 4 + c] = c == 3 ? 0xFF : uint8_t(turn * turn * 2);
         }
     set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_rim.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));

@@ -131,6 +131,36 @@ cbuffer MaterialAccessories : register(b6) {
 #endif
 };
 
+#ifdef ACCESSORY_INDEXED_RAMP
+// The ramp texture (usage kind 16): one ramp per row, "rampTexHeight" rows.
+Texture2D sRampTexture : register(t3);
+SamplerState sRampTextureSampler : register(s3);
+
+// A light of the given colour on a surface through the material's ramp: the row "rampIndex" (held
+// to the texture's rows), across it the half-Lambert place of the light on the normal (the cosine
+// from -1 to 1 as 0 to 1), scaled and moved by "rampCoordScaler" and laid into "rampCoordRange".
+float3 indexedRampLight(float3 albedo, float3 normal, float3 toLight, float3 lightColour) {
+    const float lambert = dot(normal, toLight) * 0.5 + 0.5;
+    const float across = saturate(lambert * rampCoordScaler.x + rampCoordScaler.y);
+    const float rows = float(max(rampTexHeight, 1));
+    const float row = clamp(float(rampIndex), 0.0, rows - 1.0);
+    const float2 place = float2(lerp(rampCoordRange.x, rampCoordRange.y, across), (row + 0.5) / rows);
+    return albedo * lightColour * sRampTexture.SampleLevel(sRampTextureSampler, place, 0.0).rgb;
+}
+
+// The ramp's rim light: its colour (second packed vector) where the surface turns away from the
+// rim's source direction (first packed vector, towards the camera or the fixed light), the turn
+// (1 - cosine) to the power of the first vector's w, times the second's w, at most the colour.
+float3 rampRimLight(float3 normal) {
+    const float3 source = rampRimPackedParams[0].xyz;
+    if (dot(source, source) <= 0.0)
+        return 0.0;
+    const float turn = 1.0 - saturate(dot(normal, normalize(source)));
+    const float strength = saturate(pow(turn, max(rampRimPackedParams[0].w, 1.0)) * rampRimPackedParams[1].w);
+    return rampRimPackedParams[1].rgb * strength;
+}
+#endif
+
 #ifdef ACCESSORY_INDEXED_RIM
 // The rim light of the material's entry in the shared rim table: its colour where the surface turns
 // away from the eye (the index is clamped to the table, so a bad index reads its last entry).

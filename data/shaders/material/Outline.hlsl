@@ -44,8 +44,11 @@ float3 throughRows(float3 value, float w, uint row) {
     return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
 }
 
-// The hull's depth step behind the model, in the depth target's range (a step of a 16-bit target).
-static const float kBehind = 1.0 / 65536.0;
+// The hull's depth step behind the model, in the depth target's range: sixteen steps of a 16-bit
+// target. The push across the screen keeps each hull face's depth, so a sheet lying a little off
+// the surface under it (the characters' sash on their back) would otherwise show its whole hull
+// over that surface once the outline has a width.
+static const float kBehind = 1.0 / 4096.0;
 
 MaterialPixel vertexMain(OutlineVertex input) {
 #ifdef SKINNED

@@ -5,7 +5,8 @@
 // instead: that albedo, the specular colour and the face's normal, which the lighting passes light.
 //
 // Each file's programs also declare the rows its accessories add (MaterialAccessories.hlsli): the
-// character's (CHARACTER) indexed ramp and rim, G-buffer layout, emissive map and illustration, which
+// character's (CHARACTER) indexed ramp (the first directional light through the ramp texture at
+// t3, and the ramp's rim), indexed rim, G-buffer layout, emissive map and illustration, which
 // expands the position and adds the rim light; the skin's (SKIN) transmission, which adds the light
 // passing through from the shadow map's side; the map's (MAP) light map, weathering, albedo retouch,
 // occlusion fader, shadow mask and cluster light list, whose wetness darkens the albedo.
@@ -84,6 +85,12 @@ float4 pixelMain(StandardPixel input) : SV_Target0 {
     const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv) * cDiff * cvColor;
     const float3 normal = faceNormal(input.world);
     float3 colour = physicallyBasedAmbient(albedo.rgb, normal);
+#ifdef ACCESSORY_INDEXED_RAMP
+    // The first directional light through the ramp, and the ramp's rim.
+    const float3 travel = litDir[0].xyz;
+    const float3 toLight = dot(travel, travel) > 0.0 ? -normalize(travel) : 0.0;
+    colour += indexedRampLight(albedo.rgb, normal, toLight, litCol[0].rgb) + rampRimLight(normal);
+#endif
 #ifdef ACCESSORY_INDEXED_RIM
     colour += indexedRimLight(normal, normalize(vEye.xyz - input.world));
 #endif

@@ -2,7 +2,8 @@
 // the draw's local-to-world (the character and G-buffer files, SKINNED: through its bones' rows
 // of the palette, blended by its weights) and the camera; the pixel program shades the stage
 // texture in the material colour (a skinned mesh's own texture coordinates pick the texel). The
-// character file (CHARA) also ramps the light through the toon ramp at t1 with the rim texture at t2, adds the light propagation volume's ambient (the shared
+// character file (CHARA) also lights it by the first directional light through the toon ramp at
+// t1 and the rim texture at t2 (toonLight), adds the light propagation volume's ambient (the shared
 // light-propagation table) and tone-maps the result (the shared tone-map table); the refracting
 // file (REFRACTION) looks the scene up through the refraction accessory's camera frame and
 // world-to-texture rows; the G-buffer file (GBUFFER) writes the G-buffer: the stage texture in the
@@ -118,6 +119,24 @@ ToonPixel vertexMain(MaterialVertex input) {
     return output;
 }
 
+#ifdef CHARA
+// The toon light of the first directional light on a surface of the given colour: the ramp's texel
+// across its middle row at the half-Lambert place of the light on the face (the light's cosine
+// from -1, the ramp's left end, to 1, its right end), in the light's colour over the ambient light,
+// and the rim texture's texel at the place of the face's turn away from the eye (0 facing it, 1 at
+// a grazing view) in the light's colour.
+float3 toonLight(float3 colour, float3 world) {
+    const float3 normal = faceNormal(world);
+    const float3 travel = litDir[0].xyz;
+    const float3 toLight = dot(travel, travel) > 0.0 ? -normalize(travel) : 0.0;
+    const float across = saturate(dot(normal, toLight) * 0.5 + 0.5);
+    const float3 ramp = g_ToonRampTex.Sample(g_ToonRampTexSampler, float2(across, 0.5)).rgb;
+    const float turn = 1.0 - saturate(dot(normal, normalize(vEye.xyz - world)));
+    const float3 rim = g_RimTex.Sample(g_RimTexSampler, float2(turn, 0.5)).rgb;
+    return colour * (ambLit.rgb + litCol[0].rgb * ramp) + rim * litCol[0].rgb;
+}
+#endif
+
 #ifdef GBUFFER
 GBufferOutput pixelMain(ToonPixel input) {
     const float4 albedo = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
@@ -130,9 +149,7 @@ GBufferOutput pixelMain(ToonPixel input) {
 float4 pixelMain(ToonPixel input) : SV_Target0 {
     float4 colour = sStage0.Sample(sStage0Sampler, input.uv) * cDiff;
 #ifdef CHARA
-    const float light = saturate(dot(normalize(ddy(input.world)), float3(0.0, 1.0, 0.0)) * 0.5 + 0.5);
-    colour.rgb *= g_ToonRampTex.Sample(g_ToonRampTexSampler, float2(light, 0.5)).rgb;
-    colour.rgb += g_RimTex.Sample(g_RimTexSampler, float2(1.0 - light, 0.5)).rgb * fSHBlendRegion.x;
+    colour.rgb = toonLight(colour.rgb, input.world);
     const float3 ambient = bUseDiffuseInterreflection ? vAmdLerpParam * fDiffuseScale : 0.0;
     colour.rgb = bViewGIOnly ? ambient : colour.rgb + ambient * saturate(input.volume.z);
     const float exposure = clamp(vExposureParams.x, vExposureRange.x, vExposureRange.y);

@@ -168,6 +168,83 @@ protected:
     static uint32_t channel16(const std::vector<uint8_t>& texel, int c) {
         return texel.size() >= 8 ? uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8 : ~0u;
     }
+    // A shader view of a texture of the given size and 32-bit texels (RGBA8 0xAABBGGRR, or float
+    // bits in a 32-bit float format).
+    View* texture(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels,
+                  uint32_t format = kFormatR8G8B8A8Unorm) {
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = format;
+        desc.BindFlags = kBindShaderResource;
+        SubresourceData initial;
+        initial.pSysMem = texels.data();
+        initial.SysMemPitch = width * 4;
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+        own(made);
+        View* view = nullptr;
+        EXPECT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+        return own(view);
+    }
+    // Four corners drawn as a strip (each on bone 0 with its whole weight, for the skinned vertex
+    // programs) with the programs, their constants and the pixel stage's views at their slots
+    // (point-sampled), over the whole of one cleared RGBA8 target, which it answers.
+    struct Corner {
+        float position[3];
+        uint8_t bones[4];
+        uint8_t weights[4];
+    };
+    Texture2D* drawStrip(const char* vertex, const char* pixel, const Values& vertexValues,
+                         const Values& pixelValues, const std::array<std::array<float, 3>, 4>& corners,
+                         const std::vector<std::pair<uint32_t, View*>>& views, bool skinned = false) {
+        Texture2D* colour = target(kFormatR8G8B8A8Unorm);
+        View* view = targetView(colour);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(view, clear);
+        Shader* vs = program(0, vertex);
+        Shader* ps = program(4, pixel);
+        if (vs == nullptr || ps == nullptr)
+            return nullptr;
+        bindConstants(0, vertex, vertexValues);
+        bindConstants(4, pixel, pixelValues);
+        Corner strip[4];
+        for (int i = 0; i < 4; ++i)
+            strip[i] = {{corners[i][0], corners[i][1], corners[i][2]}, {0, 0, 0, 0}, {255, 0, 0, 0}};
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertex);
+        const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                              {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
+                                              {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
+        InputLayout* layout = nullptr;
+        EXPECT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout),
+                  kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = sizeof strip;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = strip;
+        Buffer* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(1, &view, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(Corner), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        for (const auto& [slot, input] : views) {
+            View* bound = input;
+            m_context->PSSetShaderResources(slot, 1, &bound);
+            m_context->PSSetSamplers(slot, 1, &m_sampler);
+        }
+        m_context->Draw(4, 0);
+        return colour;
+    }
     void expectNoValidationErrors() {
         const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -2074,3 +2151,216 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     expectNoValidationErrors();
 }
 
+namespace characters {
+
+// The square of the character tests: clip x and y -0.5..0.5 (pixels 16..47) at z 0.5, facing -z,
+// placed by identity rows (bone 0's or the draw's block) and camera, seen from in front.
+constexpr std::array<std::array<float, 3>, 4> kSquare = {
+    {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}};
+const std::vector<float> kIdentityRows = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The direction a light travels that meets the face (normal (0, 0, -1)) at the given cosine.
+std::vector<float> travellingAt(float cosine) {
+    return {-std::sqrt(1.0f - cosine * cosine), 0.0f, cosine, 0.0f};
+}
+// An eye 10 units from the square's middle, off its normal by the angle of the given cosine.
+std::vector<float> eyeAt(float cosine) {
+    return {10.0f * std::sqrt(1.0f - cosine * cosine), 0.0f, 0.5f - 10.0f * cosine, 1.0f};
+}
+float asFloat(int32_t value) {
+    return std::bit_cast<float>(value);
+}
+uint32_t red(uint8_t r) {
+    return 0xFF000000u | r;
+}
+uint32_t green(uint8_t g) {
+    return 0xFF000000u | uint32_t(g) << 8;
+}
+
+} // namespace characters
+
+TEST_F(DeferredProgramsTest,
+       TheToonCharacterTakesTheRampTexelOfTheLightsHalfLambertPlaceAndTheRimTexelOfTheViewsTurn) {
+    using namespace characters;
+    // The ramp's four texels in red, the rim's in green: the light's cosine on the face picks
+    // ramp texel 3 (0.75), 2 (0.25), 1 (-0.25) or 0 (-0.75); the eye's cosine picks rim texel 0
+    // (facing the face), 1 (0.625) or 3 (a grazing 0.02).
+    View* ramp = texture(4, 1, {red(10), red(90), red(170), red(250)});
+    View* rim = texture(4, 1, {green(0), green(40), green(120), green(200)});
+    View* white = texture(1, 1, {0xFFFFFFFFu});
+    struct Case {
+        float light, eye;
+        int rampTexel, rimTexel;
+    };
+    const uint8_t rampRed[4] = {10, 90, 170, 250}, rimGreen[4] = {0, 40, 120, 200};
+    for (const Case& c : {Case{0.75f, 1.0f, 3, 0}, Case{0.25f, 1.0f, 2, 0}, Case{-0.25f, 1.0f, 1, 0},
+                          Case{-0.75f, 1.0f, 0, 0}, Case{0.75f, 0.625f, 3, 1}, Case{0.75f, 0.02f, 3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "light cosine " << c.light << ", eye cosine " << c.eye);
+        const Values pixel = {{"cDiff", {1, 1, 1, 1}},
+                              {"litDir", travellingAt(c.light)},
+                              {"litCol", {1, 1, 1, 0}},
+                              {"ambLit", {0, 0, 0, 0}},
+                              {"vEye", eyeAt(c.eye)},
+                              {"vToneMapParams", {0, 1}},
+                              {"vExposureParams", {1, 0, 0, 0}},
+                              {"vExposureRange", {0, 100, 0, 0}}};
+        Texture2D* colour = drawStrip("demo_chara_toon_vertex", "demo_chara_toon_pixel",
+                                      {{"mL2W", kIdentityRows}, {"mW2P", kIdentity}}, pixel, kSquare,
+                                      {{0, white}, {1, ramp}, {2, rim}}, true);
+        ASSERT_NE(colour, nullptr);
+        const std::vector<uint8_t> lit = texel(colour, 32, 32);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], rampRed[c.rampTexel], 1) << "the ramp's texel in the light's white";
+        EXPECT_NEAR(lit[1], rimGreen[c.rimTexel], 1) << "the rim's texel in the light's white";
+        EXPECT_EQ(texel(colour, 8, 8).at(3), 0) << "beside the square";
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest,
+       APhysicallyBasedCharacterLightsThroughItsRampRowAndAddsTheRampsAndTheIndexedRim) {
+    using namespace characters;
+    // A two-row ramp (row 0 dim, row 1 bright, both in red) laid into the preset's coordinate
+    // range; the ramp's rim in green (its colour 0.8, the turn squared, times 2), the rim table's
+    // entry 5 in blue (the turn squared).
+    View* ramp = texture(4, 2, {red(10), red(20), red(30), red(40), red(60), red(120), red(180), red(240)});
+    View* white = texture(1, 1, {0xFFFFFFFFu});
+    std::vector<float> rimTable(64 * 4, 0.0f);
+    rimTable[5 * 4 + 2] = 1.0f;
+    rimTable[5 * 4 + 3] = 2.0f;
+    struct Case {
+        const char* what;
+        int row;
+        float light;
+        int texel;
+        float rimCosine;
+        uint8_t rampRim, indexedRim;
+    };
+    const uint8_t texels[2][4] = {{10, 20, 30, 40}, {60, 120, 180, 240}};
+    // A turn of 0.5: 0.8 x min(0.25 x 2, 1) = 0.4 of the ramp rim's colour, 0.25 of the table's.
+    for (const Case& c : {Case{"row 1, light at 0.75", 1, 0.75f, 3, 1.0f, 0, 0},
+                          Case{"row 0, light at 0.75", 0, 0.75f, 3, 1.0f, 0, 0},
+                          Case{"row 1, light at -0.25", 1, -0.25f, 1, 1.0f, 0, 0},
+                          Case{"row 1, light at -0.75", 1, -0.75f, 0, 1.0f, 0, 0},
+                          Case{"rims turned by half", 1, 0.75f, 3, 0.5f, 102, 64}}) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> source = travellingAt(c.rimCosine);
+        const Values pixel = {{"cDiff", {1, 1, 1, 1}},
+                              {"cvColor", {1, 1, 1, 1}},
+                              {"litDir", travellingAt(c.light)},
+                              {"litCol", {1, 1, 1, 0}},
+                              {"vEye", eyeAt(c.rimCosine)},
+                              {"rampIndex", {asFloat(c.row)}},
+                              {"rampTexHeight", {asFloat(2)}},
+                              {"rampCoordRange", {0.016f, 0.996f}},
+                              {"rampCoordScaler", {1, 0}},
+                              {"rampRimPackedParams", {-source[0], 0, -source[2], 2, 0, 0.8f, 0, 2}},
+                              {"rmIndex", {asFloat(5)}},
+                              {"cRimTbl", rimTable}};
+        Texture2D* colour = drawStrip("demo_pb_character_vertex", "demo_pb_character_pixel",
+                                      {{"mL2W", kIdentityRows}, {"mW2P", kIdentity}}, pixel, kSquare,
+                                      {{0, white}, {3, ramp}});
+        ASSERT_NE(colour, nullptr);
+        const std::vector<uint8_t> lit = texel(colour, 32, 32);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], texels[c.row][c.texel], 1) << "the ramp row's texel";
+        EXPECT_NEAR(lit[1], c.rampRim, 3) << "the ramp's rim";
+        EXPECT_NEAR(lit[2], c.indexedRim, 3) << "the rim table's entry";
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheEyesHighlightPeaksWhereItsFaceLooksAtTheCameraHeldToItsLimit) {
+    using namespace characters;
+    // The eye in its colour (0.2, 0.3, 0.4, alpha 0.5), the highlight added at half its strength in
+    // colour and a quarter in alpha. The camera's view rows either leave the world as it is or move
+    // it 0.25 along x (the eye's position straight ahead then lies at world x -0.25).
+    View* white = texture(1, 1, {0xFFFFFFFFu});
+    struct Case {
+        const char* what;
+        float shift, limit;
+    };
+    for (const Case& c : {Case{"no limit", 0.0f, 3.4028235e38f}, Case{"limit 0.25", 0.0f, 0.25f},
+                          Case{"view moved along x", 0.25f, 3.4028235e38f}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> view = kIdentity;
+        view[12] = c.shift;
+        Texture2D* colour = drawStrip("demo_twinkle_eye_vertex", "demo_twinkle_eye_pixel",
+                                      {{"mL2W", kIdentityRows}, {"mW2P", kIdentity}, {"mTwinkleW2V", view}},
+                                      {{"cvColor", {0.2f, 0.3f, 0.4f, 0.5f}},
+                                       {"prvSpMax", {c.limit}},
+                                       {"mTwinkleRGBScale", {0.5f}},
+                                       {"mTwinkleAlphaScale", {0.25f}}},
+                                      kSquare, {{0, white}});
+        ASSERT_NE(colour, nullptr);
+        for (const uint32_t x : {17u, 24u, 32u, 40u, 46u}) {
+            // The pixel's centre in view space, and the cosine between the face and the eye.
+            const float vx = (float(x) + 0.5f) / 32.0f - 1.0f + c.shift, vy = 1.0f - 32.5f / 32.0f;
+            const float cosine = 0.5f / std::sqrt(vx * vx + vy * vy + 0.25f);
+            const float highlight = std::min(std::pow(cosine, 16.0f), c.limit);
+            const std::vector<uint8_t> eye = texel(colour, x, 32);
+            ASSERT_EQ(eye.size(), 4u);
+            EXPECT_NEAR(eye[0], std::min(0.2f + 0.5f * highlight, 1.0f) * 255.0f, 2) << x;
+            EXPECT_NEAR(eye[2], std::min(0.4f + 0.5f * highlight, 1.0f) * 255.0f, 2) << x;
+            EXPECT_NEAR(eye[3], std::min(0.5f + 0.25f * highlight, 1.0f) * 255.0f, 2) << x;
+        }
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest,
+       TheSkinBlurSoftensALitEdgeAlongItsPassByTheKernelSpreadByTheScatterWidthAtThePixelsDepth) {
+    using namespace characters;
+    // The lit skin: white left of column 32, black from it; the second light a green of 40. The
+    // depth puts the top half 200 units away and the bottom half 100 (near 100, far 300), and the
+    // scatter width makes one kernel offset two texels at 200 units (2 m at a hundredth of a metre
+    // a unit, half field of view 0.5 each way), four at 100. The kernel: the centre at half, taps
+    // a quarter each at offsets -1 and 1, in red and green; blue only the centre.
+    std::vector<uint32_t> lit(kSize * kSize), depth(kSize * kSize);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            lit[y * kSize + x] = x < 32 ? 0xFFFFFFFFu : 0xFF000000u;
+            depth[y * kSize + x] = std::bit_cast<uint32_t>(y < 32 ? 0.75f : 0.0f);
+        }
+    View* source = texture(kSize, kSize, lit);
+    View* stored = texture(kSize, kSize, depth, kFormatR32Float);
+    View* second = texture(kSize, kSize, std::vector<uint32_t>(kSize * kSize, green(40)));
+    const Values constants = {
+        {"vCamRange", {-1.5f, 150.0f, 0.5f, 0.5f}},
+        {"kernel", {0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.25f, 0.0f, -1.0f, 0.25f, 0.25f, 0.0f, 1.0f}},
+        {"samplenum", {asFloat(3)}},
+        {"sssWidth", {0.0625f}},
+        {"scnInvScl", {0.01f}},
+        {"vTexcoordOfs", {0, 0, 1, 1}}};
+    const std::array<std::array<float, 3>, 4> screen = {{{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}};
+    struct Case {
+        const char* pixel;
+        uint32_t x, y;
+        uint8_t r, g, b;
+    };
+    for (const Case& c :
+         {// Along the rows: softened two texels either side at 200 units, four at 100.
+          Case{"demo_s4_skin_horizontal_pixel", 29, 10, 255, 255, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 30, 10, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 31, 10, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 32, 10, 64, 64, 0},
+          Case{"demo_s4_skin_horizontal_pixel", 34, 10, 0, 0, 0},
+          Case{"demo_s4_skin_horizontal_pixel", 27, 50, 255, 255, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 28, 50, 191, 191, 255},
+          Case{"demo_s4_skin_horizontal_pixel", 35, 50, 64, 64, 0},
+          // Along the columns the edge stays, and the second light is added.
+          Case{"demo_s4_skin_pixel", 31, 10, 255, 255, 255}, Case{"demo_s4_skin_pixel", 32, 10, 0, 40, 0},
+          Case{"demo_s4_skin_pixel", 32, 50, 0, 40, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.pixel << " at " << c.x << ", " << c.y);
+        Texture2D* colour = drawStrip("demo_s4_skin_vertex", c.pixel, {}, constants, screen,
+                                      {{0, stored}, {1, source}, {2, second}});
+        ASSERT_NE(colour, nullptr);
+        const std::vector<uint8_t> blurred = texel(colour, c.x, c.y);
+        ASSERT_EQ(blurred.size(), 4u);
+        EXPECT_NEAR(blurred[0], c.r, 1);
+        EXPECT_NEAR(blurred[1], c.g, 1);
+        EXPECT_NEAR(blurred[2], c.b, 1);
+    }
+    expectNoValidationErrors();
+}
