@@ -194,6 +194,7 @@ protected:
         float position[3];
         uint8_t bones[4];
         uint8_t weights[4];
+        float uv[2];
     };
     Texture2D* drawStrip(const char* vertex, const char* pixel, const Values& vertexValues,
                          const Values& pixelValues, const std::array<std::array<float, 3>, 4>& corners,
@@ -210,13 +211,15 @@ protected:
         bindConstants(4, pixel, pixelValues);
         Corner strip[4];
         for (int i = 0; i < 4; ++i)
-            strip[i] = {{corners[i][0], corners[i][1], corners[i][2]}, {0, 0, 0, 0}, {255, 0, 0, 0}};
+            strip[i] = {{corners[i][0], corners[i][1], corners[i][2]}, {0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0}};
         const std::span<const uint8_t> code = shaderprograms::findProgram(vertex);
-        const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+        // A skinned mesh also carries its own texture coordinates (all at the texture's corner).
+        const InputElementDesc elements[4] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
                                               {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
-                                              {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}};
+                                              {"BLENDWEIGHT", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0},
+                                              {"TEXCOORD", 0, kFormatR32G32Float, 0, 20, 0, 0}};
         InputLayout* layout = nullptr;
-        EXPECT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout),
+        EXPECT_EQ(m_device->CreateInputLayout(elements, skinned ? 4 : 1, code.data(), code.size(), &layout),
                   kOk);
         own(layout);
         BufferDesc desc;
