@@ -18,6 +18,7 @@
 #include "DemoTables.h"
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace demodata {
 
@@ -226,6 +227,9 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     desc.passCount = 2;
     useCompiledPrograms(desc, kDemoClusterLightCullingShader);
     desc.blocks.clear();
+    // The program takes the lights to view space by the camera's world-to-view, a general system
+    // row the scene uploads only to files that name it in their usage mask.
+    desc.usageMask = uint64_t(1) << vxgl::CShaderStateManager::ROW_WV;
     desc.parameterSetSize = 48;
     for (int32_t orthographic : {0, 1})
         desc.parameterSets.push_back(shaderfile::wordRecord({3, 64, 16, 0, 0, 1, 0, 0, 0, 0, orthographic, 0}));
