@@ -121,6 +121,18 @@ TEST_F(EventConditionTest, TimePartRangesWrapRoundTheEndOfTheDay) {
     }
 }
 
+// The time-part trigger compares its operand with the time part the day moved to (0 to 5), not
+// with the time zone that part falls in.
+TEST_F(EventConditionTest, TheCurrentTimePartTriggerHoldsForItsOwnPart) {
+    const CheckWords night = {EVENT_TRIGGER_TIMEPART_CURRENT, 5};
+    const EventCheckQuery afterTheMove(EVENT_CHECK_TRIGGER_GROUP_TIMEPART_CURRENT, {});
+    UserDataDate::setTimePart(5);
+    EXPECT_TRUE(holds(night, afterTheMove));
+    EXPECT_FALSE(holds({EVENT_TRIGGER_TIMEPART_CURRENT, 3}, afterTheMove)) << "3 is the night's zone, not its part";
+    UserDataDate::setTimePart(4);
+    EXPECT_FALSE(holds(night, afterTheMove));
+}
+
 TEST_F(EventConditionTest, TriggerCodesHoldOnlyForQuestionsOfTheirKind) {
     const CheckWords talk = {EVENT_TRIGGER_OTHER_TALK_BEFORE_IS, 7};
     EXPECT_TRUE(holds(talk, EventCheckQuery(12, {7})));
