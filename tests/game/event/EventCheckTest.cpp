@@ -376,6 +376,23 @@ TEST_F(EventCheckDemoTest, TheOpenersEndStartsItsFollowUpOnce) {
     EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_EVENT_END, ended, false).eventIndex, -1);
 }
 
+// The night's event starts when a move of the day reaches the time part "night at home", and at
+// no other part.
+TEST_F(EventCheckDemoTest, TheNightsEventStartsWhenTheDayMovesOnToTheNight) {
+    demodata::DemoDataSet set;
+    demodata::writeEventTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
+    ASSERT_NE(createEventCheckData(), nullptr);
+    loadEventCheckData();
+    for (int32_t part = 0; part < 6; ++part) {
+        UserDataDate::setTimePart(part);
+        EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_TIMEPART_CURRENT, {}, false).eventIndex, part == 5 ? 9 : -1)
+            << "time part " << part;
+    }
+}
+
 // The ending starts a few metres from map 1's entry point whichever way the player walks, never at
 // the entry point itself (where the door and the school map leave the player) nor on map 0.
 TEST_F(EventCheckDemoTest, TheEndingStartsAWalkFromMapOnesEntryPoint) {
