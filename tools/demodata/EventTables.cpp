@@ -33,7 +33,8 @@
 // event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead;
 // event 8, EVENT_CE01_070, unlocks the ether's support kind and starts the demo boss fight with
 // company (encounter 415) in a box beyond the support equipment box; event 9, EVENT_CE01_080,
-// brings the player back to map 0 when the school gate has moved the day on to the night.
+// brings the player back to map 0 through map 1 when the school gate has moved the day on to the
+// night.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -119,8 +120,9 @@ constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
 // support equipment box (beside no other leg of the playthrough).
 constexpr int32_t kSupportBattleEvent = 8;
 // EVENT_CE01_080, the night: it starts when a time-part move (the school gate of map 0) reaches
-// the time part "night at home" and brings the player back to map 0's entry point, so the map is
-// set up anew at night: the night's sky and the lanterns' lights.
+// the time part "night at home" and brings the player through map 1 back to map 0's entry point (a
+// change to the map the player stands on keeps its scene), so map 0 is set up anew at night with
+// the night's point lights, the lanterns' among them.
 constexpr int32_t kNightEvent = 9;
 constexpr int32_t kTriggerTimePartCurrent = 0x700000cb;
 constexpr int32_t kNightTimePart = 5;
@@ -453,7 +455,7 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript night;
     eventfiles::ScriptPage nightMain;
     nightMain.name = "main";
-    nightMain.words = {kFieldMapChange, 0, kEnd};
+    nightMain.words = {kFieldMapChange, 1, kFieldMapChange, 0, kEnd};
     night.pages.push_back(nightMain);
     const std::vector<uint8_t> nightScript = eventfiles::writeEventScript(night);
 
