@@ -482,10 +482,12 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // The map's G-buffer program leaves the class's ambient block to the lighting passes: only
         // its accessories' rows are held to it.
         {"demo_pbb_map.g1s", &demodata::kDemoPhysicallyBasedMapShader, nullptr, {}, {}},
+        // The lighting files' cluster light list binds its index, position, attribute and curve
+        // buffers at t12-t15.
         {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
         {"demo_ds_cll_rr.g1s", &demodata::kDemoDeferredShadingRefractionShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
          vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
         {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),

@@ -18,6 +18,7 @@
 #include "DemoTables.h"
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace demodata {
 
@@ -207,6 +208,18 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
     desc.states[0] = {shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1, 1, 15, 0})};
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+    // The cluster lights of the light set: the index, position, attribute and curve buffers at
+    // t12 to t15, 64-pixel tiles in 16 slices, faded before the cluster far distance.
+    desc.accessories.push_back({"ClusterLightList",
+                                0,
+                                {{demoOptionHash("Target"), 1},
+                                 {demoOptionHash("IndicesSlot"), 12},
+                                 {demoOptionHash("PositionsSlot"), 13},
+                                 {demoOptionHash("AttributesSlot"), 14},
+                                 {demoOptionHash("ExAttributesSlot"), 15},
+                                 {demoOptionHash("ClusterSize"), 64},
+                                 {demoOptionHash("ClusterZNum"), 16},
+                                 {demoOptionHash("FadeOut"), 1}}});
     // The river's lighting file looks through the water at the scene copy its accessory binds.
     if (refraction)
         desc.accessories.push_back({"Refraction", 0, {}});
@@ -226,6 +239,9 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     desc.passCount = 2;
     useCompiledPrograms(desc, kDemoClusterLightCullingShader);
     desc.blocks.clear();
+    // The program takes the lights to view space by the camera's world-to-view, a general system
+    // row the scene uploads only to files that name it in their usage mask.
+    desc.usageMask = uint64_t(1) << vxgl::CShaderStateManager::ROW_WV;
     desc.parameterSetSize = 48;
     for (int32_t orthographic : {0, 1})
         desc.parameterSets.push_back(shaderfile::wordRecord({3, 64, 16, 0, 0, 1, 0, 0, 0, 0, orthographic, 0}));

@@ -32,7 +32,9 @@
 // save-point menu mode without a menu) the first time the player walks as far to the left;
 // event 6, EVENT_CE01_050, hands over a piece of item 151 in a box to the left and ahead;
 // event 8, EVENT_CE01_070, unlocks the ether's support kind and starts the demo boss fight with
-// company (encounter 415) in a box beyond the support equipment box.
+// company (encounter 415) in a box beyond the support equipment box; event 9, EVENT_CE01_080,
+// brings the player back to map 0 through map 1 when the school gate has moved the day on to the
+// night.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -117,6 +119,13 @@ constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
 // player walks into the box 9.5 to 11.5 m to the right of map 0's entry point, 2 m beyond the
 // support equipment box (beside no other leg of the playthrough).
 constexpr int32_t kSupportBattleEvent = 8;
+// EVENT_CE01_080, the night: it starts when a time-part move (the school gate of map 0) reaches
+// the time part "night at home" and brings the player through map 1 back to map 0's entry point (a
+// change to the map the player stands on keeps its scene), so map 0 is set up anew at night with
+// the night's point lights, the lanterns' among them.
+constexpr int32_t kNightEvent = 9;
+constexpr int32_t kTriggerTimePartCurrent = 0x700000cb;
+constexpr int32_t kNightTimePart = 5;
 constexpr uint32_t kEncounterStart = 0x77160002u;
 constexpr uint32_t kSupportKindUnlockEvent = 1122;
 constexpr uint32_t kSupportBattleEncounter = 415;
@@ -342,13 +351,14 @@ void writeEventTables(DemoDataSet& set) {
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
     // Entry 7 stays without a trigger: event 7 is support member 2's unlock.
-    std::vector<eventfiles::EventCheckEntry> checks(9);
-    for (int32_t i = 0; i < 9; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(10);
+    for (int32_t i = 0; i < 10; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -381,6 +391,7 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {kTriggerMapBox, kSupportEquipMap, kSupportBattleNear, -kSupportEquipHeight, -kSupportEquipSide,
          kSupportBattleFar, kSupportEquipHeight, kSupportEquipSide}};
+    checks[kNightEvent].groups = {{}, {kTriggerTimePartCurrent, kNightTimePart}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -441,6 +452,13 @@ void writeEventTables(DemoDataSet& set) {
     supportBattle.pages.push_back(supportBattleMain);
     const std::vector<uint8_t> supportBattleScript = eventfiles::writeEventScript(supportBattle);
 
+    eventfiles::EventScript night;
+    eventfiles::ScriptPage nightMain;
+    nightMain.name = "main";
+    nightMain.words = {kFieldMapChange, 1, kFieldMapChange, 0, kEnd};
+    night.pages.push_back(nightMain);
+    const std::vector<uint8_t> nightScript = eventfiles::writeEventScript(night);
+
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
@@ -481,6 +499,7 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_040.ebd", musicSelectionScript);
         set.addFile(archive, folder + "EVENT_CE01_050.ebd", itemGiftScript);
         set.addFile(archive, folder + "EVENT_CE01_070.ebd", supportBattleScript);
+        set.addFile(archive, folder + "EVENT_CE01_080.ebd", nightScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};

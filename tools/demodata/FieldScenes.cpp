@@ -6,7 +6,7 @@
 // models and motions are in the maps' object containers "RES:Field/<folder>/<folder>_Obj.ambrix.gz"
 // (a lantern and a tower of their own; the lanterns play the idle motion in a loop, the tower holds
 // its first frame), and
-// placed lights, one always, two by day (a lantern and the morning sun) and one by night. Map 0
+// placed lights, one always, one by day (the morning sun) and two by night (the lanterns). Map 0
 // also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
 // third) with its texture file of two blade atlases, and four decals on the floor around the
@@ -326,14 +326,14 @@ std::vector<nerithfieldscene::PlacedLight> demoLights() {
     std::vector<nerithfieldscene::PlacedLight> lights(4);
     lights[0].position = {0.0f, 300.0f, 0.0f};
     lights[0].range = 600.0f;
-    lights[1].position = {-1500.0f, 200.0f, 2500.0f};
-    lights[1].range = 400.0f;
-    lights[1].color = {1.0f, 0.8f, 0.6f};
-    lights[1].timeFilter = 1;
-    lights[2].position = {1500.0f, 200.0f, 2500.0f};
-    lights[2].range = 400.0f;
-    lights[2].color = {0.6f, 0.7f, 1.0f};
-    lights[2].timeFilter = 2;
+    // The two lanterns' lamps (their lamp boxes 38 cm beside the posts, 2 m up), lit by night: a
+    // warm pool some 5.5 m across on the ground under each.
+    for (const size_t lantern : {size_t(1), size_t(2)}) {
+        lights[lantern].position = {(lantern == 1 ? -1500.0f : 1500.0f) + 38.0f, 200.0f, 2500.0f};
+        lights[lantern].range = 600.0f;
+        lights[lantern].color = {3.0f, 2.1f, 1.2f};
+        lights[lantern].timeFilter = 2;
+    }
     // The morning sun on the square's east side, by day.
     lights[3].position = {2000.0f, 400.0f, 0.0f};
     lights[3].range = 800.0f;

@@ -86,6 +86,8 @@ void writeTextTables(DemoDataSet& set) {
         {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
         {0x400035, "Talk"},     {0x400036, "Leave"},
         {0x400047, "Yes"},      {0x400048, "No"},
+        // The school gate's answers: leave school (the day moves on to the night) or stay.
+        {0x400008, "Leave"},    {0x400009, "Stay"},
         // The clear-save questions at the ending: save the clear data, decline for sure, and
         // after leaving the file screen without saving.
         {0x440001, "Save your clear data?"}, {0x440002, "Really go on without saving?"},

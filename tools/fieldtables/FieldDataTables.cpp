@@ -249,8 +249,9 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     ok = sink.addTable(FMFieldParamFile::fileName(findFieldMapTag("FIELDMAP_S02_L_HAP_MAIN")), secondParameters, true) &&
          ok;
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
-    // and a message to the sides, a door to map 1 behind, away from the way ahead, and the entrance
-    // of the three-floor dungeon (set 4) further to the right. Map 1 has the door back.
+    // to the side, a school gate further ahead, a door to map 1 behind, away from the way ahead,
+    // and the entrance of the three-floor dungeon (set 4) further to the right. Map 1 has the door
+    // back.
     const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
         FMGimmickProperty r;
         r.fixID = fixID;
@@ -266,8 +267,6 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     box.saveFlag = true;
     box.values[1] = 0;  // drop group 0 (items 0 and 1)
     box.values[2] = 3;  // three draws, repeats merged
-    FMGimmickProperty message = demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_MESSAGE", Vector3(-4.0f, 0.0f, 3.0f));
-    message.values[0] = 1;
     // The making station: its screens craft items and reinforce fragments.
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
@@ -281,8 +280,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     sideBox.saveFlag = true;
     sideBox.values[1] = 0;
     sideBox.values[2] = 1;
+    // The school gate, 8.5 m to the left of and 14.5 m ahead of the entry point (seen from behind
+    // the player at the start), off the playthrough's ways: leaving school through it moves the
+    // day on to the night. (It takes the place the message once had among the map's gimmicks, so
+    // the map's gimmicks and the seeded run's draws stay as they were.)
+    const FMGimmickProperty schoolGate =
+        demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_LEAVE_SCHOOL", Vector3(-8.5f, 0.0f, 14.5f));
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)),
-                         {door, box, message, mix, entrance, savePoint, sideBox}) &&
+                         {door, box, schoolGate, mix, entrance, savePoint, sideBox}) &&
          ok;
     FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     doorBack.values[0] = center;

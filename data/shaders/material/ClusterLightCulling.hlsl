@@ -1,12 +1,17 @@
 // The cluster light culling passes (one program for both dispatches; the first is one group, the
 // second one group a cluster of the screen's 64-pixel tiles and 16 depth slices): the point
-// lights (positions at t0, a float4 a light: centre and radius) whose spheres reach the cluster's
-// view-space box are listed in the cluster index buffer at u0. The buffer holds a header of two
-// elements a cluster (the list's first element and its count) and behind the headers the pool,
-// which starts at "nClrBuf" (the header count). Each cluster lists its lights in their order in
-// its own share of the pool, so the lists do not depend on the order the groups run in; a
-// cluster reached by more lights than its share holds keeps the first ones. Spot lights follow
-// the point lights in the same buffer. The pool counter at u1 is not used.
+// lights (positions at t0, a float4 a light: world centre and radius) whose spheres reach the
+// cluster's view-space box are listed in the cluster index buffer at u0. The lights are taken to
+// view space by the camera's world-to-view ("mWV", its three columns); the view looks down -z, so
+// a point's view depth is -z, which the slice distances "fClstZ" count. Tile row 0 is the top of
+// the screen, and the tiles' edges lie at whole multiples of 64 pixels (the last tile of a row or
+// a column may reach past the screen). The buffer holds the clusters' headers and behind them the
+// pool, which starts at "nClrBuf" (the header count): a header of two elements a cluster in a
+// buffer of 32-bit indices (the list's first element and its count), of four in a buffer of
+// 16-bit indices (the first element's low and high 16 bits, the count and 0). Each cluster lists
+// its lights in their order in its own share of the pool, so the lists do not depend on the order
+// the groups run in; a cluster reached by more lights than its share holds keeps the first ones.
+// Spot lights follow the point lights in the same buffer. The pool counter at u1 is not used.
 cbuffer ClusterLightCulling : register(b1) {
     int nPntLightNum;
     int nSptLightNum;
@@ -16,6 +21,8 @@ cbuffer ClusterLightCulling : register(b1) {
     row_major float4x4 mP2V;
     // The 16 slices of the demo grid: their 17 boundary distances.
     float fClstZ[17];
+    // The world-to-view's columns: a world point's view x, y and z are its dot products with them.
+    float4 mWV[3];
 };
 
 Buffer<float4> LightPositions : register(t0);
@@ -24,16 +31,24 @@ RWBuffer<uint> ClusterCounter : register(u1);
 
 static const uint kTileSize = 64;
 static const uint kSlices = 16;
-static const uint kClusterEntries = 2;
 
+// The view-space point of the far plane under a normalized device position.
 float3 viewPoint(float2 ndc) {
     const float4 p = mul(float4(ndc, 1.0, 1.0), mP2V);
     return p.xyz / p.w;
 }
 
+// A view point's (x, y, view depth) at the given depth along its ray from the eye.
+float3 alongRay(float2 ndc, float depth) {
+    const float3 p = viewPoint(ndc);
+    return float3(p.xy / max(abs(p.z), 1e-6) * depth, depth);
+}
+
+// The frustum planes face outwards: a sphere lies outside when its centre is farther than its
+// radius in front of one of them.
 bool insideFrustum(float3 centre, float radius) {
     for (uint plane = 0; plane < 6; ++plane)
-        if (dot(vFrustum[plane].xyz, centre) + vFrustum[plane].w < -radius)
+        if (dot(vFrustum[plane].xyz, centre) + vFrustum[plane].w > radius)
             return false;
     return true;
 }
@@ -41,42 +56,63 @@ bool insideFrustum(float3 centre, float radius) {
 [numthreads(1, 1, 1)]
 void main(uint3 cluster : SV_GroupID) {
     // The screen size is written as two 32-bit integers.
-    const uint2 screen = asuint(vScrnSize);
+    const uint2 screen = max(asuint(vScrnSize), uint2(1, 1));
     const uint2 tiles = (screen + kTileSize - 1) / kTileSize;
     if (cluster.x >= tiles.x || cluster.y >= tiles.y || cluster.z >= kSlices)
         return;
-    const uint clusterIndex = (cluster.z * tiles.y + cluster.y) * tiles.x + cluster.x;
-    const uint header = clusterIndex * kClusterEntries;
-    uint elements;
-    ClusterIndices.GetDimensions(elements);
     const uint clusters = tiles.x * tiles.y * kSlices;
     const uint pool = uint(max(nClrBuf, 0));
-    if (pool < clusters * kClusterEntries || header + 1 >= elements)
+    // Two header elements a cluster for 32-bit indices, four for 16-bit ones.
+    const uint entries = pool >= clusters * 4 ? 4 : 2;
+    const uint clusterIndex = (cluster.z * tiles.y + cluster.y) * tiles.x + cluster.x;
+    const uint header = clusterIndex * entries;
+    uint elements;
+    ClusterIndices.GetDimensions(elements);
+    if (pool < clusters * entries || header + entries > elements || elements <= pool)
         return;
     const uint share = (elements - pool) / clusters;
     const uint first = pool + clusterIndex * share;
 
-    const float2 low = float2(cluster.xy) / float2(tiles) * 2.0 - 1.0;
-    const float2 high = float2(cluster.xy + 1) / float2(tiles) * 2.0 - 1.0;
+    // The tile's corners in normalized device positions (y up: row 0 at the top).
+    const float2 lowPixel = float2(cluster.xy * kTileSize);
+    const float2 highPixel = float2((cluster.xy + 1) * kTileSize);
+    const float2 a = float2(lowPixel.x / float(screen.x) * 2.0 - 1.0, 1.0 - lowPixel.y / float(screen.y) * 2.0);
+    const float2 b = float2(highPixel.x / float(screen.x) * 2.0 - 1.0, 1.0 - highPixel.y / float(screen.y) * 2.0);
     const float nearZ = fClstZ[cluster.z];
     const float farZ = fClstZ[cluster.z + 1];
-    const float3 a = viewPoint(low) / max(abs(viewPoint(low).z), 1e-6) * farZ;
-    const float3 b = viewPoint(high) / max(abs(viewPoint(high).z), 1e-6) * farZ;
-    const float3 boxMin = float3(min(min(a.xy, b.xy), 0.0), nearZ);
-    const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), farZ);
+    // The box around the tile's frustum slab: its corners at both depths.
+    float3 boxMin = float3(1e30, 1e30, nearZ);
+    float3 boxMax = float3(-1e30, -1e30, farZ);
+    for (uint corner = 0; corner < 4; ++corner) {
+        const float2 ndc = float2((corner & 1) != 0 ? b.x : a.x, (corner & 2) != 0 ? b.y : a.y);
+        for (uint end = 0; end < 2; ++end) {
+            const float3 p = alongRay(ndc, end == 0 ? nearZ : farZ);
+            boxMin.xy = min(boxMin.xy, p.xy);
+            boxMax.xy = max(boxMax.xy, p.xy);
+        }
+    }
 
     uint count = 0;
     const int lights = nPntLightNum + nSptLightNum;
     for (int i = 0; i < lights && count < share; ++i) {
         const float4 light = LightPositions[i];
-        if (!insideFrustum(light.xyz, light.w))
+        if (light.w <= 0.0 || !insideFrustum(light.xyz, light.w))
             continue;
-        const float3 nearest = clamp(light.xyz, boxMin, boxMax);
-        if (dot(nearest - light.xyz, nearest - light.xyz) <= light.w * light.w) {
+        const float4 world = float4(light.xyz, 1.0);
+        const float3 view = float3(dot(world, mWV[0]), dot(world, mWV[1]), -dot(world, mWV[2]));
+        const float3 nearest = clamp(view, boxMin, boxMax);
+        if (dot(nearest - view, nearest - view) <= light.w * light.w) {
             ClusterIndices[first + count] = uint(i);
             count += 1;
         }
     }
-    ClusterIndices[header] = first;
-    ClusterIndices[header + 1] = count;
+    if (entries == 4) {
+        ClusterIndices[header] = first & 0xFFFF;
+        ClusterIndices[header + 1] = first >> 16;
+        ClusterIndices[header + 2] = count;
+        ClusterIndices[header + 3] = 0;
+    } else {
+        ClusterIndices[header] = first;
+        ClusterIndices[header + 1] = count;
+    }
 }

@@ -4,8 +4,8 @@
 // rebuilds the world position from the scene depth at t4 through mP2W for the eye direction,
 // lights the surface with the first directional light and the ambient light of the pass's light
 // set plus the family's ambient maps, and adds the glow; the main light reaches the surface as far
-// as the shadow cascades (t0 to t3) let it. Pixels the G-buffer holds no surface at (normal alpha
-// 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
+// as the shadow cascades (t0 to t3) let it; the point lights its cluster lists (t12 to t15) add
+// theirs. Pixels the G-buffer holds no surface at (normal alpha 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
 // refraction accessory binds the scene as it was before the river was drawn (t11), and each lit
 // water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, under
 // its own light, of which the river's G-buffer program keeps the share in the albedo's alpha
@@ -66,7 +66,8 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
     const float3 lit =
         mainLight(albedo.rgb, specular, normal, eyeDirection, world.w != 0.0 ? mainLightReach(position) : 1.0) +
-        physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb;
+        physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb +
+        (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
 #ifdef REFRACTION
     uint width = 0;
     uint height = 0;

@@ -185,4 +185,111 @@ float mainLightReach(float3 world) {
 }
 #endif
 
+#ifdef LIGHTING_PASS
+// The cluster lights: the cluster light list accessory binds the cluster index buffer (t12), the
+// lights' positions (t13: world centre and range), their attributes (t14: two float4 a light, the
+// colour, then the attenuation terms a, b and c) and their attenuation-curve bytes (t15), and
+// writes the tiling rows. "nClstPtch" holds the tiles across and the tiles of one slice;
+// "vClstZPrm" turns a depth-buffer value into a view depth (1 / (depth x + y)) and a view depth
+// into its slice (w - z log2 of it, 1 at the cluster near distance); "vFadeDist" is the negated
+// start and end of the fade before the cluster far distance. The culling passes list each
+// cluster's lights behind the headers, in the 16-bit layout of the engine's index buffer: four
+// elements a cluster, the list's first element in two halves and its count.
+#define ACCESSORY_CLUSTER_LIGHTS
+#include "MaterialAccessories.hlsli"
+
+Buffer<uint> ClusterLightIndices : register(t12);
+Buffer<float4> ClusterLightPositions : register(t13);
+Buffer<float4> ClusterLightAttributes : register(t14);
+Buffer<uint> ClusterLightCurves : register(t15);
+
+// The tile size and slice count the culling passes and the lighting files' accessory use.
+static const uint kClusterTileSize = 64;
+static const uint kClusterSlices = 16;
+static const uint kClusterHeaderElements = 4;
+// Attenuation curves: 1 the constant, linear and quadratic terms, 2 the engine's point lights.
+static const uint kCurveQuadratic = 1;
+static const uint kCurvePointLight = 2;
+
+// The share of a listed light that reaches a point at distance d within its range r. Curve 2 (the
+// point lights the engine lists: a = 1 / (falloff factor x range)^2, b = falloff exponent + 1)
+// falls off with the square of the distance in units of the falloff length, 1 / (1 + a d^2),
+// windowed to 0 at the range by (1 - (d / r)^b)^2; curve 1 is 1 / (a + b d + c d^2) under the
+// same window with exponent 4. Another curve lights nothing.
+float clusterLightFalloff(uint curve, float4 terms, float d, float r) {
+    if (r <= 0.0 || d >= r)
+        return 0.0;
+    const float t = d / r;
+    if (curve == kCurvePointLight) {
+        const float window = 1.0 - pow(t, max(terms.y, 1.0));
+        return window * window / (1.0 + terms.x * d * d);
+    }
+    if (curve == kCurveQuadratic) {
+        const float window = 1.0 - t * t * t * t;
+        const float divisor = terms.x + terms.y * d + terms.z * d * d;
+        return divisor > 0.0 ? window * window / divisor : 0.0;
+    }
+    return 0.0;
+}
+
+// The light the cluster lights of a pixel's cluster add to its surface: for each listed light the
+// albedo by the light's colour and the cosine of its angle to the normal, and a Blinn-Phong
+// highlight of the specular colour, both by the light's falloff; faded out towards the cluster far
+// distance. "depth" is the pixel's depth-buffer value, "world" its world position.
+float3 clusterLights(uint2 pixel, float depth, float3 world, float3 albedo, float3 specular, float3 normal,
+                     float3 toEye) {
+    const uint tilesX = uint(max(nClstPtch[0], 0));
+    const uint perSlice = uint(max(nClstPtch[1], 0));
+    const float inverseDepth = depth * vClstZPrm.x + vClstZPrm.y;
+    if (tilesX == 0 || perSlice < tilesX || inverseDepth <= 0.0)
+        return 0.0;
+    const float viewDepth = 1.0 / inverseDepth;
+    const uint2 tile = pixel / kClusterTileSize;
+    if (tile.x >= tilesX || tile.y >= perSlice / tilesX)
+        return 0.0;
+    const float sliceAt = vClstZPrm.w - vClstZPrm.z * log2(viewDepth);
+    const uint slice = uint(clamp(floor(sliceAt), 0.0, float(kClusterSlices - 1)));
+    const uint header = (slice * perSlice + tile.y * tilesX + tile.x) * kClusterHeaderElements;
+    uint elements = 0;
+    ClusterLightIndices.GetDimensions(elements);
+    if (header + kClusterHeaderElements > elements)
+        return 0.0;
+    const uint first = ClusterLightIndices[header] | ClusterLightIndices[header + 1] << 16;
+    const uint count = ClusterLightIndices[header + 2];
+    if (first > elements || count > elements - first)
+        return 0.0;
+    uint lights = 0;
+    ClusterLightPositions.GetDimensions(lights);
+    uint attributes = 0;
+    ClusterLightAttributes.GetDimensions(attributes);
+    uint curves = 0;
+    ClusterLightCurves.GetDimensions(curves);
+    // One curve byte a light when the buffer holds them; the engine's own lights are of curve 2.
+    const uint curveStride = lights > 0 ? curves / lights : 0;
+    float3 sum = 0.0;
+    for (uint k = 0; k < count; ++k) {
+        const uint light = ClusterLightIndices[first + k];
+        if (light >= lights || 2 * light + 1 >= attributes)
+            continue;
+        const float4 placed = ClusterLightPositions[light];
+        const float3 toLight = placed.xyz - world;
+        const float d = length(toLight);
+        const uint curve = curveStride > 0 ? ClusterLightCurves[light * curveStride] : kCurvePointLight;
+        const float reach = clusterLightFalloff(curve, ClusterLightAttributes[2 * light + 1], d, placed.w);
+        if (reach <= 0.0)
+            continue;
+        const float3 direction = d > 0.0 ? toLight / d : normal;
+        const float cosine = saturate(dot(normal, direction));
+        const float3 halfway = normalize(direction + toEye + 1e-6 * normal);
+        const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
+        const float3 colour = ClusterLightAttributes[2 * light].rgb * reach;
+        sum += albedo * colour * cosine + specular * colour * highlight;
+    }
+    // Towards the cluster far distance the lights fade out (no fade while the rows are unwritten).
+    const float band = vFadeDist.y - vFadeDist.x;
+    const float fade = band < 0.0 ? saturate((viewDepth + vFadeDist.y) / band) : 1.0;
+    return sum * fade;
+}
+#endif
+
 #endif

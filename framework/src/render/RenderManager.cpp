@@ -1252,6 +1252,8 @@ void RenderManager::lightCullingPass() {
     if (shader != nullptr) {
         shader->setLightPositionBuffer(getLightPositionBuffer());
         shader->setLightExtraBuffer(getLightExAttributeBuffer());
+        // The lists go into the cluster index buffer the lighting passes' accessories read.
+        shader->setClusterIndexBuffer(getClusterIndexBuffer());
         if (const vxgl::CDX11Texture* depth = getSceneDepthTarget())
             shader->setScreenSize(depth->getWidth(), depth->getHeight());
         shader->setLightCount(getLightListCount());

@@ -592,7 +592,7 @@ bool evaluateTrigger(int32_t offset, const int32_t* w, int32_t n, const EventChe
     case EVENT_TRIGGER_MISSION_CLEAR:
         return !query.operands.empty() && w[1] == query.operands[0];
     case EVENT_TRIGGER_TIMEPART_CURRENT:
-        return w[1] == UserDataDate::getTimeZone();
+        return w[1] == UserDataDate::getTimePart();
     default:
         return false;
     }

@@ -42,6 +42,7 @@ constexpr GpuFormatInfo kGpuFormats[] = {
     {44, 4, false},                        {kFormatD24UnormS8Uint, 4, false}, {49, 2, false},
     {kFormatR8G8Uint, 2, false},           {kFormatR16Float, 2, false}, {kFormatD16Unorm, 2, false},
     {56, 2, false},                        {kFormatR16Uint, 2, false}, {kFormatR8Unorm, 1, false},
+    {kFormatR8Uint, 1, false},
     {65, 1, false},                        {kFormatBC1Unorm, 8, true}, {72, 8, true},
     {74, 16, true},                        {kFormatBC3Unorm, 16, true}, {80, 8, true},
     {83, 16, true},                        {kFormatB5G6R5Unorm, 2, false}, {kFormatB5G5R5A1Unorm, 2, false},

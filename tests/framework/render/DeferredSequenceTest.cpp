@@ -735,6 +735,9 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
         EXPECT_EQ(dispatches, row.dispatches);
         EXPECT_EQ(eventsSince(from), (Lines{"LightCulling", "/"})) << "the event is recorded with or without the shader";
     }
+    EXPECT_EQ(shader->getClusterIndexBuffer(), getClusterIndexBuffer())
+        << "the lists go into the index buffer the lighting passes read";
+    ASSERT_NE(getClusterIndexBuffer(), nullptr);
     int32_t width = 0, height = 0;
     shader->getScreenSize(&width, &height);
     EXPECT_EQ(width, 64) << "the scene depth target's size";

@@ -121,6 +121,18 @@ TEST_F(EventConditionTest, TimePartRangesWrapRoundTheEndOfTheDay) {
     }
 }
 
+// The time-part trigger compares its operand with the time part the day moved to (0 to 5), not
+// with the time zone that part falls in.
+TEST_F(EventConditionTest, TheCurrentTimePartTriggerHoldsForItsOwnPart) {
+    const CheckWords night = {EVENT_TRIGGER_TIMEPART_CURRENT, 5};
+    const EventCheckQuery afterTheMove(EVENT_CHECK_TRIGGER_GROUP_TIMEPART_CURRENT, {});
+    UserDataDate::setTimePart(5);
+    EXPECT_TRUE(holds(night, afterTheMove));
+    EXPECT_FALSE(holds({EVENT_TRIGGER_TIMEPART_CURRENT, 3}, afterTheMove)) << "3 is the night's zone, not its part";
+    UserDataDate::setTimePart(4);
+    EXPECT_FALSE(holds(night, afterTheMove));
+}
+
 TEST_F(EventConditionTest, TriggerCodesHoldOnlyForQuestionsOfTheirKind) {
     const CheckWords talk = {EVENT_TRIGGER_OTHER_TALK_BEFORE_IS, 7};
     EXPECT_TRUE(holds(talk, EventCheckQuery(12, {7})));
@@ -362,6 +374,23 @@ TEST_F(EventCheckDemoTest, TheOpenersEndStartsItsFollowUpOnce) {
     EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_EVENT_END, ended, false).eventIndex, 2);
     UserDataEvent::setExecuted(2, true, 0);
     EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_EVENT_END, ended, false).eventIndex, -1);
+}
+
+// The night's event starts when a move of the day reaches the time part "night at home", and at
+// no other part.
+TEST_F(EventCheckDemoTest, TheNightsEventStartsWhenTheDayMovesOnToTheNight) {
+    demodata::DemoDataSet set;
+    demodata::writeEventTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
+    ASSERT_NE(createEventCheckData(), nullptr);
+    loadEventCheckData();
+    for (int32_t part = 0; part < 6; ++part) {
+        UserDataDate::setTimePart(part);
+        EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_TIMEPART_CURRENT, {}, false).eventIndex, part == 5 ? 9 : -1)
+            << "time part " << part;
+    }
 }
 
 // The ending starts a few metres from map 1's entry point whichever way the player walks, never at

@@ -25,7 +25,13 @@ const char* const kSkyPresetNames[] = {
 
 int32_t timeZoneOfPart(int32_t part) { return UserDataDate::skyTimeOfPart(part); }
 
-int32_t calendarTimeZone() { return timeZoneOfPart(UserDataDate::getTimeZone()); }
+int32_t calendarTimeZone() {
+    // The time part a move of the day set (the school gate, the bed); before any, the calendar's
+    // stored entry stands for it. (The entry a time part sets is already its zone, so mapping the
+    // entry again would take the night, 3, for the day.)
+    const int32_t part = UserDataDate::getTimePart();
+    return timeZoneOfPart(part >= 0 && part <= 5 ? part : UserDataDate::getTimeZone());
+}
 
 int32_t weatherFromTag(const char* tag) {
     if (tag == nullptr || tag[0] == '\0')

@@ -86,6 +86,7 @@ enum Format : uint32_t {
     kFormatD16Unorm = 55,
     kFormatR16Uint = 57,
     kFormatR8Unorm = 61,
+    kFormatR8Uint = 62,
     kFormatBC1Unorm = 71,
     kFormatBC3Unorm = 77,
     kFormatB5G6R5Unorm = 85,

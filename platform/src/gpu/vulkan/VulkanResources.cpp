@@ -77,6 +77,7 @@ constexpr VulkanFormatEntry kVulkanFormats[] = {
     {57, VK_FORMAT_R16_UINT, kNoDepth, 0},
     {60, VK_FORMAT_R8_UNORM, kNoDepth, 0},
     {61, VK_FORMAT_R8_UNORM, kNoDepth, 0},
+    {62, VK_FORMAT_R8_UINT, kNoDepth, 0},
     {65, VK_FORMAT_R8_UNORM, kNoDepth, 0},
     {70, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, kNoDepth, 0},
     {71, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, kNoDepth, 0},

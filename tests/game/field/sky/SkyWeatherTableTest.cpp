@@ -50,6 +50,20 @@ TEST_F(SkyWeatherTableTest, IdsAndNames) {
     EXPECT_EQ(timeZoneOfPart(6), -1);
 }
 
+// A move of the day (the school gate, the bed) sets the time part, and the calendar's time zone
+// follows it: leaving school gives the night. Before any move a new game's calendar is in the
+// morning.
+TEST_F(SkyWeatherTableTest, TheCalendarsTimeZoneIsThatOfTheTimePartTheDayMovedTo) {
+    UserDataDate::reset();
+    EXPECT_EQ(calendarTimeZone(), 0) << "a new game";
+    const int32_t zones[] = {0, 0, 1, 1, 2, 3};
+    for (int32_t part = 0; part < 6; ++part) {
+        UserDataDate::setTimePart(part);
+        EXPECT_EQ(calendarTimeZone(), zones[part]) << "time part " << part;
+    }
+    UserDataDate::reset();
+}
+
 TEST_F(SkyWeatherTableTest, TheFirstRuleWhoseWindowHoldsGivesTheWeather) {
     const int32_t first = findEventTag("EVENT_CE01_010");
     const int32_t second = findEventTag("EVENT_CE01_020");

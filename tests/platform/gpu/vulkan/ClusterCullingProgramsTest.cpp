@@ -78,8 +78,11 @@ protected:
         return own(out);
     }
 
-    // The culling dispatch of the grid over the lights: the cluster index buffer read back.
-    std::vector<uint32_t> cull(const std::vector<Light>& lights) {
+    // The culling dispatch of the grid over the lights: the cluster index buffer read back. By
+    // default a buffer of 32-bit indices of kElements elements, two header elements a cluster;
+    // sixteen-bit indices take four (the pool starts at kClusters * 4).
+    std::vector<uint32_t> cull(const std::vector<Light>& lights, bool sixteenBit = false, uint32_t elements = kElements) {
+        const uint32_t pool = sixteenBit ? kClusters * 4 : kHeaders;
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_cluster_light_culling");
         EXPECT_FALSE(bytes.empty());
         Shader* shader = nullptr;
@@ -97,18 +100,25 @@ protected:
                 if (variable.name == "nPntLightNum")
                     put(variable, 0, uint32_t(lights.size()));
                 else if (variable.name == "nClrBuf")
-                    put(variable, 0, kHeaders);
+                    put(variable, 0, pool);
                 else if (variable.name == "vScrnSize") {
                     // Written as two integers.
                     put(variable, 0, 128);
                     put(variable, 4, 64);
                 } else if (variable.name == "vFrustum") {
-                    // Six planes every light is inside of.
-                    for (uint32_t plane = 0; plane < 6; ++plane)
-                        put(variable, plane * 16 + 12, std::bit_cast<uint32_t>(1.0f));
+                    // Six outward-facing planes every light is inside of, but the sixth: it keeps
+                    // out what lies beyond view depth 10 by more than its radius.
+                    for (uint32_t plane = 0; plane < 5; ++plane)
+                        put(variable, plane * 16 + 12, std::bit_cast<uint32_t>(-1.0f));
+                    put(variable, 5 * 16 + 8, std::bit_cast<uint32_t>(1.0f));
+                    put(variable, 5 * 16 + 12, std::bit_cast<uint32_t>(-10.0f));
                 } else if (variable.name == "mP2V") {
                     for (uint32_t d = 0; d < 4; ++d)
-                        put(variable, d * 20, std::bit_cast<uint32_t>(1.0f));
+                        put(variable, d * 20, std::bit_cast<uint32_t>(d == 2 ? -1.0f : 1.0f));
+                } else if (variable.name == "mWV") {
+                    // The view looks down -z: the lights' world z is their view depth.
+                    for (uint32_t d = 0; d < 3; ++d)
+                        put(variable, d * 20, std::bit_cast<uint32_t>(d == 2 ? -1.0f : 1.0f));
                 } else if (variable.name == "fClstZ") {
                     // Slice s runs from view depth s to s + 1; array elements are 16 bytes apart.
                     for (uint32_t s = 0; s <= kSlices; ++s)
@@ -127,19 +137,24 @@ protected:
         positions.resize(std::max<size_t>(positions.size(), 1));
         Buffer* lightBuffer = typedBuffer(positions.data(), uint32_t(positions.size() * sizeof(Light)), kBindShaderResource);
         View* lightView = view(lightBuffer, kFormatR32G32B32A32Float, uint32_t(positions.size()), false);
-        const std::vector<uint32_t> untouched(kElements, 0xEEEEEEEEu);
-        Buffer* indices = typedBuffer(untouched.data(), kElements * 4, kBindUnorderedAccess);
+        const uint32_t elementBytes = sixteenBit ? 2 : 4;
+        const std::vector<uint8_t> untouched(size_t(elements) * elementBytes, 0xEE);
+        Buffer* indices = typedBuffer(untouched.data(), elements * elementBytes, kBindUnorderedAccess);
         const uint32_t zero = 0;
         Buffer* counter = typedBuffer(&zero, 4, kBindUnorderedAccess);
-        View* outputs[2] = {view(indices, kFormatR32Uint, kElements, true), view(counter, kFormatR32Uint, 1, true)};
+        View* outputs[2] = {view(indices, sixteenBit ? kFormatR16Uint : kFormatR32Uint, elements, true),
+                            view(counter, kFormatR32Uint, 1, true)};
         m_context->CSSetShader(shader);
         m_context->CSSetShaderResources(0, 1, &lightView);
         m_context->CSSetUnorderedAccessViews(0, 2, outputs, nullptr);
         m_context->Dispatch(kTilesX, kTilesY, kSlices);
         EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
         const std::vector<uint8_t> read = GpuTest(m_device).subresourceBytes(indices, 0);
-        std::vector<uint32_t> words(read.size() / 4);
-        std::memcpy(words.data(), read.data(), words.size() * 4);
+        std::vector<uint32_t> words(read.size() / elementBytes);
+        for (size_t i = 0; i < words.size(); ++i) {
+            words[i] = 0;
+            std::memcpy(&words[i], read.data() + i * elementBytes, elementBytes);
+        }
         return words;
     }
 
@@ -238,8 +253,10 @@ protected:
 TEST_F(ClusterCullingProgramsTest, EachClusterListsTheLightsThatReachItsBoxInTheirOrder) {
     // Light 0 sits inside the right tile's third slice (depth 2 to 3); light 1 stands on the
     // tiles' border near the third and fourth slices' boundary, so it reaches four clusters;
-    // light 2 lies beyond the last slice.
-    const std::vector<Light> lights = {{0.5f, 0.0f, 2.5f, 0.1f}, {0.0f, 0.0f, 2.95f, 0.2f}, {0.0f, 0.0f, 20.0f, 0.5f}};
+    // light 2 lies beyond the last slice; light 3 inside the right tile's thirteenth slice but
+    // outside the frustum's far plane.
+    const std::vector<Light> lights = {
+        {0.5f, 0.0f, 2.5f, 0.1f}, {0.0f, 0.0f, 2.95f, 0.2f}, {0.0f, 0.0f, 20.0f, 0.5f}, {0.5f, 0.0f, 12.5f, 0.1f}};
     const std::vector<uint32_t> words = cull(lights);
     ASSERT_EQ(words.size(), kElements);
     std::map<uint32_t, std::vector<uint32_t>> expected = {{clusterAt(1, 0, 2), {0, 1}},
@@ -250,6 +267,26 @@ TEST_F(ClusterCullingProgramsTest, EachClusterListsTheLightsThatReachItsBoxInThe
         EXPECT_EQ(listOf(words, c), expected[c]) << "cluster " << c;
     // The same lights culled again give the same buffer, element for element.
     EXPECT_EQ(cull(lights), words);
+}
+
+TEST_F(ClusterCullingProgramsTest, SixteenBitIndicesTakeFourHeaderElementsWithTheListsFirstElementInTwoHalves) {
+    // The engine's index buffer: 16-bit elements, a pool big enough that the lists of the later
+    // clusters start past what 16 bits hold. Light 0 sits inside the right tile's third slice, and
+    // a light of radius 0 (a cleared entry) lists nowhere.
+    const uint32_t share = 14000;
+    const uint32_t elements = kClusters * 4 + kClusters * share;
+    const std::vector<uint32_t> words = cull({{0.5f, 0.0f, 2.5f, 0.1f}, {0.5f, 0.0f, 2.5f, 0.0f}}, true, elements);
+    ASSERT_EQ(words.size(), elements);
+    for (uint32_t c = 0; c < kClusters; ++c) {
+        const uint32_t first = kClusters * 4 + c * share;
+        EXPECT_EQ(words[c * 4], first & 0xFFFF) << "cluster " << c;
+        EXPECT_EQ(words[c * 4 + 1], first >> 16) << "cluster " << c;
+        EXPECT_EQ(words[c * 4 + 2], c == clusterAt(1, 0, 2) ? 1u : 0u) << "cluster " << c;
+        EXPECT_EQ(words[c * 4 + 3], 0u) << "cluster " << c;
+    }
+    const uint32_t lit = clusterAt(1, 0, 2);
+    ASSERT_GT(kClusters * 4 + lit * share, 0xFFFFu) << "the fixture's list starts past 16 bits";
+    EXPECT_EQ(words[kClusters * 4 + lit * share], 0u) << "the list names light 0";
 }
 
 TEST_F(ClusterCullingProgramsTest, AClusterReachedByMoreLightsThanItsShareKeepsTheFirstAndLeavesItsNeighboursShare) {

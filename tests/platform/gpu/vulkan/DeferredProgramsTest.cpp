@@ -2367,3 +2367,148 @@ TEST_F(DeferredProgramsTest,
     }
     expectNoValidationErrors();
 }
+
+namespace {
+
+// A typed buffer's shader view over the given bytes, elements of the given format and size.
+View* bufferInput(Device* device, std::vector<Object*>& objects, uint32_t format, uint32_t elementBytes,
+                  const std::vector<uint8_t>& bytes) {
+    BufferDesc desc;
+    desc.ByteWidth = uint32_t(bytes.size());
+    desc.BindFlags = kBindShaderResource;
+    SubresourceData initial;
+    initial.pSysMem = bytes.data();
+    Buffer* buffer = nullptr;
+    EXPECT_EQ(device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    if (buffer == nullptr)
+        return nullptr;
+    objects.push_back(buffer);
+    ViewDesc view;
+    view.Format = format;
+    view.Dimension = kViewBuffer;
+    view.NumElements = uint32_t(bytes.size() / elementBytes);
+    View* out = nullptr;
+    EXPECT_EQ(device->CreateShaderResourceView(buffer, &view, &out), kOk);
+    if (out != nullptr)
+        objects.push_back(out);
+    return out;
+}
+
+template <class T> std::vector<uint8_t> bytesOf(const std::vector<T>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAndNoOtherLight) {
+    // An up-facing surface of albedo (200, 100, 50) at depth 0.5 everywhere; with mP2W the identity
+    // its world position is (clip x, clip y, 0.5). One 64-pixel tile covers the target; the depth
+    // rows make every pixel's view depth 1 and put it in slice 3.
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8),
+        depth(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+    }
+    // The 16-bit index buffer of the engine: four header elements a cluster (the list's first
+    // element in two halves, its count, 0). Slice 3 lists light 0 at element 70,000, past what 16
+    // bits hold; every other cluster lists nothing. Light 1 lies near the surface but is listed
+    // nowhere: the rest of the pool names it, so a list read from the wrong place lights it.
+    constexpr uint32_t kListAt = 70000;
+    std::vector<uint16_t> indices(kListAt + 1, 1);
+    std::fill(indices.begin(), indices.begin() + 16 * 4, uint16_t(0));
+    indices[3 * 4 + 0] = uint16_t(kListAt & 0xFFFF);
+    indices[3 * 4 + 1] = uint16_t(kListAt >> 16);
+    indices[3 * 4 + 2] = 1;
+    indices[kListAt] = 0;
+    const std::vector<float> positions = {-0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 0.8f, 0.5f, 1.0f,
+                                          0, 0, 0, 0, 0, 0, 0, 0};
+    // Colour, then the engine's point-light terms: a = 1 / (sqrt(1/6) x range)^2 = 6, b = 3 + 1.
+    std::vector<float> attributes(4 * 8, 0.0f);
+    for (uint32_t light = 0; light < 2; ++light) {
+        const float record[8] = {1.0f, 0.5f, 0.25f, 0.0f, 6.0f, 4.0f, 0.0f, 0.0f};
+        std::memcpy(&attributes[8 * light], record, sizeof record);
+    }
+    const std::vector<uint8_t> curves = {2, 2, 2, 2};
+    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
+                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
+    for (View* list : lists)
+        ASSERT_NE(list, nullptr);
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(sceneView, clear);
+
+    // The cluster rows as the accessory writes them: one tile across and one a slice; view depth
+    // 1 / (0.5 x 0 + 1) = 1 and slice w - z log2 1 = 3.5; the fade starts at 5.
+    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                           {"litCol", {1, 1, 1, 1}},
+                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                           {"vEye", {0, 10, 0, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"vAmbOccRat", {1, 0, 0, 0}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}},
+                           {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                           {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}},
+                           {"vFadeDist", {-5.0f, -10.0f}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(4, "demo_deferred_shading_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    m_context->PSSetShaderResources(12, 4, lists);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // The point light's share at distance d within range r: (1 - (d / r)^4)^2 / (1 + 6 d^2), by the
+    // cosine to the up normal, on top of the ambient 0.1 and the main light's 0.6.
+    const auto expected = [](uint32_t px, uint32_t py) {
+        const std::array<float, 3> world = {(float(px) + 0.5f) / 32.0f - 1.0f, 1.0f - (float(py) + 0.5f) / 32.0f, 0.5f};
+        const std::array<float, 3> toLight = {-0.5f - world[0], 1.0f - world[1], 0.5f - world[2]};
+        const float d = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+        const float window = d < 1.0f ? 1.0f - std::pow(d, 4.0f) : 0.0f;
+        const float share = window * window / (1.0f + 6.0f * d * d) * std::max(toLight[1] / d, 0.0f);
+        return std::array<float, 3>{200.0f * (0.7f + share), 100.0f * (0.7f + 0.5f * share),
+                                    50.0f * (0.7f + 0.25f * share)};
+    };
+    struct Case {
+        uint32_t x, y;
+        const char* what;
+    };
+    const Case cases[] = {{16, 16, "under the listed light"},
+                          {24, 24, "farther from the listed light"},
+                          {56, 56, "past the listed light's range"},
+                          {48, 16, "near the light no cluster lists"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+        ASSERT_EQ(seen.size(), 4u);
+        const std::array<float, 3> want = expected(c.x, c.y);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
+    }
+    EXPECT_GT(texel(scene, 16, 16)[0], 170) << "the listed light adds a third of the albedo under it";
+    EXPECT_NEAR(texel(scene, 48, 16)[0], 140, 2) << "an unlisted light adds nothing";
+    expectNoValidationErrors();
+}

@@ -119,6 +119,7 @@ public:
     void setLightExtraBuffer(CDX11Buffer* buffer) { exchange(m_lightExtra, buffer); }
     void setPrepassBuffer(CDX11Buffer* buffer) { exchange(m_prepass, buffer); }
     void setClusterIndexBuffer(CDX11Buffer* buffer) { exchange(m_clusterIndex, buffer); }
+    CDX11Buffer* getClusterIndexBuffer() const { return m_clusterIndex; }
     CDX11Buffer* getCounterBuffer() const { return m_counter; }
 
     // ---- values ----
