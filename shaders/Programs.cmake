@@ -92,6 +92,8 @@ nerith_shader_program(gpu_particle_clear_count particle/GpuParticleClearCount.hl
 # per shader class in data/shaders/material.
 nerith_shader_program(demo_write_depth_vertex material/WriteDepth.hlsl vertex vertexMain)
 nerith_shader_program(demo_write_depth_pixel material/WriteDepth.hlsl fragment pixelMain)
+nerith_shader_program(demo_write_depth_alpha_pixel material/WriteDepth.hlsl fragment pixelMain DEFINES ALPHA_TESTED)
+nerith_shader_program(demo_write_depth_skinned_vertex material/WriteDepth.hlsl vertex vertexMain DEFINES SKINNED)
 nerith_shader_program(demo_noise_vertex material/Noise.hlsl vertex vertexMain)
 nerith_shader_program(demo_noise_pixel material/Noise.hlsl fragment pixelMain)
 nerith_shader_program(demo_cluster_light_culling material/ClusterLightCulling.hlsl compute main)

@@ -362,6 +362,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     // The second group draws the body, the cape and the ribbon again, on the cape's skeleton: the
     // weapons' bones and the sash end's are not in it.
     modelfile::MeshGroup second = skinned;
+    // It is the group the shadow passes draw: its entries name the characters' shadow-map shader,
+    // which writes the light depth into the cascades' maps (and whose reflective-shadow-map variant
+    // draws the group for the light propagation).
+    for (modelfile::MeshEntry& entry : second.lists[0])
+        entry.name = kCharacterShadowMapShader;
     // The staff stays the last entry: a plain entry drawn after the figure with the same shader
     // takes the palette uploaded last, and the staff's bone stands at the root's place.
     skinned.lists[0].push_back(sashEnd);

@@ -67,14 +67,33 @@ shaderfile::ShaderFileDesc compiledShaderDesc(const std::string& name, const Dem
     return desc;
 }
 
-// The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
-// tested one samples the diffuse texture against the "atest" threshold.
+// A depth shader over the alpha-tested pixel program and the plain one: parameter set 0 (word 0
+// zero) draws with the plain program, set 1 with the alpha-tested one, which samples the diffuse
+// texture against the "atest" threshold.
+shaderfile::ShaderFileDesc depthShaderDesc(const std::string& name, const DemoShaderPrograms& programs,
+                                           uint32_t setWords) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoWriteDepthPlainPixel));
+    desc.parameterSetSize = 4 * setWords;
+    std::vector<int32_t> plainWords(setWords, 0);
+    std::vector<int32_t> alphaWords(setWords, 0);
+    alphaWords[0] = 1;
+    desc.parameterSets = {shaderfile::wordRecord(plainWords), shaderfile::wordRecord(alphaWords)};
+    shaderfile::PassRecord plain = desc.techniques.front();
+    plain.pixel = 1;
+    desc.techniques = {plain, desc.techniques.front()};
+    return desc;
+}
+
+// The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant.
 std::vector<uint8_t> writeDepthShaderFile() {
-    shaderfile::ShaderFileDesc desc = compiledShaderDesc("WriteDepth", kDemoWriteDepthShader);
-    desc.parameterSetSize = 4;
-    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
-    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
-    return shaderfile::writeShaderFile(desc);
+    return shaderfile::writeShaderFile(depthShaderDesc("WriteDepth", kDemoWriteDepthShader, 1));
+}
+
+// The characters' shadow-map shader: words 0 the alpha variant, 1 the cascade's value (the cascaded
+// mapper's cascades all carry 0) and 2 the format of the material's first texture (none: 0).
+std::vector<uint8_t> shadowMapCharaShaderFile() {
+    return shaderfile::writeShaderFile(depthShaderDesc(kCharacterShadowMapShader, kDemoShadowMapCharaShader, 3));
 }
 
 // Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices), each
@@ -206,6 +225,9 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
                                         bool refraction = false) {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     desc.states[0] = {shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1, 1, 15, 0})};
+    // The general rows the cascade lookup reads, which the shader state manager uploads only for
+    // a file whose usage mask names them.
+    desc.usageMask = kDemoCascadeLookupRows;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
     // The cluster lights of the light set: the index, position, attribute and curve buffers at
@@ -421,6 +443,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", lightingShaderFile("DS-Cll"));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara.g1s", shadowMapCharaShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s",
                 lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, true));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",

@@ -345,11 +345,27 @@ struct DemoShaderPrograms {
     std::vector<DemoTextureSlot> slots;
     std::vector<DemoParameterRow> parameters = {};
 };
+// The depth shaders: the alpha-tested variant's programs (the plain variant's pixel program is
+// kDemoWriteDepthPlainPixel).
 inline const DemoShaderPrograms kDemoWriteDepthShader = {"demo_write_depth_vertex",
-                                                         "demo_write_depth_pixel",
+                                                         "demo_write_depth_alpha_pixel",
                                                          nullptr,
                                                          DemoVertexInputs::Position,
                                                          {{1, 0, 0, 0, "sDiffuse"}}};
+// Bits of the shader state manager's general rows 31 to 33 ("vS2VZ", "vSMDF", "vSMOf"): the
+// cascade lookup a file receiving the cascaded shadows reads.
+inline constexpr uint64_t kDemoCascadeLookupRows = (uint64_t(1) << 31) | (uint64_t(1) << 32) | (uint64_t(1) << 33);
+// The characters' shadow-map shader: the depth programs with the vertex placed by its bones. The
+// row's reflective-shadow-map variant is the characters' toon shader, which the light propagation's
+// pass draws in its place.
+inline constexpr const char* kCharacterShadowMapShader = "ShadowMapChara";
+inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_skinned_vertex",
+                                                             "demo_write_depth_alpha_pixel",
+                                                             nullptr,
+                                                             DemoVertexInputs::PositionBones,
+                                                             {{1, 0, 0, 0, "sDiffuse"}}};
+// The pixel program of the depth shaders' plain variant, which samples nothing.
+inline constexpr const char* kDemoWriteDepthPlainPixel = "demo_write_depth_pixel";
 inline const DemoShaderPrograms kDemoNoiseShader = {"demo_noise_vertex",
                                                     "demo_noise_pixel",
                                                     nullptr,

@@ -77,6 +77,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"8\" Id=\"23\" String=\"PBB-Map-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "GbString=\"PBB-Map-demo\" File=\"demo_pbb_map.g1s\"/>\n"
                  "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
+                 "  <Shader Type=\"5\" Id=\"48\" String=\"ShadowMapChara\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "RsmString=\"CharaToon\" File=\"demo_shadow_map_chara.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

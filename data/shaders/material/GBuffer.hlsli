@@ -150,7 +150,8 @@ uint2 shadowTargetSize(uint cascade) {
 // The share of the main light that reaches a world position, 0 to 1: the cascade the view depth
 // falls in compares the position's light depth with the four nearest texels of its target and
 // averages the four answers. A position outside that cascade's square tries the others, the
-// later ones first; one no cascade holds, or a cascade with no target, is lit.
+// later ones first; one no cascade holds, or a cascade with no target, is lit. Only the square
+// decides: the light depth may pass either end of the cascade's range.
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
     const float4 first = mul(position, mW2S[0]);
@@ -165,7 +166,7 @@ float mainLightReach(float3 world) {
         if (t.w == 0.0)
             continue;
         const float3 c = t.xyz / t.w;
-        if (any(c.xy < 0.0) || any(c.xy > 1.0) || c.z < 0.0 || c.z > 1.0)
+        if (any(c.xy < 0.0) || any(c.xy > 1.0))
             continue;
         const uint2 size = shadowTargetSize(cascade);
         if (size.x == 0 || size.y == 0)
@@ -174,7 +175,10 @@ float mainLightReach(float3 world) {
         const float2 at = placed * float2(size) - 0.5;
         const int2 base = int2(floor(at));
         const int2 last = int2(size) - 1;
-        const float receiver = c.z - 0.0015;
+        // The cascade's depth range spans its casters only: a position beyond it lies behind
+        // every caster, and is compared as standing at its far end (where a texel still at its
+        // clear holds no caster).
+        const float receiver = min(c.z, 1.0) - 0.0015;
         float reach = 0.0;
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 2; ++i)

@@ -10,6 +10,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/render/EffectRendererShader.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/shader/ShaderCreateArgs.h"
 #include "ambrix/shader/ShaderPresets.h"
@@ -83,6 +84,28 @@ bool quitRequested() {
 // refuses the request. The shaders come from the engine's allocator: the first shader made also
 // makes the process-wide shader state manager from its allocator, and that manager outlives the
 // framework heaps.
+// The shadow mapper a row's loader is handed: the shared cascade mapper for the shadow-map, physically
+// based, grass, river and deferred lighting types, the shared single mapper for the reflective
+// shadow map; none for the others. Of these only the shadow-map and reflective-shadow-map shaders
+// keep it (they draw into that mapper's maps).
+void* mapperForType(int32_t type) {
+    const SharedRenderResources* shared = getSharedRenderResources();
+    if (shared == nullptr)
+        return nullptr;
+    switch (type) {
+    case kShaderTypeShadowMap:
+    case 8:
+    case 10:
+    case 11:
+    case 14:
+        return shared->getFirst();
+    case kShaderTypeReflectiveShadowMap:
+        return shared->getSecond();
+    default:
+        return nullptr;
+    }
+}
+
 AXResourceHandle* loadAndWait(const std::string& path, ResourceCreateFunc create, void* attached) {
     ShaderCreateArgs args;
     args.build(vxgl::getGraphicsDevice(), attached, nullptr, nullptr, 0, nullptr, true);
@@ -270,7 +293,7 @@ bool loadShaderTable(const std::vector<ShaderManager::TableRow>& rows) {
         if (isShaderTypeNotBuilt(row.type))
             ++summary.typesNotBuilt;
         else if (getShaderTypeClass(row.type) != nullptr)
-            entry.handle = loadAndWait("Shader/" + row.file, kCreateFuncs[size_t(row.type)], nullptr);
+            entry.handle = loadAndWait("Shader/" + row.file, kCreateFuncs[size_t(row.type)], mapperForType(row.type));
         if (quitRequested()) {
             if (entry.handle != nullptr)
                 entry.handle->release();

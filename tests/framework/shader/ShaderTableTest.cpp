@@ -11,12 +11,15 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderTypes.h"
 #include "platform/display/GpuDisplay.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
@@ -216,6 +219,19 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_TRUE(shaderTableEntries().empty());
     EXPECT_FALSE(are2DShadersReady());
     EXPECT_EQ(findResourceByName("Layout"), nullptr);
+}
+
+// The loader hands a shadow-map row the shared cascade mapper, whose maps its shader draws the
+// casters into; without it the row settles without a shader (above).
+TEST_F(ShaderTableTest, AShadowMapRowIsMadeForTheSharedCascadeMapper) {
+    ASSERT_TRUE(createSharedRenderResources());
+    ASSERT_TRUE(getSharedRenderResources()->initialize());
+    ASSERT_TRUE(loadShaderTable({row(5, 8, "Shadow", "shadow.g1s")}));
+    auto* shadow = dynamic_cast<vxgl::CShadowMapShader*>(at(0));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getMapper(), getSharedRenderResources()->getFirst());
+    destroyShaderTables();
+    destroySharedRenderResources();
 }
 
 TEST_F(ShaderTableTest, ApplyingAnEnvironmentSetsBothOutlineShaders) {

@@ -143,6 +143,32 @@ TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories
     EXPECT_EQ(characters.count("EmiMap"), 1u) << "the glow the G-buffer program writes";
 }
 
+// The state manager uploads a general row only to a shader whose file's usage mask names it, so
+// the four lighting files name the cascade lookup the shadow mapper writes for them: without it
+// their programs read the cascades' places in their targets as zero.
+TEST(DemoShaderFilesTest, LightingFilesNameTheCascadeLookupRowsTheirProgramsRead) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    using Manager = vxgl::CShaderStateManager;
+    const uint64_t lookup = (uint64_t(1) << Manager::ROW_S2VZ) | (uint64_t(1) << Manager::ROW_SMDF) |
+                            (uint64_t(1) << Manager::ROW_SMOF);
+    for (const char* path : {"\\data\\x64\\shader\\demo_ds_cll.g1s", "\\data\\x64\\shader\\demo_ds_cll_rr.g1s",
+                             "\\data\\x64\\shader\\demo_ds_chara_cll.g1s", "\\data\\x64\\shader\\demo_ds_chara_s4_cll.g1s"}) {
+        std::vector<uint8_t> bytes;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name == path)
+                bytes = entry.input.data;
+        ASSERT_FALSE(bytes.empty()) << path;
+        DemoShaderHeap heap;
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(file->getGeneralUsageMask() & lookup, lookup) << path;
+        file->release();
+    }
+}
+
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);

@@ -649,17 +649,19 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
                        input(kFormatR16G16B16A16Unorm, 8, normal)};
     View* shadows[2] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, far)};
-    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
-    View* sceneView = targetView(scene);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(sceneView, clear);
-
     // Both cascades map the world straight down onto their targets in the form the mapper
     // publishes (u = 0.5 x + 0.5, v = -0.5 y + 0.5, the light depth from z), so a pixel's shadow
     // texel is its own; each covers its whole target. The view depth beyond the first split is
     // u - 0.5: the left half lies in cascade 0, the right half beyond it in cascade 1 (next split
-    // at 10).
-    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    // at 10). A cascade's depth range spans its casters only, so the surface may also lie beyond
+    // it (light depth 1.5): it is then behind every caster, and the answers are the same.
+    for (const float depthScale : {1.0f, 3.0f}) {
+    SCOPED_TRACE("light depth " + std::to_string(0.5f * depthScale));
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(sceneView, clear);
+    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
     std::vector<float> cascades = toTexture;
     cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
     cascades.resize(64, 0.0f);
@@ -718,6 +720,7 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     }
     // At the caster's edge the four nearest texels split two against two: half the light.
     EXPECT_NEAR(texel(scene, 23, 16)[0], 80, 3) << "the caster's edge";
+    }
     expectNoValidationErrors();
 }
 
@@ -1972,6 +1975,86 @@ TEST_F(DeferredProgramsTest, TheDepthEyeVoxelAndMultiReflectanceProgramsPlaceThe
             EXPECT_EQ(texel(colour, x, y).at(3), 255) << x << ", " << y;
         for (const auto& [x, y] : {std::pair{32, 32}, std::pair{24, 24}, std::pair{48, 40}})
             EXPECT_EQ(texel(colour, x, y).at(3), 0) << x << ", " << y;
+        expectNoValidationErrors();
+    }
+}
+
+TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatColourTarget) {
+    // A square at depth 0.3 whose vertices all follow bone 1 (weight 1), which moves them half a
+    // screen right; bone 0 is the identity. The plain programs place it by the first block, the
+    // skinned one by its bone: it covers pixels 24..39 across (skinned: 40..55) and 8..23 down. A
+    // cascade kept in a float colour target takes the depth from the colour the program writes.
+    struct Vertex {
+        float position[3];
+        uint8_t bones[4];
+        float weights[4];
+    };
+    const Vertex corners[4] = {{{-0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                               {{-0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                               {{0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                               {{0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}}};
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    const Values alphaValues = {{"cDiff", {1, 1, 1, 1}}, {"atest", {0.9f}}};
+    const Values none = {};
+    struct Case {
+        const char* vertex;
+        const char* pixel;
+        const Values* pixelValues;
+        int left;
+    };
+    // The alpha-tested program without a diffuse texture has no alpha to test: the square is whole.
+    for (const Case& c : {Case{"demo_write_depth_vertex", "demo_write_depth_pixel", &none, 24},
+                          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_pixel", &none, 40},
+                          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_alpha_pixel", &alphaValues, 40}}) {
+        SCOPED_TRACE(std::string(c.vertex) + " with " + c.pixel);
+        Texture2D* colour = target(kFormatR32Float);
+        View* view = targetView(colour);
+        const float clear[4] = {1, 1, 1, 1};
+        m_context->ClearRenderTargetView(view, clear);
+        Shader* vs = program(0, c.vertex);
+        Shader* ps = program(4, c.pixel);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, c.vertex, vertexValues);
+        bindConstants(4, c.pixel, *c.pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(c.vertex);
+        const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                              {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
+                                              {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0}};
+        const bool skinned = std::string(c.vertex).find("skinned") != std::string::npos;
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(1, &view, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = sizeof(Vertex), offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->Draw(4, 0);
+        const auto depthAt = [&](int x, int y) {
+            const std::vector<uint8_t> bytes = texel(colour, uint32_t(x), uint32_t(y));
+            float value = -1.0f;
+            if (bytes.size() == 4)
+                std::memcpy(&value, bytes.data(), 4);
+            return value;
+        };
+        for (const auto& [x, y] : {std::pair{c.left + 1, 9}, std::pair{c.left + 8, 16}, std::pair{c.left + 14, 22}})
+            EXPECT_NEAR(depthAt(x, y), 0.3f, 1e-4f) << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{c.left + 8, 30}, std::pair{c.left - 8, 16}, std::pair{c.left + 8, 2}})
+            EXPECT_EQ(depthAt(x, y), 1.0f) << x << ", " << y;
         expectNoValidationErrors();
     }
 }
