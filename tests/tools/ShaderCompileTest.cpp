@@ -21,12 +21,17 @@ using namespace platform::gpu;
 class ShaderCompileTest : public ::testing::Test {
 protected:
     // Compiles `source` for `stage`; the words, or none with the compiler's output in `log`.
-    std::vector<uint32_t> compile(const std::string& source, const char* stage, std::string& log) {
+    // `explicitBindings` compiles as a program whose source gives every binding itself.
+    std::vector<uint32_t> compile(const std::string& source, const char* stage, std::string& log,
+                                  bool explicitBindings = false) {
         const std::string path = m_folder.file("program.hlsl");
         const std::string spirv = m_folder.file("program.spv");
         nerith_test::writeWholeFile(path, source);
+        std::string command = NERITH_SHADER_COMPILE_COMMAND;
+        if (explicitBindings)
+            command.replace(command.find(" -fhlsl-iomap"), std::strlen(" -fhlsl-iomap"), "");
         const tooltest::ToolRun run =
-            tooltest::runTool(std::string(NERITH_SHADER_COMPILE_COMMAND) + " -fshader-stage=" + stage +
+            tooltest::runTool(command + " -fshader-stage=" + stage +
                               " -fentry-point=main -o " + spirv + " " + path);
         log = run.output;
         if (run.status != 0)
@@ -160,6 +165,29 @@ void main(uint3 thread : SV_DispatchThreadID) { Target[thread.x] = Source[thread
     EXPECT_EQ(target->bindPoint, 3u);
     EXPECT_FALSE(shadercompile::reflectSpirv(words, "other", image, error));
     EXPECT_NE(error.find("other"), std::string::npos) << error;
+}
+
+TEST_F(ShaderCompileTest, AStorageImageAtATextureRegistersBindingIsAShaderViewThere) {
+    std::string log;
+    const std::vector<uint32_t> words = compile(R"(
+[[vk::binding(17)]] RWTexture3D<float4> Source;
+[[vk::binding(194)]] RWTexture3D<float4> Target;
+[numthreads(8, 1, 1)]
+void main(uint3 thread : SV_DispatchThreadID) { Target[thread] = Source[thread] * 2.0; }
+)",
+                                                "compute", log, true);
+    ASSERT_FALSE(words.empty()) << log;
+    ProgramImage image;
+    std::string error;
+    ASSERT_TRUE(shadercompile::reflectSpirv(words, "main", image, error)) << error;
+    const ProgramResource* source = findReflectedResource(image, "Source");
+    const ProgramResource* target = findReflectedResource(image, "Target");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(source->type, uint32_t(kInputTexture));
+    EXPECT_EQ(source->bindPoint, 1u);
+    EXPECT_EQ(target->type, uint32_t(kInputUavRwTyped));
+    EXPECT_EQ(target->bindPoint, 2u);
 }
 
 TEST_F(ShaderCompileTest, TheToolWritesAContainerAndRefusesARegisterOutsideItsRange) {

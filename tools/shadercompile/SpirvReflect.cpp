@@ -313,9 +313,19 @@ bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPo
             case SPVC_RESOURCE_TYPE_SEPARATE_SAMPLERS:
                 resource.type = platform::gpu::kInputSampler;
                 break;
-            case SPVC_RESOURCE_TYPE_STORAGE_IMAGE:
-                resource.type = platform::gpu::kInputUavRwTyped;
+            case SPVC_RESOURCE_TYPE_STORAGE_IMAGE: {
+                // A storage image at a t register's binding (a program compiled with explicit
+                // bindings reads a texture slot's volume so) is a shader view there.
+                const unsigned binding =
+                    spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
+                if (binding >= kTextureBindingBase && binding < kTextureBindingBase + kTextureRegisters) {
+                    resource.type = platform::gpu::kInputTexture;
+                    range = {kTextureBindingBase, kTextureRegisters, 't'};
+                } else {
+                    resource.type = platform::gpu::kInputUavRwTyped;
+                }
                 break;
+            }
             case SPVC_RESOURCE_TYPE_STORAGE_BUFFER: {
                 // A buffer the program only reads is a shader view at a t register; one it
                 // writes is an unordered view at a u register. Both are taken as structured.

@@ -9,7 +9,12 @@
 // x. Every cell face-adjacent to a thread's column is fetched once and added to each column cell
 // it borders: 3.75 fetches a cell and colour instead of 6, and eight threads fill the software
 // rasterizer's eight-wide vectors.
-cbuffer LightPropagation : register(b1) {
+//
+// The sources are read as storage images at the texture slots' bindings (16 + N; the program is
+// compiled with explicit bindings): on the software rasterizer a storage image's load is a few
+// address instructions where a texture's goes through the sampler's fetch with its level look-up.
+// The volumes the class binds there are the ones the previous iteration wrote as outputs.
+[[vk::binding(1)]] cbuffer LightPropagation : register(b1) {
     float fFluxAmplifier;
     float fOcclusionAmplifier;
     float fReflectAmplifier;
@@ -39,25 +44,26 @@ static const float kFaceShare = 1.0 / 6.0;
 #define COLUMN_Z 4
 #define COLUMN_CELLS (COLUMN_Y * COLUMN_Z)
 
-Texture3D sSrcR : register(t0);
-Texture3D sSrcG : register(t1);
-Texture3D sSrcB : register(t2);
-Texture3D sAccum : register(t3);
-RWTexture3D<float4> OutputR : register(u0);
-RWTexture3D<float4> OutputG : register(u1);
-RWTexture3D<float4> OutputB : register(u2);
-RWTexture3D<float4> Accumulation : register(u3);
+[[vk::binding(16)]] RWTexture3D<float4> sSrcR : register(t0);
+[[vk::binding(17)]] RWTexture3D<float4> sSrcG : register(t1);
+[[vk::binding(18)]] RWTexture3D<float4> sSrcB : register(t2);
+[[vk::binding(19)]] RWTexture3D<float4> sAccum : register(t3);
+[[vk::binding(192)]] RWTexture3D<float4> OutputR : register(u0);
+[[vk::binding(193)]] RWTexture3D<float4> OutputG : register(u1);
+[[vk::binding(194)]] RWTexture3D<float4> OutputB : register(u2);
+[[vk::binding(195)]] RWTexture3D<float4> Accumulation : register(u3);
+typedef RWTexture3D<float4> Source;
 
 // A cell of the cascade [low, high], or nothing for one beyond it.
-float4 fetch(Texture3D volume, int3 at, int3 low, int3 high) {
+float4 fetch(Source volume, int3 at, int3 low, int3 high) {
     const bool inside = all(at >= low) && all(at <= high);
-    const float4 value = volume.Load(int4(clamp(at, low, high), 0));
+    const float4 value = volume[clamp(at, low, high)];
     return inside ? value : 0.0;
 }
 
 // The unweighted sum of the six face neighbours of each cell of the column at `origin` (cell n
 // at origin + (0, n % COLUMN_Y, n / COLUMN_Y)).
-void gather(Texture3D volume, int3 origin, int3 low, int3 high, out float4 sum[COLUMN_CELLS]) {
+void gather(Source volume, int3 origin, int3 low, int3 high, out float4 sum[COLUMN_CELLS]) {
     [unroll] for (int n = 0; n < COLUMN_CELLS; ++n)
         sum[n] = 0.0;
     // The column's own cells: each gives to the cells above, below, before and behind it.
@@ -127,7 +133,7 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
             // A cell the old volume did not hold starts with no history.
             const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
             const bool held = all(old >= low) && all(old <= high);
-            const float4 history = held ? sAccum.Load(int4(old, 0)) : 0.0;
+            const float4 history = held ? sAccum[old] : 0.0;
             Accumulation[cell] = history * keep + (r + g + b) * fReflectAmplifier;
         }
     }

@@ -66,6 +66,14 @@ uint32_t seamFormatOf(const Resource& resource) {
     return kFormatUnknown;
 }
 
+uint32_t bindFlagsOf(const Resource& resource) {
+    if (resource.kind() == Kind::Texture2D)
+        return static_cast<const Texture2D&>(resource).GetDesc().BindFlags;
+    if (resource.kind() == Kind::Texture3D)
+        return static_cast<const Texture3D&>(resource).GetDesc().BindFlags;
+    return 0;
+}
+
 } // namespace
 
 // The executor's answers for what a draw binds (VulkanPipelines.h).
@@ -99,7 +107,12 @@ public:
         if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE) {
             if (view->resource()->isBuffer())
                 return false;
-            out.image.imageView = m_executor.imageView(*mirror, desc, unorderedAccess ? 2 : 0, false);
+            // A program may read a shader view's image as a storage image: the view is then
+            // an unordered-access one, of an image made for unordered access.
+            const bool storage = unorderedAccess || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+            if (storage && !unorderedAccess && (bindFlagsOf(*view->resource()) & kBindUnorderedAccess) == 0)
+                return false;
+            out.image.imageView = m_executor.imageView(*mirror, desc, storage ? 2 : 0, false);
             out.image.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
             return out.image.imageView != VK_NULL_HANDLE;
         }

@@ -58,13 +58,13 @@ protected:
             m_objects.push_back(object);
         return object;
     }
-    Texture3D* volume(const Volume& cells) {
+    Texture3D* volume(const Volume& cells, uint32_t bindFlags = kBindShaderResource | kBindUnorderedAccess) {
         Texture3DDesc desc;
         desc.Width = m_width;
         desc.Height = m_height;
         desc.Depth = m_depth;
         desc.Format = kFormatR32G32B32A32Float;
-        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+        desc.BindFlags = bindFlags;
         SubresourceData data;
         data.pSysMem = cells.data();
         data.SysMemPitch = m_width * sizeof(Cell);
@@ -129,7 +129,7 @@ protected:
         const Volume empty(history.size(), Cell{-1, -1, -1, -1});
         std::array<View*, 4> inputs{};
         for (int i = 0; i < 3; ++i)
-            inputs[i] = view(volume(sources[i]), false);
+            inputs[i] = view(volume(sources[i], m_sourceBindFlags), false);
         inputs[3] = view(volume(history), false);
         m_outputs = {volume(empty), volume(empty), volume(empty), volume(empty)};
         std::array<View*, 4> outputs{};
@@ -146,6 +146,7 @@ protected:
         EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
     }
 
+    uint32_t m_sourceBindFlags = kBindShaderResource | kBindUnorderedAccess;
     uint32_t m_width = kSide;
     uint32_t m_height = kSide;
     uint32_t m_depth = kDepth;
@@ -223,6 +224,24 @@ TEST_F(LightPropagationProgramTest, NoLightComesFromBeyondTheVolumesSidesOrFromT
     expectCell(m_red, at(2, 1, 1), {2, 0, 0, 0}, "inner neighbour");
     expectCell(m_red, at(0, 1, 1), {0, 0, 0, 0}, "far side");
     expectCell(m_accumulation, at(2, 1, 1), {2, 0, 0, 0}, "accumulation of the inner neighbour");
+}
+
+TEST_F(LightPropagationProgramTest, SourceVolumesMadeOnlyForShadingAreRefusedAndTheStepWritesNothing) {
+    // The program reads its sources as storage images: a volume made without unordered access
+    // cannot back one, so the dispatch is dropped and the outputs keep what they held.
+    m_sourceBindFlags = kBindShaderResource;
+    std::array<Volume, 3> sources{Volume(kCells, Cell{6, 6, 6, 6}), Volume(kCells), Volume(kCells)};
+    propagate(sources, Volume(kCells),
+              {{"fFluxAmplifier", {1.0f}},
+               {"fReflectAmplifier", {1.0f}},
+               {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSide))}},
+               {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
+               {"periFadeFactor", {1.0f}},
+               {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}});
+    for (uint32_t cell = 0; cell < kSide * kSide * kSide; ++cell) {
+        expectCell(m_red, cell, {-1, -1, -1, -1}, "red");
+        expectCell(m_accumulation, cell, {-1, -1, -1, -1}, "accumulation");
+    }
 }
 
 TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsSixNeighbours) {
