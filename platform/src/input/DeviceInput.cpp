@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,16 @@ struct VirtualPad {
 };
 
 std::mutex g_deviceLock; // everything below but g_running and g_thread
+// Told at the end of each pump, which counts itself in g_pumpCount.
+std::condition_variable g_pumped;
+uint64_t g_pumpCount = 0;
+// g_pumpCount when the option pad's button last changed, until a frame's snapshot that a pump
+// after the change reached is taken (kNoPendingChange: none to wait for).
+constexpr uint64_t kNoPendingChange = ~uint64_t(0);
+uint64_t g_optionChangePump = kNoPendingChange;
+// How long a frame waits for the pump to read the option pad's change; a pump that has stopped
+// does not hold the game.
+constexpr std::chrono::milliseconds kOptionPumpWait{2000};
 std::atomic<bool> g_running{false};
 std::thread::id g_thread;
 uint8_t g_keys[kKeyStateBytes] = {};
@@ -308,13 +320,19 @@ void driveOptionPad(int64_t frame) {
     if (g_optionPressFrame < 0)
         return;
     // Said on standard error, so what drives the desktop beside the run can follow the press.
-    if (frame == g_optionPressFrame) {
-        setVirtualPadButton(g_optionPad, VirtualPadButton::south, true);
-        std::fprintf(stderr, "nerith: virtual pad: south down at input frame %lld\n", static_cast<long long>(frame));
-    } else if (frame == g_optionPressFrame + kVirtualPadHoldFrames) {
-        setVirtualPadButton(g_optionPad, VirtualPadButton::south, false);
-        std::fprintf(stderr, "nerith: virtual pad: south up at input frame %lld\n", static_cast<long long>(frame));
+    const bool down = frame == g_optionPressFrame;
+    if (!down && frame != g_optionPressFrame + kVirtualPadHoldFrames)
+        return;
+    setVirtualPadButton(g_optionPad, VirtualPadButton::south, down);
+    {
+        // The pump runs on the thread that started device input, on its own beat: the next
+        // frame's snapshot waits until a pump has read the change, so the press reaches the game
+        // at the next frame however late that thread is (a press timed to a frame must land there).
+        std::lock_guard<std::mutex> guard(g_deviceLock);
+        g_optionChangePump = g_pumpCount;
     }
+    std::fprintf(stderr, "nerith: virtual pad: south %s at input frame %lld\n", down ? "down" : "up",
+                 static_cast<long long>(frame));
 }
 
 } // namespace input
@@ -352,6 +370,8 @@ void stopDeviceInput() {
     g_optionPad = -1;
     {
         std::lock_guard<std::mutex> guard(g_deviceLock);
+        g_optionChangePump = kNoPendingChange;
+        g_pumped.notify_all();
         closeAllPads();
         for (VirtualPad& pad : g_virtual)
             if (pad.deviceIndex >= 0)
@@ -391,6 +411,8 @@ void pumpDeviceInput() {
         readPad(reader);
         sendRumble(reader);
     }
+    ++g_pumpCount;
+    g_pumped.notify_all();
 }
 
 namespace input {
@@ -398,7 +420,11 @@ namespace input {
 bool takeDeviceSnapshot(DeviceSnapshot* snapshot) {
     if (!g_running.load())
         return false;
-    std::lock_guard<std::mutex> guard(g_deviceLock);
+    std::unique_lock<std::mutex> lock(g_deviceLock);
+    if (g_optionChangePump != kNoPendingChange && std::this_thread::get_id() != g_thread)
+        g_pumped.wait_for(lock, kOptionPumpWait,
+                          [] { return !g_running.load() || g_pumpCount > g_optionChangePump; });
+    g_optionChangePump = kNoPendingChange;
     std::memcpy(snapshot->keys, g_keys, sizeof g_keys);
     for (int i = 0; i < kMaxDevicePads; ++i)
         snapshot->pads[i] = g_pads[i].controller != nullptr ? g_pads[i].pad : DevicePad{};

@@ -31,7 +31,8 @@ trap 'rm -rf "$temp"' EXIT
 mkdir -p "$temp/dump"
 # The playthrough presses its key for the menu at frame 480 and the picture is taken at present 500
 # (only that present is rasterized). The pad's button is set at the end of an input update and SDL
-# reports it at the next, so it goes down at 479 to reach the game with the key at 480.
+# reports it at the next, so it goes down at 479 to reach the game with the key at 480. The pump
+# runs on the main thread; frame 480 waits for it to have read the button, however loaded the machine.
 bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" --xvfb 1600x1000 --seed 7 --frames $((frame + 20)) \
   --timeout 280 --env NERITH_VIRTUAL_PAD=479 --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 \
   --env NERITH_GPU_RENDER_FRAMES="$frame" --env NERITH_GPU_DUMP="$temp/dump" --env NERITH_GPU_DUMP_FRAMES="$frame" \

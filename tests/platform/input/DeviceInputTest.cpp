@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/files/ErrorCodes.h"
 #include "platform/system/Environment.h"
@@ -379,6 +382,42 @@ TEST(DeviceInputStart, TheVirtualPadOfTheEnvironmentPressesSouthFromItsFrameFor3
     // Pressed at the start of frame 2, it reaches the state at the next frame's start.
     ASSERT_EQ(down.size(), 30u);
     EXPECT_EQ(down.front(), 3);
+    stopDeviceInput();
+    unsetenv("NERITH_VIRTUAL_PAD");
+    resetScriptedInput();
+}
+
+// As in the game: device input pumps on the thread that started it, on its own beat, while the
+// frames run on another thread. A pump that comes late (here 30 ms after each other, while the
+// frames run back to back) still has the press, and its release, reach the frame after the one
+// the pad changed at.
+TEST(DeviceInputStart, TheVirtualPadsPressReachesTheNextFrameThoughThePumpRunsOnItsOwnLateThread) {
+    resetScriptedInput();
+    resetReportedSettings();
+    setenv("NERITH_VIRTUAL_PAD", "2", 1);
+    ASSERT_TRUE(startDeviceInput());
+    pumpDeviceInput(); // the pad attaches
+    std::atomic<bool> framesDone{false};
+    std::vector<int64_t> down;
+    testing::internal::CaptureStderr();
+    std::thread frames([&] {
+        for (int frame = 0; frame < 40; ++frame) {
+            beginInputFrame();
+            XInputState xinput;
+            if (XInputGetState(0, &xinput) == kErrorSuccess && xinput.Gamepad.wButtons == kXInputGamepadA)
+                down.push_back(currentInputFrame());
+        }
+        framesDone.store(true);
+    });
+    while (!framesDone.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        pumpDeviceInput();
+    }
+    frames.join();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(down.size(), 30u);
+    EXPECT_EQ(down.front(), 3);
+    EXPECT_EQ(down.back(), 32);
     stopDeviceInput();
     unsetenv("NERITH_VIRTUAL_PAD");
     resetScriptedInput();

@@ -939,6 +939,7 @@ void FMICharacter::updateDistanceFade(const Vector3& cameraEye, float farSquared
             if (m_model != nullptr && m_modelReady)
                 m_model->m_colorCurve.clear();
             m_fadeState = near ? FADE_STATE_NEAR_HIDDEN : FADE_STATE_FAR_HIDDEN;
+            m_nearBeforeShown = near;
         } else {
             colour[3] = 1.0f;
             m_fadeState = FADE_STATE_SHOWN;
@@ -955,8 +956,12 @@ void FMICharacter::updateDistanceFade(const Vector3& cameraEye, float farSquared
         if (!near && fade <= 1.0f) {
             m_fadeMove.start(fade, 1.0f, kNearFadeSeconds);
             m_fadeState = FADE_STATE_SHOWN;
-            if (!keepInViewNear)
+            // A character that keeps its view near the camera keeps the one it had when it came
+            // near. One first decided near has none: kept, its construction's out-of-view would
+            // hold for good (never drawn, never thinking, never met), so it comes into view.
+            if (!keepInViewNear || m_nearBeforeShown)
                 inView = true;
+            m_nearBeforeShown = false;
         } else if (!keepInViewNear) {
             inView = false;
         }

@@ -93,6 +93,27 @@ TEST(FieldEnemyTest, ANearCameraLeavesTheEnemysInViewAsItWas) {
     }
 }
 
+TEST(FieldEnemyTest, AnEnemyFirstSeenByANearCameraComesIntoViewWhenTheCameraLeaves) {
+    // Its first fade decision with the camera near: hidden and out of view, as built. Once the
+    // camera leaves, it is shown and in view, as a plain character is, and thinks, is drawn and
+    // can be met (a later near camera leaves its view as it was: the test above).
+    const Vector3 away(0.0f, 0.0f, 500.0f);
+    const Vector3 near(0.0f, 0.0f, 10.0f);
+    const FMEnemyPlacement row = enemyRow(1);
+    FMEnemy enemy(300, -1, 0, &row, 0, -1);
+    FMICharacter plain(301, 0, 0, 0);
+    for (FMICharacter* character : {static_cast<FMICharacter*>(&enemy), &plain}) {
+        character->updateVisibility(0.01f, near, -1.0f);
+        ASSERT_EQ(character->getFadeState(), FADE_STATE_NEAR_HIDDEN);
+        EXPECT_FALSE(character->isInView());
+        character->updateVisibility(0.01f, near, -1.0f);
+        EXPECT_FALSE(character->isInView()) << "staying near";
+        character->updateVisibility(0.01f, away, -1.0f);
+        EXPECT_EQ(character->getFadeState(), FADE_STATE_SHOWN);
+        EXPECT_TRUE(character->isInView()) << "leaving the near state first decided near";
+    }
+}
+
 TEST(FieldEnemyTest, TheIconAboveTheEnemyLetsGoOfItWhenItCloses) {
     FMAdvertiseCore advertise(nullptr);
     FMGlobal::setAdvertiseCore(&advertise);

@@ -400,6 +400,9 @@ protected:
     std::unique_ptr<FMCharacterEvent> m_eventExec;
     bool m_active = true;
     int32_t m_fadeState = FADE_STATE_UNDECIDED;
+    // Set while the near-hidden state was entered straight from the undecided one: the character
+    // then has no view of its own to keep while the camera is near.
+    bool m_nearBeforeShown = false;
     int32_t m_tag;
     int32_t m_charaId;
     int32_t m_modelOption = 0;
