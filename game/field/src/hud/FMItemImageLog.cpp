@@ -117,30 +117,40 @@ void FMItemImageLog::addEntries(const std::vector<FMItemLogRecord>& entries) {
 }
 
 void FMItemImageLog::takeItems(std::deque<FMItemLogRecord>& queue) {
-    addEntries(std::vector<FMItemLogRecord>(queue.begin(), queue.end()));
+    const std::lock_guard<std::mutex> guard(m_queueLock);
+    for (const FMItemLogRecord& entry : queue)
+        if (entry.itemId != -1 && entry.count > 0)
+            m_handedOver.push_back(entry);
     queue.clear();
 }
 
+void FMItemImageLog::beginFrame() {
+    const std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_enabled)
+        m_queue.insert(m_queue.end(), m_handedOver.begin(), m_handedOver.end());
+    m_handedOver.clear();
+}
+
 void FMItemImageLog::setEnabled(bool enabled) {
-    if (!enabled) {
-        const std::lock_guard<std::mutex> guard(m_queueLock);
+    const std::lock_guard<std::mutex> guard(m_queueLock);
+    if (!enabled)
         m_queue.clear();
-    }
     m_enabled = enabled;
 }
 
 size_t FMItemImageLog::getQueuedCount() const {
     const std::lock_guard<std::mutex> guard(m_queueLock);
-    return m_queue.size();
+    return m_queue.size() + m_handedOver.size();
 }
 
 void FMItemImageLog::copyQueued(std::vector<int32_t>& pairs) const {
     const std::lock_guard<std::mutex> guard(m_queueLock);
     pairs.clear();
-    for (const FMItemLogRecord& entry : m_queue) {
-        pairs.push_back(entry.itemId);
-        pairs.push_back(entry.count);
-    }
+    for (const std::deque<FMItemLogRecord>* entries : {&m_queue, &m_handedOver})
+        for (const FMItemLogRecord& entry : *entries) {
+            pairs.push_back(entry.itemId);
+            pairs.push_back(entry.count);
+        }
 }
 
 void FMItemImageLog::update(float dt) {

@@ -143,6 +143,8 @@ void FMTweetLog::clear() {
     const std::lock_guard<std::mutex> guard(m_lock);
     m_normal.clear();
     m_priority.clear();
+    m_queuedThisFrame.clear();
+    m_busyAtFrameStart = false;
     if (TweetLog* pane = getPane(m_current))
         pane->reset();
     m_current = -1;
@@ -152,8 +154,27 @@ bool FMTweetLog::enqueue(int32_t tweetId, bool priority) {
     const std::lock_guard<std::mutex> guard(m_lock);
     if (tweetId < 0)
         return false;
-    (priority ? m_priority : m_normal).push_back(tweetId);
+    m_queuedThisFrame.emplace_back(tweetId, priority);
     return true;
+}
+
+void FMTweetLog::beginFrame() {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    for (const auto& [id, priority] : m_queuedThisFrame)
+        (priority ? m_priority : m_normal).push_back(id);
+    m_queuedThisFrame.clear();
+    const TweetLog* pane = getPane(m_current);
+    m_busyAtFrameStart = pane != nullptr && pane->isActive();
+}
+
+bool FMTweetLog::wasBusyAtFrameStart() const {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_busyAtFrameStart;
+}
+
+size_t FMTweetLog::getQueuedCount() const {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_normal.size() + m_priority.size() + m_queuedThisFrame.size();
 }
 
 bool FMTweetLog::isBusy() const {
@@ -327,7 +348,7 @@ bool FMTweet::tweetArea(const FMPartySpeakers& party, int32_t areaId) {
 bool FMTweet::update(float dt) {
     FMTweetLog* log = getLog();
     if (m_nextTweetTimer > 0.0f) {
-        if (log == nullptr || !log->isBusy())
+        if (log == nullptr || !log->wasBusyAtFrameStart())
             m_nextTweetTimer = std::max(0.0f, m_nextTweetTimer - dt);
         return true;
     }

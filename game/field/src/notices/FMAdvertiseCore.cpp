@@ -160,6 +160,13 @@ bool FMAdvertiseCore::isLogUpdateAllowed() const {
     return front != kStateEncount && front != kStateForceEncount;
 }
 
+void FMAdvertiseCore::beginFrame() {
+    if (m_itemImageLog)
+        m_itemImageLog->beginFrame();
+    if (m_tweetLog)
+        m_tweetLog->beginFrame();
+}
+
 bool FMAdvertiseCore::update(float dt) {
     const bool busy = m_host->isNumberedEventRunning() || m_host->getFrontStateId() == kStateBusy;
     if (!busy) {

@@ -470,6 +470,10 @@ void FMWorld::registerJobs() {
 bool FMWorld::animate(float dt) {
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->updateDisappearing();
+    // The notices' logs take in what the item log's and the chooser's jobs of the last frame
+    // handed them, before this frame's jobs of one section run side by side.
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        notices->beginFrame();
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
     runQueuedSoundWork();

@@ -123,3 +123,39 @@ TEST_F(FMItemImageLogTest, AColumnMadeAfterALoadTakesTheSavedWaitingEntries) {
     FMItemImageLog afterReset;
     EXPECT_EQ(afterReset.getQueuedCount(), 0u);
 }
+
+// The field's item log and the notices run as two jobs of one section: the frame an obtained item
+// first shows on is the same whichever ran first, and a record handed over while the column is
+// disabled is dropped either way.
+TEST_F(FMItemImageLogTest, TheFrameAnItemShowsOnDoesNotHangOnWhichJobRanFirst) {
+    auto play = [&](bool itemLogFirst, bool disabledMeanwhile) {
+        FMItemImageLog column;
+        FMItemLog itemLog;
+        FMItemLog::setReceiver(&column);
+        int shown = -1;
+        for (int f = 0; f < 30 && shown < 0; ++f) {
+            column.beginFrame();
+            if (f == 2)
+                itemLog.add({5, 1});
+            if (itemLogFirst)
+                itemLog.update(kFrame);
+            if (f == 2 && disabledMeanwhile)
+                column.setEnabled(false);
+            column.update(kFrame);
+            if (!itemLogFirst)
+                itemLog.update(kFrame);
+            // The notices enable the column again at the end of their first frame without an event.
+            if (f == 3)
+                column.setEnabled(true);
+            if (column.getView(0)->isBusy())
+                shown = f;
+        }
+        FMItemLog::setReceiver(nullptr);
+        return shown;
+    };
+    const int itemLogFirst = play(true, false);
+    EXPECT_EQ(itemLogFirst, 3) << "shown on the frame after the hand-over";
+    EXPECT_EQ(play(false, false), itemLogFirst);
+    EXPECT_EQ(play(true, true), -1);
+    EXPECT_EQ(play(false, true), -1);
+}

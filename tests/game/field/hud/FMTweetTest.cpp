@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "HudLayoutFixtures.h"
 #include "field/battle/FMStateAnnihilation.h"
@@ -63,11 +64,18 @@ protected:
     void setAreaFlag(int flag) {
         ASSERT_TRUE(info.parse(rows("<row map=\"3\" area=\"7\" flag1=\"" + std::to_string(flag) + "\"/>\n")));
     }
+    // One game frame of the two jobs, the frame's start on the game thread first.
     void frames(float seconds) {
         for (float t = 0.0f; t < seconds; t += kFrame) {
+            log->beginFrame();
             chooser.update(kFrame);
             log->update(kFrame);
         }
+    }
+    // One frame of the log alone.
+    void step() {
+        log->beginFrame();
+        log->update(kFrame);
     }
 
     FMDataInformation info;
@@ -161,9 +169,10 @@ TEST_F(FMTweetTest, PacingSixSecondsAfterASingleAndAQuarterInsideAChain) {
     EXPECT_EQ(log->getQueuedCount(), 1u);
 
     // The log shows the chained comment; while it is busy the chooser's timer stands still.
-    log->update(kFrame);
+    step();
     EXPECT_EQ(log->getCurrentIndex(), 0);
     const float timer = chooser.getNextTweetTimer();
+    log->beginFrame();
     chooser.update(kFrame);
     EXPECT_FLOAT_EQ(chooser.getNextTweetTimer(), timer);
 }
@@ -172,24 +181,24 @@ TEST_F(FMTweetTest, ThePaneStaysAtLeastFourSecondsThenGoesOut) {
     ASSERT_TRUE(tweets.parse(rows(tweetRow(8, 1))));
     ASSERT_TRUE(log->enqueue(0, false));
     EXPECT_FALSE(log->enqueue(-1, false));
-    log->update(kFrame);
+    step();
     ASSERT_EQ(log->getCurrentIndex(), 1);
     FMTweetLog::TweetLog* pane = log->getPane(1);
     EXPECT_TRUE(pane->isIn());
     // The in animation lasts 0.1 s, then at least 4 s (no voice plays here).
     for (float t = 0.0f; t < 4.0f; t += kFrame)
-        log->update(kFrame);
+        step();
     EXPECT_TRUE(pane->isIn());
     int frames = 0;
     while (pane->isIn() && frames < 20) {
-        log->update(kFrame);
+        step();
         ++frames;
     }
     EXPECT_LT(frames, 12) << "out soon after the four seconds";
     EXPECT_FALSE(pane->isIn());
     EXPECT_TRUE(log->isBusy()) << "busy while the out animation plays";
     for (int i = 0; i < 10; ++i)
-        log->update(kFrame);
+        step();
     EXPECT_FALSE(log->isBusy());
     EXPECT_EQ(log->getCurrentIndex(), -1);
 }
@@ -200,14 +209,14 @@ TEST_F(FMTweetTest, TheLogWaitsForFreeMovementAndDropsSpeakersWithoutAPane) {
     ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(30)));  // a menu in front
     log->enqueue(0, false);
     log->enqueue(1, false);
-    log->update(kFrame);
+    step();
     EXPECT_EQ(log->getQueuedCount(), 2u) << "waits while the menu is in front";
     states.removeFront();
     ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(0)));
-    log->update(kFrame);
+    step();
     EXPECT_EQ(log->getQueuedCount(), 1u) << "speaker 4 is taken and dropped";
     EXPECT_EQ(log->getCurrentIndex(), -1);
-    log->update(kFrame);
+    step();
     EXPECT_EQ(log->getCurrentIndex(), 2);
 
     log->enqueue(1, true);
@@ -215,4 +224,37 @@ TEST_F(FMTweetTest, TheLogWaitsForFreeMovementAndDropsSpeakersWithoutAPane) {
     EXPECT_EQ(log->getQueuedCount(), 0u);
     EXPECT_EQ(log->getCurrentIndex(), -1);
     EXPECT_FALSE(log->getPane(2)->isIn());
+}
+
+// The chooser's job and the log's job run side by side in one section: the frame a comment comes
+// in, and the frames the chooser's timer counts while the log shows it, are the same whichever of
+// the two ran first.
+TEST_F(FMTweetTest, TheFramesOfACommentDoNotHangOnWhichJobRanFirst) {
+    ASSERT_TRUE(tweets.parse(rows(tweetRow(8, 0) + tweetRow(8, 1))));
+    // The frames on which a comment comes in.
+    auto play = [&](bool chooserFirst) {
+        std::vector<int> starts;
+        FMTweetLog runLog;
+        MapTweet runChooser;
+        runChooser.setLog(&runLog);
+        EXPECT_TRUE(runChooser.tweetArea({0, 1, -1}, 9));
+        EXPECT_TRUE(runChooser.tweetArea({0, 1, -1}, 9));
+        int previous = -1;
+        for (int f = 0; f < 1500 && starts.size() < 2; ++f) {
+            runLog.beginFrame();
+            if (chooserFirst)
+                runChooser.update(kFrame);
+            runLog.update(kFrame);
+            if (!chooserFirst)
+                runChooser.update(kFrame);
+            const int current = runLog.getCurrentIndex();
+            if (previous == -1 && current != -1)
+                starts.push_back(f);
+            previous = current;
+        }
+        return starts;
+    };
+    const std::vector<int> chooserFirst = play(true);
+    EXPECT_EQ(chooserFirst.size(), 2u) << "both comments show";
+    EXPECT_EQ(play(false), chooserFirst);
 }

@@ -59,14 +59,21 @@ public:
     void draw();
     // Queues every entry with an item (id not -1) and a count above 0.
     void addEntries(const std::vector<FMItemLogRecord>& entries);
+    // The field's item log hands its records over from its own frame job, beside the notices'
+    // job that shows them: they wait apart until beginFrame, so the frame a row first shows on
+    // never hangs on which of the two jobs ran first.
     void takeItems(std::deque<FMItemLogRecord>& queue) override;
+    // On the game thread before the frame's jobs: what was handed over joins the waiting entries,
+    // or is dropped while the column is disabled.
+    void beginFrame();
     // Disabling drops the waiting entries; rows on screen finish as usual.
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
+    // The waiting entries, those handed over this frame included.
     size_t getQueuedCount() const;
-    // The waiting entries as {item, count} pairs in the order they will show (the mission save
-    // keeps them). Safe beside the frame job that shows them.
+    // The waiting entries as {item, count} pairs in the order they will show, those handed over
+    // this frame last (the mission save keeps them). Safe beside the frame job that shows them.
     void copyQueued(std::vector<int32_t>& pairs) const;
     LogView* getView(int32_t index) const;
 
@@ -78,5 +85,7 @@ private:
     // The waiting entries; the save reads them from outside the notices' frame job.
     mutable std::mutex m_queueLock;
     std::deque<FMItemLogRecord> m_queue;
+    // Handed over since the frame began.
+    std::deque<FMItemLogRecord> m_handedOver;
     bool m_enabled = true;
 };

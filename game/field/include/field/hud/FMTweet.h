@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
@@ -57,14 +58,21 @@ public:
     void draw();
     // Empties both queues and takes a showing comment off at once.
     void clear();
-    // False for a negative id.
+    // False for a negative id. The comment chooser queues from its frame job beside the notices'
+    // job that steps the log: the comment waits apart until beginFrame, so the frame it starts on
+    // never hangs on which of the two jobs ran first.
     bool enqueue(int32_t tweetId, bool priority);
     bool isBusy() const;
+    // On the game thread before the frame's jobs: the comments queued since join the queues, and
+    // the log's busy state is kept for the chooser's job to read.
+    void beginFrame();
+    bool wasBusyAtFrameStart() const;
     void setVisible(bool visible) { m_visible = visible; }
 
     int32_t getCurrentIndex() const { return m_current; }
     TweetLog* getPane(int32_t speaker) const;
-    size_t getQueuedCount() const { return m_normal.size() + m_priority.size(); }
+    // The waiting comments, those queued this frame included.
+    size_t getQueuedCount() const;
     ambrix::AXLayout* getLayout() const { return m_layout; }
 
 private:
@@ -79,6 +87,9 @@ private:
     bool m_visible = true;
     std::deque<int32_t> m_normal;
     std::deque<int32_t> m_priority;
+    // Queued since the frame began: {id, priority}.
+    std::vector<std::pair<int32_t, bool>> m_queuedThisFrame;
+    bool m_busyAtFrameStart = false;
 };
 
 class FMTweet : public ambrix::AXSingleton<FMTweet> {

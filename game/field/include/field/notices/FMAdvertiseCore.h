@@ -95,6 +95,9 @@ public:
     void load();
     void release();
     bool update(float dt);
+    // On the game thread before the frame's jobs: the item column and the comment log take in
+    // what the item log's and the comment chooser's jobs handed them during the last frame.
+    void beginFrame();
     Drawn draw();
     // The layouts "05_field" and "05_field_gimmick"; null before load and after release.
     ambrix::AXLayout* getFieldLayout() const { return m_fieldLayout; }
