@@ -38,6 +38,20 @@ float wordFloat(uint32_t word) {
     return value;
 }
 
+// The blades' texture list: the material set's first texture at the stage texture slot's register
+// code.
+const vxgl::S_MATERIAL_TEXTURE_LIST& atlasTextureList() {
+    static const vxgl::S_MATERIAL_TEXTURE_LIST list = [] {
+        vxgl::S_MATERIAL_TEXTURE_LIST made{};
+        made.totalCount = 1;
+        made.primaryCount = 0;
+        made.specialIndex = -1;
+        made.entries[0] = vxgl::S_MATERIAL_TEXTURE_LIST_ENTRY{0, 0, uint16_t(kStageTextureUsage), 0, 0, 0};
+        return made;
+    }();
+    return list;
+}
+
 } // namespace
 
 const char* checkGrassLayout(const AXResourceGrass& resource) {
@@ -256,8 +270,13 @@ bool AXFieldGrass::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
         shader->selectFormatVariant(kMaterialFlags, materialColors);
         // The material set's first texture is the blades' atlas at the stage texture (usage 1),
         // which the release unbinds again.
-        if (m_materialSet != nullptr && m_materialSet->getCount() > 0)
+        if (m_materialSet != nullptr && m_materialSet->getCount() > 0) {
             shader->setTextureImpl(kStageTextureUsage, m_materialSet->getEntry(0), m_materialSet);
+            // The grass shader keeps only its own texture kinds from that call: the atlas reaches
+            // its stage texture slot through the material set as the draw's texture list, by the
+            // slot's register code.
+            shader->setTextureList(atlasTextureList(), m_materialSet, 0);
+        }
         shader->apply();
         context.setVertexDeclaration(m_scene->getVertexDeclaration());
         context.setIndexStream(m_scene->getIndexBuffer());
