@@ -447,7 +447,9 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
         {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
          vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {}, {}},
-        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {}, {}},
+        // The voxel buffer, which the shader binds as the output stage's unordered view 1.
+        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {},
+         {1}},
         {"demo_sky_plane.g1s", &demodata::kDemoSkyPlaneShader, vxgl::CSkyPlane::getParameterDescription(), {}, {}},
         {"demo_star.g1s", &demodata::kDemoStarShader, vxgl::CStarShader::getParameterDescription(), {}, {}},
         {"demo_cloud_plane.g1s", &demodata::kDemoCloudPlaneShader, vxgl::CCloudPlaneShader::getParameterDescription(),

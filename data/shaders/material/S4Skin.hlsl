@@ -11,7 +11,7 @@ cbuffer S4Skin : register(b1) {
     int samplenum;
     float sssWidth;
     float scnInvScl;
-    float4x4 mV2W;
+    row_major float4x4 mV2W;
     float4 vTexcoordOfs;
 };
 

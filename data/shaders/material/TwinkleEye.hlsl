@@ -5,7 +5,7 @@
 #include "GBuffer.hlsli"
 
 cbuffer TwinkleEyeVertex : register(b1) {
-    float4x4 mTwinkleW2V;
+    row_major float4x4 mTwinkleW2V;
 };
 
 cbuffer TwinkleEyePixel : register(b2) {
