@@ -258,6 +258,9 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
             fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
         return fed;
     }
+    case demodata::DemoVertexInputs::StarVertex:
+        // The star field's declaration: direction, size and colour.
+        return {{"POSITION", 0}, {"PSIZE", 0}, {"COLOR", 0}};
     case demodata::DemoVertexInputs::CloudParticleVertex: {
         // The cloud display list's declaration of the puff vertex.
         std::vector<std::pair<std::string, uint32_t>> fed;

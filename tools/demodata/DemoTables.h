@@ -310,7 +310,8 @@ enum class DemoVertexInputs {
     PositionColourTexture,
     LayoutVertex,
     RiverVertex,
-    CloudParticleVertex
+    CloudParticleVertex,
+    StarVertex
 };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
@@ -389,7 +390,7 @@ inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
                                                        DemoVertexInputs::Position,
                                                        {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
 inline const DemoShaderPrograms kDemoStarShader = {
-    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position, {{128, 0, 0, 8, "sStar"}}};
+    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::StarVertex, {{128, 0, 0, 8, "sStar"}}};
 inline const DemoShaderPrograms kDemoCloudPlaneShader = {
     "demo_cloud_plane_vertex",
     "demo_cloud_plane_pixel",

@@ -1909,3 +1909,62 @@ TEST_F(DeferredProgramsTest, TheEyesHighlightFollowsTheCamerasWorldToViewRows) {
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByItsTwinkleAndTheIntensity) {
+    // The rows the star shader writes: "mLC" the first three rows of the orientation times the
+    // view-projection. The orientation turns a quarter about y (x to -z, z to x); the camera maps a
+    // world direction w to clip (w.z, w.y, 0, w.x). Star direction d thus lands at clip
+    // (-d.x, d.y, 0, d.z).
+    const float orientation[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    const float viewProjection[3][4] = {{0, 0, 0, 1}, {0, 1, 0, 0}, {1, 0, 0, 0}};
+    std::vector<float> rows(12, 0.0f);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 3; ++k)
+                rows[4 * r + c] += orientation[r][k] * viewProjection[k][c];
+    // A table that runs straight up the cycle (step i holds i / 48), so a star's brightness is its
+    // place in the cycle; the phase 0.1 at scale 2 moves every star 0.2 along.
+    std::vector<float> table(64);
+    for (int r = 0; r < 16; ++r)
+        for (int k = 0; k < 4; ++k)
+            table[4 * r + k] = float(3 * r + k) / 48.0f;
+    const Values vertexValues = {
+        {"mLC", rows}, {"vConst", {0, 1, 0.8f, 0.0005f}}, {"vPhaze", {0.1f, 16, 3, 2}}, {"vTable", table}};
+    // Star 0: three pixels across, centred on pixel (40, 48), offset 64 / 255 in its cycle; star 1:
+    // one pixel, on (16, 8), offset 153 / 255.
+    struct Star {
+        float direction[3];
+        float size;
+        uint8_t colour[4];
+    };
+    const Star stars[2] = {{{-(40.5f / 32 - 1), 1 - 48.5f / 32, 1}, 3, {250, 120, 40, 64}},
+                           {{-(16.5f / 32 - 1), 1 - 8.5f / 32, 1}, 1, {100, 200, 250, 153}}};
+    std::vector<float> vertices(sizeof stars / 4);
+    std::memcpy(vertices.data(), stars, sizeof stars);
+    View* texture = halves(0, {200, 200, 200, 255}, {200, 200, 200, 255});
+    auto [sky, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    draw("demo_star_vertex", "demo_star_pixel", vertexValues, {},
+         {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+          {"PSIZE", 0, kFormatR32Float, 0, 12, 0, 0},
+          {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}},
+         vertices, 20, kTopologyPointList, {view}, {texture});
+
+    // Each lit pixel: colour x place in the cycle x intensity 0.8 x the texture's 200 / 255.
+    const auto expectStar = [&](const Star& star, uint32_t x, uint32_t y) {
+        const float place = std::fmod(float(star.colour[3]) / 255.0f + 0.2f, 1.0f);
+        const std::vector<uint8_t> got = texel(sky, x, y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], star.colour[c] * place * 0.8f * 200.0f / 255.0f, 2.0f)
+                << x << ", " << y << " channel " << c;
+    };
+    for (uint32_t y = 47; y <= 49; ++y)
+        for (uint32_t x = 39; x <= 41; ++x)
+            expectStar(stars[0], x, y);
+    expectStar(stars[1], 16, 8);
+    // Past their sizes, nothing.
+    for (const auto& [x, y] : {std::pair{38u, 48u}, std::pair{42u, 48u}, std::pair{40u, 46u}, std::pair{40u, 50u},
+                               std::pair{15u, 8u}, std::pair{17u, 8u}, std::pair{16u, 9u}})
+        EXPECT_EQ(texel(sky, x, y).at(3), 0) << x << ", " << y;
+    expectNoValidationErrors();
+}
