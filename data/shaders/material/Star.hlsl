@@ -7,7 +7,8 @@
 // phase times the phase scale (vPhaze x and w), wrapped to 0..1. The table holds the cycle in
 // vPhaze.y rows of vPhaze.z steps each (16 of 3): row r holds steps 3r..3r+3, so the brightness
 // runs linearly between two neighbouring steps of a row. The star shows its colour times that
-// brightness times the intensity (vConst.z) times the star texture's middle texel.
+// brightness (the vertex program's) times the intensity (vConst.z) and the star texture's
+// middle texel (the pixel program's).
 #include "Material.hlsli"
 
 cbuffer Star : register(b1) {
@@ -49,12 +50,12 @@ StarPoint vertexMain(StarVertex input) {
     const float3 d = input.direction;
     const float4 clip = d.x * mLC[0] + d.y * mLC[1] + d.z * mLC[2];
     output.position = float4(clip.xy, clip.w * (vConst.y - vConst.w), clip.w);
-    output.colour = float4(input.colour.rgb * twinkle(input.colour.a) * vConst.z, 1.0);
+    output.colour = float4(input.colour.rgb * twinkle(input.colour.a), 1.0);
     output.size = max(input.size, 1.0);
     return output;
 }
 
 float4 pixelMain(StarPoint input) : SV_Target0 {
     const float4 texel = sStar.SampleLevel(sStarSampler, float2(0.5, 0.5), 0);
-    return float4(input.colour.rgb * texel.rgb, texel.a);
+    return float4(input.colour.rgb * vConst.z * texel.rgb, texel.a);
 }

@@ -1943,7 +1943,7 @@ TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByIt
     std::memcpy(vertices.data(), stars, sizeof stars);
     View* texture = halves(0, {200, 200, 200, 255}, {200, 200, 200, 255});
     auto [sky, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-    draw("demo_star_vertex", "demo_star_pixel", vertexValues, {},
+    draw("demo_star_vertex", "demo_star_pixel", vertexValues, {{"vConst", {0, 1, 0.8f, 0.0005f}}},
          {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
           {"PSIZE", 0, kFormatR32Float, 0, 12, 0, 0},
           {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}},
