@@ -476,4 +476,82 @@ TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyA
     EXPECT_LT(int(out[GREEN]), inner);
 }
 
+TEST_F(PostEffectVulkanTest, TheGlowSpreadsWhatLiesAboveItsThresholdAtItsAddRate) {
+    // A square of 4 x 4 pixels on black (the glow is gathered at half size, where a single pixel
+    // would be halved): white, or grey (100 of 255, below the battle's threshold of 0.5).
+    constexpr uint32_t kX = 16, kY = 16, kSide = 4;
+    const auto square = [&](uint8_t value) {
+        std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+        for (uint32_t y = kY; y < kY + kSide; ++y)
+            for (uint32_t x = kX; x < kX + kSide; ++x)
+                for (int channel : {BLUE, GREEN, RED})
+                    picture[(size_t(y) * kWidth + x) * 4 + channel] = value;
+        return picture;
+    };
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(false));
+    ASSERT_NE(effect, nullptr);
+    const auto glowWith = [&](const std::vector<uint8_t>& picture, float rate) {
+        upload(m_scene, picture.data(), kWidth * 4);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        EXPECT_NE(container, nullptr);
+        const float threshold = 0.5f;
+        EXPECT_TRUE(container->setValue("fHdrThreshold", &threshold, sizeof threshold));
+        EXPECT_TRUE(container->setValue("fGlowAddRate", &rate, sizeof rate));
+        std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        EXPECT_EQ(out.size(), picture.size());
+        out.resize(picture.size());
+        return out;
+    };
+    const std::vector<uint8_t> once = glowWith(square(255), 1.0f), twice = glowWith(square(255), 2.0f);
+    const auto at = [&](const std::vector<uint8_t>& out, uint32_t x, uint32_t y) {
+        return int(out[(size_t(y) * kWidth + x) * 4 + GREEN]);
+    };
+    // Beside the white square the glow lights the black, twice as much at twice the rate, less
+    // further off.
+    int nearer = 256;
+    for (uint32_t d : {0u, 2u, 5u}) {
+        const int lit = at(once, kX + kSide + d, kY + 1);
+        EXPECT_GT(lit, 0) << "distance " << d;
+        EXPECT_LT(lit, nearer) << "distance " << d;
+        EXPECT_NEAR(at(twice, kX + kSide + d, kY + 1), 2 * lit, 2) << "distance " << d;
+        nearer = lit;
+    }
+    // The grey square lies below the threshold: the picture stays as it is.
+    const std::vector<uint8_t> grey = square(100);
+    const std::vector<uint8_t> unglowing = glowWith(grey, 1.0f);
+    int wrong = 0;
+    for (size_t i = 0; i < grey.size(); ++i)
+        if (i % 4 != ALPHA && std::abs(int(unglowing[i]) - int(grey[i])) > 1)
+            ++wrong;
+    EXPECT_EQ(wrong, 0) << "channels changed round the grey square";
+}
+
+TEST_F(PostEffectVulkanTest, TheToneMapAddsTheStarsStreaksByTheStarWeight) {
+    // One white pixel on black, the whole scene at the focus, no curve and no bloom: the light off
+    // the pixel is the star's, which its weight brings onto the screen.
+    constexpr uint32_t kX = 32, kY = 16;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+    for (int channel : {BLUE, GREEN, RED})
+        picture[(size_t(kY) * kWidth + kX) * 4 + channel] = 255;
+    upload(m_scene, picture.data(), kWidth * 4);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    const auto lightOffThePixel = [&](float weight) {
+        vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
+        EXPECT_NE(container, nullptr);
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+        EXPECT_TRUE(container->setValue("fStarWeight", &weight, sizeof weight));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        long sum = 0;
+        for (size_t i = 0; i < out.size() / 4; ++i)
+            if (i != size_t(kY) * kWidth + kX)
+                sum += out[i * 4 + GREEN];
+        return sum;
+    };
+    EXPECT_EQ(lightOffThePixel(0.0f), 0);
+    EXPECT_GT(lightOffThePixel(1.0f), 255);
+}
+
 } // namespace
