@@ -543,13 +543,11 @@ PackageDesc scenePackage(bool lens) {
     d.pixelShaders.push_back(compiledProgram(kBlurColumnsProgram));
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     d.pixelShaders.push_back(compiledProgram(kToneMapProgram));
-    // The high-dynamic-range chain's effect layer, which the scene pass's owner binds every frame
-    // and the tone map lays over the scene; no pass draws into it.
+    // The effect layer, which the scene pass's owner binds every frame and the last step (the tone
+    // map, the glow) lays over the scene; no pass draws into it.
     const uint32_t effectLayerSampler = uint32_t(d.samplers.size());
-    if (lens) {
-        d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
-        d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
-    }
+    d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
+    d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
     d.pixelShaders.push_back(compiledProgram(kBrightPassProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyBrightProgram));
     // The bright pass's threshold, which the scene pass's owner writes from the environment.
@@ -635,7 +633,7 @@ PackageDesc scenePackage(bool lens) {
     }
     // The colour correction writes the pass's own target last; in the high-dynamic-range chain it
     // first tone-maps the scene with the gathered bloom and the star, in the glow chain it first
-    // adds the gathered glow.
+    // adds the gathered glow; both lay the effect layer over the scene.
     Pass color;
     color.name = lens ? "ToneMap" : "Glow";
     color.functor = "BrightnessAndContrast";
@@ -654,6 +652,7 @@ PackageDesc scenePackage(bool lens) {
     } else {
         color.parameters.push_back(glowAddRate);
         color.samplers.push_back(S_BLOOM);
+        color.samplers.push_back(effectLayerSampler);
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});

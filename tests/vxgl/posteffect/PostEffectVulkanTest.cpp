@@ -279,8 +279,8 @@ TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColou
         vxgl::CPostEffectParamContainer* container =
             lens ? focusedContainer(effect) : effect->createParamContainer(0);
         ASSERT_NE(container, nullptr);
-        // Only the high-dynamic-range chain takes the effect layer.
-        EXPECT_EQ(container->setTexture("texEffectScene", effectLayer()), lens);
+        // Both chains take the effect layer, bound at its clear as the game binds it every frame.
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
         for (int pass = 0; pass < 2; ++pass)
             expectPixels(run(effect, 0, container), same, !lens,
                          std::string(lens ? "lens" : "glow") + " run " + std::to_string(pass));
@@ -317,43 +317,47 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
     container->release();
 }
 
-TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainLaysTheEffectLayerOverTheSceneByTheLayersAlpha) {
-    // Neutral values (no curve yet, gamma 1, no bloom, the scene at the focus): each channel is
-    // scene x alpha + layer. The left half of the layer is still at its clear (the scene as it is),
-    // the right half holds an effect of colour (40, 80, 20) that lets a quarter of the scene
-    // through.
-    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
-    ASSERT_NE(effect, nullptr);
-    vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
-    ASSERT_NE(container, nullptr);
-    std::vector<uint8_t> picture;
-    for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            if (x < kWidth / 2)
-                picture.insert(picture.end(), {0, 0, 0, 255});
-            else
-                picture.insert(picture.end(), {20, 80, 40, 64});
+TEST_F(PostEffectVulkanTest, BothSceneChainsLayTheEffectLayerOverTheSceneByTheLayersAlpha) {
+    // Neutral values (no curve yet, gamma 1, no bloom or glow, the scene at the focus): each
+    // channel is scene x alpha + layer. The left half of the layer is still at its clear (the scene
+    // as it is), the right half holds an effect of colour (40, 80, 20) that lets a quarter of the
+    // scene through. The high-dynamic-range chain (the field's) and the glow chain (the battle's).
+    for (bool lens : {true, false}) {
+        SCOPED_TRACE(lens ? "lens" : "glow");
+        vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(lens));
+        ASSERT_NE(effect, nullptr);
+        vxgl::CPostEffectParamContainer* container =
+            lens ? focusedContainer(effect) : effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        std::vector<uint8_t> picture;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                if (x < kWidth / 2)
+                    picture.insert(picture.end(), {0, 0, 0, 255});
+                else
+                    picture.insert(picture.end(), {20, 80, 40, 64});
+            }
+        ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer(picture)));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+        const std::vector<uint8_t> scene = scenePicture();
+        int wrong = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const int channel = int(i % 4);
+            if (channel == ALPHA)
+                continue;
+            const size_t pixel = i / 4;
+            const bool covered = pixel % kWidth >= kWidth / 2;
+            const float layer = covered ? float(picture[pixel * 4 + size_t(channel)]) : 0.0f;
+            const float alpha = covered ? 64.0f / 255.0f : 1.0f;
+            const int want = std::clamp(int(float(scene[i]) * alpha + layer + 0.5f), 0, 255);
+            if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << ") channel "
+                              << channel << " is " << int(out[i]) << ", expected " << want;
         }
-    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer(picture)));
-    const std::vector<uint8_t> out = run(effect, 0, container);
-    ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
-    const std::vector<uint8_t> scene = scenePicture();
-    int wrong = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const int channel = int(i % 4);
-        if (channel == ALPHA)
-            continue;
-        const size_t pixel = i / 4;
-        const bool covered = pixel % kWidth >= kWidth / 2;
-        const float layer = covered ? float(picture[pixel * 4 + size_t(channel)]) : 0.0f;
-        const float alpha = covered ? 64.0f / 255.0f : 1.0f;
-        const int want = std::clamp(int(float(scene[i]) * alpha + layer + 0.5f), 0, 255);
-        if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
-            ADD_FAILURE() << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << ") channel " << channel
-                          << " is " << int(out[i]) << ", expected " << want;
+        EXPECT_EQ(wrong, 0);
+        container->release();
     }
-    EXPECT_EQ(wrong, 0);
-    container->release();
 }
 
 // Vertical stripes two pixels wide, dark and light alike in every channel: a blur pulls each pixel
@@ -494,6 +498,7 @@ TEST_F(PostEffectVulkanTest, TheGlowSpreadsWhatLiesAboveItsThresholdAtItsAddRate
         upload(m_scene, picture.data(), kWidth * 4);
         vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
         EXPECT_NE(container, nullptr);
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
         const float threshold = 0.5f;
         EXPECT_TRUE(container->setValue("fHdrThreshold", &threshold, sizeof threshold));
         EXPECT_TRUE(container->setValue("fGlowAddRate", &rate, sizeof rate));
