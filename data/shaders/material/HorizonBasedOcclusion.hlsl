@@ -3,8 +3,9 @@
 //   0 linearDepthMain: the depth at t0 turned into view depth, 1 / (depth x vDepthParam.x +
 //     vDepthParam.y), as the class's camera rows define it;
 //   1 halfDepthMain: that view depth (t0) taken at each pixel of the half-size target;
-//   2 pixelMain: the occlusion over the view depth at t0 with the world normals at t1 (turned into
-//     view space by the camera's "mWV" rows) and the 4 x 4 noise at t2;
+//   2 pixelMain: the occlusion over the view depth at t0 with the 4 x 4 noise at t2; the surface's
+//     normal comes from the view depth itself (the class binds no view rows to turn the G-buffer's
+//     world normals at t1 with);
 //   3, 4 blurRowsPixel, blurColumnsPixel: the depth-aware blur of the occlusion at t4 along the
 //     rows, then the columns, by the view depth at t0;
 //   5, 6 blurRowsMain, blurColumnsMain: the same blur as compute passes, one group a 320-pixel
@@ -29,12 +30,6 @@ cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vOccParam[8];
     int nSwitchRef[8];
     float4 vRadiusParam2[8];
-};
-
-// The camera's world-to-view rows (the system's general rows): row i dotted with a world
-// direction gives its view coordinate i.
-cbuffer HorizonBasedOcclusionView : register(b2) {
-    float4 mWV[3];
 };
 
 Texture2D sDepth : register(t0);
@@ -83,13 +78,31 @@ float3 viewAt(float2 uv, float z) {
     return float3((uv * vViewParam.xy + vViewParam.zw) * z, z);
 }
 
+// The surface's normal in this view space, facing the eye, from the view positions of the
+// neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
+// does not tilt it.
+float3 surfaceNormal(float2 uv, float3 centre) {
+    const float2 texel = vResolutionParam.zw;
+    const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
+    const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
+    const float3 r = viewAt(right, sDepth.SampleLevel(sDepthSampler, right, 0).r) - centre;
+    const float3 l = centre - viewAt(left, sDepth.SampleLevel(sDepthSampler, left, 0).r);
+    const float3 d = viewAt(down, sDepth.SampleLevel(sDepthSampler, down, 0).r) - centre;
+    const float3 u = centre - viewAt(up, sDepth.SampleLevel(sDepthSampler, up, 0).r);
+    const float3 across = abs(r.z) < abs(l.z) ? r : l;
+    const float3 along = abs(d.z) < abs(u.z) ? d : u;
+    const float3 normal = cross(along, across);
+    const float length2 = dot(normal, normal);
+    if (length2 <= 0.0)
+        return float3(0.0, 0.0, -1.0);
+    const float3 unit = normal * rsqrt(length2);
+    return unit.z > 0.0 ? -unit : unit;
+}
+
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float z = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
     const float3 centre = viewAt(input.uv, z);
-    const float3 world = sNormal.SampleLevel(sNormalSampler, input.uv, 0).xyz * 2.0 - 1.0;
-    // The engine's view looks down -z; this one down +z.
-    const float3 turned = float3(dot(mWV[0].xyz, world), dot(mWV[1].xyz, world), -dot(mWV[2].xyz, world));
-    const float3 normal = dot(turned, turned) > 0.0 ? normalize(turned) : float3(0.0, 0.0, -1.0);
+    const float3 normal = surfaceNormal(input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
     const float2 noiseUv = input.pixel * vResolutionParam.zw * vOccParam[0].zw;
     const float2 jitter = sNoise.SampleLevel(sNoiseSampler, frac(noiseUv), 0).rg;

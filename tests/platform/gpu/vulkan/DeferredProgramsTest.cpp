@@ -2021,9 +2021,13 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     }
 
     // Pass 2 over a view depth of a floor facing the eye at 10 with a crease down columns 40..55,
-    // 2 deeper at its middle; every normal faces the eye. Layer 0: radius 1.25 (8 pixels at depth
-    // 10), at most half the output, 8 rays of 4 steps, a 10-degree bias, no noise.
-    View* depth = floats([](uint32_t x, uint32_t) {
+    // 2 deeper at its middle, and west of column 24 a plane tilted away from the eye going down the
+    // screen (1 / depth linear in the rows). Layer 0: radius 1.25 (8 pixels at depth 10), at most
+    // half the output, 8 rays of 4 steps, a 10-degree bias, no noise. The surface's normal comes
+    // from the depth (the crease's walls lean towards its middle; the tilted plane leans back).
+    View* depth = floats([](uint32_t x, uint32_t y) {
+        if (x < 24)
+            return 1.0f / (0.1f - 0.0008f * (float(y) - 32.0f));
         const float across = std::abs(float(x) - 47.5f);
         return across < 8.0f ? 10.0f + 2.0f * (1.0f - across / 8.0f) : 10.0f;
     });
@@ -2038,19 +2042,21 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
                                     {"vViewParam", view},
                                     {"vRadiusParam", radiusRow},
                                     {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
-                                    {"vOccParam", {contrast, maximum, 1, 1}},
-                                    {"mWV", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}};
+                                    {"vOccParam", {contrast, maximum, 1, 1}}};
         drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
                    {occlusionView}, {depth, normals, noise});
         std::map<uint32_t, float> columns;
-        for (uint32_t x : {10u, 30u, 47u, 48u})
+        for (uint32_t x : {10u, 32u, 47u, 48u})
             columns[x] = 1.0f - floatAt(texel(occlusion, x, 32));
+        columns[100] = 1.0f - floatAt(texel(occlusion, 10, 20));
+        columns[101] = 1.0f - floatAt(texel(occlusion, 10, 44));
         return columns;
     };
-    // Away from the crease the floor is left alone; the crease's middle is darkened.
+    // The flat floor and the tilted plane are left alone; the crease's middle is darkened.
     std::map<uint32_t, float> full = occlude(2, 1);
-    for (uint32_t x : {10u, 30u})
-        EXPECT_NEAR(full[x], 0.0f, 1e-5f) << x;
+    EXPECT_NEAR(full[32], 0.0f, 1e-5f);
+    for (uint32_t x : {10u, 100u, 101u})
+        EXPECT_LT(full[x], 0.02f) << x;
     for (uint32_t x : {47u, 48u}) {
         EXPECT_GT(full[x], 0.1f) << x;
         EXPECT_LT(full[x], 0.5f) << x;
