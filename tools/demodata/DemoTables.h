@@ -378,13 +378,11 @@ inline const DemoShaderPrograms kDemoDeferredDecalShader = {
     {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"}, {135, 0, 8, 8, "sDecalNormal"}}};
 inline const DemoShaderPrograms kDemoVoxelizeShader = {
     "demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, DemoVertexInputs::Position, {}};
-// The reflection's ray march; its chain passes' program the file adds.
-inline constexpr const char* kDemoLocalReflectionChainProgram = "demo_local_reflection_chain";
 inline const DemoShaderPrograms kDemoLocalReflectionShader = {
     "demo_local_reflection_vertex",
     "demo_local_reflection_pixel",
     nullptr,
-    DemoVertexInputs::VertexId,
+    DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
                                                        "demo_sky_plane_pixel",
