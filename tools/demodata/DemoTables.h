@@ -525,11 +525,17 @@ inline const DemoShaderPrograms kDemoHeightFogShader = {"demo_height_fog_vertex"
                                                         nullptr,
                                                         DemoVertexInputs::Position,
                                                         {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}};
-// The occlusion passes and the blur's compute passes.
+// The occlusion passes and the blur's compute passes: the occlusion's own pair and compute
+// program (the rows), and the other passes' programs the file adds.
+inline constexpr const char* kDemoOcclusionLinearDepthProgram = "demo_occlusion_linear_depth";
+inline constexpr const char* kDemoOcclusionHalfDepthProgram = "demo_occlusion_half_depth";
+inline constexpr const char* kDemoOcclusionBlurRowsProgram = "demo_occlusion_blur_rows_pixel";
+inline constexpr const char* kDemoOcclusionBlurColumnsProgram = "demo_occlusion_blur_columns_pixel";
+inline constexpr const char* kDemoOcclusionBlurColumnsComputeProgram = "demo_occlusion_blur_columns";
 inline const DemoShaderPrograms kDemoOcclusionShader = {"demo_occlusion_vertex",
                                                         "demo_occlusion_pixel",
                                                         "demo_occlusion_blur",
-                                                        DemoVertexInputs::Position,
+                                                        DemoVertexInputs::VertexId,
                                                         {{8, 0, 0, 8, "sDepth"},
                                                          {3, 0, 1, 8, "sNormal"},
                                                          {129, 0, 2, 8, "sNoise"},

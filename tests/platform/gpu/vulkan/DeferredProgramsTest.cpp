@@ -200,6 +200,38 @@ protected:
         }
         m_context->Draw(uint32_t(vertices.size() * 4 / stride), 0);
     }
+    // Draws the screen's triangle from the vertex ids alone (no vertex buffer), as the full-screen
+    // passes do.
+    void drawScreen(const char* vertexName, const char* pixelName, const Values& vertexValues,
+                    const Values& pixelValues, const std::vector<View*>& targets, const std::vector<View*>& inputs) {
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        m_context->OMSetRenderTargets(uint32_t(targets.size()), targets.data(), nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, uint32_t(inputs.size()), inputs.data());
+        const std::vector<SamplerState*> samplers(inputs.size(), m_sampler);
+        m_context->PSSetSamplers(0, uint32_t(samplers.size()), samplers.data());
+        m_context->Draw(3, 0);
+    }
+    // A one-channel float texture of the values, row by row.
+    View* floats(const std::function<float(uint32_t, uint32_t)>& value) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const float v = value(x, y);
+                std::memcpy(&texels[(y * kSize + x) * 4], &v, 4);
+            }
+        return input(kFormatR32Float, 4, texels);
+    }
     // A cleared target of the format and its view.
     std::pair<Texture2D*, View*> clearedTarget(uint32_t format, const std::array<float, 4>& clear = {0, 0, 0, 0}) {
         Texture2D* texture = target(format);
@@ -1966,5 +1998,75 @@ TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByIt
     for (const auto& [x, y] : {std::pair{38u, 48u}, std::pair{42u, 48u}, std::pair{40u, 46u}, std::pair{40u, 50u},
                                std::pair{15u, 8u}, std::pair{17u, 8u}, std::pair{16u, 9u}})
         EXPECT_EQ(texel(sky, x, y).at(3), 0) << x << ", " << y;
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsContrastAndMaximum) {
+    // The rows the occlusion shader writes for a camera with near 1, far 100, depth range 0..1, a
+    // vertical view of tan 0.5 and a square 64 x 64 output: 1 / view depth = depth x A + B.
+    const float n = 1.0f, f = 100.0f, range = f * n;
+    const float a = -(f - n) / range, b = f / range;
+    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
+    const float t = 0.5f;
+    const std::vector<float> view = {2 * t, -2 * t, -t, t};
+
+    // Pass 0 turns the depth into view depth: 10 west of the middle, 2 east of it.
+    {
+        View* depth = floats([&](uint32_t x, uint32_t) { return (1.0f / (x < kSize / 2 ? 10.0f : 2.0f) - b) / a; });
+        auto [linear, linearView] = clearedTarget(kFormatR32Float);
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_linear_depth", {{"vResolutionParam", resolution}},
+                   {{"vDepthParam", {a, b, f * 0.9997f, 0}}}, {linearView}, {depth});
+        EXPECT_NEAR(floatAt(texel(linear, 10, 20)), 10.0f, 1e-3f);
+        EXPECT_NEAR(floatAt(texel(linear, 50, 40)), 2.0f, 1e-4f);
+    }
+
+    // Pass 2 over a view depth of a floor facing the eye at 10 with a crease down columns 40..55,
+    // 2 deeper at its middle, and west of column 24 a plane tilted away from the eye going down the
+    // screen (1 / depth linear in the rows). Layer 0: radius 1.25 (8 pixels at depth 10), at most
+    // half the output, 8 rays of 4 steps, a 10-degree bias, no noise. The surface's normal comes
+    // from the depth (the crease's walls lean towards its middle; the tilted plane leans back).
+    View* depth = floats([](uint32_t x, uint32_t y) {
+        if (x < 24)
+            return 1.0f / (0.1f - 0.0008f * (float(y) - 32.0f));
+        const float across = std::abs(float(x) - 47.5f);
+        return across < 8.0f ? 10.0f + 2.0f * (1.0f - across / 8.0f) : 10.0f;
+    });
+    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
+    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    const float radius = 1.25f;
+    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
+                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
+    const auto occlude = [&](float contrast, float maximum) {
+        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
+        const Values pixelValues = {{"vResolutionParam", resolution},
+                                    {"vViewParam", view},
+                                    {"vRadiusParam", radiusRow},
+                                    {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
+                                    {"vOccParam", {contrast, maximum, 1, 1}}};
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
+                   {occlusionView}, {depth, normals, noise});
+        std::map<uint32_t, float> columns;
+        for (uint32_t x : {10u, 32u, 47u, 48u})
+            columns[x] = 1.0f - floatAt(texel(occlusion, x, 32));
+        columns[100] = 1.0f - floatAt(texel(occlusion, 10, 20));
+        columns[101] = 1.0f - floatAt(texel(occlusion, 10, 44));
+        return columns;
+    };
+    // The flat floor and the tilted plane are left alone; the crease's middle is darkened.
+    std::map<uint32_t, float> full = occlude(2, 1);
+    EXPECT_NEAR(full[32], 0.0f, 1e-5f);
+    for (uint32_t x : {10u, 100u, 101u})
+        EXPECT_LT(full[x], 0.02f) << x;
+    for (uint32_t x : {47u, 48u}) {
+        EXPECT_GT(full[x], 0.1f) << x;
+        EXPECT_LT(full[x], 0.5f) << x;
+    }
+    // The occlusion scales with the contrast and stops at the maximum.
+    std::map<uint32_t, float> half = occlude(1, 1);
+    std::map<uint32_t, float> capped = occlude(2, 0.1f);
+    for (uint32_t x : {47u, 48u}) {
+        EXPECT_NEAR(half[x], full[x] / 2, 1e-4f) << x;
+        EXPECT_NEAR(capped[x], 0.1f, 1e-5f) << x;
+    }
     expectNoValidationErrors();
 }
