@@ -268,6 +268,9 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
             fed.emplace_back(vxgl::getSemanticName(element.usage), element.usageIndex);
         return fed;
     }
+    case demodata::DemoVertexInputs::StarVertex:
+        // The star field's declaration: direction, size and colour.
+        return {{"POSITION", 0}, {"PSIZE", 0}, {"COLOR", 0}};
     case demodata::DemoVertexInputs::CloudParticleVertex: {
         // The cloud display list's declaration of the puff vertex.
         std::vector<std::pair<std::string, uint32_t>> fed;
@@ -460,7 +463,9 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // the decal records at t14.
         {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
          vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {12, 14}, {}},
-        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {}, {}},
+        // The voxel buffer, which the shader binds as the output stage's unordered view 1.
+        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {},
+         {1}},
         {"demo_sky_plane.g1s", &demodata::kDemoSkyPlaneShader, vxgl::CSkyPlane::getParameterDescription(), {}, {}},
         {"demo_star.g1s", &demodata::kDemoStarShader, vxgl::CStarShader::getParameterDescription(), {}, {}},
         {"demo_cloud_plane.g1s", &demodata::kDemoCloudPlaneShader, vxgl::CCloudPlaneShader::getParameterDescription(),

@@ -316,13 +316,21 @@ std::vector<uint8_t> deferredDecalShaderFile() {
 
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
 // sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
-// input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
-// passes (rows, then columns), which run a compute program.
+// input mode 4, two layers, field 52 = 7, field 56). Each pass has its own program: 0 the view
+// depth, 1 its half-size copy, 2 the occlusion, 3 and 4 the blur along rows and columns; passes 5
+// and 6 are the same blur as compute passes.
 std::vector<uint8_t> occlusionShaderFile() {
     shaderfile::ShaderFileDesc desc = passShaderDesc("HBAO", "3000", kDemoOcclusionShader, 64,
                                                      {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
-    for (size_t pass : {5u, 6u})
-        desc.techniques[pass] = {-1, -1, -1, -1, -1, 0, 0};
+    for (const char* pixel : {kDemoOcclusionLinearDepthProgram, kDemoOcclusionHalfDepthProgram,
+                              kDemoOcclusionBlurRowsProgram, kDemoOcclusionBlurColumnsProgram})
+        desc.programs[1].push_back(shaderfile::compiledProgram(pixel));
+    desc.programs[5].push_back(shaderfile::compiledProgram(kDemoOcclusionBlurColumnsComputeProgram));
+    const int16_t pixels[5] = {1, 2, 0, 3, 4};
+    for (size_t pass = 0; pass < 5; ++pass)
+        desc.techniques[pass].pixel = pixels[pass];
+    desc.techniques[5] = {-1, -1, -1, -1, -1, 0, 0};
+    desc.techniques[6] = {-1, -1, -1, -1, -1, 1, 0};
     return shaderfile::writeShaderFile(desc);
 }
 

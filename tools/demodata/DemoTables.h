@@ -322,7 +322,8 @@ enum class DemoVertexInputs {
     LayoutVertex,
     RiverVertex,
     CloudParticleVertex,
-    GrassVertex
+    GrassVertex,
+    StarVertex
 };
 // A parameter of a general shader's file (its defaults section, which a general shader makes its
 // own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
@@ -430,7 +431,7 @@ inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
                                                        DemoVertexInputs::Position,
                                                        {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
 inline const DemoShaderPrograms kDemoStarShader = {
-    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position, {{128, 0, 0, 8, "sStar"}}};
+    "demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::StarVertex, {{128, 0, 0, 8, "sStar"}}};
 inline const DemoShaderPrograms kDemoCloudPlaneShader = {
     "demo_cloud_plane_vertex",
     "demo_cloud_plane_pixel",
@@ -576,11 +577,17 @@ inline const DemoShaderPrograms kDemoHeightFogShader = {"demo_height_fog_vertex"
                                                         nullptr,
                                                         DemoVertexInputs::Position,
                                                         {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}};
-// The occlusion passes and the blur's compute passes.
+// The occlusion passes and the blur's compute passes: the occlusion's own pair and compute
+// program (the rows), and the other passes' programs the file adds.
+inline constexpr const char* kDemoOcclusionLinearDepthProgram = "demo_occlusion_linear_depth";
+inline constexpr const char* kDemoOcclusionHalfDepthProgram = "demo_occlusion_half_depth";
+inline constexpr const char* kDemoOcclusionBlurRowsProgram = "demo_occlusion_blur_rows_pixel";
+inline constexpr const char* kDemoOcclusionBlurColumnsProgram = "demo_occlusion_blur_columns_pixel";
+inline constexpr const char* kDemoOcclusionBlurColumnsComputeProgram = "demo_occlusion_blur_columns";
 inline const DemoShaderPrograms kDemoOcclusionShader = {"demo_occlusion_vertex",
                                                         "demo_occlusion_pixel",
                                                         "demo_occlusion_blur",
-                                                        DemoVertexInputs::Position,
+                                                        DemoVertexInputs::VertexId,
                                                         {{8, 0, 0, 8, "sDepth"},
                                                          {3, 0, 1, 8, "sNormal"},
                                                          {129, 0, 2, 8, "sNoise"},

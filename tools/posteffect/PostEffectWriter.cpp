@@ -335,6 +335,8 @@ constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
 constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
+constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
+constexpr const char* kGlowProgram = "posteffect_glow";
 
 // The depth-of-field weight table's width: the depth buffer crowds the distances around the focus
 // into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
@@ -508,7 +510,8 @@ PackageDesc scenePackage(bool lens) {
     d.samplers.push_back({"sBlurA", "", BLUR_A});
     d.samplers.push_back({"sBloom", "", BLOOM});
     d.samplers.push_back({"sZ", "", DEPTH});
-    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z };
+    d.samplers.push_back({"sStar", "", STAR});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z, S_STAR };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
     d.parameters.push_back(weights);
@@ -540,18 +543,28 @@ PackageDesc scenePackage(bool lens) {
     d.pixelShaders.push_back(compiledProgram(kBlurColumnsProgram));
     d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     d.pixelShaders.push_back(compiledProgram(kToneMapProgram));
-    // The high-dynamic-range chain's effect layer, which the scene pass's owner binds every frame
-    // and the tone map lays over the scene; no pass draws into it.
+    // The effect layer, which the scene pass's owner binds every frame and the last step (the tone
+    // map, the glow) lays over the scene; no pass draws into it.
     const uint32_t effectLayerSampler = uint32_t(d.samplers.size());
-    if (lens) {
-        d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
-        d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
-    }
+    d.textures.push_back({"texEffectScene", "", vxgl::kPostEffectTextureInput, -1});
+    d.samplers.push_back({"sEffectScene", "", uint32_t(d.textures.size() - 1)});
     d.pixelShaders.push_back(compiledProgram(kBrightPassProgram));
     d.pixelShaders.push_back(compiledProgram(kCopyBrightProgram));
     // The bright pass's threshold, which the scene pass's owner writes from the environment.
     const uint32_t threshold = uint32_t(d.parameters.size());
     d.parameters.push_back({"fThreshold", "", kFloat, 0, true, -1, floatBytes({0.0f})});
+    // The star's weight in the tone map, from the environment's star filter.
+    const uint32_t starWeight = uint32_t(d.parameters.size());
+    d.parameters.push_back({"fStarWeight", "", kFloat, 0, true, -1, floatBytes({0.0f})});
+    // The glow's own bright pass and last step, and the two values its owners set: the threshold
+    // above which the scene glows and the rate the glow is added at (0 until set: no glow).
+    enum { PS_GLOW_BRIGHT = PS_COPY_BRIGHT + 1, PS_GLOW };
+    d.pixelShaders.push_back(compiledProgram(kGlowBrightPassProgram));
+    d.pixelShaders.push_back(compiledProgram(kGlowProgram));
+    const uint32_t hdrThreshold = uint32_t(d.parameters.size());
+    d.parameters.push_back({"fHdrThreshold", "", kFloat, 0, true, -1, floatBytes({1.0f})});
+    d.parameters.push_back({"fGlowAddRate", "", kFloat, 0, true, -1, floatBytes({0.0f})});
+    const uint32_t glowAddRate = hdrThreshold + 1;
 
     std::vector<Pass> passes;
     if (lens) {
@@ -564,16 +577,17 @@ PackageDesc scenePackage(bool lens) {
         merge.samplers = {S_WEIGHT, S_Z};
         passes.push_back(merge);
     }
-    if (lens) {
-        // The bright part of the scene goes into texBright, the source of the bloom and the star. The
-        // blur reads it there: a texture of the package's own, which the blur's levels are made
-        // from once, where the scene input is a different picture each run.
+    {
+        // The bright part of the scene goes into texBright, the source of the bloom and the star (of
+        // the glow in the glow chain, above its own threshold). The blur reads it there: a texture of
+        // the package's own, which the blur's levels are made from once, where the scene input is a
+        // different picture each run.
         Pass bright;
         bright.name = "BrightPass";
         bright.functor = "PostEffectFunctorDefault";
         bright.targetKey = BRIGHT;
-        bright.pixelShader = PS_BRIGHT;
-        bright.parameters = {threshold};
+        bright.pixelShader = lens ? PS_BRIGHT : PS_GLOW_BRIGHT;
+        bright.parameters = {lens ? threshold : hdrThreshold};
         bright.samplers = {S_SCENE};
         passes.push_back(bright);
     }
@@ -588,8 +602,8 @@ PackageDesc scenePackage(bool lens) {
     reduce.options[1] = uint8_t(first + 2);
     reduce.options[2] = uint8_t(first + 3);
     reduce.targetKey = LEVEL;
-    reduce.pixelShader = lens ? PS_COPY_BRIGHT : PS_SCENE;
-    reduce.samplers = {lens ? S_BRIGHT : S_SCENE};
+    reduce.pixelShader = PS_COPY_BRIGHT;
+    reduce.samplers = {S_BRIGHT};
     passes.push_back(reduce);
     auto filter = [](const char* name, uint16_t target, uint32_t shader, uint32_t sampler) {
         Pass pass;
@@ -618,19 +632,26 @@ PackageDesc scenePackage(bool lens) {
         passes.push_back(star);
     }
     // The colour correction writes the pass's own target last; in the high-dynamic-range chain it
-    // first tone-maps the scene with the gathered bloom.
+    // first tone-maps the scene with the gathered bloom and the star, in the glow chain it first
+    // adds the gathered glow; both lay the effect layer over the scene.
     Pass color;
-    color.name = lens ? "ToneMap" : "BrightnessAndContrast";
+    color.name = lens ? "ToneMap" : "Glow";
     color.functor = "BrightnessAndContrast";
-    color.pixelShader = lens ? PS_TONE_MAP : PS_COLOR;
+    color.pixelShader = lens ? PS_TONE_MAP : PS_GLOW;
     color.parameters = {colorScale, colorScale + 1};
     color.samplers = {S_SCENE};
     if (lens) {
         for (uint32_t i = 0; i < 5; ++i)
             color.parameters.push_back(toneMap + i);
+        color.parameters.push_back(starWeight);
         color.samplers.push_back(S_BLOOM);
         color.samplers.push_back(S_WEIGHT);
         color.samplers.push_back(S_Z);
+        color.samplers.push_back(effectLayerSampler);
+        color.samplers.push_back(S_STAR);
+    } else {
+        color.parameters.push_back(glowAddRate);
+        color.samplers.push_back(S_BLOOM);
         color.samplers.push_back(effectLayerSampler);
     }
     passes.push_back(color);

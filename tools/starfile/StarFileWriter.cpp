@@ -52,7 +52,8 @@ std::vector<vxgl::S_STAR_VERTEX> makeSky(uint32_t count, uint32_t seed) {
         star.color[0] = uint8_t(200.0f + 55.0f * warmth);
         star.color[1] = uint8_t(215.0f + 25.0f * warmth);
         star.color[2] = uint8_t(255.0f - 40.0f * warmth);
-        star.color[3] = 255;
+        // The alpha is the star's own place in the twinkle cycle, so neighbours twinkle apart.
+        star.color[3] = uint8_t(255.0f * unit(random));
     }
     return stars;
 }

@@ -29,7 +29,7 @@ cbuffer EffectShared : register(b2) {
 };
 
 cbuffer EffectPixel : register(b4) {
-    float4x4 mV2W;
+    row_major float4x4 mV2W;
     float envscale;
     float4 vDDot;
     float2 fxdof;

@@ -1,7 +1,23 @@
-// The horizon-based ambient occlusion: the occlusion passes draw the screen's quad and march the
-// depth at t0 around each pixel in the directions of the noise at t2 (with the normals at t1 and
-// the extra input at t3), up to eight layers of radius, ray and occlusion parameters; the blur's
-// compute passes (rows, then columns) filter the occlusion at t4 by the depth at t5 into u0.
+// The horizon-based ambient occlusion's passes, each drawn as the screen's triangle from the
+// vertex id (the pass draws three vertices with no vertex buffer):
+//   0 linearDepthMain: the depth at t0 turned into view depth, 1 / (depth x vDepthParam.x +
+//     vDepthParam.y), as the class's camera rows define it;
+//   1 halfDepthMain: that view depth (t0) taken at each pixel of the half-size target;
+//   2 pixelMain: the occlusion over the view depth at t0 with the 4 x 4 noise at t2; the surface's
+//     normal comes from the view depth itself (the class binds no view rows to turn the G-buffer's
+//     world normals at t1 with);
+//   3, 4 blurRowsPixel, blurColumnsPixel: the depth-aware blur of the occlusion at t4 along the
+//     rows, then the columns, by the view depth at t0;
+//   5, 6 blurRowsMain, blurColumnsMain: the same blur as compute passes, one group a 320-pixel
+//     line (a row, then a column) of the output u0, reading the occlusion at t4 and the view depth
+//     at t5 at the same place of their own sizes.
+// View space here looks down +z: a pixel at (u, v) and view depth z lies at
+// ((u, v) x vViewParam.xy + vViewParam.zw) x z. The occlusion of a pixel sums, over vRayParam.x
+// directions (turned by the noise) and vRayParam.y steps along each (out to vRadiusParam.z / z
+// pixels, at most vRadiusParam.w), how far each sample rises above the surface's tangent plane
+// (the cosine between the normal and the way to the sample, less vRayParam.w) weighed by
+// 1 - distance^2 / radius^2 (vRadiusParam.xy); the mean times the contrast (vOccParam.x), capped at
+// the maximum occlusion (vOccParam.y), darkens the pixel from 1. The first layer's rows are used.
 #include "Material.hlsli"
 
 cbuffer HorizonBasedOcclusion : register(b1) {
@@ -25,63 +41,153 @@ SamplerState sNoiseSampler : register(s2);
 Texture2D sExtra : register(t3);
 SamplerState sExtraSampler : register(s3);
 Texture2D sBlur : register(t4);
+SamplerState sBlurSampler : register(s4);
 Texture2D sDepthCs : register(t5);
 RWTexture2D<float4> BlurOutput : register(u0);
 
-float linearDepth(float depth) {
-    return vDepthParam.x / max(depth * vDepthParam.y + vDepthParam.z, 1e-6);
-}
+static const uint kMaxRays = 16;
+static const uint kMaxSteps = 16;
+static const float kTwoPi = 6.2831853;
 
-// The screen's quad, with the noise's coordinate: the 4x4 noise tiles the target's pixels.
+// The screen's triangle, with each pixel's coordinate in the pass's output (vResolutionParam.xy).
 struct OcclusionPixel {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
-    float2 noiseUv : TEXCOORD1;
+    float2 pixel : TEXCOORD1;
 };
 
-OcclusionPixel vertexMain(MaterialVertex input) {
+OcclusionPixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel corner = fullScreenVertex(id);
     OcclusionPixel output;
-    output.position = float4(input.position.xy, 0.0, 1.0);
-    output.uv = input.position.xy * float2(0.5, -0.5) + 0.5;
-    output.noiseUv = output.uv * vResolutionParam.xy * 0.25;
+    output.position = corner.position;
+    output.uv = corner.uv;
+    output.pixel = corner.uv * vResolutionParam.xy;
     return output;
 }
 
-float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float centre = linearDepth(sDepth.Sample(sDepthSampler, input.uv).r);
-    const float3 normal = sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0;
-    const float2 jitter = sNoise.Sample(sNoiseSampler, input.noiseUv).xy;
-    const uint layer = uint(sExtra.Sample(sExtraSampler, input.uv).r * 7.0);
-    const float reach = nSwitchRef[layer] != 0 ? vRadiusParam2[layer].x : vRadiusParam[layer].x;
-    const float radius = reach / max(centre, 1e-3);
-    float occlusion = 0.0;
-    for (int direction = 0; direction < 4; ++direction) {
-        const float angle = (float(direction) + jitter.x) * 1.5707964;
-        const float2 step = float2(cos(angle), sin(angle)) * radius * vResolutionParam.zw * vViewParam.xy;
-        for (int s = 1; s <= 4; ++s) {
-            const float2 uv = input.uv + step * (float(s) + jitter.y) * vRayParam[layer].x;
-            const float depth = linearDepth(sDepth.SampleLevel(sDepthSampler, uv, 0).r);
-            const float3 offset = float3(uv - input.uv, depth - centre);
-            occlusion += saturate(dot(normal, normalize(offset)) - vOccParam[layer].x) * vOccParam[layer].y;
-        }
-    }
-    return float4(saturate(1.0 - occlusion / 16.0).xxx, 1.0);
+float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
+    const float depth = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    return (1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6)).xxxx;
 }
 
-// One blur pass; its direction (rows or columns) comes from vBlurParam.zw.
-[numthreads(8, 8, 1)]
-void blurMain(uint3 id : SV_DispatchThreadID) {
-    const int2 pixel = int2(id.xy);
-    const float centre = linearDepth(sDepthCs.Load(int3(pixel, 0)).r);
+float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
+    return sDepth.SampleLevel(sDepthSampler, input.uv, 0).rrrr;
+}
+
+float3 viewAt(float2 uv, float z) {
+    return float3((uv * vViewParam.xy + vViewParam.zw) * z, z);
+}
+
+// The surface's normal in this view space, facing the eye, from the view positions of the
+// neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
+// does not tilt it.
+float3 surfaceNormal(float2 uv, float3 centre) {
+    const float2 texel = vResolutionParam.zw;
+    const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
+    const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
+    const float3 r = viewAt(right, sDepth.SampleLevel(sDepthSampler, right, 0).r) - centre;
+    const float3 l = centre - viewAt(left, sDepth.SampleLevel(sDepthSampler, left, 0).r);
+    const float3 d = viewAt(down, sDepth.SampleLevel(sDepthSampler, down, 0).r) - centre;
+    const float3 u = centre - viewAt(up, sDepth.SampleLevel(sDepthSampler, up, 0).r);
+    const float3 across = abs(r.z) < abs(l.z) ? r : l;
+    const float3 along = abs(d.z) < abs(u.z) ? d : u;
+    const float3 normal = cross(along, across);
+    const float length2 = dot(normal, normal);
+    if (length2 <= 0.0)
+        return float3(0.0, 0.0, -1.0);
+    const float3 unit = normal * rsqrt(length2);
+    return unit.z > 0.0 ? -unit : unit;
+}
+
+float4 pixelMain(OcclusionPixel input) : SV_Target0 {
+    const float z = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    const float3 centre = viewAt(input.uv, z);
+    const float3 normal = surfaceNormal(input.uv, centre);
+    // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
+    const float2 noiseUv = input.pixel * vResolutionParam.zw * vOccParam[0].zw;
+    const float2 jitter = sNoise.SampleLevel(sNoiseSampler, frac(noiseUv), 0).rg;
+    const uint rays = min(uint(max(vRayParam[0].x, 1.0)), kMaxRays);
+    const uint steps = min(uint(max(vRayParam[0].y, 1.0)), kMaxSteps);
+    const float reach = min(vRadiusParam[0].z / max(z, 1e-3), vRadiusParam[0].w);
+    const float stride = reach / float(steps + 1);
+    float sum = 0.0;
+    for (uint ray = 0; ray < rays; ++ray) {
+        const float angle = (float(ray) + jitter.x) * kTwoPi / float(rays);
+        const float2 direction = float2(cos(angle), sin(angle));
+        for (uint s = 1; s <= steps; ++s) {
+            const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
+            const float3 to = viewAt(uv, sDepth.SampleLevel(sDepthSampler, uv, 0).r) - centre;
+            const float distance2 = dot(to, to);
+            if (distance2 <= 0.0)
+                continue;
+            const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
+            sum += rise * saturate(distance2 * vRadiusParam[0].y + 1.0);
+        }
+    }
+    const float occlusion = min(saturate(sum / float(rays * steps) * vOccParam[0].x), vOccParam[0].y);
+    return (1.0 - occlusion).xxxx;
+}
+
+// The blur's weight of a tap k pixels from the middle whose view depth differs by dz.
+float blurWeight(int k, float dz) {
+    const float sharp = dz * vBlurParam.z;
+    return exp2(-float(k * k) * vBlurParam.y - sharp * sharp);
+}
+
+float blurPixel(float2 uv, float2 texel) {
+    const float centre = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
+    const int radius = min(int(vBlurParam.x), 16);
     float sum = 0.0;
     float weights = 0.0;
-    for (int k = -4; k <= 4; ++k) {
-        const int2 at = pixel + int2(vBlurParam.zw) * k;
-        const float depth = linearDepth(sDepthCs.Load(int3(at, 0)).r);
-        const float weight =
-            exp(-float(k * k) * vBlurParam.x - abs(depth - centre) * vBlurParam.y * vResolutionParam.x);
-        sum += sBlur.Load(int3(at, 0)).r * weight;
+    for (int k = -radius; k <= radius; ++k) {
+        const float2 at = uv + texel * float(k);
+        const float weight = blurWeight(k, sDepth.SampleLevel(sDepthSampler, at, 0).r - centre);
+        sum += sBlur.SampleLevel(sBlurSampler, at, 0).r * weight;
+        weights += weight;
+    }
+    return sum / max(weights, 1e-6);
+}
+
+float4 blurRowsPixel(OcclusionPixel input) : SV_Target0 {
+    return blurPixel(input.uv, float2(vResolutionParam.z, 0.0)).xxxx;
+}
+
+float4 blurColumnsPixel(OcclusionPixel input) : SV_Target0 {
+    return blurPixel(input.uv, float2(0.0, vResolutionParam.w)).xxxx;
+}
+
+// A texel of a texture at the place of an output pixel, scaled to the texture's own size.
+float loadScaled(Texture2D source, int2 pixel) {
+    uint width, height;
+    source.GetDimensions(width, height);
+    const int2 at = int2((float2(pixel) + 0.5) * float2(width, height) * vResolutionParam.zw);
+    return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
+}
+
+void blurLine(int2 pixel, int2 along) {
+    if (any(pixel < 0) || any(float2(pixel) >= vResolutionParam.xy))
+        return;
+    const float centre = loadScaled(sDepthCs, pixel);
+    const int radius = min(int(vBlurParam.x), 16);
+    float sum = 0.0;
+    float weights = 0.0;
+    for (int k = -radius; k <= radius; ++k) {
+        const int2 at = clamp(pixel + along * k, int2(0, 0), int2(vResolutionParam.xy) - 1);
+        const float weight = blurWeight(k, loadScaled(sDepthCs, at) - centre);
+        sum += loadScaled(sBlur, at) * weight;
         weights += weight;
     }
     BlurOutput[pixel] = (sum / max(weights, 1e-6)).xxxx;
+}
+
+// Pass 5: a group is 320 pixels of one row (groups across, rows down).
+[numthreads(320, 1, 1)]
+void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
+    blurLine(int2(group.x * 320 + thread.x, group.y), int2(1, 0));
+}
+
+// Pass 6: a group is 320 pixels of one column (groups down, columns across).
+[numthreads(320, 1, 1)]
+void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
+    blurLine(int2(group.y, group.x * 320 + thread.x), int2(0, 1));
 }

@@ -2,7 +2,7 @@
 // texel (one point a vertex id) in the volume from the flux, normal and depth maps at t0-t2; the
 // pixel program scales the flux it carries.
 cbuffer LightInjectionVertex : register(b1) {
-    float4x4 mP2LPV;
+    row_major float4x4 mP2LPV;
     int nRSMWidth;
     int nRSMHeight;
     int nLPV3DWidth;

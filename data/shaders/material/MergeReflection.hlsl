@@ -3,8 +3,8 @@
 #include "PhysicallyBased.hlsli"
 
 cbuffer MergeReflection : register(b1) {
-    float4x4 mP2W;
-    float4x4 mV2W;
+    row_major float4x4 mP2W;
+    row_major float4x4 mV2W;
     float4 vMerge;
 };
 

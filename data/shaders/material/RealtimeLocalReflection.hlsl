@@ -5,8 +5,8 @@
 #include "Material.hlsli"
 
 cbuffer LocalReflection : register(b1) {
-    float4x4 mP2V;
-    float4x4 mV2P;
+    row_major float4x4 mP2V;
+    row_major float4x4 mV2P;
     int nMaxRaySmpl;
     float4 vReflParam;
     float4 vDepthParam;

@@ -27,8 +27,8 @@ cbuffer ToneMap : register(b2) {
 };
 
 cbuffer LightPropagation : register(b3) {
-    float4x4 mTrsW2LPV[4];
-    float4x4 mTrsW2LPVSR[4];
+    row_major float4x4 mTrsW2LPV[4];
+    row_major float4x4 mTrsW2LPVSR[4];
     int nLPV3DWidth;
     int nLPV3DHeight;
     int nLPV3DDepth;

@@ -1,13 +1,17 @@
 // The voxelisation pass: the vertex program places the scene's triangles through the draw's
-// local-to-world and the voxel camera, the pixel program finds the voxel of each fragment's world
-// position (w2vox) in a grid of voxel_res cells and writes its cell coordinates, scaled to the
-// grid, with the material's opacity.
+// local-to-world and the voxel camera; the pixel program finds the cell of each fragment's world
+// position (w2vox maps the grid's world box to cell coordinates 0..voxel_res) and marks it
+// occupied in the voxel buffer (u1, one word a cell, x fastest, then y, then z). Fragments outside
+// the grid mark nothing. The colour it returns (the cell scaled to the grid, with the material's
+// opacity) goes to a target whose writes the voxeliser switches off.
 #include "GBuffer.hlsli"
 
 cbuffer Voxelize : register(b1) {
     int voxel_res[3];
-    float4x4 w2vox;
+    row_major float4x4 w2vox;
 };
+
+RWStructuredBuffer<uint> VoxelBuffer : register(u1);
 
 struct VoxelPixel {
     float4 position : SV_Position;
@@ -22,7 +26,16 @@ VoxelPixel vertexMain(MaterialVertex input) {
 }
 
 float4 pixelMain(VoxelPixel input) : SV_Target0 {
-    const int3 size = int3(voxel_res[0], voxel_res[1], voxel_res[2]);
-    const int3 voxel = int3(saturate(mul(float4(input.world, 1.0), w2vox).xyz) * float3(size - 1));
-    return float4(float3(voxel) / float3(max(size - 1, 1)), cDiff.a);
+    const int3 size = max(int3(voxel_res[0], voxel_res[1], voxel_res[2]), 1);
+    const float3 at = mul(float4(input.world, 1.0), w2vox).xyz;
+    const int3 voxel = int3(floor(at));
+    if (all(at >= 0.0) && all(voxel < size)) {
+        uint words, stride;
+        VoxelBuffer.GetDimensions(words, stride);
+        const uint index = uint(voxel.x + size.x * (voxel.y + size.y * voxel.z));
+        if (index < words)
+            VoxelBuffer[index] = 1u;
+    }
+    const int3 shown = clamp(voxel, 0, size - 1);
+    return float4(float3(shown) / float3(max(size - 1, 1)), cDiff.a);
 }

@@ -4,8 +4,8 @@
 #include "PhysicallyBased.hlsli"
 
 cbuffer WriteIndirect : register(b1) {
-    float4x4 mP2W;
-    float4x4 mV2W;
+    row_major float4x4 mP2W;
+    row_major float4x4 mV2W;
     float2 vAmdLerpParam;
 };
 

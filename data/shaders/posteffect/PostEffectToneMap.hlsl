@@ -1,7 +1,7 @@
 // The scene pass's last step: the lit scene, blurred by its depth of field, with the effect layer
 // laid over it (the layer's colour added to the scene kept by the layer's alpha, so a layer still
 // at its clear of black with alpha 1 leaves the scene as it is) and the gathered bloom added by
-// its weight, brought into the displayable range by the filmic curve scaled to the white value, its saturation and
+// its weight and the star's streaks by theirs, brought into the displayable range by the filmic curve scaled to the white value, its saturation and
 // colour scaled, encoded for the display by the gamma, then scaled and offset by the colour
 // correction's functor values. Alpha passes through.
 //
@@ -22,6 +22,7 @@ cbuffer PostEffectPixel : register(b0) {
     float3 vSaturationScale;
     float3 ccSc;
     float3 ccOff;
+    float fStarWeight;
 };
 
 Texture2D tScene : register(t0);
@@ -34,6 +35,8 @@ Texture2D tZ : register(t3);
 SamplerState sZ : register(s3);
 Texture2D tEffectScene : register(t4);
 SamplerState sEffectScene : register(s4);
+Texture2D tStar : register(t5);
+SamplerState sStar : register(s5);
 
 // The filmic curve with shoulder 0.22, linear strength 0.3, linear angle 0.1, toe strength 0.2,
 // toe numerator 0.01 and toe denominator 0.3.
@@ -68,7 +71,9 @@ float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blur > 0.0 ? blurredScene(input.uv, blur) : scene.rgb;
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
-    float3 colour = max(focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight, 0.0);
+    float3 colour = max(focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight +
+                            tStar.Sample(sStar, input.uv).rgb * fStarWeight,
+                        0.0);
     if (g_vSimHDRParams.y > 0.0)
         colour = saturate(filmicCurve(colour) * g_vSimHDRParams.x);
     const float grey = postEffectLuminance(colour);

@@ -279,8 +279,8 @@ TEST_F(PostEffectVulkanTest, TheScenePackagesWithNeutralValuesLeaveTheSceneColou
         vxgl::CPostEffectParamContainer* container =
             lens ? focusedContainer(effect) : effect->createParamContainer(0);
         ASSERT_NE(container, nullptr);
-        // Only the high-dynamic-range chain takes the effect layer.
-        EXPECT_EQ(container->setTexture("texEffectScene", effectLayer()), lens);
+        // Both chains take the effect layer, bound at its clear as the game binds it every frame.
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
         for (int pass = 0; pass < 2; ++pass)
             expectPixels(run(effect, 0, container), same, !lens,
                          std::string(lens ? "lens" : "glow") + " run " + std::to_string(pass));
@@ -317,43 +317,47 @@ TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainToneMapsTheSceneToTheWhiteV
     container->release();
 }
 
-TEST_F(PostEffectVulkanTest, TheHighDynamicRangeChainLaysTheEffectLayerOverTheSceneByTheLayersAlpha) {
-    // Neutral values (no curve yet, gamma 1, no bloom, the scene at the focus): each channel is
-    // scene x alpha + layer. The left half of the layer is still at its clear (the scene as it is),
-    // the right half holds an effect of colour (40, 80, 20) that lets a quarter of the scene
-    // through.
-    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
-    ASSERT_NE(effect, nullptr);
-    vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
-    ASSERT_NE(container, nullptr);
-    std::vector<uint8_t> picture;
-    for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            if (x < kWidth / 2)
-                picture.insert(picture.end(), {0, 0, 0, 255});
-            else
-                picture.insert(picture.end(), {20, 80, 40, 64});
+TEST_F(PostEffectVulkanTest, BothSceneChainsLayTheEffectLayerOverTheSceneByTheLayersAlpha) {
+    // Neutral values (no curve yet, gamma 1, no bloom or glow, the scene at the focus): each
+    // channel is scene x alpha + layer. The left half of the layer is still at its clear (the scene
+    // as it is), the right half holds an effect of colour (40, 80, 20) that lets a quarter of the
+    // scene through. The high-dynamic-range chain (the field's) and the glow chain (the battle's).
+    for (bool lens : {true, false}) {
+        SCOPED_TRACE(lens ? "lens" : "glow");
+        vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(lens));
+        ASSERT_NE(effect, nullptr);
+        vxgl::CPostEffectParamContainer* container =
+            lens ? focusedContainer(effect) : effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        std::vector<uint8_t> picture;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                if (x < kWidth / 2)
+                    picture.insert(picture.end(), {0, 0, 0, 255});
+                else
+                    picture.insert(picture.end(), {20, 80, 40, 64});
+            }
+        ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer(picture)));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+        const std::vector<uint8_t> scene = scenePicture();
+        int wrong = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const int channel = int(i % 4);
+            if (channel == ALPHA)
+                continue;
+            const size_t pixel = i / 4;
+            const bool covered = pixel % kWidth >= kWidth / 2;
+            const float layer = covered ? float(picture[pixel * 4 + size_t(channel)]) : 0.0f;
+            const float alpha = covered ? 64.0f / 255.0f : 1.0f;
+            const int want = std::clamp(int(float(scene[i]) * alpha + layer + 0.5f), 0, 255);
+            if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << ") channel "
+                              << channel << " is " << int(out[i]) << ", expected " << want;
         }
-    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer(picture)));
-    const std::vector<uint8_t> out = run(effect, 0, container);
-    ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
-    const std::vector<uint8_t> scene = scenePicture();
-    int wrong = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const int channel = int(i % 4);
-        if (channel == ALPHA)
-            continue;
-        const size_t pixel = i / 4;
-        const bool covered = pixel % kWidth >= kWidth / 2;
-        const float layer = covered ? float(picture[pixel * 4 + size_t(channel)]) : 0.0f;
-        const float alpha = covered ? 64.0f / 255.0f : 1.0f;
-        const int want = std::clamp(int(float(scene[i]) * alpha + layer + 0.5f), 0, 255);
-        if (std::abs(int(out[i]) - want) > 1 && ++wrong <= 4)
-            ADD_FAILURE() << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << ") channel " << channel
-                          << " is " << int(out[i]) << ", expected " << want;
+        EXPECT_EQ(wrong, 0);
+        container->release();
     }
-    EXPECT_EQ(wrong, 0);
-    container->release();
 }
 
 // Vertical stripes two pixels wide, dark and light alike in every channel: a blur pulls each pixel
@@ -474,6 +478,85 @@ TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyA
         inner = *least;
     }
     EXPECT_LT(int(out[GREEN]), inner);
+}
+
+TEST_F(PostEffectVulkanTest, TheGlowSpreadsWhatLiesAboveItsThresholdAtItsAddRate) {
+    // A square of 4 x 4 pixels on black (the glow is gathered at half size, where a single pixel
+    // would be halved): white, or grey (100 of 255, below the battle's threshold of 0.5).
+    constexpr uint32_t kX = 16, kY = 16, kSide = 4;
+    const auto square = [&](uint8_t value) {
+        std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+        for (uint32_t y = kY; y < kY + kSide; ++y)
+            for (uint32_t x = kX; x < kX + kSide; ++x)
+                for (int channel : {BLUE, GREEN, RED})
+                    picture[(size_t(y) * kWidth + x) * 4 + channel] = value;
+        return picture;
+    };
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(false));
+    ASSERT_NE(effect, nullptr);
+    const auto glowWith = [&](const std::vector<uint8_t>& picture, float rate) {
+        upload(m_scene, picture.data(), kWidth * 4);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        EXPECT_NE(container, nullptr);
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+        const float threshold = 0.5f;
+        EXPECT_TRUE(container->setValue("fHdrThreshold", &threshold, sizeof threshold));
+        EXPECT_TRUE(container->setValue("fGlowAddRate", &rate, sizeof rate));
+        std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        EXPECT_EQ(out.size(), picture.size());
+        out.resize(picture.size());
+        return out;
+    };
+    const std::vector<uint8_t> once = glowWith(square(255), 1.0f), twice = glowWith(square(255), 2.0f);
+    const auto at = [&](const std::vector<uint8_t>& out, uint32_t x, uint32_t y) {
+        return int(out[(size_t(y) * kWidth + x) * 4 + GREEN]);
+    };
+    // Beside the white square the glow lights the black, twice as much at twice the rate, less
+    // further off.
+    int nearer = 256;
+    for (uint32_t d : {0u, 2u, 5u}) {
+        const int lit = at(once, kX + kSide + d, kY + 1);
+        EXPECT_GT(lit, 0) << "distance " << d;
+        EXPECT_LT(lit, nearer) << "distance " << d;
+        EXPECT_NEAR(at(twice, kX + kSide + d, kY + 1), 2 * lit, 2) << "distance " << d;
+        nearer = lit;
+    }
+    // The grey square lies below the threshold: the picture stays as it is.
+    const std::vector<uint8_t> grey = square(100);
+    const std::vector<uint8_t> unglowing = glowWith(grey, 1.0f);
+    int wrong = 0;
+    for (size_t i = 0; i < grey.size(); ++i)
+        if (i % 4 != ALPHA && std::abs(int(unglowing[i]) - int(grey[i])) > 1)
+            ++wrong;
+    EXPECT_EQ(wrong, 0) << "channels changed round the grey square";
+}
+
+TEST_F(PostEffectVulkanTest, TheToneMapAddsTheStarsStreaksByTheStarWeight) {
+    // One white pixel on black, the whole scene at the focus, no curve and no bloom: the light off
+    // the pixel is the star's, which its weight brings onto the screen.
+    constexpr uint32_t kX = 32, kY = 16;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+    for (int channel : {BLUE, GREEN, RED})
+        picture[(size_t(kY) * kWidth + kX) * 4 + channel] = 255;
+    upload(m_scene, picture.data(), kWidth * 4);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    const auto lightOffThePixel = [&](float weight) {
+        vxgl::CPostEffectParamContainer* container = focusedContainer(effect);
+        EXPECT_NE(container, nullptr);
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+        EXPECT_TRUE(container->setValue("fStarWeight", &weight, sizeof weight));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        long sum = 0;
+        for (size_t i = 0; i < out.size() / 4; ++i)
+            if (i != size_t(kY) * kWidth + kX)
+                sum += out[i * 4 + GREEN];
+        return sum;
+    };
+    EXPECT_EQ(lightOffThePixel(0.0f), 0);
+    EXPECT_GT(lightOffThePixel(1.0f), 255);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
                                                     &text))
             << text;
         EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
-                                        : "Reduce BlurA BlurB Gather BrightnessAndContrast");
+                                        : "BrightPass Reduce BlurA BlurB Gather Glow");
         EXPECT_EQ(text.find("technique 1"), std::string::npos) << "the scene pass runs technique 0 only";
     }
 }
@@ -66,8 +66,9 @@ TEST_F(ScenePackagesTest, EveryPassOfTheChainDrawsAsItDoesInItsOwnPackage) {
     EXPECT_GT(star, 0u);
     EXPECT_GT(blur, 4u) << "the reduction and the three filter passes of at least one level";
     EXPECT_EQ(colour, 1u);
-    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(false), 0), blur + colour);
-    // The lens chain adds the bright pass in front of the blur.
+    // Both chains put the bright pass in front of the blur; the lens chain also merges first and
+    // draws the star.
+    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(false), 0), 1 + blur + colour);
     EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 0), merge + 1 + blur + star + colour);
 }
 

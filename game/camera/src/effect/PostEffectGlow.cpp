@@ -1,6 +1,10 @@
 // The glow's values.
 #include "camera/effect/PostEffectGlow.h"
 
+#include "ambrix/render/EffectRenderTargets.h"
+
+void PostEffectGlow::setParameters(float dt) { bindTexture("texEffectScene", ambrix::getEffectTargetInUse(dt)); }
+
 void PostEffectGlow::setHdrThreshold(float value) {
     m_hdrThreshold = value;
     writeFloat("fHdrThreshold", value);

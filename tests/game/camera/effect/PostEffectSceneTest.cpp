@@ -42,7 +42,7 @@ protected:
                   {"vLightShaftPower", 4}});
         pack.add("PostEffectDOF.vps",
                  {{"texZ", 0}, {"fEyeToAtLength", 1}, {"fAperture", 1}, {"fFov", 1}, {"fHexScale", 1}});
-        pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}});
+        pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}, {"texEffectScene", 0}});
         pack.add("PostEffectGlowLight.vps", {{"fHdrThreshold", 1}, {"fColRedRate", 1}});
         pack.install();
         ASSERT_TRUE(full.create(device.get(), 64, 64, 12, 0, 0));
@@ -143,6 +143,9 @@ TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {
 }
 
 TEST_F(PostEffectSceneTest, EffectLayerIsHalfSizeInModeTwoOrSlowFramesOfModeOne) {
+    // The field's scene pass and the battle's glow bind the same layer.
+    PostEffectGlow glow(0, -1.0f);
+    glow.loadShader();
     const struct {
         int32_t mode;
         float dt;
@@ -152,7 +155,9 @@ TEST_F(PostEffectSceneTest, EffectLayerIsHalfSizeInModeTwoOrSlowFramesOfModeOne)
     for (const auto& c : cases) {
         ambrix::setEffectResolutionMode(c.mode);
         hdr.setParameters(c.dt);
+        glow.setParameters(c.dt);
         EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texEffectScene"), c.expected) << c.mode << " " << c.dt;
+        EXPECT_EQ(pack.texture("PostEffectGlow.vps", "texEffectScene"), c.expected) << c.mode << " " << c.dt;
     }
 }
 

@@ -248,6 +248,107 @@ protected:
         m_context->Draw(4, 0);
         return colour;
     }
+    // Draws the vertices (floats, `stride` bytes a vertex, laid out by the elements) through the
+    // two programs, their constants placed from the values, into the targets with the inputs at
+    // t0.. (each with the point sampler) and the unordered views from u`uavStart` on.
+    void draw(const char* vertexName, const char* pixelName, const Values& vertexValues, const Values& pixelValues,
+              const std::vector<InputElementDesc>& elements, const std::vector<float>& vertices, uint32_t stride,
+              uint32_t topology, const std::vector<View*>& targets, const std::vector<View*>& inputs = {},
+              uint32_t uavStart = 0, const std::vector<View*>& uavs = {}) {
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(elements.data(), uint32_t(elements.size()), code.data(), code.size(),
+                                              &layout),
+                  kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = uint32_t(vertices.size() * 4);
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = vertices.data();
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        if (uavs.empty())
+            m_context->OMSetRenderTargets(uint32_t(targets.size()), targets.data(), nullptr);
+        else
+            m_context->OMSetRenderTargetsAndUnorderedAccessViews(uint32_t(targets.size()), targets.data(), nullptr,
+                                                                 uavStart, uint32_t(uavs.size()), uavs.data(),
+                                                                 nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(topology);
+        const uint32_t offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        if (!inputs.empty()) {
+            m_context->PSSetShaderResources(0, uint32_t(inputs.size()), inputs.data());
+            const std::vector<SamplerState*> samplers(inputs.size(), m_sampler);
+            m_context->PSSetSamplers(0, uint32_t(samplers.size()), samplers.data());
+        }
+        m_context->Draw(uint32_t(vertices.size() * 4 / stride), 0);
+    }
+    // Draws the screen's triangle from the vertex ids alone (no vertex buffer), as the full-screen
+    // passes do.
+    void drawScreen(const char* vertexName, const char* pixelName, const Values& vertexValues,
+                    const Values& pixelValues, const std::vector<View*>& targets, const std::vector<View*>& inputs) {
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        m_context->OMSetRenderTargets(uint32_t(targets.size()), targets.data(), nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, uint32_t(inputs.size()), inputs.data());
+        const std::vector<SamplerState*> samplers(inputs.size(), m_sampler);
+        m_context->PSSetSamplers(0, uint32_t(samplers.size()), samplers.data());
+        m_context->Draw(3, 0);
+    }
+    // A one-channel float texture of the values, row by row.
+    View* floats(const std::function<float(uint32_t, uint32_t)>& value) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const float v = value(x, y);
+                std::memcpy(&texels[(y * kSize + x) * 4], &v, 4);
+            }
+        return input(kFormatR32Float, 4, texels);
+    }
+    // A cleared target of the format and its view.
+    std::pair<Texture2D*, View*> clearedTarget(uint32_t format, const std::array<float, 4>& clear = {0, 0, 0, 0}) {
+        Texture2D* texture = target(format);
+        View* view = targetView(texture);
+        m_context->ClearRenderTargetView(view, clear.data());
+        return {texture, view};
+    }
+    // A texture whose every texel is one of two RGBA colours: `left` west of column `split`, `right`
+    // from it on.
+    View* halves(uint32_t split, const std::array<uint8_t, 4>& left, const std::array<uint8_t, 4>& right) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            std::memcpy(&texels[i * 4], (i % kSize < split ? left : right).data(), 4);
+        return input(kFormatR8G8B8A8Unorm, 4, texels);
+    }
+    static float floatAt(const std::vector<uint8_t>& texel, int c = 0) {
+        float value = -1;
+        if (texel.size() >= size_t(c + 1) * 4)
+            std::memcpy(&value, texel.data() + 4 * c, 4);
+        return value;
+    }
     void expectNoValidationErrors() {
         const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -2304,6 +2405,51 @@ TEST_F(DeferredProgramsTest,
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheCloudHeightSumsItsFourBandsOfTheNoiseEachRampedFromItsHeightAndShapedByItsRows) {
+    // The noise: 178 west of the middle column, 230 from it on. The bands read it at 1, 2, 4 and 8
+    // repeats across the target, moved by their offsets (band 0 half a repeat, band 3 half a
+    // repeat): at column 8 bands 0, 2 and 3 read the east value and band 1 the west one; at column
+    // 40 bands 2 and 3 the east value.
+    View* noise = halves(kSize / 2, {178, 178, 178, 255}, {230, 230, 230, 255});
+    const float west = 178.0f / 255.0f, east = 230.0f / 255.0f;
+    // The rows the class writes: the band heights, each band's factor over what lies above its
+    // height (factors 1, 2, 3 and 1), the thinness (band 1 squared) and the band weights.
+    const float heights[4] = {0.8f, 0.6f, 0.4f, 0.2f}, factors[4] = {1, 2, 3, 1};
+    const float thinness[4] = {1, 2, 1, 1}, weights[4] = {1, 1, 1, 0.5f};
+    std::vector<float> sharpness(4);
+    for (int i = 0; i < 4; ++i)
+        sharpness[i] = factors[i] / std::max(1.0f - heights[i], 0.001f);
+    const Values pixelValues = {{"vTexOffset01", {0.5f, 0, 0, 0}},
+                                {"vTexOffset23", {0, 0, 0.5f, 0}},
+                                {"vThreshold", {heights[0], heights[1], heights[2], heights[3]}},
+                                {"vSharpness", sharpness},
+                                {"vThinness", {thinness[0], thinness[1], thinness[2], thinness[3]}},
+                                {"vHeightScale", {weights[0], weights[1], weights[2], weights[3]}}};
+    auto [height, view] = clearedTarget(kFormatR32Float);
+    draw("demo_cloud_height_vertex", "demo_cloud_height_pixel", {}, pixelValues,
+         {{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0}}, {0, 0, 1, 0, 0, 1, 1, 1}, 8, kTopologyTriangleStrip,
+         {view}, {noise});
+
+    // A band's height runs from 0 at its height to its factor at 1, clamped to 0..1, raised to its
+    // thinness and weighed.
+    const auto band = [&](int i, float value) {
+        const float ramp = std::clamp((value - heights[i]) * sharpness[i], 0.0f, 1.0f);
+        return std::pow(ramp, thinness[i]) * weights[i];
+    };
+    struct Column {
+        uint32_t x;
+        float reads[4];
+    };
+    for (const Column& c : {Column{8, {east, west, east, east}}, Column{40, {west, west, east, east}}}) {
+        float want = 0;
+        for (int i = 0; i < 4; ++i)
+            want += band(i, c.reads[i]);
+        for (uint32_t y : {10u, 50u})
+            EXPECT_NEAR(floatAt(texel(height, c.x, y)), want, 1e-3f) << c.x << ", " << y;
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest,
        APhysicallyBasedCharacterLightsThroughItsRampRowAndAddsTheRampsAndTheIndexedRim) {
     using namespace characters;
@@ -2593,5 +2739,216 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     }
     EXPECT_GT(texel(scene, 16, 16)[0], 170) << "the listed light adds a third of the albedo under it";
     EXPECT_NEAR(texel(scene, 48, 16)[0], 140, 2) << "an unlisted light adds nothing";
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPositionsInTheVoxelBuffer) {
+    // The square of the placement test: world x 0.25..0.75, y -0.25..0.25 at z 0.5. The grid has
+    // 4 x 4 x 4 cells; the world-to-voxel rows scale x by 8, y and z by 4 and move y up 2 cells
+    // (row 3), so the square covers cells x 2..5, y 1..2, z 2: x 4 and 5 lie outside the grid,
+    // where an unchecked index would wrap into the next row's cells 0 and 1.
+    const std::vector<float> corners = {-0.25f, -0.25f, 0.5f, -0.25f, 0.25f, 0.5f,
+                                        0.25f,  -0.25f, 0.5f, 0.25f,  0.25f, 0.5f};
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}}};
+    const float four = std::bit_cast<float>(4);
+    const Values pixelValues = {{"cDiff", {1, 1, 1, 1}},
+                                {"voxel_res", {four, 0, 0, 0, four, 0, 0, 0, four}},
+                                {"w2vox", {8, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 0, 2, 0, 1}}};
+    constexpr uint32_t kCells = 64;
+    const std::vector<uint32_t> empty(kCells, 0);
+    BufferDesc desc;
+    desc.ByteWidth = kCells * 4;
+    desc.BindFlags = kBindUnorderedAccess;
+    desc.MiscFlags = kMiscBufferStructured;
+    desc.StructureByteStride = 4;
+    SubresourceData initial;
+    initial.pSysMem = empty.data();
+    Buffer* voxels = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+    own(voxels);
+    ViewDesc viewDesc;
+    viewDesc.Dimension = kViewBuffer;
+    viewDesc.NumElements = kCells;
+    View* unordered = nullptr;
+    ASSERT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
+    own(unordered);
+    auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    draw("demo_voxelize_vertex", "demo_voxelize_pixel", vertexValues, pixelValues,
+         {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view}, {}, 1,
+         {unordered});
+
+    const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
+    ASSERT_EQ(bytes.size(), kCells * 4);
+    std::vector<uint32_t> cells(kCells);
+    std::memcpy(cells.data(), bytes.data(), bytes.size());
+    for (uint32_t z = 0; z < 4; ++z)
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const bool inside = x >= 2 && (y == 1 || y == 2) && z == 2;
+                EXPECT_EQ(cells[x + 4 * (y + 4 * z)] != 0, inside) << x << ", " << y << ", " << z;
+            }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheEyesHighlightFollowsTheCamerasWorldToViewRows) {
+    // The square of the placement test (world x 0.25..0.75, y -0.25..0.25, z 0.5) in a grey
+    // texture. The eye's world-to-view rows move the world by (-0.5, 0, -1.5) (row 3), which puts
+    // the square's middle straight ahead of the eye at distance 1: the highlight is the cosine to
+    // the view axis to the 16th, times "prvSpMax" 0.5, added to the colour.
+    const std::vector<float> corners = {-0.25f, -0.25f, 0.5f, -0.25f, 0.25f, 0.5f,
+                                        0.25f,  -0.25f, 0.5f, 0.25f,  0.25f, 0.5f};
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}},
+                                 {"mTwinkleW2V", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, 0, -1.5f, 1}}};
+    const Values pixelValues = {{"prvSpMax", {0.5f}},
+                                {"mTwinkleRGBScale", {1}},
+                                {"mTwinkleAlphaScale", {0}},
+                                {"cvColor", {1, 1, 1, 1}}};
+    View* grey = halves(0, {100, 100, 100, 255}, {100, 100, 100, 255});
+    auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    draw("demo_twinkle_eye_vertex", "demo_twinkle_eye_pixel", vertexValues, pixelValues,
+         {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view}, {grey});
+
+    // Pixel (x, y) of the square shows world (0.25 + (x - 39.5) / 32, 0.25 - (y - 15.5) / 32).
+    for (const auto& [x, y] : {std::pair{47u, 23u}, std::pair{41u, 17u}, std::pair{54u, 30u}}) {
+        const float viewX = 0.25f + (float(x) - 39.5f) / 32.0f - 0.5f;
+        const float viewY = 0.25f - (float(y) - 15.5f) / 32.0f;
+        const float cosine = 1.0f / std::sqrt(viewX * viewX + viewY * viewY + 1.0f);
+        const float want = 100.0f + 255.0f * 0.5f * std::pow(cosine, 16.0f);
+        const std::vector<uint8_t> got = texel(colour, x, y);
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_NEAR(got[0], want, 2.5f) << x << ", " << y;
+        EXPECT_EQ(got[3], 255) << x << ", " << y;
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByItsTwinkleAndTheIntensity) {
+    // The rows the star shader writes: "mLC" the first three rows of the orientation times the
+    // view-projection. The orientation turns a quarter about y (x to -z, z to x); the camera maps a
+    // world direction w to clip (w.z, w.y, 0, w.x). Star direction d thus lands at clip
+    // (-d.x, d.y, 0, d.z).
+    const float orientation[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    const float viewProjection[3][4] = {{0, 0, 0, 1}, {0, 1, 0, 0}, {1, 0, 0, 0}};
+    std::vector<float> rows(12, 0.0f);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 3; ++k)
+                rows[4 * r + c] += orientation[r][k] * viewProjection[k][c];
+    // A table that runs straight up the cycle (step i holds i / 48), so a star's brightness is its
+    // place in the cycle; the phase 0.1 at scale 2 moves every star 0.2 along.
+    std::vector<float> table(64);
+    for (int r = 0; r < 16; ++r)
+        for (int k = 0; k < 4; ++k)
+            table[4 * r + k] = float(3 * r + k) / 48.0f;
+    const Values vertexValues = {
+        {"mLC", rows}, {"vConst", {0, 1, 0.8f, 0.0005f}}, {"vPhaze", {0.1f, 16, 3, 2}}, {"vTable", table}};
+    // Star 0: three pixels across, centred on pixel (40, 48), offset 64 / 255 in its cycle; star 1:
+    // one pixel, on (16, 8), offset 153 / 255.
+    struct Star {
+        float direction[3];
+        float size;
+        uint8_t colour[4];
+    };
+    const Star stars[2] = {{{-(40.5f / 32 - 1), 1 - 48.5f / 32, 1}, 3, {250, 120, 40, 64}},
+                           {{-(16.5f / 32 - 1), 1 - 8.5f / 32, 1}, 1, {100, 200, 250, 153}}};
+    std::vector<float> vertices(sizeof stars / 4);
+    std::memcpy(vertices.data(), stars, sizeof stars);
+    View* texture = halves(0, {200, 200, 200, 255}, {200, 200, 200, 255});
+    auto [sky, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    draw("demo_star_vertex", "demo_star_pixel", vertexValues, {{"vConst", {0, 1, 0.8f, 0.0005f}}},
+         {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+          {"PSIZE", 0, kFormatR32Float, 0, 12, 0, 0},
+          {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 16, 0, 0}},
+         vertices, 20, kTopologyPointList, {view}, {texture});
+
+    // Each lit pixel: colour x place in the cycle x intensity 0.8 x the texture's 200 / 255.
+    const auto expectStar = [&](const Star& star, uint32_t x, uint32_t y) {
+        const float place = std::fmod(float(star.colour[3]) / 255.0f + 0.2f, 1.0f);
+        const std::vector<uint8_t> got = texel(sky, x, y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], star.colour[c] * place * 0.8f * 200.0f / 255.0f, 2.0f)
+                << x << ", " << y << " channel " << c;
+    };
+    for (uint32_t y = 47; y <= 49; ++y)
+        for (uint32_t x = 39; x <= 41; ++x)
+            expectStar(stars[0], x, y);
+    expectStar(stars[1], 16, 8);
+    // Past their sizes, nothing.
+    for (const auto& [x, y] : {std::pair{38u, 48u}, std::pair{42u, 48u}, std::pair{40u, 46u}, std::pair{40u, 50u},
+                               std::pair{15u, 8u}, std::pair{17u, 8u}, std::pair{16u, 9u}})
+        EXPECT_EQ(texel(sky, x, y).at(3), 0) << x << ", " << y;
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsContrastAndMaximum) {
+    // The rows the occlusion shader writes for a camera with near 1, far 100, depth range 0..1, a
+    // vertical view of tan 0.5 and a square 64 x 64 output: 1 / view depth = depth x A + B.
+    const float n = 1.0f, f = 100.0f, range = f * n;
+    const float a = -(f - n) / range, b = f / range;
+    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
+    const float t = 0.5f;
+    const std::vector<float> view = {2 * t, -2 * t, -t, t};
+
+    // Pass 0 turns the depth into view depth: 10 west of the middle, 2 east of it.
+    {
+        View* depth = floats([&](uint32_t x, uint32_t) { return (1.0f / (x < kSize / 2 ? 10.0f : 2.0f) - b) / a; });
+        auto [linear, linearView] = clearedTarget(kFormatR32Float);
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_linear_depth", {{"vResolutionParam", resolution}},
+                   {{"vDepthParam", {a, b, f * 0.9997f, 0}}}, {linearView}, {depth});
+        EXPECT_NEAR(floatAt(texel(linear, 10, 20)), 10.0f, 1e-3f);
+        EXPECT_NEAR(floatAt(texel(linear, 50, 40)), 2.0f, 1e-4f);
+    }
+
+    // Pass 2 over a view depth of a floor facing the eye at 10 with a crease down columns 40..55,
+    // 2 deeper at its middle, and west of column 24 a plane tilted away from the eye going down the
+    // screen (1 / depth linear in the rows). Layer 0: radius 1.25 (8 pixels at depth 10), at most
+    // half the output, 8 rays of 4 steps, a 10-degree bias, no noise. The surface's normal comes
+    // from the depth (the crease's walls lean towards its middle; the tilted plane leans back).
+    View* depth = floats([](uint32_t x, uint32_t y) {
+        if (x < 24)
+            return 1.0f / (0.1f - 0.0008f * (float(y) - 32.0f));
+        const float across = std::abs(float(x) - 47.5f);
+        return across < 8.0f ? 10.0f + 2.0f * (1.0f - across / 8.0f) : 10.0f;
+    });
+    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
+    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    const float radius = 1.25f;
+    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
+                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
+    const auto occlude = [&](float contrast, float maximum) {
+        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
+        const Values pixelValues = {{"vResolutionParam", resolution},
+                                    {"vViewParam", view},
+                                    {"vRadiusParam", radiusRow},
+                                    {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
+                                    {"vOccParam", {contrast, maximum, 1, 1}}};
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
+                   {occlusionView}, {depth, normals, noise});
+        std::map<uint32_t, float> columns;
+        for (uint32_t x : {10u, 32u, 47u, 48u})
+            columns[x] = 1.0f - floatAt(texel(occlusion, x, 32));
+        columns[100] = 1.0f - floatAt(texel(occlusion, 10, 20));
+        columns[101] = 1.0f - floatAt(texel(occlusion, 10, 44));
+        return columns;
+    };
+    // The flat floor and the tilted plane are left alone; the crease's middle is darkened.
+    std::map<uint32_t, float> full = occlude(2, 1);
+    EXPECT_NEAR(full[32], 0.0f, 1e-5f);
+    for (uint32_t x : {10u, 100u, 101u})
+        EXPECT_LT(full[x], 0.02f) << x;
+    for (uint32_t x : {47u, 48u}) {
+        EXPECT_GT(full[x], 0.1f) << x;
+        EXPECT_LT(full[x], 0.5f) << x;
+    }
+    // The occlusion scales with the contrast and stops at the maximum.
+    std::map<uint32_t, float> half = occlude(1, 1);
+    std::map<uint32_t, float> capped = occlude(2, 0.1f);
+    for (uint32_t x : {47u, 48u}) {
+        EXPECT_NEAR(half[x], full[x] / 2, 1e-4f) << x;
+        EXPECT_NEAR(capped[x], 0.1f, 1e-5f) << x;
+    }
     expectNoValidationErrors();
 }

@@ -149,9 +149,10 @@ protected:
         return own(out);
     }
     // Clears the target, then draws a four-vertex strip with the programs, the layout and the
-    // texture at pixel slot 0 (none for null).
+    // textures at pixel slots 0 and 1 (none for null).
     void drawStrip(Shader* vertex, Shader* pixel, const std::vector<InputElementDesc>& elements,
-                   const char* vertexName, const void* vertices, uint32_t stride, View* stage0) {
+                   const char* vertexName, const void* vertices, uint32_t stride, View* stage0,
+                   View* stage1 = nullptr) {
         const std::span<const uint8_t> vs = shaderprograms::findProgram(vertexName);
         InputLayout* layout = nullptr;
         ASSERT_EQ(m_device->CreateInputLayout(elements.data(), uint32_t(elements.size()), vs.data(),
@@ -178,7 +179,8 @@ protected:
         m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
         m_context->VSSetShader(vertex);
         m_context->PSSetShader(pixel);
-        m_context->PSSetShaderResources(0, 1, &stage0);
+        View* const stages[2] = {stage0, stage1};
+        m_context->PSSetShaderResources(0, 2, stages);
         m_context->PSSetSamplers(0, 1, &m_sampler);
         m_context->Draw(4, 0);
     }
@@ -373,6 +375,29 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
         EXPECT_EQ(pixel(8, 32), kCleared) << "left of the quad";
         EXPECT_EQ(pixel(32, 56), kCleared) << "below the quad";
     }
+    expectNoValidationErrors();
+}
+
+TEST_F(ScreenProgramsTest, TheOcclusionCompositeKeepsTheScenesColourAndScalesItsAlphaByTheOcclusion) {
+    // The scene copy at slot 0, the one-channel occlusion at slot 1 (0.5 where it darkens), drawn
+    // as the occlusion pass draws it: a white rectangle over the target.
+    const BatchVertex quad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                 {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                 {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                 {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
+    const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
+    };
+    View* scene = texture(1, 1, 1, {120, 60, 30, 200});
+    View* occlusion = texture(1, 1, 1, {128, 0, 0, 255});
+    bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+    bindConstants(4, "demo_l8_blend", {});
+    drawStrip(program(0, "primitive2d_vertex"), program(4, "demo_l8_blend"), elements, "primitive2d_vertex", quad,
+              sizeof(BatchVertex), scene, occlusion);
+    expectNear(pixel(32, 32), {120, 60, 30, 100}, "inside");
+    EXPECT_EQ(pixel(8, 32), kCleared) << "left of the rectangle";
     expectNoValidationErrors();
 }
 

@@ -1,6 +1,6 @@
 // The glow ("glow") and its variant with colour rates ("glowLight"): the package is bound and the
 // values come from their owners (the threshold and add rate through the setters or colour
-// parameters). Neither ages.
+// parameters); the glow binds the effect layer every frame. Neither ages.
 #pragma once
 
 #include "camera/effect/PostEffectBase.h"
@@ -13,6 +13,9 @@ public:
     PostEffectGlow(int32_t preset, float duration) : PostEffectBase(preset, duration, kName) {}
 
     void loadShader() override { loadPackage(kPackage); }
+    // Every frame: the effect layer in use, which the glow lays over the scene (the battle's effects
+    // draw there, as the field's do).
+    void setParameters(float dt) override;
     void setHdrThreshold(float value);
     void setGlowAddRate(float value);
     // Index 0: the threshold from x; index 1: the add rate from x; others nothing.
