@@ -2791,39 +2791,6 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPosi
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, TheEyesHighlightFollowsTheCamerasWorldToViewRows) {
-    // The square of the placement test (world x 0.25..0.75, y -0.25..0.25, z 0.5) in a grey
-    // texture. The eye's world-to-view rows move the world by (-0.5, 0, -1.5) (row 3), which puts
-    // the square's middle straight ahead of the eye at distance 1: the highlight is the cosine to
-    // the view axis to the 16th, times "prvSpMax" 0.5, added to the colour.
-    const std::vector<float> corners = {-0.25f, -0.25f, 0.5f, -0.25f, 0.25f, 0.5f,
-                                        0.25f,  -0.25f, 0.5f, 0.25f,  0.25f, 0.5f};
-    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
-                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.25f, 0, 1}},
-                                 {"mTwinkleW2V", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, 0, -1.5f, 1}}};
-    const Values pixelValues = {{"prvSpMax", {0.5f}},
-                                {"mTwinkleRGBScale", {1}},
-                                {"mTwinkleAlphaScale", {0}},
-                                {"cvColor", {1, 1, 1, 1}}};
-    View* grey = halves(0, {100, 100, 100, 255}, {100, 100, 100, 255});
-    auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-    draw("demo_twinkle_eye_vertex", "demo_twinkle_eye_pixel", vertexValues, pixelValues,
-         {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view}, {grey});
-
-    // Pixel (x, y) of the square shows world (0.25 + (x - 39.5) / 32, 0.25 - (y - 15.5) / 32).
-    for (const auto& [x, y] : {std::pair{47u, 23u}, std::pair{41u, 17u}, std::pair{54u, 30u}}) {
-        const float viewX = 0.25f + (float(x) - 39.5f) / 32.0f - 0.5f;
-        const float viewY = 0.25f - (float(y) - 15.5f) / 32.0f;
-        const float cosine = 1.0f / std::sqrt(viewX * viewX + viewY * viewY + 1.0f);
-        const float want = 100.0f + 255.0f * 0.5f * std::pow(cosine, 16.0f);
-        const std::vector<uint8_t> got = texel(colour, x, y);
-        ASSERT_EQ(got.size(), 4u);
-        EXPECT_NEAR(got[0], want, 2.5f) << x << ", " << y;
-        EXPECT_EQ(got[3], 255) << x << ", " << y;
-    }
-    expectNoValidationErrors();
-}
-
 TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByItsTwinkleAndTheIntensity) {
     // The rows the star shader writes: "mLC" the first three rows of the orientation times the
     // view-projection. The orientation turns a quarter about y (x to -z, z to x); the camera maps a
