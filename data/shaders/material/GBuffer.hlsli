@@ -41,6 +41,26 @@ float3 placeInWorld(float3 position) {
     return float3(dot(local, mL2W[0]), dot(local, mL2W[1]), dot(local, mL2W[2]));
 }
 
+// A skinned vertex follows its bones: the draw's local-to-world holds three rows for each entry of
+// the bone palette (at most 128), and the vertex is placed by each of its four bones' rows, blended
+// by its weights (scaled to sum to one). A vertex whose weights are all zero follows its first bone.
+float3 placeOnBone(float3 position, uint bone) {
+    const float4 local = float4(position, 1.0);
+    const uint row = 3 * min(bone, 127u);
+    return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
+}
+
+float3 placeOnBones(float3 position, uint4 bones, float4 weights) {
+    const float total = dot(weights, float4(1.0, 1.0, 1.0, 1.0));
+    if (total <= 0.0)
+        return placeOnBone(position, bones.x);
+    float3 placed = float3(0.0, 0.0, 0.0);
+    for (uint k = 0; k < 4; ++k)
+        if (weights[k] > 0.0)
+            placed += placeOnBone(position, bones[k]) * (weights[k] / total);
+    return placed;
+}
+
 // The material vertex placed through the draw's first local-to-world block and the camera; its
 // texture coordinate from the local x and z.
 MaterialPixel placeMaterialVertexInWorld(MaterialVertex input) {

@@ -74,32 +74,13 @@ struct ToonPixel {
 #endif
 
 #ifdef SKINNED
-// A character's vertex follows its bones: the draw's local-to-world holds three rows for each
-// entry of the bone palette, and the vertex is placed by each of its four bones' rows, blended by
-// its weights (scaled to sum to one). A vertex whose weights are all zero follows its first bone.
+// A character's vertex follows its bones through the palette's rows (placeOnBones).
 struct ToonVertex {
     float4 position : POSITION;
     float2 uv : TEXCOORD0;
     uint4 bones : BLENDINDICES;
     float4 weights : BLENDWEIGHT;
 };
-
-float3 placeOnBone(float3 position, uint bone) {
-    const float4 local = float4(position, 1.0);
-    const uint row = 3 * min(bone, 127u);
-    return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
-}
-
-float3 placeOnBones(float3 position, uint4 bones, float4 weights) {
-    const float total = dot(weights, float4(1.0, 1.0, 1.0, 1.0));
-    if (total <= 0.0)
-        return placeOnBone(position, bones.x);
-    float3 placed = float3(0.0, 0.0, 0.0);
-    for (uint k = 0; k < 4; ++k)
-        if (weights[k] > 0.0)
-            placed += placeOnBone(position, bones[k]) * (weights[k] / total);
-    return placed;
-}
 
 ToonPixel vertexMain(ToonVertex input) {
     ToonPixel output;

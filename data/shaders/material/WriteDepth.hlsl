@@ -24,25 +24,6 @@ struct DepthVertex {
     float4 weights : BLENDWEIGHT;
 };
 
-float3 placeOnBone(float3 position, uint bone) {
-    const float4 local = float4(position, 1.0);
-    const uint row = 3 * min(bone, 127u);
-    return float3(dot(local, mL2W[row]), dot(local, mL2W[row + 1]), dot(local, mL2W[row + 2]));
-}
-
-// The vertex follows its four bones, weighted (scaled to sum to one); all-zero weights follow the
-// first bone.
-float3 placeOnBones(float3 position, uint4 bones, float4 weights) {
-    const float total = dot(weights, float4(1.0, 1.0, 1.0, 1.0));
-    if (total <= 0.0)
-        return placeOnBone(position, bones.x);
-    float3 placed = float3(0.0, 0.0, 0.0);
-    for (uint k = 0; k < 4; ++k)
-        if (weights[k] > 0.0)
-            placed += placeOnBone(position, bones[k]) * (weights[k] / total);
-    return placed;
-}
-
 MaterialPixel vertexMain(DepthVertex input) {
     MaterialPixel output;
     output.position = mul(float4(placeOnBones(input.position.xyz, input.bones, input.weights), 1.0), mW2P);
