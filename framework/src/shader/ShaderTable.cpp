@@ -80,24 +80,20 @@ bool quitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
-// Queues the file on channel 1 with the framework's device and waits for it; null when the loader
-// refuses the request. The shaders come from the engine's allocator: the first shader made also
-// makes the process-wide shader state manager from its allocator, and that manager outlives the
-// framework heaps.
-// The shadow mapper a row's loader is handed: the shared cascade mapper for the shadow-map, physically
-// based, grass, river and deferred lighting types, the shared single mapper for the reflective
-// shadow map; none for the others. Of these only the shadow-map and reflective-shadow-map shaders
-// keep it (they draw into that mapper's maps).
+// The shadow mapper a row's loader is handed: the shared cascade mapper for the shadow-map,
+// standard (physically based), grass, river and deferred lighting types, the shared single mapper
+// for the reflective shadow map; none for the others. Of these only the shadow-map and
+// reflective-shadow-map shaders keep it (they draw into that mapper's maps).
 void* mapperForType(int32_t type) {
     const SharedRenderResources* shared = getSharedRenderResources();
     if (shared == nullptr)
         return nullptr;
     switch (type) {
     case kShaderTypeShadowMap:
-    case 8:
-    case 10:
-    case 11:
-    case 14:
+    case kShaderTypeStandard:
+    case kShaderTypeGrass:
+    case kShaderTypeRiver:
+    case kShaderTypeDeferredShading:
         return shared->getFirst();
     case kShaderTypeReflectiveShadowMap:
         return shared->getSecond();
@@ -106,6 +102,10 @@ void* mapperForType(int32_t type) {
     }
 }
 
+// Queues the file on channel 1 with the framework's device and waits for it; null when the loader
+// refuses the request. The shaders come from the engine's allocator: the first shader made also
+// makes the process-wide shader state manager from its allocator, and that manager outlives the
+// framework heaps.
 AXResourceHandle* loadAndWait(const std::string& path, ResourceCreateFunc create, void* attached) {
     ShaderCreateArgs args;
     args.build(vxgl::getGraphicsDevice(), attached, nullptr, nullptr, 0, nullptr, true);
