@@ -216,6 +216,16 @@ std::vector<uint32_t> gpuViewSubresources(const View* view) {
     return indices;
 }
 
+// The slices a target view covers: its array slices, or a volume's depth slices from its first.
+uint32_t gpuTargetSlices(const View* view) {
+    const ViewDesc& desc = view->desc();
+    if (view->resource()->kind() != Kind::Texture3D)
+        return std::max(1u, desc.ArraySize);
+    const uint32_t depth = static_cast<const Texture3D*>(view->resource())->mipDepth(desc.MostDetailedMip);
+    const uint32_t first = std::min(desc.FirstArraySlice, depth);
+    return std::max(1u, desc.ArraySize == 0 ? depth - first : std::min(desc.ArraySize, depth - first));
+}
+
 bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
 
 // Whether a target view writes what a shader-resource view reads: the same resource and, for a
@@ -1038,6 +1048,17 @@ bool DeviceContext::validateDraw(const char* call) {
         hasTarget = hasTarget || state.renderTargets[i] || state.outputUavs[i];
     if (!hasTarget)
         bad("no render target, depth target or output view bound");
+    // A primitive's slice is one slice of every target: the targets must cover as many.
+    uint32_t slices = 0;
+    for (int i = 0; i < kRenderTargetSlots; ++i)
+        if (const View* target = state.renderTargets[i].get()) {
+            const uint32_t covered = gpuTargetSlices(target);
+            if (slices != 0 && covered != slices) {
+                bad("render targets of different slice counts");
+                break;
+            }
+            slices = covered;
+        }
     bool readsInputs = false;
     for (const ProgramInput& input : vertex->image().inputs)
         readsInputs = readsInputs || input.systemValue == 0;
@@ -1069,10 +1090,17 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVer
             draw.constantBuffers[stage][slot] =
                 state.constantBuffers[stage][slot] ? state.constantBuffers[stage][slot]->id() : 0;
     }
-    for (int slot = 0; slot < kSamplerSlots; ++slot)
+    for (int slot = 0; slot < kSamplerSlots; ++slot) {
         draw.pixelResources[slot] = state.resources[4][slot] ? state.resources[4][slot]->id() : 0;
-    for (int i = 0; i < kRenderTargetSlots; ++i)
-        draw.renderTargets[i] = state.renderTargets[i] ? state.renderTargets[i]->id() : 0;
+        draw.computeSourceResources[slot] = state.resources[5][slot] ? state.resources[5][slot]->resource()->id() : 0;
+    }
+    for (int i = 0; i < kRenderTargetSlots; ++i) {
+        const View* target = state.renderTargets[i].get();
+        draw.renderTargets[i] = target ? target->id() : 0;
+        draw.targetResources[i] = target ? target->resource()->id() : 0;
+        if (target != nullptr)
+            draw.targetSlices = gpuTargetSlices(target);
+    }
     draw.depthTarget = state.depthTarget ? state.depthTarget->id() : 0;
     for (int i = 0; i < kStreamOutSlots; ++i) {
         draw.streamOutTargets[i] = state.streamOut[i] ? state.streamOut[i]->id() : 0;

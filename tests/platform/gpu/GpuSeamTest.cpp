@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -813,6 +814,78 @@ TEST_F(GpuSeamTest, ValidationReportsDrawHazardsAndUndefinedValues) {
     target->Release();
     texture->Release();
     otherLayout->Release();
+    vertex->Release();
+}
+
+// A draw into volumes draws into as many slices as every target covers: the record names the
+// targets' resources and the slices, and targets covering different slice counts are refused
+// (the draw goes nowhere). A compute dispatch records the resources its shader views read.
+TEST_F(GpuSeamTest, VolumeTargetsCoverTheirSlicesAndTheRecordsNameTheResourcesDrawnAndRead) {
+    const std::vector<uint8_t> vertexBytes = ProgramBuilder(0).build();
+    const std::vector<uint8_t> computeBytes = ProgramBuilder(5).build();
+    Shader* vertex = nullptr;
+    Shader* compute = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertexBytes.data(), vertexBytes.size(), nullptr, &vertex), kOk);
+    ASSERT_EQ(m_device->CreateComputeShader(computeBytes.data(), computeBytes.size(), nullptr, &compute), kOk);
+    Texture3DDesc desc;
+    desc.Width = desc.Height = 4;
+    desc.Depth = 8;
+    desc.Format = kFormatR16G16B16A16Float;
+    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
+    std::array<Texture3D*, 3> volumes{};
+    std::array<View*, 3> targets{};
+    std::array<View*, 3> sources{};
+    ViewDesc whole;
+    whole.Dimension = kViewTexture3D;
+    whole.ArraySize = 8;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(m_device->CreateTexture3D(&desc, nullptr, &volumes[i]), kOk);
+        ASSERT_EQ(m_device->CreateRenderTargetView(volumes[i], &whole, &targets[i]), kOk);
+        ASSERT_EQ(m_device->CreateShaderResourceView(volumes[i], nullptr, &sources[i]), kOk);
+    }
+    ViewDesc part = whole;
+    part.FirstArraySlice = 2;
+    part.ArraySize = 3;
+    View* fewer = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(volumes[2], &part, &fewer), kOk);
+
+    m_immediate->VSSetShader(vertex);
+    m_immediate->IASetPrimitiveTopology(kTopologyPointList);
+    m_immediate->OMSetRenderTargets(3, targets.data(), nullptr);
+    m_immediate->Draw(16, 0);
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    const DrawRecord& draw = m_test->draws()[0];
+    EXPECT_EQ(draw.targetSlices, 8u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draw.renderTargets[i], targets[i]->id()) << i;
+        EXPECT_EQ(draw.targetResources[i], volumes[i]->id()) << i;
+    }
+
+    View* mixed[2] = {targets[0], fewer};
+    m_immediate->OMSetRenderTargets(2, mixed, nullptr);
+    m_immediate->Draw(16, 0);
+    EXPECT_EQ(m_test->draws().size(), 1u) << "the mixed targets' draw is dropped";
+    ASSERT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_NE(m_test->validationErrors()[0].find("different slice counts"), std::string::npos);
+
+    m_immediate->OMSetRenderTargets(0, nullptr, nullptr);
+    m_immediate->CSSetShader(compute);
+    m_immediate->CSSetShaderResources(0, 3, sources.data());
+    m_immediate->Dispatch(1, 1, 1);
+    ASSERT_EQ(m_test->draws().size(), 2u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_test->draws()[1].computeSourceResources[i], volumes[i]->id()) << i;
+    EXPECT_EQ(m_test->draws()[1].computeSourceResources[3], 0u);
+
+    m_immediate->ClearState();
+    fewer->Release();
+    for (int i = 0; i < 3; ++i) {
+        sources[i]->Release();
+        targets[i]->Release();
+        volumes[i]->Release();
+    }
+    compute->Release();
     vertex->Release();
 }
 

@@ -92,9 +92,15 @@ struct DrawRecord {
     uint32_t counts[4];
     uint64_t programs[kStageCount];       // object ids, 0 = none
     uint64_t pixelResources[kSamplerSlots]; // pixel-stage views 0-15
+    // The resources the compute stage's views 0-15 are views of (0 = none).
+    uint64_t computeSourceResources[kSamplerSlots];
     uint64_t constantBuffers[kStageCount][kConstantBufferSlots];
     uint64_t inputLayout;
     uint64_t renderTargets[kRenderTargetSlots];
+    // The resources the render targets are views of (0 = none), and the slices (array slices or a
+    // volume's depth slices) every target covers: a draw may pick one per primitive.
+    uint64_t targetResources[kRenderTargetSlots];
+    uint32_t targetSlices;
     uint64_t depthTarget;
     bool hasRasterizer, hasBlend, hasDepthStencil;
     RasterizerDesc rasterizer;

@@ -58,6 +58,13 @@ bool targetViewIsArray(const ViewDesc& desc, bool depth) {
     return desc.Dimension == kViewTexture2DArray || desc.Dimension == kViewTexture2DMSArray;
 }
 
+// The depth slices a volume's target view covers, from its first: the layers it attaches.
+uint32_t volumeTargetSlices(const VulkanResource& mirror, const ViewDesc& desc) {
+    const uint32_t depth = std::max(1u, mirror.extent.depth >> std::min(desc.MostDetailedMip, 31u));
+    const uint32_t first = std::min(desc.FirstArraySlice, depth - 1);
+    return desc.ArraySize == 0 ? depth - first : std::min(desc.ArraySize, depth - first);
+}
+
 uint32_t seamFormatOf(const Resource& resource) {
     if (resource.kind() == Kind::Texture2D)
         return static_cast<const Texture2D&>(resource).GetDesc().Format;
@@ -682,6 +689,9 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         info.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
     if ((bind & kBindRenderTarget) && !depth)
         info.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    // A volume drawn into is attached as an array of its depth slices, one layer a slice.
+    if ((bind & kBindRenderTarget) && info.imageType == VK_IMAGE_TYPE_3D)
+        info.flags |= VK_IMAGE_CREATE_2D_ARRAY_COMPATIBLE_BIT;
     if (depth)
         info.usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     if (bind & kBindUnorderedAccess)
@@ -1153,7 +1163,16 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     uint32_t mipCount = 1;
     uint32_t baseLayer = desc.FirstArraySlice;
     uint32_t layerCount = std::max(1u, desc.ArraySize);
-    if (mirror.imageType == VK_IMAGE_TYPE_3D) {
+    bool volumeSlices = false;
+    if (mirror.imageType == VK_IMAGE_TYPE_3D && kind == 1) {
+        // A volume's target view: its depth slices as the layers of a two-dimensional array, so
+        // that a draw picks the slice of each primitive by its layer.
+        const uint32_t depth = std::max(1u, mirror.extent.depth >> std::min(baseMip, 31u));
+        baseLayer = std::min(desc.FirstArraySlice, depth - 1);
+        layerCount = volumeTargetSlices(mirror, desc);
+        type = layerCount > 1 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
+        volumeSlices = true;
+    } else if (mirror.imageType == VK_IMAGE_TYPE_3D) {
         type = VK_IMAGE_VIEW_TYPE_3D;
         baseLayer = 0;
         layerCount = 1;
@@ -1186,7 +1205,7 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     }
     if (mipCount == 0 || mipCount == UINT32_MAX || uint64_t(baseMip) + mipCount > mirror.mips)
         mipCount = mirror.mips > baseMip ? mirror.mips - baseMip : 1;
-    if (uint64_t(baseLayer) + layerCount > mirror.layers)
+    if (!volumeSlices && uint64_t(baseLayer) + layerCount > mirror.layers)
         layerCount = mirror.layers > baseLayer ? mirror.layers - baseLayer : 1;
     VulkanFormat format = vulkanViewFormat(desc.Format, mirror.format);
     if (format.format == VK_FORMAT_UNDEFINED)
@@ -1807,7 +1826,9 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         extent.width = std::min(extent.width, std::max(1u, mirror->extent.width >> mip));
         extent.height = std::min(extent.height, std::max(1u, mirror->extent.height >> mip));
         const bool array = targetViewIsArray(view->desc(), isDepthFormat(mirror->format));
-        layers = std::min(layers, array ? std::max(1u, view->desc().ArraySize) : 1u);
+        layers = std::min(layers, mirror->imageType == VK_IMAGE_TYPE_3D ? volumeTargetSlices(*mirror, view->desc())
+                                  : array                                ? std::max(1u, view->desc().ArraySize)
+                                                                         : 1u);
         formats.samples = mirror->samples;
         return true;
     };
