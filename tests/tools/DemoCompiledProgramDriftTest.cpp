@@ -552,6 +552,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             uint8_t stageBit;
         } stages[] = {{c.programs->vertex, 0, vxgl::PARAM_STAGE_MASK_VERTEX},
                       {c.programs->pixel, 4, vxgl::PARAM_STAGE_MASK_PIXEL},
+                      {c.programs->geometry, 3, uint8_t(1u << vxgl::SHADER_STAGE_GEOMETRY)},
                       {c.programs->compute, 5, uint8_t(1u << vxgl::SHADER_STAGE_COMPUTE)}};
         for (const auto& stage : stages) {
             if (stage.program == nullptr)

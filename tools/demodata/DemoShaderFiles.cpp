@@ -35,6 +35,8 @@ void useCompiledPrograms(shaderfile::ShaderFileDesc& desc, const DemoShaderProgr
         desc.programs[0].push_back(shaderfile::compiledProgram(programs.vertex));
     if (programs.pixel != nullptr)
         desc.programs[1].push_back(shaderfile::compiledProgram(programs.pixel));
+    if (programs.geometry != nullptr)
+        desc.programs[4].push_back(shaderfile::compiledProgram(programs.geometry));
     if (programs.compute != nullptr)
         desc.programs[5].push_back(shaderfile::compiledProgram(programs.compute));
     shaderfile::TextureSlotBlock block;
@@ -290,7 +292,7 @@ shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::st
         std::memcpy(set.data(), words.data(), setBytes);
         desc.parameterSets.push_back(set);
     }
-    desc.techniques.assign(passes, {0, 0, -1, -1, -1, -1, 0});
+    desc.techniques.assign(passes, {0, 0, -1, -1, int16_t(programs.geometry != nullptr ? 0 : -1), -1, 0});
     return desc;
 }
 

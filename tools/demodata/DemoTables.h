@@ -337,7 +337,8 @@ struct DemoParameterRow {
 };
 // A demo shader file that carries compiled programs: the vertex and pixel programs of its passes
 // or its compute program (null for a stage it has none of), what its vertex program reads, its
-// texture-slot block and, for a general shader's file, the parameters of its defaults section.
+// texture-slot block, for a general shader's file the parameters of its defaults section, and
+// the geometry program its passes run between the vertex and pixel programs (null: none).
 struct DemoShaderPrograms {
     const char* vertex;
     const char* pixel;
@@ -345,6 +346,7 @@ struct DemoShaderPrograms {
     DemoVertexInputs inputs;
     std::vector<DemoTextureSlot> slots;
     std::vector<DemoParameterRow> parameters = {};
+    const char* geometry = nullptr;
 };
 // The depth shaders: the alpha-tested variant's programs (the plain variant's pixel program is
 // kDemoWriteDepthPlainPixel).
@@ -379,7 +381,9 @@ inline const DemoShaderPrograms kDemoLightInjectionShader = {
     "demo_lpv_inject_pixel",
     nullptr,
     DemoVertexInputs::VertexId,
-    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}}};
+    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}},
+    {},
+    "demo_lpv_inject_geometry"};
 inline const DemoShaderPrograms kDemoLightPropagationShader = {
     nullptr,
     nullptr,

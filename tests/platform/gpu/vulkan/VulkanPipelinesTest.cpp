@@ -173,7 +173,7 @@ Decorated decorationsOf(const std::vector<uint32_t>& code) {
 // Direct3D draws points one pixel wide; Vulkan reads the size from the program, so a program's
 // PSIZE output becomes the point-size built-in and keeps no location.
 TEST(VulkanProgramTest, APointSizeOutputBecomesThePointSizeBuiltIn) {
-    std::vector<uint32_t> words = programWords("demo_lpv_inject_vertex");
+    std::vector<uint32_t> words = programWords("demo_lpv_inject_geometry");
     ASSERT_FALSE(words.empty());
     const uint32_t size = decorationsOf(words).idBySemantic.find("PSIZE")->second;
     const uint32_t flux = decorationsOf(words).idBySemantic.find("COLOR0")->second;
