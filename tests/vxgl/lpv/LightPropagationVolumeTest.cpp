@@ -14,6 +14,7 @@
 #include "vxgl/shader/ShaderStateTable.h"
 
 #include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,75 @@ TEST_F(LightPropagationVolumeTest, PropagationRunsItsIterationsAndTheLastOneBlen
         EXPECT_EQ(v->getSlot(CCascadeLightPropagationVolume::SLOT_INJECTION)->getCurrentOffset(),
                   c.iterations % 2 == 1 ? 3u : 0u);
     }
+    m_system->destroyVolume(v);
+}
+
+// What the device executes: each cascade's point draw goes into the injection slot's three
+// current textures, each covering the depth slices of both cascades, and each cascade's first
+// propagation step reads exactly those three as its sources.
+TEST_F(LightPropagationVolumeTest, TheFirstPropagationStepReadsTheVolumesTheInjectionDrewInto) {
+    vxgl::CLPVInjectionShader* injector = injectionShader();
+    vxgl::CLPVPropagationShader* propagator = propagationShader(1);
+    ASSERT_TRUE(injector != nullptr && propagator != nullptr);
+    m_system->setInjectionShader(injector);
+    m_system->setPropagationShader(propagator);
+    injector->release();
+    propagator->release();
+    CCascadeLightPropagationVolume* v =
+        m_system->createVolume(4, 4, 4, 2, 1.5f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), CCascadeLightPropagationVolume::kClearAll);
+    ASSERT_NE(v, nullptr);
+    vxgl::CDX11Texture* rsm[4] = {m_device->createRenderTarget(16, 8, 1, 3, 0, 0), m_device->createRenderTarget(16, 8, 1, 3, 0, 0),
+                                  m_device->createRenderTarget(4, 4, 1, 0, 0, 0), m_device->createRenderTarget(16, 8, 1, 78, 0, 0)};
+    for (vxgl::CDX11Texture* t : rsm)
+        ASSERT_NE(t, nullptr);
+    CCombinedPropagationVolume* injection = v->getSlot(CCascadeLightPropagationVolume::SLOT_INJECTION);
+    uint64_t volumes[3] = {};
+    for (uint32_t c = 0; c < 3; ++c)
+        volumes[c] = injection->textureOf(c, false)->getData().resource->id();
+    // The frame's own target under the passes, as in the game: popping the volumes binds it again.
+    vxgl::CDX11Texture* frame = m_device->createRenderTarget(16, 8, 1, 3, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    vxgl::CDX11Surface* frameSurface = frame->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&frameSurface, 1, true, 0, 0));
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    m_device->present();
+    test.clearDraws();
+    test.clearValidationErrors();
+    vxgl::S_LPV_INJECTION_PARAMS injected;
+    injected.geometryInjection = 0;
+    m_system->inject(v, rsm[0], rsm[1], rsm[3], rsm[2], injected, -1, 0);
+    vxgl::S_LPV_PROPAGATION_PARAMS propagated;
+    propagated.iterations = 2;
+    m_system->propagate(v, propagated, nullptr);
+    m_device->present();
+    EXPECT_EQ(test.validationErrors(), std::vector<std::string>{});
+    std::vector<const platform::gpu::DrawRecord*> points, steps;
+    for (const platform::gpu::DrawRecord& draw : test.draws()) {
+        if (draw.call == platform::gpu::Call::Draw && draw.counts[0] == 16 * 8)
+            points.push_back(&draw);
+        if (draw.call == platform::gpu::Call::Dispatch)
+            steps.push_back(&draw);
+    }
+    // One point draw per cascade, then two steps per cascade.
+    ASSERT_EQ(points.size(), 2u);
+    ASSERT_EQ(steps.size(), 4u);
+    for (const platform::gpu::DrawRecord* draw : points) {
+        EXPECT_EQ(draw->targetSlices, 8u);
+        for (uint32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(draw->targetResources[c], volumes[c]) << "target " << c;
+        EXPECT_EQ(draw->targetResources[3], 0u);
+    }
+    // Each cascade's first step starts from the injected volumes; its second reads what the first
+    // wrote.
+    for (uint32_t c = 0; c < 3; ++c)
+        for (uint32_t cascade = 0; cascade < 2; ++cascade) {
+            EXPECT_EQ(steps[2 * cascade]->computeSourceResources[c], volumes[c]) << "cascade " << cascade;
+            EXPECT_NE(steps[2 * cascade + 1]->computeSourceResources[c], volumes[c]) << "cascade " << cascade;
+        }
+    m_device->popRenderTargets(0);
+    frame->release();
+    for (vxgl::CDX11Texture* t : rsm)
+        t->release();
     m_system->destroyVolume(v);
 }
 

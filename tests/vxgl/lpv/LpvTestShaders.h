@@ -21,7 +21,8 @@ namespace lpvtest {
 template <class T>
 T* makeShader(vxgl::CDX11SynergisticGraphicsContext* device, vxgl::IMemoryAllocator* allocator,
               vxgl::CShaderStateManager* manager, uint32_t passes, bool compute, uint32_t setBytes,
-              std::vector<int32_t> words, std::vector<shaderfile::TextureSlotEntry> slots) {
+              std::vector<int32_t> words, std::vector<shaderfile::TextureSlotEntry> slots,
+              shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
     shaderfile::ShaderFileDesc desc;
     desc.version = "3000";
     desc.passCount = passes;
@@ -29,7 +30,7 @@ T* makeShader(vxgl::CDX11SynergisticGraphicsContext* device, vxgl::IMemoryAlloca
         desc.targetCode = 44;
         desc.programs[5].push_back(shaderfile::programContainer(5));
     } else {
-        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[0].push_back(shaderfile::programContainer(0, {}, inputs));
         desc.programs[1].push_back(shaderfile::programContainer(1));
     }
     desc.parameterSetSize = setBytes;
@@ -62,7 +63,8 @@ inline vxgl::CLPVInjectionShader* injectionShader(vxgl::CDX11SynergisticGraphics
                                                   vxgl::CShaderStateManager* manager) {
     return makeShader<vxgl::CLPVInjectionShader>(
         device, allocator, manager, 2, false, 4, {0},
-        {{128, 0, 0, 8, "sFlux"}, {129, 0, 1, 8, "sNormal"}, {130, 0, 2, 8, "sDepth"}});
+        {{128, 0, 0, 8, "sFlux"}, {129, 0, 1, 8, "sNormal"}, {130, 0, 2, 8, "sDepth"}},
+        shaderfile::VertexInputs::VertexId);
 }
 
 inline vxgl::CVoxelizeShader* voxelizeShader(vxgl::CDX11SynergisticGraphicsContext* device,
