@@ -57,7 +57,8 @@ MaterialPixel vertexMain(OutlineVertex input) {
     const uint row = 0;
 #endif
     MaterialPixel output;
-    output.position = mul(float4(throughRows(input.position.xyz, 1.0, row), 1.0), mW2P);
+    const float4 placed = mul(float4(throughRows(input.position.xyz, 1.0, row), 1.0), mW2P);
+    output.position = placed;
     output.uv = input.position.xz * fOLSSTexScaler;
     output.position.z += kBehind * output.position.w;
     // The normal's direction on the screen: the derivative of the projected position x / w, y / w
@@ -68,6 +69,14 @@ MaterialPixel vertexMain(OutlineVertex input) {
     if (length2 <= 0.0)
         return output;
     across *= rsqrt(length2);
+    // The faces the hull draws look away from the eye, and so do their normals, but for a sheet
+    // drawn from both sides over shared corners: its far side carries the near side's normal, which
+    // looks at the eye. Pushed that way the far side would slide over the sheet where the sheet
+    // runs away from the eye, nearer than the sheet there; pushed the other way it slides behind
+    // it and shows only past the sheet's edge. A normal looks at the eye when it lowers the depth
+    // (z / w) of the point it leaves.
+    if (along.z * placed.w - placed.z * along.w < 0.0)
+        across = -across;
     const float decay = saturate(1.0 - output.position.w * fOLZDecayRatio);
     const float thickness =
         lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);
