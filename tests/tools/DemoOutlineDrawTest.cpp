@@ -225,13 +225,14 @@ protected:
 
 // The draw's block turns the model 35 degrees about y and then 25 about x (three faces of a block
 // towards the camera) and moves it 0.3 right and 0.1 up; the camera looks down -z without
-// perspective, depth 0.5 - z / 2.
+// perspective, depth 0.5 - z / 2, its eye far out on +z.
 Values placement() {
     const float a = 35.0f * float(M_PI) / 180.0f, b = 25.0f * float(M_PI) / 180.0f;
     const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
     // Rows of R = Rx(b) Ry(a), each with the move in w.
     return {{"mL2W", {ca, 0, sa, 0.3f, sb * sa, cb, -sb * ca, 0.1f, -cb * sa, sb, cb * ca, 0.0f}},
-            {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1}}};
+            {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1}},
+            {"vEye", {0, 0, 1000, 1}}};
 }
 
 // The outline's constants over the placement: the thickness at full intensity (in clip space; no
