@@ -225,13 +225,14 @@ protected:
 
 // The draw's block turns the model 35 degrees about y and then 25 about x (three faces of a block
 // towards the camera) and moves it 0.3 right and 0.1 up; the camera looks down -z without
-// perspective, depth 0.5 - z / 2.
+// perspective, depth 0.5 - z / 2, its eye far out on +z.
 Values placement() {
     const float a = 35.0f * float(M_PI) / 180.0f, b = 25.0f * float(M_PI) / 180.0f;
     const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
     // Rows of R = Rx(b) Ry(a), each with the move in w.
     return {{"mL2W", {ca, 0, sa, 0.3f, sb * sa, cb, -sb * ca, 0.1f, -cb * sa, sb, cb * ca, 0.0f}},
-            {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1}}};
+            {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0.5f, 1}},
+            {"vEye", {0, 0, 1000, 1}}};
 }
 
 // The outline's constants over the placement: the thickness at full intensity (in clip space; no
@@ -355,6 +356,48 @@ TEST_F(DemoOutlineDrawTest, AnOutlineOfNoThicknessLeavesABlockAndASheetDrawnFrom
         EXPECT_EQ(changed, 0) << "pixels the outline drew";
         const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
         EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+TEST_F(DemoOutlineDrawTest, ASheetDrawnFromBothSidesKeepsItsFacesUnderItsOutlineWhicheverWayItsNormalLooks) {
+    // A sheet drawn from both sides over shared corners, as the demo cape and ribbon are, turned by
+    // the placement so that it runs away from the eye across the picture. Its corners' one normal
+    // looks either away from the eye or at it; in the second case the far side's hull carries a
+    // normal that looks at the eye, and pushed along it the hull slid over the sheet.
+    for (const float facing : {-1.0f, 1.0f}) {
+        std::vector<demodata::DemoBlockVertex> faces;
+        for (int corner = 0; corner < 4; ++corner) {
+            demodata::DemoBlockVertex vertex{};
+            vertex.position[0] = -0.4f + 0.8f * float(corner & 1);
+            vertex.position[1] = -0.3f + 0.6f * float(corner >> 1);
+            vertex.normal[2] = facing;
+            faces.push_back(vertex);
+        }
+        setModel(faces, {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3});
+        for (const Case& k : kCases) {
+            SCOPED_TRACE(std::string(k.outline) + (facing > 0.0f ? ", normal at the eye" : ", normal away"));
+            const auto [alone, outlined] =
+                drawOutlined(k.material, placement(), k.outline, outlineConstants(0.125f, 1.0f));
+            ASSERT_EQ(alone.size(), size_t(kSize * kSize));
+            auto at = [](const std::vector<uint32_t>& p, int x, int y) {
+                return x < 0 || y < 0 || x >= kSize || y >= kSize ? kClear : p[size_t(y * kSize + x)];
+            };
+            int sheet = 0, covered = 0, line = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const bool inner = at(alone, x, y) == kBody && at(alone, x - 1, y) == kBody &&
+                                       at(alone, x + 1, y) == kBody && at(alone, x, y - 1) == kBody &&
+                                       at(alone, x, y + 1) == kBody;
+                    sheet += inner ? 1 : 0;
+                    covered += inner && at(outlined, x, y) != kBody ? 1 : 0;
+                    line += at(alone, x, y) == kClear && at(outlined, x, y) != kClear ? 1 : 0;
+                }
+            ASSERT_GT(sheet, 200) << "the sheet stands in the picture";
+            EXPECT_EQ(covered, 0) << "the outline drew over the sheet";
+            EXPECT_GT(line, 20) << "the outline shows past the sheet's edge";
+            const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
     }
 }
 

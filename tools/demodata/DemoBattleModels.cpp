@@ -98,8 +98,8 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     modelfile::Material material;
     material.textures.push_back({0, 0, 0, 0, 1, 0});
     geometry.materials = {material};
-    // Its one parameter set (the submesh's set 0): the unlit emissive range.
-    geometry.parameterSets = {{emissiveRangeParameter()}};
+    // Its one parameter set (the submesh's set 0): the model colour and the unlit emissive range.
+    geometry.parameterSets = {{modelColourParameter(), emissiveRangeParameter()}};
     modelfile::MeshEntry body;
     body.name = shader;
     body.kind = 1; // skinned: the model object's palette places it

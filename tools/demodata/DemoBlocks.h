@@ -140,4 +140,19 @@ inline modelfile::Parameter emissiveRangeParameter() {
     return range;
 }
 
+// The model colour every drawn model carries in its parameter sets, white and opaque. The colour
+// moves and fades write it, and the outline shader draws its line in it: a draw hands the model's
+// set to the outline shader as to any other, so a model without the colour would leave its line
+// clear, or in the colour of the model outlined before it.
+inline modelfile::Parameter modelColourParameter() {
+    modelfile::Parameter colour;
+    colour.name = "cvColor";
+    colour.type = 4; // four floats
+    modelfile::Bytes white;
+    for (int c = 0; c < 4; ++c)
+        white.f32(1.0f);
+    colour.value = white.data();
+    return colour;
+}
+
 } // namespace demodata

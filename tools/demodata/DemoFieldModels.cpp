@@ -23,9 +23,6 @@ constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
 // Position, normal, texture coordinate, blend indices and weights.
 constexpr uint32_t kBlockStride = 40;
-constexpr const char* kMaterialColourParameter = "cvColor";
-constexpr uint16_t kParameterFloat4 = 4;
-
 
 // Field units (centimetres), the object's foot at the origin.
 const std::vector<DemoBlock> kLanternBlocks = {
@@ -92,14 +89,7 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
         // Texture index, coordinate set 0, usage 1 (the stage texture).
         material.textures.push_back({uint8_t(texture), uint8_t(texture >> 8), 0, 0, 1, 0});
     geometry.materials = {material};
-    modelfile::Parameter colour;
-    colour.name = kMaterialColourParameter;
-    colour.type = kParameterFloat4;
-    modelfile::Bytes white;
-    for (int c = 0; c < 4; ++c)
-        white.f32(1.0f);
-    colour.value = white.data();
-    geometry.parameterSets = {{colour}};
+    geometry.parameterSets = {{modelColourParameter()}};
     if (std::string(shader) == kCharacterShader)
         geometry.parameterSets.front().push_back(emissiveRangeParameter());
     modelfile::MeshEntry mesh;

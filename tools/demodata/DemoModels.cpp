@@ -332,9 +332,9 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::Material material;
     material.textures.push_back({0, 0, 0, 0, 1, 0});
     geometry.materials = {material};
-    // One parameter set, which every submesh names (set 0): the unlit emissive range of the
-    // figure's one material (material group 0).
-    geometry.parameterSets = {{emissiveRangeParameter()}};
+    // One parameter set, which every submesh names (set 0): the model colour and the unlit emissive
+    // range of the figure's one material (material group 0).
+    geometry.parameterSets = {{modelColourParameter(), emissiveRangeParameter()}};
     modelfile::MeshEntry body;
     // A mesh entry is named after the shader-table row it draws with (its scene slot).
     body.name = shader;

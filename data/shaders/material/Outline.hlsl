@@ -57,17 +57,26 @@ MaterialPixel vertexMain(OutlineVertex input) {
     const uint row = 0;
 #endif
     MaterialPixel output;
-    output.position = mul(float4(throughRows(input.position.xyz, 1.0, row), 1.0), mW2P);
+    const float3 world = throughRows(input.position.xyz, 1.0, row);
+    const float3 normal = throughRows(input.normal, 0.0, row);
+    output.position = mul(float4(world, 1.0), mW2P);
     output.uv = input.position.xz * fOLSSTexScaler;
     output.position.z += kBehind * output.position.w;
     // The normal's direction on the screen: the derivative of the projected position x / w, y / w
     // along the placed normal (its length is of no account, w is positive in front of the camera).
-    const float4 along = mul(float4(throughRows(input.normal, 0.0, row), 0.0), mW2P);
+    const float4 along = mul(float4(normal, 0.0), mW2P);
     float2 across = along.xy * output.position.w - output.position.xy * along.w;
     const float length2 = dot(across, across);
     if (length2 <= 0.0)
         return output;
     across *= rsqrt(length2);
+    // The faces the hull draws look away from the eye, and so do their normals, but for a sheet
+    // drawn from both sides over shared corners: its far side carries the near side's normal, which
+    // looks at the eye. Pushed that way the far side would slide over the sheet where the sheet
+    // runs away from the eye, nearer than the sheet there; pushed the other way it slides behind
+    // it and shows only past the sheet's edge.
+    if (dot(normal, vEye.xyz - world) > 0.0)
+        across = -across;
     const float decay = saturate(1.0 - output.position.w * fOLZDecayRatio);
     const float thickness =
         lerp(vOLIntensity.x, vOLIntensity.y, decay) * lerp(1.0, decay, fOLThicknessConstantRatio);

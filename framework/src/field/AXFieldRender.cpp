@@ -158,14 +158,14 @@ void AXField::drawGrass(vxgl::CDX11SynergisticGraphicsContext&) {
         vxgl::standInLog().add(drew ? "field.drawGrass(drawn)" : "field.drawGrass");
 }
 
-void AXField::drawSky(vxgl::CDX11SynergisticGraphicsContext&) {
+void AXField::drawSky(vxgl::CDX11SynergisticGraphicsContext&, bool withStars) {
     vxgl::standInLog().add("field.drawSky");
     vxgl::CDX11SynergisticGraphicsContext* context = vxgl::getGraphicsDevice();
     if (context == nullptr || m_renderManager == nullptr)
         return;
     RenderManager& manager = *m_renderManager;
     m_sky.preRender(*context, manager.getScene(), viewOf(&manager), &manager.getFogState(), manager.sceneContext,
-                    &manager.getLightSet(), m_rotationY);
+                    &manager.getLightSet(), m_rotationY, withStars);
 }
 
 void AXField::drawTerrainShadow(int32_t face) {

@@ -423,7 +423,7 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
 
 void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
                            const vxgl::S_CAMERA* camera, const SceneFogState* fog, vxgl::CSceneContext* sceneContext,
-                           AXLightSet* lightSet, float fieldRotation) {
+                           AXLightSet* lightSet, float fieldRotation, bool withStars) {
     if (m_environment == nullptr)
         return;
     vxgl::S_FOG_RECORD skyFog;
@@ -456,8 +456,8 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
     if (scene->beginScene(&centred, &skyFog, sceneContext)) {
         if (m_skyPlaneShader != nullptr)
             m_skyPlaneShader->drawSky(centred);
-        if (m_starShader != nullptr && m_stars != nullptr && m_stars->getIntensity() > kVisibleStarIntensity &&
-            m_starShader->beginStars()) {
+        if (withStars && m_starShader != nullptr && m_stars != nullptr &&
+            m_stars->getIntensity() > kVisibleStarIntensity && m_starShader->beginStars()) {
             m_starShader->drawStars(*m_stars, centred);
             m_starShader->endStars();
         }

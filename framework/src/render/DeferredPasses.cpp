@@ -553,7 +553,9 @@ void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsCont
     // frame's layers once its scene has begun.
     if (m_heightFog != nullptr)
         HeightFogRenderer::resetFogTypes();
-    m_field->drawSky(fieldContext);
+    // The deferred frame's sky is the cloud height, the sky plane and the clouds: its stars are
+    // not drawn (by day their points would show over the sky plane).
+    m_field->drawSky(fieldContext, false);
     rc.setDepthWriteEnable(true);
 }
 

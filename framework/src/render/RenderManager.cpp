@@ -1332,7 +1332,7 @@ void RenderManager::renderForward(vxgl::CDX11SynergisticGraphicsContext& context
         scene->endScene();
     }
     if (m_field != nullptr)
-        m_field->drawSky(context);
+        m_field->drawSky(context, true);
     context.setDepthWriteEnable(true);
     if (beginScene()) {
         grassBlendPass(context);

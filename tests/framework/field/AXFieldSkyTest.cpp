@@ -1,8 +1,9 @@
 // The field's sky: the star rotation's angles, the load and where it stops, the environment's
 // glow as the sky plane's sun, the cloud particles' frame values (a maximum of 0, thickness and
 // fade-out limits), and the pre-render as recorded on the device (the sky stencil and blend, the
-// noise made once per load, the sky plane and the stars drawn, the cloud plane's shading types and
-// indexed strip over its own buffers, the recorded puffs drawn through the particle shader).
+// noise made once per load, the sky plane drawn and the stars only in the forward frame's sky, the
+// cloud plane's shading types and indexed strip over its own buffers, the recorded puffs drawn
+// through the particle shader).
 #include "MountedRootSupport.h"
 #include "StarFileWriter.h"
 #include "TextureFileWriter.h"
@@ -221,12 +222,12 @@ protected:
     }
     // Inside a frame, as the game draws: the frame's targets (with their depth surface, of the
     // screen's size) are the current set.
-    std::vector<std::string> preRender() {
+    std::vector<std::string> preRender(bool withStars = false) {
         m_device->resetDisplayList();
         EXPECT_TRUE(m_device->beginFrame());
         const uint32_t* from = m_device->getCursor();
         AXLightSet lights(m_sceneContext);
-        m_sky->preRender(*m_device, m_scene, &m_view, nullptr, m_sceneContext, &lights, 0.0f);
+        m_sky->preRender(*m_device, m_scene, &m_view, nullptr, m_sceneContext, &lights, 0.0f, withStars);
         const std::vector<std::string> lines = skyLines(from, m_device->getCursor());
         m_device->endFrame();
         // The frame's segments run on the dispatcher; a reload releases what they draw with, so
@@ -460,9 +461,15 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_EQ(m_noise.tries, 1);
     EXPECT_TRUE(m_sky->isNoiseGenerated());
     EXPECT_EQ(countLines(first, "DRAW(0x4) 0x0 0x4"), 2) << "the cloud height quad and the sky plane";
-    EXPECT_EQ(countLines(first, "DRAW 0x0 0x1F4"), 1) << "one point per star";
-    EXPECT_EQ(countLines(first, "GEOMETRY_INT(0x1)"), 1) << "the stars' point sprites";
+    // The deferred frame's sky draws no stars, by day or night: they only turn their twinkle.
+    EXPECT_EQ(countLines(first, "DRAW 0x0 0x1F4"), 0) << "no star drawn";
+    EXPECT_FALSE(hasLineStarting(first, "GEOMETRY_INT")) << "the star shader not even begun";
     EXPECT_FLOAT_EQ(m_sky->getStars()->getPhase(), 0.5f / 60.0f) << "a sixtieth of a second at half speed";
+    // The forward frame's sky draws them between the sky plane and the clouds.
+    const std::vector<std::string> forward = preRender(true);
+    EXPECT_EQ(countLines(forward, "DRAW 0x0 0x1F4"), 1) << "one point per star";
+    EXPECT_EQ(countLines(forward, "GEOMETRY_INT(0x1)"), 1) << "the stars' point sprites";
+    EXPECT_FLOAT_EQ(m_sky->getStars()->getPhase(), 1.0f / 60.0f);
     EXPECT_EQ(m_sky->getCloudPlane()->getHeight(), 1050.0f) << "the plane rides above the camera";
     EXPECT_EQ(m_sky->getCloudPlane()->getTexContext()->getEntry(0), nullptr)
         << "the height target is unbound after the draw";
@@ -484,7 +491,7 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
 
     environment.cloud.shadingType = 2.0f;
     m_sky->getStars()->setIntensity(0.1f);
-    const std::vector<std::string> second = preRender();
+    const std::vector<std::string> second = preRender(true);
     EXPECT_EQ(m_noise.tries, 1) << "the noise is made once per load, not every frame";
     EXPECT_EQ(plane.getMaxRayTraceDeltaUV(), 0.25f);
     EXPECT_EQ(plane.getThickness(), 9.0f);

@@ -366,11 +366,11 @@ public:
     // the field has terrain; each pass logs itself ("field.drawTerrain", ...), the map pass with
     // the count of placed objects it drew. The grass and sky passes draw the field's grass and
     // sky on the device's recording context (the sky with the render manager's scene, camera,
-    // fog and lights).
+    // fog and lights; the forward frame's sky with its stars, the deferred frame's without).
     void prepareTerrain();
     void drawTerrain(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawGrass(vxgl::CDX11SynergisticGraphicsContext& context);
-    void drawSky(vxgl::CDX11SynergisticGraphicsContext& context);
+    void drawSky(vxgl::CDX11SynergisticGraphicsContext& context, bool withStars);
     void drawTerrainShadow(int32_t face);
     AXFieldGrass& getGrass() { return m_grass; }
     AXFieldGust& getGust() { return m_gust; }

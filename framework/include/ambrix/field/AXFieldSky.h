@@ -103,12 +103,13 @@ public:
     void updateCloudParticles(float dt, const vxgl::S_CAMERA* camera);
     // The display list takes the particles when it accepts the camera.
     void buildCloudParticles(const vxgl::S_CAMERA* camera);
-    // The cloud height, the sky plane, the stars, the cloud plane and the cloud particles, over the
-    // pixels the frame has not drawn; the field's rotation turns the sky's sun. Nothing without an
-    // environment.
+    // The cloud height, the sky plane, the stars when asked for, the cloud plane and the cloud
+    // particles, over the pixels the frame has not drawn; the field's rotation turns the sky's sun.
+    // Nothing without an environment. The deferred frame's sky draws no stars (its stars only turn
+    // their twinkle); the forward frame's sky draws them while their intensity is above 0.1.
     void preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene, const vxgl::S_CAMERA* camera,
                    const SceneFogState* fog, vxgl::CSceneContext* sceneContext, AXLightSet* lightSet,
-                   float fieldRotation);
+                   float fieldRotation, bool withStars);
 
     // The device the targets and textures are made on (null: the system's).
     void setDevice(vxgl::CDX11GraphicsDevice* device) { m_device = device; }

@@ -214,8 +214,10 @@ TEST_F(CharaModelTest, AnEmissiveIndexPastTheGroupListWritesNoGroup) {
 // The demo figure as the demo data writes it, on the demo set's character tables: its one
 // material carries an unlit emissive range in group 0, the group of the tables' emissive index 0,
 // which the build captures as the default. The ending's commands (index 0 at 1.5 and 1.5, then the
-// reset) write the figure's range and put it back.
-TEST_F(CharaModelTest, TheDemoFiguresEmissiveRangeIsFoundAndWrittenByTheEmissiveCommands) {
+// reset) write the figure's range and put it back. The material also carries the model colour,
+// white and opaque, which the colour setters write and the outline draws its line in (without it
+// the line was clear).
+TEST_F(CharaModelTest, TheDemoFiguresColourAndEmissiveRangeAreFoundAndWrittenByTheirSetters) {
     CharaTableSet tables;
     ASSERT_TRUE(demodata::buildCharaTables(tables));
     load(tables);
@@ -253,6 +255,17 @@ TEST_F(CharaModelTest, TheDemoFiguresEmissiveRangeIsFoundAndWrittenByTheEmissive
             return seen;
         };
         EXPECT_EQ(range(), (std::vector<float>{0.0f, 0.0f})) << "unlit as loaded";
+        const auto colour = [&] {
+            std::vector<float> seen;
+            for (vxgl::ModelDataTable* table : chara.getMaterialTables(Chara::MaterialScope::CurrentAndEntries))
+                forEachMaterialParameter(table, kAnyMaterialGroup, "cvColor", 4, false,
+                                         [&](int32_t, float* v) { seen.insert(seen.end(), v, v + 4); });
+            return seen;
+        };
+        EXPECT_EQ(colour(), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f})) << "white and opaque as loaded";
+        chara.setColorNow(Vector4(0.5f, 0.25f, 1.0f, 0.75f));
+        EXPECT_EQ(colour(), (std::vector<float>{0.5f, 0.25f, 1.0f, 0.75f}));
+        chara.setColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         chara.createEventExecs();
         const auto run = [&](std::vector<uint32_t> words) {
             chara.getEventExec()->pushCommand(0.0f, EventCmdArgList(std::move(words)));
