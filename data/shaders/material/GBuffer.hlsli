@@ -127,8 +127,8 @@ float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, fl
 // shadow mapper publishes them: "mW2S" takes a world position to a cascade's texture space
 // (u, v in 0..1 across the cascade, the light depth in z, w the divisor of a warped projection),
 // "vSMOf" places a cascade's 0..1 square in its target (scale xy, offset zw), "vS2VZ" dotted with
-// cascade 0's texture coordinates gives the view depth beyond the first split and "vSMDF" holds
-// the second, third and fourth splits less the first.
+// cascade 0's homogeneous texture coordinates (before the divide by w) gives the view depth beyond
+// the first split and "vSMDF" holds the second, third and fourth splits less the first.
 cbuffer LightingShadows : register(b2) {
     row_major float4x4 mW2S[4];
     float4 vS2VZ;
@@ -175,11 +175,10 @@ uint2 shadowTargetSize(uint cascade) {
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
     const float4 first = mul(position, mW2S[0]);
-    uint picked = 0;
-    if (first.w != 0.0) {
-        const float beyond = dot(float4(first.xyz / first.w, 1.0), vS2VZ);
-        picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
-    }
+    // The lookup is linear in the homogeneous coordinates: on the divided ones a warped cascade's
+    // answer would come out scaled by 1 / w.
+    const float beyond = dot(first, vS2VZ);
+    const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
     for (uint k = 0; k < 4; ++k) {
         const uint cascade = (picked + k) % 4;
         const float4 t = mul(position, mW2S[cascade]);
