@@ -228,8 +228,10 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
     // The general rows the cascade lookup reads, which the shader state manager uploads only for
     // a file whose usage mask names them.
     desc.usageMask = kDemoCascadeLookupRows;
+    // One multi map, the one the lighting programs read at t10: the family binds its multi maps to
+    // the slots from that one on, so a second would take t11, where the river's scene copy lies.
     desc.accessories.push_back(
-        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 1}, {demoOptionHash("Branch"), 1}}});
     // The cluster lights of the light set: the index, position, attribute and curve buffers at
     // t12 to t15, 64-pixel tiles in 16 slices, faded before the cluster far distance.
     desc.accessories.push_back({"ClusterLightList",
