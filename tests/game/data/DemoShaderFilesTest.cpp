@@ -171,7 +171,7 @@ TEST(DemoShaderFilesTest, LightingFilesNameTheCascadeLookupRowsTheirProgramsRead
 
 // The physically based family binds its multi ambient maps to the slots from the first one of
 // their usage kind on, as many as the file's "Count" option: those slots must hold no other texture
-// of the lighting files (the river's scene copy lies at t11), or the
+// of the lighting files (the river's scene copy and the characters' ramp lie at t11), or the
 // family's apply overwrites it.
 TEST(DemoShaderFilesTest, TheLightingFilesMultiMapsTakeNoSlotAnotherTextureOfTheFileLiesAt) {
     demodata::DemoDataSet set;

@@ -836,6 +836,103 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHalfLambertPlaceMovedDarkByTheShadow) {
+    // Every pixel holds an up-facing white surface at depth 0.5 (world (clip x, clip y, 0.5)).
+    // Cascade 0 holds a caster over x 8..23, y 8..23, as in the shadow test.
+    std::vector<uint8_t> albedo(kSize * kSize * 4, 255), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
+    std::vector<uint8_t> depth(kSize * kSize * 4), shadow(kSize * kSize * 4);
+    const float half = 0.5f, caster = 0.25f, open = 1.0f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+        const uint32_t x = i % kSize, y = i / kSize;
+        std::memcpy(&shadow[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* shadowView = input(kFormatR32Float, 4, shadow);
+    // A two-row ramp in red: row 1, the material's, in four hard bands; row 0 bright all along.
+    View* ramp = texture(4, 2, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF00000Au, 0xFF00005Au,
+                                0xFF0000AAu, 0xFF0000FAu});
+    const uint8_t bands[4] = {10, 90, 170, 250};
+    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    std::vector<float> cascades = toTexture;
+    cascades.resize(64, 0.0f);
+    struct Case {
+        float light;
+        int band;
+        float rimCosine;
+        uint8_t rim;
+    };
+    // The light's cosine on the face puts its half-Lambert place into band 3 (0.875), 2, 1 or 0;
+    // under the caster the place moves to the ramp's dark end. The rim (its colour 0.8 in green,
+    // the turn squared, times 2) shows where its source turns from the normal: a turn of 0.5 gives
+    // 0.8 x 0.5.
+    for (const Case& c : {Case{0.75f, 3, 1.0f, 0}, Case{0.25f, 2, 1.0f, 0}, Case{-0.25f, 1, 1.0f, 0},
+                          Case{-0.75f, 0, 1.0f, 0}, Case{0.75f, 3, 0.5f, 102}}) {
+        SCOPED_TRACE(testing::Message() << "light cosine " << c.light << ", rim cosine " << c.rimCosine);
+        Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+        View* sceneView = targetView(scene);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(sceneView, clear);
+        const float side = std::sqrt(1.0f - c.light * c.light);
+        const float rimSide = std::sqrt(1.0f - c.rimCosine * c.rimCosine);
+        // The sub lights' coordinate scaler (y) is 1 and leaves the first light's place alone.
+        const Values values = {{"litDir", {side, -c.light, 0, 0}},
+                               {"litCol", {1, 1, 1, 1}},
+                               {"ambLit", {0, 0, 0, 1}},
+                               {"vEye", {0, 10, 0, 1}},
+                               {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mW2S", cascades},
+                               {"vS2VZ", {0, 0, 0, -1}},
+                               {"vSMDF", {10, 20, 30, 0}},
+                               {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                               {"vAmbParam", {0, 0, 0, 0}},
+                               {"vAmbOccRat", {1, 0, 0, 0}},
+                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                               {"nAmbSpcNum", {0}},
+                               {"vAmbDifScl", {1, 1, 1, 1}},
+                               {"vAmbSpcScl", {1, 1, 1, 1}},
+                               {"rampIndex", {std::bit_cast<float>(1)}},
+                               {"rampTexHeight", {std::bit_cast<float>(2)}},
+                               {"rampCoordRange", {0, 1}},
+                               {"rampCoordScaler", {1, 1}},
+                               {"rampRimPackedParams", {rimSide, c.rimCosine, 0, 2, 0, 0.8f, 0, 2}}};
+        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* ps = program(4, "demo_deferred_shading_character_pixel");
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(4, "demo_deferred_shading_character_pixel", values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &shadowView);
+        m_context->PSSetShaderResources(4, 1, &depthView);
+        m_context->PSSetShaderResources(5, 3, inputs);
+        m_context->PSSetShaderResources(11, 1, &ramp);
+        SamplerState* samplers[12];
+        std::fill(std::begin(samplers), std::end(samplers), m_sampler);
+        m_context->PSSetSamplers(0, 12, samplers);
+        m_context->Draw(4, 0);
+
+        const std::vector<uint8_t> lit = texel(scene, 40, 40);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], bands[c.band], 1) << "the ramp's band in the light";
+        EXPECT_NEAR(lit[1], c.rim, 3) << "the ramp's rim";
+        const std::vector<uint8_t> shaded = texel(scene, 16, 16);
+        ASSERT_EQ(shaded.size(), 4u);
+        EXPECT_NEAR(shaded[0], bands[0], 1) << "under the caster: the ramp's dark end";
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWaterIntoTheGBuffer) {
     // The camera looks down: world x to clip x, world z plus height to clip y, depth 0.5. The river's
     // rows put its water level at 0.25 (vCameraDirXZ w), which lifts the band 8 pixels up the
