@@ -494,6 +494,11 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
         {"demo_ds_cll_rr.g1s", &demodata::kDemoDeferredShadingRefractionShader,
          vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+        // The characters' files also read the indexed ramp's rows and its ramp texture.
+        {"demo_ds_chara_cll.g1s", &demodata::kDemoDeferredCharacterShadingShader,
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+        {"demo_ds_chara_s4_cll.g1s", &demodata::kDemoDeferredCharacterShadingShader,
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
          vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
         {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),

@@ -219,19 +219,26 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
     return shaderfile::writeShaderFile(desc);
 }
 
+// What a lighting file adds to the lighting programs: the river's refraction, or the characters'
+// toon ramp.
+enum class LightingKind { Plain, Refraction, Character };
+
 // A deferred lighting file: the physically based file whose light configuration asks for the
 // main light's four shadow cascades (shadow flags 1, shadow kind 15), so the cascaded mapper's
 // targets reach slots 0 to 3 and its receiver rows are written when the pass begins.
 std::vector<uint8_t> lightingShaderFile(const std::string& name,
                                         const DemoShaderPrograms& programs = kDemoDeferredShadingShader,
-                                        bool refraction = false) {
+                                        LightingKind kind = LightingKind::Plain) {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     desc.states[0] = {shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1, 1, 15, 0})};
     // The general rows the cascade lookup reads, which the shader state manager uploads only for
     // a file whose usage mask names them.
     desc.usageMask = kDemoCascadeLookupRows;
+    // One multi map, the one the lighting programs read at t10: the family binds its multi maps to
+    // the slots from that one on, so a second would take t11, where the river's scene copy and the
+    // characters' ramp lie.
     desc.accessories.push_back(
-        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 1}, {demoOptionHash("Branch"), 1}}});
     // The cluster lights of the light set: the index, position, attribute and curve buffers at
     // t12 to t15, 64-pixel tiles in 16 slices, faded before the cluster far distance.
     desc.accessories.push_back({"ClusterLightList",
@@ -245,8 +252,13 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
                                  {demoOptionHash("ClusterZNum"), 16},
                                  {demoOptionHash("FadeOut"), 1}}});
     // The river's lighting file looks through the water at the scene copy its accessory binds.
-    if (refraction)
+    if (kind == LightingKind::Refraction)
         desc.accessories.push_back({"Refraction", 0, {}});
+    // The characters' files light through the shared character ramp (the texture the shader
+    // parameters' load binds at usage kind 16 on these files), with the ramp's rim towards the
+    // camera (mode 3).
+    if (kind == LightingKind::Character)
+        desc.accessories.push_back({"IndexedRamp", 0, {{demoOptionHash("Mode"), 3}}});
     desc.parameterSetSize = 4;
     desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
     desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
@@ -455,11 +467,11 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara.g1s", shadowMapCharaShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s",
-                lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, true));
+                lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, LightingKind::Refraction));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
-                lightingShaderFile("DSChara-Cll"));
+                lightingShaderFile("DSChara-Cll", kDemoDeferredCharacterShadingShader, LightingKind::Character));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",
-                lightingShaderFile("DSCharaS4-Cll"));
+                lightingShaderFile("DSCharaS4-Cll", kDemoDeferredCharacterShadingShader, LightingKind::Character));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
                 passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,

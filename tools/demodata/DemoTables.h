@@ -500,6 +500,25 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {129, 0, 6, 8, "sGBuffer1"},
                                                                {130, 0, 7, 8, "sGBuffer2"},
                                                                {131, 0, 8, 8, "sGBuffer3"}}};
+// The characters' two lighting files: the lighting programs through the toon ramp, whose texture
+// (usage kind 16) the indexed ramp accessory binds after the ambient maps.
+inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
+    "demo_deferred_shading_vertex",
+    "demo_deferred_shading_character_pixel",
+    nullptr,
+    DemoVertexInputs::VertexId,
+    {{0, 0, 0, 8, "sShadow"},
+     {0, 0, 1, 8, "sShadow2"},
+     {0, 0, 2, 8, "sShadow3"},
+     {0, 0, 3, 8, "sShadow4"},
+     {26, 0, 9, 8, "AmbientSpecularMap"},
+     {27, 0, 10, 8, "MultiAmbientSpecularMap"},
+     {8, 0, 4, 8, "sDepth"},
+     {128, 0, 5, 8, "sGBuffer0"},
+     {129, 0, 6, 8, "sGBuffer1"},
+     {130, 0, 7, 8, "sGBuffer2"},
+     {131, 0, 8, 8, "sGBuffer3"},
+     {16, 0, 11, 8, "sRampTexture"}}};
 // The river's lighting file: the lighting programs with the scene copy its refraction accessory
 // binds (usage kind 34) after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {

@@ -111,7 +111,9 @@ void writeDemoTextures(DemoDataSet& set) {
     set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_rim.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));
     // The three shared character textures: an outline colour strip (dark to mid grey), a 32 x 4
-    // ramp in three hard bands and a 16 x 16 highlight spot bright at its centre.
+    // ramp in three hard bands (the shade, nearly none of the light, where the light's half-Lambert
+    // place is below a third, half of it to two thirds, most of it beyond) and a 16 x 16 highlight
+    // spot bright at its centre.
     {
         std::vector<uint8_t> outline(16 * 4 * 4);
         for (uint32_t i = 0; i < 16 * 4; ++i)
@@ -120,9 +122,10 @@ void writeDemoTextures(DemoDataSet& set) {
         set.addFile(kResourceArchive, "Data/x64/Shader/texture/School_Chara_outline.g1t",
                     oneTextureFile(texfile::makeRgbaTexture(outline, 16, 4, false)));
         std::vector<uint8_t> bands(32 * 4 * 4);
+        constexpr uint8_t kBandLevels[3] = {0x10, 0x68, 0xD0};
         for (uint32_t i = 0; i < 32 * 4; ++i)
             for (uint32_t c = 0; c < 4; ++c)
-                bands[i * 4 + c] = c == 3 ? 0xFF : uint8_t(0x50 + (i % 32) / 11 * 0x50);
+                bands[i * 4 + c] = c == 3 ? 0xFF : kBandLevels[(i % 32) / 11];
         set.addFile(kResourceArchive, "Data/x64/Shader/texture/School_Chara_rmp.g1t",
                     oneTextureFile(texfile::makeRgbaTexture(bands, 32, 4, false)));
         std::vector<uint8_t> spot(16 * 16 * 4);

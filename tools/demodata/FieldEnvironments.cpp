@@ -135,6 +135,21 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
         indirect->emRsmScale = 1.0f;
     }
     block.indirectChara.isCharaLight = true;
+    // The toon characters' ramp: the first light across the whole ramp (its half-Lambert place as
+    // it is, laid into the ramp's inner texels), the rim's sharpness and strength as the shader
+    // presets give them; no rim colour, so the ramp alone shades the figures.
+    ambrix::EnvIR& ir = block.ir;
+    ir.maskScale = 20.0f;
+    ir.maskRotation = 45.0f;
+    ir.firstLightRampCoefficientAdjuster = ir.parallelSubLightsRampCoefficientAdjuster = 1.0f;
+    ir.firstLightRampCoordinateScaler = ir.parallelSubLightsRampCoordinateScaler = 1.0f;
+    ir.occThresForIRShadow = 0.6f;
+    ir.irShadowFade = 0.5f;
+    ir.irLocalLightScale = 1.0f;
+    ir.rampCoordRangeMin = 0.016f;
+    ir.rampCoordRangeMax = 0.996f;
+    ir.rimScaler = ir.hairRimScaler = 15.0f;
+    ir.rimSharpness = ir.hairRimSharpness = 10.0f;
     // Light propagation: a 32-cell grid of 200-unit cells (6,400 units across, so the lanterns
     // 2,500 units up the path bounce light while the player walks toward them), nine iterations,
     // occlusion and reflection by the geometry volumes, a second published cascade blended

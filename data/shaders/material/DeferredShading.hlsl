@@ -11,6 +11,16 @@
 // its own light, of which the river's G-buffer program keeps the share in the albedo's alpha
 // (one less the river's transparency). Nothing writes the accessory's refractive index for
 // this pass, so an index below 1 (the row as it starts) is taken as water's.
+//
+// The characters' lighting files (CHARACTER) light the toon characters through the indexed ramp
+// accessory instead: the first directional light takes the ramp texel (usage kind 16, bound at t11)
+// at its half-Lambert place on the pixel's normal, darkened towards the ramp's dark end by the
+// shadow, and the ramp's rim light is added (toonMainLight).
+#ifdef CHARACTER
+#define ACCESSORY_INDEXED_RAMP
+#define RAMP_TEXTURE_REGISTER t11
+#define RAMP_SAMPLER_REGISTER s11
+#endif
 #define LIGHTING_PASS
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
@@ -64,9 +74,14 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
+    const float reach = world.w != 0.0 ? mainLightReach(position) : 1.0;
+#ifdef CHARACTER
+    const float3 direct = toonMainLight(albedo.rgb, specular, normal, eyeDirection, reach);
+#else
+    const float3 direct = mainLight(albedo.rgb, specular, normal, eyeDirection, reach);
+#endif
     const float3 lit =
-        mainLight(albedo.rgb, specular, normal, eyeDirection, world.w != 0.0 ? mainLightReach(position) : 1.0) +
-        physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb +
+        direct + physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb +
         (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
 #ifdef REFRACTION
     uint width = 0;

@@ -15,6 +15,12 @@
 
 #include "Material.hlsli"
 
+#ifdef LIGHTING_PASS
+// The lighting passes read the cluster light list accessory's rows (MaterialAccessories.hlsli,
+// included below once the lighting file's other accessories are named).
+#define ACCESSORY_CLUSTER_LIGHTS
+#endif
+
 // "mL2W" holds three float4 per matrix, the columns of its 4x3 local-to-world block; the first
 // matrix places the draw. "vEye" is the camera's position, "cSpec" the material's specular colour.
 // A program with its own constant buffer (OWN_CONSTANT_BUFFER) declares mL2W and vEye there and
@@ -106,20 +112,46 @@ float3 unpackGBufferNormal(float4 texel) {
 }
 
 #ifndef OWN_CONSTANT_BUFFER
+// The direction towards the first directional light (zero while no light is set).
+float3 mainLightDirection() {
+    const float3 travel = litDir[0].xyz;
+    const float length2 = dot(travel, travel);
+    return length2 > 0.0 ? -travel * rsqrt(length2) : 0.0;
+}
+
+// The Blinn-Phong highlight of a light towards the eye direction (none on a face turned away).
+float mainLightHighlight(float3 normal, float3 toLight, float3 toEye) {
+    if (dot(normal, toLight) <= 0.0)
+        return 0.0;
+    const float3 sum = toLight + toEye;
+    const float3 halfway = dot(sum, sum) > 0.0 ? sum * rsqrt(dot(sum, sum)) : normal;
+    return pow(saturate(dot(normal, halfway)), 32.0);
+}
+
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
 // the light's colour by the cosine of its angle to the normal, and a Blinn-Phong highlight of the
 // specular colour towards the eye direction.
 float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
-    const float3 travel = litDir[0].xyz;
-    const float length2 = dot(travel, travel);
-    const float3 toLight = length2 > 0.0 ? -travel * rsqrt(length2) : 0.0;
+    const float3 toLight = mainLightDirection();
     const float cosine = saturate(dot(normal, toLight));
-    const float3 sum = toLight + toEye;
-    const float3 halfway = dot(sum, sum) > 0.0 ? sum * rsqrt(dot(sum, sum)) : normal;
-    const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
     return albedo * (ambLit.rgb + litCol[0].rgb * cosine * lightReach) +
-           specular * litCol[0].rgb * highlight * lightReach;
+           specular * litCol[0].rgb * mainLightHighlight(normal, toLight, toEye) * lightReach;
 }
+
+#ifdef ACCESSORY_INDEXED_RAMP
+#include "MaterialAccessories.hlsli"
+
+// The first directional light on a toon surface: albedo times the ambient light, plus the light
+// through the ramp (indexedRampLight: its texel at the light's half-Lambert place, moved to the dark
+// end as far as the shadow keeps the light off), the Blinn-Phong highlight of the specular colour
+// as far as the light reaches, and the ramp's rim light.
+float3 toonMainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
+    const float3 toLight = mainLightDirection();
+    return albedo * ambLit.rgb + indexedRampLight(albedo, normal, toLight, litCol[0].rgb, lightReach) +
+           specular * litCol[0].rgb * mainLightHighlight(normal, toLight, toEye) * lightReach +
+           rampRimLight(normal);
+}
+#endif
 #endif
 
 #ifdef LIGHTING_PASS
@@ -127,8 +159,8 @@ float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, fl
 // shadow mapper publishes them: "mW2S" takes a world position to a cascade's texture space
 // (u, v in 0..1 across the cascade, the light depth in z, w the divisor of a warped projection),
 // "vSMOf" places a cascade's 0..1 square in its target (scale xy, offset zw), "vS2VZ" dotted with
-// cascade 0's texture coordinates gives the view depth beyond the first split and "vSMDF" holds
-// the second, third and fourth splits less the first.
+// cascade 0's homogeneous texture coordinates (before the divide by w) gives the view depth beyond
+// the first split and "vSMDF" holds the second, third and fourth splits less the first.
 cbuffer LightingShadows : register(b2) {
     row_major float4x4 mW2S[4];
     float4 vS2VZ;
@@ -175,11 +207,10 @@ uint2 shadowTargetSize(uint cascade) {
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
     const float4 first = mul(position, mW2S[0]);
-    uint picked = 0;
-    if (first.w != 0.0) {
-        const float beyond = dot(float4(first.xyz / first.w, 1.0), vS2VZ);
-        picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
-    }
+    // The lookup is linear in the homogeneous coordinates: on the divided ones a warped cascade's
+    // answer would come out scaled by 1 / w.
+    const float beyond = dot(first, vS2VZ);
+    const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
     for (uint k = 0; k < 4; ++k) {
         const uint cascade = (picked + k) % 4;
         const float4 t = mul(position, mW2S[cascade]);
@@ -219,7 +250,6 @@ float mainLightReach(float3 world) {
 // start and end of the fade before the cluster far distance. The culling passes list each
 // cluster's lights behind the headers, in the 16-bit layout of the engine's index buffer: four
 // elements a cluster, the list's first element in two halves and its count.
-#define ACCESSORY_CLUSTER_LIGHTS
 #include "MaterialAccessories.hlsli"
 
 Buffer<uint> ClusterLightIndices : register(t12);

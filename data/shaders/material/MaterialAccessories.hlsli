@@ -132,16 +132,23 @@ cbuffer MaterialAccessories : register(b6) {
 };
 
 #ifdef ACCESSORY_INDEXED_RAMP
-// The ramp texture (usage kind 16): one ramp per row, "rampTexHeight" rows.
-Texture2D sRampTexture : register(t3);
-SamplerState sRampTextureSampler : register(s3);
+// The ramp texture (usage kind 16): one ramp per row, "rampTexHeight" rows; at t3 unless the
+// program places it elsewhere (RAMP_TEXTURE_REGISTER and RAMP_SAMPLER_REGISTER).
+#ifndef RAMP_TEXTURE_REGISTER
+#define RAMP_TEXTURE_REGISTER t3
+#define RAMP_SAMPLER_REGISTER s3
+#endif
+Texture2D sRampTexture : register(RAMP_TEXTURE_REGISTER);
+SamplerState sRampTextureSampler : register(RAMP_SAMPLER_REGISTER);
 
 // A light of the given colour on a surface through the material's ramp: the row "rampIndex" (held
 // to the texture's rows), across it the half-Lambert place of the light on the normal (the cosine
-// from -1 to 1 as 0 to 1), scaled and moved by "rampCoordScaler" and laid into "rampCoordRange".
-float3 indexedRampLight(float3 albedo, float3 normal, float3 toLight, float3 lightColour) {
-    const float lambert = dot(normal, toLight) * 0.5 + 0.5;
-    const float across = saturate(lambert * rampCoordScaler.x + rampCoordScaler.y);
+// from -1 to 1 as 0 to 1) times the share of the light that reaches the surface (a shadowed surface
+// takes the ramp's dark end), scaled by the first light's "rampCoordScaler" (x; y is the sub
+// lights') and laid into "rampCoordRange".
+float3 indexedRampLight(float3 albedo, float3 normal, float3 toLight, float3 lightColour, float reach) {
+    const float lambert = (dot(normal, toLight) * 0.5 + 0.5) * saturate(reach);
+    const float across = saturate(lambert * rampCoordScaler.x);
     const float rows = float(max(rampTexHeight, 1));
     const float row = clamp(float(rampIndex), 0.0, rows - 1.0);
     const float2 place = float2(lerp(rampCoordRange.x, rampCoordRange.y, across), (row + 0.5) / rows);

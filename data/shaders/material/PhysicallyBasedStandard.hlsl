@@ -89,7 +89,7 @@ float4 pixelMain(StandardPixel input) : SV_Target0 {
     // The first directional light through the ramp, and the ramp's rim.
     const float3 travel = litDir[0].xyz;
     const float3 toLight = dot(travel, travel) > 0.0 ? -normalize(travel) : 0.0;
-    colour += indexedRampLight(albedo.rgb, normal, toLight, litCol[0].rgb) + rampRimLight(normal);
+    colour += indexedRampLight(albedo.rgb, normal, toLight, litCol[0].rgb, 1.0) + rampRimLight(normal);
 #endif
 #ifdef ACCESSORY_INDEXED_RIM
     colour += indexedRimLight(normal, normalize(vEye.xyz - input.world));

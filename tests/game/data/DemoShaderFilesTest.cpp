@@ -169,6 +169,53 @@ TEST(DemoShaderFilesTest, LightingFilesNameTheCascadeLookupRowsTheirProgramsRead
     }
 }
 
+// The physically based family binds its multi ambient maps to the slots from the first one of
+// their usage kind on, as many as the file's "Count" option: those slots must hold no other texture
+// of the lighting files (the river's scene copy and the characters' ramp lie at t11), or the
+// family's apply overwrites it.
+TEST(DemoShaderFilesTest, TheLightingFilesMultiMapsTakeNoSlotAnotherTextureOfTheFileLiesAt) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    constexpr int16_t kMultiMapKind = 27;
+    for (const char* path : {"\\data\\x64\\shader\\demo_ds_cll.g1s", "\\data\\x64\\shader\\demo_ds_cll_rr.g1s",
+                             "\\data\\x64\\shader\\demo_ds_chara_cll.g1s", "\\data\\x64\\shader\\demo_ds_chara_s4_cll.g1s"}) {
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> bytes;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name == path)
+                bytes = entry.input.data;
+        ASSERT_FALSE(bytes.empty());
+        DemoShaderHeap heap;
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+        ASSERT_NE(file, nullptr);
+        int32_t count = -1;
+        for (uint32_t i = 0; i < file->getAccessoryCount(); ++i)
+            if (std::strcmp(file->getAccessory(i)->name(), "MultiAmbientSpecularMap") == 0)
+                if (const int32_t* option = vxgl::findShaderParameter(file->getAccessory(i), "Count"))
+                    count = option[1];
+        EXPECT_GE(count, 1);
+        const vxgl::S_SHADER_PASS_RECORD* pass = file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0);
+        ASSERT_NE(pass, nullptr);
+        const vxgl::S_TEXTURE_SLOT_BLOCK* block = file->getTextureBlock(pass->textureBlockOffset);
+        ASSERT_NE(block, nullptr);
+        int32_t first = -1;
+        for (uint32_t i = 0; i < block->entryCount; ++i)
+            if (block->entries()[i].firstCode == kMultiMapKind)
+                first = block->entries()[i].slot;
+        ASSERT_GE(first, 0);
+        for (uint32_t i = 0; i < block->entryCount; ++i) {
+            const vxgl::S_TEXTURE_SLOT_ENTRY& entry = block->entries()[i];
+            if (entry.firstCode != kMultiMapKind)
+                EXPECT_FALSE(entry.slot >= first && entry.slot < first + count)
+                    << file->getString(entry.nameOffset) << " at t" << entry.slot;
+        }
+        file->release();
+        EXPECT_EQ(heap.live, 0);
+    }
+}
+
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);

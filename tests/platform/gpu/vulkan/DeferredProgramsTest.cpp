@@ -733,8 +733,8 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
     std::vector<uint8_t> depth(kSize * kSize * 4);
     // Cascade 0's target holds a caster at light depth 0.25 over x 8..23, y 8..23 and nothing (1)
-    // elsewhere; cascade 1's target holds a caster over all of it.
-    std::vector<uint8_t> near(kSize * kSize * 4), far(kSize * kSize * 4);
+    // elsewhere; cascade 1's target holds a caster over all of it, cascade 2's none.
+    std::vector<uint8_t> near(kSize * kSize * 4), far(kSize * kSize * 4), open2(kSize * kSize * 4);
     const float half = 0.5f, caster = 0.25f, open = 1.0f;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const uint8_t colour[4] = {200, 100, 50, 255};
@@ -745,26 +745,35 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
         const uint32_t x = i % kSize, y = i / kSize;
         std::memcpy(&near[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
         std::memcpy(&far[4 * i], &caster, 4);
+        std::memcpy(&open2[4 * i], &open, 4);
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
                        input(kFormatR16G16B16A16Unorm, 8, normal)};
-    View* shadows[2] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, far)};
-    // Both cascades map the world straight down onto their targets in the form the mapper
+    View* shadows[3] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, far),
+                        input(kFormatR32Float, 4, open2)};
+    // The three cascades map the world straight down onto their targets in the form the mapper
     // publishes (u = 0.5 x + 0.5, v = -0.5 y + 0.5, the light depth from z), so a pixel's shadow
     // texel is its own; each covers its whole target. The view depth beyond the first split is
-    // u - 0.5: the left half lies in cascade 0, the right half beyond it in cascade 1 (next split
-    // at 10). A cascade's depth range spans its casters only, so the surface may also lie beyond
-    // it (light depth 1.5): it is then behind every caster, and the answers are the same.
-    for (const float depthScale : {1.0f, 3.0f}) {
-    SCOPED_TRACE("light depth " + std::to_string(0.5f * depthScale));
+    // u - 0.5: the left half lies in cascade 0, the right half beyond it in cascade 1 up to the
+    // next split 0.2 further (x 33 to 44), in cascade 2 from there on. A cascade's depth range
+    // spans its casters only, so the surface may also lie beyond it (light depth 1.5): it is then
+    // behind every caster, and the answers are the same. A warped cascade's coordinates come with
+    // a divisor w (here 2 everywhere: the rows twice over), and the lookup row, fitted to those
+    // homogeneous coordinates, halves: the pick is the same.
+    for (const float depthScale : {1.0f, 3.0f})
+    for (const float w : {1.0f, 2.0f}) {
+    SCOPED_TRACE("light depth " + std::to_string(0.5f * depthScale) + ", divisor " + std::to_string(w));
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
     const float clear[4] = {0, 0, 0, 0};
     m_context->ClearRenderTargetView(sceneView, clear);
-    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
-    std::vector<float> cascades = toTexture;
-    cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
+    std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
+    for (float& element : toTexture)
+        element *= w;
+    std::vector<float> cascades;
+    for (int cascade = 0; cascade < 3; ++cascade)
+        cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
     cascades.resize(64, 0.0f);
     const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
                            {"litCol", {1, 1, 1, 1}},
@@ -773,8 +782,8 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
                            {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
                            {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
                            {"mW2S", cascades},
-                           {"vS2VZ", {1, 0, 0, -0.5f}},
-                           {"vSMDF", {10, 20, 30, 0}},
+                           {"vS2VZ", {1 / w, 0, 0, -0.5f / w}},
+                           {"vSMDF", {0.2f, 10, 20, 0}},
                            {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
                            {"vAmbParam", {0, 0, 0, 0}},
                            {"vAmbOccRat", {1, 0, 0, 0}},
@@ -794,7 +803,7 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
     m_context->VSSetShader(vs);
     m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 2, shadows);
+    m_context->PSSetShaderResources(0, 3, shadows);
     m_context->PSSetShaderResources(4, 1, &depthView);
     m_context->PSSetShaderResources(5, 3, inputs);
     SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
@@ -811,7 +820,9 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
                  {16, 16, 20, "cascade 0 under its caster"},
                  {28, 4, 140, "cascade 0 beside its caster"},
                  {40, 40, 20, "cascade 1, under its caster everywhere"},
-                 {60, 4, 20, "cascade 1 at the far side"}};
+                 {44, 4, 20, "cascade 1 at its far end"},
+                 {50, 20, 140, "cascade 2, no caster"},
+                 {60, 4, 140, "cascade 2 at the far side"}};
     for (const auto& c : cases) {
         const std::vector<uint8_t> lit = texel(scene, c.x, c.y);
         ASSERT_EQ(lit.size(), 4u);
@@ -821,6 +832,103 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     }
     // At the caster's edge the four nearest texels split two against two: half the light.
     EXPECT_NEAR(texel(scene, 23, 16)[0], 80, 3) << "the caster's edge";
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHalfLambertPlaceMovedDarkByTheShadow) {
+    // Every pixel holds an up-facing white surface at depth 0.5 (world (clip x, clip y, 0.5)).
+    // Cascade 0 holds a caster over x 8..23, y 8..23, as in the shadow test.
+    std::vector<uint8_t> albedo(kSize * kSize * 4, 255), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
+    std::vector<uint8_t> depth(kSize * kSize * 4), shadow(kSize * kSize * 4);
+    const float half = 0.5f, caster = 0.25f, open = 1.0f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+        const uint32_t x = i % kSize, y = i / kSize;
+        std::memcpy(&shadow[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* shadowView = input(kFormatR32Float, 4, shadow);
+    // A two-row ramp in red: row 1, the material's, in four hard bands; row 0 bright all along.
+    View* ramp = texture(4, 2, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF00000Au, 0xFF00005Au,
+                                0xFF0000AAu, 0xFF0000FAu});
+    const uint8_t bands[4] = {10, 90, 170, 250};
+    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    std::vector<float> cascades = toTexture;
+    cascades.resize(64, 0.0f);
+    struct Case {
+        float light;
+        int band;
+        float rimCosine;
+        uint8_t rim;
+    };
+    // The light's cosine on the face puts its half-Lambert place into band 3 (0.875), 2, 1 or 0;
+    // under the caster the place moves to the ramp's dark end. The rim (its colour 0.8 in green,
+    // the turn squared, times 2) shows where its source turns from the normal: a turn of 0.5 gives
+    // 0.8 x 0.5.
+    for (const Case& c : {Case{0.75f, 3, 1.0f, 0}, Case{0.25f, 2, 1.0f, 0}, Case{-0.25f, 1, 1.0f, 0},
+                          Case{-0.75f, 0, 1.0f, 0}, Case{0.75f, 3, 0.5f, 102}}) {
+        SCOPED_TRACE(testing::Message() << "light cosine " << c.light << ", rim cosine " << c.rimCosine);
+        Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+        View* sceneView = targetView(scene);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(sceneView, clear);
+        const float side = std::sqrt(1.0f - c.light * c.light);
+        const float rimSide = std::sqrt(1.0f - c.rimCosine * c.rimCosine);
+        // The sub lights' coordinate scaler (y) is 1 and leaves the first light's place alone.
+        const Values values = {{"litDir", {side, -c.light, 0, 0}},
+                               {"litCol", {1, 1, 1, 1}},
+                               {"ambLit", {0, 0, 0, 1}},
+                               {"vEye", {0, 10, 0, 1}},
+                               {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mW2S", cascades},
+                               {"vS2VZ", {0, 0, 0, -1}},
+                               {"vSMDF", {10, 20, 30, 0}},
+                               {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                               {"vAmbParam", {0, 0, 0, 0}},
+                               {"vAmbOccRat", {1, 0, 0, 0}},
+                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                               {"nAmbSpcNum", {0}},
+                               {"vAmbDifScl", {1, 1, 1, 1}},
+                               {"vAmbSpcScl", {1, 1, 1, 1}},
+                               {"rampIndex", {std::bit_cast<float>(1)}},
+                               {"rampTexHeight", {std::bit_cast<float>(2)}},
+                               {"rampCoordRange", {0, 1}},
+                               {"rampCoordScaler", {1, 1}},
+                               {"rampRimPackedParams", {rimSide, c.rimCosine, 0, 2, 0, 0.8f, 0, 2}}};
+        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* ps = program(4, "demo_deferred_shading_character_pixel");
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(4, "demo_deferred_shading_character_pixel", values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &shadowView);
+        m_context->PSSetShaderResources(4, 1, &depthView);
+        m_context->PSSetShaderResources(5, 3, inputs);
+        m_context->PSSetShaderResources(11, 1, &ramp);
+        SamplerState* samplers[12];
+        std::fill(std::begin(samplers), std::end(samplers), m_sampler);
+        m_context->PSSetSamplers(0, 12, samplers);
+        m_context->Draw(4, 0);
+
+        const std::vector<uint8_t> lit = texel(scene, 40, 40);
+        ASSERT_EQ(lit.size(), 4u);
+        EXPECT_NEAR(lit[0], bands[c.band], 1) << "the ramp's band in the light";
+        EXPECT_NEAR(lit[1], c.rim, 3) << "the ramp's rim";
+        const std::vector<uint8_t> shaded = texel(scene, 16, 16);
+        ASSERT_EQ(shaded.size(), 4u);
+        EXPECT_NEAR(shaded[0], bands[0], 1) << "under the caster: the ramp's dark end";
     }
     expectNoValidationErrors();
 }
