@@ -2919,3 +2919,86 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheDepthsSurfaceMeetsIt) {
+    // A camera at the origin looking down -z (a 90-degree view, near 1, far 100): below clip height
+    // -0.2 the screen shows a floor at y = -1 facing up, above it a wall at z = -5 facing the eye.
+    const float n = 1.0f, f = 100.0f;
+    const float a = f / (n - f), b = n * f / (n - f);
+    const std::vector<float> projection = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, a, -1, 0, 0, b, 0};
+    const std::vector<float> inverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1 / b, 0, 0, -1, a / b};
+    const auto clipX = [](uint32_t x) { return (float(x) + 0.5f) / 32.0f - 1.0f; };
+    const auto clipY = [](uint32_t y) { return 1.0f - (float(y) + 0.5f) / 32.0f; };
+    const auto onFloor = [&](uint32_t y) { return clipY(y) < -0.2f; };
+    View* depth = floats([&](uint32_t, uint32_t y) {
+        const float z = onFloor(y) ? 1.0f / clipY(y) : -5.0f;
+        return (a * z + b) / -z;
+    });
+    // The surface's normal comes from the depth: G-buffer normals that all face the eye (as a world
+    // normal turned by some other camera's rows may) change nothing; they only mark the surface.
+    const auto normals = [&](bool upright) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            const bool floor = upright && onFloor(i / kSize);
+            const uint8_t texel[4] = {128, uint8_t(floor ? 255 : 128), uint8_t(floor ? 128 : 255), 255};
+            std::memcpy(&texels[i * 4], texel, 4);
+        }
+        return texels;
+    };
+    // Where the floor pixel (x, y) sees its mirror image: its point P on the floor, the ray
+    // mirrored in the floor, its meeting with the wall and that point's pixel.
+    const auto mirrored = [&](uint32_t x, uint32_t y) {
+        const float cx = clipX(x), cy = clipY(y);
+        const float px = -cx / cy, pz = 1.0f / cy;
+        const float s = 5.0f + pz;
+        const float hx = px + s * cx, hy = -1.0f - s * cy;
+        return std::pair{uint32_t((hx / 5.0f + 1.0f) * 32.0f), uint32_t((1.0f - hy / 5.0f) * 32.0f)};
+    };
+    // The scene: dark grey, with a bright block of 5 x 5 pixels round where floor pixel (32, 47)
+    // sees its image.
+    const auto [bx, by] = mirrored(32, 47);
+    std::vector<uint8_t> scene(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool bright = std::abs(int(x) - int(bx)) <= 2 && std::abs(int(y) - int(by)) <= 2;
+            const uint8_t texel[4] = {uint8_t(bright ? 250 : 20), uint8_t(bright ? 240 : 20), uint8_t(bright ? 10 : 20),
+                                      255};
+            std::memcpy(&scene[(y * kSize + x) * 4], texel, 4);
+        }
+    View* colour = input(kFormatR8G8B8A8Unorm, 4, scene);
+    // The class's rows: one pixel a step, 64 samples fading after 32, an edge fade of 0.2, no
+    // fade towards the eye, the distance fade over the whole range with a thickness of 1.
+    const Values vertexValues = {{"mV2P", projection}, {"vMipMapParam", {0, 0, 1, 1}}};
+    const float samples = 64, fadeAfter = 32, edge = 0.2f;
+    const Values pixelValues = {
+        {"mP2V", inverse},
+        {"mV2P", projection},
+        {"nMaxRaySmpl", {std::bit_cast<float>(64)}},
+        {"vReflParam", {2.0f / kSize, 1, 0, 0}},
+        {"vDepthParam", {(n - f) / (f * n), 1 / n, 0, 0}},
+        {"vDepthFadeParam", {1, 1, 0, 1}},
+        {"vSampleEdgeFadeParam", {1 / (samples - fadeAfter), -fadeAfter / (samples - fadeAfter), 2 / edge, 1 - 1 / edge}},
+        {"vMipMapParam", {0, 0, 1, 1}}};
+
+    // Floor pixel (32, 47) shows the bright block; (20, 47) sees its image on the dark wall away
+    // from it. Both are hits, close to the middle and early in the march: nearly full weight.
+    const auto [dx, dy] = mirrored(20, 47);
+    ASSERT_GT(std::abs(int(dx) - int(bx)) + std::abs(int(dy) - int(by)), 6);
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> rgb;
+    };
+    for (const bool trueNormals : {true, false}) {
+        auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, pixelValues, {view},
+                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(trueNormals))});
+        for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
+            const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
+            ASSERT_EQ(got.size(), 4u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], c.rgb[k], 2) << c.x << ", " << c.y << " channel " << k << " " << trueNormals;
+            EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << trueNormals;
+        }
+    }
+    expectNoValidationErrors();
+}
