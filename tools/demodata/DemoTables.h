@@ -521,8 +521,8 @@ inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",
     nullptr,
-    DemoVertexInputs::Position,
-    {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}};
+    DemoVertexInputs::VertexId,
+    {{17, 0, 0, 8, "sReflection"}, {8, 0, 4, 8, "sDepth"}, {129, 0, 6, 8, "sGBuffer1"}, {130, 0, 7, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect_vertex",
                                                             "demo_write_indirect_pixel",
                                                             nullptr,

@@ -3002,3 +3002,50 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWeightAndTheSurfacesFresnelReflectance) {
+    // The pass draws the screen's triangle from three vertex ids with no vertex buffer: both halves
+    // of the screen's diagonal take the reflection. The reflection is (200, 100, 50), its weight 1
+    // in the left half and 0.5 in the right; the specular colour 0.5. The eye stands at z = 10
+    // before a surface whose world position is the clip position (mP2W the identity): it faces the
+    // eye but in the bottom rows, whose normal lies across the eye's direction (Schlick's term
+    // raises the reflectance to 1 there); the top-right corner holds no surface. The ambient
+    // specular scale 0.8 in a colour of (1, 0.5, 0.25) scales the reflection.
+    const auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    View* source = halves(32, {200, 100, 50, 255}, {200, 100, 50, 128});
+    View* specular = halves(0, {128, 128, 128, 255}, {128, 128, 128, 255});
+    std::vector<uint8_t> normals(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t x = i % kSize, y = i / kSize;
+        const bool across = y >= 56, empty = y < 8 && x >= 56;
+        const uint8_t texel[4] = {uint8_t(across ? 0 : 128), 128, uint8_t(across ? 128 : 255), uint8_t(empty ? 0 : 255)};
+        std::memcpy(&normals[i * 4], texel, 4);
+    }
+    View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
+               {{"mP2W", identity},
+                {"mV2W", eyeAtTen},
+                {"vMerge", {1, 0, 1, 0}},
+                {"vAmbParam", {0, 0.8f, 0, 0}},
+                {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
+               {view},
+               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 4> rgba;
+        const char* what;
+    };
+    for (const Case& c : {Case{4, 40, {80, 20, 5, 255}, "lower left, full weight"},
+                          Case{40, 4, {40, 10, 3, 128}, "upper right, half weight"},
+                          Case{60, 30, {40, 10, 3, 128}, "right edge"},
+                          Case{4, 60, {160, 40, 10, 255}, "grazing"},
+                          Case{60, 2, {0, 0, 0, 0}, "no surface"}}) {
+        const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], c.rgba[k], 3) << c.what << " channel " << k;
+    }
+    expectNoValidationErrors();
+}
