@@ -527,7 +527,7 @@ inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect
                                                             "demo_write_indirect_pixel",
                                                             nullptr,
                                                             DemoVertexInputs::VertexId,
-                                                            {{8, 0, 0, 8, "sIndirect"},
+                                                            {{8, 0, 0, 8, "sDepth"},
                                                              {128, 0, 1, 8, "sNormal"},
                                                              {129, 0, 2, 8, "sColor"},
                                                              {130, 0, 3, 8, "sGBuffer2"}}};

@@ -3049,3 +3049,38 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTheEyeFromThePixelsDepth) {
+    // The camera stands at (10, 0, 0) looking down -x (view x is world -z), with a projection that
+    // leaves view positions as they are, so mP2W = mV2W, the view-to-world; every pixel's depth is
+    // -5, which puts its surface at world (5, clip y, -clip x). The G-buffer's world normal faces
+    // the eye, +x, in the left half and lies across its direction, +y, in the right half; the
+    // albedo is (200, 100, 50), the ambient diffuse scale 0.5, the reflectance 1 and the lerp
+    // parameters (1, 0): the blend is the cosine between the normal and the eye's direction.
+    const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
+    View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
+    View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
+    View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
+               {{"mP2W", viewToWorld},
+                {"mV2W", viewToWorld},
+                {"vAmdLerpParam", {1, 0}},
+                {"vAmbDifScl", {0.5f, 0.5f, 0.5f, 1}}},
+               {view}, {depth, normals, albedo, reflectance});
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> rgb;
+        const char* what;
+    };
+    for (const Case& c : {Case{32 - 8, 32, {199, 99, 49}, "facing the eye: the albedo"},
+                          Case{32 + 8, 32, {100, 50, 25}, "across the eye's direction: the ambient light"}}) {
+        const std::vector<uint8_t> got = texel(indirect, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], c.rgb[k], 3) << c.what << " channel " << k;
+        EXPECT_EQ(got[3], 255) << c.what;
+    }
+    expectNoValidationErrors();
+}
