@@ -9,7 +9,8 @@
 // vReflParam.x of clip-space height a sample (the stride in pixels; x steps are vReflParam.y times
 // shorter), its view depth interpolated as 1 / depth is along the screen; it meets the scene where
 // its depth reaches the scene's (1 / depth = depth-buffer value x vDepthParam.x + vDepthParam.y),
-// within vDepthFadeParam.w when that is positive, in at most nMaxRaySmpl samples. The hit shows the
+// within vDepthFadeParam.w when that is positive and where the G-buffer holds a surface (alpha
+// above 0: the sky lies beyond every ray), in at most nMaxRaySmpl samples. The hit shows the
 // scene colour at t1, weighed by the fades: past the first samples (vSampleEdgeFadeParam.xy), near
 // the screen's edges (vSampleEdgeFadeParam.z over the edge distance in 0..1 coordinates), towards
 // the eye (vReflParam.zw over the ray's view z), far off (vDepthFadeParam.xyz over the distance as
@@ -128,6 +129,9 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         const float sceneDistance = distanceAt(uv);
         const float behind = rayDistance - sceneDistance;
         if (behind < 0.0 || (vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w))
+            continue;
+        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
+        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a <= 0.0)
             continue;
         const float late = saturate(float(i) * vSampleEdgeFadeParam.x + vSampleEdgeFadeParam.y);
         const float2 edge = min(uv, 1.0 - uv) * vSampleEdgeFadeParam.z;

@@ -2936,11 +2936,15 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     });
     // The surface's normal comes from the depth: G-buffer normals that all face the eye (as a world
     // normal turned by some other camera's rows may) change nothing; they only mark the surface.
-    const auto normals = [&](bool upright) {
+    // Where the G-buffer holds no surface (as over the sky) no ray meets anything.
+    enum class GBuffer { Upright, FacingTheEye, NoWall };
+    const auto normals = [&](GBuffer kind) {
         std::vector<uint8_t> texels(kSize * kSize * 4);
         for (uint32_t i = 0; i < kSize * kSize; ++i) {
-            const bool floor = upright && onFloor(i / kSize);
-            const uint8_t texel[4] = {128, uint8_t(floor ? 255 : 128), uint8_t(floor ? 128 : 255), 255};
+            const bool floor = onFloor(i / kSize);
+            const bool up = kind != GBuffer::FacingTheEye && floor;
+            const uint8_t alpha = kind == GBuffer::NoWall && !floor ? 0 : 255;
+            const uint8_t texel[4] = {128, uint8_t(up ? 255 : 128), uint8_t(up ? 128 : 255), alpha};
             std::memcpy(&texels[i * 4], texel, 4);
         }
         return texels;
@@ -2988,16 +2992,20 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
         uint32_t x, y;
         std::array<int, 3> rgb;
     };
-    for (const bool trueNormals : {true, false}) {
+    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall}) {
         auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, pixelValues, {view},
-                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(trueNormals))});
+                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(kind))});
         for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
             const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
             ASSERT_EQ(got.size(), 4u);
+            if (kind == GBuffer::NoWall) {
+                EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0})) << c.x << ", " << c.y << " without a wall";
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(got[k], c.rgb[k], 2) << c.x << ", " << c.y << " channel " << k << " " << trueNormals;
-            EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << trueNormals;
+                EXPECT_NEAR(got[k], c.rgb[k], 2) << c.x << ", " << c.y << " channel " << k << " " << int(kind);
+            EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
         }
     }
     expectNoValidationErrors();
