@@ -472,10 +472,15 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 lightingShaderFile("DSChara-Cll", kDemoDeferredCharacterShadingShader, LightingKind::Character));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",
                 lightingShaderFile("DSCharaS4-Cll", kDemoDeferredCharacterShadingShader, LightingKind::Character));
-    // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
-                passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
-                               {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
+    // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain,
+    // whose passes average the mip above).
+    {
+        shaderfile::ShaderFileDesc rlr = passShaderDesc("RLR", "3000", kDemoLocalReflectionShader, 60,
+                                                        {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3);
+        rlr.programs[1].push_back(shaderfile::compiledProgram(kDemoLocalReflectionChainProgram));
+        rlr.techniques[1].pixel = rlr.techniques[2].pixel = 1;
+        set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s", shaderfile::writeShaderFile(rlr));
+    }
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
                 passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",

@@ -423,11 +423,13 @@ inline const DemoShaderPrograms kDemoDeferredDecalShader = {"demo_deferred_decal
                                                              {0, 0, 7, 8, "sDecal3"}}};
 inline const DemoShaderPrograms kDemoVoxelizeShader = {
     "demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, DemoVertexInputs::Position, {}};
+// The reflection's ray march; its chain passes' program the file adds.
+inline constexpr const char* kDemoLocalReflectionChainProgram = "demo_local_reflection_chain";
 inline const DemoShaderPrograms kDemoLocalReflectionShader = {
     "demo_local_reflection_vertex",
     "demo_local_reflection_pixel",
     nullptr,
-    DemoVertexInputs::Position,
+    DemoVertexInputs::VertexId,
     {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoSkyPlaneShader = {"demo_sky_plane_vertex",
                                                        "demo_sky_plane_pixel",
@@ -542,13 +544,13 @@ inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",
     nullptr,
-    DemoVertexInputs::Position,
-    {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}};
+    DemoVertexInputs::VertexId,
+    {{17, 0, 0, 8, "sReflection"}, {8, 0, 4, 8, "sDepth"}, {129, 0, 6, 8, "sGBuffer1"}, {130, 0, 7, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect_vertex",
                                                             "demo_write_indirect_pixel",
                                                             nullptr,
                                                             DemoVertexInputs::VertexId,
-                                                            {{8, 0, 0, 8, "sIndirect"},
+                                                            {{8, 0, 0, 8, "sDepth"},
                                                              {128, 0, 1, 8, "sNormal"},
                                                              {129, 0, 2, 8, "sColor"},
                                                              {130, 0, 3, 8, "sGBuffer2"}}};

@@ -1,5 +1,14 @@
-// The reflection merge: the quad placed, the screen-space reflection at t0 merged over the
-// environment at t1 by the merge weights, rebuilt in world space like the lighting passes.
+// The reflection merge, drawn additively over the lit scene as the screen's triangle from the
+// vertex id (the pass draws three vertices with no vertex buffer). Each pixel adds the
+// screen-space reflection at t0 (its colour, and in alpha the weight its fades left it), the
+// weight scaled and offset by vMerge.xy, in proportion to the surface's reflectance: the specular
+// colour of G-buffer input 1 raised towards white as the eye looks along the surface (Schlick's
+// term of the angle between the eye's direction and the world normal of G-buffer input 2). The
+// eye's direction comes from the pixel's world position, rebuilt from the scene depth at t4
+// through mP2W, to the camera's place, the last row of mV2W. The reflection stands in for the
+// ambient specular light, so it takes the ambient specular scale of the record the pass loaded
+// (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient maps do). Pixels without a
+// surface (normal alpha 0) add nothing. The alpha written is the weight through vMerge.zw.
 #include "PhysicallyBased.hlsli"
 
 cbuffer MergeReflection : register(b1) {
@@ -10,22 +19,31 @@ cbuffer MergeReflection : register(b1) {
 
 Texture2D sReflection : register(t0);
 SamplerState sReflectionSampler : register(s0);
-TextureCube sEnvironment : register(t1);
-SamplerState sEnvironmentSampler : register(s1);
+// The depth and the G-buffer inputs are screen-sized: each pixel loads its own texel.
+Texture2D sDepth : register(t4);
+Texture2D sGBuffer1 : register(t6);
+Texture2D sGBuffer2 : register(t7);
 
-MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output;
-    output.position = float4(input.position.xy, 0.0, 1.0);
-    output.uv = input.position.xy * float2(0.5, -0.5) + 0.5;
-    return output;
+MaterialPixel vertexMain(uint id : SV_VertexID) {
+    return fullScreenVertex(id);
 }
 
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
-    const float4 reflection = sReflection.Sample(sReflectionSampler, input.uv);
-    const float4 far = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), 1.0, 1.0), mP2W);
-    const float3 direction = normalize(mul(float4(far.xyz / far.w, 0.0), mV2W).xyz);
-    const float3 environment = sEnvironment.Sample(sEnvironmentSampler, direction).rgb;
+    const int3 texel = int3(input.position.xy, 0);
+    const float4 packed = sGBuffer2.Load(texel);
+    if (packed.a <= 0.0)
+        return 0.0;
+    const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
+    const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), mP2W);
+    if (world.w == 0.0)
+        return 0.0;
+    const float3 toEye = mV2W[3].xyz - world.xyz / world.w;
+    const float eyeLength2 = dot(toEye, toEye);
+    const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
+    const float3 specular = sGBuffer1.Load(texel).rgb;
+    const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0);
+    const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
     const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
-    const float3 merged = lerp(physicallyBasedDiffuseAmbient(environment), reflection.rgb, weight);
-    return float4(merged, weight * vMerge.z + vMerge.w);
+    const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;
+    return float4(reflection.rgb * reflectance * scale * weight, weight * vMerge.z + vMerge.w);
 }

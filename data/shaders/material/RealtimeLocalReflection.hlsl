@@ -1,7 +1,22 @@
-// The screen-space reflection passes (one pair for the ray march and the down-sampling chain):
-// the vertex program places the screen's quad, the pixel program marches the reflected ray through
-// the scene depth at t0, taking the colour at t1 where the ray meets the surface and fading it by
-// the reflectance of the third G-buffer input at t2, the screen's edges and the depth range.
+// The screen-space reflection passes, each the screen's triangle from the vertex id (the pass
+// draws three vertices with no vertex buffer).
+// Pass 0 (pixelMain) marches each pixel's reflected ray across the screen. The pixel's view
+// position comes from the depth at t0 through the inverse projection (mP2V), and so does its
+// view-space normal: the cross product of the steps to the neighbouring texels' view positions,
+// each axis taking the side whose depth changes least (so a silhouette's far side does not bend
+// it), turned to face the eye. The class gives no world-to-view rows to turn the G-buffer's world
+// normals with, so the G-buffer input at t2 gives only the surface's presence (alpha). The ray steps
+// vReflParam.x of clip-space height a sample (the stride in pixels; x steps are vReflParam.y times
+// shorter), its view depth interpolated as 1 / depth is along the screen; it meets the scene where
+// its depth reaches the scene's (1 / depth = depth-buffer value x vDepthParam.x + vDepthParam.y),
+// within vDepthFadeParam.w when that is positive and where the G-buffer holds a surface (alpha
+// above 0: the sky lies beyond every ray), in at most nMaxRaySmpl samples. The hit shows the
+// scene colour at t1, weighed by the fades: past the first samples (vSampleEdgeFadeParam.xy), near
+// the screen's edges (vSampleEdgeFadeParam.z over the edge distance in 0..1 coordinates), towards
+// the eye (vReflParam.zw over the ray's view z), far off (vDepthFadeParam.xyz over the distance as
+// a share of the far distance) and by the G-buffer's surface alpha.
+// The chain passes (chainMain) average the 2 x 2 texels of the source mip at t0 (vMipMapParam.xy
+// its texel size) into the next mip.
 #include "Material.hlsli"
 
 cbuffer LocalReflection : register(b1) {
@@ -24,35 +39,118 @@ SamplerState sColorSampler : register(s1);
 Texture2D sGBuffer2 : register(t2);
 SamplerState sGBuffer2Sampler : register(s2);
 
-MaterialPixel vertexMain(MaterialVertex input) {
-    MaterialPixel output;
-    output.position = mul(mul(float4(input.position.xyz, 1.0), mP2V), mV2P);
-    output.uv = (input.position.xy * float2(0.5, -0.5) + 0.5) * vMipMapParam.xy + vMipMapParam.zw;
+static const int kMaxSamples = 64;
+
+// The screen's triangle: its texture coordinates, those scaled by vMipMapParam.zw for the chain
+// passes' sources (the share of the source their target covers), and the projection's scale (a
+// camera of none leaves nothing to reflect).
+struct ReflectionPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    float2 sourceUv : TEXCOORD1;
+    float2 focal : TEXCOORD2;
+};
+
+ReflectionPixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel corner = fullScreenVertex(id);
+    ReflectionPixel output;
+    output.position = corner.position;
+    output.uv = corner.uv;
+    output.sourceUv = corner.uv * vMipMapParam.zw;
+    output.focal = float2(mV2P[0][0], mV2P[1][1]);
     return output;
 }
 
-float3 viewPosition(float2 uv) {
-    const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r * vDepthParam.x + vDepthParam.y;
-    const float4 view = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
-    return view.xyz / view.w;
+float2 uvOfClip(float2 clip) {
+    return clip * float2(0.5, -0.5) + 0.5;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
-    const float4 surface = sGBuffer2.Sample(sGBuffer2Sampler, input.uv);
-    const float3 origin = viewPosition(input.uv);
-    const float3 ray = reflect(normalize(origin), normalize(surface.xyz * 2.0 - 1.0)) * vReflParam.x;
-    float3 at = origin;
-    for (int step = 0; step < nMaxRaySmpl; ++step) {
-        at += ray;
-        const float4 clip = mul(float4(at, 1.0), mV2P);
-        const float2 uv = clip.xy / clip.w * float2(0.5, -0.5) + 0.5;
-        if (viewPosition(uv).z <= at.z + vReflParam.y) {
-            const float2 edge = saturate((0.5 - abs(uv - 0.5)) * vSampleEdgeFadeParam.xy);
-            const float fade = edge.x * edge.y * saturate((vDepthFadeParam.x - at.z) * vDepthFadeParam.y);
-            const float4 colour = sColor.Sample(sColorSampler, uv) * vWgts[0] + vWgts[1];
-            const float weight = fade * surface.a;
-            return float4(colour.rgb, weight > fExtRLRMergeThreshold ? weight : 0.0);
-        }
+float distanceAt(float2 uv) {
+    const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
+    return 1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6);
+}
+
+float3 viewAt(float2 uv) {
+    const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
+    const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
+    return placed.xyz / placed.w;
+}
+
+// Of the steps to the texels on either side, the one across the smaller change of depth.
+float3 flatterStep(float3 origin, float2 uv, float2 offset) {
+    const float3 ahead = viewAt(uv + offset) - origin;
+    const float3 behind = origin - viewAt(uv - offset);
+    return abs(ahead.z) <= abs(behind.z) ? ahead : behind;
+}
+
+float4 pixelMain(ReflectionPixel input) : SV_Target0 {
+    const float4 surface = sGBuffer2.SampleLevel(sGBuffer2Sampler, input.uv, 0);
+    if (surface.a <= 0.0 || input.focal.x == 0.0)
+        return 0.0;
+    const float2 clip0 = input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0);
+    const float3 origin = viewAt(input.uv);
+    uint width = 0;
+    uint height = 0;
+    sDepth.GetDimensions(width, height);
+    const float2 texel = 1.0 / float2(max(width, 1u), max(height, 1u));
+    const float3 across = cross(flatterStep(origin, input.uv, float2(texel.x, 0.0)),
+                                flatterStep(origin, input.uv, float2(0.0, texel.y)));
+    if (dot(across, across) <= 0.0)
+        return 0.0;
+    const float3 facing = normalize(across);
+    const float3 normal = dot(facing, origin) > 0.0 ? -facing : facing;
+    const float3 ray = reflect(normalize(origin), normal);
+    // A short piece of the ray gives its direction on the screen and how 1 / distance runs along it.
+    const float3 ahead = origin + ray * (0.01 * max(length(origin), 1e-3));
+    const float4 clipAhead = mul(float4(ahead, 1.0), mV2P);
+    if (clipAhead.w <= 0.0)
+        return 0.0;
+    const float2 screen = clipAhead.xy / clipAhead.w - clip0;
+    const float2 inPixels = screen * float2(vReflParam.y, 1.0);
+    if (dot(inPixels, inPixels) <= 0.0)
+        return 0.0;
+    const float2 step = normalize(inPixels) * float2(vReflParam.x / max(vReflParam.y, 1e-6), vReflParam.x);
+    // View depth (the engine's view looks down -z) runs as 1 / depth linearly across the screen.
+    if (origin.z >= 0.0 || ahead.z >= 0.0)
+        return 0.0;
+    const float inverse0 = -1.0 / origin.z;
+    const float inverseAhead = -1.0 / ahead.z;
+    const float along = dot(screen, screen);
+    const int samples = min(nMaxRaySmpl, kMaxSamples);
+    for (int i = 1; i <= samples; ++i) {
+        const float2 clip = clip0 + step * float(i);
+        const float2 uv = uvOfClip(clip);
+        if (any(uv < 0.0) || any(uv > 1.0))
+            break;
+        const float inverse = inverse0 + (inverseAhead - inverse0) * dot(clip - clip0, screen) / along;
+        if (inverse <= 0.0)
+            break;
+        const float rayDistance = 1.0 / inverse;
+        const float sceneDistance = distanceAt(uv);
+        const float behind = rayDistance - sceneDistance;
+        if (behind < 0.0 || (vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w))
+            continue;
+        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
+        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a <= 0.0)
+            continue;
+        const float late = saturate(float(i) * vSampleEdgeFadeParam.x + vSampleEdgeFadeParam.y);
+        const float2 edge = min(uv, 1.0 - uv) * vSampleEdgeFadeParam.z;
+        const float toEye = saturate(ray.z * vReflParam.z + vReflParam.w);
+        const float far = 1.0 / max(vDepthParam.x + vDepthParam.y, 1e-6);
+        const float distant = saturate(sceneDistance / far * vDepthFadeParam.y + vDepthFadeParam.z);
+        const float weight = (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) *
+                             surface.a;
+        const float3 colour = sColor.SampleLevel(sColorSampler, uv, 0).rgb;
+        return float4(colour, weight > fExtRLRMergeThreshold ? weight : 0.0);
     }
     return 0.0;
+}
+
+float4 chainMain(ReflectionPixel input) : SV_Target0 {
+    const float2 texel = vMipMapParam.xy * 0.5;
+    const float2 uv = input.sourceUv;
+    return 0.25 * (sDepth.SampleLevel(sDepthSampler, uv + float2(-texel.x, -texel.y), 0) +
+                   sDepth.SampleLevel(sDepthSampler, uv + float2(texel.x, -texel.y), 0) +
+                   sDepth.SampleLevel(sDepthSampler, uv + float2(-texel.x, texel.y), 0) +
+                   sDepth.SampleLevel(sDepthSampler, uv + float2(texel.x, texel.y), 0));
 }

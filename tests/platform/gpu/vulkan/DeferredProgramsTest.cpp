@@ -3027,3 +3027,176 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheDepthsSurfaceMeetsIt) {
+    // A camera at the origin looking down -z (a 90-degree view, near 1, far 100): below clip height
+    // -0.2 the screen shows a floor at y = -1 facing up, above it a wall at z = -5 facing the eye.
+    const float n = 1.0f, f = 100.0f;
+    const float a = f / (n - f), b = n * f / (n - f);
+    const std::vector<float> projection = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, a, -1, 0, 0, b, 0};
+    const std::vector<float> inverse = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1 / b, 0, 0, -1, a / b};
+    const auto clipX = [](uint32_t x) { return (float(x) + 0.5f) / 32.0f - 1.0f; };
+    const auto clipY = [](uint32_t y) { return 1.0f - (float(y) + 0.5f) / 32.0f; };
+    const auto onFloor = [&](uint32_t y) { return clipY(y) < -0.2f; };
+    View* depth = floats([&](uint32_t, uint32_t y) {
+        const float z = onFloor(y) ? 1.0f / clipY(y) : -5.0f;
+        return (a * z + b) / -z;
+    });
+    // The surface's normal comes from the depth: G-buffer normals that all face the eye (as a world
+    // normal turned by some other camera's rows may) change nothing; they only mark the surface.
+    // Where the G-buffer holds no surface (as over the sky) no ray meets anything.
+    enum class GBuffer { Upright, FacingTheEye, NoWall };
+    const auto normals = [&](GBuffer kind) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            const bool floor = onFloor(i / kSize);
+            const bool up = kind != GBuffer::FacingTheEye && floor;
+            const uint8_t alpha = kind == GBuffer::NoWall && !floor ? 0 : 255;
+            const uint8_t texel[4] = {128, uint8_t(up ? 255 : 128), uint8_t(up ? 128 : 255), alpha};
+            std::memcpy(&texels[i * 4], texel, 4);
+        }
+        return texels;
+    };
+    // Where the floor pixel (x, y) sees its mirror image: its point P on the floor, the ray
+    // mirrored in the floor, its meeting with the wall and that point's pixel.
+    const auto mirrored = [&](uint32_t x, uint32_t y) {
+        const float cx = clipX(x), cy = clipY(y);
+        const float px = -cx / cy, pz = 1.0f / cy;
+        const float s = 5.0f + pz;
+        const float hx = px + s * cx, hy = -1.0f - s * cy;
+        return std::pair{uint32_t((hx / 5.0f + 1.0f) * 32.0f), uint32_t((1.0f - hy / 5.0f) * 32.0f)};
+    };
+    // The scene: dark grey, with a bright block of 5 x 5 pixels round where floor pixel (32, 47)
+    // sees its image.
+    const auto [bx, by] = mirrored(32, 47);
+    std::vector<uint8_t> scene(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const bool bright = std::abs(int(x) - int(bx)) <= 2 && std::abs(int(y) - int(by)) <= 2;
+            const uint8_t texel[4] = {uint8_t(bright ? 250 : 20), uint8_t(bright ? 240 : 20), uint8_t(bright ? 10 : 20),
+                                      255};
+            std::memcpy(&scene[(y * kSize + x) * 4], texel, 4);
+        }
+    View* colour = input(kFormatR8G8B8A8Unorm, 4, scene);
+    // The class's rows: one pixel a step, 64 samples fading after 32, an edge fade of 0.2, no
+    // fade towards the eye, the distance fade over the whole range with a thickness of 1.
+    const Values vertexValues = {{"mV2P", projection}, {"vMipMapParam", {0, 0, 1, 1}}};
+    const float samples = 64, fadeAfter = 32, edge = 0.2f;
+    const Values pixelValues = {
+        {"mP2V", inverse},
+        {"mV2P", projection},
+        {"nMaxRaySmpl", {std::bit_cast<float>(64)}},
+        {"vReflParam", {2.0f / kSize, 1, 0, 0}},
+        {"vDepthParam", {(n - f) / (f * n), 1 / n, 0, 0}},
+        {"vDepthFadeParam", {1, 1, 0, 1}},
+        {"vSampleEdgeFadeParam", {1 / (samples - fadeAfter), -fadeAfter / (samples - fadeAfter), 2 / edge, 1 - 1 / edge}},
+        {"vMipMapParam", {0, 0, 1, 1}}};
+
+    // Floor pixel (32, 47) shows the bright block; (20, 47) sees its image on the dark wall away
+    // from it. Both are hits, close to the middle and early in the march: nearly full weight.
+    const auto [dx, dy] = mirrored(20, 47);
+    ASSERT_GT(std::abs(int(dx) - int(bx)) + std::abs(int(dy) - int(by)), 6);
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> rgb;
+    };
+    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall}) {
+        auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, pixelValues, {view},
+                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(kind))});
+        for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
+            const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
+            ASSERT_EQ(got.size(), 4u);
+            if (kind == GBuffer::NoWall) {
+                EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0})) << c.x << ", " << c.y << " without a wall";
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], c.rgb[k], 2) << c.x << ", " << c.y << " channel " << k << " " << int(kind);
+            EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
+        }
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWeightAndTheSurfacesFresnelReflectance) {
+    // The pass draws the screen's triangle from three vertex ids with no vertex buffer: both halves
+    // of the screen's diagonal take the reflection. The reflection is (200, 100, 50), its weight 1
+    // in the left half and 0.5 in the right; the specular colour 0.5. The eye stands at z = 10
+    // before a surface whose world position is the clip position (mP2W the identity): it faces the
+    // eye but in the bottom rows, whose normal lies across the eye's direction (Schlick's term
+    // raises the reflectance to 1 there); the top-right corner holds no surface. The ambient
+    // specular scale 0.8 in a colour of (1, 0.5, 0.25) scales the reflection.
+    const auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    View* source = halves(32, {200, 100, 50, 255}, {200, 100, 50, 128});
+    View* specular = halves(0, {128, 128, 128, 255}, {128, 128, 128, 255});
+    std::vector<uint8_t> normals(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t x = i % kSize, y = i / kSize;
+        const bool across = y >= 56, empty = y < 8 && x >= 56;
+        const uint8_t texel[4] = {uint8_t(across ? 0 : 128), 128, uint8_t(across ? 128 : 255), uint8_t(empty ? 0 : 255)};
+        std::memcpy(&normals[i * 4], texel, 4);
+    }
+    View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
+               {{"mP2W", identity},
+                {"mV2W", eyeAtTen},
+                {"vMerge", {1, 0, 1, 0}},
+                {"vAmbParam", {0, 0.8f, 0, 0}},
+                {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
+               {view},
+               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 4> rgba;
+        const char* what;
+    };
+    for (const Case& c : {Case{4, 40, {80, 20, 5, 255}, "lower left, full weight"},
+                          Case{40, 4, {40, 10, 3, 128}, "upper right, half weight"},
+                          Case{60, 30, {40, 10, 3, 128}, "right edge"},
+                          Case{4, 60, {160, 40, 10, 255}, "grazing"},
+                          Case{60, 2, {0, 0, 0, 0}, "no surface"}}) {
+        const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], c.rgba[k], 3) << c.what << " channel " << k;
+    }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTheEyeFromThePixelsDepth) {
+    // The camera stands at (10, 0, 0) looking down -x (view x is world -z), with a projection that
+    // leaves view positions as they are, so mP2W = mV2W, the view-to-world; every pixel's depth is
+    // -5, which puts its surface at world (5, clip y, -clip x). The G-buffer's world normal faces
+    // the eye, +x, in the left half and lies across its direction, +y, in the right half; the
+    // albedo is (200, 100, 50), the ambient diffuse scale 0.5, the reflectance 1 and the lerp
+    // parameters (1, 0): the blend is the cosine between the normal and the eye's direction.
+    const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
+    View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
+    View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
+    View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+    drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
+               {{"mP2W", viewToWorld},
+                {"mV2W", viewToWorld},
+                {"vAmdLerpParam", {1, 0}},
+                {"vAmbDifScl", {0.5f, 0.5f, 0.5f, 1}}},
+               {view}, {depth, normals, albedo, reflectance});
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> rgb;
+        const char* what;
+    };
+    for (const Case& c : {Case{32 - 8, 32, {199, 99, 49}, "facing the eye: the albedo"},
+                          Case{32 + 8, 32, {100, 50, 25}, "across the eye's direction: the ambient light"}}) {
+        const std::vector<uint8_t> got = texel(indirect, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], c.rgb[k], 3) << c.what << " channel " << k;
+        EXPECT_EQ(got[3], 255) << c.what;
+    }
+    expectNoValidationErrors();
+}
