@@ -320,14 +320,17 @@ void FMSkyManager::applySkyGroups() {
         m_effectSet.stopIfCore();
 }
 
-void FMSkyManager::update(float dt) {
-    if (m_blend < 1.0f) {
-        m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
-        if (m_render != nullptr && m_blendTarget) {
-            m_render->blendEnvironment(m_blend);
-            ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
-        }
+void FMSkyManager::beginFrame(float dt) {
+    if (m_blend >= 1.0f)
+        return;
+    m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
+    if (m_render != nullptr && m_blendTarget) {
+        m_render->blendEnvironment(m_blend);
+        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
     }
+}
+
+void FMSkyManager::update(float dt) {
     const int32_t weather = weatherOfSky(m_skyId);
     if (m_rainActive && isRainWeather(weather))
         updateRain(dt, weather);

@@ -97,7 +97,11 @@ public:
     // The map's scene is about to go: forgets its field, objects, lights and render manager and
     // stops the rain effects.
     void releaseMap();
-    // The frame: the environment blend and, while it rains, the rain grid.
+    // The frame's environment blend, on the game thread before the field world's jobs run: the
+    // stage's job beside the sky's reads the lights and shader values the blend writes, so the
+    // blend is in place before either job starts.
+    void beginFrame(float dt);
+    // The frame job: while it rains, the rain grid.
     void update(float dt);
 
     // The sky the weather rules and the calendar ask for; immediate: without the blend.
