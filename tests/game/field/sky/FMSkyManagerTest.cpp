@@ -30,6 +30,7 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
+#include "platform/system/Crt.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 
 namespace {
@@ -389,6 +390,50 @@ TEST_F(FMSkyRainTest, CellsBeyondTheGridGetNoRainAndSplashesComeOnlyOnOpenCells)
     for (int i = 0; i < 80; ++i)
         sky->update(0.07f);
     EXPECT_EQ(effects().getLiveCount() - before, 9 * 10);
+}
+
+// The rain steps in a frame job beside other jobs that draw: its splashes land where they land
+// whether another job drew before each step or not, and that job's draws are the process
+// generator's own sequence.
+TEST_F(FMSkyRainTest, SplashesAndTheDrawsOfAJobBesideTheRainDoNotHangOnEachOther) {
+    calendarAt(2, 3); // heavy rain
+    standAt(2, 2);
+    const auto splashes = [this](bool rainSteps, bool otherDraws, std::vector<int>* drawn) {
+        sky = std::make_unique<FMSkyManager>();
+        sky->setup(&field, &grid, effectCore.get(), &render);
+        sky->loadForMap(kTownMap);
+        effects().killAllEffects();
+        for (int i = 0; i < 12; ++i) {
+            if (otherDraws)
+                drawn->push_back(platform::rand());
+            if (rainSteps)
+                sky->update(0.07f);
+        }
+        // Where each live splash stands, in slot order.
+        std::vector<float> at;
+        for (int32_t slot = 0; slot < EffectManager::kSlots; ++slot) {
+            const EffectObject* effect = effects().getSlotEffect(slot);
+            Vector3 p(0.0f);
+            if (effect != nullptr && effect->getEffectNumber() == FMSkyManager::kHeavyRain.splashEffect &&
+                effects().getEffectPosition(p, effects().getSlotHandle(slot))) {
+                at.push_back(p.getX());
+                at.push_back(p.getZ());
+            }
+        }
+        return at;
+    };
+    platform::srand(7);
+    std::vector<int> none;
+    const std::vector<float> quiet = splashes(true, false, &none);
+    ASSERT_FALSE(quiet.empty());
+    platform::srand(7);
+    std::vector<int> drawn;
+    EXPECT_EQ(splashes(true, true, &drawn), quiet);
+    // Without the rain's steps the job beside it draws the same values.
+    platform::srand(7);
+    std::vector<int> alone;
+    splashes(false, true, &alone);
+    EXPECT_EQ(drawn, alone);
 }
 
 TEST_F(FMSkyManagerTest, PlacedRainEffectsReadFromTheMapsFileAndShowOnlyWhileItRains) {

@@ -167,6 +167,9 @@ private:
     int32_t m_skyId = -1;
     std::vector<FMSkyPreset> m_presets;
     float m_blend = 1.0f;
+    // The rain's own generator: the rain steps in a frame job beside other jobs that draw, so its
+    // splashes come from a sequence of their own, the same on every run with the same seed.
+    uint32_t m_randomState = 0;
     // A preset gave the render manager a target to blend towards.
     bool m_blendTarget = false;
     std::array<float, kRainCells> m_splashTimers{};
