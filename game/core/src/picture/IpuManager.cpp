@@ -1,6 +1,8 @@
 // The picture queue: showing, cross-fading, shaking and retiring pictures, and their commands.
 #include "core/picture/IpuManager.h"
 
+#include "platform/system/Crt.h"
+
 namespace {
 
 IpuManager::FieldWorldQuery g_fieldWorldQuery = nullptr;
@@ -12,6 +14,9 @@ Vector3 argVector(const EventCmdArgList& cmd, size_t first) {
 }
 
 } // namespace
+
+// From the run's seed; the salt keeps the shake's sequence apart from other generators of the seed.
+IpuManager::IpuManager() : m_randomState(platform::getSeed() * 2654435761u ^ 0x1b0u) {}
 
 void IpuManager::setFieldWorldQuery(FieldWorldQuery query) { g_fieldWorldQuery = query; }
 
@@ -52,8 +57,13 @@ void IpuManager::fadeIn(float seconds) {
 void IpuManager::step(float dt, bool keepFadingSingle) {
     m_shake.update(dt);
     // Two independent draws, x first.
-    const float offsetX = m_shake.getOffset();
-    const float offsetY = m_shake.getOffset();
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    {
+        const platform::ThreadRandScope draws(m_randomState);
+        offsetX = m_shake.getOffset();
+        offsetY = m_shake.getOffset();
+    }
     for (Ipu& picture : m_pictures) {
         picture.setOffset(offsetX, offsetY);
         picture.update(dt);

@@ -10,6 +10,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/render/RenderManager.h"
 #include "core/event/EventStateSeams.h"
+#include "platform/system/Crt.h"
 #include "data/records/FileXmlLoader.h"
 #include "field/data/FMDataInformation.h"
 #include "field/effect/FMEffectCore.h"
@@ -127,7 +128,9 @@ void installSkyServices() {
 
 } // namespace
 
-FMSkyManager::FMSkyManager() {
+// The rain's generator starts from the run's seed; the salt keeps its sequence apart from other
+// generators of the seed.
+FMSkyManager::FMSkyManager() : m_randomState(platform::getSeed() * 2654435761u ^ 0x5c1u) {
     m_rainHandles.fill(-1);
     for (int32_t g = 0; g < kGroupCount; ++g)
         m_groups[size_t(g)].pattern = kSkyGroups[g].pattern;
@@ -320,17 +323,22 @@ void FMSkyManager::applySkyGroups() {
         m_effectSet.stopIfCore();
 }
 
-void FMSkyManager::update(float dt) {
-    if (m_blend < 1.0f) {
-        m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
-        if (m_render != nullptr && m_blendTarget) {
-            m_render->blendEnvironment(m_blend);
-            ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
-        }
+void FMSkyManager::beginFrame(float dt) {
+    if (m_blend >= 1.0f)
+        return;
+    m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
+    if (m_render != nullptr && m_blendTarget) {
+        m_render->blendEnvironment(m_blend);
+        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
     }
+}
+
+void FMSkyManager::update(float dt) {
     const int32_t weather = weatherOfSky(m_skyId);
-    if (m_rainActive && isRainWeather(weather))
+    if (m_rainActive && isRainWeather(weather)) {
+        const platform::ThreadRandScope draws(m_randomState);
         updateRain(dt, weather);
+    }
 }
 
 int32_t FMSkyManager::getEnvSeId() const {

@@ -7,6 +7,7 @@
 
 #include "save/sections/UserDataDate.h"
 #include "ui/nodes/UIImage.h"
+#include "platform/system/Crt.h"
 #include "ui/nodes/UINode.h"
 #include "vxgl/math/Random.h"
 
@@ -50,7 +51,8 @@ void CalendarHud::destroyInstance() {
 
 void CalendarHud::setSources(const CalendarHudSources& sources) { g_calendarSources = sources; }
 
-CalendarHud::CalendarHud() {
+// From the run's seed; the salt keeps the slide's sequence apart from other generators of the seed.
+CalendarHud::CalendarHud() : m_randomState(platform::getSeed() * 2654435761u ^ 0xca1u) {
     m_scene.reset();
     // A data set without the scene gives an empty HUD: nothing to turn or draw, the dates still kept.
     m_scene.load(kScenePath);
@@ -286,7 +288,12 @@ void CalendarHud::slideStep(float dt) {
     Vector3 position = root != nullptr ? root->getPosition() : m_anchor;
     const Vector3 delta = m_anchor - position;
     const Vector3 side = Vector3::cross(delta, Vector3(0.0f, 0.0f, 1.0f));
-    const float jitter = float(randRaw() % kJitterSteps - kJitterBias) * kJitterScale;
+    int32_t roll = 0;
+    {
+        const platform::ThreadRandScope draws(m_randomState);
+        roll = randRaw();
+    }
+    const float jitter = float(roll % kJitterSteps - kJitterBias) * kJitterScale;
     Vector3 accel = delta;
     accel += side * jitter;
     accel *= m_springStiffness;

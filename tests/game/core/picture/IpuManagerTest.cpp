@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/picture/IpuManager.h"
+#include "platform/system/Crt.h"
 
 TEST(IpuManager, ACrossFadeRetiresTheOldPictureOnceTheNewOneIsOpaque) {
     IpuManager pictures;
@@ -51,6 +52,20 @@ TEST(IpuManager, AnEndlessShakeNeverRunsOut) {
     pictures.setShake(0.1f, 0.5f);
     pictures.update(0.75f);
     EXPECT_FLOAT_EQ(pictures.getShakeSecondsLeft(), 0.0f);
+}
+
+// The field steps the pictures in a frame job beside other jobs that draw: a draw of another job
+// gets the same value whether the shaking pictures stepped before it or not.
+TEST(IpuManager, AShakeLeavesTheProcessGeneratorToTheJobsBesideIt) {
+    platform::srand(7);
+    const int alone = platform::rand();
+    platform::srand(7);
+    IpuManager pictures;
+    pictures.show(IPU_WHITE_BG, false);
+    pictures.setShake(2.0f, -1.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        pictures.update(0.1f);
+    EXPECT_EQ(platform::rand(), alone);
 }
 
 TEST(IpuShake, OffsetsComeInHundredthsWithinTheAmplitude) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "../../../vxgl/dx11/Dx11TestSupport.h"
 #include "../grid/GroundGridPathMap.h"
 #include "MountedRootSupport.h"
 #include "ambrix/env/AXResourceEnv.h"
@@ -29,6 +30,8 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
+#include "platform/system/Crt.h"
+#include "vxgl/accessory/IndexedRampAccessory.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     EXPECT_EQ(sky->getSkyId(), 11);
     // One short frame completes the immediate change: the live record is preset 11's (row 1, column 2).
     EXPECT_FLOAT_EQ(sky->getBlend(), FMSkyManager::kImmediateBlend);
-    sky->update(0.016f);
+    sky->beginFrame(0.016f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 12.0f);
     EXPECT_FLOAT_EQ(field.getNightLightingTarget(), 1.0f);
@@ -132,21 +135,69 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     sky->setSky(3);
     EXPECT_FLOAT_EQ(field.getNightLightingTarget(), 1.0f); // the calendar's time zone decides
     for (int i = 0; i < 25; ++i)
-        sky->update(0.1f);
+        sky->beginFrame(0.1f);
     EXPECT_NEAR(sky->getBlend(), 0.5f, 1e-4f);
     EXPECT_NEAR(environment->current.fog.start, 21.0f, 1e-3f);
     for (int i = 0; i < 24; ++i)
-        sky->update(0.1f);
+        sky->beginFrame(0.1f);
     EXPECT_LT(sky->getBlend(), 1.0f);
-    sky->update(0.11f);
+    sky->beginFrame(0.11f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
 
     // A preset whose row is missing leaves the environment where it is.
     sky->setSkyImmediate(19);
-    sky->update(0.016f);
+    sky->beginFrame(0.016f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
     EXPECT_EQ(sky->getSkyId(), 19);
+}
+
+// The blend writes the lights and resets the ramp's key light; the stage's job turns that key
+// towards light 0 in the same frame section. Whichever of the two jobs runs first, the frame ends
+// with the key on the blended light 0.
+TEST_F(FMSkyManagerTest, TheFramesKeyLightDoesNotHangOnWhetherTheSkyOrTheStageJobRanFirst) {
+    dx11test::CountingAllocator allocator;
+    vxgl::CIndexedRampParameter* ramp = vxgl::CIndexedRampParameter::create(&allocator);
+    ASSERT_NE(ramp, nullptr);
+    vxgl::setIndexedRampParameter(ramp);
+    // Light 0 of each preset stands at its own angles.
+    for (int32_t row = 0; row < ambrix::RenderManager::kEnvironmentRows; ++row)
+        for (int32_t column = 0; column < ambrix::RenderManager::kEnvironmentColumns; ++column) {
+            ambrix::EnvDataParallelLight& light = environment->presets[row][column].parallelLights[0];
+            light.azimuth = float(20 * row + 5 * column);
+            light.elevation = float(10 + 5 * row);
+        }
+    writeData(FMSkyManager::kPresetFile, presetDocument());
+    calendarAt(4, 1);
+    const auto keyLight = [ramp] {
+        const float* key = ramp->fixedLightDirection();
+        return std::vector<float>{key[0], key[1], key[2]};
+    };
+    const auto lightZero = [this] {
+        const Vector4& d = render.getLightSet().getDirectional(0).direction;
+        return std::vector<float>{d[0], d[1], d[2]};
+    };
+    for (const bool skyFirst : {true, false}) {
+        SCOPED_TRACE(skyFirst ? "the sky's job first" : "the stage's job first");
+        sky->loadForMap(kTownMap);
+        sky->beginFrame(0.016f);
+        sky->setSky(3);
+        for (int frame = 0; frame < 3; ++frame) {
+            sky->beginFrame(0.5f);
+            if (skyFirst) {
+                sky->update(0.5f);
+                render.setFrameTime(0.5f);
+            } else {
+                render.setFrameTime(0.5f);
+                sky->update(0.5f);
+            }
+            EXPECT_EQ(keyLight(), lightZero()) << "frame " << frame;
+            EXPECT_NE(keyLight(), (std::vector<float>{0.0f, -1.0f, -1.0f})) << "frame " << frame;
+        }
+        EXPECT_NEAR(sky->getBlend(), 0.3f, 1e-5f);
+    }
+    vxgl::setIndexedRampParameter(nullptr);
+    ramp->release();
 }
 
 TEST_F(FMSkyManagerTest, WithoutThePresetFileTheSkyStaysAndSettingItChangesOnlyTheId) {
@@ -339,6 +390,50 @@ TEST_F(FMSkyRainTest, CellsBeyondTheGridGetNoRainAndSplashesComeOnlyOnOpenCells)
     for (int i = 0; i < 80; ++i)
         sky->update(0.07f);
     EXPECT_EQ(effects().getLiveCount() - before, 9 * 10);
+}
+
+// The rain steps in a frame job beside other jobs that draw: its splashes land where they land
+// whether another job drew before each step or not, and that job's draws are the process
+// generator's own sequence.
+TEST_F(FMSkyRainTest, SplashesAndTheDrawsOfAJobBesideTheRainDoNotHangOnEachOther) {
+    calendarAt(2, 3); // heavy rain
+    standAt(2, 2);
+    const auto splashes = [this](bool rainSteps, bool otherDraws, std::vector<int>* drawn) {
+        sky = std::make_unique<FMSkyManager>();
+        sky->setup(&field, &grid, effectCore.get(), &render);
+        sky->loadForMap(kTownMap);
+        effects().killAllEffects();
+        for (int i = 0; i < 12; ++i) {
+            if (otherDraws)
+                drawn->push_back(platform::rand());
+            if (rainSteps)
+                sky->update(0.07f);
+        }
+        // Where each live splash stands, in slot order.
+        std::vector<float> at;
+        for (int32_t slot = 0; slot < EffectManager::kSlots; ++slot) {
+            const EffectObject* effect = effects().getSlotEffect(slot);
+            Vector3 p(0.0f);
+            if (effect != nullptr && effect->getEffectNumber() == FMSkyManager::kHeavyRain.splashEffect &&
+                effects().getEffectPosition(p, effects().getSlotHandle(slot))) {
+                at.push_back(p.getX());
+                at.push_back(p.getZ());
+            }
+        }
+        return at;
+    };
+    platform::srand(7);
+    std::vector<int> none;
+    const std::vector<float> quiet = splashes(true, false, &none);
+    ASSERT_FALSE(quiet.empty());
+    platform::srand(7);
+    std::vector<int> drawn;
+    EXPECT_EQ(splashes(true, true, &drawn), quiet);
+    // Without the rain's steps the job beside it draws the same values.
+    platform::srand(7);
+    std::vector<int> alone;
+    splashes(false, true, &alone);
+    EXPECT_EQ(drawn, alone);
 }
 
 TEST_F(FMSkyManagerTest, PlacedRainEffectsReadFromTheMapsFileAndShowOnlyWhileItRains) {

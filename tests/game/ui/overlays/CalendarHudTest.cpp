@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PackArchiveTestSupport.h"
+#include "platform/system/Crt.h"
 #include "save/sections/UserDataDate.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/nodes/UIImage.h"
@@ -237,6 +238,36 @@ TEST_F(CalendarHudTest, ASlideSpringsToItsNewAnchorAndASlideToThePresentAnchorDo
     hud->setAnchor(1000.0f, 8.0f);
     EXPECT_FALSE(hud->isSliding());
     EXPECT_FLOAT_EQ(hud->getScene().getRoot()->getPosition().getX(), 1000.0f);
+}
+
+// The field steps the HUD in a frame job beside other jobs that draw: the slide's wobble is the
+// same whether another job drew before each step or not, and that job's draws are the process
+// generator's own sequence.
+TEST_F(CalendarHudTest, ASlidesWobbleAndTheDrawsOfAJobBesideItDoNotHangOnEachOther) {
+    const auto slide = [](bool otherDraws, std::vector<int>* drawn) {
+        platform::srand(7);
+        CalendarHud::destroyInstance();
+        CalendarHud* hud = CalendarHud::getInstance();
+        hud->setAnchorPreset(0);
+        hud->slideToPreset(1);
+        std::vector<float> path;
+        for (int i = 0; i < 30; ++i) {
+            if (otherDraws)
+                drawn->push_back(platform::rand());
+            hud->update(kHudFrame);
+            const Vector3& position = hud->getScene().getRoot()->getPosition();
+            path.push_back(position.getX());
+            path.push_back(position.getY());
+        }
+        return path;
+    };
+    std::vector<int> none;
+    const std::vector<float> quiet = slide(false, &none);
+    std::vector<int> drawn;
+    EXPECT_EQ(slide(true, &drawn), quiet);
+    platform::srand(7);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i], platform::rand()) << i;
 }
 
 TEST_F(CalendarHudTest, WithoutItsSceneTheHudKeepsTheDatesAndDrawsNothing) {

@@ -43,7 +43,7 @@ public:
     // The installed query's answer; false without one.
     static bool hasFieldWorld();
 
-    IpuManager() = default;
+    IpuManager();
 
     // The value given to the pictures this manager creates (the owning screen's type).
     void setOwnerValue(int32_t value) { m_ownerValue = value; }
@@ -98,5 +98,9 @@ private:
     int32_t m_ownerValue = -1;
     int32_t m_shaderId = kIpuLogoShader;
     IpuShake m_shake;
+    // The shake's own generator: the field steps the pictures in a frame job beside other jobs
+    // that draw, so its offsets come from a sequence of its own, the same on every run with the
+    // same seed.
+    uint32_t m_randomState;
     uint32_t m_renderCount = 0;
 };

@@ -97,7 +97,11 @@ public:
     // The map's scene is about to go: forgets its field, objects, lights and render manager and
     // stops the rain effects.
     void releaseMap();
-    // The frame: the environment blend and, while it rains, the rain grid.
+    // The frame's environment blend, on the game thread before the field world's jobs run: the
+    // stage's job beside the sky's reads the lights and shader values the blend writes, so the
+    // blend is in place before either job starts.
+    void beginFrame(float dt);
+    // The frame job: while it rains, the rain grid.
     void update(float dt);
 
     // The sky the weather rules and the calendar ask for; immediate: without the blend.
@@ -163,6 +167,9 @@ private:
     int32_t m_skyId = -1;
     std::vector<FMSkyPreset> m_presets;
     float m_blend = 1.0f;
+    // The rain's own generator: the rain steps in a frame job beside other jobs that draw, so its
+    // splashes come from a sequence of their own, the same on every run with the same seed.
+    uint32_t m_randomState = 0;
     // A preset gave the render manager a target to blend towards.
     bool m_blendTarget = false;
     std::array<float, kRainCells> m_splashTimers{};

@@ -174,6 +174,9 @@ private:
     Vector3 m_velocity{0.0f};
     Vector3 m_anchor{0.0f};
     bool m_sliding = false;
+    // The slide's own generator: the field steps the HUD in a frame job beside other jobs that
+    // draw, so its jitter comes from a sequence of its own, the same on every run with the same seed.
+    uint32_t m_randomState = 0;
     bool m_jumpToTarget = false;
     bool m_clampDateGap = true;
     bool m_prepared = false;
