@@ -229,6 +229,7 @@ void FMSkyManager::releaseMap() {
     m_field = nullptr;
     m_render = nullptr;
     m_blendTarget = false;
+    m_blendStepPending = false;
 }
 
 void FMSkyManager::selectSky(bool immediate) {
@@ -243,6 +244,8 @@ void FMSkyManager::setSky(int32_t skyId, bool) {
         skyId = 0;
     m_skyId = skyId;
     if (skyId >= 0 && skyId < kPresetCount && size_t(skyId) < m_presets.size()) {
+        // A step towards the last target that was not handed over yet is not taken to this one.
+        m_blendStepPending = false;
         const FMSkyPreset& preset = m_presets[size_t(skyId)];
         m_blendTarget = m_render != nullptr && m_render->setEnvironmentTarget(preset.weather, preset.time);
         if (m_field != nullptr)
@@ -323,14 +326,25 @@ void FMSkyManager::applySkyGroups() {
 void FMSkyManager::update(float dt) {
     if (m_blend < 1.0f) {
         m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
-        if (m_render != nullptr && m_blendTarget) {
-            m_render->blendEnvironment(m_blend);
-            ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
-        }
+        // The field's jobs step its gusts, sky and pattern map beside this job from the
+        // environment: writing the blend here would reach them before or after their step by
+        // chance.
+        if (m_render != nullptr && m_blendTarget)
+            m_blendStepPending = true;
     }
     const int32_t weather = weatherOfSky(m_skyId);
     if (m_rainActive && isRainWeather(weather))
         updateRain(dt, weather);
+}
+
+void FMSkyManager::endFrame() {
+    if (!m_blendStepPending)
+        return;
+    m_blendStepPending = false;
+    if (m_render != nullptr && m_blendTarget) {
+        m_render->blendEnvironment(m_blend);
+        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
+    }
 }
 
 int32_t FMSkyManager::getEnvSeId() const {

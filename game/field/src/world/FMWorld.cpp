@@ -476,6 +476,10 @@ bool FMWorld::animate(float dt) {
         notices->beginFrame();
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
+    // The sky's job stepped the environment blend beside the field's jobs that read the
+    // environment; the blended environment reaches the render manager and the field only now.
+    if (m_sky != nullptr)
+        m_sky->endFrame();
     runQueuedSoundWork();
     // The frame's draw list is copied on the render manager's side thread while the rest of the
     // update runs; the frame's preparation waits for it.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../grid/GroundGridPathMap.h"
 #include "MountedRootSupport.h"
@@ -88,6 +89,12 @@ protected:
     void writeData(const std::string& path, const std::string& text) const {
         writeHostFile("Saves_EN/" + path.substr(std::string("Saves/").size()), text);
     }
+    // One frame of the sky as the world runs it: the job's update, then the hand-over once the
+    // frame's jobs are done.
+    void step(float dt) {
+        sky->update(dt);
+        sky->endFrame();
+    }
     EffectManager& effects() { return *effectCore->getEffectManager(); }
     int32_t effectIdOf(int32_t handle) {
         const EffectObject* effect = effects().getEffectObject(handle);
@@ -123,7 +130,7 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     EXPECT_EQ(sky->getSkyId(), 11);
     // One short frame completes the immediate change: the live record is preset 11's (row 1, column 2).
     EXPECT_FLOAT_EQ(sky->getBlend(), FMSkyManager::kImmediateBlend);
-    sky->update(0.016f);
+    step(0.016f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 12.0f);
     EXPECT_FLOAT_EQ(field.getNightLightingTarget(), 1.0f);
@@ -132,21 +139,82 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     sky->setSky(3);
     EXPECT_FLOAT_EQ(field.getNightLightingTarget(), 1.0f); // the calendar's time zone decides
     for (int i = 0; i < 25; ++i)
-        sky->update(0.1f);
+        step(0.1f);
     EXPECT_NEAR(sky->getBlend(), 0.5f, 1e-4f);
     EXPECT_NEAR(environment->current.fog.start, 21.0f, 1e-3f);
     for (int i = 0; i < 24; ++i)
-        sky->update(0.1f);
+        step(0.1f);
     EXPECT_LT(sky->getBlend(), 1.0f);
-    sky->update(0.11f);
+    step(0.11f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
 
     // A preset whose row is missing leaves the environment where it is.
     sky->setSkyImmediate(19);
-    sky->update(0.016f);
+    step(0.016f);
     EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
     EXPECT_EQ(sky->getSkyId(), 19);
+}
+
+// The sky's job runs beside the field's, which steps the gusts (the grass's and the field's) from
+// the environment the render manager hands the field. Whichever of the two jobs runs first, each
+// frame's gust step sees the same environment, and the frame ends with the sky's blend step in force.
+TEST_F(FMSkyManagerTest, TheGustAFramesFieldJobStepsDoesNotHangOnWhetherTheSkysJobRanFirst) {
+    writeData(FMSkyManager::kPresetFile, presetDocument());
+    calendarAt(4, 1);
+    // The live gust turns +z a quarter about y, blended over a second; the blend keeps it.
+    environment->current.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f,
+                                 5.0f, 1.0f, 0.0f, 0.0f};
+    field.attachToRenderManager(&render);
+    struct Frame {
+        float gustX, gustZ, fogSeen, fogAfter;
+    };
+    const auto play = [&](bool skyFirst) {
+        // A map arrives: its gust blows along (1, 0, 1) and starts turning to the environment's;
+        // the sky is chosen at once and completes on the first frame.
+        EXPECT_TRUE(field.getGust().createFieldGust());
+        field.setEnvironment(render.getEnvironment());
+        sky->loadForMap(kTownMap);
+        std::vector<Frame> frames;
+        for (int n = 0; n < 12; ++n) {
+            const float dt = 1.0f / 60.0f;
+            float fogSeen = 0.0f;
+            const auto fieldJob = [&] {
+                fogSeen = render.getEnvironment()->fog.start;
+                field.getGust().updateFieldGust(dt);
+            };
+            if (skyFirst) {
+                sky->update(dt);
+                fieldJob();
+            } else {
+                fieldJob();
+                sky->update(dt);
+            }
+            sky->endFrame();
+            const auto& direction = field.getGust().getGustState()->getDirection();
+            frames.push_back({direction.x(), direction.z(), fogSeen, environment->current.fog.start});
+        }
+        return frames;
+    };
+    const std::vector<Frame> skyFirst = play(true);
+    // Back to the environment before the map for the second run.
+    environment->current.fog.start = 0.0f;
+    const std::vector<Frame> fieldFirst = play(false);
+    ASSERT_EQ(skyFirst.size(), fieldFirst.size());
+    for (size_t n = 0; n < skyFirst.size(); ++n) {
+        EXPECT_EQ(skyFirst[n].gustX, fieldFirst[n].gustX) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].gustZ, fieldFirst[n].gustZ) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].fogSeen, fieldFirst[n].fogSeen) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].fogAfter, fieldFirst[n].fogAfter) << "frame " << n;
+    }
+    // The first frame's jobs read the environment before the sky's change; the frame ends with it.
+    EXPECT_FLOAT_EQ(skyFirst[0].fogSeen, 0.0f);
+    EXPECT_FLOAT_EQ(skyFirst[0].fogAfter, 12.0f);
+    EXPECT_FLOAT_EQ(skyFirst[1].fogSeen, 12.0f);
+    // The gust still turns towards +x over its second.
+    EXPECT_GT(skyFirst.back().gustX, skyFirst.front().gustX);
+    EXPECT_LT(skyFirst.back().gustX, 1.0f);
+    field.detachFromRenderManager();
 }
 
 TEST_F(FMSkyManagerTest, WithoutThePresetFileTheSkyStaysAndSettingItChangesOnlyTheId) {

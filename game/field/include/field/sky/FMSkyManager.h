@@ -97,8 +97,15 @@ public:
     // The map's scene is about to go: forgets its field, objects, lights and render manager and
     // stops the rain effects.
     void releaseMap();
-    // The frame: the environment blend and, while it rains, the rain grid.
+    // The frame: the environment blend's step and, while it rains, the rain grid. It runs beside
+    // the field's jobs, which read the environment (the grass's gust, the field's gust, the sky, the
+    // pattern map), so the blended environment is only handed over by endFrame.
     void update(float dt);
+    // After the frame's jobs, on the game thread: the render manager (and through it the field)
+    // takes the environment of the blend step the frame's update made, so every job of a frame
+    // reads the same environment whichever job ran first. Nothing when no step is waiting.
+    void endFrame();
+    bool isBlendStepPending() const { return m_blendStepPending; }
 
     // The sky the weather rules and the calendar ask for; immediate: without the blend.
     void selectSky(bool immediate);
@@ -165,6 +172,8 @@ private:
     float m_blend = 1.0f;
     // A preset gave the render manager a target to blend towards.
     bool m_blendTarget = false;
+    // The frame's update stepped the blend; endFrame hands the blended environment over.
+    bool m_blendStepPending = false;
     std::array<float, kRainCells> m_splashTimers{};
     std::array<int32_t, kRainCells> m_rainHandles{};
     bool m_rainActive = false;
