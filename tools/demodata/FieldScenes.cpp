@@ -6,11 +6,12 @@
 // models and motions are in the maps' object containers "RES:Field/<folder>/<folder>_Obj.ambrix.gz"
 // (a lantern and a tower of their own; the lanterns play the idle motion in a loop, the tower holds
 // its first frame), and
-// placed lights, one always, one by day (the morning sun) and two by night (the lanterns). Map 0
-// also grows grass: a layout of 64 x 64 cells over the floor's north-east quarter (a round meadow
-// of two blade kinds ringed by a third in its middle) with its texture file of two blade atlases,
-// and four decals on the floor around the entry point with their texture array of four 32 x 32
-// patterns. The floor is also the maps'
+// placed lights, one always, one by day (the morning sun) and two by night (the lanterns). Maps 0
+// and 1 also grow grass: a layout of 64 x 64 cells over the floor's north-east quarter (map 0's a
+// round meadow of two blade kinds ringed by a third in its middle, map 1's a square meadow beside
+// the walk from the entry point, kept off the rivers' banks) with its texture file of two blade
+// atlases. Map 0 has four decals on the floor around the entry point with their texture array of
+// four 32 x 32 patterns. The floor is also the maps'
 // terrain (16 x 16 leaves over the same square) with a grass layer and a dirt layer; map 0's
 // blend-map terrain puts the dirt on a round square around the entry point and on a path north and
 // south through a blend map, map 1's and the battle stage's cover terrain show the grass alone.
@@ -368,6 +369,48 @@ nerithfieldscene::GrassLayout demoGrassLayout() {
     return layout;
 }
 
+std::vector<nerithfieldscene::RiverRecord> demoRivers();
+
+// How far a point lies from the nearest river's bank: the distance to the closest segment of its
+// control points less half the width there (negative in the water).
+float distanceFromRiverBank(float x, float z) {
+    float nearest = 1e30f;
+    for (const nerithfieldscene::RiverRecord& river : demoRivers()) {
+        for (size_t i = 0; i + 1 < river.points.size(); ++i) {
+            const auto& a = river.points[i];
+            const auto& b = river.points[i + 1];
+            const float dx = b[0] - a[0], dz = b[2] - a[2];
+            const float t = std::clamp(((x - a[0]) * dx + (z - a[2]) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+            const float halfWidth = 0.5f * (a[3] + (b[3] - a[3]) * t);
+            nearest = std::min(nearest, std::hypot(x - a[0] - dx * t, z - a[2] - dz * t) - halfWidth);
+        }
+    }
+    return nearest;
+}
+
+// Map 1's grass, the same two types: the player walks from the entry point (the grid's corner)
+// along +z with the grass on its +x side, so a meadow begins 1.5 m from that path and 1 m ahead of
+// the entry point and reaches 20 m each way (inside the distance at which the grass
+// stands at full size from the entry point), with a border of fine blades two cells wide; no grass
+// within 1.5 m of the stream's or the brook's bank.
+nerithfieldscene::GrassLayout demoMapOneGrassLayout() {
+    nerithfieldscene::GrassLayout layout = demoGrassLayout();
+    layout.cells.clear();
+    const float cell = kGrassExtent * 100.0f / float(kGrassCells);
+    for (uint32_t row = 0; row < kGrassCells; ++row) {
+        for (uint32_t column = 0; column < kGrassCells; ++column) {
+            const float x = (float(column) + 0.5f) * cell;
+            const float z = (float(row) + 0.5f) * cell;
+            const bool inside = x >= 150.0f && x < 2150.0f && z >= 100.0f && z < 2100.0f;
+            const bool meadow = x >= 150.0f + 2.0f * cell && x < 2150.0f - 2.0f * cell && z >= 100.0f + 2.0f * cell &&
+                                z < 2100.0f - 2.0f * cell;
+            const bool dry = distanceFromRiverBank(x, z) > 150.0f;
+            layout.cells.push_back(!inside || !dry ? -1 : (meadow ? 0 : 1));
+        }
+    }
+    return layout;
+}
+
 // One 64 x 64 atlas a grass type: 2 x 2 cells, each a blade darkening toward its top.
 std::vector<uint8_t> demoGrassTextures() {
     texfile::File file;
@@ -489,9 +532,12 @@ void writeFieldScenes(DemoDataSet& set) {
         sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey,
                                                                          kMainBatchKey})
                                                 : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u});
-        if (first) {
-            sections[kGrassSection] = nerithfieldscene::buildGrassSection(demoGrassLayout());
+        if (map < 2) {
+            sections[kGrassSection] =
+                nerithfieldscene::buildGrassSection(first ? demoGrassLayout() : demoMapOneGrassLayout());
             sections[kGrassTextureSection] = demoGrassTextures();
+        }
+        if (first) {
             sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
             sections[kDecalTextureSection] = demoDecalTextures();
             sections[kHeightFieldSection] = demoHeightField();
@@ -499,8 +545,10 @@ void writeFieldScenes(DemoDataSet& set) {
             sections.erase(kHeightFieldSection);
             sections.erase(kDecalSection);
             sections.erase(kDecalTextureSection);
-            sections.erase(kGrassSection);
-            sections.erase(kGrassTextureSection);
+            if (map >= 2) {
+                sections.erase(kGrassSection);
+                sections.erase(kGrassTextureSection);
+            }
         }
         const char* folder = kSceneMapFolders[map];
         std::vector<uint8_t> packed;

@@ -474,8 +474,9 @@ bool FMWorld::animate(float dt) {
     // handed them, before this frame's jobs of one section run side by side.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->beginFrame();
-    // The sky's environment blend writes the lights and shader values that the stage's job reads
-    // beside the sky's job: it steps here, before them.
+    // The sky's environment blend writes the lights, shader values and environment that the
+    // stage's and the field's jobs read beside the sky's job (the key light, the gusts, the sky,
+    // the pattern map): it steps here, before them.
     if (m_sky != nullptr)
         m_sky->beginFrame(dt);
     if (m_jobs != nullptr)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../../../vxgl/dx11/Dx11TestSupport.h"
 #include "../grid/GroundGridPathMap.h"
@@ -198,6 +199,66 @@ TEST_F(FMSkyManagerTest, TheFramesKeyLightDoesNotHangOnWhetherTheSkyOrTheStageJo
     }
     vxgl::setIndexedRampParameter(nullptr);
     ramp->release();
+}
+
+// The sky's job runs beside the field's, which steps the gusts (the grass's and the field's) from
+// the environment the render manager hands the field. Whichever of the two jobs runs first, each
+// frame's gust step sees the same environment, the one of the frame's blend step.
+TEST_F(FMSkyManagerTest, TheGustAFramesFieldJobStepsDoesNotHangOnWhetherTheSkysJobRanFirst) {
+    writeData(FMSkyManager::kPresetFile, presetDocument());
+    calendarAt(4, 1);
+    // The live gust turns +z a quarter about y, blended over a second; the blend keeps it.
+    environment->current.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f,
+                                 5.0f, 1.0f, 0.0f, 0.0f};
+    field.attachToRenderManager(&render);
+    struct Frame {
+        float gustX, gustZ, fogSeen, fogAfter;
+    };
+    const auto play = [&](bool skyFirst) {
+        // A map arrives: its gust blows along (1, 0, 1) and starts turning to the environment's;
+        // the sky is chosen at once and completes on the first frame.
+        EXPECT_TRUE(field.getGust().createFieldGust());
+        field.setEnvironment(render.getEnvironment());
+        sky->loadForMap(kTownMap);
+        std::vector<Frame> frames;
+        for (int n = 0; n < 12; ++n) {
+            const float dt = 1.0f / 60.0f;
+            float fogSeen = 0.0f;
+            const auto fieldJob = [&] {
+                fogSeen = render.getEnvironment()->fog.start;
+                field.getGust().updateFieldGust(dt);
+            };
+            sky->beginFrame(dt);
+            if (skyFirst) {
+                sky->update(dt);
+                fieldJob();
+            } else {
+                fieldJob();
+                sky->update(dt);
+            }
+            const auto& direction = field.getGust().getGustState()->getDirection();
+            frames.push_back({direction.x(), direction.z(), fogSeen, environment->current.fog.start});
+        }
+        return frames;
+    };
+    const std::vector<Frame> skyFirst = play(true);
+    // Back to the environment before the map for the second run.
+    environment->current.fog.start = 0.0f;
+    const std::vector<Frame> fieldFirst = play(false);
+    ASSERT_EQ(skyFirst.size(), fieldFirst.size());
+    for (size_t n = 0; n < skyFirst.size(); ++n) {
+        EXPECT_EQ(skyFirst[n].gustX, fieldFirst[n].gustX) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].gustZ, fieldFirst[n].gustZ) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].fogSeen, fieldFirst[n].fogSeen) << "frame " << n;
+        EXPECT_EQ(skyFirst[n].fogAfter, fieldFirst[n].fogAfter) << "frame " << n;
+    }
+    // The sky's change is in place before the first frame's jobs read the environment.
+    EXPECT_FLOAT_EQ(skyFirst[0].fogSeen, 12.0f);
+    EXPECT_FLOAT_EQ(skyFirst[0].fogAfter, 12.0f);
+    // The gust still turns towards +x over its second.
+    EXPECT_GT(skyFirst.back().gustX, skyFirst.front().gustX);
+    EXPECT_LT(skyFirst.back().gustX, 1.0f);
+    field.detachFromRenderManager();
 }
 
 TEST_F(FMSkyManagerTest, WithoutThePresetFileTheSkyStaysAndSettingItChangesOnlyTheId) {
