@@ -44,18 +44,23 @@ static const float kFaceShare = 1.0 / 6.0;
 #define COLUMN_Z 4
 #define COLUMN_CELLS (COLUMN_Y * COLUMN_Z)
 
-[[vk::binding(16)]] RWTexture3D<float4> sSrcR : register(t0);
-[[vk::binding(17)]] RWTexture3D<float4> sSrcG : register(t1);
-[[vk::binding(18)]] RWTexture3D<float4> sSrcB : register(t2);
-[[vk::binding(19)]] RWTexture3D<float4> sAccum : register(t3);
-[[vk::binding(192)]] RWTexture3D<float4> OutputR : register(u0);
-[[vk::binding(193)]] RWTexture3D<float4> OutputG : register(u1);
-[[vk::binding(194)]] RWTexture3D<float4> OutputB : register(u2);
-[[vk::binding(195)]] RWTexture3D<float4> Accumulation : register(u3);
+// Every volume is declared in the format the class makes them in, four 16-bit floats a cell (the
+// storage images' format must match their views'; without it the compiler declares 32-bit floats).
+// A function taking a volume declares the same format, or its parameter's image type would differ
+// from the volumes'.
+#define VOLUME_FORMAT [[spv::format_rgba16f]]
+[[vk::binding(16)]] VOLUME_FORMAT RWTexture3D<float4> sSrcR : register(t0);
+[[vk::binding(17)]] VOLUME_FORMAT RWTexture3D<float4> sSrcG : register(t1);
+[[vk::binding(18)]] VOLUME_FORMAT RWTexture3D<float4> sSrcB : register(t2);
+[[vk::binding(19)]] VOLUME_FORMAT RWTexture3D<float4> sAccum : register(t3);
+[[vk::binding(192)]] VOLUME_FORMAT RWTexture3D<float4> OutputR : register(u0);
+[[vk::binding(193)]] VOLUME_FORMAT RWTexture3D<float4> OutputG : register(u1);
+[[vk::binding(194)]] VOLUME_FORMAT RWTexture3D<float4> OutputB : register(u2);
+[[vk::binding(195)]] VOLUME_FORMAT RWTexture3D<float4> Accumulation : register(u3);
 typedef RWTexture3D<float4> Source;
 
 // A cell of the cascade [low, high], or nothing for one beyond it.
-float4 fetch(Source volume, int3 at, int3 low, int3 high) {
+float4 fetch(VOLUME_FORMAT Source volume, int3 at, int3 low, int3 high) {
     const bool inside = all(at >= low) && all(at <= high);
     const float4 value = volume[clamp(at, low, high)];
     return inside ? value : 0.0;
@@ -63,7 +68,8 @@ float4 fetch(Source volume, int3 at, int3 low, int3 high) {
 
 // The unweighted sum of the six face neighbours of each cell of the column at `origin` (cell n
 // at origin + (0, n % COLUMN_Y, n / COLUMN_Y)).
-void gather(Source volume, int3 origin, int3 low, int3 high, out float4 sum[COLUMN_CELLS]) {
+void gather(VOLUME_FORMAT Source volume, int3 origin, int3 low, int3 high,
+            out float4 sum[COLUMN_CELLS]) {
     [unroll] for (int n = 0; n < COLUMN_CELLS; ++n)
         sum[n] = 0.0;
     // The column's own cells: each gives to the cells above, below, before and behind it.
