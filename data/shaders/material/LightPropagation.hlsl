@@ -117,6 +117,31 @@ void gather(VOLUME_FORMAT Source volume, int3 origin, int3 low, int3 high, out f
     }
 }
 
+// The cell of the brick at `origin` numbered n.
+int3 brickCell(int3 origin, int n) {
+    return origin + int3(n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y));
+}
+
+// One colour: each brick cell's gathered light, weighted, goes to `output` faded and occluded,
+// and is added to `total`. The colours go one after another, so only one colour's sums are live.
+void propagateColour(VOLUME_FORMAT Source source, VOLUME_FORMAT Source output, int3 origin, int3 low,
+                     int3 high, inout float4 total[BRICK_CELLS]) {
+    float4 sum[BRICK_CELLS];
+    gather(source, origin, low, high, sum);
+    const float weight = kFaceShare * fFluxAmplifier;
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
+        const int3 cell = brickCell(origin, n);
+        // The cells near the volume's edge fade out; the voxels (when present) occlude.
+        const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
+        const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+        const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+        const float4 light = sum[n] * weight;
+        total[n] += light;
+        if (all(cell <= high))
+            output[cell] = light * fade * occlusion;
+    }
+}
+
 [numthreads(8, 1, 1)]
 void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     uint width, height, depth;
@@ -129,34 +154,23 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     // Threads past the volume do nothing.
     if (any(origin > high))
         return;
-    float4 red[BRICK_CELLS];
-    float4 green[BRICK_CELLS];
-    float4 blue[BRICK_CELLS];
-    gather(sSrcR, origin, low, high, red);
-    gather(sSrcG, origin, low, high, green);
-    gather(sSrcB, origin, low, high, blue);
-    const float weight = kFaceShare * fFluxAmplifier;
+    float4 total[BRICK_CELLS];
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n)
+        total[n] = 0.0;
+    propagateColour(sSrcR, OutputR, origin, low, high, total);
+    propagateColour(sSrcG, OutputG, origin, low, high, total);
+    propagateColour(sSrcB, OutputB, origin, low, high, total);
     // The first iteration after the volume moved takes the accumulation from the old cell.
     const bool moved = nIterateCount == 0 && nPrevUpdateLevel != nCasLevel;
     const float keep = nIterateCount < nIterateMax ? fInterpolate : 1.0;
     [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
-        const int3 cell = origin + int3(n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y));
+        const int3 cell = brickCell(origin, n);
         if (all(cell <= high)) {
-            // The cells near the volume's edge fade out; the voxels (when present) occlude.
-            const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
-            const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
-            const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
-            const float4 r = red[n] * weight;
-            const float4 g = green[n] * weight;
-            const float4 b = blue[n] * weight;
-            OutputR[cell] = r * fade * occlusion;
-            OutputG[cell] = g * fade * occlusion;
-            OutputB[cell] = b * fade * occlusion;
             // A cell the old volume did not hold starts with no history.
             const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
             const bool held = all(old >= low) && all(old <= high);
             const float4 history = held ? sAccum[old] : 0.0;
-            Accumulation[cell] = history * keep + (r + g + b) * fReflectAmplifier;
+            Accumulation[cell] = history * keep + total[n] * fReflectAmplifier;
         }
     }
 }
