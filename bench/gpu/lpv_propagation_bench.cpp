@@ -3,15 +3,15 @@
 // - the engine's propagation program ("demo_lpv_propagate") through the GPU seam on its Vulkan
 //   executor: nine dispatches ping-ponging two sets of red, green and blue volumes and two
 //   accumulations, recorded into one command buffer and submitted once, then one texel copied
-//   back and waited for. Argument bits:16 keeps the volumes in the game's format (four 16-bit
-//   floats a cell, the volume format of the light propagation volumes), bits:32 in four 32-bit
-//   floats;
-// - the same propagation written in plain C++ over the same volume (32-bit floats): each
-//   iteration's cells split between two threads by z.
-// Both check after the timing that their volumes match the other's. Besides the wall time each
-// reports process_cpu_ms, the processor time of the whole process (the executor's worker threads
-// or the loop's two threads) an item, which a machine busy with other work disturbs less. Run on
-// two cores as
+//   back and waited for. The volumes are the game's format, four 16-bit floats a cell (the
+//   program declares its volumes so);
+// - the same propagation written in plain C++ over the same volume, each iteration's cells split
+//   between two threads by z: bits:32 holds the volumes in 32-bit floats, bits:16 in the game's
+//   16-bit floats (each value converted on load and store, as the device does).
+// The compute pass checks after the timing that its volume matches the 32-bit loop's, and the
+// 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
+// processor time of the whole process (the executor's worker threads or the loop's two threads)
+// an item, which a machine busy with other work disturbs less. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 lpv_propagation_bench
 // (LP_NUM_THREADS sizes both of the software rasterizer's thread pools, the compute one included).
 #include <benchmark/benchmark.h>
@@ -73,82 +73,41 @@ std::array<Volume, 3> injected() {
     return out;
 }
 
-// IEEE half-precision conversions for the 16-bit volumes: float to half rounds to nearest even
-// (only for the uploads, whose values are exact), half to float is exact.
-uint16_t toHalf(float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    const uint32_t sign = bits >> 16 & 0x8000u;
-    const int32_t exponent = int32_t(bits >> 23 & 0xFFu) - 127 + 15;
-    uint32_t mantissa = bits & 0x7FFFFFu;
-    if (exponent >= 31)
-        return uint16_t(sign | 0x7C00u);
-    if (exponent <= 0) {
-        if (exponent < -10)
-            return uint16_t(sign);
-        mantissa |= 0x800000u;
-        const uint32_t shift = uint32_t(14 - exponent);
-        const uint32_t half = mantissa >> shift;
-        const uint32_t rest = mantissa & ((1u << shift) - 1);
-        const uint32_t midway = 1u << (shift - 1);
-        return uint16_t(sign | (half + (rest > midway || (rest == midway && (half & 1)) ? 1 : 0)));
-    }
-    uint32_t half = uint32_t(exponent) << 10 | mantissa >> 13;
-    const uint32_t rest = mantissa & 0x1FFFu;
-    if (rest > 0x1000u || (rest == 0x1000u && (half & 1)))
-        ++half;
-    return uint16_t(sign | half);
-}
-
-float fromHalf(uint16_t half) {
-    const uint32_t sign = uint32_t(half & 0x8000u) << 16;
-    const uint32_t exponent = half >> 10 & 0x1Fu;
-    const uint32_t mantissa = half & 0x3FFu;
-    if (exponent == 31)
-        return std::bit_cast<float>(sign | 0x7F800000u | mantissa << 13);
-    if (exponent == 0) {
-        const float magnitude = std::ldexp(float(mantissa), -24);
-        return sign != 0 ? -magnitude : magnitude;
-    }
-    return std::bit_cast<float>(sign | (exponent + 112) << 23 | mantissa << 13);
-}
-
-// A volume in the texture's layout: four floats a cell of `bits` bits each.
-std::vector<uint8_t> texelBytes(const Volume& cells, int bits) {
-    std::vector<uint8_t> out(cells.size() * 4 * size_t(bits / 8));
+// A volume in the texture's layout: four 16-bit floats a cell (the injected values are exact).
+std::vector<uint8_t> texelBytes(const Volume& cells) {
+    std::vector<_Float16> halves(cells.size() * 4);
     for (size_t i = 0; i < cells.size(); ++i)
-        for (int c = 0; c < 4; ++c) {
-            if (bits == 16) {
-                const uint16_t half = toHalf(cells[i][c]);
-                std::memcpy(out.data() + (i * 4 + size_t(c)) * 2, &half, 2);
-            } else {
-                std::memcpy(out.data() + (i * 4 + size_t(c)) * 4, &cells[i][c], 4);
-            }
-        }
+        for (int c = 0; c < 4; ++c)
+            halves[i * 4 + size_t(c)] = _Float16(cells[i][c]);
+    std::vector<uint8_t> out(halves.size() * sizeof(_Float16));
+    std::memcpy(out.data(), halves.data(), out.size());
     return out;
 }
 
-Volume cellsOf(const std::vector<uint8_t>& bytes, int bits) {
+Volume cellsOf(const std::vector<uint8_t>& bytes) {
     Volume out(kCells);
-    if (bytes.size() != out.size() * 4 * size_t(bits / 8))
+    std::vector<_Float16> halves(out.size() * 4);
+    if (bytes.size() != halves.size() * sizeof(_Float16))
         return {};
+    std::memcpy(halves.data(), bytes.data(), bytes.size());
     for (size_t i = 0; i < out.size(); ++i)
-        for (int c = 0; c < 4; ++c) {
-            if (bits == 16) {
-                uint16_t half = 0;
-                std::memcpy(&half, bytes.data() + (i * 4 + size_t(c)) * 2, 2);
-                out[i][c] = fromHalf(half);
-            } else {
-                std::memcpy(&out[i][c], bytes.data() + (i * 4 + size_t(c)) * 4, 4);
-            }
-        }
+        for (int c = 0; c < 4; ++c)
+            out[i][c] = float(halves[i * 4 + size_t(c)]);
     return out;
 }
+
+// A volume as the plain loop holds it: four values a cell of type V (float, or _Float16 for the
+// game's format).
+template <class V> using VolumeOf = std::vector<std::array<V, 4>>;
 
 // One iteration in plain C++, cells z in [zBegin, zEnd): the program's formula (each face
 // neighbour inside the volume gives a sixth of its flux; the accumulation keeps its history at
-// the interpolation before the last iteration and adds the three channels' gathered light).
-void propagateSlab(const std::array<Volume, 3>& from, const Volume& history, std::array<Volume, 3>& to,
-                   Volume& accumulation, int iteration, int zBegin, int zEnd) {
+// the interpolation before the last iteration and adds the three channels' gathered light). The
+// sums are in float whatever the volumes hold.
+template <class V>
+[[gnu::always_inline]] inline void propagateSlab(const std::array<VolumeOf<V>, 3>& from, const VolumeOf<V>& history,
+                                                 std::array<VolumeOf<V>, 3>& to, VolumeOf<V>& accumulation,
+                                                 int iteration, int zBegin, int zEnd) {
     const float weight = kFluxAmplifier / 6.0f;
     const float keep = iteration < kIterateMax ? kInterpolate : 1.0f;
     for (int z = zBegin; z < zEnd; ++z)
@@ -163,37 +122,72 @@ void propagateSlab(const std::array<Volume, 3>& from, const Volume& history, std
                     const int at = cellAt(n[0], n[1], n[2]);
                     for (int channel = 0; channel < 3; ++channel)
                         for (int c = 0; c < 4; ++c)
-                            sum[channel][c] += from[channel][at][c] * weight;
+                            sum[channel][c] += float(from[channel][at][c]) * weight;
                 }
                 const int at = cellAt(x, y, z);
                 for (int c = 0; c < 4; ++c) {
                     for (int channel = 0; channel < 3; ++channel)
-                        to[channel][at][c] = sum[channel][c];
+                        to[channel][at][c] = V(sum[channel][c]);
                     accumulation[at][c] =
-                        history[at][c] * keep + (sum[0][c] + sum[1][c] + sum[2][c]) * kReflectAmplifier;
+                        V(float(history[at][c]) * keep + (sum[0][c] + sum[1][c] + sum[2][c]) * kReflectAmplifier);
                 }
             }
 }
 
+void propagateFloats(const std::array<Volume, 3>& from, const Volume& history, std::array<Volume, 3>& to,
+                     Volume& accumulation, int iteration, int zBegin, int zEnd) {
+    propagateSlab<float>(from, history, to, accumulation, iteration, zBegin, zEnd);
+}
+
+// The same on 16-bit volumes, compiled for the processor's half-float conversions (Mesa's
+// compiled shaders use them on this machine too; without them each conversion is a library call).
+using HalfVolume = VolumeOf<_Float16>;
+[[gnu::target("f16c")]] void propagateHalves(const std::array<HalfVolume, 3>& from, const HalfVolume& history,
+                                             std::array<HalfVolume, 3>& to, HalfVolume& accumulation, int iteration,
+                                             int zBegin, int zEnd) {
+    propagateSlab<_Float16>(from, history, to, accumulation, iteration, zBegin, zEnd);
+}
+
+void propagateSlabOf(const std::array<Volume, 3>& from, const Volume& history, std::array<Volume, 3>& to,
+                     Volume& accumulation, int iteration, int zBegin, int zEnd) {
+    propagateFloats(from, history, to, accumulation, iteration, zBegin, zEnd);
+}
+void propagateSlabOf(const std::array<HalfVolume, 3>& from, const HalfVolume& history, std::array<HalfVolume, 3>& to,
+                     HalfVolume& accumulation, int iteration, int zBegin, int zEnd) {
+    propagateHalves(from, history, to, accumulation, iteration, zBegin, zEnd);
+}
+
 // Nine iterations on two threads; the result is the last iteration's volumes.
-struct CpuVolumes {
-    std::array<Volume, 3> light[2];
-    Volume accumulation[2];
+template <class V> struct CpuVolumes {
+    std::array<VolumeOf<V>, 3> light[2];
+    VolumeOf<V> accumulation[2];
     void reset() {
-        light[0] = injected();
-        light[1] = {Volume(kCells), Volume(kCells), Volume(kCells)};
-        accumulation[0] = Volume(kCells);
-        accumulation[1] = Volume(kCells);
+        const std::array<Volume, 3> injectedLight = injected();
+        for (int channel = 0; channel < 3; ++channel) {
+            light[0][channel].resize(kCells);
+            for (int i = 0; i < kCells; ++i)
+                for (int c = 0; c < 4; ++c)
+                    light[0][channel][i][c] = V(injectedLight[channel][i][c]);
+            light[1][channel].assign(kCells, {});
+        }
+        accumulation[0].assign(kCells, {});
+        accumulation[1].assign(kCells, {});
     }
     void run() {
         for (int iteration = 0; iteration < kIterations; ++iteration) {
             const int a = iteration & 1, b = a ^ 1;
-            std::thread half([&] { propagateSlab(light[a], accumulation[a], light[b], accumulation[b], iteration, 0, kSide / 2); });
-            propagateSlab(light[a], accumulation[a], light[b], accumulation[b], iteration, kSide / 2, kSide);
+            std::thread half([&] { propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, 0, kSide / 2); });
+            propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, kSide / 2, kSide);
             half.join();
         }
     }
-    const Volume& finalAccumulation() const { return accumulation[kIterations & 1]; }
+    Volume finalAccumulation() const {
+        Volume out(kCells);
+        for (int i = 0; i < kCells; ++i)
+            for (int c = 0; c < 4; ++c)
+                out[i][c] = float(accumulation[kIterations & 1][i][c]);
+        return out;
+    }
 };
 
 // The largest difference relative to the value's size, over every component.
@@ -207,9 +201,8 @@ float largestDifference(const Volume& a, const Volume& b) {
 
 void BM_ComputePassPropagates(benchmark::State& state) {
     using namespace platform::gpu;
-    const int bits = int(state.range(0));
-    const Format format = bits == 16 ? kFormatR16G16B16A16Float : kFormatR32G32B32A32Float;
-    const uint32_t texelSize = uint32_t(bits / 2);
+    const Format format = kFormatR16G16B16A16Float;
+    const uint32_t texelSize = 8;
     std::string why;
     if (!executorAvailable(Executor::Vulkan, &why)) {
         state.SkipWithError(("no Vulkan device: " + why).c_str());
@@ -242,9 +235,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     // Two sets of volumes: set s holds red, green, blue and the accumulation.
     const std::array<Volume, 3> light = injected();
     const Volume dark(kCells);
-    const std::vector<uint8_t> lightBytes[3] = {texelBytes(light[0], bits), texelBytes(light[1], bits),
-                                                texelBytes(light[2], bits)};
-    const std::vector<uint8_t> darkBytes = texelBytes(dark, bits);
+    const std::vector<uint8_t> lightBytes[3] = {texelBytes(light[0]), texelBytes(light[1]), texelBytes(light[2])};
+    const std::vector<uint8_t> darkBytes = texelBytes(dark);
     Texture3D* volumes[2][4] = {};
     View* reads[2][4] = {};
     View* writes[2][4] = {};
@@ -359,8 +351,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     context->UpdateSubresource(volumes[0][3], 0, nullptr, darkBytes.data(), kSide * texelSize, kSide * kSide * texelSize);
     propagate();
     context->Flush();
-    const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0), bits);
-    CpuVolumes cpu;
+    const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
+    CpuVolumes<float> cpu;
     cpu.reset();
     cpu.run();
     if (gpu.empty()) {
@@ -371,7 +363,7 @@ void BM_ComputePassPropagates(benchmark::State& state) {
         state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
         // A 16-bit float keeps 11 significant bits: each iteration's stored volumes may be off by
         // up to 2^-10 of their size, and nine iterations add up to below 1 %.
-        if (worst > (bits == 16 ? 1e-2f : 1e-4f))
+        if (worst > 1e-2f)
             state.SkipWithError("the compute pass's volume differs from the plain loop's");
     }
     context->ClearState();
@@ -381,8 +373,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     device->Release();
 }
 
-void BM_PlainLoopPropagates(benchmark::State& state) {
-    CpuVolumes cpu;
+template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
+    CpuVolumes<V> cpu;
     double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -391,16 +383,25 @@ void BM_PlainLoopPropagates(benchmark::State& state) {
         const double start = processSeconds();
         cpu.run();
         cpuSeconds += processSeconds() - start;
-        benchmark::DoNotOptimize(cpu.finalAccumulation().data());
+        benchmark::DoNotOptimize(cpu.accumulation[kIterations & 1].data());
     }
     state.counters["process_cpu_ms"] = cpuSeconds * 1e3 / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["cells"] = kCells;
+    // The 16-bit loop rounds each stored value as the device does; it stays close to the 32-bit one.
+    CpuVolumes<float> floats;
+    floats.reset();
+    floats.run();
+    const float worst = largestDifference(cpu.finalAccumulation(), floats.finalAccumulation());
+    state.counters["largest_difference"] = worst;
+    if (worst > 1e-2f)
+        state.SkipWithError("the 16-bit loop's volume differs from the 32-bit loop's");
 }
 
 } // namespace
 
-BENCHMARK(BM_ComputePassPropagates)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainLoopPropagates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComputePassPropagates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoopPropagates<float>)->Name("BM_PlainLoopPropagates/bits:32")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoopPropagates<_Float16>)->Name("BM_PlainLoopPropagates/bits:16")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

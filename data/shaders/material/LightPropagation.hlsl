@@ -5,10 +5,11 @@
 // another cascade's slab, gives nothing.
 //
 // A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch) with
-// eight threads side by side along x; each thread takes the column of 8 x 4 cells (y, z) at its
-// x. Every cell face-adjacent to a thread's column is fetched once and added to each column cell
-// it borders: 3.75 fetches a cell and colour instead of 6, and eight threads fill the software
-// rasterizer's eight-wide vectors.
+// eight threads; each thread takes a brick of 2 x 4 x 4 cells (four bricks side by side along x,
+// two along y). Every cell face-adjacent to a thread's brick is fetched once and added to each
+// brick cell it borders: 3 fetches a cell and colour instead of 6, and eight threads fill the
+// software rasterizer's eight-wide vectors. (The four stores a cell cost more than the fetches:
+// the rasterizer writes a texel one lane at a time.)
 //
 // The sources are read as storage images at the texture slots' bindings (16 + N; the program is
 // compiled with explicit bindings): on the software rasterizer a storage image's load is a few
@@ -39,61 +40,105 @@
 // inside of the volume neither gains nor loses light at an amplifier of 1.
 static const float kFaceShare = 1.0 / 6.0;
 
-// One thread's column: 1 x 8 x 4 cells.
-#define COLUMN_Y 8
-#define COLUMN_Z 4
-#define COLUMN_CELLS (COLUMN_Y * COLUMN_Z)
+// One thread's brick: BRICK_X x BRICK_Y x BRICK_Z cells, cell n at
+// (n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y)) from its corner.
+#define BRICK_X 2
+#define BRICK_Y 4
+#define BRICK_Z 4
+#define BRICK_CELLS (BRICK_X * BRICK_Y * BRICK_Z)
 
-[[vk::binding(16)]] RWTexture3D<float4> sSrcR : register(t0);
-[[vk::binding(17)]] RWTexture3D<float4> sSrcG : register(t1);
-[[vk::binding(18)]] RWTexture3D<float4> sSrcB : register(t2);
-[[vk::binding(19)]] RWTexture3D<float4> sAccum : register(t3);
-[[vk::binding(192)]] RWTexture3D<float4> OutputR : register(u0);
-[[vk::binding(193)]] RWTexture3D<float4> OutputG : register(u1);
-[[vk::binding(194)]] RWTexture3D<float4> OutputB : register(u2);
-[[vk::binding(195)]] RWTexture3D<float4> Accumulation : register(u3);
+// Every volume is declared in the format the class makes them in, four 16-bit floats a cell (the
+// storage images' format must match their views'; without it the compiler declares 32-bit floats).
+// A function taking a volume declares the same format, or its parameter's image type would differ
+// from the volumes'.
+#define VOLUME_FORMAT [[spv::format_rgba16f]]
+[[vk::binding(16)]] VOLUME_FORMAT RWTexture3D<float4> sSrcR : register(t0);
+[[vk::binding(17)]] VOLUME_FORMAT RWTexture3D<float4> sSrcG : register(t1);
+[[vk::binding(18)]] VOLUME_FORMAT RWTexture3D<float4> sSrcB : register(t2);
+[[vk::binding(19)]] VOLUME_FORMAT RWTexture3D<float4> sAccum : register(t3);
+[[vk::binding(192)]] VOLUME_FORMAT RWTexture3D<float4> OutputR : register(u0);
+[[vk::binding(193)]] VOLUME_FORMAT RWTexture3D<float4> OutputG : register(u1);
+[[vk::binding(194)]] VOLUME_FORMAT RWTexture3D<float4> OutputB : register(u2);
+[[vk::binding(195)]] VOLUME_FORMAT RWTexture3D<float4> Accumulation : register(u3);
 typedef RWTexture3D<float4> Source;
 
 // A cell of the cascade [low, high], or nothing for one beyond it.
-float4 fetch(Source volume, int3 at, int3 low, int3 high) {
+float4 fetch(VOLUME_FORMAT Source volume, int3 at, int3 low, int3 high) {
     const bool inside = all(at >= low) && all(at <= high);
     const float4 value = volume[clamp(at, low, high)];
     return inside ? value : 0.0;
 }
 
-// The unweighted sum of the six face neighbours of each cell of the column at `origin` (cell n
-// at origin + (0, n % COLUMN_Y, n / COLUMN_Y)).
-void gather(Source volume, int3 origin, int3 low, int3 high, out float4 sum[COLUMN_CELLS]) {
-    [unroll] for (int n = 0; n < COLUMN_CELLS; ++n)
+// The unweighted sum of the six face neighbours of each cell of the brick at `origin`.
+void gather(VOLUME_FORMAT Source volume, int3 origin, int3 low, int3 high, out float4 sum[BRICK_CELLS]) {
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n)
         sum[n] = 0.0;
-    // The column's own cells: each gives to the cells above, below, before and behind it.
-    [unroll] for (int z = 0; z < COLUMN_Z; ++z) {
-        [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
-            const float4 value = fetch(volume, origin + int3(0, y, z), low, high);
-            if (y > 0)
-                sum[z * COLUMN_Y + y - 1] += value;
-            if (y + 1 < COLUMN_Y)
-                sum[z * COLUMN_Y + y + 1] += value;
-            if (z > 0)
-                sum[(z - 1) * COLUMN_Y + y] += value;
-            if (z + 1 < COLUMN_Z)
-                sum[(z + 1) * COLUMN_Y + y] += value;
+    // The brick's own cells: each gives to its neighbours inside the brick.
+    [unroll] for (int z = 0; z < BRICK_Z; ++z) {
+        [unroll] for (int y = 0; y < BRICK_Y; ++y) {
+            [unroll] for (int x = 0; x < BRICK_X; ++x) {
+                const float4 value = fetch(volume, origin + int3(x, y, z), low, high);
+                const int n = (z * BRICK_Y + y) * BRICK_X + x;
+                if (x > 0)
+                    sum[n - 1] += value;
+                if (x + 1 < BRICK_X)
+                    sum[n + 1] += value;
+                if (y > 0)
+                    sum[n - BRICK_X] += value;
+                if (y + 1 < BRICK_Y)
+                    sum[n + BRICK_X] += value;
+                if (z > 0)
+                    sum[n - BRICK_X * BRICK_Y] += value;
+                if (z + 1 < BRICK_Z)
+                    sum[n + BRICK_X * BRICK_Y] += value;
+            }
         }
     }
-    [unroll] for (int z = 0; z < COLUMN_Z; ++z) {
-        [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
-            // The neighbours beside the column in x.
-            sum[z * COLUMN_Y + y] += fetch(volume, origin + int3(-1, y, z), low, high) +
-                                     fetch(volume, origin + int3(1, y, z), low, high);
+    // The cells beside its faces across x and y.
+    [unroll] for (int z = 0; z < BRICK_Z; ++z) {
+        [unroll] for (int y = 0; y < BRICK_Y; ++y) {
+            sum[(z * BRICK_Y + y) * BRICK_X] += fetch(volume, origin + int3(-1, y, z), low, high);
+            sum[(z * BRICK_Y + y) * BRICK_X + BRICK_X - 1] +=
+                fetch(volume, origin + int3(BRICK_X, y, z), low, high);
         }
-        // Its ends in y.
-        sum[z * COLUMN_Y] += fetch(volume, origin + int3(0, -1, z), low, high);
-        sum[z * COLUMN_Y + COLUMN_Y - 1] += fetch(volume, origin + int3(0, COLUMN_Y, z), low, high);
+        [unroll] for (int x = 0; x < BRICK_X; ++x) {
+            sum[z * BRICK_Y * BRICK_X + x] += fetch(volume, origin + int3(x, -1, z), low, high);
+            sum[(z * BRICK_Y + BRICK_Y - 1) * BRICK_X + x] +=
+                fetch(volume, origin + int3(x, BRICK_Y, z), low, high);
+        }
     }
-    // Its ends in z.
-    [unroll] for (int y = 0; y < COLUMN_Y; ++y) {
-        sum[y] += fetch(volume, origin + int3(0, y, -1), low, high);
-        sum[(COLUMN_Z - 1) * COLUMN_Y + y] += fetch(volume, origin + int3(0, y, COLUMN_Z), low, high);
+    // And across z.
+    [unroll] for (int y = 0; y < BRICK_Y; ++y) {
+        [unroll] for (int x = 0; x < BRICK_X; ++x) {
+            sum[y * BRICK_X + x] += fetch(volume, origin + int3(x, y, -1), low, high);
+            sum[((BRICK_Z - 1) * BRICK_Y + y) * BRICK_X + x] +=
+                fetch(volume, origin + int3(x, y, BRICK_Z), low, high);
+        }
+    }
+}
+
+// The cell of the brick at `origin` numbered n.
+int3 brickCell(int3 origin, int n) {
+    return origin + int3(n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y));
+}
+
+// One colour: each brick cell's gathered light, weighted, goes to `output` faded and occluded,
+// and is added to `total`. The colours go one after another, so only one colour's sums are live.
+void propagateColour(VOLUME_FORMAT Source source, VOLUME_FORMAT Source output, int3 origin, int3 low,
+                     int3 high, inout float4 total[BRICK_CELLS]) {
+    float4 sum[BRICK_CELLS];
+    gather(source, origin, low, high, sum);
+    const float weight = kFaceShare * fFluxAmplifier;
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
+        const int3 cell = brickCell(origin, n);
+        // The cells near the volume's edge fade out; the voxels (when present) occlude.
+        const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
+        const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+        const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+        const float4 light = sum[n] * weight;
+        total[n] += light;
+        if (all(cell <= high))
+            output[cell] = light * fade * occlusion;
     }
 }
 
@@ -103,38 +148,29 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    const int3 origin = int3(group * uint3(8, COLUMN_Y, COLUMN_Z) + uint3(thread.x, 0, 0)) + int3(0, 0, low.z);
+    // Thread t's brick: t % 4 along x, t / 4 along y.
+    const uint3 brick = uint3(thread.x % 4, thread.x / 4, 0) * uint3(BRICK_X, BRICK_Y, BRICK_Z);
+    const int3 origin = int3(group * uint3(8, 8, 4) + brick) + int3(0, 0, low.z);
     // Threads past the volume do nothing.
     if (any(origin > high))
         return;
-    float4 red[COLUMN_CELLS];
-    float4 green[COLUMN_CELLS];
-    float4 blue[COLUMN_CELLS];
-    gather(sSrcR, origin, low, high, red);
-    gather(sSrcG, origin, low, high, green);
-    gather(sSrcB, origin, low, high, blue);
-    const float weight = kFaceShare * fFluxAmplifier;
+    float4 total[BRICK_CELLS];
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n)
+        total[n] = 0.0;
+    propagateColour(sSrcR, OutputR, origin, low, high, total);
+    propagateColour(sSrcG, OutputG, origin, low, high, total);
+    propagateColour(sSrcB, OutputB, origin, low, high, total);
     // The first iteration after the volume moved takes the accumulation from the old cell.
     const bool moved = nIterateCount == 0 && nPrevUpdateLevel != nCasLevel;
     const float keep = nIterateCount < nIterateMax ? fInterpolate : 1.0;
-    [unroll] for (int n = 0; n < COLUMN_CELLS; ++n) {
-        const int3 cell = origin + int3(0, n % COLUMN_Y, n / COLUMN_Y);
+    [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
+        const int3 cell = brickCell(origin, n);
         if (all(cell <= high)) {
-            // The cells near the volume's edge fade out; the voxels (when present) occlude.
-            const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
-            const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
-            const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
-            const float4 r = red[n] * weight;
-            const float4 g = green[n] * weight;
-            const float4 b = blue[n] * weight;
-            OutputR[cell] = r * fade * occlusion;
-            OutputG[cell] = g * fade * occlusion;
-            OutputB[cell] = b * fade * occlusion;
             // A cell the old volume did not hold starts with no history.
             const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
             const bool held = all(old >= low) && all(old <= high);
             const float4 history = held ? sAccum[old] : 0.0;
-            Accumulation[cell] = history * keep + (r + g + b) * fReflectAmplifier;
+            Accumulation[cell] = history * keep + total[n] * fReflectAmplifier;
         }
     }
 }

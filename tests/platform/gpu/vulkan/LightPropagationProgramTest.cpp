@@ -2,7 +2,9 @@
 // known volume of two cascades stacked along z. Each cell takes one sixth of each face
 // neighbour's flux (times the flux amplifier); nothing comes from outside the volume or from the
 // other cascade's slab, and the accumulation keeps its history scaled and adds the gathered light.
-// A larger volume of several groups checks every cell against the formula computed here.
+// A larger volume of several groups checks every cell against the formula computed here. The
+// volumes are four 16-bit floats a cell, as the game's are; the values given are exact in that
+// format.
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -31,6 +33,8 @@ constexpr uint32_t kDepth = kSide * kCascades;
 constexpr uint32_t kCells = kSide * kSide * kDepth;
 
 using Cell = std::array<float, 4>;
+// A cell as the volumes hold it: four 16-bit floats, the format of the game's light volumes.
+using HalfCell = std::array<_Float16, 4>;
 using Volume = std::vector<Cell>;
 using ConstantWords = std::map<std::string, std::vector<float>>;
 
@@ -63,12 +67,16 @@ protected:
         desc.Width = m_width;
         desc.Height = m_height;
         desc.Depth = m_depth;
-        desc.Format = kFormatR32G32B32A32Float;
+        desc.Format = kFormatR16G16B16A16Float;
         desc.BindFlags = bindFlags;
+        std::vector<HalfCell> halves(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                halves[i][c] = _Float16(cells[i][c]);
         SubresourceData data;
-        data.pSysMem = cells.data();
-        data.SysMemPitch = m_width * sizeof(Cell);
-        data.SysMemSlicePitch = m_width * m_height * sizeof(Cell);
+        data.pSysMem = halves.data();
+        data.SysMemPitch = m_width * sizeof(HalfCell);
+        data.SysMemSlicePitch = m_width * m_height * sizeof(HalfCell);
         Texture3D* texture = nullptr;
         EXPECT_EQ(m_device->CreateTexture3D(&desc, &data, &texture), kOk);
         return own(texture);
@@ -85,9 +93,13 @@ protected:
     }
     Volume read(Texture3D* texture) {
         const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(texture, 0);
-        Volume out(size_t(m_width) * m_height * m_depth);
-        EXPECT_EQ(bytes.size(), out.size() * sizeof(Cell));
-        std::memcpy(out.data(), bytes.data(), std::min(bytes.size(), out.size() * sizeof(Cell)));
+        std::vector<HalfCell> halves(size_t(m_width) * m_height * m_depth);
+        EXPECT_EQ(bytes.size(), halves.size() * sizeof(HalfCell));
+        std::memcpy(halves.data(), bytes.data(), std::min(bytes.size(), halves.size() * sizeof(HalfCell)));
+        Volume out(halves.size());
+        for (size_t i = 0; i < halves.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                out[i][c] = float(halves[i][c]);
         return out;
     }
 
@@ -161,6 +173,10 @@ void expectCell(const Volume& volume, uint32_t cell, const Cell& expected, const
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(volume[cell][c], expected[c], 1e-5f) << what << " cell " << cell << " component " << c;
 }
+
+// A stored 16-bit float keeps 11 significant bits: within half a step (2^-11 of the value) of the
+// exact result, and a little more for the sums' own rounding.
+bool closeToHalf(float stored, float exact) { return std::abs(stored - exact) <= 1e-3f * std::max(1.0f, std::abs(exact)); }
 
 TEST_F(LightPropagationProgramTest, EachFaceNeighbourOfALitCellTakesASixthOfItsFluxAndTheAccumulationAddsIt) {
     // One lit cell inside the upper cascade (z 4 to 7); the history is 2 everywhere.
@@ -259,7 +275,7 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
     uint32_t state = 7;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
-        return float(state >> 20) / 256.0f;
+        return float(state >> 24) / 256.0f;
     };
     for (Volume* volume : {&sources[0], &sources[1], &sources[2], &history})
         for (Cell& cell : *volume)
@@ -294,10 +310,10 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
                 bool wrong = false;
                 for (int c = 0; c < 4; ++c) {
                     for (int channel = 0; channel < 3; ++channel)
-                        wrong = wrong || std::abs((*outputs[channel])[cell][c] - gathered[channel][c]) > 1e-4f;
+                        wrong = wrong || !closeToHalf((*outputs[channel])[cell][c], gathered[channel][c]);
                     const float accumulated = history[cell][c] * 0.25f +
                                               (gathered[0][c] + gathered[1][c] + gathered[2][c]) * 0.5f;
-                    wrong = wrong || std::abs(m_accumulation[cell][c] - accumulated) > 1e-4f;
+                    wrong = wrong || !closeToHalf(m_accumulation[cell][c], accumulated);
                 }
                 if (wrong && ++wrongCells <= 3)
                     ADD_FAILURE() << "cell " << x << ", " << y << ", " << z << " differs from the formula";
