@@ -303,9 +303,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                                   {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"}},
                                   {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"}}}) &&
          ok;
-    // Cloudy from the start until the first event has run, then heavy rain until the second has.
-    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}},
-                                     {{"begin", "CE01_010"}, {"end", "CE01_020"}, {"weather", "WEATHER_HEAVY_RAIN"}}}) &&
-         ok;
+    // Cloudy from the start until the first event has run; then the calendar's weather.
+    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}}}) && ok;
     return writeDemoFieldInfoTables(sink) && ok;
 }
