@@ -133,6 +133,7 @@ TEST_F(FieldDataManagerTest, TheDemosFirstMapTakesTheSkyOfTheRulesAndTheCalendar
     const int32_t second = findEventTag("EVENT_CE01_020");
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
+    UserDataDate::setDay(0); // a new game's first day: clear
 
     EXPECT_STREQ(skyPresetName(pickSkyId()), "FM_SKY_MORNING_CLOUDY");
     UserDataEvent::setExecuted(first, true, 0);
