@@ -1,8 +1,9 @@
 // The demo field maps' environment containers: "RES:Field/<folder>/<folder>_Env.ambrix.gz" for
 // maps 0 and 1, the demo battle stage and the costume screen's dressing room, whose environment
 // section holds twenty presets that differ by weather (fog and ambient light) and by time of day
-// (the key light's colour and elevation), so that a change of sky visibly moves the live
-// environment. Every preset also lights the stage and the characters
+// (the key light's colour and elevation; at night a faint moonlight with the ambient light, the
+// fogs and the clouds dimmed, so the night's sky and ground are dark), so that a change of sky
+// visibly moves the live environment. Every preset also lights the stage and the characters
 // indirectly and carries reflection, sky, cloud, gust and outline values.
 #include <cstring>
 #include <map>
@@ -31,10 +32,14 @@ constexpr float kDepthOfFieldAperture = 2.0f;
 constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
 constexpr uint32_t kPatternSection = 1;
 
-// Key light colour by time of day: morning, day, evening, night.
-constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.6f, 0.8f, 1.4f}};
+// Key light colour by time of day: morning, day, evening, night (a faint blue moonlight).
+constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.12f, 0.15f, 0.3f}};
 constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
 constexpr int32_t kEveningTimeIndex = 2;
+constexpr int32_t kNightTimeIndex = 3;
+// At night the ambient light, the fog's colours and the clouds' light are this much of the day's,
+// so the sky goes dark and the ground shows where the lamps light it.
+constexpr float kNightDimming = 0.15f;
 // Fog start (field units) and ambient grey by weather: clear, cloudy, light rain, heavy rain, special.
 constexpr float kFogStarts[5] = {2500.0f, 1800.0f, 1200.0f, 600.0f, 2000.0f};
 constexpr float kAmbients[5] = {0.35f, 0.30f, 0.25f, 0.20f, 0.40f};
@@ -58,8 +63,9 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     }
     block.trueHDR.bloomWeight = 0.1f;
     block.trueHDR.thresholdRate = 0.3f;
+    const float dim = time == kNightTimeIndex ? kNightDimming : 1.0f;
     for (float& c : block.ambientLight.color)
-        c = kAmbients[weather];
+        c = kAmbients[weather] * dim;
     for (int32_t light = 0; light < 2; ++light) {
         ambrix::EnvDataParallelLight& l = block.parallelLights[light];
         for (int32_t c = 0; c < 3; ++c)
@@ -88,16 +94,16 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ground.fadeInStart = 400.0f;
     ground.fadeInEnd = 1200.0f;
     for (float& c : ground.color)
-        c = 0.9f;
+        c = 0.9f * dim;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
     ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];
     haze.mode = 5;
     haze.start = 200.0f;
     haze.end = 40.0f;
-    haze.color[0] = 0.6f;
-    haze.color[1] = 0.65f;
-    haze.color[2] = 0.7f;
+    haze.color[0] = 0.6f * dim;
+    haze.color[1] = 0.65f * dim;
+    haze.color[2] = 0.7f * dim;
     haze.color[3] = 0.2f + 0.1f * float(weather);
     haze.flucScaler = 1.0f;
     // Occlusion of a medium radius with the Gaussian blur of 13 taps.
@@ -178,13 +184,14 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few
     // dozen cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
     // The glow sits at the sun and is strongest low over the horizon, gone 35 degrees up; in the
-    // evening it is a deeper orange and brighter, the sunset's.
+    // evening it is a deeper orange and brighter, the sunset's; at night a faint pale one, the moon's.
     block.skyPlane = time == kEveningTimeIndex ? ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {1.0f, 0.6f, 0.3f}, 35.0f, 0.0f, 1.5f}
-                                      : ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
+                     : time == kNightTimeIndex ? ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {0.6f, 0.7f, 0.9f}, 35.0f, 0.0f, 0.1f}
+                                               : ambrix::EnvSkyPlane{0, kKeyElevations[time], 30.0f, {1.0f, 0.85f, 0.6f}, 35.0f, 0.0f, 0.6f};
     ambrix::EnvCloud& cloud = block.cloud;
     cloud.density = 0.3f + 0.1f * float(weather);
     for (int32_t c = 0; c < 4; ++c)
-        cloud.color[c] = c == 3 ? 1.0f : 0.9f;
+        cloud.color[c] = c == 3 ? 1.0f : 0.9f * dim;
     cloud.windX = 300.0f;
     cloud.windZ = 100.0f;
     cloud.offsetY = 15000.0f;
@@ -216,9 +223,9 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     puffs.num = 24.0f;
     puffs.maxNum = 32.0f;
     for (int32_t c = 0; c < 4; ++c)
-        puffs.color[c] = 1.0f;
+        puffs.color[c] = c == 3 ? 1.0f : dim;
     for (float& c : puffs.emissive)
-        c = 0.2f;
+        c = 0.2f * dim;
     puffs.windX = 200.0f;
     puffs.fadeoutScaler = 2.0f;
     puffs.existRange = 60000.0f;

@@ -210,13 +210,19 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     constexpr const char* kDemoOcclusion =
         "  <ssao enable=\"true\" radius=\"10\" angleBias=\"10\" contrast=\"5\" maxOcc=\"0.4\" rayNum=\"10\" "
         "stepNum=\"10\" blurSharpness=\"15\" blurSize=\"15\"/>\n";
-    // The first demo map: its parameter file (two camera areas, a light, fog, clustered lights and
+    // The first demo map: its parameter file (three camera areas, a light, fog, clustered lights and
     // the occlusion; the field takes the fog and lights only where the environment gives no
-    // directional light, and this map's environment does) and its gimmick placement file.
+    // directional light, and this map's environment does) and its gimmick placement file. The
+    // first area, the path to the left lantern from 15 m ahead of the entry point on, takes the
+    // second's points but lets the player lower the camera to 3 degrees, to look out at the sky.
     const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
     const std::string parameters =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
+        "    <area tlPosition=\"-50,0,15\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
+        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\" pitchMin=\"3\"/>\n"
+        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\" pitchMin=\"3\"/>\n"
+        "    </area>\n"
         "    <area tlPosition=\"-50,0,-50\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
         "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\"/>\n"
         "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\"/>\n"
@@ -303,9 +309,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                                   {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"}},
                                   {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"}}}) &&
          ok;
-    // Cloudy from the start until the first event has run, then heavy rain until the second has.
-    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}},
-                                     {{"begin", "CE01_010"}, {"end", "CE01_020"}, {"weather", "WEATHER_HEAVY_RAIN"}}}) &&
-         ok;
+    // Cloudy from the start until the first event has run; then the calendar's weather.
+    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}}}) && ok;
     return writeDemoFieldInfoTables(sink) && ok;
 }

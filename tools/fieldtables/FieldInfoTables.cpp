@@ -34,7 +34,8 @@ std::string demoFolderName(int32_t map) {
     return tag.rfind("FIELDMAP_", 0) == 0 ? tag.substr(9) : tag;
 }
 
-// Map 0 is area 3, map 1 (a main map) area 0, the school's, where the school map opens; map 60 is
+// Map 0 is area 1, off the school, so that its sky follows the time of day (areas 3 to 11 keep
+// the morning's); map 1 (a main map) area 0, the school's, where the school map opens; map 60 is
 // area 11, map 286 area 0; the others fall into areas 1 to 12 by thirty-one, the first of each
 // being its main map.
 FieldTableRow demoMapRow(int32_t map) {
@@ -46,7 +47,7 @@ FieldTableRow demoMapRow(int32_t map) {
     int32_t footstep = area % FMDataInformation::kPairRowCount;
     int32_t number2 = 0;
     if (map == 0 || map == 1) {
-        area = map == 1 ? 0 : 3;
+        area = map == 1 ? 0 : 1;
         main = map == 1;
         // The one piece of music the demo set builds (the title's): the field keeps it playing.
         bgm = 0;

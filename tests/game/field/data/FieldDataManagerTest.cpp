@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldDataTables.h"
 #include "FieldInfoTables.h"
 #include "MountedRootSupport.h"
 #include "field/data/FMDataCollect.h"
@@ -31,6 +32,12 @@
 #include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "save/archive/SaveSectionServices.h"
+#include "core/event/EventStateSeams.h"
+#include "data/tags/TagTables.h"
+#include "field/sky/FMSkyIds.h"
+#include "field/sky/SkyWeatherTable.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
 
 namespace {
@@ -81,7 +88,7 @@ TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndRel
         EXPECT_EQ(info.getMapInfo(286)->name, "S95_BF_POINT01");
         EXPECT_EQ(info.getMapInfo(367)->skyScenes[3], "set-black_fog_ok.ambrix.gz");
         EXPECT_FLOAT_EQ(info.getMapInfo(5)->slopeLimit, 75.0f);
-        EXPECT_EQ(info.getAreaInfo(0)->area, 3);
+        EXPECT_EQ(info.getAreaInfo(0)->area, 1);
         EXPECT_EQ(info.getAreaInfo(60)->area, 11);
         EXPECT_EQ(info.getAreaInfo(60)->bgm[2], 57);
         EXPECT_EQ(info.getAreaInfo(1)->area, 0);
@@ -110,6 +117,36 @@ TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndRel
     EXPECT_EQ(FMDataEnemy::getInstance(), nullptr);
     EXPECT_EQ(FMDataTweet::getInstance(), nullptr);
     EXPECT_EQ(FMDataNpcMgr::getInstance(), nullptr);
+}
+
+// The demo's first map lies outside the dungeon areas, whose sky stays the morning's: its sky
+// follows the demo's weather rule (cloudy until the opener's first event has run), then the
+// calendar, clear, through the day and into the night, with no rain on the way.
+TEST_F(FieldDataManagerTest, TheDemosFirstMapTakesTheSkyOfTheRulesAndTheCalendarUpToTheNight) {
+    ASSERT_TRUE(writeDemoFieldDataTables(sink()));
+    FMDataManager manager;
+    manager.initialize();
+    ASSERT_TRUE(manager.loadGameData());
+    ASSERT_TRUE(SkyWeatherTable::getInstance()->load());
+    setSkyAreaKindSource([] { return getFieldMapKind(0); });
+    const int32_t first = findEventTag("EVENT_CE01_010");
+    const int32_t second = findEventTag("EVENT_CE01_020");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    UserDataDate::setDay(0); // a new game's first day: clear
+
+    EXPECT_STREQ(skyPresetName(pickSkyId()), "FM_SKY_MORNING_CLOUDY");
+    UserDataEvent::setExecuted(first, true, 0);
+    EXPECT_STREQ(skyPresetName(pickSkyId()), "FM_SKY_MORNING_CLEAR");
+    UserDataEvent::setExecuted(second, true, 0);
+    EXPECT_STREQ(skyPresetName(pickSkyId()), "FM_SKY_MORNING_CLEAR");
+    UserDataDate::setTimePart(5); // after school: the night
+    EXPECT_STREQ(skyPresetName(pickSkyId()), "FM_SKY_NIGHT_CLEAR");
+
+    setSkyAreaKindSource(nullptr);
+    SkyWeatherTable::destroyInstance();
+    UserDataDate::reset();
+    manager.release();
 }
 
 TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEachMap) {
