@@ -3,12 +3,13 @@
 // screen-space reflection at t0 (its colour, and in alpha the weight its fades left it), the
 // weight scaled and offset by vMerge.xy, in proportion to the surface's reflectance: the specular
 // colour of G-buffer input 1 raised towards white as the eye looks along the surface (Schlick's
-// term of the angle between the eye's direction and the world normal of G-buffer input 2). The
-// eye's direction comes from the pixel's world position, rebuilt from the scene depth at t4
-// through mP2W, to the camera's place, the last row of mV2W. The reflection stands in for the
-// ambient specular light, so it takes the ambient specular scale of the record the pass loaded
-// (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient maps do). Pixels without a
-// surface (normal alpha 0) add nothing. The alpha written is the weight through vMerge.zw.
+// term of the angle between the eye's direction and the world normal of G-buffer input 2, its rise
+// taken in with the specular colour up to a plain dielectric's reflectance, so that a surface with
+// no specular colour mirrors nothing). The eye's direction comes from the pixel's world position,
+// rebuilt from the scene depth at t4 through mP2W, to the camera's place, the last row of mV2W.
+// The reflection stands in for the ambient specular light, so it takes the ambient specular scale
+// of the record the pass loaded (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient
+// maps do). Pixels without a surface (normal alpha 0) add nothing. The alpha written is the weight through vMerge.zw.
 #include "PhysicallyBased.hlsli"
 
 cbuffer MergeReflection : register(b1) {
@@ -16,6 +17,8 @@ cbuffer MergeReflection : register(b1) {
     row_major float4x4 mV2W;
     float4 vMerge;
 };
+
+static const float kDielectricReflectance = 0.04;
 
 Texture2D sReflection : register(t0);
 SamplerState sReflectionSampler : register(s0);
@@ -41,7 +44,11 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     const float3 specular = sGBuffer1.Load(texel).rgb;
-    const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0);
+    // A rough surface keeps the grazing rise of Schlick's term from showing as a mirror: the rise
+    // comes in with the specular colour up to a plain dielectric's reflectance at normal incidence
+    // (0.04), so a surface with no specular colour (the grass, bare ground) reflects nothing.
+    const float gloss = saturate(max(specular.r, max(specular.g, specular.b)) / kDielectricReflectance);
+    const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0) * gloss;
     const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
     const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
     const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;

@@ -3163,6 +3163,26 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(got[k], c.rgba[k], 3) << c.what << " channel " << k;
     }
+    // A surface without a specular colour (grass, bare ground) mirrors nothing, not even where
+    // Schlick's term rises along the eye's direction; one of half a plain dielectric's reflectance
+    // (0.02) takes half of that rise.
+    for (const auto& [grey, grazingRed] : {std::pair{0, 0}, std::pair{5, 80}}) {
+        const auto [dim, dimView] = clearedTarget(kFormatR8G8B8A8Unorm);
+        View* dull = halves(0, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255},
+                            {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
+                   {{"mP2W", identity},
+                    {"mV2W", eyeAtTen},
+                    {"vMerge", {1, 0, 1, 0}},
+                    {"vAmbParam", {0, 0.8f, 0, 0}},
+                    {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
+                   {dimView},
+                   {source, nullptr, nullptr, nullptr, depth, nullptr, dull, input(kFormatR8G8B8A8Unorm, 4, normals)});
+        const std::vector<uint8_t> grazing = texel(dim, 4, 60);
+        ASSERT_EQ(grazing.size(), 4u);
+        EXPECT_NEAR(grazing[0], grazingRed, 3) << "specular " << grey;
+        EXPECT_EQ(grazing[3], 255) << "specular " << grey;
+    }
     expectNoValidationErrors();
 }
 
