@@ -56,7 +56,10 @@ std::array<float, 12> bone(float y) {
 // shared texture set (-1: none). Its one parameter set carries the material colour, white, which
 // the model's colour operation writes (a model without it leaves the shader's colour unset), and on
 // the character shader also the unlit emissive range.
-std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char* shader, int texture) {
+// shadowShader names the shader row of a second mesh group of the blocks, the group the shadow
+// and light-injection passes draw (null: the model casts nothing).
+std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char* shader, int texture,
+                                const char* shadowShader = nullptr) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
     skeleton.first = {0, 1, 2};
@@ -99,6 +102,12 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
     modelfile::MeshGroup group;
     group.lists[0] = {mesh};
     geometry.meshGroups = {group};
+    if (shadowShader != nullptr) {
+        modelfile::MeshGroup shadow = group;
+        shadow.kind = 1;
+        shadow.lists[0].front().name = shadowShader;
+        geometry.meshGroups.push_back(shadow);
+    }
     for (int axis = 0; axis < 3; ++axis) {
         geometry.boundsMin[axis] = blocks.front().min[axis];
         geometry.boundsMax[axis] = blocks.front().max[axis];
@@ -114,11 +123,13 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
 } // namespace fieldobjects
 
 std::vector<uint8_t> demoLanternModel() {
-    return fieldobjects::blockModel(fieldobjects::kLanternBlocks, kMapObjectShader, kLanternTexture);
+    return fieldobjects::blockModel(fieldobjects::kLanternBlocks, kMapObjectShader, kLanternTexture,
+                                    kMapObjectShadowMapShader);
 }
 
 std::vector<uint8_t> demoTowerModel() {
-    return fieldobjects::blockModel(fieldobjects::kTowerBlocks, kMapObjectShader, kTowerTexture);
+    return fieldobjects::blockModel(fieldobjects::kTowerBlocks, kMapObjectShader, kTowerTexture,
+                                    kMapObjectShadowMapShader);
 }
 
 std::vector<uint8_t> demoStandModel() {

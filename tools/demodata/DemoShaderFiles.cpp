@@ -98,6 +98,11 @@ std::vector<uint8_t> shadowMapCharaShaderFile() {
     return shaderfile::writeShaderFile(depthShaderDesc(kCharacterShadowMapShader, kDemoShadowMapCharaShader, 3));
 }
 
+// The placed objects' shadow-map shader: the characters' words over the unskinned depth programs.
+std::vector<uint8_t> shadowMapObjectShaderFile() {
+    return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoWriteDepthShader, 3));
+}
+
 // Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices), each
 // with its own pass: the instanced sets read each vertex's matrix by its batch place (vertex
 // program 0), the others the one matrix (1); the sets with shader parameters blend the stages and
@@ -466,6 +471,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara.g1s", shadowMapCharaShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_object.g1s", shadowMapObjectShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s",
                 lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, LightingKind::Refraction));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",

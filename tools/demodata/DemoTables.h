@@ -367,6 +367,10 @@ inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_s
                                                              nullptr,
                                                              DemoVertexInputs::PositionBones,
                                                              {{1, 0, 0, 0, "sDiffuse"}}};
+// The placed objects' shadow-map shader: the depth programs with the vertex placed by the draw's
+// block, as the objects' material places it. The row's reflective-shadow-map variant is the map
+// objects' material shader, which the light propagation's pass draws in its place.
+inline constexpr const char* kMapObjectShadowMapShader = "ShadowMapObject";
 // The pixel program of the depth shaders' plain variant, which samples nothing.
 inline constexpr const char* kDemoWriteDepthPlainPixel = "demo_write_depth_pixel";
 inline const DemoShaderPrograms kDemoNoiseShader = {"demo_noise_vertex",

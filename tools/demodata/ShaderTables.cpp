@@ -79,6 +79,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
                  "  <Shader Type=\"5\" Id=\"48\" String=\"ShadowMapChara\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "RsmString=\"CharaToon\" File=\"demo_shadow_map_chara.g1s\"/>\n"
+                 "  <Shader Type=\"5\" Id=\"49\" String=\"ShadowMapObject\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "RsmString=\"PBB-Map-demo\" File=\"demo_shadow_map_object.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 
