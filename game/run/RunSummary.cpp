@@ -611,6 +611,11 @@ void printRun(const LimitedRunApp& app) {
                     "caster%s voxelised a frame\n",
                     lpv.width, lpv.height, lpv.depth, lpv.framesPropagated, lpv.iterations, lpv.voxelisedPeak,
                     lpv.voxelisedPeak == 1 ? "" : "s");
+    if (const ambrix::LightPropagationFigures lpv = ambrix::getLightPropagationFigures(); lpv.framesPropagated > 0)
+        std::printf("nerith: light propagation: reflective shadow map drawn with casters in %d frame%s, up to %d "
+                    "caster%s a frame\n",
+                    lpv.framesWithRsmCasters, lpv.framesWithRsmCasters == 1 ? "" : "s", lpv.rsmCasterPeak,
+                    lpv.rsmCasterPeak == 1 ? "" : "s");
     if (const ambrix::LightPropagationFigures lpv = ambrix::getLightPropagationFigures(); lpv.bakedVolumesPublished > 0)
         std::printf("nerith: light propagation: %d baked volume%s published by the field, %d frames on one\n",
                     lpv.bakedVolumesPublished, lpv.bakedVolumesPublished == 1 ? "" : "s", lpv.framesBaked);

@@ -126,6 +126,12 @@ vxgl::S_CASTER_BOUNDS boundsOf(const LPVManager::Caster& caster) {
     return bounds;
 }
 
+// Whether the object's model has a mesh group for the shadow and light-injection passes.
+bool hasShadowGroup(const AXClothModelObject& object) {
+    const auto list = AXPrimSetTraits::groupList(object, kShadowRow, AXPrimSetTraits::groupColumn(object));
+    return list.opaqueCount + list.translucentCount > 0;
+}
+
 template <typename Add>
 void forEachModelObject(AXModelBase* model, Add add) {
     if (model->m_subModels.empty()) {
@@ -478,6 +484,7 @@ void LPVManager::voxelize() {
 }
 
 void LPVManager::collectRsm() {
+    m_rsmCasters = 0;
     if (m_rsmMapper == nullptr)
         return;
     m_mainCamera = *m_camera;
@@ -504,8 +511,11 @@ void LPVManager::collectRsm() {
                             caster.model->usesCommonDrawPriority())
                             continue;
                         const float depth = caster.model->m_cameraDistance.load(std::memory_order_relaxed);
+                        // Only an object with a shadow group has something to draw into the map.
                         forEachModelObject(caster.model, [&](AXClothModelObject* object) {
-                            m_rsmCoordinator->addByDepth(object, depth, kAddMode, kShadowRow, 0, 0, nullptr);
+                            if (hasShadowGroup(*object) &&
+                                m_rsmCoordinator->addByDepth(object, depth, kAddMode, kShadowRow, 0, 0, nullptr))
+                                ++m_rsmCasters;
                         });
                     }
                 m_rsmMapper->computeMatrices();
@@ -515,6 +525,11 @@ void LPVManager::collectRsm() {
         }
     }
     m_frameStack->release(mark);
+    if (m_rsmCasters > 0) {
+        std::lock_guard<std::mutex> lock(g_figuresMutex);
+        ++g_figures.framesWithRsmCasters;
+        g_figures.rsmCasterPeak = std::max(g_figures.rsmCasterPeak, m_rsmCasters);
+    }
 }
 
 void LPVManager::renderLight() {

@@ -330,8 +330,9 @@ TEST_F(LPVManagerTest, ABakedVolumeSuspendsTheStagesAndPublishesItsMatrices) {
     set->release();
 }
 
-// A triangle drawn by one colour entry (group 0) and cast by one shadow entry (group 1).
-std::vector<uint8_t> casterModel() {
+// A triangle drawn by one colour entry (group 0) and, with shadow, cast by one shadow entry
+// (group 1).
+std::vector<uint8_t> casterModel(bool shadow = true) {
     modelfile::ModelFile file;
     modelfile::Geometry g = modelfile::addTriangleSkeleton(file);
     modelfile::MeshEntry body;
@@ -339,9 +340,12 @@ std::vector<uint8_t> casterModel() {
     body.submeshes = {0};
     modelfile::MeshGroup colour;
     colour.lists[0] = {body};
-    modelfile::MeshGroup shadow = colour;
-    shadow.kind = 1;
-    g.meshGroups = {colour, shadow};
+    g.meshGroups = {colour};
+    if (shadow) {
+        modelfile::MeshGroup cast = colour;
+        cast.kind = 1;
+        g.meshGroups.push_back(cast);
+    }
     modelfile::addGeometry(file, g);
     return modelfile::writeModelFile(file);
 }
@@ -388,11 +392,16 @@ protected:
         m_context->setDirLights(1, &sun);
         m_memory.resize(1u << 20);
         m_heap.init(m_memory.data(), m_memory.size(), 4, 4, 16);
-        const std::vector<uint8_t> bytes = casterModel();
-        vxgl::CByteArrayInputStream stream;
-        stream.setBuffer(bytes.data(), 0, bytes.size());
-        m_model = vxgl::CModelData::CreateModelData(stream, m_device, &m_heap, nullptr);
+        for (const bool shadow : {true, false}) {
+            const std::vector<uint8_t> bytes = casterModel(shadow);
+            vxgl::CByteArrayInputStream stream;
+            stream.setBuffer(bytes.data(), 0, bytes.size());
+            (shadow ? m_model : m_colourOnly) = vxgl::CModelData::CreateModelData(stream, m_device, &m_heap, nullptr);
+        }
         ASSERT_NE(m_model, nullptr);
+        ASSERT_NE(m_colourOnly, nullptr);
+        const_cast<vxgl::S_MODEL_MESH_ENTRY*>(m_colourOnly->getMeshGroups()->groupOfKind(0, 0)->entries()[0])
+            ->sceneSlot = 2;
         // The colour entry names slot 2, which holds no shader: only an override draws it. The
         // shadow entry draws with slot 1.
         for (uint32_t kind : {0u, 1u})
@@ -407,6 +416,8 @@ protected:
         m_placed.clear();
         if (m_model != nullptr)
             m_model->release();
+        if (m_colourOnly != nullptr)
+            m_colourOnly->release();
         shaderTableEntries().clear();
         for (AXResourceHandle& handle : m_handles)
             handle.setResource(nullptr);
@@ -418,12 +429,13 @@ protected:
     }
 
     // A model of the triangle with its world box of half size 2 around the centre.
-    AXModelBase* place(const Vector3& centre, bool castsLight, bool commonPriority = false) {
+    // Without shadow its model has no shadow group.
+    AXModelBase* place(const Vector3& centre, bool castsLight, bool commonPriority = false, bool shadow = true) {
         Placed placed;
         placed.model = commonPriority ? std::unique_ptr<AXModelBase>(new CommonPriorityModel())
                                       : std::make_unique<AXModelBase>();
         placed.object = std::make_unique<AXClothModelObject>();
-        EXPECT_TRUE(placed.object->setup(&m_heap, m_model, nullptr));
+        EXPECT_TRUE(placed.object->setup(&m_heap, shadow ? m_model : m_colourOnly, nullptr));
         AXModelBase& model = *placed.model;
         model.m_modelObjects[0] = placed.object.get();
         model.m_castsLight = castsLight;
@@ -473,6 +485,7 @@ protected:
     std::vector<uint8_t> m_memory;
     vxgl::CMemoryAllocator m_heap;
     vxgl::CModelData* m_model = nullptr;
+    vxgl::CModelData* m_colourOnly = nullptr;
     std::vector<Placed> m_placed;
 };
 
@@ -487,27 +500,36 @@ TEST_F(LPVManagerFrameTest, TwoCastersUnderTheMainLightAreVoxelisedInjectedPropa
     place(Vector3(0.0f, 0.0f, -25.0f), false);
     place(Vector3(0.0f, 0.0f, -900.0f), true);
     AXModelBase* common = place(Vector3(0.0f, 5.0f, -15.0f), true, true);
+    // A light caster in view whose model has no shadow group: it is voxelised (its colour group)
+    // but has nothing to draw into the reflective shadow map.
+    AXModelBase* colourOnly = place(Vector3(0.0f, -5.0f, -25.0f), true, false, false);
+    const int32_t rsmFramesBefore = getLightPropagationFigures().framesWithRsmCasters;
 
     const uint32_t* from = cursor();
     frame();
     std::vector<AXModelBase*> casters;
     for (const LPVManager::Caster& caster : m_manager->getCasters())
         casters.push_back(caster.model);
-    EXPECT_EQ(casters, (std::vector<AXModelBase*>{first, second, common})) << "light casters inside the grid";
-    EXPECT_EQ(m_manager->getVoxelisedCasters(), 3);
+    EXPECT_EQ(casters, (std::vector<AXModelBase*>{first, second, common, colourOnly}))
+        << "light casters inside the grid";
+    EXPECT_EQ(m_manager->getVoxelisedCasters(), 4);
     std::map<std::string, Lines> events = commandsByEvent(from);
 
     // Voxelisation: every caster's triangle drawn once with the voxelise shader, which holds the
     // voxel buffer and its grid (the triangle's own slot holds no shader).
     vxgl::CSceneVoxelBuffer* voxels = m_manager->getVoxelizer()->getVoxelBuffer();
     ASSERT_NE(voxels, nullptr);
-    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 3) << ::testing::PrintToString(events["Voxelize"]);
+    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 4) << ::testing::PrintToString(events["Voxelize"]);
     EXPECT_EQ(m_voxelize->getVoxelBuffer(), voxels->getBuffer());
     EXPECT_EQ(m_voxelize->getResolution()[0], 8);
     EXPECT_EQ(std::memcmp(m_voxelize->getGridMatrices(), vxgl::CSceneVoxelizer::axisViewProjection(voxels->getBounds(), 0).raw(), 64), 0);
     EXPECT_EQ(m_scene->getShaderOverride(), nullptr) << "the override goes with the pass";
-    // The reflective shadow map draws the two casters, not the one left out of it.
+    // The reflective shadow map draws the two casters, not the one left out of it nor the one
+    // without a shadow group.
     EXPECT_EQ(count(events["Render RSM"], "DRAW_INDEXED"), 2) << ::testing::PrintToString(events["Render RSM"]);
+    EXPECT_EQ(m_manager->getRsmCasters(), 2);
+    EXPECT_EQ(getLightPropagationFigures().framesWithRsmCasters, rsmFramesBefore + 1);
+    EXPECT_GE(getLightPropagationFigures().rsmCasterPeak, 2);
     // Injection: one point per texel of the 256 x 256 map, then the geometry points.
     const Lines& injection = events["Injection VPL"];
     EXPECT_EQ(std::count(injection.begin(), injection.end(), "DRAW 0x0 0x10000"), 2)
@@ -524,7 +546,7 @@ TEST_F(LPVManagerFrameTest, TwoCastersUnderTheMainLightAreVoxelisedInjectedPropa
     EXPECT_EQ(m_parameter->getGridWidth(), 8);
     EXPECT_EQ(m_parameter->getGridHeight(), 8);
     EXPECT_EQ(m_parameter->getGridDepth(), 8);
-    EXPECT_GE(getLightPropagationFigures().voxelisedPeak, 3);
+    EXPECT_GE(getLightPropagationFigures().voxelisedPeak, 4);
 
     // Without voxel injection the pass does not run and nothing is counted as voxelised.
     block.injectionType = 0;

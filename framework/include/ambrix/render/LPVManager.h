@@ -54,6 +54,10 @@ struct LightPropagationFigures {
     int32_t casterPeak = 0;
     // The most casters one frame's voxelisation pass drew.
     int32_t voxelisedPeak = 0;
+    // The frames whose reflective shadow map was given casters to draw, and the most model
+    // objects one frame gave it.
+    int32_t framesWithRsmCasters = 0;
+    int32_t rsmCasterPeak = 0;
     // Baked volumes published, and the frames that rested on one.
     int32_t bakedVolumesPublished = 0;
     int32_t framesBaked = 0;
@@ -146,6 +150,9 @@ public:
     bool usedVoxelBuffer() const { return m_usedVoxels; }
     // The casters the last voxelisation pass drew (0 when it did not run).
     int32_t getVoxelisedCasters() const { return m_voxelisedCasters; }
+    // The model objects the last frame's reflective shadow map was given to draw: those of the
+    // casters the RSM mapper accepted that have a shadow group.
+    int32_t getRsmCasters() const { return m_rsmCasters; }
     // The grid size in world units: cell size x (X, Y, Z).
     Vector3 regionSize() const;
     // False while the cell size leaves no room for a grid (cells of size 0 or less).
@@ -199,6 +206,7 @@ private:
     // Casters in the voxelisation list of this frame, and those the last pass drew.
     int32_t m_voxelListCasters = 0;
     int32_t m_voxelisedCasters = 0;
+    int32_t m_rsmCasters = 0;
 };
 
 } // namespace ambrix
