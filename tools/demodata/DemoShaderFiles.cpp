@@ -103,6 +103,18 @@ std::vector<uint8_t> shadowMapObjectShaderFile() {
     return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoWriteDepthShader, 3));
 }
 
+// A reflective-shadow-map shader: the shadow-map words (the alpha variant, the cascade's value, the
+// first texture's format) in two sets, the plain and the alpha variant, both drawn by the one pass:
+// the pixel program reads the diffuse texture whenever the material binds one.
+std::vector<uint8_t> reflectiveShadowMapShaderFile(const std::string& name,
+                                                   const DemoShaderPrograms& programs) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
+    desc.parameterSetSize = 12;
+    desc.parameterSets = {shaderfile::wordRecord({0, 0, 0}), shaderfile::wordRecord({1, 0, 0})};
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    return shaderfile::writeShaderFile(desc);
+}
+
 // Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices), each
 // with its own pass: the instanced sets read each vertex's matrix by its batch place (vertex
 // program 0), the others the one matrix (1); the sets with shader parameters blend the stages and
@@ -472,6 +484,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara.g1s", shadowMapCharaShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_object.g1s", shadowMapObjectShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rsm_object.g1s",
+                reflectiveShadowMapShaderFile(kMapObjectRsmShader, kDemoRsmObjectShader));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rsm_chara.g1s",
+                reflectiveShadowMapShaderFile(kCharacterRsmShader, kDemoRsmCharaShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s",
                 lightingShaderFile("DS-CllRr", kDemoDeferredShadingRefractionShader, LightingKind::Refraction));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",

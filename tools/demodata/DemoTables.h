@@ -359,8 +359,8 @@ inline const DemoShaderPrograms kDemoWriteDepthShader = {"demo_write_depth_verte
 // cascade lookup a file receiving the cascaded shadows reads.
 inline constexpr uint64_t kDemoCascadeLookupRows = (uint64_t(1) << 31) | (uint64_t(1) << 32) | (uint64_t(1) << 33);
 // The characters' shadow-map shader: the depth programs with the vertex placed by its bones. The
-// row's reflective-shadow-map variant is the characters' toon shader, which the light propagation's
-// pass draws in its place.
+// row's reflective-shadow-map variant is the characters' reflective-shadow-map shader, which the
+// light propagation's pass draws in its place.
 inline constexpr const char* kCharacterShadowMapShader = "ShadowMapChara";
 inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_skinned_vertex",
                                                              "demo_write_depth_alpha_pixel",
@@ -368,9 +368,21 @@ inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_s
                                                              DemoVertexInputs::PositionBones,
                                                              {{1, 0, 0, 0, "sDiffuse"}}};
 // The placed objects' shadow-map shader: the depth programs with the vertex placed by the draw's
-// block, as the objects' material places it. The row's reflective-shadow-map variant is the map
-// objects' material shader, which the light propagation's pass draws in its place.
+// block, as the objects' material places it. The row's reflective-shadow-map variant is the placed
+// objects' reflective-shadow-map shader, which the light propagation's pass draws in its place.
 inline constexpr const char* kMapObjectShadowMapShader = "ShadowMapObject";
+// The reflective-shadow-map shaders of the placed objects and of the characters (placed by their
+// bones): the flux, the light-facing normal and the presence into the map's three colour targets,
+// the material's diffuse texture at t0 where it binds one.
+inline constexpr const char* kMapObjectRsmShader = "RsmObject";
+inline const DemoShaderPrograms kDemoRsmObjectShader = {
+    "demo_rsm_vertex", "demo_rsm_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sDiffuse"}}};
+inline constexpr const char* kCharacterRsmShader = "RsmChara";
+inline const DemoShaderPrograms kDemoRsmCharaShader = {"demo_rsm_skinned_vertex",
+                                                       "demo_rsm_pixel",
+                                                       nullptr,
+                                                       DemoVertexInputs::PositionBones,
+                                                       {{1, 0, 0, 0, "sDiffuse"}}};
 // The pixel program of the depth shaders' plain variant, which samples nothing.
 inline constexpr const char* kDemoWriteDepthPlainPixel = "demo_write_depth_pixel";
 inline const DemoShaderPrograms kDemoNoiseShader = {"demo_noise_vertex",

@@ -78,9 +78,11 @@ void writeShaderTables(DemoDataSet& set) {
                  "GbString=\"PBB-Map-demo\" File=\"demo_pbb_map.g1s\"/>\n"
                  "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
                  "  <Shader Type=\"5\" Id=\"48\" String=\"ShadowMapChara\" Autoload=\"1\" OutlineFlg=\"0\" "
-                 "RsmString=\"CharaToon\" File=\"demo_shadow_map_chara.g1s\"/>\n"
+                 "RsmString=\"RsmChara\" File=\"demo_shadow_map_chara.g1s\"/>\n"
                  "  <Shader Type=\"5\" Id=\"49\" String=\"ShadowMapObject\" Autoload=\"1\" OutlineFlg=\"0\" "
-                 "RsmString=\"PBB-Map-demo\" File=\"demo_shadow_map_object.g1s\"/>\n"
+                 "RsmString=\"RsmObject\" File=\"demo_shadow_map_object.g1s\"/>\n"
+                 "  <Shader Type=\"33\" Id=\"-1\" String=\"RsmObject\" OutlineFlg=\"0\" File=\"demo_rsm_object.g1s\"/>\n"
+                 "  <Shader Type=\"33\" Id=\"-1\" String=\"RsmChara\" OutlineFlg=\"0\" File=\"demo_rsm_chara.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -42,11 +42,12 @@ std::string shaderTable() {
 
 // The attribute of the table's row named name ("" when the row or the attribute is absent).
 std::string rowAttribute(const std::string& table, const std::string& name, const std::string& attribute) {
-    const std::regex row("<Shader [^>]*String=\"" + name + "\"[^>]*>");
+    // The attribute's own name, not the end of a longer one ("RsmString" ends in "String").
+    const std::regex row("<Shader (?:[^>]* )?String=\"" + name + "\"[^>]*>");
     std::smatch found;
     if (!std::regex_search(table, found, row))
         return {};
-    const std::regex value(attribute + "=\"([^\"]*)\"");
+    const std::regex value("\\s" + attribute + "=\"([^\"]*)\"");
     std::smatch match;
     const std::string text = found.str();
     return std::regex_search(text, match, value) ? match[1].str() : std::string();
@@ -58,9 +59,13 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     const std::string shadowRow = demodata::kMapObjectShadowMapShader;
     EXPECT_EQ(rowAttribute(table, shadowRow, "Type"), "5") << "a shadow-map row";
     EXPECT_EQ(rowAttribute(table, shadowRow, "Autoload"), "1") << "bound into its slot for the shadow passes";
-    const std::string variant = rowAttribute(table, shadowRow, "RsmString");
-    ASSERT_FALSE(variant.empty());
-    EXPECT_FALSE(rowAttribute(table, variant, "Type").empty()) << "the variant names a row of the table";
+    // The map's targets are the light injection's inputs (flux, normal, presence): both shadow rows
+    // draw it with a reflective-shadow-map row, not with a material's G-buffer programs.
+    for (const std::string row : {shadowRow, std::string(demodata::kCharacterShadowMapShader)}) {
+        const std::string variant = rowAttribute(table, row, "RsmString");
+        ASSERT_FALSE(variant.empty()) << row;
+        EXPECT_EQ(rowAttribute(table, variant, "Type"), "33") << row << "'s variant " << variant;
+    }
 
     DeviceHeap deviceHeap;
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);

@@ -3220,3 +3220,92 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     }
     expectNoValidationErrors();
 }
+
+TEST_F(DeferredProgramsTest,
+       TheReflectiveShadowMapWritesAFacesFluxAndItsNormalTowardsTheLightIntoItsTargets) {
+    // The map's colour targets as the light propagation makes them: flux and normal in 16-bit
+    // floats, the presence in RGBA8. A square of half width 0.25 at z 0.5 is moved 0.5 along x by
+    // the first block (the skinned program: by bone 1 of the palette, bone 0 the identity) through
+    // the identity light view: it covers pixels 40..55 across and 24..39 down. The eye stands on
+    // the +z side; the light travels along +z or -z, and the normal is the face's side the light
+    // sees, whichever side the eye is on. The flux is the material colour (times the diffuse
+    // texel where a texture is bound) times the light's colour.
+    struct Case {
+        const char* what;
+        const char* vertex;
+        float travel;
+        bool textured;
+        float normalZ;
+        std::array<float, 3> flux;
+    };
+    const std::vector<float> moved = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0};
+    std::vector<float> palette = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    palette.insert(palette.end(), moved.begin(), moved.end());
+    // The texture is bound by the last case only: the others draw with no texture at t0.
+    const Case cases[] = {
+        {"lit from the side away from the eye", "demo_rsm_vertex", 1.0f, false, 0.0f, {1.6f, 0.4f, 0.1f}},
+        {"lit from the eye's side", "demo_rsm_vertex", -1.0f, false, 1.0f, {1.6f, 0.4f, 0.1f}},
+        {"skinned, with a diffuse texture",
+         "demo_rsm_skinned_vertex",
+         1.0f,
+         true,
+         0.0f,
+         {1.6f, 0.4f * 128 / 255, 0.1f * 64 / 255}},
+    };
+    const uint32_t onBone1 = 1;
+    std::vector<float> vertices;
+    for (const auto& [x, y] : {std::pair{-0.25f, -0.25f}, std::pair{-0.25f, 0.25f}, std::pair{0.25f, -0.25f},
+                               std::pair{0.25f, 0.25f}})
+        vertices.insert(vertices.end(), {x, y, 0.5f, std::bit_cast<float>(onBone1), 1, 0, 0, 0});
+    const std::vector<InputElementDesc> skinnedElements = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+        {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
+        {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0}};
+    const std::vector<uint8_t> texels = [] {
+        std::vector<uint8_t> all(size_t(kSize) * kSize * 4);
+        for (size_t i = 0; i < all.size(); i += 4) {
+            const uint8_t rgba[4] = {255, 128, 64, 255};
+            std::memcpy(&all[i], rgba, 4);
+        }
+        return all;
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool skinned = std::string(c.vertex).find("skinned") != std::string::npos;
+        const auto [flux, fluxView] = clearedTarget(kFormatR16G16B16A16Float);
+        const auto [normal, normalView] = clearedTarget(kFormatR16G16B16A16Float);
+        const auto [presence, presenceView] = clearedTarget(kFormatR8G8B8A8Unorm);
+        const std::vector<View*> inputs =
+            c.textured ? std::vector<View*>{input(kFormatR8G8B8A8Unorm, 4, texels)} : std::vector<View*>{};
+        std::vector<float> litCol(32 * 4, 0.0f), litDir(24 * 4, 0.0f);
+        litCol[0] = 2.0f, litCol[1] = 1.0f, litCol[2] = 0.5f, litCol[3] = 1.0f;
+        litDir[2] = c.travel;
+        draw(
+            c.vertex, "demo_rsm_pixel",
+            {{"mL2W", skinned ? palette : moved}, {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}},
+            {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}},
+             {"litCol", litCol},
+             {"litDir", litDir},
+             {"vEye", {0.5f, 0, 10, 1}}},
+            skinned ? skinnedElements : std::vector<InputElementDesc>{skinnedElements.front()}, vertices, 32,
+            kTopologyTriangleStrip, {fluxView, normalView, presenceView}, inputs);
+        for (const auto& [x, y] : {std::pair{41, 25}, std::pair{48, 32}, std::pair{54, 38}}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const std::vector<uint8_t> f = texel(flux, x, y), n = texel(normal, x, y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(channelHalf(f, k), c.flux[k], 0.005f) << "flux channel " << k;
+            EXPECT_NEAR(channelHalf(n, 0), 0.5f, 0.002f);
+            EXPECT_NEAR(channelHalf(n, 1), 0.5f, 0.002f);
+            EXPECT_NEAR(channelHalf(n, 2), c.normalZ, 0.002f);
+            EXPECT_EQ(channelHalf(n, 3), 1.0f);
+            EXPECT_EQ(texel(presence, x, y), std::vector<uint8_t>(4, 255));
+        }
+        // Where the square stood before it was moved, and above it, the clear stays.
+        for (const auto& [x, y] : {std::pair{30, 32}, std::pair{48, 12}}) {
+            EXPECT_EQ(texel(flux, x, y), std::vector<uint8_t>(8, 0)) << x << ", " << y;
+            EXPECT_EQ(texel(normal, x, y), std::vector<uint8_t>(8, 0)) << x << ", " << y;
+            EXPECT_EQ(texel(presence, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
+        }
+        expectNoValidationErrors();
+    }
+}
