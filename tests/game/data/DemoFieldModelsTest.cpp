@@ -3,6 +3,7 @@
 // shader table; that row names a material row as the shader drawn into the reflective shadow map.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "../../vxgl/dx11/Dx11TestSupport.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -13,22 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace demofieldmodels {
-
-class DeviceHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-    bool isThreadSafe() override { return true; }
-};
 
 // The demo shader table's text.
 std::string shaderTable() {
@@ -67,7 +57,7 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
         EXPECT_EQ(rowAttribute(table, variant, "Type"), "33") << row << "'s variant " << variant;
     }
 
-    DeviceHeap deviceHeap;
+    dx11test::CountingAllocator deviceHeap;
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
@@ -99,6 +89,7 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
         model->release();
     }
     device->release();
+    EXPECT_EQ(deviceHeap.liveBlocks(), 0u) << "the device and the models gave back what they took";
 }
 
 } // namespace demofieldmodels
