@@ -373,9 +373,9 @@ std::vector<nerithfieldscene::RiverRecord> demoRivers();
 
 // How far a point lies from the nearest river's bank: the distance to the closest segment of its
 // control points less half the width there (negative in the water).
-float distanceFromRiverBank(float x, float z) {
+float distanceFromRiverBank(const std::vector<nerithfieldscene::RiverRecord>& rivers, float x, float z) {
     float nearest = 1e30f;
-    for (const nerithfieldscene::RiverRecord& river : demoRivers()) {
+    for (const nerithfieldscene::RiverRecord& river : rivers) {
         for (size_t i = 0; i + 1 < river.points.size(); ++i) {
             const auto& a = river.points[i];
             const auto& b = river.points[i + 1];
@@ -397,6 +397,7 @@ nerithfieldscene::GrassLayout demoMapOneGrassLayout() {
     nerithfieldscene::GrassLayout layout = demoGrassLayout();
     layout.cells.clear();
     const float cell = kGrassExtent * 100.0f / float(kGrassCells);
+    const std::vector<nerithfieldscene::RiverRecord> rivers = demoRivers();
     for (uint32_t row = 0; row < kGrassCells; ++row) {
         for (uint32_t column = 0; column < kGrassCells; ++column) {
             const float x = (float(column) + 0.5f) * cell;
@@ -404,7 +405,7 @@ nerithfieldscene::GrassLayout demoMapOneGrassLayout() {
             const bool inside = x >= 150.0f && x < 2150.0f && z >= 100.0f && z < 2100.0f;
             const bool meadow = x >= 150.0f + 2.0f * cell && x < 2150.0f - 2.0f * cell && z >= 100.0f + 2.0f * cell &&
                                 z < 2100.0f - 2.0f * cell;
-            const bool dry = distanceFromRiverBank(x, z) > 150.0f;
+            const bool dry = distanceFromRiverBank(rivers, x, z) > 150.0f;
             layout.cells.push_back(!inside || !dry ? -1 : (meadow ? 0 : 1));
         }
     }
