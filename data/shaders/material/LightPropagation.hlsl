@@ -5,11 +5,12 @@
 // another cascade's slab, gives nothing.
 //
 // A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch) with
-// eight threads; each thread takes a brick of 2 x 4 x 4 cells (four bricks side by side along x,
-// two along y). Every cell face-adjacent to a thread's brick is fetched once and added to each
-// brick cell it borders: 3 fetches a cell and colour instead of 6, and eight threads fill the
-// software rasterizer's eight-wide vectors. (The four stores a cell cost more than the fetches:
-// the rasterizer writes a texel one lane at a time.)
+// 32 threads; each thread takes a brick of 2 x 2 x 2 cells (four bricks side by side along x, four
+// along y, two along z). Every cell face-adjacent to a thread's brick is fetched once and added to
+// each brick cell it borders: 4 fetches a cell and colour instead of 6. On the software rasterizer
+// the four stores a cell take nearly half of the pass (it writes a 64-bit texel as two 32-bit
+// words, one lane at a time) and the fetches over a third; a larger brick fetches less but keeps
+// more sums live, and its spills cost more than the fetches it saves.
 //
 // The sources are read as storage images at the texture slots' bindings (16 + N; the program is
 // compiled with explicit bindings): on the software rasterizer a storage image's load is a few
@@ -43,9 +44,13 @@ static const float kFaceShare = 1.0 / 6.0;
 // One thread's brick: BRICK_X x BRICK_Y x BRICK_Z cells, cell n at
 // (n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y)) from its corner.
 #define BRICK_X 2
-#define BRICK_Y 4
-#define BRICK_Z 4
+#define BRICK_Y 2
+#define BRICK_Z 2
 #define BRICK_CELLS (BRICK_X * BRICK_Y * BRICK_Z)
+// The bricks of a group along each axis.
+#define BRICKS_X (8 / BRICK_X)
+#define BRICKS_Y (8 / BRICK_Y)
+#define BRICKS_Z (4 / BRICK_Z)
 
 // Every volume is declared in the format the class makes them in, four 16-bit floats a cell (the
 // storage images' format must match their views'; without it the compiler declares 32-bit floats).
@@ -142,14 +147,15 @@ void propagateColour(VOLUME_FORMAT Source source, VOLUME_FORMAT Source output, i
     }
 }
 
-[numthreads(8, 1, 1)]
+[numthreads(BRICKS_X * BRICKS_Y * BRICKS_Z, 1, 1)]
 void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     uint width, height, depth;
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    // Thread t's brick: t % 4 along x, t / 4 along y.
-    const uint3 brick = uint3(thread.x % 4, thread.x / 4, 0) * uint3(BRICK_X, BRICK_Y, BRICK_Z);
+    // Thread t's brick: t % 4 along x, t / 4 % 4 along y, t / 16 along z.
+    const uint3 brick = uint3(thread.x % BRICKS_X, thread.x / BRICKS_X % BRICKS_Y, thread.x / (BRICKS_X * BRICKS_Y)) *
+                        uint3(BRICK_X, BRICK_Y, BRICK_Z);
     const int3 origin = int3(group * uint3(8, 8, 4) + brick) + int3(0, 0, low.z);
     // Threads past the volume do nothing.
     if (any(origin > high))
