@@ -433,11 +433,11 @@ TEST_F(RendererFixture, TextElementsRecordTheirGlyphQuadsThroughTheFontRenderer)
 // A job that answers a fixed value and counts its performs and its destruction.
 class AnsweringJob final : public vxgl::scl::prvt::IPerformReliablyJob {
 public:
-    AnsweringJob(int32_t renderer, int32_t answer, int* destroyed)
-        : m_renderer(renderer), m_answer(answer), m_destroyed(destroyed) {}
+    AnsweringJob(int32_t renderer, int32_t answer, int* destroyed, int32_t priority = 1)
+        : m_renderer(renderer), m_answer(answer), m_destroyed(destroyed), m_priority(priority) {}
     int32_t getJobKind() const override { return 0; }
     int32_t getRendererIndex() const override { return m_renderer; }
-    int32_t getPriority() const override { return 1; }
+    int32_t getPriority() const override { return m_priority; }
     int32_t perform(CLayoutRenderer*) override {
         ++performs;
         return m_answer;
@@ -449,6 +449,7 @@ private:
     int32_t m_renderer;
     int32_t m_answer;
     int* m_destroyed;
+    int32_t m_priority;
 };
 
 TEST_F(RendererFixture, JobsRunForTheirRendererAndFinishedOnesAreDestroyedAtTheNextRecording) {
@@ -475,6 +476,59 @@ TEST_F(RendererFixture, JobsRunForTheirRendererAndFinishedOnesAreDestroyedAtTheN
     // The two still queued go with the manager.
     m_jobs->discardAllWorkJobs();
     EXPECT_EQ(destroyed, 4);
+}
+
+// One copy of a text box's text, queued as the draw-text job queues it: 1 clears the target
+// first, 0 draws over it.
+class TextCopyJob final : public vxgl::scl::prvt::IPerformReliablyJob {
+public:
+    TextCopyJob(vxgl::CDX11Texture* target, vxgl::CDX11Texture* shadow, uint8_t primary)
+        : m_target(target), m_shadow(shadow), m_primary(primary) {
+        m_format.text = m_words;
+    }
+    int32_t getRendererIndex() const override { return -1; }
+    int32_t getPriority() const override { return 2; }
+    int32_t perform(CLayoutRenderer* renderer) override {
+        return renderer->addTextRequest(m_target, m_shadow, nullptr, m_primary, m_format, m_glyphs) ? 0 : 2;
+    }
+
+private:
+    vxgl::CDX11Texture* m_target;
+    vxgl::CDX11Texture* m_shadow;
+    uint8_t m_primary;
+    const char16_t m_words[3] = u"ok";
+    vxgl::scl::S_TEXT_STYLE m_format;
+    vxgl::scl::S_GLYPH_RECORD m_glyphs;
+};
+
+// A marquee's box posts its text and then the wrapped copy drawn over it. Whether a job of lower
+// priority (a target still waiting to be deleted) sits in the queue before or after them, the
+// target is cleared by the first copy and keeps the second.
+TEST_F(RendererFixture, ATextBoxsWrappedCopyIsDrawnAfterItsFirstCopyWhateverWaitsBesideThem) {
+    m_renderer->setFontRenderer(&m_fonts, nullptr);
+    BoundTexture text, shadow;
+    enum Waiting { kNone, kBefore, kAfter };
+    for (Waiting waiting : {kNone, kBefore, kAfter}) {
+        SCOPED_TRACE(int(waiting));
+        m_fonts.passes.clear();
+        int destroyed = 0;
+        AnsweringJob deletion(-1, 2, &destroyed, 0);
+        TextCopyJob first(text.texture, shadow.texture, 1), wrapped(text.texture, shadow.texture, 0);
+        vxgl::scl::prvt::JobQueue* pending = m_jobs->lockPendingJobs();
+        if (waiting == kBefore)
+            pending->enqueue(&deletion);
+        pending->enqueue(&first);
+        pending->enqueue(&wrapped);
+        if (waiting == kAfter)
+            pending->enqueue(&deletion);
+        m_jobs->unlockPendingJobs();
+        EXPECT_TRUE(m_renderer->render(recordMaster({}), nullptr));
+        m_list->releaseDrawing();
+        EXPECT_EQ(m_fonts.passes, (std::vector<int>{41, 40}));  // main pass: cleared, then drawn over
+        recordMaster({});  // the finished copies go back
+        m_list->releaseDrawing();
+        m_jobs->discardAllWorkJobs();
+    }
 }
 
 TEST_F(RendererFixture, TextRequestsDrawTheirPassesAndRefuseIncompleteParameters) {

@@ -136,6 +136,34 @@ TEST(JobPrioritySortTest, HigherPrioritiesComeFirstAndEqualRangesStayUntouched) 
     EXPECT_EQ(static_cast<TaggedJob*>(order[1])->tag(), 1);
 }
 
+TEST(JobPrioritySortTest, JobsOfEqualPriorityKeepTheOrderTheyWerePostedIn) {
+    // Priorities in posting order; the answer lists the posting places after the sort.
+    struct Case {
+        std::vector<int32_t> priorities;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {{0, 2, 2}, {1, 2, 0}},
+        {{2, 2, 0}, {0, 1, 2}},
+        {{2, 0, 2, 0, 2}, {0, 2, 4, 1, 3}},
+        {{1, 3, 1, 3, 0, 3}, {1, 3, 5, 0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TaggedJob> jobs;
+        jobs.reserve(c.priorities.size());
+        for (size_t i = 0; i < c.priorities.size(); ++i)
+            jobs.emplace_back(0, c.priorities[i], int32_t(i), nullptr);
+        std::vector<IPerformReliablyJob*> order;
+        for (TaggedJob& job : jobs)
+            order.push_back(&job);
+        CPerformReliablyJobQueueManager::sortByPriority(order.data(), 0, int64_t(order.size()) - 1);
+        std::vector<int32_t> tags;
+        for (IPerformReliablyJob* job : order)
+            tags.push_back(static_cast<TaggedJob*>(job)->tag());
+        EXPECT_EQ(tags, c.expected);
+    }
+}
+
 // A resource that counts its destruction.
 class CountedResource final : public vxgl::CResource {
 public:

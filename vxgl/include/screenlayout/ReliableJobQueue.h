@@ -87,7 +87,8 @@ public:
     uint32_t getWorkCapacity() const { return m_workCapacity; }
     IMemoryAllocator* getJobAllocator() const { return m_jobAllocator; }
 
-    // Sorts places start to end (inclusive) of an array of jobs by priority, highest first.
+    // Sorts places start to end (inclusive) of an array of jobs by priority, highest first; jobs of
+    // equal priority keep their order.
     static void sortByPriority(IPerformReliablyJob** jobs, int64_t start, int64_t end);
 
 private:

@@ -149,49 +149,23 @@ void CPerformReliablyJobQueueManager::discardAllWorkJobs() {
     giveBusyWord(m_workBusy);
 }
 
-namespace {
-
-// 0 equal, 1 a higher, 2 a lower.
-int32_t compareJobPriority(const IPerformReliablyJob* a, const IPerformReliablyJob* b) {
-    const int32_t pa = a->getPriority();
-    const int32_t pb = b->getPriority();
-    return pa == pb ? 0 : (pa > pb ? 1 : 2);
-}
-
-} // namespace
-
 void CPerformReliablyJobQueueManager::sortByPriority(IPerformReliablyJob** jobs, int64_t start, int64_t end) {
-    // Indices are signed: the backward walk may step below start (and below 0).
     if (jobs == nullptr || start >= end)
         return;
-    int64_t differing = -1;
+    // An insertion sort: jobs of equal priority keep the order they were posted in. A text box
+    // posts its text and then a marquee's wrapped copy drawn over it without clearing the target;
+    // run the other way round, the first copy's clear wipes the second. The queue holds a few jobs
+    // of two or three priorities, so each job moves past little.
     for (int64_t i = start + 1; i <= end; ++i) {
-        if (compareJobPriority(jobs[i], jobs[start]) != 0) {
-            differing = i;
-            break;
+        IPerformReliablyJob* job = jobs[i];
+        const int32_t priority = job->getPriority();
+        int64_t place = i;
+        while (place > start && jobs[place - 1]->getPriority() < priority) {
+            jobs[place] = jobs[place - 1];
+            --place;
         }
+        jobs[place] = job;
     }
-    if (differing < 0)
-        return;
-    IPerformReliablyJob* pivot =
-        compareJobPriority(jobs[differing], jobs[start]) == 1 ? jobs[differing] : jobs[start];
-    int64_t j = start;
-    int64_t i = end;
-    while (i >= j) {
-        while (j <= end && compareJobPriority(jobs[j], pivot) == 1)
-            ++j;
-        while (i >= start && compareJobPriority(jobs[i], pivot) == 2)
-            --i;
-        if (i < j)
-            break;
-        IPerformReliablyJob* held = jobs[j];
-        jobs[j] = jobs[i];
-        jobs[i] = held;
-        ++j;
-        --i;
-    }
-    sortByPriority(jobs, start, i);
-    sortByPriority(jobs, j, end);
 }
 
 void CPerformReliablyJobQueueManager::takeInPendingJobs() {
