@@ -31,6 +31,7 @@
 #include "vxgl/material/NoiseShader.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/WaterShaders.h"
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -446,8 +447,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_shadow_map_chara.g1s", &demodata::kDemoShadowMapCharaShader, nullptr, {}, {}},
         {"demo_shadow_map_object.g1s", &demodata::kDemoWriteDepthShader, nullptr, {}, {}},
-        {"demo_rsm_object.g1s", &demodata::kDemoRsmObjectShader, nullptr, {}, {}},
-        {"demo_rsm_chara.g1s", &demodata::kDemoRsmCharaShader, nullptr, {}, {}},
+        {"demo_rsm_object.g1s", &demodata::kDemoRsmObjectShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
+        {"demo_rsm_chara.g1s", &demodata::kDemoRsmCharaShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
         // The culling's light buffers at t0-t2, its cluster list (or the light pre-pass) at u0 and
         // the pool counter at u1.

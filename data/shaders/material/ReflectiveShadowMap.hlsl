@@ -2,13 +2,18 @@
 // (SKINNED: through its bones' rows of the palette, blended by its weights) and the pass's
 // world-to-projection, the light's, as the depth pass places them. The depth buffer keeps the light
 // depth; the colour targets hold what the light injection reads of each texel:
-//   0  the flux the surface sends back: its albedo (the material's diffuse colour, times its diffuse
-//      texture where it binds one) times the first directional light's colour;
+//   0  the flux the surface sends back: its albedo (the material's diffuse colour and the model
+//      colour "cvColor", as the material shaders take them, times its diffuse texture where it
+//      binds one) times the first directional light's colour;
 //   1  the surface's world normal as n * 0.5 + 0.5, turned towards the light;
 //   2  the surface's presence (1 in every channel), the weight the geometry injection gives the
 //      occluders it finds.
 // A texel no surface reached keeps the clear's values.
 #include "GBuffer.hlsli"
+
+cbuffer ReflectiveShadowMap : register(b1) {
+    float4 cvColor;
+};
 
 Texture2D sDiffuse : register(t0);
 SamplerState sDiffuseSampler : register(s0);
@@ -51,7 +56,7 @@ RsmPixel vertexMain(MaterialVertex input) {
 #endif
 
 RsmTargets pixelMain(RsmPixel input) {
-    float3 albedo = cDiff.rgb;
+    float3 albedo = cDiff.rgb * cvColor.rgb;
     // A material without a diffuse texture gives its colour alone.
     uint width = 0;
     uint height = 0;

@@ -103,6 +103,7 @@ TEST(ShaderTypesTest, DefaultRecordsFollowTheirBasesRows) {
         {"blend-map terrain", vxgl::CBlendMapTerrainShader::getParameterDescription(), "heightmapScale", 10, 11},
         {"physically based terrain", vxgl::CPhysicallyBasedBlendMapTerrainShader::getParameterDescription(),
          "nTessSMPosType", 22, 23},
+        {"reflective shadow map", vxgl::CReflectiveShadowMapShader::getParameterDescription(), "cvColor", 0, 1},
         {"terrain shadow map",
          vxgl::CBlendMapTerrainShadowMapShaderBase<vxgl::CShadowMapShader>::getParameterDescription(), "gMrpRng", 1,
          2},

@@ -544,6 +544,16 @@ TEST_F(MaterialShaderOverridesTest, ReflectiveShadowMapDrawsThroughTheBaseApply)
     }
     EXPECT_EQ(requested(shadow, 2), 3) << "the format class of the first texture";
     EXPECT_EQ(requested(rsm, 2), 0);
+    // The model colour the reflective shadow map's flux takes: white until a draw's parameter set
+    // writes it, which finds it by its name whatever row its handle names in the material's table.
+    const vxgl::CShaderParamBlock* table = rsm->getParameterTable();
+    ASSERT_NE(table, nullptr);
+    const int32_t colour = table->findRow("cvColor");
+    ASSERT_GE(colour, 0);
+    EXPECT_EQ(rowFloats(table, uint32_t(colour)), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    const float tint[4] = {0.5f, 0.25f, 1.0f, 1.0f};
+    EXPECT_TRUE(rsm->setParam(6 | 0 << 8, vxgl::PARAM_TYPE_FLOAT4, 1, tint, "cvColor"));
+    EXPECT_EQ(rowFloats(table, uint32_t(colour)), (std::vector<float>{0.5f, 0.25f, 1.0f, 1.0f}));
     for (vxgl::CShader* shader : {static_cast<vxgl::CShader*>(shadow), static_cast<vxgl::CShader*>(rsm)}) {
         shader->setTextureList(list, nullptr, 0);
         shader->release();

@@ -7,6 +7,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/shadow/ShadowMapper.h"
 
@@ -169,6 +170,28 @@ bool CShadowMapShader::prepareTextureSlots() {
     if (!CShader::prepareTextureSlots())
         return false;
     return m_file != nullptr && m_file->getSourceVersion() >= kFirstVersion;
+}
+
+namespace {
+
+const S_PARAM_ROW_DESC kReflectiveShadowMapRows[] = {{"cvColor", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0}};
+
+} // namespace
+
+const S_PARAM_SET_DESC* CReflectiveShadowMapShader::getParameterDescription() {
+    static const S_PARAM_SET_DESC description = chainParamSetDesc(nullptr, kReflectiveShadowMapRows);
+    return &description;
+}
+
+bool CReflectiveShadowMapShader::prepareTextureSlots() {
+    if (!CShadowMapShader::prepareTextureSlots())
+        return false;
+    const int32_t row = m_ownTable != nullptr ? m_ownTable->findRow(kReflectiveShadowMapRows[0].name) : -1;
+    if (row >= 0) {
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        m_ownTable->setVector4(uint32_t(row), white);
+    }
+    return true;
 }
 
 bool CShadowMapShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {

@@ -70,6 +70,7 @@ ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t
 
 Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {
     m_weaponSwitch.attach(this);
+    refreshShadow();
 }
 
 Chara::~Chara() {

@@ -190,6 +190,9 @@ void Chara::setShadowWanted(bool wanted) {
 void Chara::refreshShadow() {
     const int32_t slot = std::clamp(m_currentModel, 0, kMainModels - 1);
     m_castsShadow = m_shadowWanted && m_shadowDisplay[size_t(slot)] != 0;
+    // A figure that casts a shadow also sends the main light back into the light propagation, as
+    // the placed objects that cast do; one whose shadow is hidden or faded out sends none.
+    m_castsLight = m_castsShadow;
 }
 
 void Chara::setShadowDisplay(bool show) {

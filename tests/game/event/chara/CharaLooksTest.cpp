@@ -246,8 +246,10 @@ TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {
     EXPECT_FLOAT_EQ(chara->getColor()[0], 1.0f);
     EXPECT_FLOAT_EQ(chara->getColor()[1], 0.5f);
     EXPECT_FALSE(chara->castsShadow()) << "alpha 0";
+    EXPECT_FALSE(chara->m_castsLight) << "a figure without its shadow bounces no light";
     chara->setColor(Vector4(1.0f, 1.0f, 1.0f, 0.01f));
     EXPECT_TRUE(chara->castsShadow());
+    EXPECT_TRUE(chara->m_castsLight);
     run({0x73000010u, w(kLooksCharaId), 128, 128, 128, 128, 100, 0});
     EXPECT_TRUE(chara->isColorFading());
 }

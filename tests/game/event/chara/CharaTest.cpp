@@ -90,6 +90,7 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
     EXPECT_EQ(chara->getBaseId(), 10);
     EXPECT_EQ(chara->getWeaponNo(), 2);
     EXPECT_FALSE(chara->m_castsShadow);
+    EXPECT_FALSE(chara->m_castsLight) << "the row hides its shadow: no bounce light either";
     EXPECT_FLOAT_EQ(chara->getLayers()[2].scale.getZ(), 4.0f);
     EXPECT_FLOAT_EQ(chara->getLayers()[2].translation.getY(), 0.5f);
     EXPECT_EQ(chara->getRequestedTexture(), "Pc10/own_tex.g1t");

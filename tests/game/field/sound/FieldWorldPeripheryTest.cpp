@@ -366,8 +366,10 @@ TEST_F(FieldWorldPeripheryTest, TheShadowCommandSwitchesTheShadowOfTheModelSlotI
         world.updateEventCommands(fieldstate::kFrame);
     };
     ASSERT_TRUE(model.castsShadow());
+    EXPECT_TRUE(model.m_castsLight) << "a figure that casts a shadow bounces the light";
     run({0x71000019u, 0, 0});
     EXPECT_FALSE(model.castsShadow());
+    EXPECT_FALSE(model.m_castsLight) << "the event's switch takes the bounce light with the shadow";
     EXPECT_FALSE(model.isShadowDisplayed(0));
     EXPECT_TRUE(model.isShadowDisplayed(1)) << "the other slots keep their own switch";
     model.setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
@@ -380,6 +382,7 @@ TEST_F(FieldWorldPeripheryTest, TheShadowCommandSwitchesTheShadowOfTheModelSlotI
     model.m_currentModel = 0;
     run({0x71000019u});  // the defaults: the player, shown
     EXPECT_TRUE(model.castsShadow());
+    EXPECT_TRUE(model.m_castsLight);
     // Alpha 0 still hides the shadow with the switch on, and a character that is not there changes
     // nothing.
     model.setColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));

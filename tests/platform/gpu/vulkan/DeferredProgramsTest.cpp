@@ -3222,19 +3222,20 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
 }
 
 TEST_F(DeferredProgramsTest,
-       TheReflectiveShadowMapWritesAFacesFluxAndItsNormalTowardsTheLightIntoItsTargets) {
+       TheReflectiveShadowMapWritesAFacesFluxInTheModelColourAndItsNormalTowardsTheLightIntoItsTargets) {
     // The map's colour targets as the light propagation makes them: flux and normal in 16-bit
     // floats, the presence in RGBA8. A square of half width 0.25 at z 0.5 is moved 0.5 along x by
     // the first block (the skinned program: by bone 1 of the palette, bone 0 the identity) through
     // the identity light view: it covers pixels 40..55 across and 24..39 down. The eye stands on
     // the +z side; the light travels along +z or -z, and the normal is the face's side the light
-    // sees, whichever side the eye is on. The flux is the material colour (times the diffuse
-    // texel where a texture is bound) times the light's colour.
+    // sees, whichever side the eye is on. The flux is the material colour times the model colour
+    // (times the diffuse texel where a texture is bound) times the light's colour.
     struct Case {
         const char* what;
         const char* vertex;
         float travel;
         bool textured;
+        std::array<float, 3> modelColour;
         float normalZ;
         std::array<float, 3> flux;
     };
@@ -3243,14 +3244,21 @@ TEST_F(DeferredProgramsTest,
     palette.insert(palette.end(), moved.begin(), moved.end());
     // The texture is bound by the last case only: the others draw with no texture at t0.
     const Case cases[] = {
-        {"lit from the side away from the eye", "demo_rsm_vertex", 1.0f, false, 0.0f, {1.6f, 0.4f, 0.1f}},
-        {"lit from the eye's side", "demo_rsm_vertex", -1.0f, false, 1.0f, {1.6f, 0.4f, 0.1f}},
-        {"skinned, with a diffuse texture",
+        {"lit from the side away from the eye", "demo_rsm_vertex", 1.0f, false, {1, 1, 1}, 0.0f, {1.6f, 0.4f, 0.1f}},
+        {"lit from the eye's side, in a model colour",
+         "demo_rsm_vertex",
+         -1.0f,
+         false,
+         {0.5f, 0.25f, 1.0f},
+         1.0f,
+         {0.8f, 0.1f, 0.1f}},
+        {"skinned, with a diffuse texture, in a model colour",
          "demo_rsm_skinned_vertex",
          1.0f,
          true,
+         {0.25f, 1.0f, 0.5f},
          0.0f,
-         {1.6f, 0.4f * 128 / 255, 0.1f * 64 / 255}},
+         {0.4f, 0.4f * 128 / 255, 0.05f * 64 / 255}},
     };
     const uint32_t onBone1 = 1;
     std::vector<float> vertices;
@@ -3284,6 +3292,7 @@ TEST_F(DeferredProgramsTest,
             c.vertex, "demo_rsm_pixel",
             {{"mL2W", skinned ? palette : moved}, {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}},
             {{"cDiff", {0.8f, 0.4f, 0.2f, 1.0f}},
+             {"cvColor", {c.modelColour[0], c.modelColour[1], c.modelColour[2], 1.0f}},
              {"litCol", litCol},
              {"litDir", litDir},
              {"vEye", {0.5f, 0, 10, 1}}},

@@ -8,9 +8,14 @@
 
 namespace vxgl {
 
+// Row 0: the model colour "cvColor", which the material shaders multiply into the albedo and the
+// flux written into the map takes likewise. A draw's model parameter set writes it; until one
+// does it is white.
 class CReflectiveShadowMapShader : public CShadowMapShader {
 public:
     CReflectiveShadowMapShader() { m_flags &= ~FLAG_LAYOUT_AWARE; }
+    static const S_PARAM_SET_DESC* getParameterDescription();
+    bool prepareTextureSlots() override;
     void apply() override { CShader::apply(); }
 };
 

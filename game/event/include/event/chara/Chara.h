@@ -245,7 +245,8 @@ public:
     bool castsShadow() const { return m_castsShadow; }
     // Each model slot has its own shadow switch, which events turn; the slot in use decides. The
     // shadow is cast while that switch and the character's own wish (its row, its colour's
-    // alpha) are both on.
+    // alpha) are both on; while it is, the character is also a light caster of the light
+    // propagation.
     void setShadowDisplay(bool show);
     bool isShadowDisplayed(int32_t slot) const;
     void setWeaponVisible(bool shown);
