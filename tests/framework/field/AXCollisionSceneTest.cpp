@@ -226,6 +226,53 @@ TEST_F(CollisionSceneTest, TwoQueryingThreadsRebuildOnce) {
     }
 }
 
+// The stage's per-frame reset deactivates every body while the characters' visibility jobs enable
+// and disable theirs on other workers: each side's bits survive the other's changes.
+TEST_F(CollisionSceneTest, FlagBitsChangedFromTwoThreadsAreNeverLost) {
+    AXCollisionBody* body = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
+    ASSERT_NE(body, nullptr);
+    constexpr int kRounds = 200000;
+    std::atomic<int> ready{0};
+    int lostActive = 0;
+    int lostEnabled = 0;
+    auto startTogether = [&] {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+    };
+    std::thread stage([&] {
+        startTogether();
+        for (int i = 0; i < kRounds; ++i) {
+            body->activate();
+            lostActive += body->isActive() ? 0 : 1;
+            body->deactivate();
+            lostActive += body->isActive() ? 1 : 0;
+        }
+    });
+    std::thread visibility([&] {
+        startTogether();
+        for (int i = 0; i < kRounds; ++i) {
+            body->disable();
+            lostEnabled += body->isEnabled() ? 1 : 0;
+            body->enable();
+            lostEnabled += body->isEnabled() ? 0 : 1;
+        }
+    });
+    stage.join();
+    visibility.join();
+    EXPECT_EQ(lostActive, 0);
+    EXPECT_EQ(lostEnabled, 0);
+    EXPECT_TRUE(body->isEnabled());
+    EXPECT_FALSE(body->isActive());
+    // Both orders of the last two changes leave the same word.
+    const uint16_t word = body->getFlags();
+    body->activate();
+    body->disable();
+    body->enable();
+    body->deactivate();
+    EXPECT_EQ(body->getFlags(), word);
+}
+
 // The reader table's collision slots go through the root: a hierarchy image becomes a mesh the
 // scene stands bodies on; a collision file becomes its object list.
 TEST_F(CollisionSceneTest, ReaderSlotsLoadThroughTheRoot) {
