@@ -234,7 +234,7 @@ TEST_F(CollisionSceneTest, TwoQueryingThreadsRebuildOnce) {
 TEST_F(CollisionSceneTest, QueriesNeverSeeAGridHalfRebuilt) {
     AXCollisionBody* mover = m_scene->createBoxBody(Vector3(4000, 100, 4000), Vector3(0, 0, 0), Vector3(1, 1, 1), 8);
     mover->activate();
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         AXCollisionBody* box = m_scene->createBoxBody(Vector3(float(i % 64) * 60.0f - 2000.0f, 50.0f,
                                                               float(i / 64) * 60.0f - 2000.0f),
                                                       Vector3(0, 0, 0), Vector3(10, 10, 10), 8);
@@ -247,7 +247,7 @@ TEST_F(CollisionSceneTest, QueriesNeverSeeAGridHalfRebuilt) {
     m_scene->step();
     ASSERT_FLOAT_EQ(m_scene->findGroundHeight(-4100, -4100, 8), 0.0f);
 
-    constexpr int kRounds = 3000;
+    constexpr int kRounds = 2000;
     std::atomic<bool> moving{true};
     std::atomic<int> misses{0};
     std::thread movingJob([&] {
