@@ -213,7 +213,7 @@ bool AXCollisionBody::enable() {
         m_object->setGroupBits(m_storedGroup);
         m_object->setMaskBits(m_storedMask);
     }
-    m_flags |= kEnabled | kDirty;
+    setFlagBits(kEnabled | kDirty);
     return true;
 }
 
@@ -222,20 +222,21 @@ bool AXCollisionBody::disable() {
         return false;
     m_storedGroup = getGroup();
     m_storedMask = getMask();
-    m_flags = uint16_t((m_flags & ~kEnabled) | kDirty);
+    clearFlagBits(kEnabled);
+    setFlagBits(kDirty);
     return true;
 }
 
 void AXCollisionBody::suspend() {
     disable();
-    m_flags |= kSuspended;
+    setFlagBits(kSuspended);
 }
 
 void AXCollisionBody::setFloor(bool floor) {
     if (floor)
-        m_flags |= kFloor;
+        setFlagBits(kFloor);
     else
-        m_flags &= uint16_t(~kFloor);
+        clearFlagBits(kFloor);
 }
 
 void AXCollisionBody::releaseEngineObjects() {
@@ -313,14 +314,14 @@ bool AXCollisionScene::step() {
 
 void AXCollisionScene::syncRegistrations() {
     for (AXCollisionBody* body : m_bodies) {
-        const uint16_t flags = body->m_flags;
+        const uint16_t flags = body->getFlags();
         const bool active = (flags & AXCollisionBody::kActive) != 0;
         const bool activeSeen = (flags & AXCollisionBody::kActiveSeen) != 0;
         if ((flags & AXCollisionBody::kDirty) == 0 && active == activeSeen)
             continue;
         const bool wanted = body->isEnabled() && active;
         if (wanted && !body->isRegistered()) {
-            body->m_flags |= AXCollisionBody::kRegistered;
+            body->setFlagBits(AXCollisionBody::kRegistered);
             if (body->m_object != nullptr) {
                 m_broadPhase->addObject(body->m_object);
                 m_broadPhase->registerInGroups(body->m_object);
@@ -328,7 +329,7 @@ void AXCollisionScene::syncRegistrations() {
                 m_broadPhase->addBody(body->m_movingBody);
             }
         } else if (!wanted && body->isRegistered()) {
-            body->m_flags &= uint16_t(~AXCollisionBody::kRegistered);
+            body->clearFlagBits(AXCollisionBody::kRegistered);
             if (body->m_object != nullptr) {
                 m_broadPhase->unregisterFromGroups(body->m_object);
                 m_broadPhase->removeObject(body->m_object);
@@ -336,9 +337,9 @@ void AXCollisionScene::syncRegistrations() {
                 m_broadPhase->removeBody(body->m_movingBody);
             }
         }
-        body->m_flags &= uint16_t(~(AXCollisionBody::kDirty | AXCollisionBody::kActiveSeen));
+        body->clearFlagBits(AXCollisionBody::kDirty | AXCollisionBody::kActiveSeen);
         if (active)
-            body->m_flags |= AXCollisionBody::kActiveSeen;
+            body->setFlagBits(AXCollisionBody::kActiveSeen);
     }
 }
 
@@ -745,10 +746,10 @@ void AXCollisionScene::addToGridLocked(AXCollisionBody* body) {
         for (int32_t i = i0; i <= i1; ++i)
             for (int32_t j = j0; j <= j1; ++j)
                 m_cells[makeCellKey(i, j)].push_back(body);
-        body->m_flags |= AXCollisionBody::kMultiCell;
+        body->setFlagBits(AXCollisionBody::kMultiCell);
     } else {
         m_cells[cellKey(centre.getX(), centre.getZ())].push_back(body);
-        body->m_flags &= uint16_t(~AXCollisionBody::kMultiCell);
+        body->clearFlagBits(AXCollisionBody::kMultiCell);
     }
 }
 

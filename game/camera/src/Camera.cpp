@@ -169,10 +169,18 @@ void Camera::resetZoom() {
         m_controller->resetZoom();
 }
 
+// The view-projection rebuilt from the camera's current values in a copy: the screen projections
+// run from the field's HUD jobs while the render jobs read this camera's matrices, so they must
+// not rewrite them. The camera is brought up to date by its own update.
+Matrix4 Camera::freshViewProjection() const {
+    vxgl::CCamera copy(static_cast<const vxgl::S_CAMERA&>(getCamera()));
+    copy.updateMatrices(true, true);
+    return copy.getViewProjection();
+}
+
 void Camera::projectPoint(const Vector3& point, float* x, float* y, float* depth) {
-    updateMatrices(true, true);
     Vector4 v;
-    Matrix4::transformVector4(&v, getCamera().getViewProjection(), Vector4::fromPoint(point));
+    Matrix4::transformVector4(&v, freshViewProjection(), Vector4::fromPoint(point));
     const float w = v[3];
     for (int i = 0; i < 4; ++i)
         v[i] /= w;
@@ -197,9 +205,8 @@ Vector3 Camera::projectToScreenDepth(const Vector3& point) {
 }
 
 Vector3 Camera::unprojectFromScreen(const Vector3& screenPoint) {
-    updateMatrices(true, true);
     Matrix4 inverse;
-    if (!Matrix4::inverse(&inverse, getCamera().getViewProjection()))
+    if (!Matrix4::inverse(&inverse, freshViewProjection()))
         return Vector3(0.0f, 0.0f, 0.0f);
     // The configured screen, as projectToScreen uses, so the two calls are each other's inverse.
     const ScreenSize screen = screenSize();
@@ -210,7 +217,4 @@ Vector3 Camera::unprojectFromScreen(const Vector3& screenPoint) {
     return Vector3(v[0] / v[3], v[1] / v[3], v[2] / v[3]);
 }
 
-Matrix4 Camera::getViewProjection() {
-    updateMatrices(true, true);
-    return getCamera().getViewProjection();
-}
+Matrix4 Camera::getViewProjection() { return freshViewProjection(); }

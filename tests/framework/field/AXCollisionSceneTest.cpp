@@ -1,8 +1,9 @@
 // Tests of the framework collision scene: bodies join and leave the broad phase at the next step by
 // their flags, removed registered bodies keep their engine objects one step longer, the cell grid
 // (truncating indices, single- and multi-cell bodies), ground heights over boxes and a height field,
-// the ray with no length, the one rebuild when two threads query a stale scene, and the field's
-// collision meshes with rays that end on them.
+// the ray with no length, the one rebuild when two threads query a stale scene, queries beside a
+// rebuild and flag bits changed from two threads, and the field's collision meshes with rays that
+// end on them.
 #include "ambrix/field/AXCollisionScene.h"
 
 #include "CollisionHeapSupport.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,96 @@ TEST_F(CollisionSceneTest, TwoQueryingThreadsRebuildOnce) {
         EXPECT_FLOAT_EQ(heights[1], float(round));
         m_scene->step();
     }
+}
+
+// The field's character jobs query the scene on several workers while one of them, after moving
+// its body, rebuilds the grid: a query never reads a grid half rebuilt. The mover leaves the grid's
+// bounds every round, so every rebuild recomputes the bounds and the slab frame.
+TEST_F(CollisionSceneTest, QueriesNeverSeeAGridHalfRebuilt) {
+    AXCollisionBody* mover = m_scene->createBoxBody(Vector3(4000, 100, 4000), Vector3(0, 0, 0), Vector3(1, 1, 1), 8);
+    mover->activate();
+    for (int i = 0; i < 2000; ++i) {
+        AXCollisionBody* box = m_scene->createBoxBody(Vector3(float(i % 64) * 60.0f - 2000.0f, 50.0f,
+                                                              float(i / 64) * 60.0f - 2000.0f),
+                                                      Vector3(0, 0, 0), Vector3(10, 10, 10), 8);
+        box->activate();
+    }
+    // The ground is the last object the bounds take in: a query during the bounds pass of a rebuild
+    // would find the grid covering the boxes only.
+    AXCollisionBody* ground = m_scene->createBoxBody(Vector3(0, -5, 0), Vector3(0, 0, 0), Vector3(5000, 5, 5000), 4);
+    ground->activate();
+    m_scene->step();
+    ASSERT_FLOAT_EQ(m_scene->findGroundHeight(-4100, -4100, 8), 0.0f);
+
+    constexpr int kRounds = 2000;
+    std::atomic<bool> moving{true};
+    std::atomic<int> misses{0};
+    std::thread movingJob([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            mover->setPosition(Vector3(4000, 1000.0f + float(round) * 10.0f, 4000));
+            if (m_scene->findGroundHeight(4000, 4000, 8) != 0.0f)
+                misses.fetch_add(1);
+        }
+        moving.store(false);
+    });
+    std::vector<std::thread> queryingJobs;
+    for (int j = 0; j < 3; ++j)
+        queryingJobs.emplace_back([&, j] {
+            while (moving.load())
+                if (m_scene->findGroundHeight(-4100.0f + float(j), -4100, 8) != 0.0f)
+                    misses.fetch_add(1);
+        });
+    movingJob.join();
+    for (std::thread& job : queryingJobs)
+        job.join();
+    EXPECT_EQ(misses.load(), 0);
+}
+
+// The stage's per-frame reset deactivates every body while the characters' visibility jobs enable
+// and disable theirs on other workers: each side's bits survive the other's changes.
+TEST_F(CollisionSceneTest, FlagBitsChangedFromTwoThreadsAreNeverLost) {
+    AXCollisionBody* body = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
+    ASSERT_NE(body, nullptr);
+    constexpr int kRounds = 200000;
+    std::atomic<int> ready{0};
+    int lostActive = 0;
+    int lostEnabled = 0;
+    auto startTogether = [&] {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+    };
+    std::thread stage([&] {
+        startTogether();
+        for (int i = 0; i < kRounds; ++i) {
+            body->activate();
+            lostActive += body->isActive() ? 0 : 1;
+            body->deactivate();
+            lostActive += body->isActive() ? 1 : 0;
+        }
+    });
+    std::thread visibility([&] {
+        startTogether();
+        for (int i = 0; i < kRounds; ++i) {
+            body->disable();
+            lostEnabled += body->isEnabled() ? 1 : 0;
+            body->enable();
+            lostEnabled += body->isEnabled() ? 0 : 1;
+        }
+    });
+    stage.join();
+    visibility.join();
+    EXPECT_EQ(lostActive, 0);
+    EXPECT_EQ(lostEnabled, 0);
+    EXPECT_TRUE(body->isEnabled());
+    EXPECT_FALSE(body->isActive());
+    // Both orders of the last two changes leave the same word.
+    const uint16_t word = body->getFlags();
+    body->activate();
+    body->disable();
+    body->enable();
+    body->deactivate();
+    EXPECT_EQ(body->getFlags(), word);
 }
 
 // The reader table's collision slots go through the root: a hierarchy image becomes a mesh the

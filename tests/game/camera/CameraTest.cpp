@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,35 @@ TEST_F(CameraTest, UnprojectInvertsProjectAtAnyConfiguredScreenSize) {
         const Vector3 centre = camera.projectToScreen(Vector3(width * 0.5f, height * 0.5f, 0.0f), nullptr);
         EXPECT_NEAR(centre[0], width * 0.5f, 1e-3f);
         EXPECT_NEAR(centre[1], height * 0.5f, 1e-3f);
+    }
+}
+
+// The screen projections are called from the field's HUD jobs while the render jobs read the
+// camera: they answer from the camera's current values without rewriting its matrices or flags.
+TEST_F(CameraTest, ScreenProjectionsLeaveTheCamerasMatricesAlone) {
+    Camera camera;
+    camera.setBattleScreenView();
+    camera.setEye(Vector3(700.0f, 300.0f, -900.0f)); // marks the view dirty, rebuilds nothing
+    const vxgl::CCamera& engine = camera.getCamera();
+    ASSERT_TRUE(engine.isViewDirty());
+    const Matrix4 view = engine.getView();
+    const Matrix4 viewProjection = engine.getViewProjection();
+
+    const Vector3 point(100.0f, 200.0f, 300.0f);
+    const Vector3 screen = camera.projectToScreenDepth(point);
+    const Vector3 back = camera.unprojectFromScreen(Vector3(screen[0], screen[1], -screen[2]));
+    const Matrix4 answered = camera.getViewProjection();
+    EXPECT_TRUE(engine.isViewDirty());
+    EXPECT_EQ(std::memcmp(&engine.getView(), &view, sizeof(Matrix4)), 0);
+    EXPECT_EQ(std::memcmp(&engine.getViewProjection(), &viewProjection, sizeof(Matrix4)), 0);
+
+    // The answers are those of the camera brought up to date.
+    camera.updateMatrices(true, true);
+    EXPECT_EQ(std::memcmp(&answered, &engine.getViewProjection(), sizeof(Matrix4)), 0);
+    const Vector3 again = camera.projectToScreenDepth(point);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(again[i], screen[i]) << i;
+        EXPECT_NEAR(back[i], point[i], 0.05f) << i;
     }
 }
 

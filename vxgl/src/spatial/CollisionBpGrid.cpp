@@ -315,8 +315,7 @@ void CCollisionBpGrid::markSlabs(uint32_t axisSlot, bool movedOnly) {
             markObject(axisSlot, i);
         return;
     }
-    const uint64_t moved = std::min<uint64_t>(movedCount(), m_moved.size());
-    for (uint64_t k = 0; k < moved; ++k) {
+    for (uint64_t k = 0; k < m_updateMoved; ++k) {
         CCollisionObject* object = m_moved[k];
         if (object == nullptr)
             continue;
@@ -354,8 +353,7 @@ uint64_t CCollisionBpGrid::regionBits(const float range[4], BpBits& primaryOut, 
 
 void CCollisionBpGrid::computeSlices(const Bounds& moved) {
     Statistics stats;
-    const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
-    for (uint64_t k = 0; k < movedEntries; ++k) {
+    for (uint64_t k = 0; k < m_updateMoved; ++k) {
         CCollisionObject* object = m_moved[k];
         if (object == nullptr)
             continue;
@@ -583,7 +581,7 @@ bool CCollisionBpGrid::prepareScratchPool() {
     return true;
 }
 
-bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
+bool CCollisionBpGrid::update(IStandardTaskQueue* queue, uint64_t movedLimit) {
     for (auto& list : m_pairLists)
         list.clear();
     m_pairStorageFailed.store(false, std::memory_order_relaxed);
@@ -597,7 +595,8 @@ bool CCollisionBpGrid::update(IStandardTaskQueue* queue) {
 
     const bool taskMode = m_parallel && queue != nullptr;
     const bool openMpMode = m_parallel && queue == nullptr;
-    const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
+    m_updateMoved = std::min({movedCount(), uint64_t(m_moved.size()), movedLimit});
+    const uint64_t movedEntries = m_updateMoved;
 
     // Bounds pass.
     Bounds moved = kEmptyBpBounds;

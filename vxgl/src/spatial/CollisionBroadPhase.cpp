@@ -102,6 +102,7 @@ bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
     if (object == nullptr)
         return false;
     std::lock_guard<std::mutex> section(m_section);
+    std::unique_lock<std::shared_mutex> grid(m_gridLock);
     object->lock();
     if (object->m_broadPhase != nullptr) {
         object->unlock();
@@ -136,6 +137,7 @@ void CCollisionBroadPhase::removeObject(CCollisionObject* object) {
     if (object == nullptr)
         return;
     std::lock_guard<std::mutex> section(m_section);
+    std::unique_lock<std::shared_mutex> grid(m_gridLock);
     object->lock();
     const bool owned = object->m_broadPhase == this;
     const int64_t index = object->m_broadPhaseIndex;
@@ -178,6 +180,7 @@ bool CCollisionBroadPhase::contains(CCollisionObject* object) const {
 
 void CCollisionBroadPhase::clear() {
     std::lock_guard<std::mutex> section(m_section);
+    std::unique_lock<std::shared_mutex> grid(m_gridLock);
     m_groups.removeAllGroups();
     // The objects are let go outside the array lock; the table's storage comes back afterwards,
     // so clearing never needs new storage.
@@ -338,14 +341,18 @@ bool CCollisionBroadPhase::update(bool parallelPairs, bool parallelManifolds, bo
     bool ok;
     {
         std::lock_guard<std::mutex> section(m_section);
+        std::unique_lock<std::shared_mutex> grid(m_gridLock);
         m_grid.setParallel(parallelGrid);
-        ok = m_grid.update(queue);
+        ok = m_grid.update(queue, movedSnapshot());
         m_changed = false;
         if (clearLists) {
             m_pairList.resetCount();
             m_manifoldList.resetCount();
         }
-        m_grid.resetMoved(ok);
+        {
+            SpinLockGuard guard(&m_spinLock);
+            m_grid.resetMoved(ok);
+        }
 
         for (uint32_t cell = 0; cell < CCollisionBpGrid::kCellCount; ++cell) {
             for (uint32_t key : m_grid.pairList(cell)) {
@@ -517,10 +524,16 @@ void CCollisionBroadPhase::copyManifoldSummary(const S_CE_MANIFOLD_OUTPUT& outpu
     out.hit = output.hit;
 }
 
+uint64_t CCollisionBroadPhase::movedSnapshot() const {
+    SpinLockGuard guard(&m_spinLock);
+    return m_grid.movedCount();
+}
+
 bool CCollisionBroadPhase::refreshGrid(bool parallel, IStandardTaskQueue* queue) {
     std::lock_guard<std::mutex> section(m_section);
+    std::unique_lock<std::shared_mutex> grid(m_gridLock);
     m_grid.setParallel(m_multithreaded && parallel);
-    const bool ok = m_grid.update(queue);
+    const bool ok = m_grid.update(queue, movedSnapshot());
     m_changed = false;
     return ok;
 }
@@ -567,6 +580,7 @@ float CCollisionBroadPhase::castRayDown(float x, float z, uint64_t groupMask, fl
     query.mask = groupMask;
     query.maskMode = 0;
     query.maximumDistance = top - bottom;
+    std::shared_lock<std::shared_mutex> grid(m_gridLock);
     return m_grid.querySweep(query) != nullptr ? query.hitPoint.y() : FLT_MAX;
 }
 
@@ -577,6 +591,7 @@ CCollisionObject* CCollisionBroadPhase::castRay(CollVector& point, CollVector& n
     query.direction = ray.direction;
     query.maximumDistance = maximumDistance;
     query.maskMode = 1;
+    std::shared_lock<std::shared_mutex> grid(m_gridLock);
     CCollisionObject* hit = m_grid.querySweep(query);
     if (hit != nullptr) {
         point = query.hitPoint;
@@ -585,9 +600,15 @@ CCollisionObject* CCollisionBroadPhase::castRay(CollVector& point, CollVector& n
     return hit;
 }
 
-CCollisionObject* CCollisionBroadPhase::sweep(S_BP_SWEEP_QUERY& query) { return m_grid.querySweep(query); }
+CCollisionObject* CCollisionBroadPhase::sweep(S_BP_SWEEP_QUERY& query) {
+    std::shared_lock<std::shared_mutex> grid(m_gridLock);
+    return m_grid.querySweep(query);
+}
 
-uint64_t CCollisionBroadPhase::queryOverlaps(S_BP_OVERLAP_QUERY& query) { return m_grid.queryOverlaps(query); }
+uint64_t CCollisionBroadPhase::queryOverlaps(S_BP_OVERLAP_QUERY& query) {
+    std::shared_lock<std::shared_mutex> grid(m_gridLock);
+    return m_grid.queryOverlaps(query);
+}
 
 void CCollisionBroadPhase::sweepBody(float& time, CCollisionBody& body, bool flag) {
     time = 1.0f;

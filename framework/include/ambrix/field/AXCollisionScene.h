@@ -85,17 +85,21 @@ public:
     bool enable();
     bool disable();
     void suspend();
-    // Atomic: the field's wake-up jobs activate bodies from several workers at once.
-    void activate() { std::atomic_ref<uint16_t>(m_flags).fetch_or(kActive, std::memory_order_relaxed); }
-    void deactivate() { m_flags &= uint16_t(~kActive); }
+    // The flag word is changed and read atomically, bit by bit: the field's jobs touch one body's
+    // bits from several workers at once (the wake-up jobs activate while others read, the stage's
+    // per-frame reset deactivates while the characters' visibility jobs enable and disable).
+    void activate() { setFlagBits(kActive); }
+    void deactivate() { clearFlagBits(kActive); }
     void setFloor(bool floor);
-    bool isFloor() const { return (m_flags & kFloor) != 0; }
-    bool isEnabled() const { return (m_flags & kEnabled) != 0; }
-    bool isActive() const { return (m_flags & kActive) != 0; }
-    bool isMultiCell() const { return (m_flags & kMultiCell) != 0; }
-    bool isRegistered() const { return (m_flags & kRegistered) != 0; }
-    bool isSuspended() const { return (m_flags & kSuspended) != 0; }
-    uint16_t getFlags() const { return m_flags; }
+    bool isFloor() const { return (getFlags() & kFloor) != 0; }
+    bool isEnabled() const { return (getFlags() & kEnabled) != 0; }
+    bool isActive() const { return (getFlags() & kActive) != 0; }
+    bool isMultiCell() const { return (getFlags() & kMultiCell) != 0; }
+    bool isRegistered() const { return (getFlags() & kRegistered) != 0; }
+    bool isSuspended() const { return (getFlags() & kSuspended) != 0; }
+    uint16_t getFlags() const {
+        return std::atomic_ref<uint16_t>(const_cast<uint16_t&>(m_flags)).load(std::memory_order_relaxed);
+    }
 
     void setOffset(const Vector3& offset) { m_offset = offset; }
     const Vector3& getOffset() const { return m_offset; }
@@ -110,6 +114,11 @@ public:
 
 private:
     friend class AXCollisionScene;
+
+    void setFlagBits(uint16_t bits) { std::atomic_ref<uint16_t>(m_flags).fetch_or(bits, std::memory_order_relaxed); }
+    void clearFlagBits(uint16_t bits) {
+        std::atomic_ref<uint16_t>(m_flags).fetch_and(uint16_t(~bits), std::memory_order_relaxed);
+    }
 
     AXCollisionScene* m_scene;
     vxgl::CCollisionBody* m_movingBody;

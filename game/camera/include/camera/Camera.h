@@ -84,6 +84,7 @@ public:
 
 private:
     void projectPoint(const Vector3& point, float* x, float* y, float* depth);
+    Matrix4 freshViewProjection() const;
 
     CameraC* m_controller = nullptr;
     EventExecCamera* m_executor = nullptr;

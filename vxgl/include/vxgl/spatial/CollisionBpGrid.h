@@ -94,7 +94,10 @@ public:
     uint8_t getCellOption() const { return m_cellOption; }
 
     // One update. True, or false when storage could not be had (the pair lists are then empty).
-    bool update(IStandardTaskQueue* queue);
+    // It takes at most the first movedLimit entries of the moved list, all through the update: an
+    // owner whose objects move on other threads reads the count under the lock the movers append
+    // under, so the entries taken are complete and the ones appended meanwhile wait for the next.
+    bool update(IStandardTaskQueue* queue, uint64_t movedLimit = UINT64_MAX);
     // Clears the refreshed flag of every moved box and the dirty flag of every moved object, then
     // empties the moved list and the removed region.
     void resetMoved(bool doIt);
@@ -200,6 +203,8 @@ private:
     CEngineVector<uint32_t> m_pairLists[kCellCount];
     BpObjectTable m_moved;
     std::atomic<uint64_t> m_movedCount{0};
+    // The moved entries the running update takes.
+    uint64_t m_updateMoved = 0;
     CEngineVector<uint64_t> m_holes;
     // The parallel modes' scratch: one buffer of 2 x capacity cell entries per cell, handed out by
     // a pool under a spin lock, so no cell task ever waits for one.

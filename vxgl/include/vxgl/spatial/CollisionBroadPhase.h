@@ -5,14 +5,18 @@
 // hit to its group table and to the user's contact callbacks. It also answers ray, sweep and
 // overlap queries over the grid.
 //
-// Locks, in the order they are taken: the object section (add, remove, clear, refreshGrid), an
-// object's lock, the array lock (the table's contents and the objects' owner and index). The update
-// lock serialises update, dispatchPairs and setCallback. A mover holds its object's lock when it
-// appends to the moved list (markMoved).
+// Locks, in the order they are taken: the object section (add, remove, clear, refreshGrid), the
+// grid lock, an object's lock, the array lock (the table's contents and the objects' owner and
+// index). The update lock serialises update, dispatchPairs and setCallback. A mover holds its
+// object's lock when it appends to the moved list (markMoved). The grid lock is shared by the
+// queries and held alone by whatever rewrites the grid (refreshGrid, update, add, remove, clear):
+// the field's character jobs query the grid on several workers while one of them rebuilds it
+// after a move, and no query may read a grid half rebuilt.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -256,6 +260,8 @@ private:
     bool queuePair();
     void runList(CCollisionCommandList& list, bool parallel, IStandardTaskQueue* queue);
     bool joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type);
+    // The moved list's count read under the array lock the movers append under.
+    uint64_t movedSnapshot() const;
 
     IMemoryAllocator* m_allocator;
     CCollisionEngine* m_engine = nullptr;
@@ -264,6 +270,7 @@ private:
     bool m_initialised = false;
     bool m_multithreaded = true;
     mutable std::mutex m_section;
+    mutable std::shared_mutex m_gridLock;
     mutable SpinLock m_spinLock{-1, 0};
     SpinLock m_updateLock{-1, 0};
     CEngineVector<CCollisionObject*> m_objects;
