@@ -505,8 +505,13 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     }
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
                 passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
-                passShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
+    // The indirect pass adds the light propagation volume's light: the accessory binds the volume at
+    // the slot of register code 40 and writes the shared table.
+    {
+        shaderfile::ShaderFileDesc wid = passShaderDesc("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0});
+        wid.accessories = {{"LPV", 0, {}}};
+        set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s", shaderfile::writeShaderFile(wid));
+    }
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s", deferredDecalShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
                 passShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));

@@ -569,7 +569,8 @@ inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect
                                                             {{8, 0, 0, 8, "sDepth"},
                                                              {128, 0, 1, 8, "sNormal"},
                                                              {129, 0, 2, 8, "sColor"},
-                                                             {130, 0, 3, 8, "sGBuffer2"}}};
+                                                             {130, 0, 3, 8, "sGBuffer2"},
+                                                             {40, 0, 4, 8, "sLPV"}}};
 inline const DemoShaderPrograms kDemoStreamWaterShader = {
     "demo_stream_water_vertex",
     "demo_stream_water_pixel",

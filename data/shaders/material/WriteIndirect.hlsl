@@ -6,12 +6,41 @@
 // the G-buffer's normal is already in world space. The surface's ambient light (its albedo in the
 // ambient diffuse scale) is blended towards its albedo by how squarely the surface faces the eye,
 // through the lerp parameters, weighed by the reflectance.
+//
+// The light propagation volume (t4, its table at b2) adds the light bounced off the lit surfaces:
+// the pixel's world position goes through the first cascade's world-to-volume matrix into the
+// volume's box ([0, 1] on each axis; the cascades are stacked along the texture's z, the first
+// one's nLPV3DDepth slices first). A cell holds the two-band spherical harmonics (band 0, x, y, z)
+// of the light the reflective shadow map's texels send into it, all three colours summed. A texel
+// sends its flux out along its normal, so the harmonics describe light by the direction it
+// travels; the light reaching a surface travels against the surface's normal, so the irradiance is
+// the harmonics' integral against the clamped cosine lobe around -normal, whose coefficients are
+// (sqrt(pi) / 2, sqrt(pi / 3) x direction). That irradiance, clamped at 0, in the albedo and
+// fDiffuseScale (the diffuse scale over pi) is added. Outside the box, or with
+// bUseDiffuseInterreflection off, nothing is.
 #include "PhysicallyBased.hlsli"
 
 cbuffer WriteIndirect : register(b1) {
     row_major float4x4 mP2W;
     row_major float4x4 mV2W;
-    float2 vAmdLerpParam;
+};
+
+// The light-propagation table's rows. vAmdLerpParam is also the class's own row: the class writes
+// x and y (the lerp parameters), the table (in its merge modes only) the same two values and the
+// merge type in z, so the constant holds three floats.
+cbuffer LightPropagation : register(b2) {
+    row_major float4x4 mTrsW2LPV[4];
+    row_major float4x4 mTrsW2LPVSR[4];
+    int nLPV3DWidth;
+    int nLPV3DHeight;
+    int nLPV3DDepth;
+    float fDiffuseScale;
+    bool bUseDiffuseInterreflection;
+    int nNumCascadeLevels;
+    float4 fSHBlendRegion;
+    float3 vAmdLerpParam;
+    bool bViewGIOnly;
+    float fNormalDir;
 };
 
 Texture2D sDepth : register(t0);
@@ -22,12 +51,47 @@ Texture2D sColor : register(t2);
 SamplerState sColorSampler : register(s2);
 Texture2D sGBuffer2 : register(t3);
 SamplerState sGBuffer2Sampler : register(s3);
+Texture3D sLPV : register(t4);
+SamplerState sLPVSampler : register(s4);
 
-MaterialPixel vertexMain(uint id : SV_VertexID) {
-    return fullScreenVertex(id);
+// The clamped cosine lobe's harmonics: band 0 and the factor of the direction in band 1.
+static const float kLobeBandZero = 0.886226925; // sqrt(pi) / 2
+static const float kLobeBandOne = 1.023326708;  // sqrt(pi / 3)
+
+struct IndirectPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    // The volume light's scale for the whole draw: 0 with the switch off.
+    nointerpolation float volumeScale : TEXCOORD1;
+};
+
+IndirectPixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel screen = fullScreenVertex(id);
+    IndirectPixel output;
+    output.position = screen.position;
+    output.uv = screen.uv;
+    output.volumeScale = bUseDiffuseInterreflection ? fDiffuseScale : 0.0;
+    return output;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+// The irradiance the volume gives a surface of the normal at the world position (homogeneous);
+// 0 outside the first cascade's box.
+float volumeIrradiance(float4 world, float3 normal) {
+    const float4 box = mul(world, mTrsW2LPV[0]);
+    if (box.w == 0.0)
+        return 0.0;
+    const float3 at = box.xyz / box.w;
+    if (any(at < 0.0) || any(at > 1.0))
+        return 0.0;
+    uint width, height, depth;
+    sLPV.GetDimensions(width, height, depth);
+    const float slices = float(max(nLPV3DDepth, 1));
+    const float3 uvw = float3(at.xy, at.z * slices / float(max(depth, 1u)));
+    const float4 sh = sLPV.SampleLevel(sLPVSampler, uvw, 0.0);
+    return max(sh.x * kLobeBandZero + dot(sh.yzw, -normal) * kLobeBandOne, 0.0);
+}
+
+float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float3 normal = normalize(sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0);
     const float4 colour = sColor.Sample(sColorSampler, input.uv);
     const float reflectance = sGBuffer2.Sample(sGBuffer2Sampler, input.uv).a;
@@ -37,5 +101,7 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     const float blend = saturate(facing * vAmdLerpParam.x + vAmdLerpParam.y) * reflectance;
-    return float4(lerp(physicallyBasedDiffuseAmbient(colour.rgb), colour.rgb, blend), colour.a);
+    const float3 ambient = lerp(physicallyBasedDiffuseAmbient(colour.rgb), colour.rgb, blend);
+    const float bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(world, normal) : 0.0;
+    return float4(ambient + colour.rgb * (bounce * input.volumeScale), colour.a);
 }

@@ -637,8 +637,11 @@ void LPVManager::publish() {
     parameter->setCascadeLevelCount(cascades);
     parameter->setBlendRegion4(region);
     vxgl::CCombinedPropagationVolume* result = m_volume->getSlot(vxgl::CCascadeLightPropagationVolume::SLOT_PROPAGATION);
-    if (vxgl::CDX11VolumeTexture* texture = result != nullptr ? result->textureOf(0, false) : nullptr)
+    // A propagated volume turns the indirect pass's bounce light on.
+    if (vxgl::CDX11VolumeTexture* texture = result != nullptr ? result->textureOf(0, false) : nullptr) {
         parameter->setVolumeTexture(texture, &texture->getData());
+        parameter->setDiffuseInterreflection(1);
+    }
     parameter->setGridSize(p.width, p.height, p.depth);
     parameter->setMergeRange(p.mergeType, p.mergeStart, p.mergeEnd, p.mergeStartRate);
     // The volume holds one cascade: a second published cascade repeats the first one's pair

@@ -218,6 +218,35 @@ TEST(LPVParameterTest, SettersClampAndIgnoreBadCascades) {
     EXPECT_EQ(heap.liveBlocks(), 0u);
 }
 
+// The merge row shares its name with the indirect pass's own lerp row: it holds no value (so it
+// is never uploaded over the other row's) until a merge mode writes the merge values.
+TEST(LPVParameterTest, TheMergeRowHoldsNothingUntilAMergeModeWritesIt) {
+    dx11test::CountingAllocator heap;
+    vxgl::CLPVParameter* p = vxgl::CLPVParameter::create(&heap);
+    ASSERT_NE(p, nullptr);
+    vxgl::CShaderParamBlock* table = vxgl::CLPVParameter::peekSharedTable();
+    ASSERT_NE(table, nullptr);
+    const uint32_t merge = vxgl::CLPVParameter::ROW_MERGE;
+    p->setMergeRange(3, 1.0f, 5.0f, 0.5f);
+    for (const int32_t mode : {0, 3}) {
+        p->setMergeMode(mode);
+        p->writeRows();
+        EXPECT_EQ(table->row(merge).sourceKind, vxgl::PARAM_SOURCE_NONE) << "mode " << mode;
+        EXPECT_EQ(table->dirtyMask & vxgl::CShaderParamBlock::rowBit(merge), 0u) << "mode " << mode;
+        table->markSourcedRowsDirty();
+        EXPECT_EQ(table->dirtyMask & vxgl::CShaderParamBlock::rowBit(merge), 0u) << "mode " << mode;
+    }
+    p->setMergeMode(1);
+    p->writeRows();
+    EXPECT_EQ(table->row(merge).sourceKind, vxgl::PARAM_SOURCE_INLINE);
+    EXPECT_NE(table->dirtyMask & vxgl::CShaderParamBlock::rowBit(merge), 0u);
+    EXPECT_FLOAT_EQ(rowFloat(table, merge, 0), 0.25f);
+    EXPECT_FLOAT_EQ(rowFloat(table, merge, 1), -0.375f);
+    EXPECT_FLOAT_EQ(rowFloat(table, merge, 2), 2.9f);
+    p->release();
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+}
+
 class LightPropagationAccessoryTest : public dx11test::RecorderFixture {
 protected:
     void SetUp() override {

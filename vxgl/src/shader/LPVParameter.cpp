@@ -81,8 +81,14 @@ void CLPVParameter::destroySelf() {
 
 CShaderParamBlock* CLPVParameter::getSharedTable(IMemoryAllocator* allocator) {
     SystemLockScope lock;
-    if (g_lpvTable == nullptr)
+    if (g_lpvTable == nullptr) {
         g_lpvTable = CShaderParamBlock::create(allocator, &kLPVDescription, 0);
+        // The merge values are written only in the merge modes. Until then the row holds nothing,
+        // so a shader whose own table has a "vAmdLerpParam" (the indirect pass's lerp parameters)
+        // keeps its own values in the constant the two rows share.
+        if (g_lpvTable != nullptr)
+            g_lpvTable->clearInlineValue(ROW_MERGE);
+    }
     return g_lpvTable;
 }
 

@@ -203,6 +203,17 @@ void CShaderParamBlock::setInlineComponents(uint32_t n, const float* components,
     r.sourceKind = PARAM_SOURCE_INLINE;
 }
 
+void CShaderParamBlock::clearInlineValue(uint32_t n) {
+    if (n >= rowCount)
+        return;
+    S_PARAM_ROW& r = row(n);
+    if (r.sourceKind != PARAM_SOURCE_INLINE)
+        return;
+    std::memset(r.value, 0, sizeof r.value);
+    r.sourceKind = PARAM_SOURCE_NONE;
+    dirtyMask &= ~rowBit(n);
+}
+
 void CShaderParamBlock::setFloat(uint32_t n, float x) { setInlineComponents(n, &x, 1); }
 
 void CShaderParamBlock::setFloat2(uint32_t n, float x, float y) {

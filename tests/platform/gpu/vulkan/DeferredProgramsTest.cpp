@@ -3221,6 +3221,98 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAgainstTheNormalInsideTheVolumeOnly) {
+    // mP2W is the identity, so a pixel's world position is its clip position at depth 0.6. The
+    // first cascade's world-to-volume matrix takes world x as box x (the screen's left half lies
+    // outside the box), y from [-1, 1] to [0, 1] and z as it is. The volume is 4 x 4 cells and two
+    // cascades of 4 slices stacked along z: pixel column 52 lands in cell x 2, column 60 in x 3, row
+    // 40 in y 1, and depth 0.6 in slice 2 of the first cascade. Every cell of the first cascade but
+    // two holds an even light, the second cascade a bright one (read only if the slices are
+    // mistaken). The ambient light is a quarter of the albedo (reflectance 0).
+    using Half = std::array<_Float16, 4>;
+    using Sh = std::array<float, 4>;
+    constexpr uint32_t kSide = 4, kSlices = 4, kDepth = 2 * kSlices;
+    const Sh even = {0.25f, 0, 0, 0}, lit = {0.5f, 0.125f, 0.25f, -0.375f}, dark = {0.125f, 0, 0, -0.5f};
+    std::vector<Half> cells(size_t(kSide) * kSide * kDepth);
+    auto cell = [&](uint32_t x, uint32_t y, uint32_t z) -> Half& { return cells[(z * kSide + y) * kSide + x]; };
+    for (uint32_t z = 0; z < kDepth; ++z)
+        for (uint32_t y = 0; y < kSide; ++y)
+            for (uint32_t x = 0; x < kSide; ++x) {
+                const Sh& sh = z >= kSlices ? Sh{4, 0, 0, 0} : x == 2 && y == 1 && z == 2 ? lit
+                                                          : x == 3 && y == 1 && z == 2 ? dark
+                                                                                       : even;
+                for (int c = 0; c < 4; ++c)
+                    cell(x, y, z)[c] = _Float16(sh[c]);
+            }
+    Texture3DDesc desc;
+    desc.Width = desc.Height = kSide;
+    desc.Depth = kDepth;
+    desc.Format = kFormatR16G16B16A16Float;
+    desc.BindFlags = kBindShaderResource;
+    SubresourceData initial;
+    initial.pSysMem = cells.data();
+    initial.SysMemPitch = kSide * sizeof(Half);
+    initial.SysMemSlicePitch = kSide * kSide * sizeof(Half);
+    Texture3D* volumeTexture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture3D(&desc, &initial, &volumeTexture), kOk);
+    own(volumeTexture);
+    ViewDesc viewDesc;
+    viewDesc.Dimension = kViewTexture3D;
+    View* volume = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(volumeTexture, &viewDesc, &volume), kOk);
+    own(volume);
+
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> worldToVolume = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+    View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
+    View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
+    View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    const std::array<float, 3> albedoRgb = {200, 100, 50};
+    // The irradiance against the clamped cosine lobe around -normal, clamped at 0.
+    const float lobe0 = std::sqrt(std::numbers::pi_v<float>) / 2, lobe1 = std::sqrt(std::numbers::pi_v<float> / 3);
+    auto irradiance = [&](const Sh& sh, float normalZ) {
+        return std::max(sh[0] * lobe0 - sh[3] * normalZ * lobe1, 0.0f);
+    };
+    constexpr float kScale = 0.5f;
+    struct Case {
+        const char* what;
+        float normalZ; // the G-buffer's world normal: +z or -z
+        bool on;
+    };
+    for (const Case& c : {Case{"normal +z", 1, true}, Case{"normal -z", -1, true}, Case{"switch off", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        const uint8_t z = c.normalZ > 0 ? 255 : 0;
+        View* normals = halves(0, {128, 128, z, 255}, {128, 128, z, 255});
+        auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        const float on = std::bit_cast<float>(uint32_t(c.on ? 1 : 0));
+        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel",
+                   {{"bUseDiffuseInterreflection", {on}}, {"fDiffuseScale", {kScale}}},
+                   {{"mP2W", identity},
+                    {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}},
+                    {"vAmdLerpParam", {0, 0, 0}},
+                    {"vAmbDifScl", {0.25f, 0.25f, 0.25f, 1}},
+                    {"mTrsW2LPV", worldToVolume},
+                    {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSlices))}}},
+                   {view}, {depth, normals, albedo, reflectance, volume});
+        struct Pixel {
+            uint32_t x, y;
+            const Sh* sh; // null: outside the volume
+            const char* where;
+        };
+        for (const Pixel& p : {Pixel{52, 40, &lit, "the lit cell"}, Pixel{60, 40, &dark, "the dark cell"},
+                               Pixel{52, 8, &even, "an even cell"}, Pixel{12, 40, nullptr, "outside the volume"}}) {
+            const float e = c.on && p.sh != nullptr ? irradiance(*p.sh, c.normalZ) : 0.0f;
+            const std::vector<uint8_t> got = texel(indirect, p.x, p.y);
+            ASSERT_EQ(got.size(), 4u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], albedoRgb[k] * 0.25f + albedoRgb[k] * e * kScale, 2.0f)
+                    << p.where << " channel " << k;
+            EXPECT_EQ(got[3], 255) << p.where;
+        }
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest,
        TheReflectiveShadowMapWritesAFacesFluxInTheModelColourAndItsNormalTowardsTheLightIntoItsTargets) {
     // The map's colour targets as the light propagation makes them: flux and normal in 16-bit

@@ -202,6 +202,10 @@ public:
     // versioned: a head {bytes per copy, -, current copy, -} followed by the copies.
     bool bindVersionedSource(uint32_t n, void* versioned);
 
+    // Takes row n's inline value away (zeroed, not dirty): a row without a value is never uploaded,
+    // so another table's row of the same name keeps the constant. The next setter gives it back.
+    void clearInlineValue(uint32_t n);
+
     // ---- selection and bookkeeping ----
     void selectRows(uint64_t mask);
     void markSourcedRowsDirty();
