@@ -26,20 +26,8 @@ cbuffer ToneMap : register(b2) {
     float4 vExposureRange;
 };
 
-cbuffer LightPropagation : register(b3) {
-    row_major float4x4 mTrsW2LPV[4];
-    row_major float4x4 mTrsW2LPVSR[4];
-    int nLPV3DWidth;
-    int nLPV3DHeight;
-    int nLPV3DDepth;
-    float fDiffuseScale;
-    bool bUseDiffuseInterreflection;
-    int nNumCascadeLevels;
-    float4 fSHBlendRegion;
-    float3 vAmdLerpParam;
-    bool bViewGIOnly;
-    float fNormalDir;
-};
+#define LIGHT_PROPAGATION_TABLE_REGISTER b3
+#include "LightPropagationTable.hlsli"
 
 Texture2D g_ToonRampTex : register(t1);
 SamplerState g_ToonRampTexSampler : register(s1);

@@ -28,20 +28,8 @@ cbuffer WriteIndirect : register(b1) {
 // The light-propagation table's rows. vAmdLerpParam is also the class's own row: the class writes
 // x and y (the lerp parameters), the table (in its merge modes only) the same two values and the
 // merge type in z, so the constant holds three floats.
-cbuffer LightPropagation : register(b2) {
-    row_major float4x4 mTrsW2LPV[4];
-    row_major float4x4 mTrsW2LPVSR[4];
-    int nLPV3DWidth;
-    int nLPV3DHeight;
-    int nLPV3DDepth;
-    float fDiffuseScale;
-    bool bUseDiffuseInterreflection;
-    int nNumCascadeLevels;
-    float4 fSHBlendRegion;
-    float3 vAmdLerpParam;
-    bool bViewGIOnly;
-    float fNormalDir;
-};
+#define LIGHT_PROPAGATION_TABLE_REGISTER b2
+#include "LightPropagationTable.hlsli"
 
 Texture2D sDepth : register(t0);
 SamplerState sDepthSampler : register(s0);
