@@ -38,13 +38,16 @@ namespace {
 
 constexpr int kSide = 32;
 constexpr int kCells = kSide * kSide * kSide;
+// The accumulation holds the three colours one behind the other along z.
+constexpr int kAccumulationCells = 3 * kCells;
 constexpr int kIterations = 9;
 // A group of the program covers 8 x 8 x 4 cells.
 constexpr uint32_t kGroups[3] = {kSide / 8, kSide / 8, kSide / 4};
 constexpr float kFluxAmplifier = 1.0f;
 constexpr float kReflectAmplifier = 1.0f;
-constexpr float kInterpolate = 0.5f;
-constexpr int kIterateMax = 8;
+// The first frame after a reset: no history to blend in.
+constexpr float kInterpolate = 0.0f;
+constexpr int kIterateMax = kIterations;
 
 using Cell = std::array<float, 4>;
 using Volume = std::vector<Cell>;
@@ -85,7 +88,7 @@ std::vector<uint8_t> texelBytes(const Volume& cells) {
 }
 
 Volume cellsOf(const std::vector<uint8_t>& bytes) {
-    Volume out(kCells);
+    Volume out(kAccumulationCells);
     std::vector<_Float16> halves(out.size() * 4);
     if (bytes.size() != halves.size() * sizeof(_Float16))
         return {};
@@ -101,15 +104,16 @@ Volume cellsOf(const std::vector<uint8_t>& bytes) {
 template <class V> using VolumeOf = std::vector<std::array<V, 4>>;
 
 // One iteration in plain C++, cells z in [zBegin, zEnd): the program's formula (each face
-// neighbour inside the volume gives a sixth of its flux; the accumulation keeps its history at
-// the interpolation before the last iteration and adds the three channels' gathered light). The
-// sums are in float whatever the volumes hold.
+// neighbour inside the volume gives a sixth of its flux; the accumulation starts empty on the
+// first iteration and adds the three channels' gathered light on each, in its first third; the
+// last iteration writes the sum into all three thirds). The sums are in float whatever the
+// volumes hold.
 template <class V>
 [[gnu::always_inline]] inline void propagateSlab(const std::array<VolumeOf<V>, 3>& from, const VolumeOf<V>& history,
                                                  std::array<VolumeOf<V>, 3>& to, VolumeOf<V>& accumulation,
                                                  int iteration, int zBegin, int zEnd) {
     const float weight = kFluxAmplifier / 6.0f;
-    const float keep = iteration < kIterateMax ? kInterpolate : 1.0f;
+    const float keep = iteration == 0 ? 0.0f : 1.0f;
     for (int z = zBegin; z < zEnd; ++z)
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
@@ -128,8 +132,11 @@ template <class V>
                 for (int c = 0; c < 4; ++c) {
                     for (int channel = 0; channel < 3; ++channel)
                         to[channel][at][c] = V(sum[channel][c]);
-                    accumulation[at][c] =
+                    const V total =
                         V(float(history[at][c]) * keep + (sum[0][c] + sum[1][c] + sum[2][c]) * kReflectAmplifier);
+                    accumulation[at][c] = total;
+                    if (iteration + 1 == kIterateMax)
+                        accumulation[kCells + at][c] = accumulation[2 * kCells + at][c] = total;
                 }
             }
 }
@@ -170,8 +177,8 @@ template <class V> struct CpuVolumes {
                     light[0][channel][i][c] = V(injectedLight[channel][i][c]);
             light[1][channel].assign(kCells, {});
         }
-        accumulation[0].assign(kCells, {});
-        accumulation[1].assign(kCells, {});
+        accumulation[0].assign(kAccumulationCells, {});
+        accumulation[1].assign(kAccumulationCells, {});
     }
     void run() {
         for (int iteration = 0; iteration < kIterations; ++iteration) {
@@ -182,8 +189,8 @@ template <class V> struct CpuVolumes {
         }
     }
     Volume finalAccumulation() const {
-        Volume out(kCells);
-        for (int i = 0; i < kCells; ++i)
+        Volume out(kAccumulationCells);
+        for (int i = 0; i < kAccumulationCells; ++i)
             for (int c = 0; c < 4; ++c)
                 out[i][c] = float(accumulation[kIterations & 1][i][c]);
         return out;
@@ -192,8 +199,10 @@ template <class V> struct CpuVolumes {
 
 // The largest difference relative to the value's size, over every component.
 float largestDifference(const Volume& a, const Volume& b) {
+    if (a.size() != b.size())
+        return 1.0f;
     float worst = 0;
-    for (int i = 0; i < kCells; ++i)
+    for (size_t i = 0; i < a.size(); ++i)
         for (int c = 0; c < 4; ++c)
             worst = std::max(worst, std::abs(a[i][c] - b[i][c]) / std::max(1.0f, std::abs(b[i][c])));
     return worst;
@@ -234,19 +243,20 @@ void BM_ComputePassPropagates(benchmark::State& state) {
 
     // Two sets of volumes: set s holds red, green, blue and the accumulation.
     const std::array<Volume, 3> light = injected();
-    const Volume dark(kCells);
+    const Volume dark(kCells), darkAccumulation(kAccumulationCells);
     const std::vector<uint8_t> lightBytes[3] = {texelBytes(light[0]), texelBytes(light[1]), texelBytes(light[2])};
-    const std::vector<uint8_t> darkBytes = texelBytes(dark);
+    const std::vector<uint8_t> darkBytes = texelBytes(dark), darkAccumulationBytes = texelBytes(darkAccumulation);
     Texture3D* volumes[2][4] = {};
     View* reads[2][4] = {};
     View* writes[2][4] = {};
     for (int set = 0; set < 2; ++set)
         for (int i = 0; i < 4; ++i) {
             Texture3DDesc desc;
-            desc.Width = desc.Height = desc.Depth = kSide;
+            desc.Width = desc.Height = kSide;
+            desc.Depth = i < 3 ? kSide : 3 * kSide;
             desc.Format = format;
             desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
-            const std::vector<uint8_t>& cells = set == 0 && i < 3 ? lightBytes[i] : darkBytes;
+            const std::vector<uint8_t>& cells = i == 3 ? darkAccumulationBytes : set == 0 ? lightBytes[i] : darkBytes;
             const SubresourceData data{cells.data(), kSide * texelSize, kSide * kSide * texelSize};
             device->CreateTexture3D(&desc, &data, &volumes[set][i]);
             keep(volumes[set][i]);
@@ -348,7 +358,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     for (int i = 0; i < 3; ++i)
         context->UpdateSubresource(volumes[0][i], 0, nullptr, lightBytes[i].data(), kSide * texelSize,
                                    kSide * kSide * texelSize);
-    context->UpdateSubresource(volumes[0][3], 0, nullptr, darkBytes.data(), kSide * texelSize, kSide * kSide * texelSize);
+    context->UpdateSubresource(volumes[0][3], 0, nullptr, darkAccumulationBytes.data(), kSide * texelSize,
+                               kSide * kSide * texelSize);
     propagate();
     context->Flush();
     const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));

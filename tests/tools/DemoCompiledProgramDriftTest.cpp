@@ -495,14 +495,14 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // The lighting files' cluster light list binds its index, position, attribute and curve
         // buffers at t12-t15.
         {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {16, 17, 18, 19}, {}},
         {"demo_ds_cll_rr.g1s", &demodata::kDemoDeferredShadingRefractionShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {16, 17, 18, 19}, {}},
         // The characters' files also read the indexed ramp's rows and its ramp texture.
         {"demo_ds_chara_cll.g1s", &demodata::kDemoDeferredCharacterShadingShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {16, 17, 18, 19}, {}},
         {"demo_ds_chara_s4_cll.g1s", &demodata::kDemoDeferredCharacterShadingShader,
-         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {12, 13, 14, 15}, {}},
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {16, 17, 18, 19}, {}},
         {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
          vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
         {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),

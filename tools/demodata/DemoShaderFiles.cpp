@@ -257,14 +257,15 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 1}, {demoOptionHash("Branch"), 1}}});
     // The cluster lights of the light set: the index, position, attribute and curve buffers at
-    // t12 to t15, 64-pixel tiles in 16 slices, faded before the cluster far distance.
+    // t16 to t19, past the sixteen texture slots (the accessory binds buffers at their registers
+    // directly), 64-pixel tiles in 16 slices, faded before the cluster far distance.
     desc.accessories.push_back({"ClusterLightList",
                                 0,
                                 {{demoOptionHash("Target"), 1},
-                                 {demoOptionHash("IndicesSlot"), 12},
-                                 {demoOptionHash("PositionsSlot"), 13},
-                                 {demoOptionHash("AttributesSlot"), 14},
-                                 {demoOptionHash("ExAttributesSlot"), 15},
+                                 {demoOptionHash("IndicesSlot"), 16},
+                                 {demoOptionHash("PositionsSlot"), 17},
+                                 {demoOptionHash("AttributesSlot"), 18},
+                                 {demoOptionHash("ExAttributesSlot"), 19},
                                  {demoOptionHash("ClusterSize"), 64},
                                  {demoOptionHash("ClusterZNum"), 16},
                                  {demoOptionHash("FadeOut"), 1}}});

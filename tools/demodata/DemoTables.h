@@ -405,7 +405,11 @@ inline const DemoShaderPrograms kDemoLightPropagationShader = {
     nullptr,
     "demo_lpv_propagate",
     DemoVertexInputs::Position,
-    {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
+    {{128, 0, 0, 8, "sSrcR"},
+     {129, 0, 1, 8, "sSrcG"},
+     {130, 0, 2, 8, "sSrcB"},
+     {131, 0, 3, 8, "sAccum"},
+     {134, 0, 4, 8, "sHistory"}}};
 // Outline.g1s (the characters' toon meshes, placed by their bones) and OutlineC.g1s (the physically
 // based meshes, placed by the draw's block). Both files' defaults give the outline its width
 // ("vOLAParams" x, the scale of the environment's intensity in clip space; the class's own default
@@ -502,7 +506,8 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedMapShader = {
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
 // The four deferred lighting files: the shadow cascades in slots 0 to 3 (the shader's light
-// configuration places them there, the block only names them), the ambient maps after the inputs.
+// configuration places them there, the block only names them), the ambient maps after the inputs
+// and the indirect light (the sixth input, kind 133) at slot 12.
 inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_shading_vertex",
                                                               "demo_deferred_shading_pixel",
                                                               nullptr,
@@ -517,7 +522,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {128, 0, 5, 8, "sGBuffer0"},
                                                                {129, 0, 6, 8, "sGBuffer1"},
                                                                {130, 0, 7, 8, "sGBuffer2"},
-                                                               {131, 0, 8, 8, "sGBuffer3"}}};
+                                                               {131, 0, 8, 8, "sGBuffer3"},
+                                                               {133, 0, 12, 8, "sIndirect"}}};
 // The characters' two lighting files: the lighting programs through the toon ramp, whose texture
 // (usage kind 16) the indexed ramp accessory binds after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
@@ -536,7 +542,8 @@ inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
      {129, 0, 6, 8, "sGBuffer1"},
      {130, 0, 7, 8, "sGBuffer2"},
      {131, 0, 8, 8, "sGBuffer3"},
-     {16, 0, 11, 8, "sRampTexture"}}};
+     {16, 0, 11, 8, "sRampTexture"},
+     {133, 0, 12, 8, "sIndirect"}}};
 // The river's lighting file: the lighting programs with the scene copy its refraction accessory
 // binds (usage kind 34) after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
@@ -555,7 +562,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
      {129, 0, 6, 8, "sGBuffer1"},
      {130, 0, 7, 8, "sGBuffer2"},
      {131, 0, 8, 8, "sGBuffer3"},
-     {34, 0, 11, 8, "sScene"}}};
+     {34, 0, 11, 8, "sScene"},
+     {133, 0, 12, 8, "sIndirect"}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",
@@ -570,7 +578,8 @@ inline const DemoShaderPrograms kDemoWriteIndirectShader = {"demo_write_indirect
                                                              {128, 0, 1, 8, "sNormal"},
                                                              {129, 0, 2, 8, "sColor"},
                                                              {130, 0, 3, 8, "sGBuffer2"},
-                                                             {40, 0, 4, 8, "sLPV"}}};
+                                                             {40, 0, 4, 8, "sLPV"},
+                                                             {26, 0, 5, 8, "AmbientSpecularMap"}}};
 inline const DemoShaderPrograms kDemoStreamWaterShader = {
     "demo_stream_water_vertex",
     "demo_stream_water_pixel",

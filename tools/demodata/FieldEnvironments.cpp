@@ -169,7 +169,10 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     lpv.displacement = 1.0f;
     lpv.lightScale = 1.0f;
     lpv.localLightScale = 1.0f;
-    lpv.fluxAmp = 3.8f;
+    // The propagation hands each neighbour a sixth of a cell's light, so an iteration keeps the
+    // light it is given: an amplification above 1 would multiply it again every iteration (3.8
+    // makes the ninth iteration's light 3.8^8 times the injection's).
+    lpv.fluxAmp = 1.0f;
     lpv.occlusionAmp = 0.5f;
     lpv.reflectAmp = 1.0f;
     lpv.interpolateRange = 0.5f;
@@ -268,31 +271,40 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     return block;
 }
 
-// A baked light propagation volume: 8 x 8 x 8 cells over a 6,400-unit cube centred on the map's
-// origin, its three colour volumes stacked in depth (red, green, blue, 8 slices each, then 8 spare
-// slices so the depth stays a power of two). The first coefficient is a soft warm bounce that
-// fades towards the ground; the directional ones stay flat. Attribute 7 holds the world-to-volume
-// matrix twice (the unsnapped and the snapped one are the same for a volume that never moves).
+// A baked light propagation volume: 8 x 8 x 10 cells over a 6,400-unit cube centred on the map's
+// origin, in four 16-bit floats a cell. Its three colour volumes stand one behind the other in
+// depth (red, green, blue), each a third of the 32 slices (the engine takes a third of the depth,
+// 10 slices, as a colour's; the last 2 slices are spare). The first coefficient is a soft warm
+// bounce that fades towards the ground; the directional ones are 0. Attribute 7 holds the
+// world-to-volume matrix twice (the unsnapped and the snapped one are the same for a volume that
+// never moves).
 std::vector<uint8_t> bakedLightVolume() {
     constexpr uint32_t kCells = 8;
     constexpr float kExtent = 6400.0f;
+    constexpr uint32_t kFormatRgba16Float = 3;
     texfile::Texture volume;
     volume.kind = 2;
+    volume.code = kFormatRgba16Float;
     volume.log2Width = 3;
     volume.log2Height = 3;
     volume.log2Depth = 5;
     const float tint[3] = {1.0f, 0.85f, 0.65f};
     const uint32_t slices = 1u << volume.log2Depth;
+    const uint32_t third = slices / 3;
+    auto put = [&volume](float value) {
+        const _Float16 half = _Float16(value);
+        uint8_t bytes[2];
+        std::memcpy(bytes, &half, 2);
+        volume.data.insert(volume.data.end(), bytes, bytes + 2);
+    };
     for (uint32_t z = 0; z < slices; ++z) {
-        const uint32_t channel = z / kCells;
+        const uint32_t channel = z / third;
         for (uint32_t y = 0; y < kCells; ++y)
             for (uint32_t x = 0; x < kCells; ++x) {
                 const float height = float(y) / float(kCells - 1);
-                const float dc = channel < 3 ? tint[channel] * (0.10f + 0.15f * height) : 0.0f;
-                volume.data.push_back(uint8_t(dc * 255.0f + 0.5f));
-                volume.data.push_back(0x80);
-                volume.data.push_back(0x80);
-                volume.data.push_back(0x80);
+                put(channel < 3 ? tint[channel] * (0.10f + 0.15f * height) : 0.0f);
+                for (int c = 0; c < 3; ++c)
+                    put(0.0f);
             }
     }
     float matrix[16] = {};

@@ -1,16 +1,18 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
 // triangle from the vertex id; the pixel program reads the albedo, the specular colour, the
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
-// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction,
-// lights the surface with the first directional light and the ambient light of the pass's light
-// set plus the family's ambient maps, and adds the glow; the main light reaches the surface as far
-// as the shadow cascades (t0 to t3) let it; the point lights its cluster lists (t12 to t15) add
-// theirs. Pixels the G-buffer holds no surface at (normal alpha 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
+// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, lights
+// the surface with the first directional light and the ambient light of the pass's light set, adds
+// the diffuse indirect light the indirect pass left in the sixth input (t12: the ambient maps'
+// diffuse light and the light propagation's bounce), the ambient maps' specular light and the glow;
+// the main light reaches the surface as far as the shadow cascades (t0 to t3) let it; the point
+// lights its cluster lists (t16 to t19) add theirs. Pixels the G-buffer holds no surface at (normal
+// alpha 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
 // refraction accessory binds the scene as it was before the river was drawn (t11), and each lit
-// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, under
-// its own light, of which the river's G-buffer program keeps the share in the albedo's alpha
-// (one less the river's transparency). Nothing writes the accessory's refractive index for
-// this pass, so an index below 1 (the row as it starts) is taken as water's.
+// water pixel shows that copy, moved by the tilt of its normal in proportion to 1 - 1/n, under its
+// own light, of which the river's G-buffer program keeps the share in the albedo's alpha (one less
+// the river's transparency). Nothing writes the accessory's refractive index for this pass, so an
+// index below 1 (the row as it starts) is taken as water's.
 //
 // The characters' lighting files (CHARACTER) light the toon characters through the indexed ramp
 // accessory instead: the first directional light takes the ramp texel (usage kind 16, bound at t11)
@@ -36,6 +38,7 @@ Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
+Texture2D sIndirect : register(t12);
 
 #ifdef REFRACTION
 cbuffer Refraction : register(b9) {
@@ -81,7 +84,7 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 direct = mainLight(albedo.rgb, specular, normal, eyeDirection, reach);
 #endif
     const float3 lit =
-        direct + physicallyBasedAmbient(albedo.rgb, normal) + sGBuffer3.Load(texel).rgb +
+        direct + sIndirect.Load(texel).rgb + physicallyBasedMapSpecular(normal) + sGBuffer3.Load(texel).rgb +
         (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
 #ifdef REFRACTION
     uint width = 0;

@@ -241,21 +241,23 @@ float mainLightReach(float3 world) {
 #endif
 
 #ifdef LIGHTING_PASS
-// The cluster lights: the cluster light list accessory binds the cluster index buffer (t12), the
-// lights' positions (t13: world centre and range), their attributes (t14: two float4 a light, the
-// colour, then the attenuation terms a, b and c) and their attenuation-curve bytes (t15), and
-// writes the tiling rows. "nClstPtch" holds the tiles across and the tiles of one slice;
-// "vClstZPrm" turns a depth-buffer value into a view depth (1 / (depth x + y)) and a view depth
-// into its slice (w - z log2 of it, 1 at the cluster near distance); "vFadeDist" is the negated
-// start and end of the fade before the cluster far distance. The culling passes list each
-// cluster's lights behind the headers, in the 16-bit layout of the engine's index buffer: four
-// elements a cluster, the list's first element in two halves and its count.
+// The cluster lights: the cluster light list accessory binds the cluster index buffer (t16), the
+// lights' positions (t17: world centre and range), their attributes (t18: two float4 a light, the
+// colour, then the attenuation terms a, b and c) and their attenuation-curve bytes (t19), and
+// writes the tiling rows. The accessory binds buffers at their registers directly, past the
+// shader's sixteen texture slots, which the lighting passes' textures fill. "nClstPtch" holds the
+// tiles across and the tiles of one slice; "vClstZPrm" turns a depth-buffer value into a view depth
+// (1 / (depth x + y)) and a view depth into its slice (w - z log2 of it, 1 at the cluster near
+// distance); "vFadeDist" is the negated start and end of the fade before the cluster far distance.
+// The culling passes list each cluster's lights behind the headers, in the 16-bit layout of the
+// engine's index buffer: four elements a cluster, the list's first element in two halves and its
+// count.
 #include "MaterialAccessories.hlsli"
 
-Buffer<uint> ClusterLightIndices : register(t12);
-Buffer<float4> ClusterLightPositions : register(t13);
-Buffer<float4> ClusterLightAttributes : register(t14);
-Buffer<uint> ClusterLightCurves : register(t15);
+Buffer<uint> ClusterLightIndices : register(t16);
+Buffer<float4> ClusterLightPositions : register(t17);
+Buffer<float4> ClusterLightAttributes : register(t18);
+Buffer<uint> ClusterLightCurves : register(t19);
 
 // The tile size and slice count the culling passes and the lighting files' accessory use.
 static const uint kClusterTileSize = 64;

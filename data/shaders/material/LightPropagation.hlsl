@@ -1,8 +1,21 @@
 // The light propagation volume's propagation step: each cell gathers its six face neighbours from
 // the red, green and blue volumes (t0-t2, the cascades stacked along z) weighted by the share of a
 // neighbour's flux that crosses the shared face into the three outputs (u0-u2), and adds the
-// gathered light to the accumulation (t3 in, u3 out). A neighbour outside the volume, or in
-// another cascade's slab, gives nothing.
+// gathered light, in the reflection amplifier, to the accumulation (t3 in, u3 out). A neighbour
+// outside the volume, or in another cascade's slab, gives nothing.
+//
+// The accumulation and the history have room for the three colours one behind the other along z
+// (red, green, blue, each a third of the volume's depth, the cascades stacked within each third).
+// The accumulation sums the three colours' light over the frame's iterations in its first third:
+// the first iteration (nIterateCount 0) starts it empty, the others add to what the one before
+// wrote. The last (nIterateCount + 1 = nIterateMax) blends the sum towards the previous frame's
+// result (the history, t4) by fInterpolate, the temporal factor (0 after a reset: no history),
+// reading the history at the cell that mTrsNew2Old, the move of the volume since that frame in the
+// box's [0, 1] coordinates, takes the cell to (a cell the old volume did not hold keeps its sum),
+// and writes the result into all three thirds, so the materials read the volume as they read a
+// baked one of three colours. Before the last iteration the driver writes -1 there. One summed
+// colour instead of three keeps the per-cell stores at four: on the software rasterizer the
+// stores take nearly half of the pass, and three accumulations made it about a third slower.
 //
 // A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch) with
 // 32 threads; each thread takes a brick of 2 x 2 x 2 cells (four bricks side by side along x, four
@@ -61,6 +74,7 @@ static const float kFaceShare = 1.0 / 6.0;
 [[vk::binding(17)]] VOLUME_FORMAT RWTexture3D<float4> sSrcG : register(t1);
 [[vk::binding(18)]] VOLUME_FORMAT RWTexture3D<float4> sSrcB : register(t2);
 [[vk::binding(19)]] VOLUME_FORMAT RWTexture3D<float4> sAccum : register(t3);
+[[vk::binding(20)]] VOLUME_FORMAT RWTexture3D<float4> sHistory : register(t4);
 [[vk::binding(192)]] VOLUME_FORMAT RWTexture3D<float4> OutputR : register(u0);
 [[vk::binding(193)]] VOLUME_FORMAT RWTexture3D<float4> OutputG : register(u1);
 [[vk::binding(194)]] VOLUME_FORMAT RWTexture3D<float4> OutputB : register(u2);
@@ -166,17 +180,29 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     propagateColour(sSrcR, OutputR, origin, low, high, total);
     propagateColour(sSrcG, OutputG, origin, low, high, total);
     propagateColour(sSrcB, OutputB, origin, low, high, total);
-    // The first iteration after the volume moved takes the accumulation from the old cell.
-    const bool moved = nIterateCount == 0 && nPrevUpdateLevel != nCasLevel;
-    const float keep = nIterateCount < nIterateMax ? fInterpolate : 1.0;
+    const bool first = nIterateCount == 0;
+    const bool last = nIterateCount + 1 >= nIterateMax;
+    const float temporal = last ? saturate(fInterpolate) : 0.0;
+    const float3 cells = float3(high - low + 1);
+    uint accumulationWidth, accumulationHeight, accumulationDepth;
+    sAccum.GetDimensions(accumulationWidth, accumulationHeight, accumulationDepth);
+    const int third = int(accumulationDepth / 3);
     [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
         const int3 cell = brickCell(origin, n);
         if (all(cell <= high)) {
-            // A cell the old volume did not hold starts with no history.
-            const int3 old = moved ? int3(mul(float4(cell, 1.0), mTrsNew2Old).xyz) : cell;
-            const bool held = all(old >= low) && all(old <= high);
-            const float4 history = held ? sAccum[old] : 0.0;
-            Accumulation[cell] = history * keep + total[n] * fReflectAmplifier;
+            const float4 running = (first ? 0.0 : sAccum[cell]) + total[n] * fReflectAmplifier;
+            float4 result = running;
+            if (temporal > 0.0) {
+                const float4 box = mul(float4((float3(cell - low) + 0.5) / cells, 1.0), mTrsNew2Old);
+                const int3 old = box.w != 0.0 ? int3(floor(box.xyz / box.w * cells)) + low : int3(-1, -1, -1);
+                if (all(old >= low) && all(old <= high))
+                    result = lerp(running, sHistory[old], temporal);
+            }
+            Accumulation[cell] = result;
+            if (last) {
+                Accumulation[cell + int3(0, 0, third)] = result;
+                Accumulation[cell + int3(0, 0, 2 * third)] = result;
+            }
         }
     }
 }

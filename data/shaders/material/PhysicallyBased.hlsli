@@ -17,8 +17,14 @@ cbuffer PhysicallyBasedAmbient : register(b3) {
 };
 
 // The lighting passes keep t0 to t3 for the shadow cascades and t4 to t8 for the depth and the
-// G-buffer inputs, and take the maps at t9 and t10.
-#ifdef LIGHTING_PASS
+// G-buffer inputs, and take the maps at t9 and t10; a program whose own textures take t1 and t2
+// names the maps' registers itself (AMBIENT_MAP_REGISTER and the rest).
+#if defined(AMBIENT_MAP_REGISTER)
+TextureCube AmbientSpecularMap : register(AMBIENT_MAP_REGISTER);
+SamplerState AmbientSpecularMapSampler : register(AMBIENT_MAP_SAMPLER_REGISTER);
+TextureCube MultiAmbientSpecularMap : register(MULTI_AMBIENT_MAP_REGISTER);
+SamplerState MultiAmbientSpecularMapSampler : register(MULTI_AMBIENT_MAP_SAMPLER_REGISTER);
+#elif defined(LIGHTING_PASS)
 TextureCube AmbientSpecularMap : register(t9);
 SamplerState AmbientSpecularMapSampler : register(s9);
 TextureCube MultiAmbientSpecularMap : register(t10);
@@ -41,19 +47,31 @@ float3 physicallyBasedDiffuseAmbient(float3 albedo) {
     return albedo * vAmbDifScl.rgb;
 }
 
-// The ambient light a surface of the given albedo and normal takes from the ambient maps: the
-// single map's most blurred level towards the normal as the diffuse light (only while a map is
-// bound), and the single and the weighted multi maps as the specular light, each in its scale's
-// colour. Without maps there is none.
-float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
+// The diffuse light a surface of the given albedo and normal takes from the ambient maps: the
+// single map's most blurred level towards the normal, in the diffuse map scale and the diffuse
+// scale's colour, only while that map is bound.
+float3 physicallyBasedMapDiffuse(float3 albedo, float3 normal) {
     const float single = vAmbParam.x > 0.0 ? 1.0 : 0.0;
     const float3 irradiance = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 16.0).rgb * single;
+    return albedo * irradiance * vAmbParam.x * vAmbDifScl.rgb;
+}
+
+// The specular light the ambient maps give towards the normal: the single and the weighted multi
+// maps, in the specular scale's colour.
+float3 physicallyBasedMapSpecular(float3 normal) {
+    const float single = vAmbParam.x > 0.0 ? 1.0 : 0.0;
     float3 specular = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 0.0).rgb * single;
     if (nAmbSpcNum > 0)
         specular +=
             MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.z).rgb *
             vAmbSpcWgt[0].x;
-    return albedo * irradiance * vAmbParam.x * vAmbDifScl.rgb + specular * vAmbParam.y * vAmbSpcScl.rgb;
+    return specular * vAmbParam.y * vAmbSpcScl.rgb;
+}
+
+// The ambient light a surface of the given albedo and normal takes from the ambient maps, diffuse
+// and specular. Without maps there is none.
+float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
+    return physicallyBasedMapDiffuse(albedo, normal) + physicallyBasedMapSpecular(normal);
 }
 
 #endif

@@ -3,21 +3,28 @@
 // G-buffer's world normal at t1, the albedo at t2 and the third G-buffer input, whose alpha is the
 // surface's reflectance, at t3. Each pixel's world position comes from its depth through the
 // inverse view-projection (mP2W), the eye's place is the last row of the view-to-world (mV2W), and
-// the G-buffer's normal is already in world space. The surface's ambient light (its albedo in the
-// ambient diffuse scale) is blended towards its albedo by how squarely the surface faces the eye,
-// through the lerp parameters, weighed by the reflectance.
+// the G-buffer's normal is already in world space. The surface's ambient light (the diffuse light
+// the single ambient map at t5 gives it, as the family takes it) is blended towards its albedo by
+// how squarely the surface faces the eye, through the lerp parameters, weighed by the reflectance.
+// The lighting passes add what this pass writes as the surface's diffuse indirect light.
 //
 // The light propagation volume (t4, its table at b2) adds the light bounced off the lit surfaces:
 // the pixel's world position goes through the first cascade's world-to-volume matrix into the
-// volume's box ([0, 1] on each axis; the cascades are stacked along the texture's z, the first
-// one's nLPV3DDepth slices first). A cell holds the two-band spherical harmonics (band 0, x, y, z)
-// of the light the reflective shadow map's texels send into it, all three colours summed. A texel
-// sends its flux out along its normal, so the harmonics describe light by the direction it
-// travels; the light reaching a surface travels against the surface's normal, so the irradiance is
-// the harmonics' integral against the clamped cosine lobe around -normal, whose coefficients are
-// (sqrt(pi) / 2, sqrt(pi / 3) x direction). That irradiance, clamped at 0, in the albedo and
-// fDiffuseScale (the diffuse scale over pi) is added. Outside the box, or with
-// bUseDiffuseInterreflection off, nothing is.
+// volume's box ([0, 1] on each axis). The volume holds the three colours one behind the other
+// along z, red, green and blue, each a third of its depth, the cascades stacked within each third
+// (the first one's nLPV3DDepth slices first); a colour's look-up stays within the first cascade's
+// slices of its third, so the filter does not blend in the next colour. A cell holds the two-band
+// spherical harmonics (band 0, x, y, z) of the light the reflective shadow map's texels send into
+// it. A texel sends its flux out along its normal, so the harmonics describe light by the
+// direction it travels; the light reaching a surface travels against the surface's normal, so the
+// irradiance is the harmonics' integral against the clamped cosine lobe around -normal, whose
+// coefficients are (sqrt(pi) / 2, sqrt(pi / 3) x direction). That irradiance, clamped at 0 colour
+// by colour, in the albedo and fDiffuseScale (the diffuse scale over pi) is added. Outside the
+// box, or with bUseDiffuseInterreflection off, nothing is.
+#define AMBIENT_MAP_REGISTER t5
+#define AMBIENT_MAP_SAMPLER_REGISTER s5
+#define MULTI_AMBIENT_MAP_REGISTER t6
+#define MULTI_AMBIENT_MAP_SAMPLER_REGISTER s6
 #include "PhysicallyBased.hlsli"
 
 cbuffer WriteIndirect : register(b1) {
@@ -62,9 +69,9 @@ IndirectPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
-// The irradiance the volume gives a surface of the normal at the world position (homogeneous);
-// 0 outside the first cascade's box.
-float volumeIrradiance(float4 world, float3 normal) {
+// The irradiance, colour by colour, the volume gives a surface of the normal at the world position
+// (homogeneous); 0 outside the first cascade's box.
+float3 volumeIrradiance(float4 world, float3 normal) {
     const float4 box = mul(world, mTrsW2LPV[0]);
     if (box.w == 0.0)
         return 0.0;
@@ -74,9 +81,14 @@ float volumeIrradiance(float4 world, float3 normal) {
     uint width, height, depth;
     sLPV.GetDimensions(width, height, depth);
     const float slices = float(max(nLPV3DDepth, 1));
-    const float3 uvw = float3(at.xy, at.z * slices / float(max(depth, 1u)));
-    const float4 sh = sLPV.SampleLevel(sLPVSampler, uvw, 0.0);
-    return max(sh.x * kLobeBandZero + dot(sh.yzw, -normal) * kLobeBandOne, 0.0);
+    const float third = float(depth / 3u);
+    float3 irradiance;
+    [unroll] for (int k = 0; k < 3; ++k) {
+        const float z = clamp(at.z * slices, 0.5, slices - 0.5) + float(k) * third;
+        const float4 sh = sLPV.SampleLevel(sLPVSampler, float3(at.xy, z / float(max(depth, 1u))), 0.0);
+        irradiance[k] = max(sh.x * kLobeBandZero + dot(sh.yzw, -normal) * kLobeBandOne, 0.0);
+    }
+    return irradiance;
 }
 
 float4 pixelMain(IndirectPixel input) : SV_Target0 {
@@ -89,7 +101,7 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     const float blend = saturate(facing * vAmdLerpParam.x + vAmdLerpParam.y) * reflectance;
-    const float3 ambient = lerp(physicallyBasedDiffuseAmbient(colour.rgb), colour.rgb, blend);
-    const float bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(world, normal) : 0.0;
+    const float3 ambient = lerp(physicallyBasedMapDiffuse(colour.rgb, normal), colour.rgb, blend);
+    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(world, normal) : 0.0;
     return float4(ambient + colour.rgb * (bounce * input.volumeScale), colour.a);
 }

@@ -168,6 +168,30 @@ protected:
     static uint32_t channel16(const std::vector<uint8_t>& texel, int c) {
         return texel.size() >= 8 ? uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8 : ~0u;
     }
+    // A shader view of a one-texel cube of RGBA8 faces (0xAABBGGRR) in the order +x, -x, +y, -y,
+    // +z, -z.
+    View* cube(const std::array<uint32_t, 6>& faces) {
+        Texture2DDesc desc;
+        desc.Width = desc.Height = 1;
+        desc.ArraySize = 6;
+        desc.Format = kFormatR8G8B8A8Unorm;
+        desc.BindFlags = kBindShaderResource;
+        desc.MiscFlags = kMiscTextureCube;
+        SubresourceData initial[6];
+        for (int face = 0; face < 6; ++face) {
+            initial[face].pSysMem = &faces[face];
+            initial[face].SysMemPitch = 4;
+        }
+        Texture2D* made = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, initial, &made), kOk);
+        own(made);
+        ViewDesc viewDesc;
+        viewDesc.Dimension = kViewTextureCube;
+        viewDesc.ArraySize = 6;
+        View* view = nullptr;
+        EXPECT_EQ(m_device->CreateShaderResourceView(made, &viewDesc, &view), kOk);
+        return own(view);
+    }
     // A shader view of a texture of the given size and 32-bit texels (RGBA8 0xAABBGGRR, or float
     // bits in a 32-bit float format).
     View* texture(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels,
@@ -677,10 +701,23 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     // The light travels down and away, (0, -0.6, 0.8): the cosine to the up normal is 0.6; the
     // ambient light is 0.1 and no ambient map is bound. The ambient row is a set of scalars: once
     // all zero, once as the engine writes it without a map (no single map, the specular maps'
-    // scale 0.8, the occlusion rates of full light), which must add no light of its own.
-    const std::vector<float> ambientRows[2][2] = {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{0, 0.8f, 0, 0}, {1, 0, 1, 0}}};
-    for (const auto& [ambient, occlusion] : ambientRows) {
-        SCOPED_TRACE("vAmbParam y " + std::to_string(ambient[1]));
+    // scale 0.8, the occlusion rates of full light), which must add no light of its own. The
+    // indirect pass's light (the sixth input, at t12) is added as it stands: none, then (40, 20, 10).
+    struct Case {
+        std::vector<float> ambient, occlusion;
+        std::array<uint8_t, 4> indirect;
+        std::array<int, 3> lit;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {140, 70, 35}},
+                          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, {140, 70, 35}},
+                          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {40, 20, 10, 255}, {180, 90, 45}}}) {
+        const std::vector<float>& ambient = c.ambient;
+        const std::vector<float>& occlusion = c.occlusion;
+        SCOPED_TRACE("vAmbParam y " + std::to_string(ambient[1]) + ", indirect red " + std::to_string(c.indirect[0]));
+        std::vector<uint8_t> indirectTexels(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            std::memcpy(&indirectTexels[4 * i], c.indirect.data(), 4);
+        View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
         m_context->ClearRenderTargetView(sceneView, clear);
         const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
                                {"litCol", {1, 1, 1, 1}},
@@ -708,17 +745,17 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         m_context->PSSetShader(ps);
         m_context->PSSetShaderResources(4, 1, &depthView);
         m_context->PSSetShaderResources(5, 3, inputs);
+        m_context->PSSetShaderResources(12, 1, &indirect);
         SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
         m_context->PSSetSamplers(0, 3, samplers);
         m_context->Draw(4, 0);
 
-        // albedo * (0.1 + 0.6): 200 -> 140, 100 -> 70, 50 -> 35.
+        // albedo * (0.1 + 0.6): 200 -> 140, 100 -> 70, 50 -> 35, and the indirect light.
         for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 50}}) {
             const std::vector<uint8_t> lit = texel(scene, x, y);
             ASSERT_EQ(lit.size(), 4u);
-            EXPECT_NEAR(lit[0], 140, 2) << x << ", " << y;
-            EXPECT_NEAR(lit[1], 70, 2) << x << ", " << y;
-            EXPECT_NEAR(lit[2], 35, 2) << x << ", " << y;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(lit[k], c.lit[k], 2) << x << ", " << y << " channel " << k;
             EXPECT_EQ(lit[3], 255);
         }
         const std::vector<uint8_t> empty = texel(scene, 48, 32);
@@ -2814,7 +2851,7 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     m_context->PSSetShader(ps);
     m_context->PSSetShaderResources(4, 1, &depthView);
     m_context->PSSetShaderResources(5, 3, inputs);
-    m_context->PSSetShaderResources(12, 4, lists);
+    m_context->PSSetShaderResources(16, 4, lists);
     SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
     m_context->PSSetSamplers(0, 3, samplers);
     m_context->Draw(4, 0);
@@ -3192,31 +3229,47 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     // -5, which puts its surface at world (5, clip y, -clip x). The G-buffer's world normal faces
     // the eye, +x, in the left half and lies across its direction, +y, in the right half; the
     // albedo is (200, 100, 50), the ambient diffuse scale 0.5, the reflectance 1 and the lerp
-    // parameters (1, 0): the blend is the cosine between the normal and the eye's direction.
+    // parameters (1, 0): the blend is the cosine between the normal and the eye's direction. The
+    // ambient light is the single ambient map's light towards the normal (its +y face white, the
+    // others grey) in the diffuse map scale 0.8 and the diffuse scale.
     const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
-    auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-    drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
-               {{"mP2W", viewToWorld},
-                {"mV2W", viewToWorld},
-                {"vAmdLerpParam", {1, 0}},
-                {"vAmbDifScl", {0.5f, 0.5f, 0.5f, 1}}},
-               {view}, {depth, normals, albedo, reflectance});
+    View* ambientMap = cube({0xFF404040, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFF404040, 0xFF404040});
     struct Case {
         uint32_t x, y;
         std::array<int, 3> rgb;
         const char* what;
     };
-    for (const Case& c : {Case{32 - 8, 32, {199, 99, 49}, "facing the eye: the albedo"},
-                          Case{32 + 8, 32, {100, 50, 25}, "across the eye's direction: the ambient light"}}) {
-        const std::vector<uint8_t> got = texel(indirect, c.x, c.y);
-        ASSERT_EQ(got.size(), 4u);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(got[k], c.rgb[k], 3) << c.what << " channel " << k;
-        EXPECT_EQ(got[3], 255) << c.what;
+    struct Run {
+        float mapScale;
+        View* map;
+        std::array<Case, 2> cases;
+    };
+    for (const Run& run :
+         {Run{0.8f, ambientMap,
+              {Case{32 - 8, 32, {199, 99, 49}, "facing the eye: the albedo"},
+               Case{32 + 8, 32, {80, 40, 20}, "across the eye's direction: the map's light towards +y"}}},
+          Run{0.0f, nullptr,
+              {Case{32 - 8, 32, {199, 99, 49}, "no map, facing the eye: the albedo"},
+               Case{32 + 8, 32, {0, 0, 0}, "no map, across the eye's direction: no ambient light"}}}}) {
+        auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
+                   {{"mP2W", viewToWorld},
+                    {"mV2W", viewToWorld},
+                    {"vAmdLerpParam", {1, 0}},
+                    {"vAmbParam", {run.mapScale, 0, 0, 0}},
+                    {"vAmbDifScl", {0.5f, 0.5f, 0.5f, 1}}},
+                   {view}, {depth, normals, albedo, reflectance, nullptr, run.map});
+        for (const Case& c : run.cases) {
+            const std::vector<uint8_t> got = texel(indirect, c.x, c.y);
+            ASSERT_EQ(got.size(), 4u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], c.rgb[k], 3) << c.what << " channel " << k;
+            EXPECT_EQ(got[3], 255) << c.what;
+        }
     }
     expectNoValidationErrors();
 }
@@ -3224,25 +3277,29 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
 TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAgainstTheNormalInsideTheVolumeOnly) {
     // mP2W is the identity, so a pixel's world position is its clip position at depth 0.6. The
     // first cascade's world-to-volume matrix takes world x as box x (the screen's left half lies
-    // outside the box), y from [-1, 1] to [0, 1] and z as it is. The volume is 4 x 4 cells and two
-    // cascades of 4 slices stacked along z: pixel column 52 lands in cell x 2, column 60 in x 3, row
-    // 40 in y 1, and depth 0.6 in slice 2 of the first cascade. Every cell of the first cascade but
-    // two holds an even light, the second cascade a bright one (read only if the slices are
-    // mistaken). The ambient light is a quarter of the albedo (reflectance 0).
+    // outside the box), y from [-1, 1] to [0, 1] and z as it is. The volume is 4 x 4 cells, its
+    // three colours one behind the other along z, each of two cascades of 4 slices: pixel column
+    // 52 lands in cell x 2, column 60 in x 3, row 40 in y 1, and depth 0.6 in slice 2 of the first
+    // cascade. Every cell of the first cascade but two holds an even light, the second cascade a
+    // bright one (read only if the slices are mistaken); green holds half of red's light, blue
+    // none. The ambient light is a quarter of the albedo (reflectance 0, a white ambient map in
+    // the diffuse scale 0.25).
     using Half = std::array<_Float16, 4>;
     using Sh = std::array<float, 4>;
-    constexpr uint32_t kSide = 4, kSlices = 4, kDepth = 2 * kSlices;
+    constexpr uint32_t kSide = 4, kSlices = 4, kThird = 2 * kSlices, kDepth = 3 * kThird;
     const Sh even = {0.25f, 0, 0, 0}, lit = {0.5f, 0.125f, 0.25f, -0.375f}, dark = {0.125f, 0, 0, -0.5f};
+    const std::array<float, 3> colourShare = {1.0f, 0.5f, 0.0f};
     std::vector<Half> cells(size_t(kSide) * kSide * kDepth);
     auto cell = [&](uint32_t x, uint32_t y, uint32_t z) -> Half& { return cells[(z * kSide + y) * kSide + x]; };
     for (uint32_t z = 0; z < kDepth; ++z)
         for (uint32_t y = 0; y < kSide; ++y)
             for (uint32_t x = 0; x < kSide; ++x) {
-                const Sh& sh = z >= kSlices ? Sh{4, 0, 0, 0} : x == 2 && y == 1 && z == 2 ? lit
-                                                          : x == 3 && y == 1 && z == 2 ? dark
-                                                                                       : even;
+                const uint32_t slice = z % kThird;
+                const Sh& sh = slice >= kSlices ? Sh{4, 0, 0, 0} : x == 2 && y == 1 && slice == 2 ? lit
+                                                              : x == 3 && y == 1 && slice == 2 ? dark
+                                                                                               : even;
                 for (int c = 0; c < 4; ++c)
-                    cell(x, y, z)[c] = _Float16(sh[c]);
+                    cell(x, y, z)[c] = _Float16(sh[c] * colourShare[z / kThird]);
             }
     Texture3DDesc desc;
     desc.Width = desc.Height = kSide;
@@ -3267,6 +3324,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    View* white = cube({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
     const std::array<float, 3> albedoRgb = {200, 100, 50};
     // The irradiance against the clamped cosine lobe around -normal, clamped at 0.
     const float lobe0 = std::sqrt(std::numbers::pi_v<float>) / 2, lobe1 = std::sqrt(std::numbers::pi_v<float> / 3);
@@ -3290,10 +3348,11 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
                    {{"mP2W", identity},
                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}},
                     {"vAmdLerpParam", {0, 0, 0}},
+                    {"vAmbParam", {1, 0, 0, 0}},
                     {"vAmbDifScl", {0.25f, 0.25f, 0.25f, 1}},
                     {"mTrsW2LPV", worldToVolume},
                     {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSlices))}}},
-                   {view}, {depth, normals, albedo, reflectance, volume});
+                   {view}, {depth, normals, albedo, reflectance, volume, white});
         struct Pixel {
             uint32_t x, y;
             const Sh* sh; // null: outside the volume
@@ -3305,7 +3364,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
             const std::vector<uint8_t> got = texel(indirect, p.x, p.y);
             ASSERT_EQ(got.size(), 4u);
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(got[k], albedoRgb[k] * 0.25f + albedoRgb[k] * e * kScale, 2.0f)
+                EXPECT_NEAR(got[k], albedoRgb[k] * 0.25f + albedoRgb[k] * e * colourShare[k] * kScale, 2.0f)
                     << p.where << " channel " << k;
             EXPECT_EQ(got[3], 255) << p.where;
         }

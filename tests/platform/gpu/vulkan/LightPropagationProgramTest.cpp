@@ -1,7 +1,10 @@
 // The light propagation volume's propagation program on the Vulkan executor: one step over a small
 // known volume of two cascades stacked along z. Each cell takes one sixth of each face
 // neighbour's flux (times the flux amplifier); nothing comes from outside the volume or from the
-// other cascade's slab, and the accumulation keeps its history scaled and adds the gathered light.
+// other cascade's slab, and the accumulation adds the three colours' gathered light to the frame's
+// sum so far (none on the first iteration) in the first third of its depth; the last iteration
+// blends the sum towards the previous frame's result and writes it into all three thirds, the
+// colours' places.
 // A larger volume of several groups checks every cell against the formula computed here. The
 // volumes are four 16-bit floats a cell, as the game's are; the values given are exact in that
 // format.
@@ -66,7 +69,8 @@ protected:
         Texture3DDesc desc;
         desc.Width = m_width;
         desc.Height = m_height;
-        desc.Depth = m_depth;
+        // The depth the cells fill: the accumulation's volumes hold three colours along z.
+        desc.Depth = uint32_t(cells.size() / (size_t(m_width) * m_height));
         desc.Format = kFormatR16G16B16A16Float;
         desc.BindFlags = bindFlags;
         std::vector<HalfCell> halves(cells.size());
@@ -91,9 +95,9 @@ protected:
             EXPECT_EQ(m_device->CreateShaderResourceView(texture, &desc, &out), kOk);
         return own(out);
     }
-    Volume read(Texture3D* texture) {
+    Volume read(Texture3D* texture, uint32_t depth) {
         const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(texture, 0);
-        std::vector<HalfCell> halves(size_t(m_width) * m_height * m_depth);
+        std::vector<HalfCell> halves(size_t(m_width) * m_height * depth);
         EXPECT_EQ(bytes.size(), halves.size() * sizeof(HalfCell));
         std::memcpy(halves.data(), bytes.data(), std::min(bytes.size(), halves.size() * sizeof(HalfCell)));
         Volume out(halves.size());
@@ -103,11 +107,13 @@ protected:
         return out;
     }
 
-    // One step of cascade `level`: red, green and blue sources, the accumulation's history; the
-    // outputs come back in m_red, m_green, m_blue and m_accumulation. A group covers 8 x 8 x 4
-    // cells; one group covers a cascade of the small volume.
+    // One step of cascade `level`: red, green and blue sources, the accumulation so far and the
+    // previous frame's result (none: zeros), both of the three colours one behind the other along
+    // z (three times the sources' cells); the outputs come back in m_red, m_green, m_blue and
+    // m_accumulation. A group covers 8 x 8 x 4 cells; one group covers a cascade of the small
+    // volume.
     void propagate(const std::array<Volume, 3>& sources, const Volume& history, const ConstantWords& values,
-                   std::array<uint32_t, 3> groups = {1, 1, 1}) {
+                   std::array<uint32_t, 3> groups = {1, 1, 1}, const Volume* previous = nullptr) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_lpv_propagate");
         ASSERT_FALSE(bytes.empty());
         Shader* shader = nullptr;
@@ -138,23 +144,25 @@ protected:
             own(buffer);
             m_context->CSSetConstantBuffers(slot, 1, &buffer);
         }
-        const Volume empty(history.size(), Cell{-1, -1, -1, -1});
-        std::array<View*, 4> inputs{};
+        const Volume empty(sources[0].size(), Cell{-1, -1, -1, -1});
+        const Volume emptyAccumulation(history.size(), Cell{-1, -1, -1, -1});
+        std::array<View*, 5> inputs{};
         for (int i = 0; i < 3; ++i)
             inputs[i] = view(volume(sources[i], m_sourceBindFlags), false);
         inputs[3] = view(volume(history), false);
-        m_outputs = {volume(empty), volume(empty), volume(empty), volume(empty)};
+        inputs[4] = view(volume(previous != nullptr ? *previous : Volume(history.size())), false);
+        m_outputs = {volume(empty), volume(empty), volume(empty), volume(emptyAccumulation)};
         std::array<View*, 4> outputs{};
         for (int i = 0; i < 4; ++i)
             outputs[i] = view(m_outputs[i], true);
         m_context->CSSetShader(shader);
-        m_context->CSSetShaderResources(0, 4, inputs.data());
+        m_context->CSSetShaderResources(0, 5, inputs.data());
         m_context->CSSetUnorderedAccessViews(0, 4, outputs.data(), nullptr);
         m_context->Dispatch(groups[0], groups[1], groups[2]);
-        m_red = read(m_outputs[0]);
-        m_green = read(m_outputs[1]);
-        m_blue = read(m_outputs[2]);
-        m_accumulation = read(m_outputs[3]);
+        m_red = read(m_outputs[0], m_depth);
+        m_green = read(m_outputs[1], m_depth);
+        m_blue = read(m_outputs[2], m_depth);
+        m_accumulation = read(m_outputs[3], 3 * m_depth);
         EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
     }
 
@@ -179,13 +187,14 @@ void expectCell(const Volume& volume, uint32_t cell, const Cell& expected, const
 bool closeToHalf(float stored, float exact) { return std::abs(stored - exact) <= 1e-3f * std::max(1.0f, std::abs(exact)); }
 
 TEST_F(LightPropagationProgramTest, EachFaceNeighbourOfALitCellTakesASixthOfItsFluxAndTheAccumulationAddsIt) {
-    // One lit cell inside the upper cascade (z 4 to 7); the history is 2 everywhere.
+    // One lit cell inside the upper cascade (z 4 to 7); the second of eight iterations, so the
+    // accumulation so far (2 everywhere) is added to and the interpolation is not yet applied.
     const uint32_t lit = at(1, 2, 5);
     std::array<Volume, 3> sources{Volume(kCells), Volume(kCells), Volume(kCells)};
     sources[0][lit] = {6, 12, 18, 24};
     sources[1][lit] = {3, 0, 0, 0};
     sources[2][lit] = {0, 0, 0, 1.5f};
-    const Volume history(kCells, Cell{2, 2, 2, 2});
+    const Volume history(3 * kCells, Cell{2, 2, 2, 2});
     propagate(sources, history,
               {{"fFluxAmplifier", {2.0f}},
                {"fReflectAmplifier", {0.25f}},
@@ -207,13 +216,17 @@ TEST_F(LightPropagationProgramTest, EachFaceNeighbourOfALitCellTakesASixthOfItsF
                 expectCell(m_red, cell, near ? Cell{2, 4, 6, 8} : Cell{0, 0, 0, 0}, "red");
                 expectCell(m_green, cell, near ? Cell{1, 0, 0, 0} : Cell{0, 0, 0, 0}, "green");
                 expectCell(m_blue, cell, near ? Cell{0, 0, 0, 0.5f} : Cell{0, 0, 0, 0}, "blue");
-                // History 2 at half, plus a quarter of the three channels' sum.
-                expectCell(m_accumulation, cell, near ? Cell{1.75f, 2, 2.5f, 3.125f} : Cell{1, 1, 1, 1},
+                // The sum so far, 2, plus a quarter of the three colours' light, in the first third;
+                // the other thirds wait for the last iteration.
+                expectCell(m_accumulation, cell, near ? Cell{2.75f, 3, 3.5f, 4.125f} : Cell{2, 2, 2, 2},
                            "accumulation");
+                expectCell(m_accumulation, kCells + cell, {-1, -1, -1, -1}, "second third");
+                expectCell(m_accumulation, 2 * kCells + cell, {-1, -1, -1, -1}, "third third");
             }
     // The lower cascade is not this step's: its cells keep what the outputs held.
     expectCell(m_red, at(1, 2, 3), {-1, -1, -1, -1}, "red, lower cascade");
-    expectCell(m_accumulation, at(1, 2, 3), {-1, -1, -1, -1}, "accumulation, lower cascade");
+    for (uint32_t colour = 0; colour < 3; ++colour)
+        expectCell(m_accumulation, colour * kCells + at(1, 2, 3), {-1, -1, -1, -1}, "accumulation, lower cascade");
 }
 
 TEST_F(LightPropagationProgramTest, NoLightComesFromBeyondTheVolumesSidesOrFromTheOtherCascade) {
@@ -224,7 +237,8 @@ TEST_F(LightPropagationProgramTest, NoLightComesFromBeyondTheVolumesSidesOrFromT
     for (uint32_t cell = at(0, 0, kSide); cell < kCells; ++cell)
         sources[0][cell] = {6, 6, 6, 6};
     sources[0][at(3, 1, 1)] = {12, 0, 0, 0};
-    const Volume history(kCells);
+    // The first iteration: what the accumulation held from the frame before is not added.
+    const Volume history(3 * kCells, Cell{5, 5, 5, 5});
     propagate(sources, history,
               {{"fFluxAmplifier", {1.0f}},
                {"fReflectAmplifier", {1.0f}},
@@ -247,7 +261,7 @@ TEST_F(LightPropagationProgramTest, SourceVolumesMadeOnlyForShadingAreRefusedAnd
     // cannot back one, so the dispatch is dropped and the outputs keep what they held.
     m_sourceBindFlags = kBindShaderResource;
     std::array<Volume, 3> sources{Volume(kCells, Cell{6, 6, 6, 6}), Volume(kCells), Volume(kCells)};
-    propagate(sources, Volume(kCells),
+    propagate(sources, Volume(3 * kCells),
               {{"fFluxAmplifier", {1.0f}},
                {"fReflectAmplifier", {1.0f}},
                {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSide))}},
@@ -256,7 +270,8 @@ TEST_F(LightPropagationProgramTest, SourceVolumesMadeOnlyForShadingAreRefusedAnd
                {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}});
     for (uint32_t cell = 0; cell < kSide * kSide * kSide; ++cell) {
         expectCell(m_red, cell, {-1, -1, -1, -1}, "red");
-        expectCell(m_accumulation, cell, {-1, -1, -1, -1}, "accumulation");
+        for (uint32_t colour = 0; colour < 3; ++colour)
+            expectCell(m_accumulation, colour * kCells + cell, {-1, -1, -1, -1}, "accumulation");
     }
 }
 
@@ -271,7 +286,7 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
     const size_t cells = size_t(w) * size_t(h) * size_t(d);
     auto index = [&](int x, int y, int z) { return size_t((z * h + y) * w + x); };
     std::array<Volume, 3> sources{Volume(cells), Volume(cells), Volume(cells)};
-    Volume history(cells);
+    Volume history(3 * cells);
     uint32_t state = 7;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -311,14 +326,58 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
                 for (int c = 0; c < 4; ++c) {
                     for (int channel = 0; channel < 3; ++channel)
                         wrong = wrong || !closeToHalf((*outputs[channel])[cell][c], gathered[channel][c]);
-                    const float accumulated = history[cell][c] * 0.25f +
-                                              (gathered[0][c] + gathered[1][c] + gathered[2][c]) * 0.5f;
+                    const float accumulated =
+                        history[cell][c] + (gathered[0][c] + gathered[1][c] + gathered[2][c]) * 0.5f;
                     wrong = wrong || !closeToHalf(m_accumulation[cell][c], accumulated);
                 }
                 if (wrong && ++wrongCells <= 3)
                     ADD_FAILURE() << "cell " << x << ", " << y << ", " << z << " differs from the formula";
             }
     EXPECT_EQ(wrongCells, 0) << "cells that differ from the formula";
+}
+
+TEST_F(LightPropagationProgramTest, TheLastIterationBlendsTheSumTowardsThePreviousFramesResultWhereTheVolumeWas) {
+    // The last of eight iterations, nothing lit: the accumulation so far (8 everywhere) is blended
+    // a quarter of the way to the previous frame's result, read one cell further along +x, where
+    // the volume's move since that frame (a quarter of the 4-cell box along x) takes each cell,
+    // and written into all three thirds. The upper cascade is the one propagated; its cells at x 3
+    // have no old cell and keep their sum. Without the temporal factor (a reset) the previous
+    // result is not read.
+    const std::array<Volume, 3> dark{Volume(kCells), Volume(kCells), Volume(kCells)};
+    const Volume sum(3 * kCells, Cell{8, 8, 8, 8});
+    Volume previous(3 * kCells);
+    for (uint32_t colour = 0; colour < 3; ++colour)
+        for (uint32_t z = 0; z < kDepth; ++z)
+            for (uint32_t y = 0; y < kSide; ++y)
+                for (uint32_t x = 0; x < kSide; ++x)
+                    previous[colour * kCells + at(x, y, z)] = {float(4 * x), float(colour), 16, float(z)};
+    const std::vector<float> moved = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25f, 0, 0, 1};
+    for (const float temporal : {0.25f, 0.0f}) {
+        SCOPED_TRACE("temporal factor " + std::to_string(temporal));
+        propagate(dark, sum,
+                  {{"fFluxAmplifier", {1.0f}},
+                   {"fReflectAmplifier", {1.0f}},
+                   {"fInterpolate", {temporal}},
+                   {"mTrsNew2Old", moved},
+                   {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSide))}},
+                   {"nCasLevel", {std::bit_cast<float>(int32_t(1))}},
+                   {"nIterateCount", {std::bit_cast<float>(int32_t(7))}},
+                   {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
+                   {"periFadeFactor", {1.0f}},
+                   {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}},
+                  {1, 1, 1}, &previous);
+        for (uint32_t colour = 0; colour < 3; ++colour)
+            for (uint32_t z = kSide; z < kDepth; ++z)
+                for (uint32_t x = 0; x < kSide; ++x) {
+                    Cell expected{8, 8, 8, 8};
+                    if (temporal > 0.0f && x + 1 < kSide) {
+                        const Cell& old = previous[at(x + 1, 2, z)];
+                        for (int c = 0; c < 4; ++c)
+                            expected[c] = 8 + (old[c] - 8) * temporal;
+                    }
+                    expectCell(m_accumulation, colour * kCells + at(x, 2, z), expected, "accumulation");
+                }
+    }
 }
 
 } // namespace
