@@ -1,5 +1,6 @@
 // The Vulkan instance and device of the Vulkan executor.
 #include "VulkanContext.h"
+#include "VulkanWorkers.h"
 
 #include "../../window/SdlWindow.h"
 
@@ -328,10 +329,20 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     deviceInfo.pQueueCreateInfos = &queueInfo;
     deviceInfo.enabledExtensionCount = uint32_t(deviceExtensions.size());
     deviceInfo.ppEnabledExtensionNames = deviceExtensions.data();
+    const std::vector<pid_t> threadsBefore = processThreads();
     if (VkResult result = vkCreateDevice(physical, &deviceInfo, nullptr, &context->m_device); result != VK_SUCCESS)
         return fail(std::string("vkCreateDevice failed on ") + context->m_properties.deviceName + " (VkResult " +
                     std::to_string(int(result)) + ")");
     vkGetDeviceQueue(context->m_device, context->m_queueFamily, 0, &context->m_queue);
+    // On Mesa's software device, the compute workers the device started get a processor each.
+    VkPhysicalDeviceDriverProperties driver{};
+    driver.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES;
+    VkPhysicalDeviceProperties2 properties2{};
+    properties2.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+    properties2.pNext = &driver;
+    vkGetPhysicalDeviceProperties2(physical, &properties2);
+    if (driver.driverID == VK_DRIVER_ID_MESA_LLVMPIPE)
+        context->m_workerPlacement = placeSoftwareWorkers(threadsBefore, processThreads());
     VkDevice device = context->m_device;
     context->cmdPushDescriptorSet =
         reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device, "vkCmdPushDescriptorSetKHR"));

@@ -65,6 +65,9 @@ public:
     const VkPhysicalDeviceMemoryProperties& memory() const { return m_memory; }
     const VulkanFeatures& features() const { return m_features; }
     bool validation() const { return m_validation; }
+    // On Mesa's software device, how its compute workers were placed on the processors (see
+    // VulkanWorkers.h); empty on other devices.
+    const std::string& workerPlacement() const { return m_workerPlacement; }
     // Bits of the queue's timestamps (0: no timestamps).
     uint32_t timestampBits() const { return m_timestampBits; }
 
@@ -98,6 +101,7 @@ private:
     VulkanFeatures m_features;
     bool m_validation = false;
     MessageSink m_sink;
+    std::string m_workerPlacement;
 };
 
 } // namespace platform::gpu::vulkan
