@@ -23,6 +23,7 @@
 
 #include "shaderprograms/ShaderPrograms.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -132,13 +133,16 @@ template <class V>
                 for (int c = 0; c < 4; ++c) {
                     for (int channel = 0; channel < 3; ++channel)
                         to[channel][at][c] = V(sum[channel][c]);
-                    const V total =
+                    accumulation[at][c] =
                         V(float(history[at][c]) * keep + (sum[0][c] + sum[1][c] + sum[2][c]) * kReflectAmplifier);
-                    accumulation[at][c] = total;
-                    if (iteration + 1 == kIterateMax)
-                        accumulation[kCells + at][c] = accumulation[2 * kCells + at][c] = total;
                 }
             }
+    // The last iteration's sum goes into the other two thirds as well, the slab's cells at once.
+    if (iteration + 1 == kIterateMax) {
+        const int first = cellAt(0, 0, zBegin), last = cellAt(0, 0, zEnd);
+        for (const int third : {kCells, 2 * kCells})
+            std::copy(accumulation.begin() + first, accumulation.begin() + last, accumulation.begin() + third + first);
+    }
 }
 
 void propagateFloats(const std::array<Volume, 3>& from, const Volume& history, std::array<Volume, 3>& to,

@@ -183,21 +183,23 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     const bool first = nIterateCount == 0;
     const bool last = nIterateCount + 1 >= nIterateMax;
     const float temporal = last ? saturate(fInterpolate) : 0.0;
-    const float3 cells = float3(high - low + 1);
     uint accumulationWidth, accumulationHeight, accumulationDepth;
     sAccum.GetDimensions(accumulationWidth, accumulationHeight, accumulationDepth);
     const int third = int(accumulationDepth / 3);
+    // The volume moves by whole cells (its matrices are snapped to the cells, at one scale), so the
+    // move takes every cell of the brick by the same offset: the one it takes the brick's corner by.
+    const float3 cells = float3(high - low + 1);
+    const float4 moved = mul(float4((float3(origin - low) + 0.5) / cells, 1.0), mTrsNew2Old);
+    const bool tracked = temporal > 0.0 && moved.w != 0.0;
+    const int3 shift = tracked ? int3(floor(moved.xyz / moved.w * cells)) + low - origin : int3(0, 0, 0);
     [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
         const int3 cell = brickCell(origin, n);
         if (all(cell <= high)) {
             const float4 running = (first ? 0.0 : sAccum[cell]) + total[n] * fReflectAmplifier;
             float4 result = running;
-            if (temporal > 0.0) {
-                const float4 box = mul(float4((float3(cell - low) + 0.5) / cells, 1.0), mTrsNew2Old);
-                const int3 old = box.w != 0.0 ? int3(floor(box.xyz / box.w * cells)) + low : int3(-1, -1, -1);
-                if (all(old >= low) && all(old <= high))
-                    result = lerp(running, sHistory[old], temporal);
-            }
+            const int3 old = cell + shift;
+            if (tracked && all(old >= low) && all(old <= high))
+                result = lerp(running, sHistory[old], temporal);
             Accumulation[cell] = result;
             if (last) {
                 Accumulation[cell + int3(0, 0, third)] = result;
