@@ -14,6 +14,7 @@
 #include "DemoTables.h"
 #include "EnvironmentTableWriter.h"
 #include "TextureFileWriter.h"
+#include "vxgl/water/ChoppyWaterTile.h"
 
 namespace demodata {
 
@@ -292,10 +293,9 @@ std::vector<uint8_t> bakedLightVolume() {
     const uint32_t slices = 1u << volume.log2Depth;
     const uint32_t third = slices / 3;
     auto put = [&volume](float value) {
-        const _Float16 half = _Float16(value);
-        uint8_t bytes[2];
-        std::memcpy(bytes, &half, 2);
-        volume.data.insert(volume.data.end(), bytes, bytes + 2);
+        const uint16_t half = vxgl::FloatToHalf(value);
+        volume.data.push_back(uint8_t(half & 0xFF));
+        volume.data.push_back(uint8_t(half >> 8));
     };
     for (uint32_t z = 0; z < slices; ++z) {
         const uint32_t channel = z / third;
