@@ -13,6 +13,7 @@
 
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +27,6 @@
 namespace consoledraw {
 
 constexpr uint32_t kWidth = 64, kHeight = 32;
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(DemoConsoleFontOnVulkan, EachCellShowsItsCharactersGlyphInTheConsolesColourByItsCoverage) {
     std::string why;

@@ -12,6 +12,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/system/System.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,6 @@ constexpr uint32_t kWidth = 64, kHeight = 32;
 constexpr int32_t kFormatR32Float = 2;
 constexpr int32_t kFormatDepth = 108;
 constexpr float kSceneDepth = 0.25f;
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The compiled programs the demo set writes to the utility program files, in the order of their
 // paths.

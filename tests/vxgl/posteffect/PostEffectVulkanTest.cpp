@@ -14,6 +14,7 @@
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,30 +37,6 @@ constexpr int32_t kDepthFormat = 2;
 // at the focus distance.
 constexpr float kFocusDepth = (1.0f / 0.1f - 1.0f / 10.0f) / (1.0f / 0.1f - 1.0f / 1000.0f);
 enum Channel { BLUE, GREEN, RED, ALPHA };
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // Every pixel differs from its neighbours in each channel, and no channel sits at 0 or 255, so a
 // shifted, darkened, tinted or clamped copy shows.

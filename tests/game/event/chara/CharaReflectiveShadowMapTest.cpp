@@ -31,6 +31,7 @@
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shadow/ShadowMapper.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -46,30 +47,6 @@
 #include <vector>
 
 namespace {
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The demo shader table's slots of the two shadow-map rows, whose names the models' shadow
 // entries carry.

@@ -2,6 +2,7 @@
 // the way they fail where none can be made, and the choice of executor from NERITH_GPU.
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,6 @@
 namespace {
 
 using namespace platform::gpu;
-
-// Sets an environment variable for one scope and puts back what it was.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(VulkanDeviceTest, VulkanDeviceIsMadeWhereTheExecutorIsAvailable) {
     std::string why;

@@ -10,6 +10,7 @@
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "shaderprograms/ShaderPrograms.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -86,25 +87,6 @@ struct TestDevice {
 
     Device* device = nullptr;
     DeviceContext* context = nullptr;
-};
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 class VulkanExecutorTest : public ::testing::Test {
