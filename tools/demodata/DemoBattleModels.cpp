@@ -117,7 +117,7 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
 
 std::vector<uint8_t> monsterTexture() {
     texfile::File file;
-    file.textures.push_back(texfile::makeRgbaTexture(demoAtlasTexels(kMonsterColours), kDemoAtlasSize, kDemoAtlasSize, false));
+    file.textures.push_back(texfile::makeColourTexture(demoAtlasTexels(kMonsterColours), kDemoAtlasSize, kDemoAtlasSize, false));
     return texfile::writeTextureFile(file);
 }
 

@@ -140,7 +140,7 @@ std::vector<uint8_t> demoStandModel() {
 std::vector<uint8_t> demoStandTexture() {
     const std::vector<uint32_t> stone(size_t(kDemoAtlasCells) * kDemoAtlasCells, 0x9A948Au);
     texfile::File file;
-    file.textures.push_back(texfile::makeRgbaTexture(demoAtlasTexels(stone), kDemoAtlasSize, kDemoAtlasSize, false));
+    file.textures.push_back(texfile::makeColourTexture(demoAtlasTexels(stone), kDemoAtlasSize, kDemoAtlasSize, false));
     return texfile::writeTextureFile(file);
 }
 

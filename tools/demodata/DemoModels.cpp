@@ -831,7 +831,7 @@ std::vector<uint8_t> demoCharacterNodeNames() {
 
 std::vector<uint8_t> demoFigureTexture(bool player) {
     texfile::File file;
-    file.textures.push_back(texfile::makeRgbaTexture(
+    file.textures.push_back(texfile::makeColourTexture(
         demoAtlasTexels(player ? std::span<const uint32_t>(kPlayerColours) : std::span<const uint32_t>(kOtherColours)),
         kDemoAtlasSize, kDemoAtlasSize, false));
     return texfile::writeTextureFile(file);

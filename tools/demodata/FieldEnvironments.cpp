@@ -341,7 +341,7 @@ std::vector<uint8_t> dressingRoomPattern() {
             texel[3] = 255;
         }
     texfile::File file;
-    file.textures.push_back(texfile::makeRgbaTexture(rgba, kSize, kSize, true));
+    file.textures.push_back(texfile::makeColourTexture(rgba, kSize, kSize, true));
     return texfile::writeTextureFile(file);
 }
 

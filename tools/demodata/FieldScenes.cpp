@@ -198,7 +198,7 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
             p[3] = 255;
         }
     }
-    texfile::Texture texture = texfile::makeRgbaTexture(rgba, kSize, kSize, true);
+    texfile::Texture texture = texfile::makeColourTexture(rgba, kSize, kSize, true);
     // The ground layers tile across the terrain: U and V wrap (the writer's default clamps).
     texture.samplerWord &= ~0xFFu;
     return texture;
@@ -436,7 +436,7 @@ std::vector<uint8_t> demoGrassTextures() {
                 p[3] = blade ? 255 : 0;
             }
         }
-        file.textures.push_back(texfile::makeRgbaTexture(rgba, kGrassAtlasSize, kGrassAtlasSize, true));
+        file.textures.push_back(texfile::makeColourTexture(rgba, kGrassAtlasSize, kGrassAtlasSize, true));
     }
     return texfile::writeTextureFile(file);
 }
@@ -485,7 +485,7 @@ std::vector<uint8_t> demoDecalTextures() {
                 p[3] = uint8_t(on ? 255 : 0);
             }
         }
-        file.textures.push_back(texfile::makeRgbaTexture(rgba, kDecalTextureSize, kDecalTextureSize, false));
+        file.textures.push_back(texfile::makeColourTexture(rgba, kDecalTextureSize, kDecalTextureSize, false));
     }
     return texfile::writeTextureFile(file);
 }

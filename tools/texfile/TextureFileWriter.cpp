@@ -141,6 +141,13 @@ std::vector<uint8_t> writeTextureFile(const File& file) {
     return out;
 }
 
+Texture makeColourTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips) {
+    Texture texture = makeRgbaTexture(rgba, width, height, mips);
+    texture.extension = true;
+    texture.srgb = true;
+    return texture;
+}
+
 Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips) {
     // The file keeps each side as a power of two: any other size would be written as the next
     // smaller one over the whole texel array, so every row after the first would be sheared.

@@ -58,6 +58,10 @@ std::vector<uint8_t> writeTextureFile(const File& file);
 // A single 2D texture (format code 0) with a full mip chain made by 2x2 box filtering of
 // width x height RGBA texels; both sizes powers of two.
 Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips);
+// The same for a surface's colours, given as a display shows them: the texture is marked sRGB, so the
+// shaders sample linear light and the tone map's gamma is not applied to them a second time.
+// Lookup tables, masks, normals and the screen layouts' pictures keep makeRgbaTexture.
+Texture makeColourTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips);
 // One line per header and texture in *text. False, with the reason in *problem, for bytes that are
 // no texture file, whose header, tables or attribute block run past its end, or that end before a
 // texture's texels do (what the game's reader refuses); *text then holds what could be read before.

@@ -341,6 +341,25 @@ TEST_F(TextureFileTest, SrgbTexturesInSingleViewMode) {
     EXPECT_EQ(load(texfile::writeTextureFile(oneTextureFile(noSrgb))), nullptr);
 }
 
+// The writers' colour textures (surfaces' colours as a display shows them) are sampled through the
+// sRGB view, their plain RGBA textures (lookup tables, masks, the layouts' pictures) through the
+// linear one, with the same texels and mip chain.
+TEST_F(TextureFileTest, WrittenColourTexturesSelectTheSrgbViewAndPlainOnesTheLinear) {
+    const std::vector<uint8_t> texels(4 * 4 * 4, 0x3B);
+    vxgl::CDX11TexContext* colour =
+        load(texfile::writeTextureFile(oneTextureFile(texfile::makeColourTexture(texels, 4, 4, true))));
+    vxgl::CDX11TexContext* plain =
+        load(texfile::writeTextureFile(oneTextureFile(texfile::makeRgbaTexture(texels, 4, 4, true))));
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(colour->getEntry(0)->getSelectedView(), colour->getEntry(0)->srgbView);
+    EXPECT_EQ(plain->getEntry(0)->getSelectedView(), plain->getEntry(0)->linearView);
+    EXPECT_EQ(vxgl::getTextureMipCount(*colour->getEntry(0)), 3u);
+    EXPECT_EQ(gpuBytes(*colour->getEntry(0), 0), gpuBytes(*plain->getEntry(0), 0));
+    colour->release();
+    plain->release();
+}
+
 TEST_F(TextureFileTest, TwoPassLoadFillsHeadersFirstAndTexturesLater) {
     texfile::File file = oneTextureFile(rgbaTexture(4, 4, 5, 2));
     texfile::Texture second = rgbaTexture(2, 3, 2, 3);
