@@ -52,6 +52,7 @@
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/craft/GameModeCraft.h"
 #include "menu/extra/gallery/ExtraGalleryStates.h"
+#include "menu/extra/rooms/ExtraRoomStates.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/music/DLCBgmMenu.h"
@@ -110,8 +111,10 @@ int main() {
     installLibraryMode(true);
     installOptionMode(true);
     installDLCBgmMode(true);
-    // The extras galleries and model viewer, for the extras menus (no mode builds the extras core).
+    // The extras galleries, model viewer and music and voice rooms, for the extras menus (no mode
+    // builds the extras core).
     extra_gallery::installStates();
+    installExtraRoomStates(true);
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
