@@ -2,11 +2,13 @@
 #include "ambrix/model/AXEffectService.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/shader/RenderResources.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
@@ -118,11 +120,14 @@ bool startEffectService() {
     setEffectFrameMode(EFFECT_FRAME_BY_TIME);
     for (bool& taken : state.taken)
         taken = false;
+    // Each frame's light count takes the lights the groups' particles write after the listed ones.
+    setEffectLightHandOver(gatherEffectGroupData);
     return true;
 }
 
 void stopEffectService() {
     EffectServiceState& state = effectService();
+    setEffectLightHandOver(nullptr);
     if (state.system != nullptr)
         state.system->endDisplayList();
     for (vxgl::CDX11EffectDisplayList*& group : state.groups) {
@@ -293,11 +298,14 @@ int32_t gatherEffectGroupData(void* a, void* b, void* c, const void* extra, int3
     EffectServiceState& state = effectService();
     if (state.system == nullptr)
         return 0;
-    const vxgl::S_EFFECT_OUTPUT_PASS pass = vxgl::effectOutputPass(0, 0, false);
+    // The extra record is the pass's output record, not a fourth buffer: the fourth compute output
+    // stays unbound.
+    vxgl::S_EFFECT_OUTPUT_PASS pass = vxgl::effectOutputPass(0, 0, false);
+    if (extra != nullptr)
+        std::memcpy(&pass, extra, sizeof(pass));
     int32_t total = 0;
     for (vxgl::CDX11EffectDisplayList* group : state.groups)
-        total += int32_t(vxgl::CEffectSystem::drawGpuParticles(group, a, b, c, const_cast<void*>(extra), pass,
-                                                               start + total));
+        total += int32_t(vxgl::CEffectSystem::drawGpuParticles(group, a, b, c, nullptr, pass, start + total));
     return total;
 }
 

@@ -44,6 +44,9 @@ constexpr uint32_t kHalfMipLevels = 6;
 constexpr float kSliceNearOffset = 1.1920929e-05f;
 constexpr float kFarthestSlice = 1.0e9f;
 constexpr uint8_t kCurveByte = 2;
+// The output record the effect lights are written with: {output mask, pass flags}, the colour
+// slot only (mask bit 0) of pass flags 0.
+constexpr uint32_t kEffectLightOutput[2] = {1, 0};
 constexpr uint32_t kProgramKindGiven = 5;
 constexpr uint32_t kProgramKindDefault = 3;
 constexpr uint32_t kCompareAlways = 7;
@@ -315,10 +318,13 @@ float updateClusterDepthRange(const vxgl::S_CAMERA& camera) {
 }
 
 void prepareLightCount() {
-    g_resources.lightCount = kListedPointLights;
-    if (g_effectLights != nullptr && g_lightList.open)
-        g_resources.lightCount +=
-            g_effectLights(g_lightList.positions, g_lightList.attributes, g_lightList.extra, kListedPointLights);
+    Resources& r = g_resources;
+    r.lightCount = kListedPointLights;
+    // The effects write their lights on the graphics processor, through the buffers' unordered
+    // views, so they take the buffers themselves; buffers the list holds mapped are not handed out.
+    if (g_effectLights != nullptr && r.lights[0] != nullptr && r.lights[1] != nullptr && !g_lightList.open)
+        r.lightCount +=
+            g_effectLights(r.lights[0], r.lights[1], r.lights[2], kEffectLightOutput, kListedPointLights);
 }
 
 void setEffectLightHandOver(EffectLightHandOver handOver) { g_effectLights = handOver; }

@@ -3,16 +3,24 @@
 #include "TestTextures.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../vxgl/effect/RecordedCommands.h"
 #include "CollisionHeapSupport.h"
+#include "EffectFileFixtures.h"
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/shader/RenderResources.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
+#include "vxgl/effect/ParticleElements.h"
 #include "vxgl/material/EffectShader.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/system/StandInLog.h"
@@ -239,6 +247,77 @@ TEST_F(EffectServiceTest, TheFramesCameraHandsTheSharedDepthToTheParticlesDepthC
     stopEffectService();
     setSceneRenderTargets(nullptr, 0, nullptr);
     depth->release();
+}
+
+// Where the kind-10 nodes were asked to write their lights.
+std::vector<int32_t> g_lightStarts;
+
+// Each frame's light count is the 128 listed lights and then the lights the groups' kind-10
+// particles write into the light buffers, group after group from index 128; the buffers are the
+// passes' compute outputs. Nothing is added once the service has stopped.
+TEST_F(EffectServiceTest, TheFramesLightCountTakesTheLightsTheGroupsParticlesWriteAfterTheListedOnes) {
+    ASSERT_TRUE(initRenderResources(m_device.get()));
+    ASSERT_TRUE(startEffectService());
+    // The system installed the element kinds; the kind-10 node here only notes where it writes.
+    const vxgl::S_EFFECT_ELEMENT_OPS* installed = &vxgl::effectElementOps(10);
+    static vxgl::S_EFFECT_ELEMENT_OPS row;
+    row = *installed;
+    row.drawGpu = [](uint8_t*, void*, int32_t start, void*) { g_lightStarts.push_back(start); };
+    vxgl::setEffectElementOps(10, &row);
+    g_lightStarts.clear();
+
+    effectfile::EffectFile file;
+    effectfile::EffectContainer container;
+    const float endTime = 10.0f;
+    std::memcpy(&container.clock[2], &endTime, 4);
+    particlefile::ParticleBlock block;
+    block.nodes.push_back(particlefile::makeNode(10, vxgl::kEffectNodeFlagGpu));
+    container.records.push_back(particlefile::buildParticleRecord(block));
+    file.containers.push_back(container);
+    testsupport::TestTextureHeap heap;
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfile::buildEffectFile(file), &heap);
+    ASSERT_NE(data, nullptr);
+    vxgl::CEffectObject* object = getEffectSystem()->createEffectObject(data, nullptr, &heap);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->getFlags() & vxgl::kEffectObjectKind10, 0u);
+    // The node's draw size: the number of lights it writes.
+    auto* effect = static_cast<vxgl::CParticleEffect*>(object->getContainer(0)->getEffect(0));
+    const int32_t lights = 5;
+    std::memcpy(vxgl::particleElement(effect->getSystem(), vxgl::ParticleList::Nodes, 0) + 12, &lights, 4);
+    object->getContainer(0)->update(1.0f / 60.0f);
+
+    // The same object in groups 0 and 2; the other groups hold no graphics-particle objects.
+    AXCamera camera;
+    for (int32_t group : {0, 2}) {
+        ASSERT_TRUE(beginEffectGroupDraw(group, &camera, nullptr, nullptr)) << group;
+        drawEngineEffect(object);
+        endEffectGroupDraw();
+    }
+    const uint32_t* from = m_device->getCursor();
+    prepareLightCount();
+    EXPECT_EQ(getLightListCount(), 128 + 2 * lights);
+    EXPECT_EQ(g_lightStarts, (std::vector<int32_t>{128, 128 + lights}));
+    const std::vector<std::string> commands = effecttest::recordedLines(from, m_device->getCursor());
+    auto times = [&](const std::string& line) { return std::count(commands.begin(), commands.end(), line); };
+    auto view = [](vxgl::CDX11Buffer* buffer) {
+        return effecttest::pointerWords(buffer->getUnorderedView());
+    };
+    ASSERT_NE(getLightExAttributeBuffer(), nullptr);
+    // Bound for each of the two groups; the fourth output is bound empty, and every output is
+    // unbound after each group.
+    EXPECT_EQ(times("COMPUTE_UAV " + view(getLightPositionBuffer())), 2);
+    EXPECT_EQ(times("COMPUTE_UAV(0x1) " + view(getLightAttributeBuffer())), 2);
+    EXPECT_EQ(times("COMPUTE_UAV(0x2) " + view(getLightExAttributeBuffer())), 2);
+    EXPECT_EQ(times("COMPUTE_UAV(0x3) 0x0 0x0"), 4);
+
+    // The groups hold the object until they are released.
+    object->release();
+    stopEffectService();
+    prepareLightCount();
+    EXPECT_EQ(getLightListCount(), 128);
+    vxgl::setEffectElementOps(10, installed);
+    data->release();
+    releaseRenderResources();
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectObject.h"
+#include "vxgl/effect/ParticleElements.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/effect/EffectNoise.h"
@@ -19,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace effectsystemtest {
 
@@ -325,6 +330,108 @@ TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers
     list->waitFrame();
     list->release();
     system->release();
+}
+
+// What the graphics-processor nodes were asked, pass by pass: "prepare" when the pass was only to
+// be decided and its state advanced, "record" when it was to be recorded.
+std::vector<std::string> g_nodePasses;
+
+vxgl::S_EFFECT_ELEMENT_OPS passRecordingRow() {
+    vxgl::S_EFFECT_ELEMENT_OPS row = vxgl::sharedElementOps();
+    row.prepareGpuPass = [](uint8_t*, void*, int32_t pass) {
+        g_nodePasses.push_back("prepare " + std::to_string(pass));
+        return true;
+    };
+    row.recordGpuPass = [](uint8_t*, void*, float, int32_t pass) {
+        g_nodePasses.push_back("record " + std::to_string(pass));
+        return true;
+    };
+    return row;
+}
+
+// The first graphics pass after a close runs the objects' collected time steps through their
+// effects, nine sub-steps a step. A gather pass records nothing, so the effects only decide and
+// advance their passes; a draw pass records them; either way they run once per close.
+TEST_F(EffectSystemTest, TheFirstGraphicsPassAfterACloseRunsTheStepsRecordedOnlyByTheDrawPasses) {
+    CEffectSystem* system = make(0x10000, true);
+    ASSERT_NE(system, nullptr);
+    // The system installs the element kinds as it is made; the nodes of this test record instead.
+    static const vxgl::S_EFFECT_ELEMENT_OPS kRow = passRecordingRow();
+    const vxgl::S_EFFECT_ELEMENT_OPS* installed[vxgl::kEffectNodeKinds];
+    for (int32_t kind = 0; kind < vxgl::kEffectNodeKinds; ++kind) {
+        installed[kind] = &vxgl::effectElementOps(kind);
+        vxgl::setEffectElementOps(kind, &kRow);
+    }
+    effectfile::EffectFile file;
+    effectfile::EffectContainer container;
+    const float endTime = 10.0f;
+    std::memcpy(&container.clock[2], &endTime, 4);
+    particlefile::ParticleBlock block;
+    block.nodes.push_back(particlefile::makeNode(0, vxgl::kEffectNodeFlagGpu));
+    container.records.push_back(particlefile::buildParticleRecord(block));
+    file.containers.push_back(container);
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfile::buildEffectFile(file), &m_heap);
+    ASSERT_NE(data, nullptr);
+    vxgl::CEffectObject* object = system->createEffectObject(data, nullptr, &m_heap);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->hasGpuElements());
+    vxgl::CDX11EffectDisplayList* list = system->createDisplayList(64, 16, 2, &m_heap, 0);
+    ASSERT_NE(list, nullptr);
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
+    const vxgl::S_EFFECT_OUTPUT_PASS output = vxgl::effectOutputPass(0, 0, false);
+    std::vector<std::string> prepared, recorded;
+    for (int32_t sub = 0; sub < 9; ++sub) {
+        prepared.push_back("prepare " + std::to_string(sub));
+        recorded.push_back("record " + std::to_string(sub));
+    }
+    struct Case {
+        const char* name;
+        uint32_t (*pass)(vxgl::CDX11EffectDisplayList*, const vxgl::S_EFFECT_OUTPUT_PASS&);
+        const std::vector<std::string>* first;
+    };
+    const Case cases[] = {
+        {"gather kind 10",
+         [](vxgl::CDX11EffectDisplayList* l, const vxgl::S_EFFECT_OUTPUT_PASS& o) {
+             return CEffectSystem::gatherGpuParticles(l, o, 0);
+         },
+         &prepared},
+        {"gather kind 11",
+         [](vxgl::CDX11EffectDisplayList* l, const vxgl::S_EFFECT_OUTPUT_PASS& o) {
+             return CEffectSystem::gatherGpuParticles2(l, o, 0);
+         },
+         &prepared},
+        {"draw kind 10",
+         [](vxgl::CDX11EffectDisplayList* l, const vxgl::S_EFFECT_OUTPUT_PASS& o) {
+             return CEffectSystem::drawGpuParticles(l, nullptr, nullptr, nullptr, nullptr, o, 0);
+         },
+         &recorded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object->getContainer(0)->update(1.0f / 60.0f);
+        ASSERT_TRUE(object->getContainer(0)->isStarted());
+        object->pushTimeStep(1.0f / 60.0f);
+        ASSERT_TRUE(system->beginDisplayList(list, &camera, nullptr, nullptr));
+        system->registerEffectObject(object);
+        system->endDisplayList();
+        ASSERT_EQ(list->getGraphicsObjectCount(), 1u);
+        g_nodePasses.clear();
+        c.pass(list, output);
+        EXPECT_EQ(g_nodePasses, *c.first);
+        g_nodePasses.clear();
+        c.pass(list, output);
+        CEffectSystem::drawGpuParticles(list, nullptr, nullptr, nullptr, nullptr, output, 0);
+        EXPECT_TRUE(g_nodePasses.empty()) << "prepared once per close";
+    }
+    object->release();
+    data->release();
+    list->waitFrame();
+    list->release();
+    system->release();
+    for (int32_t kind = 0; kind < vxgl::kEffectNodeKinds; ++kind)
+        vxgl::setEffectElementOps(kind, installed[kind]);
 }
 
 } // namespace effectsystemtest

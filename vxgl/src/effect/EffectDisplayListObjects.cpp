@@ -52,7 +52,7 @@ void CDX11EffectDisplayList::registerEffectObject(CEffectObject* object) {
     platform::LeaveCriticalSection(&m_lock);
 }
 
-void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame) {
+void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame, bool record) {
     if (!m_graphicsNeedPreparation)
         return;
     m_graphicsNeedPreparation = false;
@@ -67,8 +67,13 @@ void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame) 
                 if (step >= object->getCollectedCount())
                     continue;
                 const float dt = object->getCollectedStep(step);
-                for (uint32_t c = 0; c < object->getContainerCount(); ++c)
-                    object->getContainer(c)->dispatchGpu(context, dt, false, sub);
+                for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+                    CEffectContainer* container = object->getContainer(c);
+                    if (record)
+                        container->dispatchGpu(context, dt, false, sub);
+                    else
+                        container->prepareGpu(context, dt, false, sub);
+                }
             }
         }
     }
@@ -113,7 +118,7 @@ bool CDX11EffectDisplayList::drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEf
     CEffectCamera view;
     view.bind(camera != nullptr ? camera : &frame.view);
     context->setParameterDeferral(true);
-    prepareGraphicsObjects(frame);
+    prepareGraphicsObjects(frame, true);
     // Each effect's two preparation steps: the indirect-argument reset (pass 0), then the vertex
     // build for this view (pass 1), which is what the effect draws from.
     bool recorded = false;
@@ -139,9 +144,11 @@ uint32_t CDX11EffectDisplayList::runGpuPass(EffectGpuPass pass, void* const* tar
     takeFrame(frame, EFFECT_FRAME_READY, EFFECT_FRAME_FREE, EFFECT_FRAME_WRITING);
     uint32_t sum = 0;
     if (frame.graphicsCount > 0) {
-        prepareGraphicsObjects(frame);
         const bool recording = pass == EFFECT_GPU_DRAW_KIND10 || pass == EFFECT_GPU_DRAW_KIND11;
         CDX11SynergisticGraphicsContext* context = m_device;
+        // A gather pass records nothing, so the preparation it runs (when it is the first pass
+        // after the close) only advances the effects' graphics state; the steps still count once.
+        prepareGraphicsObjects(frame, recording && context != nullptr);
         if (recording && context != nullptr) {
             context->setParameterDeferral(true);
             for (uint32_t t = 0; t < kGpuPassTargets; ++t) {

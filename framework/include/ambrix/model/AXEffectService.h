@@ -100,8 +100,11 @@ struct EffectShaderColor {
 };
 // A negative red writes white.
 void setEffectShaderColor(const EffectShaderColor& color);
-// The kind-10 particle draw pass of every list with the four targets; answers the total count
-// the lists added, each from where the previous stopped.
+// The kind-10 particle draw pass of every group in order, with the three buffers (vxgl::CDX11Buffer)
+// bound as compute outputs 0 to 2 and `extra` as the pass's output record {mask, pass flags}
+// (null: mask 1, flags 0); answers the total count the groups added from start, each from where
+// the previous stopped. The service registers it as the render resources' effect light hand-over
+// while it runs, so every frame's light count takes the effect lights from index 128.
 int32_t gatherEffectGroupData(void* a, void* b, void* c, const void* extra, int32_t start);
 
 void applyEffectBlendTables(bool useServiceSet);

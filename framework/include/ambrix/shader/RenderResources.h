@@ -82,11 +82,14 @@ int32_t getLightListCount();
 // The slices from the camera's near and far distances; sets the cluster light and decal depth
 // ranges and answers the near end of the slices.
 float updateClusterDepthRange(const vxgl::S_CAMERA& camera);
-// 128 listed lights plus the ones the effect system appends (none until it registers).
+// 128 listed lights plus the ones the effect system appends from index 128 (none until it
+// registers, or without light buffers).
 void prepareLightCount();
-// The effect system's hand-over: given the mapped ranges and the first free index, it appends its
-// lights and answers how many.
-using EffectLightHandOver = int32_t (*)(void* positions, void* attributes, void* extra, int32_t firstFree);
+// The effect system's hand-over: given the three light buffers (vxgl::CDX11Buffer, bound as its
+// compute outputs), the output record {mask, pass flags} and the first free index, it appends its
+// lights and answers how many. Null unregisters.
+using EffectLightHandOver = int32_t (*)(void* positions, void* attributes, void* extra, const void* output,
+                                        int32_t firstFree);
 void setEffectLightHandOver(EffectLightHandOver handOver);
 
 // ---- the per-frame point-light list ----

@@ -287,8 +287,10 @@ private:
     void buildRecords(CEffectRenderer& renderer, S_EFFECT_LIST_FRAME& frame);
     void releaseGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
     // Once per close: each graphics object's collected time steps evaluated by its effects, step
-    // by step and sub-step by sub-step across the objects.
-    void prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
+    // by step and sub-step by sub-step across the objects. With record the effects record their
+    // compute passes into the list's device; without, they take the same decisions and state
+    // changes and record nothing (the gather passes, which record nothing of their own).
+    void prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame, bool record);
     // The effects of one object that are started and drawn in stage 0 record their vertex passes
     // for the view; true when any has effects.
     bool drawObjectEffects(CEffectObject* object, CEffectCamera* view);
