@@ -62,6 +62,8 @@ struct SaveSectionServices {
     int32_t (*fragmentStatBonus)(int32_t charaId, int32_t stat) = nullptr;
     // The skills the growth data grants the character, appended in order.
     void (*growthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
+    // Of those, the ones the character's saved growth levels have learned, appended in order.
+    void (*learnedGrowthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
     // Whether the growth data has unlocked the character's skill at list index i (i above 43).
     bool (*isGrowthSkillUnlocked)(int32_t charaId, int32_t index) = nullptr;
     // Adds the attribute modifier ids the growth data grants the character to list.
