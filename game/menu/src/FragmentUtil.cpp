@@ -350,6 +350,15 @@ void growthSkillsOf(int32_t charaId, std::vector<int32_t>& skills) {
     skills.insert(skills.end(), found.begin(), found.end());
 }
 
+void learnedGrowthSkillsOf(int32_t charaId, std::vector<int32_t>& skills) {
+    const GrowthSkillXml* growth = GrowthSkillXml::getInstance();
+    if (growth == nullptr)
+        return;
+    std::vector<int32_t> found;
+    growth->collectLearnedSkills(growthSlotOf(charaId), found);
+    skills.insert(skills.end(), found.begin(), found.end());
+}
+
 bool isGrowthSkillUnlocked(int32_t charaId, int32_t position) {
     const GrowthSkillXml* growth = GrowthSkillXml::getInstance();
     const PartyMember* member = UserDataParty::getMemberByChara(charaId);
@@ -370,6 +379,7 @@ int32_t ownedFragmentCount() { return int32_t(UserDataFragment::owned().count())
 void installGrowthServices(bool install) {
     SaveSectionServices& services = saveServices();
     services.growthSkillsOf = install ? &growthSkillsOf : nullptr;
+    services.learnedGrowthSkillsOf = install ? &learnedGrowthSkillsOf : nullptr;
     services.isGrowthSkillUnlocked = install ? &isGrowthSkillUnlocked : nullptr;
     services.addGrowthEffects = install ? &addPassiveEffects : nullptr;
     services.dropUnusableSkillChoices = install ? &detachFromUnlearned : nullptr;

@@ -1,6 +1,7 @@
 // The growth skill table over the demo party: the learned rule from the saved stat levels,
 // prerequisites learned or reachable, the collected entries, the loading of the three files (one
-// unreadable, one unparsable), and the fragment slot count of a skill.
+// unreadable, one unparsable), the fragment slot count of a skill, and the growth skills a party
+// member counts as available.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,31 @@ TEST_F(GrowthSkillXmlTest, ASkillIsLearnedOnceTheSavedLevelsMeetItsRequirements)
     EXPECT_EQ(growth().getFragmentSlots(0, kAttackTen), 2);
     EXPECT_EQ(growth().getFragmentSlots(0, kUntaught), -1);
     EXPECT_TRUE(growth().getEntries(3).empty());
+}
+
+TEST_F(GrowthSkillXmlTest, TheMembersAvailableSkillsTakeOnlyTheLearnedGrowthSkills) {
+    const PartyMember& member = *UserDataParty::getMember(0);
+    struct Case {
+        GrowthLevels levels;
+        std::vector<int32_t> growthSkills;
+    };
+    const Case cases[] = {
+        {{9, 1, 1, 1}, {kNoRequirement, kAllZero}},
+        {{10, 3, 2, 0}, {kAttackTen, kNoRequirement, kAllZero, kAfterAttack, kAfterUntaught}},
+    };
+    for (const Case& c : cases) {
+        setLevels(c.levels); // also moves the member's level, and with it the party table's part
+        installGrowthServices(false);
+        std::vector<int32_t> expected{-5};
+        member.collectAvailableSkills(expected); // without the growth data: the party table's skills
+        ASSERT_GT(expected.size(), 1u);
+        expected.insert(expected.end(), c.growthSkills.begin(), c.growthSkills.end());
+        installGrowthServices(true);
+        std::vector<int32_t> available{-5};
+        member.collectAvailableSkills(available);
+        installGrowthServices(false);
+        EXPECT_EQ(available, expected) << c.levels[0];
+    }
 }
 
 TEST_F(GrowthSkillXmlTest, PrerequisitesAreLearnedOrReachableAndTheCollectionFollowsThem) {

@@ -304,6 +304,6 @@ void PartyMember::collectAvailableSkills(std::vector<int32_t>& list) const {
     for (int32_t i = 0; PartyDataManager::getSkillEntry(slot, i, entry); ++i)
         if (entry.condition.minimum <= m_level)
             list.push_back(entry.skillId);
-    if (saveServices().growthSkillsOf != nullptr)
-        saveServices().growthSkillsOf(m_charaId, list);
+    if (saveServices().learnedGrowthSkillsOf != nullptr)
+        saveServices().learnedGrowthSkillsOf(m_charaId, list);
 }

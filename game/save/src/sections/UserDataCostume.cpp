@@ -52,14 +52,8 @@ void UserDataCostume::reset() {
 }
 
 void UserDataCostume::applyToCostumeState() {
-    int32_t live[kCharacterCount];
-    std::memcpy(live, g_costumeState.currentCostume, sizeof live);
-    recomputeAvailability();
-    for (int32_t k = 0; k < kCharacterCount; ++k)
-        if (!isAvailable(live[k]))
-            live[k] = defaultCostume(k);
-    if (saveServices().setLiveCostumes != nullptr)
-        saveServices().setLiveCostumes(live);
+    if (saveServices().loadCostumeSelection != nullptr)
+        saveServices().loadCostumeSelection();
 }
 
 void UserDataCostume::refreshAvailability() {
@@ -86,8 +80,8 @@ bool UserDataCostume::getCostumeDisplay() { return g_costumeState.costumeDisplay
 void UserDataCostume::setCostumeDisplay(bool on) { g_costumeState.costumeDisplay = on ? 1 : 0; }
 
 void UserDataCostume::write() {
-    if (saveServices().getLiveCostumes != nullptr)
-        saveServices().getLiveCostumes(g_costumeState.currentCostume);
+    if (saveServices().storeCostumeSelection != nullptr)
+        saveServices().storeCostumeSelection();
     const uint8_t version = 0;
     writeArray("ver", &version, 1, 4);
     writeArray("costumeFlag", g_costumeState.costumeFlag, sizeof g_costumeState.costumeFlag, 1);

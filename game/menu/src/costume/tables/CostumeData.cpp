@@ -309,9 +309,10 @@ bool isDefaultCostumeSelected(int32_t charaId) {
 }
 
 void loadSelection() {
-    // The save section copies its saved selection in through the installed lookups, re-evaluating
-    // the flags and repairing what is not available on the way.
-    UserDataCostume::applyToCostumeState();
+    for (int32_t c = 0; c < kCharaCount; ++c)
+        state().selection[c] = UserDataCostume::getCurrentCostume(c);
+    refreshCostumeFlags();
+    repairSelection();
 }
 
 void storeSelection() {
@@ -422,15 +423,6 @@ const CostumePlayerState& getPlayerState() { return state().player; }
 
 namespace {
 
-void setLiveSelection(const int32_t* costumes) {
-    for (int32_t c = 0; c < kCharaCount; ++c)
-        state().selection[c] = costumes[c];
-}
-void getLiveSelection(int32_t* costumes) {
-    for (int32_t c = 0; c < kCharaCount; ++c)
-        costumes[c] = state().selection[c];
-}
-
 CharaCostumeService makeCharaService() {
     CharaCostumeService service;
     service.isFeatureActive = &isCostumeApplied;
@@ -449,8 +441,8 @@ void installSaveServices(bool install) {
     SaveSectionServices& services = saveServices();
     services.defaultCostumeOf = install ? &getDefaultCostume : nullptr;
     services.isCostumeUnlocked = install ? &evaluateCostumeAvailable : nullptr;
-    services.setLiveCostumes = install ? &setLiveSelection : nullptr;
-    services.getLiveCostumes = install ? &getLiveSelection : nullptr;
+    services.loadCostumeSelection = install ? &loadSelection : nullptr;
+    services.storeCostumeSelection = install ? &storeSelection : nullptr;
 }
 
 } // namespace

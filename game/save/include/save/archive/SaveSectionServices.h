@@ -62,6 +62,8 @@ struct SaveSectionServices {
     int32_t (*fragmentStatBonus)(int32_t charaId, int32_t stat) = nullptr;
     // The skills the growth data grants the character, appended in order.
     void (*growthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
+    // Of those, the ones the character's saved growth levels have learned, appended in order.
+    void (*learnedGrowthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
     // Whether the growth data has unlocked the character's skill at list index i (i above 43).
     bool (*isGrowthSkillUnlocked)(int32_t charaId, int32_t index) = nullptr;
     // Adds the attribute modifier ids the growth data grants the character to list.
@@ -75,9 +77,11 @@ struct SaveSectionServices {
     int32_t (*defaultCostumeOf)(int32_t costumeCharacter) = nullptr; // 0 when absent
     // Whether costume i is available now by its unlock conditions.
     bool (*isCostumeUnlocked)(int32_t costume) = nullptr;
-    // The costume screen's live current costumes: copy in (15 values) and out.
-    void (*setLiveCostumes)(const int32_t* costumes) = nullptr;
-    void (*getLiveCostumes)(int32_t* costumes) = nullptr;
+    // The costume screen's working selection: taken from the saved current costumes after the
+    // section was read or reset (the flags re-evaluated and unavailable choices repaired on the
+    // way), and stored into them before the section is written.
+    void (*loadCostumeSelection)() = nullptr;
+    void (*storeCostumeSelection)() = nullptr;
 
     // ---- chat channel master tables ----
     const int16_t* (*chatGroupTags)(int32_t& count) = nullptr;    // 19 group tags in master order

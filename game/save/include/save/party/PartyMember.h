@@ -75,7 +75,8 @@ public:
     bool isSkillUsable(int32_t i) const;
     // The skill ids of skill-table entries not learnt at the member's level but learnt at level.
     void collectSkillsLearntBy(std::vector<int32_t>& list, int32_t level) const;
-    // Skill-table entries whose minimum level is at most the member's level.
+    // Skill-table entries whose minimum level is at most the member's level, then the growth
+    // skills the member has learned.
     void collectAvailableSkills(std::vector<int32_t>& list) const;
 
     int32_t getConditionValue() const { return m_conditionValue; }

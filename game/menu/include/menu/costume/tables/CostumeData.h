@@ -101,9 +101,10 @@ int32_t setSelection(int32_t chara, int32_t costume); // answers chara (nothing 
 int32_t getSelectionOfChara(int32_t charaId);     // -1 for no costume character
 const CostumeRow* getSelectedCostumeRowOfChara(int32_t charaId);
 bool isDefaultCostumeSelected(int32_t charaId);
-// Working selection = the saved one, flags re-evaluated, unavailable choices repaired.
+// Working selection = the saved one, flags re-evaluated, unavailable choices repaired. The save
+// section runs it after it was read or reset.
 void loadSelection();
-// Saved selection = the working one.
+// Saved selection = the working one. The save section runs it before it is written.
 void storeSelection();
 void repairSelection();
 bool isSelectionChanged();
