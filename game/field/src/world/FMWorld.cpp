@@ -901,21 +901,26 @@ void FMWorld::returnPlayerFromEvent() {
 
 // ---- the map's characters placed again ----
 
-void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
+void FMWorld::placeMapCharactersAgain(bool clearEnemyStates) {
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     if (characters == nullptr)
         return;
-    // The standing enemies leave as gone, so that the draw below may place them again; the
-    // defeated ones stay away.
-    if (m_mapNo >= 0)
-        for (size_t i = 0; i < characters->getEnemyCount(); ++i)
-            if (const FMICharacter* enemy = characters->getEnemyAt(i))
-                characters->setEnemyState(m_mapNo, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
-    characters->removeAllEnemies();
+    if (clearEnemyStates) {
+        // Every map's enemy states go, as on a map entry: the draw below may place any of them.
+        characters->removeAllEnemiesAndStates();
+    } else {
+        // The standing enemies leave as gone, so that the draw below may place them again; the
+        // defeated ones stay away.
+        if (m_mapNo >= 0)
+            for (size_t i = 0; i < characters->getEnemyCount(); ++i)
+                if (const FMICharacter* enemy = characters->getEnemyAt(i))
+                    characters->setEnemyState(m_mapNo, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
+        characters->removeAllEnemies();
+    }
     characters->removeAllNpcs();
     if (m_mapNo < 0)
         return;
-    // A command's re-placement (mode 0) places the characters as a batch of the game-mode layer.
+    // The plain reset places the characters as a batch of the game-mode layer.
     struct BatchFlag {
         bool on;
         explicit BatchFlag(bool set) : on(set) {
@@ -926,24 +931,25 @@ void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
             if (on)
                 FieldTransition::setNpcBatchFlag(false);
         }
-    } batch(npcMode == 0);
+    } batch(!clearEnemyStates);
     characters->collectEnemyCandidates(-1);
-    characters->spawnEnemyCandidates(false);
+    characters->spawnEnemyCandidates(clearEnemyStates);
+    // Both resets stand the map's people as a map entry does, one NPC per active entry.
     FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
     if (npcData != nullptr && npcData->setFieldMap(m_mapNo)) {
         npcData->updateActiveEntries();
-        characters->createNpcsForMap(m_mapNo, npcMode);
+        characters->createNpcsForMap(m_mapNo, 0);
     }
 }
 
 void FMWorld::respawnCharacters() {
-    placeMapCharactersAgain(0);
+    placeMapCharactersAgain(false);
     if (isEventQueued())
         if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
             characters->setEnemiesWaiting(true);
 }
 
-void FMWorld::rebuildCharacters() { placeMapCharactersAgain(1); }
+void FMWorld::rebuildCharacters() { placeMapCharactersAgain(true); }
 
 // ---- contrast ----
 

@@ -470,12 +470,28 @@ TEST_F(FMEnemyPopulationTest, TheEventResetPlacesTheMapsNpcsAndEnemiesAgain) {
     EXPECT_EQ(core().getEnemyCount(), 2u) << "the two sure placements";
     EXPECT_EQ(npcData.getFieldMap(), kMap);
 
-    // The standing enemy comes back; the defeated one stays away.
+    // The plain reset keeps the enemy states: the standing enemy comes back, the defeated one
+    // stays away.
+    const int32_t defeated = core().getEnemyAt(0)->getEnemyRecordId();
     ASSERT_TRUE(core().removeEnemyByFieldId(FMCharacterCore::fieldIdOf(core().getEnemyAt(0)),
                                             FMCharacterCore::kEnemyDefeated));
+    // Another map keeps a state of its own.
+    m_world->setMapNo(kMap + 1);
+    core().collectEnemyCandidates(-1);
+    core().setEnemyState(kMap + 1, 0, FMCharacterCore::kEnemyDefeated);
+    m_world->setMapNo(kMap);
     bridge.resetNpcsAndEnemies(false);
     EXPECT_EQ(core().getNpcCount(), 2u) << "the old ones went first";
     EXPECT_EQ(core().getEnemyCount(), 1u);
+    EXPECT_EQ(core().getEnemyState(kMap, defeated), FMCharacterCore::kEnemyDefeated);
+
+    // The synchronised reset starts the enemies over: the defeated one stands again and the other
+    // map's states are gone too.
+    bridge.resetNpcsAndEnemies(true);
+    EXPECT_EQ(core().getNpcCount(), 2u);
+    EXPECT_EQ(core().getEnemyCount(), 2u);
+    EXPECT_EQ(core().getEnemyState(kMap, defeated), FMCharacterCore::kEnemyPresent);
+    EXPECT_EQ(core().getEnemyState(kMap + 1, 0), -1);
 
     bridge.deleteAllCharacters();
     EXPECT_EQ(core().getNpcCount(), 0u);
