@@ -246,6 +246,11 @@ void FMCharacterCore::hideAllBalloons() {
         balloon->setHidden(true);
 }
 
+void FMCharacterCore::drawBalloons() {
+    for (auto& [fieldId, balloon] : m_balloons)
+        balloon->draw();
+}
+
 Balloon* FMCharacterCore::getBalloon(int32_t fieldId) const {
     auto it = m_balloons.find(fieldId);
     return it != m_balloons.end() ? it->second.get() : nullptr;

@@ -524,12 +524,20 @@ bool FMWorld::renderHud() {
     } else {
         renderScene();
     }
-    if (!m_hudPass)
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (!m_hudPass) {
+        // Without the HUD (a numbered event or a shop over the field) the NPCs' call-outs go out
+        // of sight for the rest of their lines.
+        if (characters != nullptr)
+            characters->hideAllBalloons();
         return true;
+    }
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
     CalendarHud::draw(m_calendar);
+    if (characters != nullptr)
+        characters->drawBalloons();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
     return true;

@@ -584,6 +584,52 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     FMDataNpcXml::destroyInstance();
 }
 
+// The world draws the NPCs' call-outs with its HUD; a frame without the HUD (a shop over the
+// field) hides them, and they stay hidden once the HUD is back, while a call-out opened afterwards
+// shows.
+TEST_F(FMCharacterCoreTest, TheWorldsHudDrawsTheCallOutsAndAFrameWithoutItHidesThem) {
+    constexpr int32_t kNpcMap = 9;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcMessage message;
+    message.messageId = 1;
+    message.charaId = 7;
+    message.firstMessage = 1001;
+    FMDataNpcXml::getInstance()->getMessageData(kNpcMap)[1] = message;
+    FMDataNpcMgr npcData;
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    FMDataNpcOutput talk;
+    talk.cMessageData = 1;
+    std::vector<std::unique_ptr<Chara>> models;
+    auto speak = [&](int32_t charaId) {
+        FMICharacter* npc = core().createNpc(charaId, kNpcMap, 0, 0, nullptr, Vector3(), true);
+        models.push_back(std::make_unique<Chara>(-1, 0));
+        models.back()->getFieldId() = charaId;
+        npc->setModel(models.back().get());
+        npc->setNpcEntry(talk);
+        core().openNpcBalloon(npc);
+        return core().getBalloon(charaId);
+    };
+    Balloon* first = speak(7);
+    ASSERT_NE(first, nullptr);
+
+    m_world->render();
+    ASSERT_TRUE(m_world->isHudPass());
+    EXPECT_EQ(first->getDrawCount(), 1u);
+    m_world->setCalendarHidden(true);
+    m_world->render();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_EQ(first->getDrawCount(), 1u);
+
+    m_world->setCalendarHidden(false);
+    Balloon* later = speak(8);
+    ASSERT_NE(later, nullptr);
+    m_world->render();
+    EXPECT_EQ(first->getDrawCount(), 1u) << "still hidden";
+    EXPECT_EQ(later->getDrawCount(), 1u);
+    core().removeAllNpcs();
+    FMDataNpcXml::destroyInstance();
+}
+
 TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlacements) {
     constexpr int32_t kNpcMap = 12;
     FMDataNpcXml::destroyInstance();

@@ -130,7 +130,11 @@ public:
     // True when the balloon is gone (closed now or there was none); false for negative ids.
     bool advanceNpcBalloon(int32_t fieldId);
     void closeAllNpcBalloons();
+    // Hidden balloons stay hidden until they close: a call-out cut off by an event or a shop does
+    // not come back in the middle of its line.
     void hideAllBalloons();
+    // Every balloon draws (a hidden one draws nothing), in field-id order.
+    void drawBalloons();
     Balloon* getBalloon(int32_t fieldId) const;
     size_t getBalloonCount() const { return m_balloons.size(); }
 
