@@ -884,6 +884,9 @@ void FMWorld::restoreAfterEvent() {
     // list still holding them is left as it is, since the field's characters wear its models.
     getGameHost().setCharaListActive(kEventCharaList, true, 1, -1);
     setCalendarVisibility(m_mapNo);
+    // An event that moved the clock on and left the party on this map leaves its people to the
+    // new time.
+    followClockWithNpcs();
 }
 
 // The event let go of the player: its body is back in the collision scene and settled where the
@@ -958,6 +961,15 @@ void FMWorld::respawnCharacters() {
 }
 
 void FMWorld::rebuildCharacters() { placeMapCharactersAgain(true); }
+
+void FMWorld::followClockWithNpcs() {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+    if (m_mapNo < 0 || characters == nullptr || npcData == nullptr || isEventQueued())
+        return;
+    if (npcData->getFieldMap() == m_mapNo && npcData->isActiveListBehindClock())
+        characters->rebindStandingNpcs(m_mapNo);
+}
 
 // ---- contrast ----
 

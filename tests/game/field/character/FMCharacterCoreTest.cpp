@@ -700,6 +700,83 @@ TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlaceme
     FMDataNpcXml::destroyInstance();
 }
 
+int32_t g_clockZone = 0;
+
+// The clock moves to another time zone while the party stays on the map: at the event's end the
+// NPC standing for both times keeps standing, the one of the old time walks off and the one of the
+// new time arrives; an event that leaves the clock alone changes nobody.
+TEST_F(FMCharacterCoreTest, WhenTheClockMovesOnTheStandingNpcsAreReboundNotMadeAgain) {
+    constexpr int32_t kNpcMap = 13;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    const int32_t zones[] = {0x7FFFFFFF, 1 << 0, 1 << 1};  // always, zone 0 only, zone 1 only
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcMarker marker;
+        marker.markerId = i;
+        marker.pos[0] = float(i);
+        tables.getMarkerData(kNpcMap)[i] = marker;
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.nameId = i;
+        people.charaId = 60 + i;
+        tables.getPeopleData(kNpcMap)[i] = people;
+        FMDataNpcOutput entry;
+        entry.markerId = i;
+        entry.peopleId = i;
+        entry.addWeek = entry.addWeather = 0x7FFFFFFF;
+        entry.addTimeZone = zones[i];
+        tables.getNpcData(kNpcMap).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return g_clockZone * 5; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    FMDataNpcMgr npcData(inputs);
+    FMCharacterCore::Factory factory = testFactory();
+    // The NPC keeps its placement, as the NPC class does.
+    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput* placement) {
+        CoreTestChara* c = madeChara(id);
+        if (placement != nullptr)
+            c->setNpcEntry(*placement);
+        c->setBrain(new CoreTestBrain); // released below
+        return c;
+    };
+    FMCharacterCore::setFactory(factory);
+
+    g_clockZone = 0;
+    m_world->setMapNo(kNpcMap);
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    npcData.updateActiveEntries();
+    core().createNpcsForMap(kNpcMap, 0);
+    ASSERT_EQ(core().getNpcCount(), 2u);
+    FMICharacter* always = core().getNpcAt(0);
+    FMICharacter* morning = core().getNpcAt(1);
+
+    m_world->restoreAfterEvent();
+    EXPECT_EQ(core().getNpcCount(), 2u) << "the clock stood still";
+
+    g_clockZone = 1;
+    m_world->restoreAfterEvent();
+    ASSERT_EQ(core().getNpcCount(), 3u);
+    EXPECT_EQ(core().getNpcAt(0), always) << "kept standing, not made again";
+    EXPECT_EQ(always->getThinkState(), THINK_STATE_NORMAL);
+    EXPECT_EQ(core().getNpcAt(1), morning);
+    EXPECT_EQ(morning->getThinkState(), THINK_STATE_BREAK_AWAY);
+    EXPECT_EQ(core().getNpcAt(2)->getCharaId(), 62);
+    EXPECT_EQ(core().getNpcAt(2)->getThinkState(), THINK_STATE_JOIN);
+
+    m_world->restoreAfterEvent();
+    EXPECT_EQ(core().getNpcCount(), 3u) << "bound once";
+    std::vector<FMBrainBase*> brains;
+    for (size_t i = 0; i < core().getNpcCount(); ++i)
+        brains.push_back(core().getNpcAt(i)->getBrain());
+    core().removeAllNpcs();
+    for (FMBrainBase* brain : brains)
+        delete brain;
+    FMDataNpcXml::destroyInstance();
+}
+
 // ---- element core ----
 
 TEST_F(FMCharacterCoreTest, TheElementCoreClaimsWaitsOnAbsentCharactersAndAddsEventNpcs) {

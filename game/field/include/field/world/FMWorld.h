@@ -234,6 +234,10 @@ public:
     // The map's enemies start over as on a map entry: every enemy state goes, so the defeated
     // ones stand again; the NPCs stand anew as above, and nothing waits.
     void rebuildCharacters();
+    // The clock moved to another day or time zone while the map stayed (an event or the bed set
+    // it on): the NPCs standing for the old time are rebound to the new one, those that stay keep
+    // standing. Nothing while an event is queued or when the NPCs already suit the clock.
+    void followClockWithNpcs();
     FMCameraHelper* getCameraHelper() const { return m_cameraHelper.get(); }
 
     // ---- the calendar and clock HUD (attached by the full world's set-up) ----
