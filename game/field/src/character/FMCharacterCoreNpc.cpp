@@ -104,6 +104,18 @@ void FMCharacterCore::createNpcsForMap(int32_t mapIndex, int32_t mode) {
     }
 }
 
+bool FMCharacterCore::rebindStandingNpcs(int32_t mapIndex) {
+    FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+    if (npcData == nullptr || npcData->getFieldMap() != mapIndex)
+        return false;
+    closeAllNpcBalloons();
+    npcData->updateActiveEntries();
+    // The newcomers join the list while the manager hands out entries: it walks a copy.
+    const std::vector<FMICharacter*> standing = m_npcs;
+    npcData->bindCharacters(mapIndex, standing);
+    return true;
+}
+
 void FMCharacterCore::refreshTalkIcons() {
     for (FMICharacter* npc : m_npcs)
         if (auto* person = dynamic_cast<FMNpc*>(npc))
@@ -244,6 +256,11 @@ void FMCharacterCore::closeAllNpcBalloons() {
 void FMCharacterCore::hideAllBalloons() {
     for (auto& [fieldId, balloon] : m_balloons)
         balloon->setHidden(true);
+}
+
+void FMCharacterCore::drawBalloons() {
+    for (auto& [fieldId, balloon] : m_balloons)
+        balloon->draw();
 }
 
 Balloon* FMCharacterCore::getBalloon(int32_t fieldId) const {

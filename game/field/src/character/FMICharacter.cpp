@@ -1032,8 +1032,9 @@ void FMICharacter::unsetEmotionIcon() {
     m_emotionIcon = kNoEmotionIcon;
     const int32_t key = m_iconKey != -1 ? m_iconKey : getMapSymbol();
     m_iconKey = -1;
+    // The icon closes over its character, which stays: it keeps following it while it fades out.
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
-        advertise->removeCharacterIcon(key);
+        advertise->hideCharacterIcon(key);
 }
 
 FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {

@@ -328,7 +328,7 @@ bool FMNpc::updateTalkIcon(bool force) {
         return false;
     if (talks)
         return advertise->showCharacterIcon(getMapSymbol(), kTalkIconKind, this) != nullptr;
-    advertise->removeCharacterIcon(getMapSymbol());
+    advertise->hideCharacterIcon(getMapSymbol());
     return false;
 }
 

@@ -81,6 +81,7 @@ bool FMDataNpcMgr::setFieldMap(int32_t fieldMapId) {
     m_entries = tables.vecNpcData;
     // The old positions named the replaced copy.
     m_active.clear();
+    m_activeBuilt = false;
     m_fieldMapId = fieldMapId;
     return true;
 }
@@ -204,6 +205,8 @@ void FMDataNpcMgr::collectMissionEntries(int32_t fieldMapId, std::vector<int32_t
 void FMDataNpcMgr::updateActiveEntries() {
     const Moment moment = now();
     m_active.clear();
+    m_activeBuilt = true;
+    m_activeMoment = moment;
     const int32_t map = m_fieldMapId;
     std::vector<int32_t> takenNames;
     collectMissionEntries(map, takenNames);
@@ -221,6 +224,13 @@ void FMDataNpcMgr::updateActiveEntries() {
         m_active.push_back(ActiveEntry{false, int32_t(i)});
         usedMarkers.emplace(entry.markerId, entry);
     }
+}
+
+bool FMDataNpcMgr::isActiveListBehindClock() const {
+    if (!m_activeBuilt)
+        return false;
+    const Moment moment = now();
+    return moment.dayCycle != m_activeMoment.dayCycle || moment.timeZone != m_activeMoment.timeZone;
 }
 
 void FMDataNpcMgr::collectEntriesOfMap(std::vector<const FMDataNpcOutput*>& list, int32_t fieldMapId) const {

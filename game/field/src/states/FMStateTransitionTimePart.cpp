@@ -100,8 +100,13 @@ int32_t FMStateTransitionTimePart::updateNo(float) {
 void FMStateTransitionTimePart::enterNewTimePart() {
     UserDataDate::setTimePart(valuesOf(m_kind).timePart);
     const EventStartRecord found = checkEventTrigger(kTimePartTriggerGroup, {}, true);
-    if (found.eventIndex < 0)
+    if (found.eventIndex < 0) {
+        // No event takes over: the map's people follow the new time under the fade-in (an
+        // event's end would see to it otherwise).
+        if (FMWorld* world = FMWorld::getInstance())
+            world->followClockWithNpcs();
         return;
+    }
     rememberEvent(found.eventIndex, true);
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestEvent(found.eventIndex, false, 0, true);

@@ -524,12 +524,20 @@ bool FMWorld::renderHud() {
     } else {
         renderScene();
     }
-    if (!m_hudPass)
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (!m_hudPass) {
+        // Without the HUD (a numbered event or a shop over the field) the NPCs' call-outs go out
+        // of sight for the rest of their lines.
+        if (characters != nullptr)
+            characters->hideAllBalloons();
         return true;
+    }
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
     CalendarHud::draw(m_calendar);
+    if (characters != nullptr)
+        characters->drawBalloons();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
     return true;
@@ -876,6 +884,9 @@ void FMWorld::restoreAfterEvent() {
     // list still holding them is left as it is, since the field's characters wear its models.
     getGameHost().setCharaListActive(kEventCharaList, true, 1, -1);
     setCalendarVisibility(m_mapNo);
+    // An event that moved the clock on and left the party on this map leaves its people to the
+    // new time.
+    followClockWithNpcs();
 }
 
 // The event let go of the player: its body is back in the collision scene and settled where the
@@ -901,21 +912,26 @@ void FMWorld::returnPlayerFromEvent() {
 
 // ---- the map's characters placed again ----
 
-void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
+void FMWorld::placeMapCharactersAgain(bool clearEnemyStates) {
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     if (characters == nullptr)
         return;
-    // The standing enemies leave as gone, so that the draw below may place them again; the
-    // defeated ones stay away.
-    if (m_mapNo >= 0)
-        for (size_t i = 0; i < characters->getEnemyCount(); ++i)
-            if (const FMICharacter* enemy = characters->getEnemyAt(i))
-                characters->setEnemyState(m_mapNo, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
-    characters->removeAllEnemies();
+    if (clearEnemyStates) {
+        // Every map's enemy states go, as on a map entry: the draw below may place any of them.
+        characters->removeAllEnemiesAndStates();
+    } else {
+        // The standing enemies leave as gone, so that the draw below may place them again; the
+        // defeated ones stay away.
+        if (m_mapNo >= 0)
+            for (size_t i = 0; i < characters->getEnemyCount(); ++i)
+                if (const FMICharacter* enemy = characters->getEnemyAt(i))
+                    characters->setEnemyState(m_mapNo, enemy->getEnemyRecordId(), FMCharacterCore::kEnemyGone);
+        characters->removeAllEnemies();
+    }
     characters->removeAllNpcs();
     if (m_mapNo < 0)
         return;
-    // A command's re-placement (mode 0) places the characters as a batch of the game-mode layer.
+    // The plain reset places the characters as a batch of the game-mode layer.
     struct BatchFlag {
         bool on;
         explicit BatchFlag(bool set) : on(set) {
@@ -926,24 +942,34 @@ void FMWorld::placeMapCharactersAgain(int32_t npcMode) {
             if (on)
                 FieldTransition::setNpcBatchFlag(false);
         }
-    } batch(npcMode == 0);
+    } batch(!clearEnemyStates);
     characters->collectEnemyCandidates(-1);
-    characters->spawnEnemyCandidates(false);
+    characters->spawnEnemyCandidates(clearEnemyStates);
+    // Both resets stand the map's people as a map entry does, one NPC per active entry.
     FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
     if (npcData != nullptr && npcData->setFieldMap(m_mapNo)) {
         npcData->updateActiveEntries();
-        characters->createNpcsForMap(m_mapNo, npcMode);
+        characters->createNpcsForMap(m_mapNo, 0);
     }
 }
 
 void FMWorld::respawnCharacters() {
-    placeMapCharactersAgain(0);
+    placeMapCharactersAgain(false);
     if (isEventQueued())
         if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
             characters->setEnemiesWaiting(true);
 }
 
-void FMWorld::rebuildCharacters() { placeMapCharactersAgain(1); }
+void FMWorld::rebuildCharacters() { placeMapCharactersAgain(true); }
+
+void FMWorld::followClockWithNpcs() {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+    if (m_mapNo < 0 || characters == nullptr || npcData == nullptr || isEventQueued())
+        return;
+    if (npcData->getFieldMap() == m_mapNo && npcData->isActiveListBehindClock())
+        characters->rebindStandingNpcs(m_mapNo);
+}
 
 // ---- contrast ----
 

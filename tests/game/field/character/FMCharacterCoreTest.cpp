@@ -470,12 +470,28 @@ TEST_F(FMEnemyPopulationTest, TheEventResetPlacesTheMapsNpcsAndEnemiesAgain) {
     EXPECT_EQ(core().getEnemyCount(), 2u) << "the two sure placements";
     EXPECT_EQ(npcData.getFieldMap(), kMap);
 
-    // The standing enemy comes back; the defeated one stays away.
+    // The plain reset keeps the enemy states: the standing enemy comes back, the defeated one
+    // stays away.
+    const int32_t defeated = core().getEnemyAt(0)->getEnemyRecordId();
     ASSERT_TRUE(core().removeEnemyByFieldId(FMCharacterCore::fieldIdOf(core().getEnemyAt(0)),
                                             FMCharacterCore::kEnemyDefeated));
+    // Another map keeps a state of its own.
+    m_world->setMapNo(kMap + 1);
+    core().collectEnemyCandidates(-1);
+    core().setEnemyState(kMap + 1, 0, FMCharacterCore::kEnemyDefeated);
+    m_world->setMapNo(kMap);
     bridge.resetNpcsAndEnemies(false);
     EXPECT_EQ(core().getNpcCount(), 2u) << "the old ones went first";
     EXPECT_EQ(core().getEnemyCount(), 1u);
+    EXPECT_EQ(core().getEnemyState(kMap, defeated), FMCharacterCore::kEnemyDefeated);
+
+    // The synchronised reset starts the enemies over: the defeated one stands again and the other
+    // map's states are gone too.
+    bridge.resetNpcsAndEnemies(true);
+    EXPECT_EQ(core().getNpcCount(), 2u);
+    EXPECT_EQ(core().getEnemyCount(), 2u);
+    EXPECT_EQ(core().getEnemyState(kMap, defeated), FMCharacterCore::kEnemyPresent);
+    EXPECT_EQ(core().getEnemyState(kMap + 1, 0), -1);
 
     bridge.deleteAllCharacters();
     EXPECT_EQ(core().getNpcCount(), 0u);
@@ -568,6 +584,52 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     FMDataNpcXml::destroyInstance();
 }
 
+// The world draws the NPCs' call-outs with its HUD; a frame without the HUD (a shop over the
+// field) hides them, and they stay hidden once the HUD is back, while a call-out opened afterwards
+// shows.
+TEST_F(FMCharacterCoreTest, TheWorldsHudDrawsTheCallOutsAndAFrameWithoutItHidesThem) {
+    constexpr int32_t kNpcMap = 9;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcMessage message;
+    message.messageId = 1;
+    message.charaId = 7;
+    message.firstMessage = 1001;
+    FMDataNpcXml::getInstance()->getMessageData(kNpcMap)[1] = message;
+    FMDataNpcMgr npcData;
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    FMDataNpcOutput talk;
+    talk.cMessageData = 1;
+    std::vector<std::unique_ptr<Chara>> models;
+    auto speak = [&](int32_t charaId) {
+        FMICharacter* npc = core().createNpc(charaId, kNpcMap, 0, 0, nullptr, Vector3(), true);
+        models.push_back(std::make_unique<Chara>(-1, 0));
+        models.back()->getFieldId() = charaId;
+        npc->setModel(models.back().get());
+        npc->setNpcEntry(talk);
+        core().openNpcBalloon(npc);
+        return core().getBalloon(charaId);
+    };
+    Balloon* first = speak(7);
+    ASSERT_NE(first, nullptr);
+
+    m_world->render();
+    ASSERT_TRUE(m_world->isHudPass());
+    EXPECT_EQ(first->getDrawCount(), 1u);
+    m_world->setCalendarHidden(true);
+    m_world->render();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_EQ(first->getDrawCount(), 1u);
+
+    m_world->setCalendarHidden(false);
+    Balloon* later = speak(8);
+    ASSERT_NE(later, nullptr);
+    m_world->render();
+    EXPECT_EQ(first->getDrawCount(), 1u) << "still hidden";
+    EXPECT_EQ(later->getDrawCount(), 1u);
+    core().removeAllNpcs();
+    FMDataNpcXml::destroyInstance();
+}
+
 TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlacements) {
     constexpr int32_t kNpcMap = 12;
     FMDataNpcXml::destroyInstance();
@@ -632,6 +694,83 @@ TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlaceme
     EXPECT_FLOAT_EQ(late->getStoredPosition()[0], 100.0f) << "entry out of view: it stands at its marker";
     EXPECT_FLOAT_EQ(late->getStoredPosition()[2], 0.0f);
     brains.push_back(late->getBrain());
+    core().removeAllNpcs();
+    for (FMBrainBase* brain : brains)
+        delete brain;
+    FMDataNpcXml::destroyInstance();
+}
+
+int32_t g_clockZone = 0;
+
+// The clock moves to another time zone while the party stays on the map: at the event's end the
+// NPC standing for both times keeps standing, the one of the old time walks off and the one of the
+// new time arrives; an event that leaves the clock alone changes nobody.
+TEST_F(FMCharacterCoreTest, WhenTheClockMovesOnTheStandingNpcsAreReboundNotMadeAgain) {
+    constexpr int32_t kNpcMap = 13;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    const int32_t zones[] = {0x7FFFFFFF, 1 << 0, 1 << 1};  // always, zone 0 only, zone 1 only
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcMarker marker;
+        marker.markerId = i;
+        marker.pos[0] = float(i);
+        tables.getMarkerData(kNpcMap)[i] = marker;
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.nameId = i;
+        people.charaId = 60 + i;
+        tables.getPeopleData(kNpcMap)[i] = people;
+        FMDataNpcOutput entry;
+        entry.markerId = i;
+        entry.peopleId = i;
+        entry.addWeek = entry.addWeather = 0x7FFFFFFF;
+        entry.addTimeZone = zones[i];
+        tables.getNpcData(kNpcMap).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return g_clockZone * 5; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    FMDataNpcMgr npcData(inputs);
+    FMCharacterCore::Factory factory = testFactory();
+    // The NPC keeps its placement, as the NPC class does.
+    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput* placement) {
+        CoreTestChara* c = madeChara(id);
+        if (placement != nullptr)
+            c->setNpcEntry(*placement);
+        c->setBrain(new CoreTestBrain); // released below
+        return c;
+    };
+    FMCharacterCore::setFactory(factory);
+
+    g_clockZone = 0;
+    m_world->setMapNo(kNpcMap);
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    npcData.updateActiveEntries();
+    core().createNpcsForMap(kNpcMap, 0);
+    ASSERT_EQ(core().getNpcCount(), 2u);
+    FMICharacter* always = core().getNpcAt(0);
+    FMICharacter* morning = core().getNpcAt(1);
+
+    m_world->restoreAfterEvent();
+    EXPECT_EQ(core().getNpcCount(), 2u) << "the clock stood still";
+
+    g_clockZone = 1;
+    m_world->restoreAfterEvent();
+    ASSERT_EQ(core().getNpcCount(), 3u);
+    EXPECT_EQ(core().getNpcAt(0), always) << "kept standing, not made again";
+    EXPECT_EQ(always->getThinkState(), THINK_STATE_NORMAL);
+    EXPECT_EQ(core().getNpcAt(1), morning);
+    EXPECT_EQ(morning->getThinkState(), THINK_STATE_BREAK_AWAY);
+    EXPECT_EQ(core().getNpcAt(2)->getCharaId(), 62);
+    EXPECT_EQ(core().getNpcAt(2)->getThinkState(), THINK_STATE_JOIN);
+
+    m_world->restoreAfterEvent();
+    EXPECT_EQ(core().getNpcCount(), 3u) << "bound once";
+    std::vector<FMBrainBase*> brains;
+    for (size_t i = 0; i < core().getNpcCount(); ++i)
+        brains.push_back(core().getNpcAt(i)->getBrain());
     core().removeAllNpcs();
     for (FMBrainBase* brain : brains)
         delete brain;

@@ -341,7 +341,7 @@ TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
     FMCharacterCore core;
     core.addNpc(&npc);
     core.refreshTalkIcons();
-    EXPECT_EQ(icon->getTarget(), nullptr);
+    EXPECT_EQ(icon->getTarget(), &npc) << "it closes over the NPC, which stays";
     EXPECT_TRUE(icon->isFinished()) << "closed, with no layout animation left to play";
     core.remove(&npc);
     npc.setModel(nullptr);

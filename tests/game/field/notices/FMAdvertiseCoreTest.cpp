@@ -342,6 +342,25 @@ TEST_F(FMAdvertiseCoreTest, AnIconOverACharacterThatGoesLetsGoOfIt) {
     EXPECT_EQ(core->findCharacterIcon(7), nullptr);
 }
 
+// An emotion icon taken back from a character that stays closes above it: it keeps its
+// character through its out animation, then goes.
+TEST_F(FMAdvertiseCoreTest, AnEmotionIconTakenBackKeepsFollowingItsCharacterAsItCloses) {
+    Published published(core.get());
+    FMICharacter chara(2, 30);
+    const int32_t key = chara.getMapSymbol();
+    field.characters[key] = Vector3(640.0f, 360.0f, 0.5f);
+    FMIconEmotion* icon = chara.setEmotionIcon(1);
+    ASSERT_NE(icon, nullptr);
+    frames(1);
+    chara.unsetEmotionIcon();
+    frames(1);
+    ASSERT_EQ(core->findCharacterIcon(key), icon) << "still closing";
+    EXPECT_TRUE(icon->isOutPlaying());
+    EXPECT_EQ(icon->getTarget(), &chara);
+    frames(kOutDone);
+    EXPECT_EQ(core->findCharacterIcon(key), nullptr);
+}
+
 namespace {
 
 // A player brain that may act, on the ground or in a jump.

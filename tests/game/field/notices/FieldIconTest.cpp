@@ -164,7 +164,7 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_FLOAT_EQ(shown->getPane()->getPosition().getX(), 0.0f);
     m_npc.unsetEmotionIcon();
     EXPECT_TRUE(shown->isClosing());
-    EXPECT_EQ(shown->getTarget(), nullptr);
+    EXPECT_EQ(shown->getTarget(), &m_npc) << "it closes above the character, which stays";
 
     // A character that goes while its icon shows leaves the icon closing on its own.
     {

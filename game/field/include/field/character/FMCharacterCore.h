@@ -108,6 +108,10 @@ public:
                             const FMDataNpcOutput* placement, const Vector3& position, bool createNow);
     // One NPC per active entry of the NPC data (mode 1 skips the entries a standing NPC took).
     void createNpcsForMap(int32_t mapIndex, int32_t mode);
+    // The clock moved on while the map stayed: the call-outs close, the NPC data pick the map's
+    // entries for now, the standing NPCs take theirs (or walk off when they have none) and the
+    // newcomers arrive. False when the NPC data describe another map.
+    bool rebindStandingNpcs(int32_t mapIndex);
     // Null for the player's id and for an id an NPC already has.
     FMICharacter* addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam);
     // Every NPC shows or hides its talk icon again (when the field resumes).
@@ -130,7 +134,11 @@ public:
     // True when the balloon is gone (closed now or there was none); false for negative ids.
     bool advanceNpcBalloon(int32_t fieldId);
     void closeAllNpcBalloons();
+    // Hidden balloons stay hidden until they close: a call-out cut off by an event or a shop does
+    // not come back in the middle of its line.
     void hideAllBalloons();
+    // Every balloon draws (a hidden one draws nothing), in field-id order.
+    void drawBalloons();
     Balloon* getBalloon(int32_t fieldId) const;
     size_t getBalloonCount() const { return m_balloons.size(); }
 

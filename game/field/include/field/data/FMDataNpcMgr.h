@@ -66,6 +66,9 @@ public:
     const FMDataNpcChoice* getChoice(int32_t fieldMapId, int32_t choiceId) const;
 
     void updateActiveEntries();
+    // The clock has moved to another day of the week or time zone since the active list was last
+    // built for this map (false while none has been built since the map was set).
+    bool isActiveListBehindClock() const;
     // Appends the mission entries standing on the map now to the active list; names gets the name
     // of every mission NPC active today at this time, on whatever map.
     void collectMissionEntries(int32_t fieldMapId, std::vector<int32_t>& names);
@@ -116,4 +119,7 @@ private:
     std::vector<FMDataNpcOutput> m_entries;
     std::vector<ActiveEntry> m_active;
     int32_t m_fieldMapId = -1;
+    // The day of the week and time zone the active list was built for; no list yet while unset.
+    bool m_activeBuilt = false;
+    Moment m_activeMoment{-1, -1, -1};
 };

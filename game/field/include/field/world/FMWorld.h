@@ -228,11 +228,16 @@ public:
     static bool hasPendingEvents();
 
     // ---- the map's characters placed again (event commands) ----
-    // Enemies and NPCs go, the NPC data of the map are read again and both stand anew; with an
-    // event queued the new enemies wait.
+    // Enemies and NPCs go, the NPC data of the map are read again and both stand anew; the
+    // enemies defeated on the map stay away, and with an event queued the new ones wait.
     void respawnCharacters();
-    // The same without the wait; the NPCs are placed in mode 1.
+    // The map's enemies start over as on a map entry: every enemy state goes, so the defeated
+    // ones stand again; the NPCs stand anew as above, and nothing waits.
     void rebuildCharacters();
+    // The clock moved to another day or time zone while the map stayed (an event or the bed set
+    // it on): the NPCs standing for the old time are rebound to the new one, those that stay keep
+    // standing. Nothing while an event is queued or when the NPCs already suit the clock.
+    void followClockWithNpcs();
     FMCameraHelper* getCameraHelper() const { return m_cameraHelper.get(); }
 
     // ---- the calendar and clock HUD (attached by the full world's set-up) ----
@@ -280,7 +285,7 @@ private:
     // The field effects start again after a map load: the manager when it went, the scene's effect
     // objects, and on a same-map entry the sky's placed effects.
     void restartFieldEffects(bool sameMap);
-    void placeMapCharactersAgain(int32_t npcMode);
+    void placeMapCharactersAgain(bool clearEnemyStates);
     void returnPlayerFromEvent();
     // The grid sampled over the loaded map's navigation data, its current cell under the camera.
     void buildGroundGrid();
