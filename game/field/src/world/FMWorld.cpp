@@ -1292,8 +1292,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 gimmicks->placeGimmicks(map, -1);
             }
         // The map's enemies stand where the placement table puts them; keepCharacters holds the
-        // ones already there. The NPCs come with the NPC data's own placement.
+        // ones already there. An entry to another map, or to this one with no event queued,
+        // forgets which enemies were defeated, so they stand again once the player has been
+        // elsewhere. The NPCs come with the NPC data's own placement.
         if (!keepCharacters && characters != nullptr) {
+            if (map != previous || !eventQueued)
+                characters->clearAllEnemyStates();
             characters->collectEnemyCandidates(-1);
             characters->spawnEnemyCandidates(false);
             // One NPC per active entry, unless those of this map still stand (a same-map entry

@@ -1,6 +1,8 @@
 // What a map change does to the place's sounds: the sound core follows the new map and stays off
 // while an event waits to run (or the title is still there), and the environment sound of the new
-// map's weather plays at once even when the departing map's sound was fading out.
+// map's weather plays at once even when the departing map's sound was fading out. And what it does
+// to the defeated enemies: an entry forgets them unless it returns to the same map while an event
+// waits.
 #include "FieldModeFixture.h"
 #include "SmallModeTestSupport.h"
 
@@ -11,6 +13,7 @@
 #include "event/chara/CharaDataTable.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
 #include "field/data/FMDataInformation.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
@@ -63,6 +66,35 @@ TEST_F(FieldMapChangeSoundTest, ThePlaceSoundsFollowTheMapAndStayOffWhileAnEvent
         EXPECT_EQ(UserDataKnowledge::getFieldMapLevel(c.map) >= 10, c.map == 1 || !c.eventQueued) << c.name;
     }
     EXPECT_TRUE(sound->arePointsPending()) << "a different map has every emitter looked at again";
+    queueEvent(false);
+}
+
+TEST_F(FieldMapChangeSoundTest, AMapEntryForgetsTheDefeatedEnemiesUnlessItStaysOnTheMapWhileAnEventWaits) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    ASSERT_NE(characters, nullptr);
+    const auto enter = [&](int32_t map, bool eventQueued) {
+        queueEvent(eventQueued);
+        FMMapEntry entry;
+        entry.mapNo = map;
+        world.loadMap(entry, false);
+    };
+    const auto defeatOnMapOne = [&] {
+        characters->setEnemyState(1, 5, FMCharacterCore::kEnemyDefeated);
+        return characters->getEnemyState(1, 5);
+    };
+    enter(1, false);
+    ASSERT_EQ(defeatOnMapOne(), FMCharacterCore::kEnemyDefeated) << "the entry keeps a state table for its map";
+    enter(1, true);
+    EXPECT_EQ(characters->getEnemyState(1, 5), FMCharacterCore::kEnemyDefeated) << "the same map while an event waits";
+    enter(1, false);
+    EXPECT_EQ(characters->getEnemyState(1, 5), -1) << "the same map once the event is over";
+    enter(1, false);
+    ASSERT_EQ(defeatOnMapOne(), FMCharacterCore::kEnemyDefeated);
+    enter(2, true);
+    EXPECT_EQ(characters->getEnemyState(1, 5), -1) << "another map, even while an event waits";
     queueEvent(false);
 }
 
