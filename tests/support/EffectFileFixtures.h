@@ -31,6 +31,19 @@ inline std::vector<uint8_t> demoEffectFile(uint32_t containers = 1, float endTim
     return effectfile::buildEffectFile(file);
 }
 
+// One container that ends at endTime, holding a particle record of a single node of the given kind
+// and flags.
+inline std::vector<uint8_t> oneNodeEffectFile(int32_t kind, uint32_t nodeFlags, float endTime = 10.0f) {
+    effectfile::EffectFile file;
+    effectfile::EffectContainer container;
+    std::memcpy(&container.clock[2], &endTime, 4);
+    particlefile::ParticleBlock block;
+    block.nodes.push_back(particlefile::makeNode(kind, nodeFlags));
+    container.records.push_back(particlefile::buildParticleRecord(block));
+    file.containers.push_back(container);
+    return effectfile::buildEffectFile(file);
+}
+
 inline vxgl::CEffectData* readEffectData(const std::vector<uint8_t>& image, vxgl::IMemoryAllocator* allocator) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(image.data(), 0, image.size());

@@ -266,16 +266,8 @@ TEST_F(EffectServiceTest, TheFramesLightCountTakesTheLightsTheGroupsParticlesWri
     vxgl::setEffectElementOps(10, &row);
     g_lightStarts.clear();
 
-    effectfile::EffectFile file;
-    effectfile::EffectContainer container;
-    const float endTime = 10.0f;
-    std::memcpy(&container.clock[2], &endTime, 4);
-    particlefile::ParticleBlock block;
-    block.nodes.push_back(particlefile::makeNode(10, vxgl::kEffectNodeFlagGpu));
-    container.records.push_back(particlefile::buildParticleRecord(block));
-    file.containers.push_back(container);
     testsupport::TestTextureHeap heap;
-    vxgl::CEffectData* data = effectfixture::readEffectData(effectfile::buildEffectFile(file), &heap);
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::oneNodeEffectFile(10, vxgl::kEffectNodeFlagGpu), &heap);
     ASSERT_NE(data, nullptr);
     vxgl::CEffectObject* object = getEffectSystem()->createEffectObject(data, nullptr, &heap);
     ASSERT_NE(object, nullptr);

@@ -362,15 +362,7 @@ TEST_F(EffectSystemTest, TheFirstGraphicsPassAfterACloseRunsTheStepsRecordedOnly
         installed[kind] = &vxgl::effectElementOps(kind);
         vxgl::setEffectElementOps(kind, &kRow);
     }
-    effectfile::EffectFile file;
-    effectfile::EffectContainer container;
-    const float endTime = 10.0f;
-    std::memcpy(&container.clock[2], &endTime, 4);
-    particlefile::ParticleBlock block;
-    block.nodes.push_back(particlefile::makeNode(0, vxgl::kEffectNodeFlagGpu));
-    container.records.push_back(particlefile::buildParticleRecord(block));
-    file.containers.push_back(container);
-    vxgl::CEffectData* data = effectfixture::readEffectData(effectfile::buildEffectFile(file), &m_heap);
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::oneNodeEffectFile(0, vxgl::kEffectNodeFlagGpu), &m_heap);
     ASSERT_NE(data, nullptr);
     vxgl::CEffectObject* object = system->createEffectObject(data, nullptr, &m_heap);
     ASSERT_NE(object, nullptr);
