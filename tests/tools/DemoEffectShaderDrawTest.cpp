@@ -2,6 +2,7 @@
 // small back buffer: a quad of effect vertices at a known world place lands where the camera's
 // world-to-projection puts it, in its vertex colour, and lands elsewhere once the camera has moved.
 #include "DemoTables.h"
+#include "ScopedVariable.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "ambrix/shader/FrameworkShaders.h"
@@ -31,33 +32,6 @@ constexpr uint32_t kHeight = 32;
 // The clear colour (0xAABBGGRR): red 0x30, green 0x20, blue 0x10.
 constexpr uint32_t kClear = 0xFF102030u;
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 struct Rgb {
     int r, g, b;
 };
@@ -84,9 +58,9 @@ protected:
         std::string why;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             GTEST_SKIP() << "no Vulkan device: " << why;
-        m_environment.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU", "vulkan"));
-        m_environment.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU_VALIDATION", "1"));
-        m_environment.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU_RENDER_FRAMES", nullptr));
+        m_environment.push_back(std::make_unique<ScopedVariable>("NERITH_GPU", "vulkan"));
+        m_environment.push_back(std::make_unique<ScopedVariable>("NERITH_GPU_VALIDATION", "1"));
+        m_environment.push_back(std::make_unique<ScopedVariable>("NERITH_GPU_RENDER_FRAMES", nullptr));
         scldraw::LayoutDeviceFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -159,7 +133,7 @@ protected:
         EXPECT_NEAR(actual.b, expected.b, 2) << what;
     }
 
-    std::vector<std::unique_ptr<ScopedEnvironment>> m_environment;
+    std::vector<std::unique_ptr<ScopedVariable>> m_environment;
     std::vector<uint8_t> m_fileBytes;
     vxgl::CShader* m_shader = nullptr;
     vxgl::CVXGLEffectShader* m_effect = nullptr;

@@ -6,6 +6,7 @@
 // clear colour; the two blend textures mixed in by each of their colour and alpha modes, and the
 // pane's alpha test.
 #include "DemoTables.h"
+#include "ScopedVariable.h"
 
 #include "../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "screenlayout/DrawInfo.h"
@@ -43,32 +44,6 @@ constexpr uint32_t kHeight = 32;
 // The clear colour (0xAABBGGRR): red 0x30, green 0x20, blue 0x10.
 constexpr uint32_t kClear = 0xFF102030u;
 
-// Sets an environment variable for the scope and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 struct Rgb {
     int r, g, b;
 };
@@ -79,9 +54,9 @@ protected:
         std::string why;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             GTEST_SKIP() << "no Vulkan device: " << why;
-        m_executor.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU", "vulkan"));
-        m_executor.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU_VALIDATION", "1"));
-        m_executor.push_back(std::make_unique<ScopedEnvironment>("NERITH_GPU_RENDER_FRAMES", nullptr));
+        m_executor.push_back(std::make_unique<ScopedVariable>("NERITH_GPU", "vulkan"));
+        m_executor.push_back(std::make_unique<ScopedVariable>("NERITH_GPU_VALIDATION", "1"));
+        m_executor.push_back(std::make_unique<ScopedVariable>("NERITH_GPU_RENDER_FRAMES", nullptr));
         scldraw::LayoutDeviceFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -215,7 +190,7 @@ protected:
 
     void drawsTheScene(bool instanced);
 
-    std::vector<std::unique_ptr<ScopedEnvironment>> m_executor;
+    std::vector<std::unique_ptr<ScopedVariable>> m_executor;
     std::vector<uint8_t> m_fileBytes;
     vxgl::CShaderFile* m_file = nullptr;
     CLayoutShader* m_shader = nullptr;
