@@ -69,18 +69,6 @@ DecalPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
-float4 decalTexel(int index, float2 uv) {
-    if (index == 0)
-        return sDecal0.SampleLevel(sDecal0Sampler, uv, 0.0);
-    if (index == 1)
-        return sDecal1.SampleLevel(sDecal1Sampler, uv, 0.0);
-    if (index == 2)
-        return sDecal2.SampleLevel(sDecal2Sampler, uv, 0.0);
-    if (index == 3)
-        return sDecal3.SampleLevel(sDecal3Sampler, uv, 0.0);
-    return float4(0.0, 0.0, 0.0, 0.0);
-}
-
 // Lays decal `decal` over (colour, coverage) where the point lies inside its box.
 void layDecal(uint decal, float3 world, inout float3 colour, inout float coverage) {
     const uint at = decal * kParamElements;
@@ -93,12 +81,18 @@ void layDecal(uint decal, float3 world, inout float3 colour, inout float coverag
     const float angle = DecalParams[at + 5].z;
     const float c = cos(angle), s = sin(angle);
     const float2 uv = float2(c * box.x - s * box.z, s * box.x + c * box.z) + 0.5;
+    // Each texture once at the box's point, and each channel takes the one it names: a device that
+    // runs a group's pixels in step would otherwise take all four for every channel.
+    const float4 texels[4] = {sDecal0.SampleLevel(sDecal0Sampler, uv, 0.0),
+                              sDecal1.SampleLevel(sDecal1Sampler, uv, 0.0),
+                              sDecal2.SampleLevel(sDecal2Sampler, uv, 0.0),
+                              sDecal3.SampleLevel(sDecal3Sampler, uv, 0.0)};
     for (uint channel = 0; channel < 4; ++channel) {
         const int index = int(textures[channel]);
         const float strength = strengths[channel] * dcFade;
-        if (index < 0 || strength <= 0.0)
+        if (index < 0 || index > 3 || strength <= 0.0)
             continue;
-        const float4 texel = decalTexel(index, uv);
+        const float4 texel = texels[index];
         const float a = saturate(texel.a * strength);
         colour = texel.rgb * a + colour * (1.0 - a);
         coverage = a + coverage * (1.0 - a);
@@ -125,9 +119,13 @@ DecalTargets pixelMain(DecalPixel input) {
     uint elements;
     DecalClusters.GetDimensions(elements);
 
+    // The tile's decals first, each once, in the order the slices list them; then each is laid. A
+    // device that runs a group's pixels in step goes through the work of every listed decal, one
+    // that a bit already marks too, so laying them inside the slice loop did each decal's work
+    // once for every slice listing it.
     uint taken[kMaxDecals / 32] = {0, 0, 0, 0, 0, 0, 0, 0};
-    float3 colour = float3(0.0, 0.0, 0.0);
-    float coverage = 0.0;
+    uint order[kMaxDecals];
+    uint unique = 0;
     for (uint slice = 0; slice < kSlices; ++slice) {
         const uint header = ((slice * tiles.y + tile.y) * tiles.x + tile.x) * kClusterEntries;
         if (header + 1 >= elements)
@@ -140,9 +138,14 @@ DecalTargets pixelMain(DecalPixel input) {
             if (decal >= kMaxDecals || (taken[decal / 32] & bit) != 0)
                 continue;
             taken[decal / 32] |= bit;
-            layDecal(decal, world, colour, coverage);
+            order[unique] = decal;
+            unique += 1;
         }
     }
+    float3 colour = float3(0.0, 0.0, 0.0);
+    float coverage = 0.0;
+    for (uint k = 0; k < unique; ++k)
+        layDecal(order[k], world, colour, coverage);
     if (coverage <= 0.0)
         discard;
     DecalTargets output;
