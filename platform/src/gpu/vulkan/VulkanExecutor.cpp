@@ -1297,16 +1297,25 @@ bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subreso
 
 // ---- Frames left out ---------------------------------------------------------------------------
 
-// A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target the frame before
-// did not write: such a target (a layout's picture, a capture, a look-up table) is drawn once and
-// shown for many frames after, and the listed frames must see what it would hold if every frame
-// ran. A target written frame after frame is left to the listed frames and the frames before them.
-// The answer holds for the rest of the frame, so a clear and the draws after it agree.
+// A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target written now and
+// then: such a target (a layout's picture, a capture, a look-up table) is drawn once and shown for
+// many frames after, and the listed frames must see what it would hold if every frame ran. A
+// target written steadily is left to the listed frames and the frames before them: one written
+// frame after frame, or every other frame (one of a pair that takes turns, a volume updated at
+// half rate) since at least two writes before; the lead frames before a listed frame write each
+// such target again. The answer holds for the rest of the frame, so a clear and the draws after
+// it agree.
 bool VulkanExecutor::decideTarget(VulkanResource& mirror) {
     const uint64_t frame = m_presents + 1;
     if (mirror.decidedFrame != frame) {
         mirror.decidedFrame = frame;
-        mirror.runsInFrame = m_active || mirror.writtenFrame == 0 || mirror.writtenFrame + 1 != frame;
+        const uint64_t written = mirror.writtenFrame;
+        const bool steady = written != 0 &&
+                            (written + 1 == frame ||
+                             (written + 2 == frame && mirror.priorWrittenFrame != 0 &&
+                              mirror.priorWrittenFrame + 2 >= written));
+        mirror.runsInFrame = m_active || !steady;
+        mirror.priorWrittenFrame = written;
     }
     mirror.writtenFrame = frame;
     return mirror.runsInFrame;

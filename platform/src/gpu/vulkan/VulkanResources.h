@@ -93,11 +93,12 @@ public:
     uint64_t depthWrites = 0;
     uint64_t shadowWrites = UINT64_MAX;
     // NERITH_GPU_RENDER_FRAMES: the frame (present count + 1, 0 for none) of the last clear, copy,
-    // draw or dispatch writing the resource, run or not; whether the work into it runs in the frame
-    // `decidedFrame` names; whether the last work into it was left out (its contents are stale
+    // draw or dispatch writing the resource, run or not, and of the frame that wrote it before that
+    // one; whether the work into it runs in the frame `decidedFrame` names; whether the last work into it was left out (its contents are stale
     // until work into it runs again); whether work into it ever ran in a frame left out
     // (VulkanExecutor::runsInto).
     uint64_t writtenFrame = 0;
+    uint64_t priorWrittenFrame = 0;
     uint64_t decidedFrame = 0;
     bool runsInFrame = false;
     bool stale = false;

@@ -2,7 +2,8 @@
 // and read back into the CPU bytes (compared with what the recorder computes for the same calls),
 // streamed dynamic buffers that a later discard does not change under an earlier draw, programs
 // without code skipped and counted, the work of frames NERITH_GPU_RENDER_FRAMES leaves out that
-// still runs, and validation-layer messages reaching the device's list.
+// still runs and the steady work they leave out, and validation-layer messages reaching the
+// device's list.
 #include "gpu/GpuInternals.h"
 #include "gpu/vulkan/VulkanExecutor.h"
 #include "gpu/vulkan/VulkanResources.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -447,6 +449,54 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     everyFrame->Release();
     copy->Release();
     staleCopy->Release();
+}
+
+// NERITH_GPU_RENDER_FRAMES=12: frames 9 to 12 run. One target is drawn in the odd frames, as one
+// of a pair taking turns is: its first two draws run, later ones in frames left out do not, and
+// the lead frames draw it again. Another is drawn only in frames 2 and 4 and shown after: both of
+// its draws run.
+class EveryOtherFrameTest : public StreamedDrawTest {
+protected:
+    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "12"};
+};
+
+TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndAPairOfDrawsIsNot) {
+    Texture2D* alternate = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* pair = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* alternateView = nullptr;
+    View* pairView = nullptr;
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(alternate, nullptr, &alternateView), kOk);
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(pair, nullptr, &pairView), kOk);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    std::vector<uint64_t> executedAfter;
+    for (uint32_t frame = 1; frame <= 12; ++frame) {
+        const uint64_t before = gpu->counters().drawsExecuted;
+        if (frame % 2 == 1) {
+            const float shade[4] = {0, float(frame) / 16.0f, 0, 1};
+            gpu->context->OMSetRenderTargets(1, &alternateView, nullptr);
+            writeVertices(quad(0, kWidth, kHeight, shade));
+            gpu->context->Draw(6, 0);
+        }
+        if (frame == 2 || frame == 4) {
+            gpu->context->OMSetRenderTargets(1, &pairView, nullptr);
+            writeVertices(frame == 2 ? quad(0, kWidth / 2, kHeight, red) : quad(kWidth / 2, kWidth, kHeight, green));
+            gpu->context->Draw(6, 0);
+        }
+        executedAfter.push_back(gpu->counters().drawsExecuted - before);
+        gpu->device->internals().vulkan->present();
+    }
+    // Frames 1 to 12: the alternate target's draws in 1 and 3 run, 5 and 7 are left out, 9 and 11
+    // run; the pair's in 2 and 4 both run.
+    EXPECT_EQ(executedAfter, (std::vector<uint64_t>{1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
+    GpuTest test(gpu->device);
+    EXPECT_EQ(test.texel(pair, 0, 4, 8), (std::vector<uint8_t>{255, 0, 0, 255})) << "drawn in frame 2";
+    EXPECT_EQ(test.texel(pair, 0, 28, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "drawn in frame 4";
+    EXPECT_EQ(test.texel(alternate, 0, 4, 8)[1], uint8_t(std::lround(11.0 / 16.0 * 255.0))) << "drawn in frame 11";
+    EXPECT_TRUE(test.validationErrors().empty());
+    alternateView->Release();
+    pairView->Release();
+    alternate->Release();
+    pair->Release();
 }
 
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
