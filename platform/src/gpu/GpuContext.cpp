@@ -275,7 +275,27 @@ void clearTexelBytes(Resource& resource, uint32_t index, uint32_t size, const ui
         return;
     }
     DeviceBytes& bytes = resource.bytes(index);
-    for (size_t at = 0; at + size <= bytes.size(); at += size)
+    size_t at = 0;
+    // Texels of 4 or 8 bytes (the depth-stencil formats, cleared every frame) eight bytes at a
+    // time, the texel's masks repeated over the word.
+    if (size == 4 || size == 8) {
+        uint8_t keepBytes[8], setBytes[8];
+        for (uint32_t i = 0; i < 8; ++i) {
+            keepBytes[i] = keep[i % size];
+            setBytes[i] = set[i % size];
+        }
+        uint64_t keepWord = 0, setWord = 0;
+        std::memcpy(&keepWord, keepBytes, 8);
+        std::memcpy(&setWord, setBytes, 8);
+        uint8_t* data = bytes.data();
+        for (; at + 8 <= bytes.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            word = (word & keepWord) | setWord;
+            std::memcpy(data + at, &word, 8);
+        }
+    }
+    for (; at + size <= bytes.size(); at += size)
         for (uint32_t i = 0; i < size; ++i)
             bytes[at + i] = uint8_t((bytes[at + i] & keep[i]) | set[i]);
 }

@@ -396,17 +396,25 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
         view->Release();
         texture->Release();
     }
-    Texture2D* depth = makeTexture(2, kFormatD24UnormS8Uint, kBindDepthStencil);
-    View* depthView = nullptr;
-    ASSERT_EQ(m_device->CreateDepthStencilView(depth, nullptr, &depthView), kOk);
-    m_immediate->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 1.0f, 7);
-    EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 7}));
-    m_immediate->ClearDepthStencilView(depthView, kClearStencil, 0.0f, 9);
-    EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 9}));
-    m_immediate->ClearDepthStencilView(depthView, kClearDepth, 0.5f, 3);
-    EXPECT_EQ(m_test->texel(depth, 0, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0x80, 9})) << "depth 0.5, stencil kept";
-    depthView->Release();
-    depth->Release();
+    // After a read the part clears write every texel: 2x2 texels of 4 bytes fill whole 8-byte
+    // words, 3x3 leave a last texel beside them.
+    for (const uint32_t size : {2u, 3u}) {
+        Texture2D* depth = makeTexture(size, kFormatD24UnormS8Uint, kBindDepthStencil);
+        View* depthView = nullptr;
+        ASSERT_EQ(m_device->CreateDepthStencilView(depth, nullptr, &depthView), kOk);
+        const uint32_t last = size - 1;
+        m_immediate->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 1.0f, 7);
+        EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 7})) << size;
+        m_immediate->ClearDepthStencilView(depthView, kClearStencil, 0.0f, 9);
+        EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 9})) << size;
+        EXPECT_EQ(m_test->texel(depth, 0, last, last), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 9})) << size;
+        m_immediate->ClearDepthStencilView(depthView, kClearDepth, 0.5f, 3);
+        EXPECT_EQ(m_test->texel(depth, 0, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0x80, 9}))
+            << size << ": depth 0.5, stencil kept";
+        EXPECT_EQ(m_test->texel(depth, 0, last, last), (std::vector<uint8_t>{0x00, 0x00, 0x80, 9})) << size;
+        depthView->Release();
+        depth->Release();
+    }
     EXPECT_TRUE(m_test->validationErrors().empty());
 }
 
