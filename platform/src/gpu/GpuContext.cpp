@@ -456,6 +456,8 @@ void DeviceContext::SetShaderResources(int stage, uint32_t first, uint32_t count
         View* view = views ? views[i] : nullptr;
         checkTargetHazard(view, stage, first + i);
         m_state->resources[stage][first + i] = view;
+        if (view != nullptr)
+            m_state->resourceSlotsUsed[stage] = std::max(m_state->resourceSlotsUsed[stage], first + i + 1);
     }
     if (m_deferred)
         record([stage, first, held = holdGpuObjects(views, count)](DeviceContext& target) {
@@ -664,9 +666,9 @@ void DeviceContext::OMSetRenderTargetsAndUnorderedAccessViews(uint32_t count, Vi
             uint32_t(i) >= uavStart && uint32_t(i) < uavStart + uavCount && uavs ? uavs[i - uavStart] : nullptr;
     // A resource written as a target must not be read by a bound shader at the same time.
     for (int stage = 0; stage < kStageCount; ++stage)
-        for (int slot = 0; slot < kResourceSlots; ++slot)
+        for (uint32_t slot = 0; slot < m_state->resourceSlotsUsed[stage]; ++slot)
             if (m_state->resources[stage][slot])
-                checkTargetHazard(m_state->resources[stage][slot].get(), stage, uint32_t(slot));
+                checkTargetHazard(m_state->resources[stage][slot].get(), stage, slot);
     if (m_deferred)
         record([held = holdGpuObjects(targets, count), depthHeld = Ref<View>(depth), uavStart,
                 uavHeld = holdGpuObjects(uavs, uavCount)](DeviceContext& target) {

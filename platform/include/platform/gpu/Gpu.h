@@ -696,6 +696,9 @@ struct Rect {
 struct PipelineState {
     Ref<Shader> shaders[kStageCount];
     Ref<View> resources[kStageCount][kResourceSlots];
+    // Per stage, one past the highest slot a view was ever bound at: the slots a scan over the
+    // bound views has to look at.
+    uint32_t resourceSlotsUsed[kStageCount] = {};
     Ref<SamplerState> samplers[kStageCount][kSamplerSlots];
     Ref<Buffer> constantBuffers[kStageCount][kConstantBufferSlots];
     Ref<View> computeUavs[kUavSlots];

@@ -1621,7 +1621,7 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
         for (int slot = 0; slot < kConstantBufferSlots; ++slot)
             if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
                 return false;
-        for (int slot = 0; slot < kResourceSlots; ++slot) {
+        for (uint32_t slot = 0; slot < state.resourceSlotsUsed[stage]; ++slot) {
             View* view = state.resources[stage][slot].get();
             if (!prepareView(view))
                 return false;
