@@ -430,7 +430,11 @@ void Sleep(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-constexpr int kCriticalSectionSpinCount = 4000;
+// About 10 microseconds of pauses on current processors (one pause is up to 140 cycles): longer
+// than the short work a section usually guards. A section held for longer (the job manager's
+// workers hold theirs while they run a job) is waited for in the kernel rather than by spinning,
+// which on a machine with fewer cores than busy threads takes the time from the holder itself.
+constexpr int kCriticalSectionSpinCount = 256;
 
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
