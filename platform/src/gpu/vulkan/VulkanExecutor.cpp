@@ -31,8 +31,10 @@ private:
 
 // NERITH_GPU_RENDER_FRAMES runs the work of each listed present and of this many presents before
 // it on the device: enough for targets that carry over from frame to frame (history, streamed
-// buffers, feedback effects) to hold what they would when every frame runs.
-constexpr uint64_t kLeadFrames = 3;
+// buffers, feedback effects, both of a pair that takes turns) to hold what they would when every
+// frame runs. A field frame so made differs from the one every frame makes by 2 or 3 levels of a
+// channel at most, as it does with a third lead frame; with one, the pairs are a frame behind.
+constexpr uint64_t kLeadFrames = 2;
 // Upload memory comes in chunks of at least this size.
 constexpr VkDeviceSize kChunkBytes = 8u << 20;
 // Streamed constant, vertex and index data is placed at this alignment (every device's

@@ -387,7 +387,7 @@ TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
     reflectionOnly->Release();
 }
 
-// NERITH_GPU_RENDER_FRAMES=8: frames 5 to 8 run, 1 to 4 are left out. The fixture's target is
+// NERITH_GPU_RENDER_FRAMES=8: frames 6 to 8 run, 1 to 5 are left out. The fixture's target is
 // cleared and drawn in frame 1 only and shown in frame 8; a second target is drawn every frame;
 // a third takes a copy of the first in frame 2, a fourth one of the second (stale, as its work
 // was left out) in frame 3.
@@ -436,13 +436,13 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     // The copy of what frames left out did not draw was left out too: the CPU copied the clear
     // its bytes hold, not the device's picture of frame 1.
     EXPECT_EQ(test.texel(staleCopy, 0, 4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
-    // The target drawn every frame ran in frame 1 (nothing wrote it before) and from frame 5 on;
-    // frames 2 to 4 were left out.
+    // The target drawn every frame ran in frame 1 (nothing wrote it before) and from frame 6 on;
+    // frames 2 to 5 were left out.
     EXPECT_EQ(test.texel(everyFrame, 0, 4, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(test.texel(everyFrame, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(skippedBefore, 2u) << "frames 2 and 3 left out the target drawn every frame";
-    EXPECT_EQ(gpu->counters().drawsSkipped, 3u);
-    EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 1u + 4u);
+    EXPECT_EQ(gpu->counters().drawsSkipped, 4u);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 1u + 3u);
     EXPECT_EQ(gpu->counters().targetsCarried, 3u) << "the picture, the copy and the first frame of the other";
     EXPECT_TRUE(test.validationErrors().empty());
     everyFrameView->Release();
@@ -451,10 +451,10 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     staleCopy->Release();
 }
 
-// NERITH_GPU_RENDER_FRAMES=12: frames 9 to 12 run. One target is drawn in the odd frames, as one
+// NERITH_GPU_RENDER_FRAMES=12: frames 10 to 12 run. One target is drawn in the odd frames, as one
 // of a pair taking turns is: its first two draws run, later ones in frames left out do not, and
-// the lead frames draw it again. Another is drawn only in frames 2 and 4 and shown after: both of
-// its draws run.
+// the lead frames draw it again (as they draw the other of such a pair). Another is drawn only in
+// frames 2 and 4 and shown after: both of its draws run.
 class EveryOtherFrameTest : public StreamedDrawTest {
 protected:
     ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "12"};
@@ -485,9 +485,9 @@ TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndA
         executedAfter.push_back(gpu->counters().drawsExecuted - before);
         gpu->device->internals().vulkan->present();
     }
-    // Frames 1 to 12: the alternate target's draws in 1 and 3 run, 5 and 7 are left out, 9 and 11
-    // run; the pair's in 2 and 4 both run.
-    EXPECT_EQ(executedAfter, (std::vector<uint64_t>{1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
+    // Frames 1 to 12: the alternate target's draws in 1 and 3 run, 5, 7 and 9 are left out, 11
+    // runs; the pair's in 2 and 4 both run.
+    EXPECT_EQ(executedAfter, (std::vector<uint64_t>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}));
     GpuTest test(gpu->device);
     EXPECT_EQ(test.texel(pair, 0, 4, 8), (std::vector<uint8_t>{255, 0, 0, 255})) << "drawn in frame 2";
     EXPECT_EQ(test.texel(pair, 0, 28, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "drawn in frame 4";
