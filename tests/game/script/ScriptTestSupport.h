@@ -20,6 +20,7 @@
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/file/ScriptVmHooks.h"
+#include "event/chara/CharaDataTable.h"
 #include "script/ScriptCore.h"
 #include "vxgl/system/System.h"
 
@@ -78,6 +79,8 @@ protected:
         ambrix::removeScriptVmHooks();
         ambrix::destroyArchiveSlots();
         ambrix::destroyPathAliasTable();
+        // A field character made in the test made the character table in the heaps that go now.
+        CharaDataTable::destroy();
         if (m_heaps) {
             ambrix::freeHeapMemory();
             setDefaultHeap(nullptr, nullptr, 0);
