@@ -7,9 +7,12 @@
 # a different quarter each hour (NERITH_FUZZ_TURN picks one), so every target gets its longer runs
 # in turn. Each target starts from a seed corpus of valid inputs that nerith-fuzzseeds (built with
 # the main build) writes afresh for the run, so the time goes past the header checks. Exits
-# non-zero when a target finds a crash, after every target has run. With --configure it only
-# configures build-fuzz and prints its path; with --build [target...] it only builds the fuzz
-# targets and the named targets of that tree, in one go (CI adds the sanitizer playthrough's game).
+# non-zero when a target finds a crash, after every target has run. All targets are built into one
+# program, build-fuzz/fuzz/nerith-fuzz, which fuzzes the target NERITH_FUZZ_TARGET names (so
+# `NERITH_FUZZ_TARGET=bank_file_fuzz build-fuzz/fuzz/nerith-fuzz crash-file` runs a kept input
+# again). With --configure it only configures build-fuzz and prints its path; with --build
+# [target...] it only builds the fuzz program and the named targets of that tree, in one go (CI
+# adds the sanitizer playthrough's game).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build-fuzz"
@@ -51,10 +54,10 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
 count=${#targets[@]}
-# Only the fuzz targets and the libraries they link are built here (and what --build names).
+# Only the fuzz program and the libraries it links are built here (and what --build names).
 build_log="$build_dir/fuzz-build.log"
 started=$SECONDS
-if ! cmake --build "$build_dir" --target "${targets[@]}" "${extra_targets[@]}" >"$build_log" 2>&1; then
+if ! cmake --build "$build_dir" --target nerith-fuzz "${extra_targets[@]}" >"$build_log" 2>&1; then
   grep -E -B2 -A6 'error|FAILED' "$build_log" | head -n 60
   echo "fuzz: building the targets FAILED (whole log: $build_log)"
   exit 1
@@ -94,7 +97,7 @@ run_target() {
     seed_count=$(find "$work/seeds/$target" -type f | wc -l)
   fi
   local status=0
-  (cd "$dir" && "$build_dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  (cd "$dir" && NERITH_FUZZ_TARGET="$target" "$build_dir/fuzz/nerith-fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -print_final_stats=0 "${inputs[@]}" >"$dir/log" 2>&1) || status=$?
   # libFuzzer says INITED once every seed has run; a target that ended before that did not.
   if [ "$status" = 0 ] && ! grep -q $'\tINITED ' "$dir/log"; then
