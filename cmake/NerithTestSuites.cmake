@@ -2,8 +2,8 @@
 # --gtest_filter=<suite>.*, instead of once per case. Starting one of the test programs costs about
 # 20 ms of processor time (its shared libraries mapped and relocated, its cases registered), which
 # over six thousand cases was more than the cases themselves took. The suites are listed when CTest
-# starts, not at build time (as gtest_discover_tests' PRE_TEST mode does), and listed again only
-# after the program was built anew. Every program's cases also pass when it runs whole, so cases of
+# starts (as gtest_discover_tests' PRE_TEST mode lists cases), not at build time, and listed again
+# only after the program was built anew. Every program's cases also pass when it runs whole, so cases of
 # a suite sharing a process is what a run of the program does anyway. A failing suite's output
 # names its failed cases; `<program> --gtest_filter=<suite>.<case>` runs one case alone.
 
