@@ -4,6 +4,7 @@
 
 #include "platform/system/Environment.h"
 #include "platform/gpu/GpuTest.h"
+#include "platform/system/SystemAllocations.h"
 
 #include "../gpu/GpuInternals.h"
 #include "../gpu/vulkan/VulkanExecutor.h"
@@ -407,6 +408,10 @@ void SwapChain::dump(bool last) {
     const bool bgra = format == kFormatB8G8R8A8Unorm || format == kFormatB8G8R8A8UnormSrgb;
     if (!bgra && format != kFormatR8G8B8A8Unorm && format != kFormatR8G8B8A8UnormSrgb)
         return;
+    // The dump is the platform layer's own diagnostic: the frame read back and its PNG come from the
+    // system allocator, not from the program's heaps, whose sizes are planned for the program's
+    // data (a frame's bytes are larger than the largest block a long run's heap may have left).
+    platform::SystemAllocationScope scope;
     char name[64];
     std::snprintf(name, sizeof name, "/frame-%06llu%s.png", static_cast<unsigned long long>(m_presents),
                   last ? "-last" : "");

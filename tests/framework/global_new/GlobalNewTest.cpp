@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ContainerWriter.h"
 #include "GzBlockWriter.h"
@@ -17,6 +20,9 @@
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Library.h"
 #include "vxgl/system/System.h"
 
@@ -183,6 +189,50 @@ TEST(GlobalNew, PackedContainersNeedRoomInTheUserHeapOnlyForTheirSections) {
     std::vector<ambrix::UnpackedSection> out;
     EXPECT_FALSE(ambrix::unpackContainer(packed.data(), packed.size(), true, out));
     EXPECT_TRUE(out.empty());
+}
+
+// The back buffer's dump is read back outside operator new's heap: a long run leaves the User heap
+// with no free block as large as a frame, and the dump of a chosen present still writes its file
+// (it ended the process when the read-back frame came from the heap).
+TEST(GlobalNew, ADumpedBackBufferIsReadBackOutsideTheHeap) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    using namespace platform::gpu;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("nerith-dump-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", folder.c_str());
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", "1");
+    platform::SetEnvironmentVariableA("NERITH_FPS", "0");
+    Device* device = nullptr;
+    ASSERT_EQ(CreateDevice(&device), kOk);
+    Adapter* adapter = nullptr;
+    Factory* factory = nullptr;
+    ASSERT_EQ(GetDeviceAdapter(device, &adapter), kOk);
+    ASSERT_EQ(GetAdapterFactory(adapter, &factory), kOk);
+    SwapChainDesc desc;
+    desc.BufferDesc.Width = 640;
+    desc.BufferDesc.Height = 480;
+    desc.BufferDesc.Format = kFormatR8G8B8A8Unorm;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(factory->CreateSwapChain(device, &desc, &chain), kOk);
+
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    std::vector<std::unique_ptr<char[]>> held;
+    while (user->getLargestFreeSize() > 150000)
+        held.push_back(std::make_unique<char[]>(100000));
+    ASSERT_LT(user->getLargestFreeSize(), uint64_t(640) * 480 * 4);
+    chain->Present(0, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "frame-000001.png"));
+    held.clear();
+
+    chain->Release();
+    factory->Release();
+    adapter->Release();
+    device->Release();
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", nullptr);
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", nullptr);
+    platform::SetEnvironmentVariableA("NERITH_FPS", nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 int main(int argc, char** argv) {
