@@ -20,9 +20,7 @@
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "platform/display/GpuDisplay.h"
-#include "platform/gpu/Gpu.h"
-#include "platform/system/Environment.h"
+#include "DumpingSwapChain.h"
 #include "platform/system/Library.h"
 #include "vxgl/system/System.h"
 
@@ -196,42 +194,20 @@ TEST(GlobalNew, PackedContainersNeedRoomInTheUserHeapOnlyForTheirSections) {
 // (it ended the process when the read-back frame came from the heap).
 TEST(GlobalNew, ADumpedBackBufferIsReadBackOutsideTheHeap) {
     SKIP_WITH_SYSTEM_HEAPS();
-    using namespace platform::gpu;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("nerith-dump-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", folder.c_str());
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", "1");
-    platform::SetEnvironmentVariableA("NERITH_FPS", "0");
-    Device* device = nullptr;
-    ASSERT_EQ(CreateDevice(&device), kOk);
-    Adapter* adapter = nullptr;
-    Factory* factory = nullptr;
-    ASSERT_EQ(GetDeviceAdapter(device, &adapter), kOk);
-    ASSERT_EQ(GetAdapterFactory(adapter, &factory), kOk);
-    SwapChainDesc desc;
-    desc.BufferDesc.Width = 640;
-    desc.BufferDesc.Height = 480;
-    desc.BufferDesc.Format = kFormatR8G8B8A8Unorm;
-    SwapChain* chain = nullptr;
-    ASSERT_EQ(factory->CreateSwapChain(device, &desc, &chain), kOk);
-
-    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
-    std::vector<std::unique_ptr<char[]>> held;
-    while (user->getLargestFreeSize() > 150000)
-        held.push_back(std::make_unique<char[]>(100000));
-    ASSERT_LT(user->getLargestFreeSize(), uint64_t(640) * 480 * 4);
-    chain->Present(0, 0);
-    EXPECT_TRUE(std::filesystem::exists(folder / "frame-000001.png"));
-    held.clear();
-
-    chain->Release();
-    factory->Release();
-    adapter->Release();
-    device->Release();
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", nullptr);
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", nullptr);
-    platform::SetEnvironmentVariableA("NERITH_FPS", nullptr);
+    {
+        nerith_test::DumpingSwapChain made(folder.string(), "1", 640, 480);
+        ASSERT_TRUE(made.made());
+        vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+        std::vector<std::unique_ptr<char[]>> held;
+        while (user->getLargestFreeSize() > 150000)
+            held.push_back(std::make_unique<char[]>(100000));
+        ASSERT_LT(user->getLargestFreeSize(), uint64_t(640) * 480 * 4);
+        made.chain()->Present(0, 0);
+        EXPECT_TRUE(std::filesystem::exists(folder / "frame-000001.png"));
+    }
     std::filesystem::remove_all(folder);
 }
 

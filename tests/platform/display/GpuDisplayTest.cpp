@@ -1,11 +1,11 @@
 // The swap chain's back-buffer dump: chosen presents (or every 60th) and the last frame are
 // written as PNG files holding what was drawn; presents of a thread that does not count its own
 // are shown but not numbered.
-#include "platform/system/Environment.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/display/GpuDisplay.h"
 
 #include "../TempFolder.h"
+#include "DumpingSwapChain.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace platform::gpu;
+using nerith_test::DumpingSwapChain;
 
 // The RGBA texels of a PNG file; empty when it cannot be read.
 std::vector<uint8_t> readPng(const std::string& path, uint32_t* width) {
@@ -39,51 +40,38 @@ std::vector<uint8_t> readPng(const std::string& path, uint32_t* width) {
 // `uncounted` from a thread whose presents do not count; answers the files written.
 std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, const char* frames, int count,
                                        const std::vector<int>& uncounted = {}) {
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", folder.path().c_str());
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", frames);
-    platform::SetEnvironmentVariableA("NERITH_FPS", "0");
-    Device* device = nullptr;
-    EXPECT_EQ(CreateDevice(&device), kOk);
-    DeviceContext* context = nullptr;
-    device->GetImmediateContext(&context);
-    Adapter* adapter = nullptr;
-    Factory* factory = nullptr;
-    EXPECT_EQ(GetDeviceAdapter(device, &adapter), kOk);
-    EXPECT_EQ(GetAdapterFactory(adapter, &factory), kOk);
-    SwapChainDesc desc;
-    desc.BufferDesc.Width = 8;
-    desc.BufferDesc.Height = 4;
-    desc.BufferDesc.Format = kFormatR8G8B8A8Unorm;
-    SwapChain* chain = nullptr;
-    EXPECT_EQ(factory->CreateSwapChain(device, &desc, &chain), kOk);
-    Texture2D* buffer = nullptr;
-    EXPECT_EQ(chain->GetBuffer(0, &buffer), kOk);
-    View* view = nullptr;
-    EXPECT_EQ(device->CreateRenderTargetView(buffer, nullptr, &view), kOk);
-    for (int n = 1; n <= count; ++n) {
-        const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 0.5f};
-        context->ClearRenderTargetView(view, colour);
-        if (std::find(uncounted.begin(), uncounted.end(), n) != uncounted.end()) {
-            std::thread loading([chain] {
-                setThreadPresentsCounted(false);
+    {
+        // The chain dumps its last frame as it goes.
+        DumpingSwapChain made(folder.path().string(), frames, 8, 4);
+        EXPECT_TRUE(made.made());
+        if (!made.made())
+            return {};
+        Device* device = made.device();
+        SwapChain* chain = made.chain();
+        DeviceContext* context = nullptr;
+        device->GetImmediateContext(&context);
+        Texture2D* buffer = nullptr;
+        EXPECT_EQ(chain->GetBuffer(0, &buffer), kOk);
+        View* view = nullptr;
+        EXPECT_EQ(device->CreateRenderTargetView(buffer, nullptr, &view), kOk);
+        for (int n = 1; n <= count; ++n) {
+            const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 0.5f};
+            context->ClearRenderTargetView(view, colour);
+            if (std::find(uncounted.begin(), uncounted.end(), n) != uncounted.end()) {
+                std::thread loading([chain] {
+                    setThreadPresentsCounted(false);
+                    chain->Present(0, 0);
+                });
+                loading.join();
+            } else {
                 chain->Present(0, 0);
-            });
-            loading.join();
-        } else {
-            chain->Present(0, 0);
+            }
         }
+        EXPECT_EQ(chain->presentCount(), uint64_t(count) - uncounted.size());
+        view->Release();
+        buffer->Release();
+        context->Release();
     }
-    EXPECT_EQ(chain->presentCount(), uint64_t(count) - uncounted.size());
-    view->Release();
-    buffer->Release();
-    chain->Release();
-    factory->Release();
-    adapter->Release();
-    context->Release();
-    device->Release();
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", nullptr);
-    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", nullptr);
-    platform::SetEnvironmentVariableA("NERITH_FPS", nullptr);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
