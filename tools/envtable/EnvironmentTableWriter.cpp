@@ -1,6 +1,7 @@
 // Writing a field's environment section and its container.
 #include "EnvironmentTableWriter.h"
 
+#include <cstring>
 #include <utility>
 
 #include "ContainerWriter.h"
@@ -8,12 +9,20 @@
 
 namespace nerithenv {
 
+void gatherEnvironmentRecord(const ambrix::EnvData& block, uint8_t* record) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
+    for (const ambrix::EnvStoredRun& run : ambrix::kEnvStoredRuns) {
+        std::memcpy(record, bytes + run.offset, size_t(run.values) * 4);
+        record += size_t(run.values) * 4;
+    }
+}
+
 std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set) {
     std::vector<uint8_t> out(ambrix::kEnvSectionBytes, 0);
     uint8_t* record = out.data();
     for (const auto& row : set.presets)
         for (const ambrix::EnvData& preset : row) {
-            ambrix::gatherEnvironmentRecord(preset, record);
+            gatherEnvironmentRecord(preset, record);
             record += size_t(ambrix::kEnvStoredValues) * 4;
         }
     return out;

@@ -17,6 +17,10 @@ struct EnvironmentPresetSet {
     ambrix::EnvData presets[ambrix::kEnvWeathers][ambrix::kEnvTimesOfDay]{};
 };
 
+// A block's stored fields as one record (ambrix::kEnvStoredValues * 4 bytes), in the runs of
+// ambrix::kEnvStoredRuns: what ambrix::scatterEnvironmentRecord reads back.
+void gatherEnvironmentRecord(const ambrix::EnvData& block, uint8_t* record);
+
 // The section (ambrix::kEnvSectionBytes bytes).
 std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set);
 

@@ -133,8 +133,6 @@ CurveDataNode& CurveDataNode::addElement(const char* elementName) {
     return child;
 }
 
-void CurveDataNode::addNonElement() { children.emplace_back().isElement = false; }
-
 bool readCurveData(const CurveDataDocument& document) {
     CurveDataTable* table = getCurveDataTable();
     if (table == nullptr)
@@ -203,12 +201,6 @@ bool writeCurveData(CurveDataDocument* document) {
         }
     }
     return true;
-}
-
-bool loadCurveDataFromDocument(const CurveDataDocument& document, int count) {
-    if (!createCurveDataTable(count))
-        return false;
-    return readCurveData(document);
 }
 
 bool readCurveDataFile(const char* path) {

@@ -114,14 +114,6 @@ void scatterEnvironmentRecord(const uint8_t* record, EnvData& block) {
     }
 }
 
-void gatherEnvironmentRecord(const EnvData& block, uint8_t* record) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
-    for (const EnvStoredRun& run : kEnvStoredRuns) {
-        std::memcpy(record, bytes + run.offset, size_t(run.values) * 4);
-        record += size_t(run.values) * 4;
-    }
-}
-
 float* findStoredEnvironmentFloat(EnvData& block, uint32_t position) {
     auto* bytes = reinterpret_cast<uint8_t*>(&block);
     for (const EnvStoredRun& run : kEnvStoredRuns) {

@@ -62,15 +62,6 @@ uint64_t CZlibDecompressInputStream::compressedBound(uint64_t n) {
     return n / 10 * 12 + n % 10 * 12 / 10 + kZlibArenaBytes;
 }
 
-int64_t CZlibDecompressInputStream::skipBlocks(IInputStream* source, uint64_t count) {
-    for (uint64_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (source == nullptr || !readLength(source, &length) || length == 0 || source->skip(length) != length)
-            return -int64_t(i + 1);
-    }
-    return int64_t(count);
-}
-
 int64_t CZlibDecompressInputStream::inflateBlock(IInputStream* source, void* output, uint32_t capacity, void* input,
                                                  uint32_t inputCapacity, void* scratch, uint32_t scratchBytes) {
     uint32_t length = 0;

@@ -7,14 +7,6 @@ namespace {
 
 using Block = S_SHADER_ARGUMENTS;
 
-uint32_t slotField(const Block& block, uint32_t shift) {
-    return uint32_t(block.header >> shift) & 7;
-}
-
-void* slotItem(const Block& block, uint32_t slot) {
-    return slot != 0 && slot < Block::kSlots ? block.slots[slot - 1] : nullptr;
-}
-
 } // namespace
 
 bool packShaderArguments(Block* destination, void* device, void* firstOption, uint32_t listCount, void* const* list,
@@ -61,33 +53,6 @@ bool shaderArgumentsFlag(const Block& block) {
 
 uint32_t shaderArgumentsSize(const Block& block) {
     return uint32_t(block.header & Block::kSizeMask);
-}
-
-void* shaderArgumentsDevice(const Block& block) {
-    return (block.header & Block::kDeviceBit) != 0 ? block.slots[0] : nullptr;
-}
-
-void* shaderArgumentsFirstOption(const Block& block) {
-    return slotItem(block, slotField(block, Block::kFirstOptionShift));
-}
-
-void* shaderArgumentsSecondOption(const Block& block) {
-    return slotItem(block, slotField(block, Block::kSecondOptionShift));
-}
-
-vxgl::IMemoryAllocator* shaderArgumentsAllocator(const Block& block) {
-    return static_cast<vxgl::IMemoryAllocator*>(slotItem(block, slotField(block, Block::kAllocatorShift)));
-}
-
-uint32_t shaderArgumentsList(const Block& block, void* const** entries) {
-    const uint32_t first = slotField(block, Block::kListShift);
-    const uint32_t used = shaderArgumentsSize(block) / 8;
-    if (first == 0 || used > Block::kSlots || first >= used) {
-        *entries = nullptr;
-        return 0;
-    }
-    *entries = &block.slots[first - 1];
-    return used - first;
 }
 
 } // namespace ambrix

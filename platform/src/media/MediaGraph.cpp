@@ -966,14 +966,6 @@ HRESULT MediaSeeking::GetPositions(int64_t* current, int64_t* stop) {
     return S_OK;
 }
 
-HRESULT MediaSeeking::GetStopPosition(int64_t* stop) {
-    if (stop == nullptr)
-        return E_POINTER;
-    std::lock_guard guard(m_graph->lock);
-    *stop = m_graph->stop;
-    return S_OK;
-}
-
 HRESULT MediaSeeking::GetDuration(int64_t* duration) {
     if (duration == nullptr)
         return E_POINTER;

@@ -617,12 +617,6 @@ int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {
     return int32_t(std::strlen(buffer));
 }
 
-uint32_t GetWindowThreadId(WindowHandle window) {
-    std::lock_guard lock(g_windowLock);
-    const int slot = windowSlot(window);
-    return slot >= 0 ? g_windows[slot].threadId : 0;
-}
-
 // ---- system menu ----
 
 MenuHandle GetSystemMenu(WindowHandle window, bool) {

@@ -3,6 +3,7 @@
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/CurveDataFile.h"
 
+#include "CurveDataTestSupport.h"
 #include "HeapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@
 #include <string>
 
 namespace {
+
+// A node that is not an element (a comment, say) among the node's children.
+void addNonElement(CurveDataNode& node) {
+    node.children.emplace_back().isElement = false;
+}
 
 class CurveDataTest : public ::testing::Test {
 protected:
@@ -69,7 +75,7 @@ TEST_F(CurveDataTest, ElementsFillTheEntriesTheirIdsName) {
     CurveDataNode other = curveElement("curve_obj_8", 1, 1);
     other.name = "NotCurveData";
     elements.push_back(other);
-    ASSERT_TRUE(loadCurveDataFromDocument(documentWith(elements), kGameCurveDataCount));
+    ASSERT_TRUE(testsupport::loadCurveDataFromDocument(documentWith(elements), kGameCurveDataCount));
 
     EXPECT_EQ(getCurveDataCount(), 72);
     const CurveDataEntry* five = getCurveData(5);
@@ -98,7 +104,7 @@ TEST_F(CurveDataTest, KeyPositionsAndMissingParts) {
     // A comment among the keys uses up a position.
     CurveDataNode gap = curveElement("curve_obj_2", 3, 0);
     gap.children[0].addElement(kCurveKeyElement).setAttribute("point", "4.5");
-    gap.children[0].addNonElement();
+    addNonElement(gap.children[0]);
     gap.children[0].addElement(kCurveKeyElement).setAttribute("point", "12abc");
     elements.push_back(gap);
     // No linker: the entry stays zero.
@@ -107,7 +113,7 @@ TEST_F(CurveDataTest, KeyPositionsAndMissingParts) {
     bare.setAttribute("id", "curve_obj_3");
     bare.addElement(kCurveKeyElement).setAttribute("point", "9");
     elements.push_back(bare);
-    ASSERT_TRUE(loadCurveDataFromDocument(documentWith(elements), 8));
+    ASSERT_TRUE(testsupport::loadCurveDataFromDocument(documentWith(elements), 8));
 
     const CurveDataEntry* one = getCurveData(1);
     EXPECT_EQ(one->num, 20);
@@ -125,7 +131,7 @@ TEST_F(CurveDataTest, KeyPositionsAndMissingParts) {
 
 TEST_F(CurveDataTest, WriterLayoutAndRoundTrip) {
     ASSERT_TRUE(m_heaps.ok());
-    ASSERT_TRUE(loadCurveDataFromDocument(documentWith({}), 12));
+    ASSERT_TRUE(testsupport::loadCurveDataFromDocument(documentWith({}), 12));
     CurveDataTable* table = getCurveDataTable();
     ASSERT_NE(table, nullptr);
     CurveDataEntry* e = table->entry(5);
@@ -152,7 +158,7 @@ TEST_F(CurveDataTest, WriterLayoutAndRoundTrip) {
     CurveDataEntry before[12];
     for (int i = 0; i < 12; ++i)
         before[i] = *table->entry(i);
-    ASSERT_TRUE(loadCurveDataFromDocument(written, 12));
+    ASSERT_TRUE(testsupport::loadCurveDataFromDocument(written, 12));
     for (int i = 0; i < 12; ++i) {
         const CurveDataEntry* after = getCurveData(i);
         ASSERT_NE(after, nullptr);
@@ -173,10 +179,10 @@ TEST_F(CurveDataTest, FailuresAreReported) {
     // A document without a root element: the new table stays, empty.
     CurveDataDocument empty;
     empty.nodes.emplace_back().isElement = false;
-    EXPECT_FALSE(loadCurveDataFromDocument(empty, 10));
+    EXPECT_FALSE(testsupport::loadCurveDataFromDocument(empty, 10));
     EXPECT_NE(getCurveDataTable(), nullptr);
     EXPECT_EQ(getCurveData(1), nullptr);
-    EXPECT_FALSE(loadCurveDataFromDocument(documentWith({}), -1));
+    EXPECT_FALSE(testsupport::loadCurveDataFromDocument(documentWith({}), -1));
 
     unloadCurveData();
     CurveDataDocument out;

@@ -4,6 +4,7 @@
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/CurveDataFile.h"
 
+#include "CurveDataTestSupport.h"
 #include "HeapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         ASSERT_TRUE(m_heaps.ok());
         CurveDataDocument document;
         document.nodes.emplace_back().name = "root";
-        ASSERT_TRUE(loadCurveDataFromDocument(document, kEntryCount));
+        ASSERT_TRUE(testsupport::loadCurveDataFromDocument(document, kEntryCount));
         // Entry 5: 0 -> 1 over frames 0..60, linear, then back to 0.5 at frame 120.
         CurveDataEntry* entry = getCurveDataTable()->entry(kKeyedEntry);
         entry->num = 3;

@@ -20,6 +20,7 @@
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
 #include "EffectFileFixtures.h"
+#include "EnvironmentTableWriter.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ModelFileWriter.h"
@@ -806,7 +807,7 @@ std::vector<uint8_t> fieldEnvironmentRecord() {
     std::vector<uint8_t> bytes(static_cast<size_t>(kEnvSectionBytes));
     const EnvData block = makeDefaultEnvironmentBlock();
     for (int32_t preset = 0; preset < kEnvPresets; ++preset)
-        gatherEnvironmentRecord(block, bytes.data() + size_t(preset) * kEnvStoredValues * 4);
+        nerithenv::gatherEnvironmentRecord(block, bytes.data() + size_t(preset) * kEnvStoredValues * 4);
     return bytes;
 }
 

@@ -21,6 +21,44 @@ using namespace ambrix;
 
 namespace {
 
+// The items read back through the header, as the per-type creators read them (null when absent).
+uint32_t slotField(const S_SHADER_ARGUMENTS& block, uint32_t shift) {
+    return uint32_t(block.header >> shift) & 7;
+}
+
+void* slotItem(const S_SHADER_ARGUMENTS& block, uint32_t slot) {
+    return slot != 0 && slot < S_SHADER_ARGUMENTS::kSlots ? block.slots[slot - 1] : nullptr;
+}
+
+void* shaderArgumentsDevice(const S_SHADER_ARGUMENTS& block) {
+    return (block.header & S_SHADER_ARGUMENTS::kDeviceBit) != 0 ? block.slots[0] : nullptr;
+}
+
+void* shaderArgumentsFirstOption(const S_SHADER_ARGUMENTS& block) {
+    return slotItem(block, slotField(block, S_SHADER_ARGUMENTS::kFirstOptionShift));
+}
+
+void* shaderArgumentsSecondOption(const S_SHADER_ARGUMENTS& block) {
+    return slotItem(block, slotField(block, S_SHADER_ARGUMENTS::kSecondOptionShift));
+}
+
+vxgl::IMemoryAllocator* shaderArgumentsAllocator(const S_SHADER_ARGUMENTS& block) {
+    void* item = slotItem(block, slotField(block, S_SHADER_ARGUMENTS::kAllocatorShift));
+    return static_cast<vxgl::IMemoryAllocator*>(item);
+}
+
+// The list entries: from its first slot to the last used one.
+uint32_t shaderArgumentsList(const S_SHADER_ARGUMENTS& block, void* const** entries) {
+    const uint32_t first = slotField(block, S_SHADER_ARGUMENTS::kListShift);
+    const uint32_t used = shaderArgumentsSize(block) / 8;
+    if (first == 0 || used > S_SHADER_ARGUMENTS::kSlots || first >= used) {
+        *entries = nullptr;
+        return 0;
+    }
+    *entries = &block.slots[first - 1];
+    return used - first;
+}
+
 TEST(ShaderArgumentsTest, ItemsTakeSlotsInPackingOrder) {
     int device = 0, first = 0, second = 0, a = 0, b = 0, c = 0;
     auto* allocator = reinterpret_cast<vxgl::IMemoryAllocator*>(&c);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "../../framework/HeapTestSupport.h"
+#include "CurveDataTestSupport.h"
 #include "ambrix/curve/CurveDataFile.h"
 #include "camera/CameraQuakeCircularData.h"
 #include "camera/CameraQuakeManager.h"
@@ -46,7 +47,7 @@ protected:
         platform::srand(1234);
         CurveDataDocument document;
         document.nodes.emplace_back().name = "root";
-        ASSERT_TRUE(loadCurveDataFromDocument(document, kGameCurveDataCount));
+        ASSERT_TRUE(testsupport::loadCurveDataFromDocument(document, kGameCurveDataCount));
         CurveDataEntry* ramp = getCurveDataTable()->entry(kRampEntry);
         ramp->num = 2;
         ramp->keys[0] = {0.0f, 0, 1};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../framework/HeapTestSupport.h"
+#include "CurveDataTestSupport.h"
 #include "ambrix/curve/CurveDataFile.h"
 #include "ambrix/curve/Easing.h"
 
@@ -21,7 +22,7 @@ protected:
         ASSERT_TRUE(m_heaps.ok());
         CurveDataDocument document;
         document.nodes.emplace_back().name = "root";
-        ASSERT_TRUE(loadCurveDataFromDocument(document, kGameCurveDataCount));
+        ASSERT_TRUE(testsupport::loadCurveDataFromDocument(document, kGameCurveDataCount));
         CurveDataEntry* half = getCurveDataTable()->entry(kHalfEntry);
         half->num = 2;
         half->keys[0] = {0.0f, 0, 1};

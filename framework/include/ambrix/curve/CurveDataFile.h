@@ -26,7 +26,6 @@ struct CurveDataNode {
     const char* attribute(const char* attributeName) const;
     void setAttribute(const char* attributeName, std::string value);
     CurveDataNode& addElement(const char* elementName);
-    void addNonElement();
 };
 
 struct CurveDataDocument {
@@ -52,9 +51,6 @@ bool readCurveData(const CurveDataDocument& document);
 // Builds the document of the published table (every entry, all 16 key slots). Answers false when
 // there is no table.
 bool writeCurveData(CurveDataDocument* document);
-// createCurveDataTable(count), then readCurveData(document); answers false when either fails (the
-// new table stays published, empty, when only the reading failed).
-bool loadCurveDataFromDocument(const CurveDataDocument& document, int count);
 
 // The file calls take names below "ROOT:" (kCurveDataFilePath for the game's file).
 // Fills the published table from an XML file as readCurveData does. Answers false when the file

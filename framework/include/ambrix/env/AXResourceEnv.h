@@ -99,10 +99,9 @@ static_assert(offsetof(EnvIndirect, emScale) + 510 * 4 == offsetof(EnvIndirect, 
 inline constexpr uint32_t kEnvStoredValues = 1455;
 inline constexpr uint64_t kEnvSectionBytes = uint64_t(kEnvPresets) * kEnvStoredValues * 4;
 
-// One stored record (kEnvStoredValues * 4 bytes) into a block's stored fields, and back. The
-// unstored fields of block are not touched.
+// One stored record (kEnvStoredValues * 4 bytes) into a block's stored fields. The unstored
+// fields of block are not touched.
 void scatterEnvironmentRecord(const uint8_t* record, EnvData& block);
-void gatherEnvironmentRecord(const EnvData& block, uint8_t* record);
 
 // The block's 4-byte field at a position of the stored record (0 .. kEnvStoredValues - 1), as a
 // float; null outside the record.

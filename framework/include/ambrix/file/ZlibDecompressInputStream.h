@@ -86,9 +86,6 @@ public:
     static uint64_t workMemorySize(uint32_t maxBlockSize, uint32_t workerCount);
     // An upper bound for a whole compressed stream of n inflated bytes.
     static uint64_t compressedBound(uint64_t n);
-    // Skips count blocks of a block stream without inflating them (length word and block each).
-    // Answers count, or -(i + 1) when block i is missing or cut short.
-    static int64_t skipBlocks(IInputStream* source, uint64_t count);
     // Reads one length word and the block behind it into input (inputCapacity bytes) and inflates it
     // into output with zlib's memory taken from scratch. Answers the bytes inflated, 0 at the
     // terminator, -1 when the block is cut short, too large for input, or does not inflate.

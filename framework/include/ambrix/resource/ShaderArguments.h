@@ -32,12 +32,5 @@ bool packShaderArguments(S_SHADER_ARGUMENTS* destination, void* device, void* fi
                          void* const* list, vxgl::IMemoryAllocator* allocator, bool flag, void* secondOption);
 bool shaderArgumentsFlag(const S_SHADER_ARGUMENTS& block);
 uint32_t shaderArgumentsSize(const S_SHADER_ARGUMENTS& block);
-// The items read back through the header (null when absent).
-void* shaderArgumentsDevice(const S_SHADER_ARGUMENTS& block);
-void* shaderArgumentsFirstOption(const S_SHADER_ARGUMENTS& block);
-void* shaderArgumentsSecondOption(const S_SHADER_ARGUMENTS& block);
-vxgl::IMemoryAllocator* shaderArgumentsAllocator(const S_SHADER_ARGUMENTS& block);
-// The list entries: from its first slot to the last used one.
-uint32_t shaderArgumentsList(const S_SHADER_ARGUMENTS& block, void* const** entries);
 
 } // namespace ambrix

@@ -349,7 +349,6 @@ public:
     HRESULT SetTimeFormat(int32_t format);
     HRESULT SetPositions(int64_t* current, uint32_t currentFlags, int64_t* stop, uint32_t stopFlags);
     HRESULT GetPositions(int64_t* current, int64_t* stop);
-    HRESULT GetStopPosition(int64_t* stop);
     HRESULT GetDuration(int64_t* duration);
 
 private:

@@ -238,7 +238,6 @@ intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index);
 LResult CallWindowProcA(WindowProc procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 // Copies the title (cut to the buffer); answers its length.
 int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size);
-uint32_t GetWindowThreadId(WindowHandle window);
 
 // ---- system menu ----
 // The window's system menu; null for a window without kWsSysMenu. `revert` is ignored.
