@@ -105,11 +105,6 @@ Vector3 getProgramPosition(int32_t index) {
     return g_programPositions[std::clamp(index, 0, kProgramPositionCount - 1)];
 }
 
-void clearProgramPositions() {
-    for (Vector3& position : g_programPositions)
-        position.zero();
-}
-
 Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3* rotationOut) {
     Vector3 p(0.0f, 0.0f, 0.0f);
     const Chara* chara = nullptr;

@@ -8,6 +8,7 @@
 #include "battle/BtlCamera.h"
 #include "camera/CameraQuakeParam.h"
 #include "camera/PositionTarget.h"
+#include "ProgramPositions.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaEffectSlot.h"
 

@@ -2,6 +2,7 @@
 // target's yaw except for direction-less points, program positions, unanswered references, and
 // the six argument words.
 #include "camera/PositionTarget.h"
+#include "ProgramPositions.h"
 
 #include <gtest/gtest.h>
 

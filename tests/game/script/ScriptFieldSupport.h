@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
@@ -90,7 +91,7 @@ struct FieldActor {
             character->setBrain(&brain);
         character->setInView(true);
     }
-    void update(float dt) { character->runFrame(dt); }
+    void update(float dt) { runCharacterFrame(*character, dt); }
     TimedModel model;
     RecordingBrain brain;
     std::unique_ptr<FMICharacter> character;

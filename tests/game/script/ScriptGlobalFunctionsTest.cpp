@@ -6,6 +6,7 @@
 #include <set>
 
 #include "camera/PositionTarget.h"
+#include "ProgramPositions.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"

@@ -145,40 +145,34 @@ bool BtlLiveData::loadLines() {
     BtlLiveData* data = getInstance();
     if (data == nullptr)
         return false;
-    FileXmlLoader loader;
-    bindLineRaw(loader);
-    std::vector<BtlLiveLineRaw> raws;
-    const bool parsed = loadXmlRecords(loader, kLinesPath, raws);
-    loader.release();
-    return parsed && data->readLines(raws);
+    ByteBuffer text;
+    const std::string file = readXmlRecordText(kLinesPath, text);
+    return data->parseLines(text.data(), text.size(), file.c_str());
 }
 
 bool BtlLiveData::loadEntries() {
     BtlLiveData* data = getInstance();
     if (data == nullptr)
         return false;
-    FileXmlLoader loader;
-    bindEntryRaw(loader);
-    std::vector<BtlLiveEntryRawFlat> raws;
-    const bool parsed = loadXmlRecords(loader, kEntriesPath, raws);
-    loader.release();
-    return parsed && data->readEntries(raws);
+    ByteBuffer text;
+    const std::string file = readXmlRecordText(kEntriesPath, text);
+    return data->parseEntries(text.data(), text.size(), file.c_str());
 }
 
-bool BtlLiveData::parseLines(const void* text, uint64_t length) {
+bool BtlLiveData::parseLines(const void* text, uint64_t length, const char* name) {
     FileXmlLoader loader;
     bindLineRaw(loader);
     std::vector<BtlLiveLineRaw> raws;
-    const bool parsed = parseXmlRecords(loader, text, length, raws, kLinesPath);
+    const bool parsed = parseXmlRecords(loader, text, length, raws, name);
     loader.release();
     return parsed && readLines(raws);
 }
 
-bool BtlLiveData::parseEntries(const void* text, uint64_t length) {
+bool BtlLiveData::parseEntries(const void* text, uint64_t length, const char* name) {
     FileXmlLoader loader;
     bindEntryRaw(loader);
     std::vector<BtlLiveEntryRawFlat> raws;
-    const bool parsed = parseXmlRecords(loader, text, length, raws, kEntriesPath);
+    const bool parsed = parseXmlRecords(loader, text, length, raws, name);
     loader.release();
     return parsed && readEntries(raws);
 }

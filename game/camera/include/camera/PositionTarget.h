@@ -79,7 +79,6 @@ inline constexpr int32_t kProgramPositionCount = 4;
 bool setProgramPosition(int32_t index, float x, float y, float z);
 // The index is clamped to 0..3.
 Vector3 getProgramPosition(int32_t index);
-void clearProgramPositions();
 
 // The object's position, the zero vector when it cannot be found (always for OBJ_TYPE_WORLD);
 // rotationOut (Euler radians, y the yaw) is written only when the object has a rotation. A gimmick

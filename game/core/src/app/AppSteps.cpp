@@ -79,13 +79,6 @@ void setAppStep(AppStep step, AppStepFunction function) {
 
 AppStepFunction getAppStep(AppStep step) { return isStep(step) ? g_steps[step].load() : nullptr; }
 
-void clearAppSteps() {
-    for (auto& step : g_steps)
-        step.store(nullptr);
-    for (auto& step : g_frameSteps)
-        step.store(nullptr);
-}
-
 void setAppFrameStep(AppFrameStep step, AppFrameFunction function) {
     if (step >= 0 && step < APP_FRAME_STEP_COUNT)
         g_frameSteps[step].store(function);

@@ -101,20 +101,3 @@ void installGameStateAppSteps() {
     setAppStep(APP_STEP_RELEASE_DATA_TABLES, &releaseDataTables);
     setAppStep(APP_STEP_RELEASE_SAVE_LISTS, &releaseSaveLists);
 }
-
-void removeGameStateAppSteps() {
-    unregisterGameSaveSections();
-    DataLoadTable::removeEntries();
-    setSystemDataQueries(SystemDataQueries{});
-    setEventExecutedQuery(nullptr);
-    setPartyParamsAccess(nullptr);
-    TitleServices title = getTitleServices();
-    title.resetGameSections = nullptr;
-    title.startNewGame = nullptr;
-    title.joinSquad = nullptr;
-    setTitleServices(title);
-    for (AppStep step : {APP_STEP_RESET_FIELD_TRANSITION, APP_STEP_CREATE_FIELD_MAP_LISTS,
-                         APP_STEP_FINISH_DATA_LOAD_QUEUE, APP_STEP_RESET_GAME_SECTIONS, APP_STEP_RESET_PARTY,
-                         APP_STEP_RELEASE_FIELD_TRANSITION, APP_STEP_RELEASE_DATA_TABLES, APP_STEP_RELEASE_SAVE_LISTS})
-        setAppStep(step, nullptr);
-}

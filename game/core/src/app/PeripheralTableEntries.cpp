@@ -52,11 +52,3 @@ void installPeripheralTableEntries() {
     }
     setAppStep(APP_STEP_CREATE_SKIN_CLOTH, &createSkinClothExtension);
 }
-
-void removePeripheralTableEntries() {
-    for (const PeripheralTableEntry& entry : kPeripheralTables) {
-        DataLoadTable::setEntry(entry.index, nullptr);
-        DataLoadTable::setRelease(entry.index, nullptr);
-    }
-    setAppStep(APP_STEP_CREATE_SKIN_CLOTH, nullptr);
-}

@@ -91,12 +91,9 @@ void capShaderParamRecords(std::vector<DataLoadTable::ShaderParamRecord>& record
 
 // Reads the encoded parameter file.
 bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
-    FileXmlLoader loader;
-    bindShaderParamFields(loader);
-    if (!loadXmlRecords(loader, DataLoadTable::kShaderParamFile, records))
-        return false;
-    capShaderParamRecords(records);
-    return true;
+    ByteBuffer text;
+    const std::string file = readXmlRecordText(DataLoadTable::kShaderParamFile, text);
+    return DataLoadTable::parseShaderParamRecords(text.data(), text.size(), records, file.c_str());
 }
 
 // Decimal text as the table writes it: leading blanks, an optional sign, digits; no digits read 0.
@@ -212,10 +209,11 @@ bool DataLoadTable::loadShaderTextures(const std::vector<ShaderParamRecord>& rec
     return true;
 }
 
-bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records) {
+bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records,
+                                            const char* name) {
     FileXmlLoader loader;
     bindShaderParamFields(loader);
-    if (!parseXmlRecords(loader, text, length, records))
+    if (!parseXmlRecords(loader, text, length, records, name))
         return false;
     capShaderParamRecords(records);
     return true;

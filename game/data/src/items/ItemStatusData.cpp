@@ -90,11 +90,11 @@ const T* rowWithin(const std::vector<T>& rows, int32_t id, int32_t idCount) {
 }
 
 template <class Row>
-bool parseXmlText(const char* text, size_t length, std::vector<Row>& rows) {
+bool parseXmlText(const char* text, size_t length, std::vector<Row>& rows, const char* name) {
     FileXmlLoader loader;
     loader.reset();
     Row::bind(loader);
-    return parseXmlRecords(loader, text, length, rows);
+    return parseXmlRecords(loader, text, length, rows, name);
 }
 
 bool isPotentialId(int32_t potential) { return potential != kItemNoPotential && potential != kItemPotentialUnset; }
@@ -152,18 +152,15 @@ std::vector<ItemDataRecord> convertItems(const std::vector<ItemRow>& rows) {
 } // namespace
 
 bool ItemStatusData::loadItems() {
-    m_items.clear();
-    std::vector<ItemRow> rows;
-    if (!loadTableRows(kItemDataPath, rows))
-        return false;
-    m_items = convertItems(rows);
-    return true;
+    ByteBuffer text;
+    const std::string file = readXmlRecordText(kItemDataPath, text);
+    return parseItems(reinterpret_cast<const char*>(text.data()), text.size(), file.c_str());
 }
 
-bool ItemStatusData::parseItems(const char* text, size_t length) {
+bool ItemStatusData::parseItems(const char* text, size_t length, const char* name) {
     m_items.clear();
     std::vector<ItemRow> rows;
-    if (!parseXmlText(text, length, rows))
+    if (!parseXmlText(text, length, rows, name))
         return false;
     m_items = convertItems(rows);
     return true;

@@ -24,10 +24,6 @@ BtlSetupData* createBattleSetup(int32_t rowIndex) {
     return setup;
 }
 
-BtlSetupData* createBattleSetupForKey(int32_t key) {
-    return createBattleSetup(pickEncountRecord(key));
-}
-
 void installBattleEncountSource() { btlencount::install(&pickEncountRecord, &getEncountRecord); }
 
 namespace {

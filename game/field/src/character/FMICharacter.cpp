@@ -423,12 +423,6 @@ bool FMICharacter::postUpdateAnimated(float dt, float animationDt) {
     return true;
 }
 
-void FMICharacter::runFrame(float dt, bool* fellOut) {
-    preUpdate(dt);
-    update(dt, fellOut);
-    postUpdate(dt);
-}
-
 void FMICharacter::attachToScene(bool keepColour) {
     if (m_attached.load())
         return;

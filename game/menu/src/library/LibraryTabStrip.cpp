@@ -47,7 +47,7 @@ int32_t LibraryTabStrip::tabCountOf(int32_t page) {
 
 LibraryTabStrip::LibraryTabStrip(ambrix::AXLayout* layout, int32_t page) : m_layout(layout) {
     const StripKind* kind = findKind(page);
-    const int32_t tabs = kind != nullptr ? kind->tabs : 0;
+    const int32_t tabs = tabCountOf(page);
     m_tabPanes.assign(size_t(tabs), nullptr);
     m_selectedPanes.assign(size_t(tabs), nullptr);
     for (int32_t i = 0; i < tabs; ++i) {

@@ -153,13 +153,6 @@ bool writeGameFile(int slot, const ByteBuffer& buffer) {
     return true;
 }
 
-bool saveGameSlot(const SaveFileObject& files, int slot) {
-    SaveRequestFlags& flags = saveRequestFlags();
-    const bool written = files.game != nullptr && writeGameFile(slot, *files.game);
-    (written ? flags.saveWritten : flags.saveCancelled) = 1;
-    return written;
-}
-
 bool loadGameSlot(const SaveFileObject& files, int slot) {
     if (files.game == nullptr)
         return false;

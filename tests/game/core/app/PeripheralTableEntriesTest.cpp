@@ -8,6 +8,7 @@
 #include "../DataLoadTestSupport.h"
 #include "core/app/AppSteps.h"
 #include "core/app/PeripheralTableEntries.h"
+#include "PeripheralTableEntriesSupport.h"
 #include "data/items/BonusData.h"
 #include "data/story/DayEventData.h"
 #include "data/story/EventShadowParamTable.h"

@@ -35,8 +35,10 @@
 #include "core/app/GameStateAppSteps.h"
 #include "core/dataload/InstallUtil.h"
 #include "core/rules/PartyParamsAccess.h"
+#include "core/rules/SystemDataQueries.h"
 #include "core/title/TitleServices.h"
 #include "core/app/PeripheralTableEntries.h"
+#include "PeripheralTableEntriesSupport.h"
 #include "core/app/SequenceGameMode.h"
 #include "core/app/TernApp.h"
 #include "event/chara/CharaRegistry.h"
@@ -44,6 +46,7 @@
 #include "core/title/TitleMenuCtrl.h"
 #include "data/files/EncodedDataFile.h"
 #include "data/battle/PartyData.h"
+#include "data/story/EventExecutedQuery.h"
 #include "event/EventCheck.h"
 #include "event/EventProcessData.h"
 #include "save/saveload/GameSaveSections.h"
@@ -65,6 +68,32 @@ constexpr double kFrameSeconds = 0.05;
 // is far beyond what a run needs (about 150 frames to the title).
 constexpr int kFrameLimit = 5000;
 constexpr uint32_t kFramePauseMilliseconds = 1;
+
+// Removes every installed step and frame step.
+void clearAppSteps() {
+    for (int32_t step = 0; step < APP_STEP_COUNT; ++step)
+        setAppStep(AppStep(step), nullptr);
+    for (int32_t step = 0; step < APP_FRAME_STEP_COUNT; ++step)
+        setAppFrameStep(AppFrameStep(step), nullptr);
+}
+
+// Removes what installGameStateAppSteps installed.
+void removeGameStateAppSteps() {
+    unregisterGameSaveSections();
+    DataLoadTable::removeEntries();
+    setSystemDataQueries(SystemDataQueries{});
+    setEventExecutedQuery(nullptr);
+    setPartyParamsAccess(nullptr);
+    TitleServices title = getTitleServices();
+    title.resetGameSections = nullptr;
+    title.startNewGame = nullptr;
+    title.joinSquad = nullptr;
+    setTitleServices(title);
+    for (AppStep step : {APP_STEP_RESET_FIELD_TRANSITION, APP_STEP_CREATE_FIELD_MAP_LISTS,
+                         APP_STEP_FINISH_DATA_LOAD_QUEUE, APP_STEP_RESET_GAME_SECTIONS, APP_STEP_RESET_PARTY,
+                         APP_STEP_RELEASE_FIELD_TRANSITION, APP_STEP_RELEASE_DATA_TABLES, APP_STEP_RELEASE_SAVE_LISTS})
+        setAppStep(step, nullptr);
+}
 
 // The application with one seam: the system data read can be held unfinished.
 class TestApp final : public TernApp {

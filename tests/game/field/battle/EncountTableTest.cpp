@@ -24,6 +24,9 @@ std::vector<int32_t> setupEnemies(int32_t rowIndex) {
     return enemies;
 }
 
+// The set-up of the row a key picks, as the field builds it for an encounter.
+BtlSetupData* createBattleSetupForKey(int32_t key) { return createBattleSetup(pickEncountRecord(key)); }
+
 TEST(EncountTableTest, KeysPickTheirOwnRowAndOthersNone) {
     EXPECT_EQ(pickEncountRecord(24), 24) << "an empty row is still a row";
     EXPECT_EQ(pickEncountRecord(0), 0);

@@ -14,6 +14,7 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "camera/CameraCFieldMap.h"
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/notices/FMAdvertiseCore.h"
@@ -175,12 +176,12 @@ TEST_F(NpcTest, ABlockedNpcWaitsAndWalksOnWhenItMovesAgain) {
     FMNpc& npc = makeNpc(&m_entry);
     npc.setMotion(11, 3, 0.0f, true, true);
     m_brain.step = Vector3(0.0f, 0.0f, 0.0f);
-    npc.runFrame(0.1f);
+    runCharacterFrame(npc, 0.1f);
     EXPECT_EQ(npc.getMotionTag(), 0) << "no position change: the wait motion";
     EXPECT_FLOAT_EQ(m_model.m_motion.blendDuration(), FMNpc::kWaitBlend);
 
     m_brain.step = Vector3(5.0f, 0.0f, 0.0f);
-    npc.runFrame(0.1f);
+    runCharacterFrame(npc, 0.1f);
     EXPECT_EQ(npc.getMotionTag(), 11) << "an NPC without a collision body walks on too";
     EXPECT_EQ(npc.getMotionVariation(), 3);
     EXPECT_FLOAT_EQ(m_model.m_motion.blendDuration(), FMNpc::kWalkBlend);
@@ -188,7 +189,7 @@ TEST_F(NpcTest, ABlockedNpcWaitsAndWalksOnWhenItMovesAgain) {
     // An NPC that does not want to move keeps what it plays.
     m_brain.wantsMove = false;
     m_brain.step = Vector3(0.0f, 0.0f, 0.0f);
-    npc.runFrame(0.1f);
+    runCharacterFrame(npc, 0.1f);
     EXPECT_EQ(npc.getMotionTag(), 11);
 }
 

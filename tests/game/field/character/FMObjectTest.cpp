@@ -7,6 +7,7 @@
 #include "../FieldCollisionSupport.h"
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXField.h"
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMObject.h"
@@ -100,13 +101,13 @@ TEST_F(ObjectTest, TheFrameRunsNoBrainAndStopsForADisabledModel) {
 // The frame's model animation is followed by the model's cloth and swing step, which carries out
 // the cloth reset and swing warm-up asked of it; a character out of view is not animated.
 TEST_F(ObjectTest, TheFrameRunsTheModelsClothAndSwingStepAfterItsAnimation) {
-    m_object.runFrame(0.1f, nullptr); // the first frame attaches the model
+    runCharacterFrame(m_object, 0.1f, nullptr); // the first frame attaches the model
     m_model.setTimedRequest(2, 0.5f);
     m_object.setInView(false);
-    m_object.runFrame(0.1f, nullptr);
+    runCharacterFrame(m_object, 0.1f, nullptr);
     EXPECT_TRUE(m_model.hasTimedRequest()) << "out of view";
     m_object.setInView(true);
-    m_object.runFrame(0.1f, nullptr);
+    runCharacterFrame(m_object, 0.1f, nullptr);
     EXPECT_FALSE(m_model.hasTimedRequest());
 }
 
@@ -135,16 +136,16 @@ TEST_F(ObjectTest, TheClothAndSwingStepsAreHandedTheStageFieldsWind) {
     FMObject object(303, 0, -1);
     object.setModel(&model);
     object.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-    object.runFrame(0.1f, nullptr);
+    runCharacterFrame(object, 0.1f, nullptr);
     EXPECT_EQ(model.clothSteps, 1);
     EXPECT_EQ(model.clothWind, nullptr) << "the stage has no field";
 
     ambrix::AXField field;
     m_world.stage.setField(&field);
-    object.runFrame(0.1f, nullptr);
+    runCharacterFrame(object, 0.1f, nullptr);
     EXPECT_EQ(model.clothWind, nullptr) << "the field has no gust";
     ASSERT_TRUE(field.getGust().createFieldGust());
-    object.runFrame(0.1f, nullptr);
+    runCharacterFrame(object, 0.1f, nullptr);
     ASSERT_NE(field.getGust().getWindSource(), nullptr);
     EXPECT_EQ(model.clothWind, field.getGust().getWindSource());
     EXPECT_EQ(model.swingWind, field.getGust().getWindSource());

@@ -12,6 +12,7 @@
 #include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "core/event/EventManager.h"
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/brain/FMBrainBase.h"
@@ -134,7 +135,7 @@ TEST_F(PlayerTest, AWalkCycleStepsOnceInEachHalfAndTheShuffleEveryFrame) {
     const float frames[] = {0.25f, 0.2f, 0.15f, 0.3f, 0.2f, 0.2f, 0.25f};
     const size_t stepsAfter[] = {1, 1, 2, 2, 3, 3, 4};
     for (size_t i = 0; i < std::size(frames); ++i) {
-        player.runFrame(frames[i]);
+        runCharacterFrame(player, frames[i]);
         EXPECT_EQ(player.steps.size(), stepsAfter[i]) << "frame " << i;
     }
     ASSERT_EQ(player.steps.size(), 4u);
@@ -146,13 +147,13 @@ TEST_F(PlayerTest, AWalkCycleStepsOnceInEachHalfAndTheShuffleEveryFrame) {
     player.steps.clear();
     player.setMotion(FMPlayer::kShuffleMotion, -1, 0.0f, true, true);
     for (int i = 0; i < 3; ++i)
-        player.runFrame(0.01f);
+        runCharacterFrame(player, 0.01f);
     ASSERT_EQ(player.steps.size(), 3u) << "the shuffle steps every frame";
     EXPECT_EQ(player.steps[2].sound, stepRow()[0]);
 
     player.steps.clear();
     player.setMotion(0, -1, 0.0f, true, true);
-    player.runFrame(0.3f);
+    runCharacterFrame(player, 0.3f);
     EXPECT_TRUE(player.steps.empty()) << "the wait motion makes no footsteps";
 }
 
@@ -220,7 +221,7 @@ TEST_F(PlayerTest, TheHitFlashBlinksForThreeSecondsThenTheColourReturns) {
     EXPECT_FALSE(player.isFirstUpdateDone());
     float brightest = 0.0f;
     for (int i = 0; i < 10; ++i) {
-        player.runFrame(0.1f);
+        runCharacterFrame(player, 0.1f);
         const Vector4& colour = m_model.getColor();
         EXPECT_GE(colour[0], 1.0f);
         EXPECT_LE(colour[0], 1.25f);
@@ -232,17 +233,17 @@ TEST_F(PlayerTest, TheHitFlashBlinksForThreeSecondsThenTheColourReturns) {
     EXPECT_TRUE(player.isFlashing());
     EXPECT_FALSE(player.isFirstUpdateDone());
     for (int i = 0; i < 25 && player.isFlashing(); ++i)
-        player.runFrame(0.1f);
+        runCharacterFrame(player, 0.1f);
     EXPECT_FALSE(player.isFlashing());
 
     // After the flash a brightened colour returns to white; one that is not bright in red and
     // green together is left.
     m_model.setColor(Vector4(1.2f, 1.2f, 1.2f, 1.0f));
-    player.runFrame(0.01f);
+    runCharacterFrame(player, 0.01f);
     EXPECT_EQ(m_model.getColor()[0], 1.0f);
     EXPECT_TRUE(player.isFirstUpdateDone());
     m_model.setColor(Vector4(1.2f, 1.0f, 1.2f, 1.0f));
-    player.runFrame(0.01f);
+    runCharacterFrame(player, 0.01f);
     EXPECT_FLOAT_EQ(m_model.getColor()[0], 1.2f);
 }
 
@@ -258,7 +259,7 @@ TEST_F(PlayerTest, ThePointLightOfTheStageFollowsThePlayerInXAndZ) {
     FMGlobal::setStage(&stage);
     FMPlayer& player = makePlayer();
     player.setPosition(Vector3(300.0f, 5.0f, -40.0f));
-    player.runFrame(0.01f);
+    runCharacterFrame(player, 0.01f);
     const Vector4& moved = renderer.getLightSet().getPointLight(1).position;
     EXPECT_EQ(moved[0], 300.0f);
     EXPECT_EQ(moved[1], 250.0f) << "the light keeps its height";
@@ -266,7 +267,7 @@ TEST_F(PlayerTest, ThePointLightOfTheStageFollowsThePlayerInXAndZ) {
     EXPECT_EQ(renderer.getLightSet().getPointLight(0).position[0], 1.0f);
     stage.attachedLight = 2;  // beyond the set
     player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
-    player.runFrame(0.01f);
+    runCharacterFrame(player, 0.01f);
     EXPECT_EQ(renderer.getLightSet().getPointLight(1).position[0], 300.0f);
     // The player reads the stage as it goes: both go before the stage and its renderer.
     m_player.reset();
@@ -277,7 +278,7 @@ TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
     FMPlayer& player = makePlayer();
     player.setMotion(FMPlayer::kWalkMotion, -1, 0.0f, true, true);
     player.setInView(false);
-    player.runFrame(0.5f);
+    runCharacterFrame(player, 0.5f);
     EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f) << "the player steps out of view too";
     ASSERT_NE(player.getBrain(), nullptr);
     ASSERT_EQ(player.getBrainMode(), BRAIN_MODE_USER);
@@ -285,12 +286,12 @@ TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
     awakened.setKind(BRAIN_MODE_USER);
     awakened.setPrevKind(BRAIN_MODE_USER);
     player.setBrain(&awakened);
-    player.runFrame(0.25f);
+    runCharacterFrame(player, 0.25f);
     EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f + 0.25f * FMPlayer::kOtherWorldAnimationRate);
     player.setBrainMode(BRAIN_MODE_EVENT, false);
     ASSERT_NE(player.getBrain(), nullptr);
     const float before = m_model.m_motion.current().frame;
-    player.runFrame(0.1f);
+    runCharacterFrame(player, 0.1f);
     EXPECT_NEAR(m_model.m_motion.current().frame, before + 0.1f, 1e-5f) << "an event brain runs at full rate";
 }
 
@@ -379,12 +380,12 @@ TEST_F(PlayerEventTest, AnEventCancelsTheFlashAndTheFootsteps) {
     ASSERT_NE(events, nullptr);
     events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
     ASSERT_TRUE(events->isEventRunning());
-    player.runFrame(0.1f);
+    runCharacterFrame(player, 0.1f);
     EXPECT_FALSE(player.isFlashing());
     EXPECT_TRUE(player.steps.empty());
     events->endEvent();
     ASSERT_FALSE(events->isEventRunning());
-    player.runFrame(0.1f);
+    runCharacterFrame(player, 0.1f);
     EXPECT_EQ(player.steps.size(), 1u) << "the footsteps come back after the event";
 }
 

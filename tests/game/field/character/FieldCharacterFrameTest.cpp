@@ -14,6 +14,7 @@
 #include "../FieldCollisionSupport.h"
 #include "ambrix/core/Framework.h"
 #include "camera/Movers.h"
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/data/FMDataEnemy.h"
@@ -94,7 +95,7 @@ TEST_F(WalkingCharacterTest, AStillCharacterStandsAndOneAboveSnapsOrFallsAtTheFa
     for (const Case& c : {Case{0.0f, 0.0f}, Case{10.0f, 0.0f}, Case{50.0f, 50.0f - 6.1291563f}}) {
         FMICharacter& character = place(Vector3(0.0f, c.above, 0.0f));
         ASSERT_NE(character.getCollisionBody(), nullptr);
-        character.runFrame(kFrame);
+        runCharacterFrame(character, kFrame);
         EXPECT_NEAR(feetY(), c.after, 1e-3f) << c.above;
         EXPECT_EQ(character.isGrounded(), c.after == 0.0f) << c.above;
         EXPECT_FALSE(character.isAirborne());
@@ -102,7 +103,7 @@ TEST_F(WalkingCharacterTest, AStillCharacterStandsAndOneAboveSnapsOrFallsAtTheFa
     // Standing on the ground, frame after frame nothing moves it.
     FMICharacter& still = place(Vector3(20.0f, 0.0f, 30.0f));
     for (int i = 0; i < 30; ++i)
-        still.runFrame(kFrame);
+        runCharacterFrame(still, kFrame);
     EXPECT_NEAR(still.getPosition().getX(), 20.0f, 1e-3f);
     EXPECT_NEAR(still.getPosition().getZ(), 30.0f, 1e-3f);
     EXPECT_NEAR(still.getPosition().getY(), 0.0f, 1e-3f);
@@ -118,12 +119,12 @@ TEST_F(WalkingCharacterTest, AWalkOnAFieldFloorMeshStaysOnTheFloor) {
         ASSERT_NE(floor, nullptr);
         FMICharacter& character = place(Vector3(0.0f, floorY + 100.0f, 0.0f), 20.0f);
         for (int i = 0; i < 30; ++i)
-            character.runFrame(kFrame);
+            runCharacterFrame(character, kFrame);
         ASSERT_TRUE(character.isGrounded()) << floorY;
         m_brain.move = Vector3(-400.0f * kFrame, 0.0f, 0.0f);
         int offFloor = 0;
         for (int i = 0; i < 120; ++i) {
-            character.runFrame(kFrame);
+            runCharacterFrame(character, kFrame);
             if (!character.isGrounded() || std::fabs(feetY() - floorY) > 1e-2f)
                 ++offFloor;
         }
@@ -153,10 +154,10 @@ TEST_F(WalkingCharacterTest, AWalkOnAFloorMeshGoesEveryWayAcrossIt) {
             SCOPED_TRACE(testing::Message() << "slope " << slope << ", move " << move.getX() << ", " << move.getZ());
             FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 20.0f, slope);
             for (int i = 0; i < 5; ++i)
-                character.runFrame(kFrame);
+                runCharacterFrame(character, kFrame);
             m_brain.move = move;
             for (int i = 0; i < 60; ++i)
-                character.runFrame(kFrame);
+                runCharacterFrame(character, kFrame);
             m_brain.move = Vector3(0.0f, 0.0f, 0.0f);
             const Vector3 at = character.getStoredPosition();
             EXPECT_NEAR(at.getX(), move.getX() * 60.0f, 1.0f);
@@ -180,12 +181,12 @@ TEST_F(WalkingCharacterTest, AnEventWalkOfACollidingCharacterArrives) {
     character.setBrain(&walker);
     walker.bind(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
     for (int i = 0; i < 5; ++i)
-        character.runFrame(kFrame);
+        runCharacterFrame(character, kFrame);
     const Vector3 target(150.0f, 0.0f, -20.0f);
     walker.setMoveData(new MdNormal(walker.getPosition(), target, 150.0f, Vector3(0.0f, 0.0f, 0.0f)));
     int frames = 0;
     while (walker.isMoving() && frames < 600) {
-        character.runFrame(kFrame);
+        runCharacterFrame(character, kFrame);
         ++frames;
         if (frames == 30) {
             EXPECT_GT(character.getStoredPosition().getX(), 20.0f) << "half a second into the walk";
@@ -194,7 +195,7 @@ TEST_F(WalkingCharacterTest, AnEventWalkOfACollidingCharacterArrives) {
     EXPECT_FALSE(walker.isMoving()) << "the walk never arrived";
     EXPECT_LT(frames, 75) << "about a second at 150 units a second";
     for (int i = 0; i < 10; ++i)
-        character.runFrame(kFrame);
+        runCharacterFrame(character, kFrame);
     const Vector3 at = character.getStoredPosition();
     EXPECT_NEAR(at.getX(), target.getX(), 1.0f);
     EXPECT_NEAR(at.getZ(), target.getZ(), 1.0f);
@@ -221,10 +222,10 @@ TEST_F(WalkingCharacterTest, AWalkAlongAStandingCharacterSlidesPastItUnlessTheSl
     for (const float slope : {45.0f, 0.0f}) {
         FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 30.0f, slope);
         for (int i = 0; i < 5; ++i)
-            character.runFrame(kFrame);
+            runCharacterFrame(character, kFrame);
         m_brain.move = Vector3(-step * std::cos(angle), 0.0f, -step * std::sin(angle));
         for (int i = 0; i < 30; ++i)
-            character.runFrame(kFrame);
+            runCharacterFrame(character, kFrame);
         m_brain.move = Vector3(0.0f, 0.0f, 0.0f);
         const Vector3 at = character.getStoredPosition();
         if (slope > 0.0f)
@@ -276,7 +277,7 @@ protected:
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
-            m_enemy->runFrame(kFrame);
+            runCharacterFrame(*m_enemy, kFrame);
             m_world.scene->step();
         }
     }
@@ -385,7 +386,7 @@ TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {
         const float rest = c.radius / std::cos(angle) - c.radius;
         const float startY = 100.0f * tangent + rest + 0.01f;
         FMICharacter& character = place(Vector3(100.0f, startY, 0.0f), c.radius, c.maxSlope);
-        character.runFrame(kFrame);
+        runCharacterFrame(character, kFrame);
         const Vector3 feet = character.getStoredPosition();
         if (c.after < 0.0f)
             EXPECT_NEAR(startY - feet.getY(), 6.1291563f, 0.1f) << c.degrees << " " << c.maxSlope;
@@ -403,22 +404,22 @@ TEST_F(WalkingCharacterTest, ACharacterLandingOnAnEnemySlidesOffIt) {
     ASSERT_NE(enemy, nullptr);
     m_world.scene->step();
     RayToEnemiesCharacter& character = place<RayToEnemiesCharacter>(Vector3(10.0f, 185.0f, 0.0f));
-    character.runFrame(kFrame);
+    runCharacterFrame(character, kFrame);
     EXPECT_FALSE(character.isGrounded()) << "nobody stands on an enemy";
     EXPECT_GT(character.getStoredPosition().getX(), 10.0f) << "pushed away from the enemy's centre";
 
     // The same fall onto the plain ground below the enemy's height stands.
     FMICharacter& plain = place(Vector3(300.0f, 5.0f, 0.0f));
-    plain.runFrame(kFrame);
+    runCharacterFrame(plain, kFrame);
     EXPECT_TRUE(plain.isGrounded());
 }
 
 TEST_F(WalkingCharacterTest, ABodyThatStepsToNoNumberIsPutBackAtTheCharacter) {
     m_world.addGround(0.0f);
     FMICharacter& character = place(Vector3(40.0f, 0.0f, -20.0f));
-    character.runFrame(kFrame);
+    runCharacterFrame(character, kFrame);
     m_brain.move = Vector3(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f);
-    character.runFrame(kFrame);
+    runCharacterFrame(character, kFrame);
     const Vector3 feet = character.getStoredPosition();
     EXPECT_FALSE(std::isnan(feet.getX()) || std::isnan(feet.getY()) || std::isnan(feet.getZ()));
     EXPECT_NEAR(feet.getX(), 40.0f, 1e-3f);
@@ -430,14 +431,14 @@ TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
     FMICharacter& character = place(Vector3(0.0f, 500.0f, 0.0f));
     bool fellOut = false;
     for (int i = 0; i < 5; ++i)
-        character.runFrame(0.5f, &fellOut);
+        runCharacterFrame(character, 0.5f, &fellOut);
     EXPECT_TRUE(character.isAirborne());
     EXPECT_FALSE(fellOut) << "2.5 s";
-    character.runFrame(0.5f, &fellOut);
+    runCharacterFrame(character, 0.5f, &fellOut);
     EXPECT_TRUE(fellOut) << "3 s";
     // Without a flag to raise the time does not count.
     const float counted = character.getAirborneTime();
-    character.runFrame(0.5f);
+    runCharacterFrame(character, 0.5f);
     EXPECT_EQ(character.getAirborneTime(), counted);
 }
 
@@ -447,11 +448,11 @@ TEST_F(WalkingCharacterTest, AJumpFollowsItsArcUnderGravity) {
     character.setBrain(&jump);
     character.setPosition(Vector3(0.0f, 100.0f, 0.0f));
     character.setFallVelocity(Vector3(0.0f, 2.0f, 0.0f));  // metres per second, upwards
-    character.runFrame(0.1f);
+    runCharacterFrame(character, 0.1f);
     // (2 - 7.3549875 x 0.1) x 0.1 metres, in field units.
     EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f, 1e-2f);
     EXPECT_NEAR(character.getFallVelocity().getY(), 2.0f - 1.4709975f, 1e-5f);
-    character.runFrame(0.1f);
+    runCharacterFrame(character, 0.1f);
     EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f - 2.0649625f, 1e-2f) << "past the top";
 }
 
@@ -500,10 +501,10 @@ TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis)
     at(1001.0f);
     EXPECT_EQ(character.getFadeState(), FADE_STATE_FAR_HIDDEN);
     EXPECT_TRUE(character.isInView()) << "still fading out";
-    character.runFrame(0.1f);
+    runCharacterFrame(character, 0.1f);
     EXPECT_NEAR(character.getFadeValue(), 0.5f, 1e-4f) << "0.2 s fade";
     EXPECT_NEAR(model.getColor()[3], 0.5f, 1e-4f);
-    character.runFrame(0.1f);
+    runCharacterFrame(character, 0.1f);
     EXPECT_FLOAT_EQ(character.getFadeValue(), 0.0f);
     at(960.0f);
     EXPECT_EQ(character.getFadeState(), FADE_STATE_FAR_HIDDEN) << "outside sqrt(910000)";
@@ -608,11 +609,11 @@ TEST(FieldCharacterFrameOrderTest, AFrameNeedsAReadyModelAndTheQueuePlaysInTurn)
     EXPECT_EQ(character.getMotionTag(), 1) << "the first plays at once";
     EXPECT_FALSE(character.setMotion(0, -1, 0.0f, true, false)) << "the queue is busy";
     // Each frame plays the next request once the motion before it has ended.
-    character.runFrame(0.6f);
+    runCharacterFrame(character, 0.6f);
     EXPECT_EQ(character.getMotionTag(), 1);
-    character.runFrame(0.6f);
+    runCharacterFrame(character, 0.6f);
     EXPECT_EQ(character.getMotionTag(), 2);
-    character.runFrame(0.6f);
+    runCharacterFrame(character, 0.6f);
     EXPECT_EQ(character.getMotionTag(), 3);
     EXPECT_FALSE(character.isMotionQueueBusy());
     EXPECT_TRUE(character.setMotion(0, -1, 0.0f, true, false));

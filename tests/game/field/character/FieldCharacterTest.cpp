@@ -10,6 +10,7 @@
 #include "HeapTestSupport.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "camera/Camera.h"
+#include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/brain/FMBrainBase.h"
@@ -98,24 +99,24 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     character.setBrain(&brain);
     character.setMotionNo(3, -1, 0.0f, 2.0f, false, true);
     EXPECT_FALSE(character.isEndMotin());
-    character.runFrame(0.25f);
+    runCharacterFrame(character, 0.25f);
     EXPECT_FALSE(character.isEndMotin());
-    character.runFrame(0.3f);
+    runCharacterFrame(character, 0.3f);
     EXPECT_TRUE(character.isEndMotin()) << "one second at twice the speed";
     // The next motion keeps the character's speed and loops; it counts as ended once it has
     // wrapped (a wait on a character looping its wait motion ends after one pass).
     character.setMotion(4, -1, 0.0f, true, false);
     EXPECT_FLOAT_EQ(model.m_motion.current().speed, 2.0f);
-    character.runFrame(0.25f);
+    runCharacterFrame(character, 0.25f);
     EXPECT_FALSE(character.isEndMotin());
-    character.runFrame(0.5f);
+    runCharacterFrame(character, 0.5f);
     EXPECT_TRUE(character.isEndMotin()) << "wrapped after one pass";
     EXPECT_NEAR(model.m_motion.current().frame, 0.5f, 1e-5f) << "and loops on";
 
     character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(model.getPosition().getZ(), 3.0f);
     character.setAlpha(0.0f, 1.0f, 0);
-    character.runFrame(0.5f);
+    runCharacterFrame(character, 0.5f);
     EXPECT_NEAR(model.getColor()[3], 0.5f, 1e-5f);
     EXPECT_TRUE(character.isAlphaCurve());
     character.setDisp(false);

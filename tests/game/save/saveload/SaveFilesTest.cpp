@@ -17,6 +17,8 @@
 #include "platform/files/FileFaults.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/saveload/SaveFileIo.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/saveload/SaveRequestFlags.h"
 #include "data/codec/CodecRandom.h"
 #include "data/codec/SystemDataScrambler.h"
 
@@ -26,6 +28,15 @@ using nerith_test::writeWholeFile;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writes the slot from the file object's game buffer and raises save written, or save cancelled
+// when there is no buffer or the write fails.
+bool saveGameSlot(const SaveFileObject& files, int slot) {
+    SaveRequestFlags& flags = saveRequestFlags();
+    const bool written = files.game != nullptr && writeGameFile(slot, *files.game);
+    (written ? flags.saveWritten : flags.saveCancelled) = 1;
+    return written;
+}
 
 std::string narrow(const std::u16string& text) {
     std::string out;

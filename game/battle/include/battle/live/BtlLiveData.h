@@ -44,9 +44,10 @@ public:
     static bool loadAll();
     static bool loadLines();
     static bool loadEntries();
-    // The same conversions from documents held in memory (tests and fuzzing).
-    bool parseLines(const void* text, uint64_t length);
-    bool parseEntries(const void* text, uint64_t length);
+    // The conversions of the loads, from documents held in memory; name is the document's name in
+    // the problem notes.
+    bool parseLines(const void* text, uint64_t length, const char* name = kLinesPath);
+    bool parseEntries(const void* text, uint64_t length, const char* name = kEntriesPath);
 
     const std::vector<BtlLiveLine>* getLines(int32_t entry) const;
     const std::vector<BtlLiveEntry>& getEntryTable() const { return m_entries; }

@@ -79,8 +79,6 @@ using AppStepFunction = bool (*)();
 // Installs (null: removes) a step's function. Steps are installed before the application starts.
 void setAppStep(AppStep step, AppStepFunction function);
 AppStepFunction getAppStep(AppStep step);
-// Removes every installed step.
-void clearAppSteps();
 // The step's name as the application's log and run record show it.
 const char* getAppStepName(AppStep step);
 

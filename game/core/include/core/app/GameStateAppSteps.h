@@ -4,5 +4,3 @@
 #pragma once
 
 void installGameStateAppSteps();
-// Removes what installGameStateAppSteps installed (tests).
-void removeGameStateAppSteps();

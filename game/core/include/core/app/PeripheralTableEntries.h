@@ -16,5 +16,3 @@ inline constexpr int32_t kEventShadowDataLoadEntry = 41;
 // Installs the four data-load entries with their releases and the skin-cloth creation step. The
 // executable calls it before the application starts.
 void installPeripheralTableEntries();
-// Takes them out again (tests).
-void removePeripheralTableEntries();

@@ -121,7 +121,9 @@ public:
     // when the text does not parse. Table rows missing a required attribute ("Type", "Id",
     // "String", "OutlineFlg", "File"), rows whose shader path ("Shader/" + "File") is over 259
     // characters and child nodes that are not elements are skipped and logged; the others load.
-    static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records);
+    // name is the parameter document's name in the problem notes.
+    static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records,
+                                        const char* name = "(text)");
     static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
 
 private:

@@ -106,8 +106,9 @@ public:
     bool loadStatus();
     bool loadEffects();
     bool loadPotentials();
-    // The item table from its text in memory; false, the table then empty, when it does not parse.
-    bool parseItems(const char* text, size_t length);
+    // The item table from its text in memory (loadItems reads the file into it); false, the table
+    // then empty, when it does not parse. name is the text's name in the problem notes.
+    bool parseItems(const char* text, size_t length, const char* name = "(text)");
 
     int32_t getItemCount() const { return int32_t(m_items.size()); }
     int32_t getStatusCount() const { return int32_t(m_status.size()); }

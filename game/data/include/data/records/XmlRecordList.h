@@ -56,15 +56,23 @@ bool parseXmlRecords(ambrix::AXXmlLoader& loader, const void* text, uint64_t len
     return true;
 }
 
-// Reads "ROOT:" + path + ".e" (language rewrite applied) and parses it. A missing, unreadable or
-// undecodable file leaves nothing to parse and answers false.
+// Reads "ROOT:" + path + ".e" (language rewrite applied) into text and answers the file's name. A
+// missing, unreadable or undecodable file leaves text empty, which then does not parse.
+inline std::string readXmlRecordText(const char* path, ByteBuffer& text,
+                                     uint32_t extraCapacity = kDefaultExtraCapacity) {
+    const std::string file = dataRootPath(path);
+    if (!readEncodedDataFile(file.c_str(), text, extraCapacity))
+        text.resize(0);
+    return file;
+}
+
+// Reads "ROOT:" + path + ".e" and parses it. A missing, unreadable or undecodable file leaves
+// nothing to parse and answers false.
 template <class T>
 bool loadXmlRecords(ambrix::AXXmlLoader& loader, const char* path, std::vector<T>& records,
                     uint32_t extraCapacity = kDefaultExtraCapacity) {
     ByteBuffer text;
-    const std::string file = dataRootPath(path);
-    if (!readEncodedDataFile(file.c_str(), text, extraCapacity))
-        text.resize(0);
+    const std::string file = readXmlRecordText(path, text, extraCapacity);
     return parseXmlRecords(loader, text.data(), text.size(), records, file.c_str());
 }
 

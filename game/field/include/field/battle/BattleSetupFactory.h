@@ -8,8 +8,6 @@ class BtlSetupData;
 // A new record (owned by the caller until it hands it to the battle): the current party, then,
 // for a row index 0 .. 442, the row's monsters and values. Null when the heap has no room.
 BtlSetupData* createBattleSetup(int32_t rowIndex);
-// createBattleSetup of the row pickEncountRecord(key) chooses.
-BtlSetupData* createBattleSetupForKey(int32_t key);
 // Lets the battle read the encounter table (a chain encounter draws its next wave from it).
 void installBattleEncountSource();
 // Lets the battle stage read map names and sky effects from the field's data.

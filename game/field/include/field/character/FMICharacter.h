@@ -126,8 +126,6 @@ public:
     virtual void attachToScene(bool keepColour);
     virtual void onModelLoaded() {}
     virtual void lateUpdate(float dt) {}
-    // The whole frame of one character: preUpdate, update, postUpdate.
-    void runFrame(float dt, bool* fellOut = nullptr);
 
     // ---- parts ----
     // An outside model character shows this one (not owned, counted as ready): it takes the

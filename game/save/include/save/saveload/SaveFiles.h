@@ -52,10 +52,9 @@ bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
 // write is said on standard error.
 bool writeGameFile(int slot, const ByteBuffer& buffer);
 
-// The file screen's completion of a request: writes (or reads) the slot through the file object's
-// game buffer and raises the matching flag. A failed write raises save cancelled; a failed read
-// still raises game file read, and the zero buffer then makes the load report a rejected archive.
-bool saveGameSlot(const SaveFileObject& files, int slot);
+// The file screen's completion of a load: reads the slot into the file object's game buffer and
+// raises game file read, also after a failed read: the zero buffer then makes the load report a
+// rejected archive.
 bool loadGameSlot(const SaveFileObject& files, int slot);
 // What this process did with the slots, for the run's summary: game files written whole
 // (writeGameFile), writes that failed, and files read whole by a load (loadGameSlot), with the
