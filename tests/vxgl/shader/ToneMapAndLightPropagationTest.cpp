@@ -1,6 +1,7 @@
 // The tone-map and light-propagation accessories: option checks against the process-wide
 // tone-map settings, the tone-map rows, texture placement by register code, and the
 // light-propagation parameters with their volume binding at begin and apply.
+#include "DisplayListText.h"
 #include "ShaderTestSupport.h"
 
 #include "../dx11/RecorderTestSupport.h"
@@ -58,7 +59,7 @@ float rowFloat(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t n) {
 // (stage, slot) of every recorded texture binding command.
 Pairs boundSlots(const std::vector<uint32_t>& words) {
     Pairs pairs;
-    std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::istringstream lines(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
     for (std::string line; std::getline(lines, line);) {
         unsigned high = 0;
         if (std::sscanf(line.c_str(), "SHADER_RESOURCE(0x%X)", &high) == 1 || line.rfind("SHADER_RESOURCE ", 0) == 0)

@@ -2,6 +2,7 @@
 // behind, the spline and its segment boxes, the recorded draws with their culling, levels and
 // stitched index ranges, the CPU wave path end to end on a one-worker tile, parameter blending,
 // scrolling, the water-height queries and the texture-coordinate stream.
+#include "DisplayListText.h"
 #include "ChoppyWaterTestSupport.h"
 #include "dx11/Dx11TestSupport.h"
 #include "shader/ShaderTestSupport.h"
@@ -425,7 +426,7 @@ TEST_F(RiverLevelTest, EachVisibleSegmentDrawsItsRangeFromItsOwnRecord) {
     ASSERT_NE(river, nullptr);
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
-    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    const std::string text = testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     const std::vector<std::string> names = shadertest::commandNames(words);
     const vxgl::S_RIVER_SEGMENT_RANGE expected[4] = {rangeOf(river, 0, 1), rangeOf(river, 1, 2),
                                                      rangeOf(river, 2, 2), rangeOf(river, 2, 2)};
@@ -848,7 +849,7 @@ TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
     const std::vector<std::string> names = shadertest::commandNames(words);
-    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    const std::string text = testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     EXPECT_EQ(countOf(names, "DISPATCH"), 6u) << text;
     EXPECT_EQ(countOf(names, "STREAM_OUT_TARGET"), 2u) << "bound for the pass and unbound after it";
     char points[48];
