@@ -22,6 +22,12 @@
 
 namespace {
 
+// Puts the process-wide tone-map type and exposure mode back to unset, as a new process starts.
+void resetToneMapSettings() {
+    vxgl::setToneMapType(-1);
+    vxgl::setToneMapExposureMode(-1);
+}
+
 using Pairs = std::vector<std::pair<int, int>>;
 
 shaderfile::Accessory toneMapRecord(int32_t type, int32_t exposure) {
@@ -70,10 +76,10 @@ Pairs boundSlots(const std::vector<uint32_t>& words) {
 
 class ToneMapTest : public ::testing::Test {
 protected:
-    void SetUp() override { vxgl::resetToneMapSettings(); }
+    void SetUp() override { resetToneMapSettings(); }
     void TearDown() override {
         vxgl::setToneMapParameter(nullptr);
-        vxgl::resetToneMapSettings();
+        resetToneMapSettings();
     }
     dx11test::CountingAllocator m_heap;
 };
@@ -149,7 +155,7 @@ TEST_F(ToneMapTest, TexturesByTypeAndExposureMode) {
     EXPECT_EQ(accessory->getBinding(0), &first);
     accessory->~CToneMapAccessory();
 
-    vxgl::resetToneMapSettings();
+    resetToneMapSettings();
     OneRecordFile two(toneMapRecord(2, 3), &m_heap);
     accessory = vxgl::CToneMapAccessory::construct(memory, two.record());
     ASSERT_NE(accessory, nullptr);
