@@ -33,6 +33,12 @@ namespace {
 using vxgl::CRiver;
 using vxgl::S_FLOAT_VECTOR4;
 
+// Each river's layer-2 wrap from the two arrays, one entry per river; nothing when either is null.
+void setLayer2WrapAll(CRiver* river, const float* wrapX, const float* wrapZ) {
+    for (uint32_t i = 0; wrapX != nullptr && wrapZ != nullptr && i < river->getRiverCount(); ++i)
+        river->setLayer2Wrap(i, wrapX[i], wrapZ[i]);
+}
+
 // A water shader that draws one or more passes and notes what the river hands it.
 class NotingWaterShader final : public vxgl::CShader, public vxgl::IWaterShader {
 public:
@@ -527,7 +533,7 @@ TEST_F(RiverTest, PerRiverSettersWriteTheirRiversRecordOrTheSharedFields) {
     const float wrapX[2] = {3.0f, 4.0f};
     const float wrapZ[2] = {5.0f, 6.0f};
     several->setTransparencyAll(transparency);
-    several->setLayer2WrapAll(wrapX, wrapZ);
+    setLayer2WrapAll(several, wrapX, wrapZ);
     several->setLayer1Velocity(1, Vector4(2.0f, 9.0f, 3.0f, 0.0f));
     several->setTransparency(7, 0.5f);
     for (uint32_t river = 0; river < 2; ++river) {
