@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListText.h"
+
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 
@@ -22,7 +24,7 @@ public:
     }
     // The names (a command's high operand field and words left off) since the start.
     std::vector<std::string> names() const {
-        std::istringstream lines(vxgl::disassembleDisplayList(m_from, m_context.getCursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(m_from, m_context.getCursor()));
         std::vector<std::string> out;
         for (std::string line; std::getline(lines, line);)
             out.push_back(line.substr(0, line.find_first_of(" (")));
@@ -30,7 +32,7 @@ public:
     }
     // The texts of the debug events begun since the start, in order.
     std::vector<std::string> eventTexts() const {
-        std::istringstream lines(vxgl::disassembleDisplayList(m_from, m_context.getCursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(m_from, m_context.getCursor()));
         std::vector<std::string> out;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("BEGIN_EVENT", 0) != 0)
@@ -48,7 +50,7 @@ public:
     }
     // The operand words (after the command word) of each command of that name, in order.
     std::vector<std::vector<uint32_t>> operands(const std::string& name) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(m_from, m_context.getCursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(m_from, m_context.getCursor()));
         std::vector<std::vector<uint32_t>> out;
         for (std::string line; std::getline(lines, line);) {
             if (line.substr(0, line.find_first_of(" (")) != name)

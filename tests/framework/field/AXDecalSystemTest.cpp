@@ -2,6 +2,8 @@
 // the channel weights of textures the array has or lacks, the field rotation turning boxes in
 // place, the bound on the record count, the cluster sort and the G-buffer edit as the recording
 // context wrote them.
+#include "DisplayListText.h"
+
 #include "platform/gpu/GpuTest.h"
 #include "ResourceTestSupport.h"
 #include "FieldSceneWriter.h"
@@ -125,7 +127,8 @@ protected:
         return d;
     }
     Lines commandsSince(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
         Lines out;
         for (std::string line; std::getline(lines, line);)
             out.push_back(line);

@@ -1,6 +1,7 @@
 // The field's grass: its build from written grass layouts (scene values, types and elements, the
 // type map), layouts whose counts and indices disagree, the gust the environment sets, the frame
 // step, and the draw as recorded on the device.
+#include "DisplayListText.h"
 #include "FieldSceneWriter.h"
 #include "MountedRootSupport.h"
 #include "../../vxgl/dx11/Dx11TestSupport.h"
@@ -305,7 +306,7 @@ struct Command {
 };
 
 std::vector<Command> disassemble(const uint32_t* from, const uint32_t* to) {
-    std::istringstream lines(vxgl::disassembleDisplayList(from, to));
+    std::istringstream lines(testsupport::disassembleDisplayList(from, to));
     std::vector<Command> commands;
     for (std::string line; std::getline(lines, line);) {
         Command command;

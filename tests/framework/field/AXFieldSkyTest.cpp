@@ -4,6 +4,7 @@
 // noise made once per load, the sky plane drawn and the stars only in the forward frame's sky, the
 // cloud plane's shading types and indexed strip over its own buffers, the recorded puffs drawn
 // through the particle shader).
+#include "DisplayListText.h"
 #include "MountedRootSupport.h"
 #include "StarFileWriter.h"
 #include "TextureFileWriter.h"
@@ -106,7 +107,7 @@ vxgl::CResource* findSkyShader(const char* name) {
 }
 
 std::vector<std::string> skyLines(const uint32_t* from, const uint32_t* to) {
-    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    std::istringstream text(testsupport::disassembleDisplayList(from, to));
     std::vector<std::string> out;
     for (std::string line; std::getline(text, line);)
         out.push_back(line);

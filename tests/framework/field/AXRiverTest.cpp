@@ -2,6 +2,8 @@
 // river-wide values from the first record and the material on the shared fields (one river) or
 // each river's own record (several), the record clamps, the half-speed step, the water height
 // answered only above 0, and a load that builds nothing.
+#include "DisplayListText.h"
+
 #include "ambrix/field/AXRiver.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
 #include "FieldSceneWriter.h"
@@ -235,7 +237,7 @@ TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
                            [command](uint32_t w) { return (w & 0xFFFF) == command; });
     };
     EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED))
-        << vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+        << testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     vxgl::CRiver* river = m_river.getRiver();
     EXPECT_EQ(river->getRefractionTarget(), nullptr)
         << "the refraction copies are handed over for the draw only";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListText.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/layout/AXMoviePlayer.h"
@@ -204,7 +205,7 @@ TEST_F(MoviePlayerTest, TheNewestFrameIsDrawnInTheTintOverTheScreen) {
     ASSERT_TRUE(m_device->beginFrame());
     const uint32_t* from = m_device->getCursor();
     EXPECT_TRUE(player().render());
-    const std::string recorded = vxgl::disassembleDisplayList(from, m_device->getCursor());
+    const std::string recorded = testsupport::disassembleDisplayList(from, m_device->getCursor());
     m_device->endFrame();
     // Inside a saved render state: the textured 2D program, the frame in pixel slot 0, one
     // rectangle over the configured 1280 x 720 screen with texture corners (0, 0) and (1, 1) in the

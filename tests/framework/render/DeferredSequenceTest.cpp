@@ -2,6 +2,7 @@
 // flags and the order mode, the stencil test each lighting shader draws under, what a missing
 // shader or object skips, the reflection target's clear and the reflection settings' clamps.
 // The passes are read back as the debug events and commands the recording context wrote.
+#include "DisplayListText.h"
 #include "ResourceTestSupport.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
 #include "EventTextSupport.h"
@@ -232,7 +233,7 @@ protected:
 
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     Lines commandsSince(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
         Lines out;
         for (std::string line; std::getline(lines, line);)
             out.push_back(line);

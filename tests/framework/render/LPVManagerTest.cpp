@@ -2,6 +2,7 @@
 // when the volume is rebuilt, the stages of a frame read back as debug events, the temporal factor
 // around a history reset, the voxel buffer's hand-over, what is published to the parameter object
 // and the baked volume that suspends the stages.
+#include "DisplayListText.h"
 #include "ModelFileWriter.h"
 #include "EventTextSupport.h"
 #include "ResourceTestSupport.h"
@@ -125,7 +126,7 @@ protected:
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     // The debug events begun since from, in order.
     Lines eventsSince(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
         Lines out;
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("BEGIN_EVENT", 0) == 0)
@@ -451,7 +452,7 @@ protected:
 
     // The commands recorded since from, by the innermost debug event open around them.
     std::map<std::string, Lines> commandsByEvent(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
         std::map<std::string, Lines> out;
         std::vector<std::string> open;
         for (std::string line; std::getline(lines, line);) {
@@ -578,7 +579,7 @@ TEST_F(LPVManagerFrameTest, TheGeneralWorkerStagesRecordNothingAndTheVoxelPassDr
         m_manager->collect(&m_models, &m_stack);
         m_manager->renderGeometry();
         EXPECT_EQ(cursor(), from) << "frame " << pass << " recorded on the general worker: "
-                                  << vxgl::disassembleDisplayList(from, cursor());
+                                  << testsupport::disassembleDisplayList(from, cursor());
 
         m_manager->renderLight();
         EXPECT_EQ(m_manager->getVoxelisedCasters(), 2);
@@ -589,7 +590,8 @@ TEST_F(LPVManagerFrameTest, TheGeneralWorkerStagesRecordNothingAndTheVoxelPassDr
         EXPECT_LT(voxelize, light) << "the voxels are drawn before the propagation reads them";
         EXPECT_EQ(count(commandsByEvent(from)["Voxelize"], "DRAW_INDEXED"), 2);
         EXPECT_TRUE(m_manager->usedVoxelBuffer());
-        EXPECT_EQ(vxgl::disassembleDisplayList(from, cursor()).find("not commands"), std::string::npos);
+        EXPECT_EQ(testsupport::disassembleDisplayList(from, cursor()).find("not commands"),
+                  std::string::npos);
     }
     m_device->present();
 }

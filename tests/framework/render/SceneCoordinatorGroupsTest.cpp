@@ -3,6 +3,7 @@
 // depth-sorted kind's runs with their parameter blocks), the sorted items drawn in shader runs with
 // each item's state, the framework mesh loops (per-pass records, the subsurface stencil mark) and
 // the palette tables' index rule. Commands are read back through the display-list disassembler.
+#include "DisplayListText.h"
 #include "HeapTestSupport.h"
 #include "ModelFileWriter.h"
 #include "PostEffectRuntime.h"
@@ -224,7 +225,7 @@ protected:
         m_device->setDepthFunc(7);
     }
     Lines commandsSince(const uint32_t* from) const {
-        std::istringstream text(vxgl::disassembleDisplayList(from, cursor()));
+        std::istringstream text(testsupport::disassembleDisplayList(from, cursor()));
         Lines out;
         for (std::string line; std::getline(text, line);)
             out.push_back(line);

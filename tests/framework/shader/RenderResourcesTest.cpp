@@ -1,6 +1,7 @@
 // The shared render resources: the two target tables, the utility programs read from RES:, the
 // cluster buffers and slice distances, the per-frame light list written into the mapped light
 // buffers, the stencil state and the full-screen copies, on a graphics device.
+#include "DisplayListText.h"
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
@@ -52,7 +53,8 @@ protected:
         }
     }
     std::vector<std::string> commandsSince(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
         std::vector<std::string> names;
         for (std::string line; std::getline(lines, line);)
             names.push_back(line.substr(0, line.find_first_of(" (")));

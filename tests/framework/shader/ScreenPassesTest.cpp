@@ -1,5 +1,6 @@
 // The height-fog, ambient-occlusion and S4 skin passes on a graphics device, with their shader
 // files and composite program written under RES:, and the S4 skin shader's kernel.
+#include "DisplayListText.h"
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
@@ -89,7 +90,7 @@ protected:
     }
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     std::vector<std::string> commandsSince(const uint32_t* from) const {
-        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
         std::vector<std::string> names;
         for (std::string line; std::getline(lines, line);)
             names.push_back(line.substr(0, line.find_first_of(" (")));

@@ -1,6 +1,7 @@
 // The display-list stream: the size of every command, the worked encodings through the
 // disassembler, executor effects by family, a long mixed segment, and the walk's refusals of
 // undefined numbers, overruns and oversized counts.
+#include "DisplayListText.h"
 #include "TargetTestSupport.h"
 
 #include "vxgl/dx11/DX11Support.h"
@@ -129,14 +130,14 @@ TEST_F(DisplayListTest, WorkedEncodingsDisassembleAndExecute) {
     words.words({0x00FF000A, 0x00554400});
     words.words({0x17000007});
     words.words({0x00040038, 0x20000040, 1, 2, 3, 4});
-    EXPECT_EQ(vxgl::disassembleDisplayList(words.begin(), words.end()),
+    EXPECT_EQ(testsupport::disassembleDisplayList(words.begin(), words.end()),
               "DEPTH_TEST_ENABLE(0x1)\n"
               "ALPHA_TEST_FUNC(0x6404)\n"
               "BLEND_MODE(0xFF) 0x554400\n"
               "COLOR_WRITE_MASK(0x1700)\n"
               "CONSTANTS_VS(0x4) 0x20000040 0x1 0x2 0x3 0x4\n");
     const uint32_t draw[3] = {0x0003002D, 0, 300};
-    EXPECT_EQ(vxgl::disassembleDisplayList(draw, draw + 3), "DRAW(0x3) 0x0 0x12C\n");
+    EXPECT_EQ(testsupport::disassembleDisplayList(draw, draw + 3), "DRAW(0x3) 0x0 0x12C\n");
 
     m_context->setBlendFunc(0x1100);
     m_context->setColorWriteMask(0, false, false, false, false);

@@ -1,5 +1,6 @@
 // The default effect shader: what begin, selectDrawMode, end and releasing record on a recording
 // context (read back through the disassembler), and the constants it sends.
+#include "DisplayListText.h"
 #include "../dx11/RecorderTestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -45,7 +46,8 @@ protected:
     }
     // Commands as "NAME" or "NAME(high operand)".
     static Lines names(const std::vector<uint32_t>& words) {
-        std::istringstream text(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        std::istringstream text(
+            testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
         Lines lines;
         for (std::string line; std::getline(text, line);)
             lines.push_back(line.substr(0, line.find(' ')));

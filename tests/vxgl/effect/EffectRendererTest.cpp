@@ -1,5 +1,6 @@
 // The effect renderer: what drawing a display-list frame records (read back through the
 // disassembler) and what it asks of the effect shader, with a shader that only records its calls.
+#include "DisplayListText.h"
 #include "../dx11/RecorderTestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 #include "EffectTestBody.h"
@@ -31,7 +32,7 @@ using Lines = std::vector<std::string>;
 
 // A command as "NAME" or "NAME(high operand)".
 Lines commands(const std::vector<uint32_t>& words) {
-    std::istringstream text(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::istringstream text(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
     Lines lines;
     for (std::string line; std::getline(text, line);)
         lines.push_back(line.substr(0, line.find(' ')));

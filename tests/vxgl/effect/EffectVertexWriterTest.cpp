@@ -1,5 +1,7 @@
 // The effect vertex writer: reserving, emitting and committing primitives into a frame's vertex
 // area and record list, and the constant writers as the disassembler reads them.
+#include "DisplayListText.h"
+
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 
@@ -199,7 +201,7 @@ TEST(EffectVertexWriterTest, ConstantWritersRecordComputeConstantCommands) {
     EXPECT_EQ(words[9], 0x10003Du);
     EXPECT_EQ(words[27], 0xC0043u);
     EXPECT_EQ(words[29], 3u | 2u << 16);
-    const std::string text = vxgl::disassembleDisplayList(words.data(), cursor);
+    const std::string text = testsupport::disassembleDisplayList(words.data(), cursor);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
     EXPECT_NE(text.find("CONSTANTS_CS"), std::string::npos);
     EXPECT_NE(text.find("CONSTANT_ARRAY_CS"), std::string::npos);

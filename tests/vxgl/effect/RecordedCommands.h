@@ -2,6 +2,8 @@
 // positions, one disassembled line each, and a pointer as the two words a command carries it in.
 #pragma once
 
+#include "DisplayListText.h"
+
 #include "vxgl/dx11/DisplayList.h"
 
 #include <cstdint>
@@ -12,7 +14,7 @@
 namespace effecttest {
 
 inline std::vector<std::string> recordedLines(const uint32_t* from, const uint32_t* to) {
-    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    std::istringstream text(testsupport::disassembleDisplayList(from, to));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);

@@ -1,5 +1,6 @@
 // The figure plane on a graphics device: both ways of filling its buffer give the same six
 // vertices, its draws as recorded, and creation failures that leave nothing behind.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -94,7 +95,7 @@ TEST_F(FigurePlaneTest, DrawsAndInstancedDrawsAsRecorded) {
     EXPECT_TRUE(plane->draw());
     EXPECT_TRUE(plane->draw());
     EXPECT_TRUE(plane->drawInstanced(7));
-    const std::string text = vxgl::disassembleDisplayList(from, m_device->getCursor());
+    const std::string text = testsupport::disassembleDisplayList(from, m_device->getCursor());
     const uint32_t* to = m_device->getCursor();
     const std::vector<uint32_t> words(from, to);
     const std::vector<std::string> names = shadertest::commandNames(words);

@@ -1,6 +1,7 @@
 // Light propagation volumes and scene voxelisation on a graphics device: the grid matrices, the
 // axis views, the occupancy buffer's words, the double-buffered volume sets, the clears, and the
 // injection and propagation passes read back as the commands the recording context wrote.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "LpvTestShaders.h"
 
@@ -151,7 +152,8 @@ protected:
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     std::vector<std::string> commandsSince(const uint32_t* from) const {
         const std::vector<uint32_t> words(from, cursor());
-        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
         std::vector<std::string> out;
         for (std::string line; std::getline(lines, line);)
             out.push_back(line);

@@ -1,5 +1,6 @@
 // Cluster box culling: box records, the buffers of the passes, and the shader's grid, header
 // count and per-pass bindings recorded on a graphics device.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -131,7 +132,8 @@ protected:
     // The buffer and view bindings recorded since from: "t<register>" and "u<view>".
     std::vector<std::string> bindingsSince(const uint32_t* from) const {
         const std::vector<uint32_t> words(from, cursor());
-        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
         std::vector<std::string> bindings;
         for (std::string line; std::getline(lines, line);) {
             const size_t open = line.find('(');

@@ -1,5 +1,6 @@
 // Screen-space reflection, light propagation, G-buffer edit and decal, and the deferred pass
 // shaders: their values, pass plans and bindings recorded on a graphics device.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -104,7 +105,8 @@ protected:
     // The command names recorded since from that start with prefix.
     int countSince(const uint32_t* from, const std::string& prefix) const {
         const std::vector<uint32_t> words(from, cursor());
-        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
         int count = 0;
         for (std::string line; std::getline(lines, line);)
             if (line.rfind(prefix, 0) == 0 && line.rfind(prefix + "_", 0) != 0)

@@ -1,6 +1,7 @@
 // The effect shader: depth decoding, the texture viewports, the program sets and draw routines,
 // scene copies per mode, the white texture for missing packet textures, the stencil forms (read
 // back through the disassembler) and the packing of lights into the light arrays.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../dx11/RecorderTestSupport.h"
 #include "../shader/ShaderTestSupport.h"
@@ -29,7 +30,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 Lines commands(const uint32_t* from, const uint32_t* to) {
-    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    std::istringstream text(testsupport::disassembleDisplayList(from, to));
     Lines lines;
     for (std::string line; std::getline(text, line);)
         lines.push_back(line.substr(0, line.find(' ')));

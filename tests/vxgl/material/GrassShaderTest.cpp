@@ -1,6 +1,7 @@
 // The grass shader: row defaults and the wind caches, the scale rows, the wind from a wind object
 // and from a block handed over under the lock, the auto-camera values, the extra texture kinds,
 // the bound buffer's command and the parameter-set words each grass shader compares.
+#include "DisplayListText.h"
 #include "MaterialShaderTestSupport.h"
 
 #include "vxgl/dx11/DisplayList.h"
@@ -45,7 +46,7 @@ protected:
         m_device->resetDisplayList();
         const uint32_t* from = m_device->getCursor();
         shader->apply();
-        std::istringstream lines(vxgl::disassembleDisplayList(from, m_device->getCursor()));
+        std::istringstream lines(testsupport::disassembleDisplayList(from, m_device->getCursor()));
         std::vector<std::string> out;
         for (std::string line; std::getline(lines, line);)
             out.push_back(line);

@@ -1,6 +1,7 @@
 // The small material shaders on a graphics device: the hair rows, the energy blade's amplitude and
 // cull mode, the twinkle eyes' matrix and limit, the layer count of the normal-distribution
 // shader, and the depth-only shader whose variant follows the device's alpha state.
+#include "DisplayListText.h"
 #include "MaterialShaderTestSupport.h"
 
 #include "vxgl/material/OutlineShader.h"
@@ -240,8 +241,8 @@ TEST_F(MaterialShaderOverridesTest, OutlineBindsAnArrayElementToAVertexSlot) {
     const auto recorded = [&](auto bind) {
         const void* from = m_device->getCursor();
         bind();
-        return vxgl::disassembleDisplayList(static_cast<const uint32_t*>(from),
-                                            static_cast<const uint32_t*>(m_device->getCursor()));
+        return testsupport::disassembleDisplayList(static_cast<const uint32_t*>(from),
+                                                   static_cast<const uint32_t*>(m_device->getCursor()));
     };
     using O = vxgl::COutlineShader;
     const auto fromFirst = [&](auto bind) {

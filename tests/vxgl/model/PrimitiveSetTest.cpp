@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "ModelFileWriter.h"
 #include "platform/display/GpuDisplay.h"
@@ -72,7 +73,7 @@ private:
 };
 
 std::vector<std::string> lines(const uint32_t* from, const uint32_t* to) {
-    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    std::istringstream text(testsupport::disassembleDisplayList(from, to));
     std::vector<std::string> out;
     for (std::string line; std::getline(text, line);)
         out.push_back(line);

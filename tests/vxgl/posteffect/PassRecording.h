@@ -3,6 +3,7 @@
 // system over a 1280 x 720 back buffer.
 #pragma once
 
+#include "DisplayListText.h"
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
@@ -36,7 +37,7 @@ struct Command {
 };
 
 inline std::vector<Command> disassemble(const uint32_t* from, const uint32_t* to) {
-    std::istringstream lines(vxgl::disassembleDisplayList(from, to));
+    std::istringstream lines(testsupport::disassembleDisplayList(from, to));
     std::vector<Command> commands;
     for (std::string line; std::getline(lines, line);) {
         Command command;

@@ -1,6 +1,7 @@
 // The post-effect system over a recording device: loading packages into post effects (block,
 // targets, shared vertex shaders, refusals), rendering, the simple functors, parameter containers,
 // the technique's state restore and the post-effect vertex shaders.
+#include "DisplayListText.h"
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
@@ -29,7 +30,7 @@ using posteffectfile::Pass;
 using Names = std::vector<std::string>;
 
 Names commandNames(const uint32_t* from, const uint32_t* to) {
-    std::istringstream lines(vxgl::disassembleDisplayList(from, to));
+    std::istringstream lines(testsupport::disassembleDisplayList(from, to));
     Names names;
     for (std::string line; std::getline(lines, line);)
         names.push_back(line.substr(0, line.find_first_of(" (")));

@@ -1,5 +1,6 @@
 // Parameter upload: the words each row shape records at a packed or a register location, read back
 // through the disassembler, and the bookkeeping of the upload operations.
+#include "DisplayListText.h"
 #include "ShaderParamTestSupport.h"
 
 #include "../dx11/RecorderTestSupport.h"
@@ -39,7 +40,7 @@ protected:
         const uint32_t* from = m_recorder->getCursor();
         block->upload(m_recorder, mask);
         const std::vector<uint32_t> words = wordsSince(from);
-        return vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+        return testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     }
 
     alignas(16) uint32_t m_words[256];
@@ -123,7 +124,7 @@ TEST_F(ShaderParamUploadTest, ExtendedStagesNeedTheirFlagsAndOneStageFormsUsePac
     row.location[vxgl::SHADER_STAGE_VERTEX] = 0x10030;
     block->uploadVertexStage(m_recorder, 1);
     const std::vector<uint32_t> words = wordsSince(from);
-    EXPECT_EQ(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()),
+    EXPECT_EQ(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()),
               "CONSTANTS_VS(0x1) 0x10030 0x40000000\n");
 
     // recordRowArray sends float4 elements to every located stage, capped by each bound count.
@@ -135,7 +136,7 @@ TEST_F(ShaderParamUploadTest, ExtendedStagesNeedTheirFlagsAndOneStageFormsUsePac
     from = m_recorder->getCursor();
     block->recordRowArray(m_recorder, 0, 2, elements);
     const std::vector<uint32_t> light = wordsSince(from);
-    EXPECT_EQ(vxgl::disassembleDisplayList(light.data(), light.data() + light.size()),
+    EXPECT_EQ(testsupport::disassembleDisplayList(light.data(), light.data() + light.size()),
               "CONSTANT_ARRAY_VS(0x10) 0x10030 0x10000 0x0 0x0 0x0 0x0\n"
               "CONSTANT_ARRAY_PS(0x10) 0x20000 0x20000 0x0 0x0 0x0 0x0 0x0 0x0 0x0 0x0\n");
 }
@@ -152,7 +153,7 @@ TEST_F(ShaderParamUploadTest, SelectedUploadsWalkTheListOnly) {
     const uint32_t* from = m_recorder->getCursor();
     block->uploadSelected(m_recorder, 0b11);
     const std::vector<uint32_t> words = wordsSince(from);
-    EXPECT_EQ(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()),
+    EXPECT_EQ(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()),
               "CONSTANTS_VS(0x2) 0x10010 0x40400000 0x40800000\n");
 }
 

@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,13 +23,23 @@ using vxgl::CShaderParamBlock;
 using vxgl::CShaderStateManager;
 using Manager = vxgl::CShaderStateManager;
 
+// The timer's period: the third value of the general block's timer row, the time and the wrap
+// count kept.
+void setTimerPeriod(CShaderStateManager* manager, float seconds) {
+    CShaderParamBlock* general = manager->getBlock(Manager::BLOCK_GENERAL);
+    float timer[4];
+    std::memcpy(timer, general->row(Manager::ROW_TIMER).value, sizeof timer);
+    timer[2] = seconds;
+    general->setVector4(Manager::ROW_TIMER, timer);
+}
+
 TEST(ShaderStateManagerTimerTest, TheTimerWrapsPastItsPeriodAndCountsTheWraps) {
     vxgl::CShaderStateManager* manager = getShaderStateManager(nullptr);
     ASSERT_EQ(manager, vxgl::CShaderStateManager::getInstance());
     EXPECT_EQ(getShaderStateManager(nullptr), manager) << "one manager for the process";
     manager->resetTimer();
     EXPECT_FLOAT_EQ(manager->getTimerPeriod(), 3600.0f);
-    manager->setTimerPeriod(1.0f);
+    setTimerPeriod(manager, 1.0f);
     manager->advanceTime(0.75f);
     manager->advanceTime(0.25f);
     EXPECT_FLOAT_EQ(manager->getTime(), 1.0f) << "reaching the period exactly does not wrap";
@@ -44,7 +55,7 @@ TEST(ShaderStateManagerTimerTest, TheTimerWrapsPastItsPeriodAndCountsTheWraps) {
     EXPECT_FLOAT_EQ(manager->getTime(), 0.0f);
     EXPECT_EQ(manager->getTimerWraps(), 0u);
     // Period 0: every positive step wraps (the time keeps its value) and counts one cycle.
-    manager->setTimerPeriod(0.0f);
+    setTimerPeriod(manager, 0.0f);
     manager->advanceTime(0.25f);
     manager->advanceTime(0.5f);
     EXPECT_FLOAT_EQ(manager->getTime(), 0.75f);

@@ -2,6 +2,7 @@
 // command names of recorded words as the disassembler prints them.
 #pragma once
 
+#include "DisplayListText.h"
 #include "ShaderFileWriter.h"
 
 #include "vxgl/dx11/DisplayList.h"
@@ -51,7 +52,7 @@ inline vxgl::CShaderFile* loadShaderFile(const std::vector<uint8_t>& bytes,
 
 // The first word of each disassembled line: the command names in recording order.
 inline std::vector<std::string> commandNames(const std::vector<uint32_t>& words) {
-    std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::istringstream lines(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
     std::vector<std::string> names;
     for (std::string line; std::getline(lines, line);) {
         const size_t stop = line.find_first_of(" (");

@@ -1,6 +1,7 @@
 // The tone-map and light-propagation accessories: option checks against the process-wide
 // tone-map settings, the tone-map rows, texture placement by register code, and the
 // light-propagation parameters with their volume binding at begin and apply.
+#include "DisplayListText.h"
 #include "ShaderTestSupport.h"
 
 #include "../dx11/RecorderTestSupport.h"
@@ -20,6 +21,12 @@
 #include <cstring>
 
 namespace {
+
+// Puts the process-wide tone-map type and exposure mode back to unset, as a new process starts.
+void resetToneMapSettings() {
+    vxgl::setToneMapType(-1);
+    vxgl::setToneMapExposureMode(-1);
+}
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -58,7 +65,7 @@ float rowFloat(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t n) {
 // (stage, slot) of every recorded texture binding command.
 Pairs boundSlots(const std::vector<uint32_t>& words) {
     Pairs pairs;
-    std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::istringstream lines(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
     for (std::string line; std::getline(lines, line);) {
         unsigned high = 0;
         if (std::sscanf(line.c_str(), "SHADER_RESOURCE(0x%X)", &high) == 1 || line.rfind("SHADER_RESOURCE ", 0) == 0)
@@ -69,10 +76,10 @@ Pairs boundSlots(const std::vector<uint32_t>& words) {
 
 class ToneMapTest : public ::testing::Test {
 protected:
-    void SetUp() override { vxgl::resetToneMapSettings(); }
+    void SetUp() override { resetToneMapSettings(); }
     void TearDown() override {
         vxgl::setToneMapParameter(nullptr);
-        vxgl::resetToneMapSettings();
+        resetToneMapSettings();
     }
     dx11test::CountingAllocator m_heap;
 };
@@ -148,7 +155,7 @@ TEST_F(ToneMapTest, TexturesByTypeAndExposureMode) {
     EXPECT_EQ(accessory->getBinding(0), &first);
     accessory->~CToneMapAccessory();
 
-    vxgl::resetToneMapSettings();
+    resetToneMapSettings();
     OneRecordFile two(toneMapRecord(2, 3), &m_heap);
     accessory = vxgl::CToneMapAccessory::construct(memory, two.record());
     ASSERT_NE(accessory, nullptr);

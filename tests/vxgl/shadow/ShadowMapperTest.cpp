@@ -1,6 +1,7 @@
 // The shadow mapper and the cascaded mapper on a recording graphics device: caster feeding, target
 // binding, the clear-once-then-skip passes, atlas and separate-target layouts, cascade collection
 // and the rows receiving shaders get; and one frame end to end.
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -124,7 +125,8 @@ protected:
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     int countSince(const uint32_t* from, const std::string& name) const {
         const std::vector<uint32_t> words(from, cursor());
-        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        std::istringstream lines(
+            testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
         int count = 0;
         for (std::string line; std::getline(lines, line);)
             if (line.rfind(name, 0) == 0 && line.rfind(name + "_", 0) != 0)
@@ -355,7 +357,7 @@ TEST_F(ShadowMapperTest, ReceiverRowsByShadowKind) {
 // The disassembled push lines written since from.
 std::vector<std::string> pushLines(const uint32_t* from, const uint32_t* to) {
     const std::vector<uint32_t> words(from, to);
-    std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::istringstream lines(testsupport::disassembleDisplayList(words.data(), words.data() + words.size()));
     std::vector<std::string> pushes;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("PUSH_RENDER_TARGETS", 0) == 0)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "TextureFileWriter.h"
 #include "platform/display/GpuDisplay.h"
@@ -55,7 +56,7 @@ protected:
 
     // The commands recorded on the device since `from`, one disassembled line each.
     std::vector<std::string> recordedSince(const uint32_t* from) const {
-        std::istringstream text(vxgl::disassembleDisplayList(from, m_device->getCursor()));
+        std::istringstream text(testsupport::disassembleDisplayList(from, m_device->getCursor()));
         std::vector<std::string> lines;
         for (std::string line; std::getline(text, line);)
             lines.push_back(line);

@@ -2,6 +2,7 @@
 // matrix, depth value and draw; the scattering constants; the twinkle table and the star draw
 // with its point-sprite switch; the cloud plane's rows, option words and strip; the cloud height
 // bands and the states it puts back; and the cloud particles' world and draw.
+#include "DisplayListText.h"
 #include "../material/MaterialShaderTestSupport.h"
 
 #include "StarFileWriter.h"
@@ -54,7 +55,7 @@ protected:
     }
     // The words recorded from `from` to the cursor, disassembled.
     std::string recorded(const uint32_t* from) {
-        return vxgl::disassembleDisplayList(from, m_device->getCursor());
+        return testsupport::disassembleDisplayList(from, m_device->getCursor());
     }
     std::vector<std::string> names(const uint32_t* from) {
         const uint32_t* to = m_device->getCursor();

@@ -2,6 +2,7 @@
 // behind, the spline and its segment boxes, the recorded draws with their culling, levels and
 // stitched index ranges, the CPU wave path end to end on a one-worker tile, parameter blending,
 // scrolling, the water-height queries and the texture-coordinate stream.
+#include "DisplayListText.h"
 #include "ChoppyWaterTestSupport.h"
 #include "dx11/Dx11TestSupport.h"
 #include "shader/ShaderTestSupport.h"
@@ -31,6 +32,12 @@ namespace {
 
 using vxgl::CRiver;
 using vxgl::S_FLOAT_VECTOR4;
+
+// Each river's layer-2 wrap from the two arrays, one entry per river; nothing when either is null.
+void setLayer2WrapAll(CRiver* river, const float* wrapX, const float* wrapZ) {
+    for (uint32_t i = 0; wrapX != nullptr && wrapZ != nullptr && i < river->getRiverCount(); ++i)
+        river->setLayer2Wrap(i, wrapX[i], wrapZ[i]);
+}
 
 // A water shader that draws one or more passes and notes what the river hands it.
 class NotingWaterShader final : public vxgl::CShader, public vxgl::IWaterShader {
@@ -425,7 +432,7 @@ TEST_F(RiverLevelTest, EachVisibleSegmentDrawsItsRangeFromItsOwnRecord) {
     ASSERT_NE(river, nullptr);
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
-    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    const std::string text = testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     const std::vector<std::string> names = shadertest::commandNames(words);
     const vxgl::S_RIVER_SEGMENT_RANGE expected[4] = {rangeOf(river, 0, 1), rangeOf(river, 1, 2),
                                                      rangeOf(river, 2, 2), rangeOf(river, 2, 2)};
@@ -526,7 +533,7 @@ TEST_F(RiverTest, PerRiverSettersWriteTheirRiversRecordOrTheSharedFields) {
     const float wrapX[2] = {3.0f, 4.0f};
     const float wrapZ[2] = {5.0f, 6.0f};
     several->setTransparencyAll(transparency);
-    several->setLayer2WrapAll(wrapX, wrapZ);
+    setLayer2WrapAll(several, wrapX, wrapZ);
     several->setLayer1Velocity(1, Vector4(2.0f, 9.0f, 3.0f, 0.0f));
     several->setTransparency(7, 0.5f);
     for (uint32_t river = 0; river < 2; ++river) {
@@ -848,7 +855,7 @@ TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
     const std::vector<std::string> names = shadertest::commandNames(words);
-    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    const std::string text = testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     EXPECT_EQ(countOf(names, "DISPATCH"), 6u) << text;
     EXPECT_EQ(countOf(names, "STREAM_OUT_TARGET"), 2u) << "bound for the pass and unbound after it";
     char points[48];

@@ -1,4 +1,4 @@
-// The display-list executors, the size of every command and the disassembler.
+// The display-list executors and the size of every command.
 #include "vxgl/dx11/DisplayList.h"
 
 #include "vxgl/dx11/DX11Support.h"
@@ -486,34 +486,6 @@ bool executeDisplayList(CDX11GraphicsContext& context, uint32_t* start, uint32_t
         at = kDisplayListExecutors[number](context, at, word, number);
     }
     return at == end;
-}
-
-std::string disassembleDisplayList(const uint32_t* start, const uint32_t* end) {
-    std::string text;
-    const uint32_t* at = start;
-    char buffer[32];
-    while (at < end) {
-        const uint32_t number = at[0] & 0xFFFF;
-        const uint64_t size = getDisplayListCommandSize(at, end);
-        if (size == 0 || size > uint64_t(end - at)) {
-            std::snprintf(buffer, sizeof buffer, "?? 0x%08X", unsigned(at[0]));
-            text += buffer;
-            text += " (the rest is not commands)\n";
-            break;
-        }
-        text += getDisplayListCommandName(number);
-        if ((at[0] >> 16) != 0) {
-            std::snprintf(buffer, sizeof buffer, "(0x%X)", unsigned(at[0] >> 16));
-            text += buffer;
-        }
-        for (uint64_t i = 1; i < size; ++i) {
-            std::snprintf(buffer, sizeof buffer, " 0x%X", unsigned(at[i]));
-            text += buffer;
-        }
-        text += '\n';
-        at += size;
-    }
-    return text;
 }
 
 } // namespace vxgl

@@ -177,13 +177,6 @@ void S_MOTION_SPOT_LIGHT::setCone(float inner, float outer) {
     coneOffset = coneScale * cosOuter;
 }
 
-void setLightAttenuation(float out[3], float range, float factor) {
-    const float r2 = range * range;
-    out[0] = 1.0f;
-    out[1] = r2;
-    out[2] = (1.0f - factor) / (r2 * factor);
-}
-
 uint32_t CMotionData::curveCount(uint32_t kind) {
     switch (kind) {
     case kKindEuler:

@@ -2,7 +2,6 @@
 // listing and the path queries.
 #include "vxgl/path/PathTracker.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -277,62 +276,12 @@ bool CPathTracker::nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const 
     return true;
 }
 
-int32_t CPathTracker::nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const {
-    if (m_path == nullptr || out == nullptr)
-        return 0;
-    int32_t written = 0;
-    int32_t previousCell = -1;
-    for (const S_PATH_NODE* node = m_path->first; node != nullptr && written < capacity; node = node->next) {
-        out[written] = {node->x, nodeHeight(node, previousCell), node->y, 1.0f};
-        if (floors != nullptr)
-            floors[written] = node->floor;
-        previousCell = node->cell;
-        ++written;
-    }
-    return written;
-}
-
-const uint32_t* CPathTracker::nodeAttributeRecord(int32_t offset) const {
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const CPathEngine* eng = engine();
-    if (node == nullptr || eng == nullptr)
-        return nullptr;
-    return eng->mesh().attributeRecord(eng->mesh().cellAttribute(node->cell));
-}
-
-bool CPathTracker::nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const {
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const CPathEngine* eng = engine();
-    if (node == nullptr || eng == nullptr || node->cell < 0)
-        return false;
-    return eng->mesh().findCell(position, floor) == node->cell;
-}
-
 int32_t CPathTracker::nodeCornerCount(int32_t offset) const {
     const S_PATH_NODE* node = nodeAtOffset(offset);
     const CPathEngine* eng = engine();
     if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
         return 0;
     return eng->mesh().cell(node->cell).corners;
-}
-
-int32_t CPathTracker::nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const {
-    const int32_t n = nodeCornerCount(offset);
-    if (out == nullptr || n == 0)
-        return 0;
-    const S_PATH_NODE* node = nodeAtOffset(offset);
-    const int32_t written = std::min(n, capacity);
-    for (int32_t i = 0; i < written; ++i)
-        out[i] = engine()->mesh().corner(node->cell, i);
-    return std::max(written, 0);
-}
-
-bool CPathTracker::firstNodePoint(S_POINT4& out) const {
-    if (m_path == nullptr || m_path->first == nullptr)
-        return false;
-    const S_PATH_NODE* node = m_path->first;
-    out = {node->x, nodeHeight(node, -1), node->y, 1.0f};
-    return true;
 }
 
 bool CPathTracker::lastNodePoint(S_POINT4& out) const {

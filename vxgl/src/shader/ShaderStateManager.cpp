@@ -686,13 +686,6 @@ void CShaderStateManager::advanceTime(float dt) {
     m_slots[BLOCK_GENERAL]->setVector4(ROW_TIMER, timer);
 }
 
-void CShaderStateManager::setTimerPeriod(float seconds) {
-    float timer[4];
-    std::memcpy(timer, timerValue(), sizeof timer);
-    timer[2] = seconds;
-    m_slots[BLOCK_GENERAL]->setVector4(ROW_TIMER, timer);
-}
-
 void CShaderStateManager::resetTimer() {
     const float timer[4] = {0.0f, 0.0f, kDefaultTimerPeriod, 0.0f};
     m_slots[BLOCK_GENERAL]->setVector4(ROW_TIMER, timer);

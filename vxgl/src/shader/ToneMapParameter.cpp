@@ -144,10 +144,6 @@ void setToneMapType(int32_t type) {
 void setToneMapExposureMode(int32_t mode) {
     g_toneMapExposureMode = mode;
 }
-void resetToneMapSettings() {
-    g_toneMapType = -1;
-    g_toneMapExposureMode = -1;
-}
 
 void setToneMapParameter(CToneMapParameter* parameter) {
     if (parameter != nullptr) {

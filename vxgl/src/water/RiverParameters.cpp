@@ -222,9 +222,4 @@ RIVER_ALL_SETTER(setLayer2VelocityAll, setLayer2Velocity, Vector4)
 
 #undef RIVER_ALL_SETTER
 
-void CRiver::setLayer2WrapAll(const float* wrapX, const float* wrapZ) {
-    for (uint32_t river = 0; wrapX != nullptr && wrapZ != nullptr && river < m_riverCount; ++river)
-        setLayer2Wrap(river, wrapX[river], wrapZ[river]);
-}
-
 } // namespace vxgl

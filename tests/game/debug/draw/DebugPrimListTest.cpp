@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListText.h"
 #include "RecordedCommands.h"
 #include "TestTextures.h"
 #include "debug/draw/DebugPrimList.h"
@@ -75,7 +76,7 @@ TEST_F(DebugPrimListTest, LinesAreRecordedAsOneLineListFromTheirVertexStream) {
     const uint32_t* from = context.getCursor();
     m_list.draw();
     EXPECT_TRUE(m_list.isBuilt());
-    const std::string listing = vxgl::disassembleDisplayList(from, context.getCursor());
+    const std::string listing = testsupport::disassembleDisplayList(from, context.getCursor());
     EXPECT_NE(listing.find("DRAW(0x1) 0x0 0x4"), std::string::npos) << "a line list of four vertices\n" << listing;
     EXPECT_EQ(recorded.count("DRAW"), 1);
     const auto& cache = context.getRecordCache();

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace platform::gpu {
 class DeviceContext;
@@ -155,8 +154,5 @@ uint64_t getDisplayListCommandSize(const uint32_t* at, const uint32_t* end);
 // undefined command number stops it with a warning line; a command running past end does too,
 // and asserts in debug builds.
 bool executeDisplayList(CDX11GraphicsContext& context, uint32_t* start, uint32_t* end);
-
-// One line per command: its name, then the high operand field and each further word in hex.
-std::string disassembleDisplayList(const uint32_t* start, const uint32_t* end);
 
 } // namespace vxgl

@@ -73,9 +73,6 @@ struct S_MOTION_SPOT_LIGHT {
     void setCone(float inner, float outer);
 };
 
-// Attenuation of a light of range r and factor k: 1.0, r^2 and (1 - k) / (r^2 x k).
-void setLightAttenuation(float out[3], float range, float factor);
-
 class CModelData;
 class IInputStream;
 class IMemoryAllocator;

@@ -62,19 +62,10 @@ public:
     float pathLength() const { return m_path != nullptr ? m_path->length : 0.0f; }
     float pathCost() const { return m_path != nullptr ? m_path->cost : 0.0f; }
     bool nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const;
-    // (x, height, y, 1) of every node with its floor; answers the count written.
-    int32_t nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const;
     const S_PATH_NODE* nodeAtOffset(int32_t offset) const;
-    // The attribute record of the offset node's cell's corridor, null for none.
-    const uint32_t* nodeAttributeRecord(int32_t offset) const;
-    // True when the offset node's cell is the cell found at a position on a floor.
-    bool nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const;
-    // The corner count of the offset node's cell (0 for none); nodeCorners copies up to capacity
-    // corners and answers the number written.
+    // The corner count of the offset node's cell (0 for none).
     int32_t nodeCornerCount(int32_t offset) const;
-    int32_t nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const;
-    // The first and last node as (x, height, y, 1); false without a path.
-    bool firstNodePoint(S_POINT4& out) const;
+    // The last node as (x, height, y, 1); false without a path.
     bool lastNodePoint(S_POINT4& out) const;
     void visitSegments(void (*callback)(S_POINT2 a, S_POINT2 b, void* user, int32_t floor), void* user,
                        int32_t floorFilter) const;

@@ -264,7 +264,6 @@ public:
     // ---- timer ----
     // Adds dt to the timer; past the period the period is taken off and one wrap is counted.
     void advanceTime(float dt);
-    void setTimerPeriod(float seconds);
     float getTime() const { return timerValue()[0]; }
     uint32_t getTimerWraps() const { return uint32_t(timerValue()[1]); }
     float getTimerPeriod() const { return timerValue()[2]; }

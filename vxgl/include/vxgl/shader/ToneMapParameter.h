@@ -82,8 +82,6 @@ int32_t getToneMapType();
 int32_t getToneMapExposureMode();
 void setToneMapType(int32_t type);
 void setToneMapExposureMode(int32_t mode);
-// Puts both back to unset; a new process starts that way, tests use it between cases.
-void resetToneMapSettings();
 
 // Installs the process-wide object: updates it with the process-wide type and mode, takes a
 // reference on it, marks the previous one dirty and releases it. Null uninstalls.

@@ -250,7 +250,6 @@ public:
     void setReflectanceAll(const Vector4* values);
     void setSurfaceAlphaAll(const float* values);
     void setShaderScalarAll(const float* values);
-    void setLayer2WrapAll(const float* wrapX, const float* wrapZ);
     // The shared fields are the water's; these overloads keep them reachable beside the per-river
     // forms.
     using COcean::setAlbedo;
