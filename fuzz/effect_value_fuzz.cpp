@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EffectValueTables.h"
 #include "FuzzTrackingHeap.h"
 #include "vxgl/effect/EffectValue.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&total, table, 4);
         volatile uint32_t sum = 0;
         for (uint32_t i = 0; i < vxgl::valueTableCount(table); ++i) {
-            const auto* entry = vxgl::valueTableEntry(table, i);
+            const auto* entry = effectvaluetest::valueTableEntry(table, i);
             const auto* value = static_cast<const uint8_t*>(entry->value);
             const bool inTable = value >= table && value < table + total;
             const bool inList = value >= data && value < data + size;

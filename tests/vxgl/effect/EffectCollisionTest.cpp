@@ -23,6 +23,41 @@ namespace {
 
 using namespace vxgl;
 
+void setShapeFloat(uint8_t* record, uint32_t at, float f) { std::memcpy(record + at, &f, 4); }
+
+// A record of the kind with its defaults: zero position, identity axis rows and half extents 5
+// (box), radius 10 (sphere), up axis, radius 5 and length 10 (axial), 10 (value); bound. record
+// holds effectShapeRecordSize(kind) bytes. False for an unknown kind.
+bool initEffectShape(uint8_t* record, int32_t kind) {
+    const uint32_t size = effectShapeRecordSize(kind);
+    if (size == 0)
+        return false;
+    std::memset(record, 0, size);
+    std::memcpy(record, &size, 4);
+    std::memcpy(record + kEffectShapeKind, &kind, 4);
+    switch (kind) {
+    case EFFECT_SHAPE_BOX:
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            setShapeFloat(record, 32 + 16 * axis + 4 * axis, 1.0f);
+            setShapeFloat(record, 80 + 4 * axis, 5.0f);
+        }
+        break;
+    case EFFECT_SHAPE_SPHERE:
+        setShapeFloat(record, 32, 10.0f);
+        break;
+    case EFFECT_SHAPE_CYLINDER:
+    case EFFECT_SHAPE_CAPSULE:
+        setShapeFloat(record, 36, 1.0f);
+        setShapeFloat(record, 48, 5.0f);
+        setShapeFloat(record, 52, 10.0f);
+        break;
+    default:
+        setShapeFloat(record, 16, 10.0f);
+        break;
+    }
+    return bindShape(record);
+}
+
 class SharedHeap final : public IMemoryAllocator {
 public:
     void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG&) override {

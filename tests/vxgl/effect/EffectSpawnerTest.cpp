@@ -5,6 +5,7 @@
 #include "ParticleWriter.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectNoise.h"
+#include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleExpression.h"
 
@@ -38,6 +39,28 @@ public:
 };
 
 constexpr float kIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// randomCount with (base, range) read as two int32 at the record's offset `at`, and with a count
+// added to the base first (the owner record's count), held inside the int32 range.
+int32_t randomCountAt(const uint8_t* record, uint32_t at) {
+    return randomCount(effectwords::load32(record + at), effectwords::load32(record + at + 4));
+}
+
+int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount) {
+    const int64_t base = int64_t(effectwords::load32(record + at)) + ownerCount;
+    const int32_t held = base > INT32_MAX ? INT32_MAX : base < INT32_MIN ? INT32_MIN : int32_t(base);
+    return randomCount(held, effectwords::load32(record + at + 4));
+}
+
+// v through the 4x4 matrix kept at the record's offset 304 (row vector).
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
+    float m[16];
+    std::memcpy(m, record + 304, sizeof m);
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
+    std::memcpy(out, r, sizeof r);
+}
 
 // One kind-1 element of `perBlock` 64-byte records (growing when asked) and the given spawner.
 class SpawnBody {

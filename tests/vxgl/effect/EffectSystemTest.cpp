@@ -15,6 +15,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/SharedParticleResources.h"
+#include "vxgl/system/CriticalSection.h"
 #include <gtest/gtest.h>
 
 #include "RecordedCommands.h"
@@ -29,6 +30,30 @@ namespace effectsystemtest {
 
 using vxgl::CEffectSystem;
 using vxgl::S_EFFECT_SYSTEM_SETTINGS;
+
+namespace {
+
+// Users of the shared particle lock, which is the effect noise's lock (0 when it does not exist).
+int32_t sharedParticleLockUsers() {
+    vxgl::CDX11CriticalSection* lock = vxgl::getNoiseLock();
+    return lock != nullptr ? int32_t(lock->getRefCount()) : 0;
+}
+
+// Shared buffer i (0 the permutation, 1 the value table, 2 the vector table), or null.
+vxgl::CDX11Buffer* sharedParticleBuffer(uint32_t i) {
+    switch (i) {
+    case 0:
+        return vxgl::getNoisePermutationBuffer();
+    case 1:
+        return vxgl::getNoiseValueBuffer();
+    case 2:
+        return vxgl::getNoiseVectorBuffer();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 class EffectSystemTest : public enginetest::EngineTest {
 protected:
@@ -66,11 +91,11 @@ TEST_F(EffectSystemTest, WithoutPoolOrGpuParticlesNeitherExists) {
     EXPECT_EQ(system->getEffectWorkPool(), nullptr);
     EXPECT_EQ(system->getGpuShaderManager(), nullptr);
     EXPECT_EQ(CEffectSystem::liveSystemCount(), 1);
-    EXPECT_EQ(vxgl::sharedParticleLockUsers(), 1) << "the particle lock is shared whatever the settings";
+    EXPECT_EQ(sharedParticleLockUsers(), 1) << "the particle lock is shared whatever the settings";
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 0);
     system->release();
     EXPECT_EQ(CEffectSystem::liveSystemCount(), 0);
-    EXPECT_EQ(vxgl::sharedParticleLockUsers(), 0);
+    EXPECT_EQ(sharedParticleLockUsers(), 0);
 }
 
 TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheSharedState) {
@@ -82,19 +107,19 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 1);
     // The shared buffers are the noise tables the GPU particle programs read: the permutation and
     // the value table of 256 words each, the vector table of 256 four-float vectors.
-    EXPECT_EQ(vxgl::sharedParticleBuffer(0), vxgl::getNoisePermutationBuffer());
-    EXPECT_EQ(vxgl::sharedParticleBuffer(1), vxgl::getNoiseValueBuffer());
-    EXPECT_EQ(vxgl::sharedParticleBuffer(2), vxgl::getNoiseVectorBuffer());
+    EXPECT_EQ(sharedParticleBuffer(0), vxgl::getNoisePermutationBuffer());
+    EXPECT_EQ(sharedParticleBuffer(1), vxgl::getNoiseValueBuffer());
+    EXPECT_EQ(sharedParticleBuffer(2), vxgl::getNoiseVectorBuffer());
     const uint32_t tableBytes[] = {1024, 1024, 4096};
     for (uint32_t i = 0; i < 3; ++i) {
-        ASSERT_NE(vxgl::sharedParticleBuffer(i), nullptr) << i;
-        EXPECT_EQ(vxgl::sharedParticleBuffer(i)->getSize(), tableBytes[i]) << i;
+        ASSERT_NE(sharedParticleBuffer(i), nullptr) << i;
+        EXPECT_EQ(sharedParticleBuffer(i)->getSize(), tableBytes[i]) << i;
     }
     CEffectSystem* second = make(1000, true);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getEffectWorkPool()->size, 1024u) << "the pool is a power of two of at least 1 KiB";
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 2);
-    EXPECT_EQ(vxgl::sharedParticleLockUsers(), 2);
+    EXPECT_EQ(sharedParticleLockUsers(), 2);
 
     // The effect camera starts 45 degrees wide from near 1 to far 10.
     EXPECT_FLOAT_EQ(system->camera().nearPlane, 1.0f);
@@ -125,9 +150,9 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 1);
     system->release();
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 0);
-    EXPECT_EQ(vxgl::sharedParticleBuffer(0), nullptr);
+    EXPECT_EQ(sharedParticleBuffer(0), nullptr);
     EXPECT_EQ(vxgl::getNoiseVectorBuffer(), nullptr);
-    EXPECT_EQ(vxgl::sharedParticleLockUsers(), 0);
+    EXPECT_EQ(sharedParticleLockUsers(), 0);
 }
 
 TEST_F(EffectSystemTest, AFailureAtEachCreationStepLeavesNothingBehind) {
@@ -136,7 +161,7 @@ TEST_F(EffectSystemTest, AFailureAtEachCreationStepLeavesNothingBehind) {
         m_heap.refuseAfter(step, 1);
         EXPECT_EQ(make(0x10000, true), nullptr) << "step " << step;
         EXPECT_EQ(CEffectSystem::liveSystemCount(), 0) << "step " << step;
-        EXPECT_EQ(vxgl::sharedParticleLockUsers(), 0) << "step " << step;
+        EXPECT_EQ(sharedParticleLockUsers(), 0) << "step " << step;
         EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 0) << "step " << step;
         EXPECT_EQ(m_heap.liveBlocks(), 0u) << "step " << step;
     }

@@ -3,6 +3,7 @@
 #include "vxgl/effect/EffectValue.h"
 
 #include "EffectFileWriter.h"
+#include "EffectValueTables.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace vxgl;
+using effectvaluetest::valueTableEntry;
 
 TEST(EffectValue, ReadersConvertBetweenIntegerAndFloatStorage) {
     S_EFFECT_VALUE f300 = floatValue(300.7f);

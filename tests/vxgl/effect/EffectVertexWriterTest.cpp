@@ -18,6 +18,24 @@ using vxgl::CEffectVertexWriter;
 using vxgl::S_EFFECT_DRAW_RECORD;
 using vxgl::S_EFFECT_VERTEX;
 
+// Display-list constant writers: each writes a compute-constant command of count words at the
+// cursor and moves it on.
+void writeConstantWords(uint32_t*& cursor, uint32_t slot, const void* words, uint32_t count) {
+    cursor[0] = (count << 16) | vxgl::DLCMD_CONSTANTS_CS;
+    cursor[1] = slot;
+    std::memcpy(cursor + 2, words, count * 4);
+    cursor += 2 + count;
+}
+void writeEffectConstant1(uint32_t*& cursor, uint32_t slot, uint32_t value) {
+    writeConstantWords(cursor, slot, &value, 1);
+}
+void writeEffectConstant4(uint32_t*& cursor, uint32_t slot, const void* words) {
+    writeConstantWords(cursor, slot, words, 4);
+}
+void writeEffectConstant16(uint32_t*& cursor, uint32_t slot, const void* words) {
+    writeConstantWords(cursor, slot, words, 16);
+}
+
 struct Frame {
     explicit Frame(uint32_t vertexCapacity, uint32_t recordCapacity)
         : vertices(vertexCapacity), records(recordCapacity) {
@@ -191,9 +209,9 @@ TEST(EffectVertexWriterTest, ConstantWritersRecordComputeConstantCommands) {
     float matrix[16];
     for (int i = 0; i < 16; ++i)
         matrix[i] = float(i);
-    vxgl::writeEffectConstant1(cursor, 5, 0x1234);
-    vxgl::writeEffectConstant4(cursor, 6, four);
-    vxgl::writeEffectConstant16(cursor, 7, matrix);
+    writeEffectConstant1(cursor, 5, 0x1234);
+    writeEffectConstant4(cursor, 6, four);
+    writeEffectConstant16(cursor, 7, matrix);
     vxgl::writeEffectVectorArray(cursor, 8, 3, 2, vectors);
     EXPECT_EQ(cursor - words.data(), 3 + 6 + 18 + 9);
     EXPECT_EQ(words[0], 0x1003Du);

@@ -37,6 +37,19 @@ using particlefile::ParticleElement;
 
 constexpr int32_t kLeafRecord = 128;
 
+// Writes {word, rate, carry} of rate slot `index` of a container instance of recordBytes bytes;
+// false (nothing written) when the slot lies outside the record.
+bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t word, float rate,
+                 float carry) {
+    const uint64_t at = kRateSlotBase + uint64_t(kRateSlotStride) * index;
+    if (recordBytes < 0 || at + kRateSlotStride > uint64_t(recordBytes))
+        return false;
+    effectwords::store32(parent + at, int32_t(word));
+    effectwords::storeFloat(parent + at + 4, rate);
+    effectwords::storeFloat(parent + at + 8, carry);
+    return true;
+}
+
 // A kind-0 element of four records with the given update options; age at 108, life at 104, the
 // opacity byte at 51.
 ParticleElement leafElement(uint32_t options, int32_t perBlock = 4) {

@@ -28,6 +28,12 @@ using particlefile::ForceDesc;
 using particlefile::MotionDesc;
 using particlefile::SourceDesc;
 
+// Puts the zero provider back in every vector slot.
+void resetVectorSlots() {
+    for (int32_t i = 0; i < kVectorSlots; ++i)
+        setVectorSlot(i, nullptr, nullptr);
+}
+
 // Where the test node keeps each particle field.
 constexpr int32_t kRecordBytes = 400;
 struct FieldPlace {

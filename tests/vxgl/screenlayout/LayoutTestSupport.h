@@ -122,13 +122,23 @@ inline vxgl::scl::CLayout* makeTestLayout(vxgl::IMemoryAllocator* heap, bool gro
     return layout;
 }
 
+// Sub-texture corners of the axis-aligned rectangle (left, top) .. (right, bottom).
+inline void rectCorners(float left, float top, float right, float bottom,
+                        vxgl::scl::CSpriteSheetSubTexture::S_CORNER* out) {
+    using vxgl::scl::CSpriteSheetSubTexture;
+    out[CSpriteSheetSubTexture::kTopLeft] = {left, top};
+    out[CSpriteSheetSubTexture::kTopRight] = {right, top};
+    out[CSpriteSheetSubTexture::kBottomLeft] = {left, bottom};
+    out[CSpriteSheetSubTexture::kBottomRight] = {right, bottom};
+}
+
 // A sub-texture over the rectangle (left, top) .. (right, bottom) of sheet; count 1.
 inline vxgl::scl::CSpriteSheetSubTexture* makeSubTexture(float left, float top, float right, float bottom,
                                                          bool noRemap, vxgl::scl::CTextureObject* sheet) {
     using vxgl::scl::CSpriteSheetSubTexture;
     static SystemTestAllocator allocator;
     CSpriteSheetSubTexture::S_CORNER corners[CSpriteSheetSubTexture::kCornerCount];
-    CSpriteSheetSubTexture::rectCorners(left, top, right, bottom, corners);
+    rectCorners(left, top, right, bottom, corners);
     return CSpriteSheetSubTexture::create(&allocator, "cell", sheet, corners, noRemap);
 }
 

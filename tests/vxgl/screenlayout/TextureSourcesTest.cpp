@@ -51,7 +51,7 @@ TEST(LayoutSubTexture, CornersWithoutWidthOrHeightAreRefused) {
 TEST(LayoutSubTexture, OnlyACountedSourceIsReleased) {
     scltest::SystemTestAllocator system;
     Corner corners[4];
-    CSpriteSheetSubTexture::rectCorners(0.0f, 0.0f, 0.5f, 0.5f, corners);
+    scltest::rectCorners(0.0f, 0.0f, 0.5f, 0.5f, corners);
     auto* sheet = new vxgl::scl::CTextureObject(nullptr);
     sheet->addRef();
 

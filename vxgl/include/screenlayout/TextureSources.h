@@ -61,8 +61,6 @@ public:
                                           const S_CORNER corners[kCornerCount], bool noRemap);
     // The object's bytes with room for name and its terminator.
     static uint64_t getAllocationSize(const char* name);
-    // Corners of the axis-aligned rectangle (left, top) .. (right, bottom).
-    static void rectCorners(float left, float top, float right, float bottom, S_CORNER out[kCornerCount]);
 
     ~CSpriteSheetSubTexture() override;
     // Runs the destructor, then frees the object through its allocator.

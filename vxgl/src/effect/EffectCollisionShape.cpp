@@ -18,7 +18,6 @@ float shapeFloat(const uint8_t* shape, uint32_t at) {
     std::memcpy(&f, shape + at, 4);
     return f;
 }
-void setShapeFloat(uint8_t* shape, uint32_t at, float f) { std::memcpy(shape + at, &f, 4); }
 
 // The box body is laid out as the collision library's box record; the axial bodies keep the radius
 // before the length, where the library keeps the half length before the radius.
@@ -136,36 +135,6 @@ uint32_t effectShapeRecordSize(int32_t kind) {
 
 const S_EFFECT_SHAPE_OPS* effectShapeOps(int32_t kind) {
     return kind >= 0 && kind < kEffectShapeKinds ? &kShapeRows[kind] : nullptr;
-}
-
-bool initEffectShape(uint8_t* record, int32_t kind) {
-    const uint32_t size = effectShapeRecordSize(kind);
-    if (size == 0)
-        return false;
-    std::memset(record, 0, size);
-    std::memcpy(record, &size, 4);
-    std::memcpy(record + kEffectShapeKind, &kind, 4);
-    switch (kind) {
-    case EFFECT_SHAPE_BOX:
-        for (uint32_t axis = 0; axis < 3; ++axis) {
-            setShapeFloat(record, 32 + 16 * axis + 4 * axis, 1.0f);
-            setShapeFloat(record, 80 + 4 * axis, 5.0f);
-        }
-        break;
-    case EFFECT_SHAPE_SPHERE:
-        setShapeFloat(record, 32, 10.0f);
-        break;
-    case EFFECT_SHAPE_CYLINDER:
-    case EFFECT_SHAPE_CAPSULE:
-        setShapeFloat(record, 36, 1.0f);
-        setShapeFloat(record, 48, 5.0f);
-        setShapeFloat(record, 52, 10.0f);
-        break;
-    default:
-        setShapeFloat(record, 16, 10.0f);
-        break;
-    }
-    return bindShape(record);
 }
 
 bool bindShape(uint8_t* record) {

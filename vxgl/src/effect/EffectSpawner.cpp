@@ -356,16 +356,6 @@ int32_t randomCount(int32_t base, int32_t range) {
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
 }
 
-int32_t randomCountAt(const uint8_t* record, uint32_t at) {
-    return randomCount(effectwords::load32(record + at), effectwords::load32(record + at + 4));
-}
-
-int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount) {
-    const int64_t base = int64_t(effectwords::load32(record + at)) + ownerCount;
-    const int32_t held = base > INT32_MAX ? INT32_MAX : base < INT32_MIN ? INT32_MIN : int32_t(base);
-    return randomCount(held, effectwords::load32(record + at + 4));
-}
-
 bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16],
                 const uint8_t* parentElement, uint8_t* parent, const float* parentFrame, const float motionChange[16],
                 float startAge) {
@@ -465,15 +455,6 @@ void readPlacedPosition(uint8_t* record, const float position[4], const float ma
         out[c] = (v[0] * matrix[c] + v[1] * matrix[4 + c] + v[2] * matrix[8 + c]) * scale +
                  effectwords::loadFloat(record + 128 + 4 * c);
     out[3] = 0.0f;
-}
-
-void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
-    float m[16];
-    std::memcpy(m, record + 304, sizeof m);
-    float r[4];
-    for (int c = 0; c < 4; ++c)
-        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
-    std::memcpy(out, r, sizeof r);
 }
 
 namespace {

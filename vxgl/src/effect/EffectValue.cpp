@@ -311,8 +311,4 @@ uint8_t* buildValueTable(const uint8_t*& cursor, size_t available, IMemoryAlloca
 
 uint32_t valueTableCount(const uint8_t* table) { return effectwords::loadU32(table + 12); }
 
-const S_EFFECT_VALUE_TABLE_ENTRY* valueTableEntry(const uint8_t* table, uint32_t index) {
-    return reinterpret_cast<const S_EFFECT_VALUE_TABLE_ENTRY*>(table + kValueTableHeadBytes) + index;
-}
-
 } // namespace vxgl

@@ -1,4 +1,4 @@
-// The effect vertex writer and the effect shaders' constant writers.
+// The effect vertex writer and the effect shaders' vector-array constant writer.
 #include "vxgl/effect/EffectVertexWriter.h"
 
 #include <cstring>
@@ -10,13 +10,6 @@ namespace vxgl {
 namespace {
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-void writeConstantWords(uint32_t*& cursor, uint32_t slot, const void* words, uint32_t count) {
-    cursor[0] = (count << 16) | DLCMD_CONSTANTS_CS;
-    cursor[1] = slot;
-    std::memcpy(cursor + 2, words, count * 4);
-    cursor += 2 + count;
-}
 
 } // namespace
 
@@ -101,18 +94,6 @@ void CEffectVertexWriter::setTransform(const float matrix[16]) {
 
 void CEffectVertexWriter::setIdentityTransform() {
     std::memcpy(m_transform, kIdentity, sizeof m_transform);
-}
-
-void writeEffectConstant1(uint32_t*& cursor, uint32_t slot, uint32_t value) {
-    writeConstantWords(cursor, slot, &value, 1);
-}
-
-void writeEffectConstant4(uint32_t*& cursor, uint32_t slot, const void* words) {
-    writeConstantWords(cursor, slot, words, 4);
-}
-
-void writeEffectConstant16(uint32_t*& cursor, uint32_t slot, const void* words) {
-    writeConstantWords(cursor, slot, words, 16);
 }
 
 void writeEffectVectorArray(uint32_t*& cursor, uint32_t slot, uint32_t firstRegister, uint32_t n,

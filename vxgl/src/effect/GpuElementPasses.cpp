@@ -55,7 +55,10 @@ CDX11Buffer* gpuBufferOf(const uint8_t* element) {
 
 bool isGpuSimulated(const uint8_t* element) { return (elementFlags(element) & kElementFlagGpu) != 0; }
 
-uint32_t gpuGroups(uint64_t n) { return uint32_t(std::min<uint64_t>((n + 63) / 64, 0xFFFFFFFFu)); }
+// Groups of groupSize threads that cover n threads.
+uint32_t gpuGroups(uint64_t n, uint32_t groupSize) {
+    return uint32_t(std::min<uint64_t>((n + groupSize - 1) / groupSize, 0xFFFFFFFFu));
+}
 
 // The effect body an element lies in, with its length; links are followed only into it.
 struct S_GPU_BODY {
@@ -165,9 +168,11 @@ public:
         if (m_list != nullptr)
             m_list->setTexture(kGpuPassComputeStage, slot, texture != nullptr ? &texture->getData() : nullptr);
     }
-    void dispatch(uint32_t groups) {
+    // Enough groups of the program's group size for n threads.
+    void dispatchThreads(uint64_t n) {
+        const uint32_t groupSize = CDX11GPUParticleShaderManager::threadGroupSize(m_program);
         if (m_list != nullptr)
-            m_list->dispatchCompute(groups, 1, 1);
+            m_list->dispatchCompute(gpuGroups(n, groupSize), 1, 1);
     }
 
 private:
@@ -207,7 +212,7 @@ bool runGpuInitialisePass(const S_GPU_PASS_CONTEXT& p) {
     prototype[1] &= 0xFFFFu;
     pass.words("prototype", prototype, 8);
     pass.output(gpuBufferOf(p.element));
-    pass.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
+    pass.dispatchThreads(uint64_t(std::max(0, p.capacity)));
     pass.output(nullptr);
     setElementFlags(p.element, elementFlags(p.element) & ~kElementFlagUpload);
     return true;
@@ -242,7 +247,7 @@ bool runGpuEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, uin
         pass.input(kGpuParticleMainSlot, gpuBufferOf(main));
     }
     pass.output(gpuBufferOf(p.element));
-    pass.dispatch(gpuGroups(amount));
+    pass.dispatchThreads(amount);
     pass.output(nullptr);
     if (main != nullptr)
         pass.input(kGpuParticleMainSlot, nullptr);
@@ -297,7 +302,7 @@ bool runScreenEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, 
                  static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceColour)));
     pass.texture(kGpuParticleSecondTextureSlot,
                  static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceDepth)));
-    pass.dispatch(gpuGroups(uint64_t(width) * height));
+    pass.dispatchThreads(uint64_t(width) * height);
     pass.texture(kGpuParticleFirstTextureSlot, nullptr);
     pass.texture(kGpuParticleSecondTextureSlot, nullptr);
     pass.output(nullptr);
@@ -343,7 +348,7 @@ bool runGpuUpdatePass(const S_GPU_PASS_CONTEXT& p, int32_t pass) {
     }
     update.real("fFadeParam", loadFloat(p.body.start + kGpuBodyFade));
     update.output(gpuBufferOf(p.element));
-    update.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
+    update.dispatchThreads(uint64_t(std::max(0, p.capacity)));
     update.output(nullptr);
     return true;
 }
@@ -373,7 +378,7 @@ bool runDepthCollisionPass(const S_GPU_PASS_CONTEXT& p) {
     pass.output(gpuBufferOf(p.element));
     pass.texture(kGpuParticleFirstTextureSlot, p.manager->getDepthTexture());
     pass.texture(kGpuParticleSecondTextureSlot, p.manager->getNormalTexture());
-    pass.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
+    pass.dispatchThreads(uint64_t(std::max(0, p.capacity)));
     pass.texture(kGpuParticleFirstTextureSlot, nullptr);
     pass.texture(kGpuParticleSecondTextureSlot, nullptr);
     pass.output(nullptr);
@@ -420,7 +425,7 @@ bool runLinkedUpdatePass(const S_GPU_PASS_CONTEXT& p, uint8_t* main) {
     pass.integer("nMainParticleManagerAddress", p.body.address(main));
     pass.output(gpuBufferOf(p.element));
     pass.input(kGpuParticleMainSlot, gpuBufferOf(main));
-    pass.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
+    pass.dispatchThreads(uint64_t(std::max(0, p.capacity)));
     pass.input(kGpuParticleMainSlot, nullptr);
     pass.output(nullptr);
     return true;
@@ -634,7 +639,7 @@ void drawLinkedGpuAttributes(uint8_t* element, void* displayList, int32_t startI
         pass.integer("nStartIndex", startIndex);
         pass.input(kGpuParticleLightParticleSlot, gpuBufferOf(element));
         pass.input(kGpuParticleLightMainSlot, gpuBufferOf(main));
-        pass.dispatch(gpuGroups(uint64_t(std::max(0, capacity))));
+        pass.dispatchThreads(uint64_t(std::max(0, capacity)));
         pass.input(kGpuParticleLightParticleSlot, nullptr);
         pass.input(kGpuParticleLightMainSlot, nullptr);
     }

@@ -283,16 +283,6 @@ int32_t runEmitterFor(uint8_t* emitter, uint8_t* parent, float dt, const uint8_t
     return runEmitter(emitter, dt, parentElement);
 }
 
-bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t word, float rate, float carry) {
-    const uint64_t at = kRateSlotBase + uint64_t(kRateSlotStride) * index;
-    if (recordBytes < 0 || at + kRateSlotStride > uint64_t(recordBytes))
-        return false;
-    effectwords::store32(parent + at, int32_t(word));
-    storeFloat(parent + at + 4, rate);
-    storeFloat(parent + at + 8, carry);
-    return true;
-}
-
 void callUserHook(uint8_t* hook, uint8_t* element, uint8_t* instance, float dt) {
     if ((instance[kInstanceFlags] & kInstanceSkipHook) == 0)
         applyMotionOperator(hook, element, instance, dt);

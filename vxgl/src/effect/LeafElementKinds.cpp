@@ -1004,9 +1004,6 @@ namespace kinds {
 
 namespace {
 
-// Threads per group of the vertex pass.
-constexpr uint32_t kLeafGpuGroupThreads = 32;
-
 // The ten constants of the vertex pass, in the manager's lookup order.
 enum LeafGpuConstant : uint32_t {
     LEAF_GPU_MAX_PARTICLES,
@@ -1156,7 +1153,9 @@ void leafGpuVertices(uint8_t* element, const S_LEAF_GPU_PASS& pass, CEffectCamer
         leafGpuLighting(list, handles, renderStateOf(element)->shadingType, inverseCamera);
     list->setComputeUnorderedView(kGpuParticleVertexSlot, leafGpuView(pass.vertices));
     list->setComputeUnorderedView(kGpuParticleInstanceSlot, leafGpuView(pass.instances));
-    list->dispatchCompute((perBlock + kLeafGpuGroupThreads - 1) / kLeafGpuGroupThreads, 1, 1);
+    const uint32_t groupThreads =
+        CDX11GPUParticleShaderManager::threadGroupSize(GpuParticleProgram::VertexBuilding);
+    list->dispatchCompute((perBlock + groupThreads - 1) / groupThreads, 1, 1);
     list->setComputeUnorderedView(kGpuParticleVertexSlot, nullptr);
     list->setComputeUnorderedView(kGpuParticleInstanceSlot, nullptr);
     list->setComputeShader(nullptr);

@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "vxgl/effect/EffectNoise.h"
-#include "vxgl/system/CriticalSection.h"
 
 namespace vxgl {
 
@@ -25,11 +24,6 @@ bool tableBuffersExist() {
 CDX11CriticalSection* acquireSharedParticleLock() { return acquireNoiseLock() ? getNoiseLock() : nullptr; }
 
 void releaseSharedParticleLock() { releaseNoiseLock(); }
-
-int32_t sharedParticleLockUsers() {
-    CDX11CriticalSection* lock = getNoiseLock();
-    return lock != nullptr ? int32_t(lock->getRefCount()) : 0;
-}
 
 bool acquireSharedParticleBuffers(CDX11GraphicsDevice* device) {
     if (device == nullptr)
@@ -53,18 +47,5 @@ void releaseSharedParticleBuffers() {
 }
 
 int32_t sharedParticleBufferUsers() { return g_bufferUsers; }
-
-CDX11Buffer* sharedParticleBuffer(uint32_t i) {
-    switch (i) {
-    case 0:
-        return getNoisePermutationBuffer();
-    case 1:
-        return getNoiseValueBuffer();
-    case 2:
-        return getNoiseVectorBuffer();
-    default:
-        return nullptr;
-    }
-}
 
 } // namespace vxgl

@@ -277,11 +277,6 @@ void setVectorSlot(int32_t slot, VectorSlotProvider provider, void* context) {
     g_srcSlots[slot] = provider != nullptr ? srcVectorSlot{provider, context} : srcVectorSlot{srcCopyContext, g_srcZeroContexts[slot]};
 }
 
-void resetVectorSlots() {
-    for (int32_t i = 0; i < kVectorSlots; ++i)
-        setVectorSlot(i, nullptr, nullptr);
-}
-
 bool verifyVectorSource(const uint8_t* block, uint32_t length, int64_t at, std::string* error) {
     return srcVerifySourceAt(block, length, at, 0, error);
 }

@@ -45,13 +45,6 @@ uint64_t CSpriteSheetSubTexture::getAllocationSize(const char* name) {
     return sizeof(CSpriteSheetSubTexture) + (name != nullptr ? std::strlen(name) : 0) + 1;
 }
 
-void CSpriteSheetSubTexture::rectCorners(float left, float top, float right, float bottom, S_CORNER out[kCornerCount]) {
-    out[kTopLeft] = {left, top};
-    out[kTopRight] = {right, top};
-    out[kBottomLeft] = {left, bottom};
-    out[kBottomRight] = {right, bottom};
-}
-
 CSpriteSheetSubTexture* CSpriteSheetSubTexture::allocate(IMemoryAllocator* allocator, const char* name,
                                                          const S_CORNER corners[kCornerCount], bool noRemap) {
     if (allocator == nullptr || corners == nullptr || !cornersSpanArea(corners))

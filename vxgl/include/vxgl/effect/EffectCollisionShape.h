@@ -48,10 +48,6 @@ struct S_EFFECT_SHAPE_OPS {
 uint32_t effectShapeRecordSize(int32_t kind);
 // The row of a kind, null for an unknown kind.
 const S_EFFECT_SHAPE_OPS* effectShapeOps(int32_t kind);
-// A record of the kind in memory with its defaults: zero position, identity axis rows and half
-// extents 5 (box), radius 10 (sphere), up axis, radius 5 and length 10 (axial), 10 (value); bound.
-// record holds effectShapeRecordSize(kind) bytes. False for an unknown kind.
-bool initEffectShape(uint8_t* record, int32_t kind);
 // Stores the kind's row in the record; false (and nothing stored) for an unknown kind.
 bool bindShape(uint8_t* record);
 void unbindShape(uint8_t* record);

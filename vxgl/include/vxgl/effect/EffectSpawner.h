@@ -131,10 +131,6 @@ void expressionRotation(uint8_t* record, float out[16], const float position[4])
 void axisAngleMatrix(float out[16], const float axis[3], float sine, float cosine);
 // base + (next random % range) when range is nonzero, else base; held inside the int32 range.
 int32_t randomCount(int32_t base, int32_t range);
-// The same with (base, range) read as two int32 at the record's offset `at`, and with a count
-// added to the base first (the owner record's count).
-int32_t randomCountAt(const uint8_t* record, uint32_t at);
-int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount);
 
 // Expression parameters of records laid out like spawners (programs behind self-relative links,
 // evaluated against the record): each reader writes four floats. Readers of a position-dependent
@@ -160,9 +156,6 @@ bool hasExpressionParameter(const uint8_t* record, uint32_t at);
 // The vector program at 44 (with the position) turned by the 3x3 part of matrix, multiplied by
 // the float at 124, moved by the floats at 128 to 136; w 0.
 void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]);
-// v through the 4x4 matrix kept at the record's offset 304 (row vector); for the particle
-// parameter records, which are long enough to hold it (a spawner is not).
-void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]);
 
 // Graphics emission requests into an element simulated on the graphics processor: links to the
 // effect and the spawner, the count added (and passed along the element's chain), or the amount

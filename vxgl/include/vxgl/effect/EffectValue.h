@@ -78,6 +78,5 @@ static_assert(sizeof(S_EFFECT_VALUE_TABLE_ENTRY) == 16);
 uint8_t* buildValueTable(const uint8_t*& cursor, size_t available, IMemoryAllocator* allocator,
                          std::string* error = nullptr);
 uint32_t valueTableCount(const uint8_t* table);
-const S_EFFECT_VALUE_TABLE_ENTRY* valueTableEntry(const uint8_t* table, uint32_t index);
 
 } // namespace vxgl

@@ -156,11 +156,8 @@ private:
     bool m_materialEnabled = false;
 };
 
-// Display-list constant writers: each writes its command at the cursor and moves it on.
-void writeEffectConstant1(uint32_t*& cursor, uint32_t slot, uint32_t value);
-void writeEffectConstant4(uint32_t*& cursor, uint32_t slot, const void* words);
-void writeEffectConstant16(uint32_t*& cursor, uint32_t slot, const void* words);
-// n 3-float vectors from the first register.
+// Display-list constant writer: n 3-float vectors from the first register, written at the cursor,
+// which moves on.
 void writeEffectVectorArray(uint32_t*& cursor, uint32_t slot, uint32_t firstRegister, uint32_t n,
                             const float* vectors);
 

@@ -98,9 +98,6 @@ void callUserHook(uint8_t* hook, uint8_t* element, uint8_t* instance, float dt);
 // first two words of the emitter's rate slot and its carry cleared; 13: the rate mode into word 0
 // and the slot's first word into word 1. Other operations, or no parent yet: nothing.
 void handleEmitterRateMessage(uint8_t* emitter, uint32_t code, void* value);
-// Writes {word, rate, carry} of rate slot `index` of a container instance of recordBytes bytes;
-// false (nothing written) when the slot lies outside the record.
-bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t word, float rate, float carry);
 
 // Moves the instance's collision object to the instance (or detaches and releases it when the
 // instance asks for that).

@@ -9,7 +9,6 @@
 
 namespace vxgl {
 
-class CDX11Buffer;
 class CDX11CriticalSection;
 class CDX11GraphicsDevice;
 
@@ -18,15 +17,11 @@ inline constexpr uint32_t kSharedParticleBufferCount = 3;
 // The lock, made on first use (null when no engine system exists to make it).
 CDX11CriticalSection* acquireSharedParticleLock();
 void releaseSharedParticleLock();
-// Users of the lock (0 when it does not exist).
-int32_t sharedParticleLockUsers();
 
 // Counts one more user; the first creates the three table buffers on the device, filled with the
 // tables. False (and nothing counted) when a buffer cannot be made.
 bool acquireSharedParticleBuffers(CDX11GraphicsDevice* device);
 void releaseSharedParticleBuffers();
 int32_t sharedParticleBufferUsers();
-// Buffer i (0 the permutation, 1 the value table, 2 the vector table), or null.
-CDX11Buffer* sharedParticleBuffer(uint32_t i);
 
 } // namespace vxgl

@@ -50,8 +50,6 @@ void evaluateVectorSource(const uint8_t* source, const uint8_t* node, const uint
 // that copies four zeros; only the host installs others.
 using VectorSlotProvider = void (*)(float out[4], const float position[4], void* context);
 void setVectorSlot(int32_t slot, VectorSlotProvider provider, void* context);
-// Puts the zero provider back in every slot.
-void resetVectorSlots();
 
 // Checks the source at block offset `at`: a kind of the table, its field nodes (whole field trees
 // of the block), counts whose entries fit, a slot index of 0 to 3, sub-sources (depth limited).
