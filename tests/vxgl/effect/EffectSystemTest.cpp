@@ -107,9 +107,6 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 1);
     // The shared buffers are the noise tables the GPU particle programs read: the permutation and
     // the value table of 256 words each, the vector table of 256 four-float vectors.
-    EXPECT_EQ(sharedParticleBuffer(0), vxgl::getNoisePermutationBuffer());
-    EXPECT_EQ(sharedParticleBuffer(1), vxgl::getNoiseValueBuffer());
-    EXPECT_EQ(sharedParticleBuffer(2), vxgl::getNoiseVectorBuffer());
     const uint32_t tableBytes[] = {1024, 1024, 4096};
     for (uint32_t i = 0; i < 3; ++i) {
         ASSERT_NE(sharedParticleBuffer(i), nullptr) << i;

@@ -32,18 +32,6 @@ using modelfile::linearCurve;
 using modelfile::MotionChannel;
 using modelfile::MotionCurve;
 
-namespace {
-
-// Attenuation of a light of range r and factor k: 1.0, r^2 and (1 - k) / (r^2 x k).
-void setLightAttenuation(float out[3], float range, float factor) {
-    const float r2 = range * range;
-    out[0] = 1.0f;
-    out[1] = r2;
-    out[2] = (1.0f - factor) / (r2 * factor);
-}
-
-} // namespace
-
 struct Heap {
     Heap() : memory(1u << 20) { allocator.init(memory.data(), memory.size(), 4, 4, 16); }
     std::vector<uint8_t> memory;
@@ -334,9 +322,6 @@ TEST(CurveMotionTest, CameraLightsAndSpotCone) {
     // Equal cone angles leave no cone rather than dividing by zero.
     spot.setCone(1.0f, 1.0f);
     EXPECT_EQ(spot.coneScale, 0.0f);
-    float attenuation[3];
-    setLightAttenuation(attenuation, 2.0f, 0.5f);
-    EXPECT_EQ(attenuation[2], 0.25f);
     motion->release();
 }
 
