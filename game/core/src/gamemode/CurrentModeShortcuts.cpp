@@ -120,6 +120,10 @@ Vector3 queryCharaScreenPosNoOffset(int32_t chara, int32_t joint) {
     return queryCharaScreenPos(chara, Vector3(0.0f, 0.0f, 0.0f), joint);
 }
 
+Vector3 queryCharaScreenPosNoOffset2(int32_t chara, int32_t joint) {
+    return queryCharaScreenPosNoOffset(chara, joint);
+}
+
 Vector3 queryFirstCharaScreenPos(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint) {
     for (int32_t chara : charas) {
         const EventQueryResult result = queryPosition(chara, joint, &offset);
@@ -127,6 +131,10 @@ Vector3 queryFirstCharaScreenPos(const std::vector<int32_t>& charas, const Vecto
             return result.position;
     }
     return Vector3(0.0f, 0.0f, 0.0f);
+}
+
+Vector3 queryFirstCharaScreenPos2(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint) {
+    return queryFirstCharaScreenPos(charas, offset, joint);
 }
 
 bool isPositionOnScreen(const Vector3& position, int32_t width, int32_t height) {

@@ -44,8 +44,10 @@ EventCmdArgList makeCharaScreenPosQuery(int32_t chara, int32_t joint, const Vect
 Vector3 queryCharaScreenPos(int32_t chara, const Vector3& offset, int32_t joint);
 Vector3 queryCharaScreenPos2(int32_t chara, const Vector3& offset, int32_t joint);
 Vector3 queryCharaScreenPosNoOffset(int32_t chara, int32_t joint);
+Vector3 queryCharaScreenPosNoOffset2(int32_t chara, int32_t joint);
 // The position of the first character of the list whose query succeeds; zero when none does.
 Vector3 queryFirstCharaScreenPos(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint);
+Vector3 queryFirstCharaScreenPos2(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint);
 // Whether the answered position lies inside the screen (its edges included); the screen size is
 // the framework's, width x height.
 bool isCharaOnScreen(int32_t chara, int32_t joint);
