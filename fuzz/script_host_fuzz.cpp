@@ -21,6 +21,8 @@
 #include "script/ScriptProgramTables.h"
 #include "vxgl/system/System.h"
 
+#include "FieldCharacterFrame.h"
+
 namespace {
 
 constexpr size_t kMaxCalls = 24;
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             source += std::string(", ") + kValues[next() % kValueCount];
         source += "); } catch (e) {}";
         w.core->runScriptSource(source);
-        w.live->runFrame(0.1f);
+        runCharacterFrame(*w.live, 0.1f);
     }
     nspSQ::clearProgramMacroBuffer();
     return 0;
