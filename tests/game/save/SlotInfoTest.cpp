@@ -4,6 +4,7 @@
 // archive, the volumes applied after the system archive is read, and the after-load hook.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -29,6 +30,12 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 double g_slotInfoNow = 0.0;
+
+// Whole seconds of the clock the save stamps with. std::time may read a coarser clock that is
+// still in the second before when the stamp's clock has passed into the next.
+int64_t secondsNow() {
+    return int64_t(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+}
 
 // The text every chapter id is given in the test's text table.
 std::string chapterTextOf(int32_t id) {
@@ -144,7 +151,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
         UserDataEvent::setExecuted(event, true, 0);
     g_slotInfoNow = 3725.5;
     SaveDataManager saver;
-    const int64_t beforeA = int64_t(std::time(nullptr));
+    const int64_t beforeA = secondsNow();
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
     const Bytes fileA = savetest::bytesOf(saver.gameBuffer());
 
@@ -157,7 +164,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
     UserDataEvent::setExecuted(21, true, 0);
     g_slotInfoNow = 7322.5;
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
-    const int64_t afterB = int64_t(std::time(nullptr));
+    const int64_t afterB = secondsNow();
     const Bytes fileB = savetest::bytesOf(saver.gameBuffer());
 
     struct Expected {
