@@ -35,7 +35,6 @@ bool refusedForSize(const char* name, uint64_t size, uint64_t limit, bool copied
 } // namespace
 
 uint32_t AXBufferedFileInputStreamMemory::getOpenCount() { return g_openCount.load(); }
-void AXBufferedFileInputStreamMemory::resetOpenCount() { g_openCount.store(0); }
 
 AXBufferedFileInputStreamMemory::~AXBufferedFileInputStreamMemory() { close(); }
 

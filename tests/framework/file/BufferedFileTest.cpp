@@ -87,12 +87,12 @@ TEST_F(BufferedFileTest, ArchiveCopyWinsOverTheDisk) {
     writeFile("data/shared.txt", packtest::bytesOf("disk copy"));
     const std::string path = writeArchive("p.pak", {input("\\data\\shared.txt", "archive copy")}, true);
     ASSERT_TRUE(mountArchive(0, path.c_str()));
-    AXBufferedFileInputStreamMemory::resetOpenCount();
+    const uint32_t opens = AXBufferedFileInputStreamMemory::getOpenCount();
     AXBufferedFileInputStreamMemory stream;
     ASSERT_TRUE(stream.open("ROOT:/Data/Shared.txt"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.getData()), stream.getSize()), "archive copy");
     EXPECT_EQ(stream.getArchiveMode(), AXPackArchive::kModeOnDemand);
-    EXPECT_EQ(AXBufferedFileInputStreamMemory::getOpenCount(), 1u);
+    EXPECT_EQ(AXBufferedFileInputStreamMemory::getOpenCount(), opens + 1);
     // Opening again replaces the data without leaking the first buffer.
     const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
     ASSERT_TRUE(stream.open("ROOT:/data/shared.txt"));

@@ -61,7 +61,6 @@ public:
 
     // Counts every open in the process (diagnostics).
     static uint32_t getOpenCount();
-    static void resetOpenCount();
 
 private:
     vxgl::CSimpleFileInputStream m_file;
