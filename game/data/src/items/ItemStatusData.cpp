@@ -89,14 +89,6 @@ const T* rowWithin(const std::vector<T>& rows, int32_t id, int32_t idCount) {
     return id >= 0 && id < idCount ? tableRowAt(rows, id) : nullptr;
 }
 
-template <class Row>
-bool parseXmlText(const char* text, size_t length, std::vector<Row>& rows, const char* name) {
-    FileXmlLoader loader;
-    loader.reset();
-    Row::bind(loader);
-    return parseXmlRecords(loader, text, length, rows, name);
-}
-
 bool isPotentialId(int32_t potential) { return potential != kItemNoPotential && potential != kItemPotentialUnset; }
 
 void appendAction(const ItemEffectAction& values, std::vector<ItemAction>& out) {
@@ -160,7 +152,7 @@ bool ItemStatusData::loadItems() {
 bool ItemStatusData::parseItems(const char* text, size_t length, const char* name) {
     m_items.clear();
     std::vector<ItemRow> rows;
-    if (!parseXmlText(text, length, rows, name))
+    if (!parseTableRows(text, length, rows, name))
         return false;
     m_items = convertItems(rows);
     return true;

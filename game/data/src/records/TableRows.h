@@ -46,13 +46,19 @@ inline bool readTableText(const char* path, ByteBuffer& text) {
     return readEncodedDataFile(dataRootPath(path).c_str(), text) && text.size() > 0;
 }
 
-// Parses text into rows with Row's bindings; false when the text is not XML (no rows then).
+// Parses text into rows with Row's bindings; false when the text is not XML (no rows then). name
+// is the text's name in the problem notes.
 template <class Row>
-bool parseTableRows(const ByteBuffer& text, std::vector<Row>& rows) {
+bool parseTableRows(const void* text, uint64_t length, std::vector<Row>& rows, const char* name = "(text)") {
     FileXmlLoader loader;
     loader.reset();
     Row::bind(loader);
-    return parseXmlRecords(loader, text.data(), text.size(), rows);
+    return parseXmlRecords(loader, text, length, rows, name);
+}
+
+template <class Row>
+bool parseTableRows(const ByteBuffer& text, std::vector<Row>& rows) {
+    return parseTableRows(text.data(), text.size(), rows);
 }
 
 // Reads and parses one encoded table file with Row's bindings; false when the file is missing,
