@@ -1118,8 +1118,6 @@ bool FMICharacter::isNeedMove() const { return m_brain != nullptr && m_brain->is
 
 void FMICharacter::setNpcEntry(const FMDataNpcOutput& entry) { m_npcEntry.assign(1, entry); }
 
-void FMICharacter::clearNpcEntry() { m_npcEntry.clear(); }
-
 const FMDataNpcOutput* FMICharacter::getNpcEntry() const { return m_npcEntry.empty() ? nullptr : &m_npcEntry.front(); }
 
 // ---- event commands ----

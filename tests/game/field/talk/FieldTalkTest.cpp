@@ -600,8 +600,11 @@ TEST_F(FieldTalkTest, AShopNpcRunsTheShopStateWhichOpensNothingAndEnds) {
     EXPECT_EQ(shop->getShopRequests(), 1);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
 
-    m_npc->clearNpcEntry();
-    EXPECT_FALSE(states().requestTalk(npc)) << "no entry: nothing to say";
+    // A character that was given no appearance entry has nothing to say.
+    FMICharacter bare(kNpcChara, kNpcChara);
+    Chara bareModel(kNpcChara);
+    bare.setModel(&bareModel);
+    EXPECT_FALSE(states().requestTalk(&bare)) << "no entry: nothing to say";
 }
 
 TEST_F(FieldTalkTest, AnNpcIssuingAMissionSendsThePartyIntoItsDungeonAfterTheLastLine) {

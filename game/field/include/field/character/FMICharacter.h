@@ -333,7 +333,6 @@ public:
     // The character keeps its own copy of its appearance entry (the manager's entries are
     // replaced on every map change); markers and people records live in the NPC tables.
     void setNpcEntry(const FMDataNpcOutput& entry);
-    void clearNpcEntry();
     const FMDataNpcOutput* getNpcEntry() const;
     void setNpcMarker(const FMDataNpcMarker* marker) { m_npcMarker = marker; }
     virtual const FMDataNpcMarker* getNpcMarker() const { return m_npcMarker; }
