@@ -118,7 +118,6 @@ int32_t SystemDataOption::getVoiceVolume() { return get16(kVoice); }
 int32_t SystemDataOption::getMovieVolume() { return get16(kMovie); }
 void SystemDataOption::setMovieVolume(int32_t value) { set16(kMovie, value); }
 float SystemDataOption::getCameraSpeed() { return float(get16(kCameraSpeed)); }
-void SystemDataOption::setCameraSpeed(int32_t value) { set16(kCameraSpeed, value); }
 bool SystemDataOption::isVibrationOn() { return g_block[kVibration] != 0; }
 int32_t SystemDataOption::getGameOptionLevel() { return get32(kGameLevel); }
 void SystemDataOption::setGameOptionLevel(int32_t value) { set32(kGameLevel, value); }

@@ -213,7 +213,13 @@ TEST_F(OptionScreenTest, TheCursorSkipsTheVibrationRowAndWrapsOnAFreshPress) {
 TEST_F(OptionScreenTest, SwitchesStoreTheirChoiceAndRestoringTheDefaultsKeepsTheScreenOffsets) {
     SystemDataOption::setScreenAreaX(120);
     SystemDataOption::setScreenAreaY(90);
-    SystemDataOption::setCameraSpeed(30);
+    // The camera speed (element 9, offset 18) has no row of its own; a loaded block brings it.
+    uint8_t block[SystemDataOption::kBlockBytes];
+    std::memcpy(block, SystemDataOption::getOptionBlock(), sizeof block);
+    const int16_t slowCamera = 30;
+    std::memcpy(block + 18, &slowCamera, sizeof slowCamera);
+    SystemDataOption::setOptionBlock(block);
+    ASSERT_EQ(SystemDataOption::getCameraSpeed(), 30.0f);
     Option* mode = open(OptionBase::kPageTitle);
     ASSERT_NE(mode, nullptr);
     for (int i = 0; i < 4; ++i)

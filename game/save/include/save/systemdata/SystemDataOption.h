@@ -34,7 +34,6 @@ public:
     static int32_t getMovieVolume();
     static void setMovieVolume(int32_t value);
     static float getCameraSpeed();
-    static void setCameraSpeed(int32_t value);
     static bool isVibrationOn();
     static int32_t getGameOptionLevel();
     static void setGameOptionLevel(int32_t value);
