@@ -188,11 +188,6 @@ void UINode::setColourChannel(int32_t i, uint8_t value) {
         *channels[i] = value;
 }
 
-void UINode::setColourVectorComponent(int32_t i, float value) {
-    if (i >= 0 && i <= 3)
-        m_colourVector[i] = value;
-}
-
 void UINode::copyTemplate(UINode* root, const char* path) {
     UINode* source = findNode(root, path);
     if (source == nullptr || source == this || source->getKind() != getKind())

@@ -79,10 +79,6 @@ int32_t uiCurveKindFromName(const char* name) {
     return UI_CURVE_LINEAR;
 }
 
-const char* uiCurveKindName(int32_t kind) {
-    return kind >= 0 && kind <= UI_CURVE_EASING_LAST ? kCurveKindNames[kind] : nullptr;
-}
-
 UIAnimVec4 uiLerp4(float u, const UIAnimVec4& a, const UIAnimVec4& b) {
     UIAnimVec4 out;
     for (size_t j = 0; j < 4; ++j)

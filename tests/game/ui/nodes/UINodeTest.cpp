@@ -115,10 +115,6 @@ TEST_F(UINodeTest, ColourChannelsTurnAndImagePlacementAreSetOneByOneAndCloned) {
     a->setColourChannel(4, 0x00);
     a->setColourChannel(-1, 0x00);
     EXPECT_EQ(a->getColour(), 0xFF223380u);
-    a->setColourVectorComponent(2, 0.5f);
-    a->setColourVectorComponent(7, 0.0f);
-    EXPECT_FLOAT_EQ(a->getColourVector()[2], 0.5f);
-    EXPECT_FLOAT_EQ(a->getColourVector()[3], 1.0f);
     a->setRotationZ(1.25f);
     auto* image = static_cast<UIImage*>(add(a, UI_NODE_KIND_IMAGE, "img"));
     image->setSize(40.0f, 10.0f);

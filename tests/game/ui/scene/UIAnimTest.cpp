@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "../UiSceneFixtures.h"
@@ -162,12 +163,26 @@ TEST_F(UiSceneTest, TheSetReadsAFileOnceAndKeepsTheFirstAnimationOfAName) {
 }
 
 TEST(UIAnimCurveTest, NamesMapToKindsAndAttributesExactly) {
-    EXPECT_EQ(uiCurveKindFromName("spline"), UI_CURVE_SPLINE);
-    EXPECT_EQ(uiCurveKindFromName("easing_insine"), UI_CURVE_EASING_FIRST);
-    EXPECT_EQ(uiCurveKindFromName("easing_inoutbounce"), UI_CURVE_EASING_LAST);
-    EXPECT_EQ(uiCurveKindFromName("Spline"), UI_CURVE_LINEAR);
+    // The "interpolate" names of the animation files, in kind order.
+    const char* const names[] = {
+        "linear",           "constant",          "spline",
+        "easing_insine",    "easing_outsine",    "easing_inoutsine",
+        "easing_inquad",    "easing_outquad",    "easing_inoutquad",
+        "easing_incubic",   "easing_outcubic",   "easing_inoutcubic",
+        "easing_inquart",   "easing_outquart",   "easing_inoutquart",
+        "easing_inquint",   "easing_outquint",   "easing_inoutquint",
+        "easing_inexpo",    "easing_outexpo",    "easing_inoutexpo",
+        "easing_incirc",    "easing_outcirc",    "easing_inoutcirc",
+        "easing_inback",    "easing_outback",    "easing_inoutback",
+        "easing_inelastic", "easing_outelastic", "easing_inoutelastic",
+        "easing_inbounce",  "easing_outbounce",  "easing_inoutbounce",
+    };
+    ASSERT_EQ(std::size(names), size_t(UI_CURVE_EASING_LAST + 1));
     for (int32_t kind = 0; kind <= UI_CURVE_EASING_LAST; ++kind)
-        EXPECT_EQ(uiCurveKindFromName(uiCurveKindName(kind)), kind);
+        EXPECT_EQ(uiCurveKindFromName(names[kind]), kind) << names[kind];
+    EXPECT_EQ(uiCurveKindFromName("easing_insine"), UI_CURVE_EASING_FIRST);
+    EXPECT_EQ(uiCurveKindFromName("Spline"), UI_CURVE_LINEAR);
+    EXPECT_EQ(uiCurveKindFromName(nullptr), UI_CURVE_LINEAR);
     EXPECT_EQ(uiAnimAttrFromName("scale_tex_height_rev"), UI_ANIM_ATTR_SCALE_TEX_HEIGHT_REV);
     EXPECT_EQ(uiAnimAttrFromName("colour"), UI_ANIM_ATTR_NONE);
 }
@@ -179,11 +194,11 @@ TEST(UIAnimCurveTest, EveryEasingKindRunsFromTheFirstKeyToTheSecond) {
         curve.setKind(kind);
         curve.addKey(UIAnimKey{1.0f, {2.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.0f});
         curve.addKey(UIAnimKey{3.0f, {6.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.0f});
-        EXPECT_NEAR(curve.evaluate(1.0f)[0], 2.0f, 1e-4f) << uiCurveKindName(kind);
-        EXPECT_NEAR(curve.evaluate(3.0f)[0], 6.0f, 1e-4f) << uiCurveKindName(kind);
+        EXPECT_NEAR(curve.evaluate(1.0f)[0], 2.0f, 1e-4f) << "kind " << kind;
+        EXPECT_NEAR(curve.evaluate(3.0f)[0], 6.0f, 1e-4f) << "kind " << kind;
         EXPECT_NEAR(curve.evaluate(2.0f)[0],
                     evaluateEasing(kind - UI_CURVE_EASING_FIRST, 0.5f, 2.0f, 6.0f, 1.0f), 1e-5f)
-            << uiCurveKindName(kind);
+            << "kind " << kind;
     }
     // A kind past the easing kinds (a curve built in code) interpolates linearly.
     UIAnimCurve curve;

@@ -250,9 +250,8 @@ public:
     void setColour(uint32_t rgba);
     // Replaces channel i (0 red .. 3 alpha) of the own colour; i outside 0..3 is ignored.
     void setColourChannel(int32_t i, uint8_t value);
-    // The node's float colour vector, (1, 1, 1, 1) until set; component i outside 0..3 is ignored.
+    // The node's float colour vector, (1, 1, 1, 1); copied with the node.
     const Vector4& getColourVector() const { return m_colourVector; }
-    void setColourVectorComponent(int32_t i, float value);
 
     // ---- per-render updates ----
     // The subtree's world matrices (nodes not shown keep theirs unless forced).

@@ -55,8 +55,6 @@ uint32_t uiAnimAttrFromName(const char* name);
 UIAnimVec4 uiAnimAttrDefault(uint32_t bit);
 // The kind of an "interpolate" name (exact); 0 for any other text.
 int32_t uiCurveKindFromName(const char* name);
-// The name of a kind; null outside 0..32.
-const char* uiCurveKindName(int32_t kind);
 
 // a x (1 - u) + b x u per component.
 UIAnimVec4 uiLerp4(float u, const UIAnimVec4& a, const UIAnimVec4& b);
