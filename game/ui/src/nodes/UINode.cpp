@@ -165,7 +165,6 @@ void UINode::copyFrom(const UINode& source) {
     m_nameHash = source.m_nameHash;
     m_flags = source.m_flags;
     m_ownColor = source.m_ownColor;
-    m_colourVector = source.m_colourVector;
     m_userValue = source.m_userValue;
     m_posRatio = source.m_posRatio;
     m_cullMode = source.m_cullMode;

@@ -250,8 +250,6 @@ public:
     void setColour(uint32_t rgba);
     // Replaces channel i (0 red .. 3 alpha) of the own colour; i outside 0..3 is ignored.
     void setColourChannel(int32_t i, uint8_t value);
-    // The node's float colour vector, (1, 1, 1, 1); copied with the node.
-    const Vector4& getColourVector() const { return m_colourVector; }
 
     // ---- per-render updates ----
     // The subtree's world matrices (nodes not shown keep theirs unless forced).
@@ -302,7 +300,6 @@ private:
     ColorRGBA8 m_effectiveColor;
     ColorRGBA8 m_ownColor;
     ColorRGBA8 m_animColor;
-    Vector4 m_colourVector{1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
