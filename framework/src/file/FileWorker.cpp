@@ -245,14 +245,6 @@ bool isFileWorkInState(FileWorkJob job, int32_t state) {
     return index >= 0 && worker().slots[index].state == state;
 }
 
-int32_t fileWorkResult(FileWorkJob job) {
-    QueueGuard guard;
-    const int32_t index = findSlot(job);
-    if (index < 0 || worker().slots[index].state != kFileWorkFinished)
-        return kFileWorkNoResult;
-    return worker().slots[index].result;
-}
-
 int32_t countFileWork() {
     QueueGuard guard;
     int32_t count = 0;

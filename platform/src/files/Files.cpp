@@ -504,10 +504,6 @@ uint32_t errorFromErrno(int hostError) {
 
 // ---- code pages ----
 
-uint32_t GetACP() {
-    return kCodePageUtf8;
-}
-
 int MultiByteToWideChar(uint32_t codePage, const char* source, int sourceLength, WCHAR* destination,
                         int destinationCapacity) {
     if ((codePage != kCodePageAnsi && codePage != kCodePageUtf8) || source == nullptr)

@@ -58,14 +58,6 @@ std::string GetModuleFileName() {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-std::string GetExecutableFolder() {
-    const std::string path = GetModuleFileName();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 std::string toHostPath(const char* path) {
     std::string result = path ? path : "";
     for (char& c : result)

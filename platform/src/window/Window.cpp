@@ -538,10 +538,6 @@ bool SetWindowPos(WindowHandle window, WindowHandle, int32_t x, int32_t y, int32
     return true;
 }
 
-bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
-    return SetWindowPos(window, nullptr, x, y, width, height, kSwpNoZOrder);
-}
-
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
     if (rect == nullptr)
         return false;

@@ -210,10 +210,6 @@ int32_t CVxslSeManager::loadBank(uint32_t group, uint32_t slot, const void* head
     return bankJob(group, slot, header, data, true);
 }
 
-int32_t CVxslSeManager::loadBankTrusted(uint32_t group, uint32_t slot, const void* header, const void* data) {
-    return bankJob(group, slot, header, data, true);
-}
-
 int32_t CVxslSeManager::unloadBank(uint32_t group, uint32_t slot) {
     return bankJob(group, slot, nullptr, nullptr, false);
 }

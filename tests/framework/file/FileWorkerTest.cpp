@@ -120,6 +120,14 @@ protected:
         }
     }
 
+    // The result kept in the first slot holding the job; kFileWorkNoResult until it finishes.
+    static int32_t resultOf(FileWorkJob job) {
+        for (int32_t i = 0; i < kFileWorkSlotCount; ++i)
+            if (fileWorkSlot(i).job == job)
+                return fileWorkSlot(i).state == kFileWorkFinished ? fileWorkSlot(i).result : kFileWorkNoResult;
+        return kFileWorkNoResult;
+    }
+
     static constexpr uint64_t kEngineBytes = 4u << 20;
     std::filesystem::path m_folder;
     void* m_block = nullptr;
@@ -139,7 +147,7 @@ TEST_F(FileWorkerTest, JobsRunOneAtATimeInQueueOrderOnTheWorkerThread) {
     EXPECT_EQ(fileWorkState(&job<3>), kFileWorkQueued);
     EXPECT_TRUE(isFileWorkBusy());
     EXPECT_FALSE(pollFileWork(false));
-    EXPECT_EQ(fileWorkResult(&job<1>), kFileWorkNoResult);
+    EXPECT_EQ(resultOf(&job<1>), kFileWorkNoResult);
 
     // Once the first returns, the pump that collects it moves its slot behind the queued ones
     // (state 3, with its result) and starts the second.
@@ -153,12 +161,12 @@ TEST_F(FileWorkerTest, JobsRunOneAtATimeInQueueOrderOnTheWorkerThread) {
         EXPECT_EQ(fileWorkSlot(i).job, nullptr) << i;
     EXPECT_EQ(fileWorkSlot(7).job, &job<1>);
     EXPECT_EQ(fileWorkSlot(7).state, kFileWorkFinished);
-    EXPECT_EQ(fileWorkResult(&job<1>), 1);
+    EXPECT_EQ(resultOf(&job<1>), 1);
 
     finishAll();
     EXPECT_TRUE(isFileWorkInState(&job<3>, kFileWorkFinished));
-    EXPECT_EQ(fileWorkResult(&job<2>), 2);
-    EXPECT_EQ(fileWorkResult(&job<3>), 3);
+    EXPECT_EQ(resultOf(&job<2>), 2);
+    EXPECT_EQ(resultOf(&job<3>), 3);
     // Finished slots stay at the back until their owners remove them; every rebuild reverses
     // their group: [A] after the first, [A, B] after the second, [B, A, C] after the third.
     EXPECT_EQ(countFileWork(), 3);
@@ -264,7 +272,7 @@ TEST_F(FileWorkerTest, RangedReadsReportFailuresToTheJobsOwner) {
         ASSERT_TRUE(queueFileWork(&rangeJob));
         finishAll();
         ASSERT_TRUE(isFileWorkInState(&rangeJob, kFileWorkFinished));
-        const int32_t result = fileWorkResult(&rangeJob);
+        const int32_t result = resultOf(&rangeJob);
         cancelFileWork(&rangeJob);
         if (c.ok) {
             EXPECT_EQ(result, vxgl::kFileOk) << c.offset;
@@ -283,7 +291,7 @@ TEST_F(FileWorkerTest, RangedReadsReportFailuresToTheJobsOwner) {
     g_destination.assign(64, 0xEE);
     queueFileWork(&rangeJob);
     finishAll();
-    EXPECT_LT(fileWorkResult(&rangeJob), 0);
+    EXPECT_LT(resultOf(&rangeJob), 0);
     EXPECT_EQ(g_handle, 0u);
     EXPECT_EQ(std::count(g_destination.begin(), g_destination.end(), 0), 64);
 }

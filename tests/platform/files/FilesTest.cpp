@@ -93,7 +93,6 @@ TEST(FilesText, Utf8AndUtf16ConvertStrictly) {
     EXPECT_EQ(MultiByteToWideChar(kCodePageUtf8, "abc", 3, nullptr, 0), 3) << "length only";
     EXPECT_EQ(MultiByteToWideChar(932, "abc", 3, buffer, 8), 0);
     EXPECT_STREQ(CharNextA("\xE2\x82\xAC!"), "!");
-    EXPECT_EQ(GetACP(), kCodePageUtf8);
 }
 
 TEST(FilesErrors, HostErrorsMapToWindowsCodes) {

@@ -60,11 +60,10 @@ TEST(FoldersTest, DocumentsFolderComesFromTheFirstVariableSet) {
     }
 }
 
-TEST(FoldersTest, ExecutableFolderHoldsTheExecutable) {
+TEST(FoldersTest, TheModuleFileNameIsTheExecutable) {
     const std::string path = platform::GetModuleFileName();
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    EXPECT_EQ(std::filesystem::path(path).parent_path().string(), platform::GetExecutableFolder());
     EXPECT_EQ(platform::toHostPath("C:\\a\\b.ini"), "C:/a/b.ini");
 }
 

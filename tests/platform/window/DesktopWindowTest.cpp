@@ -1,5 +1,5 @@
-// Windows on the desktop: a window's SDL window takes its client area and follows SetWindowPos,
-// MoveWindow and ShowWindow; the desktop's events (moved, sized, focus, close button, keys, quit)
+// Windows on the desktop: a window's SDL window takes its client area and follows SetWindowPos
+// and ShowWindow; the desktop's events (moved, sized, focus, close button, keys, quit)
 // arrive as the window's messages; Alt+F4 and the close button close through default processing
 // unless Close is greyed; the screen is the display's while a desktop window exists; and the swap
 // chain's seam makes a Vulkan surface on the window.
@@ -234,7 +234,7 @@ TEST_F(DesktopWindowTest, TheWindowIsAnSdlWindowOfItsClientAreaOnTheDisplaysScre
     EXPECT_EQ(GetSystemMetrics(kSmCyScreen), kConfiguredHeight);
 }
 
-TEST_F(DesktopWindowTest, SetWindowPosMoveWindowAndShowWindowAreCarriedOutOnTheDesktop) {
+TEST_F(DesktopWindowTest, SetWindowPosAndShowWindowAreCarriedOutOnTheDesktop) {
     ASSERT_NE(make(320, 240), nullptr);
     Rect frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, kStyle, false, kExStyle);
@@ -253,11 +253,6 @@ TEST_F(DesktopWindowTest, SetWindowPosMoveWindowAndShowWindowAreCarriedOutOnTheD
     EXPECT_TRUE(
         pumpUntil([&] { return getDesktopClientRect(m_window, &sdl) && sdl.left == 40 - frame.left; }));
     EXPECT_EQ(sdl.top, 50 - frame.top);
-
-    MoveWindow(m_window, 100, 120, 200 + frameWidth, 100 + frameHeight, true);
-    ASSERT_TRUE(getDesktopClientRect(m_window, &sdl));
-    EXPECT_EQ(sdl.right - sdl.left, 200);
-    EXPECT_EQ(sdl.bottom - sdl.top, 100);
 
     ShowWindow(m_window, kSwHide);
     EXPECT_FALSE(isDesktopWindowShown(m_window));

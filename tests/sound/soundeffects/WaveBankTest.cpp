@@ -262,11 +262,6 @@ TEST_F(WaveBankLookup, MalformedBanksAreRefused) {
         EXPECT_EQ(header, nullptr) << c.what;
     }
     EXPECT_EQ(load(1, 1, good), 0);
-    // Trusted memory is only checked for the bank magic.
-    BankMemory foreign = good;
-    std::memcpy(foreign.built.header.data(), "VWB3", 4);
-    EXPECT_EQ(manager->loadBankTrusted(1, 0, foreign.built.header.data(), foreign.built.data.data()), -11);
-    EXPECT_EQ(manager->loadBankTrusted(1, 0, good.built.header.data(), good.built.data.data()), 0);
 }
 
 } // namespace

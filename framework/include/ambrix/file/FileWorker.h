@@ -69,9 +69,6 @@ bool isFileWorkQueued(FileWorkJob job);
 int32_t fileWorkState(FileWorkJob job);
 // Pumps, then compares the state of the first slot holding the job; false when none holds it.
 bool isFileWorkInState(FileWorkJob job, int32_t state);
-// The result of the first slot holding the job once it is finished; kFileWorkNoResult before,
-// or when no slot holds it.
-int32_t fileWorkResult(FileWorkJob job);
 // Slots holding a job.
 int32_t countFileWork();
 // A copy of slot index (0..7); an empty slot for other indices.

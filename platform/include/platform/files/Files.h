@@ -31,8 +31,6 @@ uint32_t errorFromErrno(int hostError);
 // ---- code pages ----
 constexpr uint32_t kCodePageAnsi = 0;
 constexpr uint32_t kCodePageUtf8 = 65001;
-// The host's ANSI code page: host names are UTF-8, so the ANSI page is UTF-8 too.
-uint32_t GetACP();
 
 // Strict conversions (invalid input fails with kErrorNoUnicodeTranslation, a full destination
 // with kErrorInsufficientBuffer). sourceLength -1 converts through the terminator, which is

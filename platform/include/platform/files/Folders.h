@@ -17,9 +17,6 @@ std::string GetDocumentsFolder();
 // The full path of the running executable; empty when it cannot be had.
 std::string GetModuleFileName();
 
-// The folder of the running executable; empty when it cannot be had.
-std::string GetExecutableFolder();
-
 // Turns a path that may use '\' separators into a host path ('\' becomes '/').
 std::string toHostPath(const char* path);
 

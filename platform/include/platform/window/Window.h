@@ -227,8 +227,6 @@ bool GetWindowRect(WindowHandle window, Rect* rect);
 bool GetClientRect(WindowHandle window, Rect* rect);
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t flags);
-// SetWindowPos with a position and a size; `repaint` is ignored.
-bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 // Grows a client rectangle into the outer rectangle of a window of that style.
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool hasMenu, uint32_t exStyle);
 // User data, style and extended style; SetWindowLongPtrA answers the previous value.
@@ -320,7 +318,7 @@ void setWindowTrace(bool enabled);
 // window; it must pump its messages) is also an SDL window on the display, made for Vulkan
 // surfaces: hidden until shown, its client area where the record's is. The screen is then the
 // display's (GetSystemMetrics, and windows at kCwUseDefault), and both sides follow each other:
-//   - SetWindowPos, MoveWindow, ShowWindow and the style (borders with a caption, resizable with a
+//   - SetWindowPos, ShowWindow and the style (borders with a caption, resizable with a
 //     sizing frame) are carried out on the SDL window;
 //   - what the desktop does to the window arrives as posted messages at the desktop thread's
 //     PeekMessageA or GetMessageA: moved (kWmMove) and sized (kWmSize, with minimised, maximised

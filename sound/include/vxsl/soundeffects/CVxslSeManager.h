@@ -133,8 +133,6 @@ public:
     // line when it fails).
     int32_t loadBank(uint32_t group, uint32_t slot, const void* header, size_t headerBytes, const void* data,
                      size_t dataBytes);
-    // Trusted memory only (banks the program built itself): checked for the bank magic alone.
-    int32_t loadBankTrusted(uint32_t group, uint32_t slot, const void* header, const void* data);
     int32_t unloadBank(uint32_t group, uint32_t slot);
     int32_t getBankPointers(uint32_t group, uint32_t slot, const void** header, const void** data);
     int32_t getBankHeader(uint32_t group, uint32_t slot, const void** header);
