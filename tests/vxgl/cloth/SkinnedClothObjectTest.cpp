@@ -456,7 +456,7 @@ TEST_F(SkinnedClothTest, DoubleBufferedObjectsSkinFromSnapshotsAndAlternateOutpu
     for (int frame = 0; frame < 2; ++frame) {
         // The snapshot carries the instance's bone matrices: the kinematic particle follows them.
         instanceBones[4] = clothtest::translation(float(frame), 30, 0);
-        set->publishSnapshots();
+        cloth->publishSnapshot(&instance);
         set->stepAllWithSnapshots(0, 1.0f / 60.0f);
         EXPECT_EQ(cloth->getOutputBuffer(0)[0], Vector4(float(frame), 20, 0, 1)) << frame;
         freeY[frame] = cloth->getOutputBuffer(0)[1][1];

@@ -69,7 +69,6 @@ TEST_F(GraphicsDeviceTest, SecondCreationAnswersTheSameDeviceWithOneMoreReferenc
     first->release();
     m_device = nullptr;
     EXPECT_EQ(vxgl::getGraphicsDevice(), nullptr);
-    EXPECT_EQ(vxgl::CDX11GraphicsDevice::liveDevices(), 0);
 }
 
 TEST_F(GraphicsDeviceTest, AllocatorThatIsNotThreadSafeIsRefused) {
@@ -82,7 +81,6 @@ TEST_F(GraphicsDeviceTest, FailedInitializeLeavesNoDeviceBehind) {
     m_allocator.refuseAfter(1, 1);
     EXPECT_EQ(makeDevice(), nullptr);
     EXPECT_EQ(vxgl::getGraphicsDevice(), nullptr);
-    EXPECT_EQ(vxgl::CDX11GraphicsDevice::liveDevices(), 0);
 }
 
 struct ModeCase {

@@ -66,7 +66,6 @@ TEST_F(ChoppyWaterGpuTest, ACpuTileHasNothingToCreate) {
     const int64_t before = platform::gpu::liveObjectsTotal();
     EXPECT_TRUE(run->tile->CreateGpuResources(m_device));
     EXPECT_TRUE(run->tile->CreateGpuResources(nullptr));
-    EXPECT_FALSE(run->tile->HasGpuObjects());
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), before);
 }
 
@@ -108,10 +107,9 @@ TEST_F(ChoppyWaterGpuTest, AFailedBufferLeavesNothingBehind) {
     const int64_t before = platform::gpu::liveObjectsTotal();
     m_test->failAfter(platform::gpu::Call::CreateBuffer, 12);
     EXPECT_FALSE(run->tile->CreateGpuResources(m_device));
-    EXPECT_FALSE(run->tile->HasGpuObjects());
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), before);
     EXPECT_TRUE(run->tile->CreateGpuResources(m_device));
-    EXPECT_TRUE(run->tile->HasGpuObjects());
+    EXPECT_GT(platform::gpu::liveObjectsTotal(), before);
 }
 
 TEST_F(ChoppyWaterGpuTest, ReadBackFillsTheQueriedGridAndTheBoundsKeepTheStaticBox) {

@@ -851,7 +851,7 @@ TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
     CRiver* river = make(straight(3, 500.0f), RiverSpec{.gpu = true});
     ASSERT_NE(river, nullptr);
     EXPECT_TRUE(river->isGpuGeneration());
-    EXPECT_TRUE(river->getWaveTile()->HasGpuObjects());
+    EXPECT_NE(river->getWaveTile()->GetGridBuffer(), nullptr) << "the tile made its GPU objects";
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
     const std::vector<std::string> names = shadertest::commandNames(words);

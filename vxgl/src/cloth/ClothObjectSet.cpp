@@ -197,13 +197,6 @@ void ClothObjectSet::stepAllWithSnapshots(uint32_t variant, float dt) {
         stepList(list, variant, dt, true);
 }
 
-void ClothObjectSet::publishSnapshots() {
-    forEach([&](CClothBaseObject* o) {
-        if (o->isDoubleBuffered())
-            o->publishSnapshot(m_instance);
-    });
-}
-
 // ---- bones ----
 
 void ClothObjectSet::writeDrivenBones(const CClothBaseObject* object, IClothModelInstance* instance) const {

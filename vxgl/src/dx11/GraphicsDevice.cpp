@@ -17,7 +17,6 @@ namespace {
 
 std::mutex g_deviceSingletonLock;
 CDX11GraphicsDevice* g_device = nullptr;
-std::atomic<int64_t> g_liveDevices{0};
 
 constexpr uint32_t kBackBufferCode = 1;
 constexpr uint32_t kSampleCounts[3] = {1, 2, 4};
@@ -28,9 +27,7 @@ S_ALLOC_TAG deviceTag() { return {kGraphicsAllocCategory, 0, nullptr}; }
 
 CDX11GraphicsDevice::CDX11GraphicsDevice(IMemoryAllocator* allocator)
     : CDX11SynergisticGraphicsContext(nullptr), CDX11DeviceServices(allocator, nullptr),
-      CDX11TextureFactory(allocator, nullptr), m_deviceAllocator(allocator) {
-    g_liveDevices.fetch_add(1);
-}
+      CDX11TextureFactory(allocator, nullptr), m_deviceAllocator(allocator) {}
 
 CDX11GraphicsDevice::~CDX11GraphicsDevice() {
     if (m_overlay != nullptr)
@@ -63,10 +60,7 @@ CDX11GraphicsDevice::~CDX11GraphicsDevice() {
     setTextureGpuDevice(nullptr);
     if (m_deviceLock != nullptr)
         m_deviceLock->release();
-    g_liveDevices.fetch_sub(1);
 }
-
-int64_t CDX11GraphicsDevice::liveDevices() { return g_liveDevices.load(); }
 
 void CDX11GraphicsDevice::destroySelf() {
     IMemoryAllocator* allocator = m_deviceAllocator;

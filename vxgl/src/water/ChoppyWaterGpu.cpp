@@ -72,20 +72,6 @@ void recordConstant(CDX11SynergisticGraphicsContext* context, uint32_t command, 
 
 } // namespace
 
-bool CDX11ChoppyWaterTile::HasGpuObjects() const {
-    const void* objects[] = {m_gpuH0Real,       m_gpuH0Imag,         m_gpuMirroredReal, m_gpuMirroredImag,
-                             m_gpuSpectrum,     m_gpuNoiseReal,      m_gpuNoiseImag,    m_gpuGrid,
-                             m_gpuTwiddleCos,   m_gpuTwiddleMinusSin, m_gpuRaw,          m_streamOutVertexShader,
-                             m_streamOutGeometryShader};
-    for (const void* object : objects)
-        if (object != nullptr)
-            return true;
-    for (const CDX11HLComputeShader* shader : m_computeShaders)
-        if (shader != nullptr)
-            return true;
-    return false;
-}
-
 bool CDX11ChoppyWaterTile::CreateGpuResources(CDX11GraphicsDevice* device) {
     if (!m_useGpu)
         return true;

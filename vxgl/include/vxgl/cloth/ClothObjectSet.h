@@ -65,8 +65,6 @@ public:
     void stepAll(float dt);
     // The same for double-buffered objects, each reading the pose snapshot published for it.
     void stepAllWithSnapshots(uint32_t variant, float dt);
-    // Each object's producer side of the hand-over (double-buffered objects only).
-    void publishSnapshots();
 
     // ---- bones and other operations ----
     // Writes every driven bone's matrix (its frame times the object's root matrix) into the

@@ -18,7 +18,6 @@
 #include "platform/display/GpuDisplay.h"
 #include "platform/window/Window.h"
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -145,8 +144,6 @@ public:
     uint32_t getFrameNumber() const override { return m_frameNumber; }
     bool isDeviceCreated() const { return m_gpuDevice != nullptr; }
     platform::gpu::Device* getGpuDevice() const { return m_gpuDevice; }
-    // The device behind the one reference given at creation, and the live ones.
-    static int64_t liveDevices();
 
     // ---- frame timing and the information overlay ----
     // Bracket the execution of a frame's command lists: the GPU timer set of the frame, read back

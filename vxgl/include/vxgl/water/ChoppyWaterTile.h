@@ -272,7 +272,6 @@ public:
     CDX11HLVertexShader* GetStreamOutVertexShader() const { return m_streamOutVertexShader; }
     CDX11HLGeometryShader* GetStreamOutGeometryShader() const { return m_streamOutGeometryShader; }
     CDX11Buffer* GetGridBuffer() const { return m_gpuGrid; }
-    bool HasGpuObjects() const;
 
     // ---- worker side (ChoppyWaterWorkers.cpp) ----
     ChoppyWaterWorker* GetWorker(uint32_t index) const { return index < m_workerCount ? &m_workers[index] : nullptr; }
