@@ -76,7 +76,7 @@ TEST_F(DisplayListTest, EveryCommandHasItsSize) {
         words[0] = number;
         EXPECT_EQ(vxgl::getDisplayListCommandSize(words.data(), words.data() + words.size()),
                   kExpectedFixedWords[number])
-            << vxgl::getDisplayListCommandName(number);
+            << testsupport::displayListCommandName(number);
     }
     platform::gpu::BufferDesc desc;
     desc.ByteWidth = 32;

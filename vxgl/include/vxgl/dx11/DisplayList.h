@@ -143,9 +143,6 @@ using DisplayListExecutor = uint32_t* (*)(CDX11GraphicsContext& context, uint32_
 // The executor of each command number (DLCMD_COUNT entries).
 extern const DisplayListExecutor kDisplayListExecutors[DLCMD_COUNT];
 
-// The command's name without its prefix ("DRAW"); "?" past the table.
-const char* getDisplayListCommandName(uint32_t number);
-
 // Words of the command at `at`, read only from [at, end): 0 for an undefined command number or a
 // command whose size words lie past end. Command 44 with data asks its constant-buffer object.
 uint64_t getDisplayListCommandSize(const uint32_t* at, const uint32_t* end);
