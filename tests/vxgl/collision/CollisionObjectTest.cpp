@@ -348,4 +348,52 @@ TEST_F(CollisionObject, MovesFromManyThreadsAreNeverLost) {
         broadPhase.removeObject(o);
 }
 
+// Several threads move their objects while the broad phase updates. No move may be lost: after the
+// movers stop and a last update, every object's box in the grid is at its last position and no
+// flag is left set. (A move during the pair tests would be a race of its own: they read the shapes
+// without the objects' locks.)
+TEST_F(CollisionObject, MovesFromManyThreadsDuringUpdatesAllReachTheGrid) {
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 8;
+    constexpr int kMoves = 3000;
+    CCollisionBroadPhase broadPhase(&m_heap);
+    std::vector<CCollisionObject*> objects;
+    for (int i = 0; i < kThreads * kPerThread; ++i) {
+        objects.push_back(sphere(CollVector(0, 0, 0, 0), 1));
+        broadPhase.addObject(objects.back());
+    }
+    ASSERT_TRUE(broadPhase.update(false, false, false, true, nullptr));
+
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> movers;
+    for (int t = 0; t < kThreads; ++t)
+        movers.emplace_back([&, t] {
+            for (int m = 1; m <= kMoves; ++m)
+                for (int k = 0; k < kPerThread; ++k) {
+                    // Apart on y, so that no two boxes overlap and the update tests no pair.
+                    const int index = t * kPerThread + k;
+                    CCollisionObject* o = objects[size_t(index)];
+                    o->setPosition(CollVector(float(m), 3.0f * float(index), 0, 1));
+                    if (m % 64 == 0)
+                        o->multiplyScale(1.0f);
+                }
+            running.fetch_sub(1);
+        });
+    while (running.load() > 0)
+        broadPhase.update(false, false, false, true, nullptr);
+    for (std::thread& t : movers)
+        t.join();
+    ASSERT_TRUE(broadPhase.update(false, false, false, true, nullptr));
+
+    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const S_BP_BOX& box = broadPhase.getGrid().box(uint64_t(objects[i]->getBroadPhaseIndex()));
+        EXPECT_EQ(box.min[0], float(kMoves) - 1.0f) << i;
+        EXPECT_EQ(box.max[0], float(kMoves) + 1.0f) << i;
+        EXPECT_FALSE(objects[i]->isUpdatePending());
+    }
+    for (CCollisionObject* o : objects)
+        broadPhase.removeObject(o);
+}
+
 } // namespace

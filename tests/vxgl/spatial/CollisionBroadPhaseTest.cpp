@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -44,6 +45,26 @@ public:
     std::vector<IStandardTask*> tasks;
     std::vector<size_t> pushedPerBatch;
     uint64_t announced = 0;
+};
+
+// Runs the pushed tasks of a batch on the waiting thread, then once the hook given for the end of
+// the next batch: a way to act while an update is between its passes.
+class HookedTestQueue final : public IStandardTaskQueue {
+public:
+    void begin(uint64_t) override { tasks.clear(); }
+    void push(IStandardTask* task) override { tasks.push_back(task); }
+    void wait() override {
+        for (IStandardTask* task : tasks)
+            task->execute();
+        tasks.clear();
+        if (afterBatch) {
+            const std::function<void()> hook = std::move(afterBatch);
+            afterBatch = nullptr;
+            hook();
+        }
+    }
+    std::vector<IStandardTask*> tasks;
+    std::function<void()> afterBatch;
 };
 
 enum class BpMode { Serial, OpenMp, Tasks };
@@ -229,6 +250,41 @@ TEST_F(BroadPhaseFixture, OneShotGridPassLeavesTheOwnGridAlone) {
     m_heap.refuse = true;
     EXPECT_FALSE(bp.oneShotGridPass(false));
     m_heap.refuse = false;
+}
+
+// Moves made while an update runs, after its bounds pass took the boxes: the object that moved
+// again (its flag still set, so the move sent no notice) and the one that moved for the first time
+// (listed after the update took its entries) both stay listed and flagged, and the next update
+// takes their boxes where they are.
+TEST_F(BroadPhaseFixture, MovesDuringAnUpdateAreTakenByTheNextOne) {
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = addBox(10, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    ASSERT_EQ(broadPhase().getMovedCount(), 0u);
+    a->setPosition(CollVector(2, 0, 0, 1));
+    ASSERT_EQ(broadPhase().getMovedCount(), 1u);
+
+    HookedTestQueue queue;
+    queue.afterBatch = [&] {
+        a->setPosition(CollVector(4, 0, 0, 1));
+        b->setPosition(CollVector(12, 0, 0, 1));
+    };
+    ASSERT_TRUE(broadPhase().update(true, true, true, true, &queue));
+    ASSERT_EQ(queue.afterBatch, nullptr) << "the bounds pass ran on the queue";
+    const auto boxOf = [&](CCollisionObject* o) { return broadPhase().getGrid().box(uint64_t(o->getBroadPhaseIndex())); };
+    EXPECT_EQ(boxOf(a).min[0], 1.0f) << "the box this update took";
+    EXPECT_EQ(broadPhase().getMovedCount(), 2u);
+    EXPECT_TRUE(a->isUpdatePending());
+    EXPECT_TRUE(b->isUpdatePending());
+
+    ASSERT_TRUE(step());
+    EXPECT_EQ(boxOf(a).min[0], 3.0f);
+    EXPECT_EQ(boxOf(a).max[0], 5.0f);
+    EXPECT_EQ(boxOf(b).min[0], 11.0f);
+    EXPECT_EQ(boxOf(b).max[0], 13.0f);
+    EXPECT_EQ(broadPhase().getMovedCount(), 0u);
+    EXPECT_FALSE(a->isUpdatePending());
+    EXPECT_FALSE(b->isUpdatePending());
 }
 
 TEST_F(BroadPhaseFixture, EmptyFlatAndEdgeRemovals) {

@@ -490,6 +490,20 @@ void CCollisionObject::setUpdatePending(bool flag) {
     unlock();
 }
 
+bool CCollisionObject::clearUpdatePendingUnlessMoved(const float max[3], const float min[3]) {
+    lock();
+    S_COLL_SHAPE_STORAGE copy;
+    copyShapeUnlocked(copy);
+    S_COLL_BOUNDS bounds;
+    kShapeOperations.getBounds[m_kind](bounds, &copy);
+    const bool moved = bounds.max.x() != max[0] || bounds.max.y() != max[1] || bounds.max.z() != max[2] ||
+                       bounds.min.x() != min[0] || bounds.min.y() != min[1] || bounds.min.z() != min[2];
+    if (!moved)
+        m_updatePending.store(0, std::memory_order_release);
+    unlock();
+    return moved;
+}
+
 uint16_t CCollisionObject::getFlagBits() const {
     lock();
     const uint16_t bits = m_flagBits;

@@ -718,18 +718,32 @@ bool CCollisionBpGrid::update(IStandardTaskQueue* queue, uint64_t movedLimit) {
 void CCollisionBpGrid::resetMoved(bool doIt) {
     if (!doIt)
         return;
+    // Objects move from any thread while an update runs, and a move only sends its notice while the
+    // object's flag is clear. So two kinds of entry stay listed for the next update, still flagged:
+    // an object that moved after the update took its box, and one listed after the update took its
+    // entries (never refreshed). The others are cleared and the list closes up over the kept ones.
     const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
+    uint64_t kept = 0;
     for (uint64_t k = 0; k < movedEntries; ++k) {
         CCollisionObject* object = m_moved[k];
         if (object == nullptr)
             continue;
-        const int64_t index = object->getBroadPhaseIndex();
-        if (index >= 0 && uint64_t(index) < m_boxes.size())
-            m_boxes[uint64_t(index)].refreshed = 0;
-        object->setUpdatePending(false);
         m_moved[k] = nullptr;
+        const int64_t index = object->getBroadPhaseIndex();
+        S_BP_BOX* box = index >= 0 && uint64_t(index) < m_boxes.size() ? &m_boxes[uint64_t(index)] : nullptr;
+        bool stays = false;
+        if (box != nullptr && box->refreshed != 0)
+            stays = object->clearUpdatePendingUnlessMoved(box->max, box->min);
+        else if (k >= m_updateMoved)
+            stays = true;
+        else
+            object->setUpdatePending(false);
+        if (box != nullptr)
+            box->refreshed = 0;
+        if (stays)
+            m_moved[kept++] = object;
     }
-    m_movedCount.store(0, std::memory_order_relaxed);
+    m_movedCount.store(kept, std::memory_order_relaxed);
     m_holes.clear();
     m_removed = kEmptyBpBounds;
 }

@@ -90,6 +90,11 @@ public:
     // Taken under the object's lock, so that a broad phase clearing the flag and a mover sending its
     // notice never cross: every move after the clearing is noticed again.
     void setUpdatePending(bool flag);
+    // The broad phase's clearing after an update, given the box the update took of the object:
+    // under the object's lock, the flag is cleared when the object's bounds are still that box.
+    // Otherwise the object moved after the box was taken, while the flag was set, so its move sent
+    // no notice; the flag stays and the answer is true (the broad phase keeps it listed).
+    bool clearUpdatePendingUnlessMoved(const float max[3], const float min[3]);
     bool isUpdatePending() const { return m_updatePending.load(std::memory_order_acquire) != 0; }
     CCollisionBroadPhase* getBroadPhase() const { return m_broadPhase; }
     int64_t getBroadPhaseIndex() const { return m_broadPhaseIndex; }

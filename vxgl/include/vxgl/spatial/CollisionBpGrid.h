@@ -99,7 +99,10 @@ public:
     // under, so the entries taken are complete and the ones appended meanwhile wait for the next.
     bool update(IStandardTaskQueue* queue, uint64_t movedLimit = UINT64_MAX);
     // Clears the refreshed flag of every moved box and the dirty flag of every moved object, then
-    // empties the moved list and the removed region.
+    // empties the moved list and the removed region. Kept listed and flagged, for the next update:
+    // an object whose bounds are no longer the box this update took of it, and one listed after
+    // this update took its entries. Runs under the broad phase's array lock, which every listing
+    // takes too.
     void resetMoved(bool doIt);
 
     // Records a moved object, reusing an emptied position of the moved list when there is one.
