@@ -259,9 +259,11 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     b->multiplyScale(2.0f);
     a->setGroupBits(4); // not a move
     EXPECT_EQ(broadPhase.getMovedCount(), 2u);
-    EXPECT_EQ(broadPhase.processMovedObjects(nullptr, nullptr), 2u);
+    // The update takes the moved list and clears each listed object's flag.
+    ASSERT_TRUE(broadPhase.update(false, false, false, true, nullptr));
     EXPECT_FALSE(a->isUpdatePending());
-    EXPECT_EQ(broadPhase.processMovedObjects(nullptr, nullptr), 0u);
+    EXPECT_FALSE(b->isUpdatePending());
+    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
     a->setPosition(CollVector(4, 0, 0, 1));
     EXPECT_EQ(broadPhase.getMovedCount(), 1u);
 
@@ -277,75 +279,6 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     EXPECT_EQ(broadPhase.getMovedCount(), 1u);
     broadPhase.removeObject(a); // no longer in it: nothing
     EXPECT_EQ(broadPhase.getObjectCount(), 1u);
-}
-
-// Several threads move their objects while a consumer drains the moved list. No object may appear
-// twice in one batch, and no move may be lost: after the movers stop and a last drain, every
-// object's last position was seen by the consumer after its flag was cleared.
-TEST_F(CollisionObject, MovesFromManyThreadsAreNeverLost) {
-    constexpr int kThreads = 4;
-    constexpr int kPerThread = 8;
-    constexpr int kMoves = 3000;
-    CCollisionBroadPhase broadPhase(&m_heap);
-    std::vector<CCollisionObject*> objects;
-    for (int i = 0; i < kThreads * kPerThread; ++i) {
-        objects.push_back(sphere(CollVector(0, 0, 0, 0), 1));
-        broadPhase.addObject(objects.back());
-    }
-    broadPhase.setUpdatePendingAll(false);
-
-    struct Seen {
-        std::vector<float> lastX;
-        std::vector<int> batchMark;
-        int batch = 0;
-        bool duplicate = false;
-        const std::vector<CCollisionObject*>* objects;
-    } seen;
-    seen.lastX.assign(objects.size(), -1.0f);
-    seen.batchMark.assign(objects.size(), -1);
-    seen.objects = &objects;
-    auto visit = [](CCollisionObject* object, void* context) {
-        auto& s = *static_cast<Seen*>(context);
-        const size_t i = size_t(std::find(s.objects->begin(), s.objects->end(), object) - s.objects->begin());
-        s.duplicate = s.duplicate || s.batchMark[i] == s.batch;
-        s.batchMark[i] = s.batch;
-        CollVector p;
-        object->getPosition(p);
-        s.lastX[i] = p.x();
-    };
-
-    std::atomic<int> running{kThreads};
-    std::vector<std::thread> movers;
-    for (int t = 0; t < kThreads; ++t)
-        movers.emplace_back([&, t] {
-            for (int m = 1; m <= kMoves; ++m)
-                for (int k = 0; k < kPerThread; ++k) {
-                    CCollisionObject* o = objects[size_t(t * kPerThread + k)];
-                    o->setPosition(CollVector(float(m), float(t), 0, 1));
-                    if (m % 64 == 0)
-                        o->multiplyScale(1.0f);
-                }
-            running.fetch_sub(1);
-        });
-    uint64_t drained = 0;
-    while (running.load() > 0) {
-        ++seen.batch;
-        drained += broadPhase.processMovedObjects(visit, &seen);
-    }
-    for (std::thread& t : movers)
-        t.join();
-    ++seen.batch;
-    drained += broadPhase.processMovedObjects(visit, &seen);
-
-    EXPECT_FALSE(seen.duplicate);
-    EXPECT_GE(drained, objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(seen.lastX[i], float(kMoves)) << i;
-        EXPECT_FALSE(objects[i]->isUpdatePending());
-    }
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
-    for (CCollisionObject* o : objects)
-        broadPhase.removeObject(o);
 }
 
 // Several threads move their objects while the broad phase updates. No move may be lost: after the

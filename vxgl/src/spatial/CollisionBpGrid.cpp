@@ -792,18 +792,12 @@ void CCollisionBpGrid::retireObject(uint64_t index) {
     }
 }
 
-bool CCollisionBpGrid::drainMoved(BpObjectTable* out) {
+void CCollisionBpGrid::drainMoved() {
     const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
-    if (out != nullptr && !out->reserve(out->size() + movedEntries))
-        return false;
-    for (uint64_t k = 0; k < movedEntries; ++k) {
-        if (out != nullptr && m_moved[k] != nullptr)
-            out->append(m_moved[k]);
+    for (uint64_t k = 0; k < movedEntries; ++k)
         m_moved[k] = nullptr;
-    }
     m_movedCount.store(0, std::memory_order_relaxed);
     m_holes.clear();
-    return true;
 }
 
 uint64_t CCollisionBpGrid::liveMovedCount() const {

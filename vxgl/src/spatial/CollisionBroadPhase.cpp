@@ -62,7 +62,6 @@ CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_
     // Every table of the broad phase and its grid takes its storage from the broad phase's
     // allocator.
     m_objects.setAllocator(m_allocator);
-    m_taken.setAllocator(m_allocator);
     m_groups.setAllocator(m_allocator);
     for (auto& row : m_rows)
         row.setAllocator(m_allocator);
@@ -213,31 +212,11 @@ void CCollisionBroadPhase::markMoved(int64_t index) {
         m_grid.appendMoved(m_objects[uint64_t(index)]);
 }
 
-uint64_t CCollisionBroadPhase::processMovedObjects(void (*visitor)(CCollisionObject*, void*), void* context) {
-    std::lock_guard<std::mutex> section(m_section);
-    m_taken.clear();
-    {
-        SpinLockGuard guard(&m_spinLock);
-        // Without room for the list it stays for the next call.
-        if (!m_grid.drainMoved(&m_taken))
-            return 0;
-    }
-    // Cleared before the visit: a move made while the visitor reads the object is queued anew.
-    for (CCollisionObject* object : m_taken) {
-        object->setUpdatePending(false);
-        if (visitor != nullptr)
-            visitor(object, context);
-    }
-    const uint64_t count = m_taken.size();
-    m_taken.clear();
-    return count;
-}
-
 void CCollisionBroadPhase::setUpdatePendingAll(bool flag) {
     std::lock_guard<std::mutex> section(m_section);
     if (!flag) {
         SpinLockGuard guard(&m_spinLock);
-        m_grid.drainMoved(nullptr);
+        m_grid.drainMoved();
     }
     for (CCollisionObject* object : m_objects)
         object->setUpdatePending(flag);

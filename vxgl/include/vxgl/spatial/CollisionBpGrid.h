@@ -113,9 +113,8 @@ public:
     // Before the broad phase removes object index: empties its moved-list entry and remembers its
     // box as a removed region, so that the next update knows whether the grid bounds still hold.
     void retireObject(uint64_t index);
-    // Moves the listed objects to out (in list order, when given) and empties the list. False, with
-    // the list kept, when out cannot take them.
-    bool drainMoved(BpObjectTable* out);
+    // Empties the list (the objects' flags are left as they are).
+    void drainMoved();
     // The listed objects (emptied positions not counted).
     uint64_t liveMovedCount() const;
     void swapObjectBoxes(int64_t a, int64_t b);

@@ -154,9 +154,6 @@ public:
     void clear();
     // Appends the object at that slot to the moved list; called under that object's lock.
     void markMoved(int64_t index);
-    // Takes the moved list, clears the update-pending flag of each object on it and then hands it to
-    // visitor (when given); answers the number of objects.
-    uint64_t processMovedObjects(void (*visitor)(CCollisionObject* object, void* context), void* context);
     // Sets every object's update-pending flag; clearing also empties the moved list.
     void setUpdatePendingAll(bool flag);
     bool addBody(CCollisionBody* body);
@@ -274,7 +271,6 @@ private:
     mutable SpinLock m_spinLock{-1, 0};
     SpinLock m_updateLock{-1, 0};
     CEngineVector<CCollisionObject*> m_objects;
-    CEngineVector<CCollisionObject*> m_taken;
     CCollisionBpGrid m_grid;
     CCollisionBpGroupTable m_groups;
     CCollisionCommandList m_pairList{sizeof(S_CE_BNP_INPUT)};
