@@ -558,7 +558,9 @@ PackageDesc scenePackage(bool lens) {
     d.parameters.push_back({"fStarWeight", "", kFloat, 0, true, -1, floatBytes({0.0f})});
     // The glow's own bright pass and last step, and the two values its owners set: the threshold
     // above which the scene glows and the rate the glow is added at (0 until set: no glow).
-    enum { PS_GLOW_BRIGHT = PS_COPY_BRIGHT + 1, PS_GLOW };
+    // Numbered on from the first list's last program (plain integers, so that a pass can pick from
+    // either list).
+    constexpr uint32_t PS_GLOW_BRIGHT = PS_COPY_BRIGHT + 1, PS_GLOW = PS_GLOW_BRIGHT + 1;
     d.pixelShaders.push_back(compiledProgram(kGlowBrightPassProgram));
     d.pixelShaders.push_back(compiledProgram(kGlowProgram));
     const uint32_t hdrThreshold = uint32_t(d.parameters.size());
@@ -586,7 +588,7 @@ PackageDesc scenePackage(bool lens) {
         bright.name = "BrightPass";
         bright.functor = "PostEffectFunctorDefault";
         bright.targetKey = BRIGHT;
-        bright.pixelShader = lens ? PS_BRIGHT : PS_GLOW_BRIGHT;
+        bright.pixelShader = lens ? uint32_t(PS_BRIGHT) : PS_GLOW_BRIGHT;
         bright.parameters = {lens ? threshold : hdrThreshold};
         bright.samplers = {S_SCENE};
         passes.push_back(bright);
@@ -637,7 +639,7 @@ PackageDesc scenePackage(bool lens) {
     Pass color;
     color.name = lens ? "ToneMap" : "Glow";
     color.functor = "BrightnessAndContrast";
-    color.pixelShader = lens ? PS_TONE_MAP : PS_GLOW;
+    color.pixelShader = lens ? uint32_t(PS_TONE_MAP) : PS_GLOW;
     color.parameters = {colorScale, colorScale + 1};
     color.samplers = {S_SCENE};
     if (lens) {

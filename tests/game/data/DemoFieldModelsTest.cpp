@@ -51,7 +51,7 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     EXPECT_EQ(rowAttribute(table, shadowRow, "Autoload"), "1") << "bound into its slot for the shadow passes";
     // The map's targets are the light injection's inputs (flux, normal, presence): both shadow rows
     // draw it with a reflective-shadow-map row, not with a material's G-buffer programs.
-    for (const std::string row : {shadowRow, std::string(demodata::kCharacterShadowMapShader)}) {
+    for (const std::string& row : {shadowRow, std::string(demodata::kCharacterShadowMapShader)}) {
         const std::string variant = rowAttribute(table, row, "RsmString");
         ASSERT_FALSE(variant.empty()) << row;
         EXPECT_EQ(rowAttribute(table, variant, "Type"), "33") << row << "'s variant " << variant;

@@ -207,9 +207,10 @@ TEST(DemoShaderFilesTest, TheLightingFilesMultiMapsTakeNoSlotAnotherTextureOfThe
         ASSERT_GE(first, 0);
         for (uint32_t i = 0; i < block->entryCount; ++i) {
             const vxgl::S_TEXTURE_SLOT_ENTRY& entry = block->entries()[i];
-            if (entry.firstCode != kMultiMapKind)
+            if (entry.firstCode != kMultiMapKind) {
                 EXPECT_FALSE(entry.slot >= first && entry.slot < first + count)
                     << file->getString(entry.nameOffset) << " at t" << entry.slot;
+            }
         }
         file->release();
         EXPECT_EQ(heap.live, 0);
