@@ -168,6 +168,23 @@ layoutfile::LayoutDescription fieldWindowLayout() {
     return d;
 }
 
+// The portrait balloon, whose window the event's balloons write their lines into: its text-in
+// animation fades the message and the name in, its text-out animation fades them out and leaves
+// them out, so a line the balloon has closed is not drawn on after it (the layout is drawn for
+// as long as its balloons' mode lives, over the next screens too).
+layoutfile::LayoutDescription portraitBalloonLayout() {
+    layoutfile::LayoutDescription d =
+        hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00", "Tag_cmn_dialog_c_00_base_in",
+                   "Tag_cmn_dialog_c_00_base_out"});
+    const std::vector<std::string> texts = {"Txt_msg_00", "Txt_name_00"};
+    constexpr float kIn = 0.0f, kShown = float(kHudAnimationFrames), kOut = 2.0f * kHudAnimationFrames;
+    d.animationTags.push_back({"Tag_cmn_dialog_c_00_txt_in", uint16_t(kIn), uint16_t(kShown), texts});
+    d.animationTags.push_back({"Tag_cmn_dialog_c_00_txt_out", uint16_t(kShown), uint16_t(kOut), texts});
+    for (const std::string& text : texts)
+        d.curves.push_back({text, layoutfile::kCurveAlpha, 0, {{kIn, 0.0f}, {kShown, 1.0f}, {kOut, 0.0f}}});
+    return d;
+}
+
 // The battle's party status at the bottom right above the button help, one row per party slot
 // (HP over its gauge, then MP over its gauge), and the ether gauge with its reading in the top
 // left: the large digits from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
@@ -535,11 +552,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
          hudLayout({"Root_field_tweet", "Null_twt_pc0%d", "Txt_tweet", "Tag_fld_tweet_pc0%d_in",
                     "Tag_fld_tweet_pc0%d_out"})},
         {"05_field_window", fieldWindowLayout()},
-        // The portrait balloon.
-        {"99_cmn_dialog_c",
-         hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00",
-                    "Tag_cmn_dialog_c_00_base_in", "Tag_cmn_dialog_c_00_base_out", "Tag_cmn_dialog_c_00_txt_in",
-                    "Tag_cmn_dialog_c_00_txt_out"})},
+        {"99_cmn_dialog_c", portraitBalloonLayout()},
     };
     return layouts;
 }

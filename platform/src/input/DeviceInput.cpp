@@ -1,6 +1,7 @@
 // The machine's keyboard and game controllers through SDL: SDL's events are pumped on the thread
 // that started device input, and the pads' states and the key states kept here, in static
-// storage, for the backend to take once per frame.
+// storage, for the backend to take once per frame. Keys and pad buttons keep every change their
+// events bring between two frames, and each frame takes one, so no press is lost to a slow frame.
 #include "DeviceInput.h"
 
 #include <algorithm>
@@ -85,10 +86,46 @@ constexpr CharacterKey kCharacterKeys[] = {{SDL_SCANCODE_EQUALS, SDLK_CARET, 0x9
                                            {SDL_SCANCODE_LEFTBRACKET, SDLK_AT, 0x91},
                                            {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 0x92}};
 
+// A key or button between two frames: the state its events left it in, the state the last frame
+// took, and the changes since then that no frame has taken yet. Each frame takes one change, so
+// a press and its release that both fall between two frames reach the game as one frame down and
+// the next up, whatever the frame rate, while a key held across frames stays one press.
+struct PressLatch {
+    bool down = false;   // as the events left it
+    bool shown = false;  // as the last frame took it
+    uint8_t pending = 0; // changes not taken yet: `shown` changed this often is `down`
+
+    // A change to `now`; the same state again (a key's auto-repeat) is none.
+    void set(bool now) {
+        if (now == down)
+            return;
+        down = now;
+        // A burst longer than this between two frames loses its oldest pair of changes, not the last.
+        if (pending < kMaxPendingChanges)
+            ++pending;
+        else
+            --pending;
+    }
+    // The state of the frame that begins: the next change, or the state as it stands.
+    bool take() {
+        if (pending > 0) {
+            shown = !shown;
+            --pending;
+        }
+        return shown;
+    }
+    void reset(bool now) { *this = PressLatch{now, now, 0}; }
+
+    static constexpr uint8_t kMaxPendingChanges = 16;
+};
+
 struct PadReader {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     input::DevicePad pad;
+    // The buttons from their events, taken a change a frame; the sticks and triggers as they stand.
+    PressLatch buttons[SDL_CONTROLLER_BUTTON_MAX];
+    int16_t axes[SDL_CONTROLLER_AXIS_MAX] = {};
     XInputVibration rumble;     // wanted
     XInputVibration sent;       // last sent
     uint32_t sentAt = 0;
@@ -115,18 +152,29 @@ uint64_t g_optionChangePump = kNoPendingChange;
 constexpr std::chrono::milliseconds kOptionPumpWait{2000};
 std::atomic<bool> g_running{false};
 std::thread::id g_thread;
-uint8_t g_keys[kKeyStateBytes] = {};
+PressLatch g_keys[kKeyStateBytes];
 PadReader g_pads[input::kMaxDevicePads];
 VirtualPad g_virtual[kMaxVirtualPads];
 
 uint8_t axisToTrigger(int16_t value) { return value <= 0 ? 0 : uint8_t(int32_t(value) * 255 / 32767); }
 int16_t flipped(int16_t value) { return int16_t(-1 - value); } // SDL's down-positive to up-positive
 
-// The pad's state as SDL reports it now, in both forms.
+// The pad's sticks and triggers as SDL reports them now; its buttons as their events left them,
+// in case an event was missed (a change the events made already is none).
 void readPad(PadReader& reader) {
-    SDL_GameController* c = reader.controller;
-    auto button = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
-    auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); };
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        reader.axes[a] = SDL_GameControllerGetAxis(reader.controller, SDL_GameControllerAxis(a));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        reader.buttons[b].set(SDL_GameControllerGetButton(reader.controller, SDL_GameControllerButton(b)) != 0);
+}
+
+// The pad's state for the frame that begins, in both forms: each button takes its next change.
+void takePadState(PadReader& reader) {
+    bool held[SDL_CONTROLLER_BUTTON_MAX];
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        held[b] = reader.buttons[b].take();
+    auto button = [&held](SDL_GameControllerButton b) { return held[b]; };
+    auto axis = [&reader](SDL_GameControllerAxis a) { return reader.axes[a]; };
     const int16_t leftX = axis(SDL_CONTROLLER_AXIS_LEFTX), leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
     const int16_t rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX), rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
     const uint8_t leftTrigger = axisToTrigger(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
@@ -273,7 +321,20 @@ void removeVirtual(VirtualPad& pad);
 void takeKeyEvent(const SDL_KeyboardEvent& event) {
     const uint8_t code = keyCodeForDeviceKey(uint32_t(event.keysym.scancode), uint32_t(event.keysym.sym));
     if (code != 0)
-        g_keys[code] = event.state == SDL_PRESSED ? kKeyDownBit : 0;
+        g_keys[code].set(event.state == SDL_PRESSED);
+}
+
+void takeButtonEvent(const SDL_ControllerButtonEvent& event) {
+    if (event.button >= SDL_CONTROLLER_BUTTON_MAX)
+        return;
+    for (PadReader& reader : g_pads)
+        if (reader.controller != nullptr && reader.id == event.which)
+            reader.buttons[event.button].set(event.state == SDL_PRESSED);
+}
+
+void clearKeys() {
+    for (PressLatch& key : g_keys)
+        key.reset(false);
 }
 
 } // namespace
@@ -353,7 +414,7 @@ bool startDeviceInput() {
     }
     {
         std::lock_guard<std::mutex> guard(g_deviceLock);
-        std::memset(g_keys, 0, sizeof g_keys);
+        clearKeys();
         closeAllPads();
     }
     g_thread = std::this_thread::get_id();
@@ -376,7 +437,7 @@ void stopDeviceInput() {
         for (VirtualPad& pad : g_virtual)
             if (pad.deviceIndex >= 0)
                 removeVirtual(pad);
-        std::memset(g_keys, 0, sizeof g_keys);
+        clearKeys();
     }
     sdl::stopParts(kSdlParts);
 }
@@ -400,6 +461,8 @@ void pumpDeviceInput() {
         case SDL_CONTROLLERDEVICEREMOVED: removePad(event.cdevice.which); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: takeKeyEvent(event.key); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: takeButtonEvent(event.cbutton); break;
         default: break;
         }
         // The desktop windows take their window and key events from the same queue.
@@ -425,9 +488,14 @@ bool takeDeviceSnapshot(DeviceSnapshot* snapshot) {
         g_pumped.wait_for(lock, kOptionPumpWait,
                           [] { return !g_running.load() || g_pumpCount > g_optionChangePump; });
     g_optionChangePump = kNoPendingChange;
-    std::memcpy(snapshot->keys, g_keys, sizeof g_keys);
-    for (int i = 0; i < kMaxDevicePads; ++i)
-        snapshot->pads[i] = g_pads[i].controller != nullptr ? g_pads[i].pad : DevicePad{};
+    for (size_t k = 0; k < kKeyStateBytes; ++k)
+        snapshot->keys[k] = g_keys[k].take() ? kKeyDownBit : 0;
+    for (int i = 0; i < kMaxDevicePads; ++i) {
+        PadReader& reader = g_pads[i];
+        if (reader.controller != nullptr)
+            takePadState(reader);
+        snapshot->pads[i] = reader.controller != nullptr ? reader.pad : DevicePad{};
+    }
     return true;
 }
 

@@ -29,7 +29,10 @@ struct DeviceSnapshot {
 // windows theirs).
 bool pumpsOnThisThread();
 
-// Copies the reader's state; false (and nothing copied) while device input does not run.
+// The reader's state for the frame that begins: every key and pad button takes the next change
+// its events brought since the last frame (none left: it stays as it is), so a press and release
+// between two frames give this frame the press and the next the release. False (and nothing
+// taken) while device input does not run.
 bool takeDeviceSnapshot(DeviceSnapshot* snapshot);
 // The speeds the XInput pad of that user index is to rumble at (sent at the next pump).
 void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration);

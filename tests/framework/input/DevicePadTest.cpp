@@ -1,8 +1,12 @@
 // The input layer over device input: an SDL virtual pad and pushed key events reach the logical
 // buttons the game reads, with the settings file's default bindings, through DirectInput and,
-// without a DirectInput interface, through XInput with its rumble.
+// without a DirectInput interface, through XInput with its rumble; presses that begin and end
+// between two frames.
 #include "InputTestSupport.h"
 #include "vxgl/input/StandardPad.h"
+
+#include <string>
+#include <vector>
 
 using namespace ambrix;
 using inputtest::InputLayerTest;
@@ -29,6 +33,10 @@ protected:
     static void press(int pad, platform::VirtualPadButton button, bool down) {
         platform::setVirtualPadButton(pad, button, down);
         update();
+    }
+    // What the frame sees of a button: P newly pressed, H held, - up.
+    static char frameSees(int button) {
+        return isButtonInput(button, 1) ? 'P' : isButtonInput(button, 0) ? 'H' : '-';
     }
 };
 
@@ -128,4 +136,67 @@ TEST_F(DevicePadTest, WithoutDirectInputThePadIsAnXInputPadThatRumblesThroughSdl
     update();
     EXPECT_EQ(platform::virtualPadRumble(pad).wLeftMotorSpeed, 65535);
     EXPECT_EQ(platform::virtualPadRumble(pad).wRightMotorSpeed, 65535);
+}
+
+TEST_F(DevicePadTest, EveryKeyPressBetweenTwoFramesIsTakenOnceWhateverTheFrameRate) {
+    start();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<bool>> eventsBeforeFrame; // Enter's key events (down or up) before each update
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"a tap between two frames", {{true, false}, {}, {}}, "P--"},
+        {"a press held across frames", {{true}, {}, {}, {false}, {}}, "PHH--"},
+        {"a double tap between two frames", {{true, false, true, false}, {}, {}, {}, {}}, "P-P--"},
+        {"a held key let go and pressed again between two frames", {{true}, {false, true}, {}, {}}, "P-PH"},
+        {"a held key's repeated events", {{true, true}, {true}, {false}}, "PH-"},
+    };
+    for (const Case& c : cases) {
+        std::string seen;
+        for (const std::vector<bool>& events : c.eventsBeforeFrame) {
+            for (bool down : events)
+                ASSERT_TRUE(platform::pushDeviceKeyEvent(40, down)) << c.name; // Enter: CIRCLE, decide
+            update();
+            seen += frameSees(INPUT_CIRCLE);
+        }
+        EXPECT_EQ(seen, c.seen) << c.name;
+        // Let go, for the next case.
+        ASSERT_TRUE(platform::pushDeviceKeyEvent(40, false));
+        update();
+        update();
+    }
+}
+
+TEST_F(DevicePadTest, APadButtonTappedBetweenTwoFramesIsTakenOnce) {
+    const int pad = platform::attachVirtualPad(9);
+    ASSERT_GE(pad, 0);
+    platform::pumpDeviceInput();
+    start();
+    // The pump runs on its own beat, several times a frame when the frames are slow: a tap that
+    // the pumps see down and then up before the frame's read.
+    auto tap = [pad] {
+        platform::setVirtualPadButton(pad, platform::VirtualPadButton::south, true);
+        platform::pumpDeviceInput();
+        platform::setVirtualPadButton(pad, platform::VirtualPadButton::south, false);
+        platform::pumpDeviceInput();
+    };
+    std::string seen;
+    tap();
+    update();
+    seen += frameSees(INPUT_CIRCLE);
+    update();
+    seen += frameSees(INPUT_CIRCLE);
+    tap();
+    tap();
+    for (int i = 0; i < 4; ++i) {
+        update();
+        seen += frameSees(INPUT_CIRCLE);
+    }
+    platform::setVirtualPadButton(pad, platform::VirtualPadButton::south, true);
+    for (int i = 0; i < 3; ++i) {
+        update();
+        seen += frameSees(INPUT_CIRCLE);
+    }
+    EXPECT_EQ(seen, "P-P-P-PHH");
 }

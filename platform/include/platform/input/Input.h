@@ -354,8 +354,12 @@ uint32_t scriptedXInputGetStateCount(uint32_t userIndex);
 // Without a window SDL delivers no key events of the machine's keyboard.
 //
 // Device state reaches the backend at beginInputFrame, so every update reads one consistent
-// state. A run with an input script never reads devices: startDeviceInput refuses while
-// NERITH_INPUT_SCRIPT is set, and an installed script keeps the devices out.
+// state. A key or pad button changed more than once between two frames gives each of the frames
+// after one change: a tap that began and ended between two frames is down for the next frame and
+// up for the one after, and each press of a quick double tap counts. The sticks and triggers
+// give the frame their value as it stands. A run with an input script never reads devices:
+// startDeviceInput refuses while NERITH_INPUT_SCRIPT is set, and an installed script keeps the
+// devices out.
 
 // Starts device input on the calling thread, whose message pump then pumps SDL's events
 // (PeekMessageA calls pumpDeviceInput there). False, with a line on standard error when SDL
