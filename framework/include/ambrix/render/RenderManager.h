@@ -592,6 +592,10 @@ private:
     void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
     bool beginScene();
 
+    // The depth-sorted coordinator's link back to this manager (its run blocks and run scenes).
+    class SemiTransRunHost;
+    std::unique_ptr<SemiTransRunHost> m_semiTransRunHost;
+
     bool m_initialized = false;
     std::array<std::unique_ptr<AXSceneCoordinator>, kGroupCoordinators> m_groupCoordinators;
     std::array<std::unique_ptr<AXSceneCoordinator>, kShadowFaces> m_faceCoordinators;
