@@ -394,9 +394,4 @@ void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) {
     std::copy_n(values, 4, m_publication.lookup[0].raw());
 }
 
-void CCascadeLSPShadowMapper::setSplitDepths(const float* depths, int32_t count) {
-    m_splitDepthCount = std::clamp(count, 0, kMaxCascades);
-    std::copy_n(depths, m_splitDepthCount, m_publication.splitDistances);
-}
-
 } // namespace vxgl
