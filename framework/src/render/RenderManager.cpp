@@ -412,6 +412,9 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         if (environment != nullptr)
             m_lightPropagation->readEnvironment(environment->lpv);
     }
+    // The shaders the environment and light updates walk: the registered ones of kinds 8 and 14.
+    m_shaders.clear();
+    collectTypedResources(m_shaders);
     m_initialized = true;
 }
 

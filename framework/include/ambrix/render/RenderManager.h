@@ -602,6 +602,8 @@ private:
     vxgl::CScene* m_ownedScene = nullptr;
     vxgl::CSceneContext* m_ownedSceneContext = nullptr;
     std::vector<AXModelBase*> m_snapshot;
+    // The registered shaders of kinds 8 and 14 (null where not loaded), collected at initialize.
+    std::vector<vxgl::CResource*> m_shaders;
     bool m_snapshotTaken = false;
     // The frame's box that holds every shadow caster: centre, axes (rows), half extents.
     OrientedBox m_shadowBox;
