@@ -170,15 +170,15 @@ AXResourceEnv* loadEnvironmentResource(vxgl::IInputStream* stream, vxgl::IMemory
     AXResourceEnv* environment = AXResourceEnv::create(allocator);
     if (environment == nullptr)
         return nullptr;
-    // Each run of a stored record is read whole, straight into its fields.
+    // Each run of a stored record is read whole, straight into its fields. A stream that ends
+    // early leaves what it gave in place and every later field at its zero fill: the section is
+    // still an environment (a short one), never none.
+    bool ended = false;
     for (auto& row : environment->presets)
         for (EnvData& preset : row) {
             auto* fields = reinterpret_cast<uint8_t*>(&preset);
             for (const EnvStoredRun& run : kEnvStoredRuns)
-                if (!readWhole(*stream, fields + run.offset, uint64_t(run.values) * 4)) {
-                    environment->release();
-                    return nullptr;
-                }
+                ended = ended || !readWhole(*stream, fields + run.offset, uint64_t(run.values) * 4);
         }
     environment->resetWorkingBlocks();
     return environment;

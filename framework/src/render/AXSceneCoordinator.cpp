@@ -150,6 +150,13 @@ void AXSceneCoordinatorSemiTransZSort::endRun(vxgl::CScene* scene) {
         m_host->endRunScene(scene);
 }
 
+int32_t AXSceneCoordinatorSemiTransZSort::runKind(const AXSceneItem& item) {
+    const AXClothModelObject* model = item.record != nullptr ? item.record->model : nullptr;
+    if (model == nullptr || model->semiTransKind == AXClothModelObject::kUnsetSemiTransKind)
+        return 0;
+    return int32_t(model->semiTransKind);
+}
+
 void AXSceneCoordinatorSemiTransZSort::drawBack(vxgl::CScene* scene, const S_AX_BLEND_OVERRIDE*) {
     m_blockState = 0;
     const uint32_t count = backDrawCount();
@@ -178,9 +185,9 @@ void AXSceneCoordinatorSemiTransZSort::drawBack(vxgl::CScene* scene, const S_AX_
         }
         vxgl::CShader* shader = shaderOf(items[i]);
         uint32_t stop = i + 1;
-        while (stop < count && (empty(items[stop]) || shaderOf(items[stop]) == shader))
+        while (stop < count && !empty(items[stop]) && shaderOf(items[stop]) == shader)
             ++stop;
-        beginRun(scene, int32_t(items[i].record->drawFlags & 0xF));
+        beginRun(scene, runKind(items[i]));
         drawPrimSets(scene, stop - i, items + i, m_drawState, false);
         endRun(scene);
         i = stop;

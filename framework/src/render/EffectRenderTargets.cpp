@@ -36,13 +36,11 @@ void compositeTarget(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CDX11
     vxgl::CDX11Surface* colour = context.getRenderTarget(0);
     if (colour == nullptr)
         return;
-    // The 2D state save keeps depth testing and culling; blending and the depth states are kept here.
-    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = context.getRecordCache();
-    const bool blend = cache.blendEnable[0];
-    const uint32_t blendWord = cache.blendWords[0];
-    const bool depthWrite = cache.depthWrite;
-    const uint32_t depthFunc = cache.depthFunc;
+    // The composite starts from the reset states (cull mode 1 among them) inside a saved render
+    // state, and leaves the reset states behind it.
+    context.resetRenderStates();
     context.pushRenderState();
+    const bool blend = context.getRecordCache().blendEnable[0];
     context.setDepthTestEnable(false);
     context.setDepthFunc(kDepthAlways);
     context.setDepthWriteEnable(false);
@@ -55,11 +53,10 @@ void compositeTarget(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CDX11
     const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     context.fillRectFromRect(screen, uv, 0xFFFFFFFFu, 0.0f);
     context.setPixelTexture(0, nullptr);
-    context.popRenderState();
-    context.setBlendMode(blendWord);
+    context.setShaderProgram(kCompositeProgramKind, nullptr);
     context.setBlendEnable(0, blend);
-    context.setDepthWriteEnable(depthWrite);
-    context.setDepthFunc(depthFunc);
+    context.popRenderState();
+    context.resetRenderStates();
 }
 
 } // namespace

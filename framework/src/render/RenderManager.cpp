@@ -220,6 +220,29 @@ RenderManager* RenderManager::getEventTarget() {
 int32_t getRenderPathSwitch() { return g_renderPathSwitch.load(std::memory_order_relaxed); }
 void setRenderPathSwitch(int32_t value) { g_renderPathSwitch.store(value, std::memory_order_relaxed); }
 
+// Each run of the depth-sorted coordinator loads the environment's character (kinds 0-2) or map
+// block and draws in a scene of its own, begun after the block so that its tables take it in.
+class RenderManager::SemiTransRunHost final : public ISemiTransRunHost {
+public:
+    explicit SemiTransRunHost(RenderManager& owner) : m_owner(owner) {}
+    void loadCharacterParameters() override { m_owner.applyLightingBlockB(); }
+    void loadFieldParameters() override { m_owner.applyLightingBlockA(); }
+    void beginRunScene(vxgl::CScene* scene) override {
+        // The pass's own scene gives way to the run's (a scene does not nest).
+        if (scene != nullptr && scene->getBaseContext() != nullptr)
+            scene->endScene();
+        m_owner.beginScene();
+    }
+    void endRunScene(vxgl::CScene* scene) override {
+        if (scene != nullptr)
+            scene->endScene();
+    }
+    bool writesFieldSemiTransDepth() const override { return m_owner.getFieldSemiTransWriteDepth(); }
+
+private:
+    RenderManager& m_owner;
+};
+
 RenderManager::RenderManager() {
     for (int32_t face = 0; face < kShadowFaces; ++face)
         m_faceCoordinators[size_t(face)] =
@@ -346,6 +369,11 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             continue;
         const CoordinatorSetup& setup = kGroupSetups[i];
         std::unique_ptr<AXSceneCoordinator> coordinator = createSceneCoordinator(setup.kind, setup.name);
+        if (setup.kind == SceneCoordinatorKind::SemiTransZSort) {
+            if (m_semiTransRunHost == nullptr)
+                m_semiTransRunHost = std::make_unique<SemiTransRunHost>(*this);
+            static_cast<AXSceneCoordinatorSemiTransZSort&>(*coordinator).setHost(m_semiTransRunHost.get());
+        }
         if (coordinator->initialize(nullptr, setup.buckets, setup.items, setup.drawRecords))
             m_groupCoordinators[size_t(i)] = std::move(coordinator);
     }
@@ -384,6 +412,9 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         if (environment != nullptr)
             m_lightPropagation->readEnvironment(environment->lpv);
     }
+    // The shaders the environment and light updates walk: the registered ones of kinds 8 and 14.
+    m_shaders.clear();
+    collectTypedResources(m_shaders);
     m_initialized = true;
 }
 
@@ -1043,6 +1074,7 @@ void RenderManager::addToCoordinator(int32_t group, AXClothModelObject* model, f
     // A semi-transparent model draws whole in the back group; otherwise its translucent primitives
     // go there and its opaque ones to the front group.
     const uint16_t mode = semi ? kModeBack : kModeSplit;
+    model->semiTransKind = uint32_t(group);
     AXSceneCoordinator* coordinator = getGroupCoordinator(group);
     if (coordinator != nullptr && coordinator->isCollecting())
         coordinator->addByDepth(model, distance, mode, kRowColour, 0, 0, colour);

@@ -289,18 +289,14 @@ void RenderManager::updateRampLight() {
     // The ramp's fixed light direction is what its rim modes 4 and 5 light from.
     if (vxgl::CIndexedRampParameter* ramp = vxgl::getIndexedRampParameter())
         std::copy(std::begin(values), std::end(values), ramp->fixedLightDirection());
-    std::vector<vxgl::CResource*> shaders;
-    collectAllShaders(shaders);
-    for (vxgl::CResource* resource : shaders)
+    for (vxgl::CResource* resource : m_shaders)
         if (auto* shader = dynamic_cast<vxgl::CShader*>(resource);
             shader != nullptr && shader->findAccessory("IndexedRamp") != nullptr)
             shader->setParameterByName("rampHHLtDir", vxgl::PARAM_TYPE_FLOAT3, 1, values);
 }
 
 void RenderManager::setEmissiveScale(const EnvIndirect& block) {
-    std::vector<vxgl::CResource*> shaders;
-    collectAllShaders(shaders);
-    for (vxgl::CResource* resource : shaders)
+    for (vxgl::CResource* resource : m_shaders)
         if (auto* shader = dynamic_cast<vxgl::CShader*>(resource);
             shader != nullptr && shader->findAccessory("EmiMap") != nullptr)
             shader->setParameterByName("emGScl", vxgl::PARAM_TYPE_FLOAT, 1, &block.emScale);

@@ -245,7 +245,7 @@ private:
     uint64_t m_at = 0;
 };
 
-TEST(AXResourceEnvTest, AStreamIsReadWholeEvenInPartsAndAnEarlyEndGivesNoRecord) {
+TEST(AXResourceEnvTest, AStreamIsReadWholeEvenInPartsAndAnEarlyEndKeepsWhatWasRead) {
     std::vector<uint8_t> section(ambrix::kEnvSectionBytes, 0);
     putValue(section, 19, 260, 0x44960000u); // fog start 1200 of preset [4][3]
     SteppedStream parts(section, 50000);
@@ -254,9 +254,15 @@ TEST(AXResourceEnvTest, AStreamIsReadWholeEvenInPartsAndAnEarlyEndGivesNoRecord)
     EXPECT_FLOAT_EQ(env->presets[4][3].fog.start, 1200.0f);
     EXPECT_GE(parts.calls, 180);
 
+    // Cut inside the last preset: the earlier presets are there, the cut value and the rest of
+    // the record keep their zero fill.
+    putValue(section, 0, 260, 0x447A0000u); // fog start 1000 of preset [0][0]
     section.resize(section.size() - 1);
     SteppedStream early(section, 1 << 20);
-    EXPECT_EQ(ambrix::loadEnvironmentResource(&early, nullptr), nullptr);
+    AXResourceEnvPtr cut(ambrix::loadEnvironmentResource(&early, nullptr));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FLOAT_EQ(cut->presets[0][0].fog.start, 1000.0f);
+    EXPECT_FLOAT_EQ(cut->presets[4][3].fog.start, 1200.0f) << "read before the end";
     EXPECT_EQ(ambrix::loadEnvironmentResource(nullptr, nullptr), nullptr);
 }
 

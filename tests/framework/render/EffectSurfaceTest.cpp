@@ -104,11 +104,12 @@ TEST_F(EffectSurfaceTest, ASurfaceWithoutItsTargetsAnswersFalse) {
     EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 0);
 }
 
-TEST_F(EffectSurfaceTest, CompositeAddsTheSurfaceOverTheScreenAndRestoresTheStates) {
+TEST_F(EffectSurfaceTest, CompositeAddsTheSurfaceOverTheScreenFromAndToTheResetStates) {
     vxgl::CDX11SynergisticGraphicsContext& context = *m_device.get();
     ASSERT_TRUE(m_device->setEventMarkersEnabled(true));
     context.setBlendEnable(0, false);
-    context.setDepthWriteEnable(true);
+    context.setDepthWriteEnable(false);
+    context.setCullMode(3);
     const testsupport::RecordedCommands recorded(context);
     m_full.composite(context);
     EXPECT_EQ(recorded.eventTexts(), std::vector<std::string>{"composite surface"});
@@ -117,9 +118,16 @@ TEST_F(EffectSurfaceTest, CompositeAddsTheSurfaceOverTheScreenAndRestoresTheStat
     EXPECT_LT(at("PUSH_RENDER_STATE"), at("2D_RECT")) << "the fill draws inside the saved states";
     const std::vector<std::vector<uint32_t>> blends = recorded.operands("BLEND_MODE");
     ASSERT_FALSE(blends.empty());
-    EXPECT_EQ(blends.front().back(), 0x441100u) << "added over the screen";
-    EXPECT_FALSE(context.getRecordCache().blendEnable[0]) << "blending of target 0 as it was";
-    EXPECT_TRUE(context.getRecordCache().depthWrite) << "depth writing as it was";
+    EXPECT_TRUE(std::any_of(blends.begin(), blends.end(), [](const std::vector<uint32_t>& b) { return b.back() == 0x441100u; }))
+        << "added over the screen";
+    const std::vector<std::vector<uint32_t>> culls = recorded.operands("CULL_MODE");
+    ASSERT_FALSE(culls.empty());
+    EXPECT_LT(at("CULL_MODE"), at("2D_RECT")) << "the caller's cull mode is reset before the fill";
+    // Behind it the reset states: blending on with alpha, depth writes on, no culling.
+    EXPECT_TRUE(context.getRecordCache().blendEnable[0]);
+    EXPECT_EQ(context.getRecordCache().blendWords[0], 0x554400u);
+    EXPECT_TRUE(context.getRecordCache().depthWrite);
+    EXPECT_EQ(context.getRecordCache().cullMode, 1u);
     EXPECT_EQ(context.getRecordCache().views[4][0], nullptr) << "the surface is unbound again";
 }
 

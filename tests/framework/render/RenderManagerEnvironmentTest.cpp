@@ -318,7 +318,9 @@ protected:
         m_retouch->release();
         MaterialFixture::TearDown();
     }
-    void registerShaders(vxgl::CShader* first, vxgl::CShader* second) {
+    // Two shaders of kind 8 and, when given, a third of another kind (0), which the environment
+    // and light updates leave alone.
+    void registerShaders(vxgl::CShader* first, vxgl::CShader* second, vxgl::CShader* otherKind = nullptr) {
         m_first.setResource(first);
         m_second.setResource(second);
         ambrix::ShaderTableEntry a;
@@ -329,10 +331,19 @@ protected:
         b.handle = &m_second;
         b.name = "SECOND";
         ambrix::shaderTableEntries() = {a, b};
+        if (otherKind != nullptr) {
+            m_third.setResource(otherKind);
+            ambrix::ShaderTableEntry c = a;
+            c.handle = &m_third;
+            c.kind = 0;
+            c.name = "THIRD";
+            ambrix::shaderTableEntries().push_back(c);
+        }
     }
 
     ambrix::AXResourceHandle m_first{0, 1};
     ambrix::AXResourceHandle m_second{0, 2};
+    ambrix::AXResourceHandle m_third{0, 3};
     vxgl::CAlbedoRetouchParameter* m_retouch = nullptr;
 };
 
@@ -341,15 +352,19 @@ TEST_F(EnvironmentLightShaderTest, MainLightReachesRampShadersAndTheRetouchParam
     vxgl::CShader* plain = make({accessorytest::block("LightProbe")});
     ASSERT_NE(ramp, nullptr);
     ASSERT_NE(plain, nullptr);
-    registerShaders(ramp, plain);
+    vxgl::CShader* otherKind = make({accessorytest::block("IndexedRamp", {{"Mode", 3}, {"HairHighlight", 1}})});
+    ASSERT_NE(otherKind, nullptr);
+    registerShaders(ramp, plain, otherKind);
 
     RenderManager manager;
+    manager.initialize(nullptr, RenderManager::kObjectCapacity);
     ambrix::AXDirectionalLight light;
     light.direction = Vector4(0.0f, -3.0f, 4.0f, 0.0f);
     ASSERT_TRUE(manager.getLightSet().setDirectional(light, 0));
     manager.setFrameTime(0.1f);
     EXPECT_EQ(floats(ramp, "rampHHLtDir", 3), (std::vector<float>{0.0f, -3.0f, 4.0f}));
     EXPECT_LT(rowOf(plain, "rampHHLtDir"), 0);
+    EXPECT_NE(floats(otherKind, "rampHHLtDir", 3), (std::vector<float>{0.0f, -3.0f, 4.0f})) << "kind 0 is not walked";
     const Vector4& main = m_retouch->getMainLight().direction;
     EXPECT_NEAR(main[1], -0.6f, 1e-6f);
     EXPECT_NEAR(main[2], 0.8f, 1e-6f);
@@ -425,14 +440,18 @@ TEST_F(EnvironmentLightShaderTest, EmissiveScaleReachesOnlyEmissiveShaders) {
     vxgl::CShader* plain = make({accessorytest::block("LightProbe")});
     ASSERT_NE(emissive, nullptr);
     ASSERT_NE(plain, nullptr);
-    registerShaders(emissive, plain);
+    vxgl::CShader* otherKind = make({accessorytest::block("EmiMap")});
+    ASSERT_NE(otherKind, nullptr);
+    registerShaders(emissive, plain, otherKind);
 
     RenderManager manager;
+    manager.initialize(nullptr, RenderManager::kObjectCapacity);
     ambrix::EnvIndirect block;
     block.emScale = 2.5f;
     manager.setEmissiveScale(block);
     EXPECT_EQ(floats(emissive, "emGScl", 1)[0], 2.5f);
     EXPECT_LT(rowOf(plain, "emGScl"), 0);
+    EXPECT_NE(floats(otherKind, "emGScl", 1)[0], 2.5f) << "only the registered shaders of kinds 8 and 14";
 }
 
 } // namespace

@@ -392,6 +392,16 @@ TEST_F(RenderFrameTest, TheSortedPassDrawsTheTranslucentSetsUnderScaledLightsAnd
     EXPECT_EQ(manager.sceneContext->getAmbientColor(), Vector4(0.25f, 0.5f, 0.75f, 1.0f))
         << "the lights the pass scaled are put back";
 
+    EXPECT_EQ(glass.getCurrentModelObject()->semiTransKind, 0u) << "the character group's run kind";
+
+    // A map model's run is kind 3: alpha testing off, depth writes as the field says.
+    glass.m_drawKind = 3;
+    manager.setFieldSemiTransWriteDepth(false);
+    EXPECT_EQ(sortedPass(), (Lines{"ALPHA_TEST_ENABLE", "DEPTH_WRITE_ENABLE", "ALPHA_TEST_ENABLE"}));
+    EXPECT_EQ(glass.getCurrentModelObject()->semiTransKind, 3u);
+    manager.setFieldSemiTransWriteDepth(true);
+    EXPECT_EQ(sortedPass(), (Lines{"ALPHA_TEST_ENABLE", "DEPTH_WRITE_ENABLE", "ALPHA_TEST_ENABLE", "DEPTH_WRITE_ENABLE"}));
+
     // In another order mode the sorted group collects nothing, and the pass draws nothing.
     manager.setSemiTransOrderMode(1);
     EXPECT_EQ(sortedPass(), Lines{"ALPHA_TEST_ENABLE"});

@@ -430,9 +430,13 @@ TEST_F(SceneCoordinatorGroupsTest, SortedRunsSelectTheirBlockOncePerKindChange) 
     m_scene->setShader(1, &one);
     m_scene->setShader(2, &two);
     // Processed: MIST (slot 1, kind 7), VEIL (slot 2, kind 2), GLASS (slot 2 after SOLID and FRONT
-    // went to the front group: kind 0). The back group in reverse processing order: GLASS, VEIL,
-    // MIST: runs of slot 2 (kind 0, taking VEIL along), then slot 1 (kind 7).
-    auto coordinator = collect(SceneCoordinatorKind::SemiTransZSort, {{2, 0, 1, 7}, {1, 1, 1, 2}, {0, 2, 0, 0}}, true);
+    // went to the front group: its object's kind unset, so 0). The back group in reverse
+    // processing order: GLASS, VEIL, MIST: runs of slot 2 (kind 0, taking VEIL along), then slot 1
+    // (kind 7). The kinds are the model objects'; the draw flags' low bits say otherwise.
+    m_objects[2].semiTransKind = 7;
+    m_objects[1].semiTransKind = 2;
+    ASSERT_EQ(m_objects[0].semiTransKind, ambrix::AXClothModelObject::kUnsetSemiTransKind);
+    auto coordinator = collect(SceneCoordinatorKind::SemiTransZSort, {{2, 0, 1, 1}, {1, 1, 1, 1}, {0, 2, 0, 5}}, true);
     auto& sorted = static_cast<ambrix::AXSceneCoordinatorSemiTransZSort&>(*coordinator);
     sorted.setHost(&host);
     ASSERT_EQ(sorted.backDrawCount(), 3u);

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -449,8 +451,8 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
         mapper->setCascadeView(i, Matrix4::identity().raw(), offset, toLight);
         mapper->setCascadeDepthTexture(i, depth);
     }
-    const float split = 40.0f;
-    mapper->setSplitDepths(&split, 1);
+    const float splits[3] = {40.0f, 90.0f, 200.0f};
+    mapper->setCascades(3, splits);
     EnvData environment;
     environment.indirectChara.s4Width = 0.02f;
     environment.indirectChara.s4Translucency = 0.6f;
@@ -465,6 +467,14 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     EXPECT_EQ(acc->getScaleBase(), 0.6f);
     EXPECT_FLOAT_EQ(acc->getThreshold(), 0.13f);
     EXPECT_EQ(acc->getScreenScale(), 100.0f);
+    // The depths between the three cascades; the third's far end is not a split.
+    EXPECT_EQ(std::vector<float>(acc->getCascadeDepth(), acc->getCascadeDepth() + 4),
+              (std::vector<float>{40.0f, 90.0f, 0.0f, 0.0f}));
+    // One cascade has no split: the first two stay at the largest float.
+    mapper->setCascades(1, splits);
+    s4.setupTransmission(manager, skin);
+    EXPECT_EQ(std::vector<float>(acc->getCascadeDepth(), acc->getCascadeDepth() + 4),
+              (std::vector<float>{FLT_MAX, FLT_MAX, 0.0f, 0.0f}));
     S4SkinRenderer::resetTransmission(skin);
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(acc->getDepthBinding(i), nullptr) << i;

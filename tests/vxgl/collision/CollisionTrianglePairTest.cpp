@@ -83,6 +83,16 @@ TEST(CollisionTriangleBox, TriangleEdgeAcrossABoxEdge) {
     expectNear(onTriangle, CollVector(0.95f, 0.95f, 0, 1), 1e-5f);
 }
 
+TEST(CollisionTriangleBox, APlaneTouchingOnlyACornerOverlapsAndAHairBeyondSeparates) {
+    // The plane x + y + z = 3 meets the cube only at its corner (1, 1, 1), inside the triangle.
+    for (const float k : {3.0f, 3.01f}) {
+        const S_COLL_TRIANGLE t = triangleOf(CollVector(k, 0, 0, 0), CollVector(0, k, 0, 0), CollVector(0, 0, k, 0));
+        const bool touching = k == 3.0f;
+        EXPECT_EQ(testOverlap(kCube, t), touching) << k;
+        EXPECT_EQ(testOverlap(t, kCube), touching) << k;
+    }
+}
+
 TEST(CollisionTriangleBox, AxisRecordsAndOperandOrders) {
     // Edge 0 runs along x: its cross axis with x has no extent and is never chosen.
     const S_COLL_TRIANGLE t =

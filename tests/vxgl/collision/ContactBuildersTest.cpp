@@ -110,6 +110,41 @@ TEST(BoxContact, BoxRestingOnABoxMeetsFaceToFace) {
     EXPECT_NEAR(r.pointB.y(), 1.0f, 1e-5f);
 }
 
+TEST(BoxContact, TouchingFacesTakeTheNormalFromTheCentres) {
+    // The two points coincide, so only the centres can orient the normal from A towards B.
+    const S_COLL_OBB lower = contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 1, 1, 0));
+    const S_COLL_OBB upper = contactTestBox(CollVector(0.2f, 2.0f, 0.1f, 1), CollVector(1, 1, 1, 0));
+    S_COLL_CONTACT c = sentinelContact();
+    ASSERT_EQ(buildContact(c, lower, upper), 1u);
+    EXPECT_NEAR(c.pointA.y(), 1.0f, 1e-6f);
+    EXPECT_NEAR(c.pointB.y(), 1.0f, 1e-6f);
+    expectNear(c.normal, CollVector(0, 1, 0, 0), 1e-6f, false);
+    S_COLL_CONTACT r = sentinelContact();
+    ASSERT_EQ(buildContact(r, upper, lower), 1u);
+    expectNear(r.normal, CollVector(0, -1, 0, 0), 1e-6f, false);
+}
+
+TEST(BoxContact, AnEdgeAcrossAFaceWithBothEndsOutsideMeetsAFaceEdge) {
+    // A long bar turned 45 degrees about x lies with its lowest edge along x, 0.01 into the top of
+    // the lower box, both of its ends beyond that box: the contact is edge on edge at a face edge
+    // that crosses the bar (x = -1 or 1), the direction between the points along the face normal.
+    const float s = std::sqrt(0.5f);
+    const S_COLL_OBB lower = contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 1, 1, 0));
+    const S_COLL_OBB bar = contactTestBox(CollVector(0, 1.0f + 0.5f * std::sqrt(2.0f) - 0.01f, 0, 1),
+                                          CollVector(3, 0.5f, 0.5f, 0), CollVector(1, 0, 0, 0), CollVector(0, s, s, 0),
+                                          CollVector(0, -s, s, 0));
+    S_COLL_CONTACT c = sentinelContact();
+    ASSERT_EQ(buildContact(c, lower, bar), 1u);
+    EXPECT_EQ(getFeatureKind(c.featureA), uint32_t(COLL_FEATURE_EDGE));
+    EXPECT_EQ(getFeatureKind(c.featureB), uint32_t(COLL_FEATURE_EDGE));
+    EXPECT_NEAR(std::fabs(c.pointA.x()), 1.0f, 1e-4f);
+    EXPECT_NEAR(c.pointA.x(), c.pointB.x(), 1e-4f);
+    EXPECT_NEAR(c.pointA.y(), 1.0f, 1e-4f);
+    EXPECT_NEAR(c.pointB.y(), 0.99f, 1e-4f);
+    EXPECT_NEAR(c.pointA.z(), 0.0f, 1e-4f);
+    expectNear(c.normal, CollVector(0, 1, 0, 0), 1e-4f, false);
+}
+
 TEST(BoxContact, CornerOnAFace) {
     // The upper box stands on its (minus, minus, minus) corner 0.01 deep in the lower box's top.
     const float a = 1.0f / std::sqrt(2.0f), b = 1.0f / std::sqrt(3.0f), c6 = 1.0f / std::sqrt(6.0f);

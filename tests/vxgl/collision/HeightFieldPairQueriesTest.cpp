@@ -113,10 +113,11 @@ TEST_F(HeightFieldPairQueries, PenetrationAndContactsOfABoxSunkIntoFlatGround) {
     expectNear(contact.normal, CollVector(0, -1, 0, 0), 1e-5f);
     EXPECT_NEAR(contact.pointB.y() - contact.pointA.y(), 0.1f, 1e-5f);
     // Four corners equally deep: the first corner of the downward face is the one reported.
-    S_COLL_POINT_SET face{};
-    getObbSupportFace(sunk, face, CollVector(0, -1, 0, 0));
-    EXPECT_NEAR(contact.pointA.x(), face.points[0].x(), 1e-5f);
-    EXPECT_NEAR(contact.pointA.z(), face.points[0].z(), 1e-5f);
+    CollVector face[4];
+    uint64_t codes[4] = {};
+    ASSERT_EQ(getObbExtremePoints(face, codes, sunk, CollVector(0, -1, 0, 0)), 4u);
+    EXPECT_NEAR(contact.pointA.x(), face[0].x(), 1e-5f);
+    EXPECT_NEAR(contact.pointA.z(), face[0].z(), 1e-5f);
     EXPECT_EQ(getFeatureKind(contact.featureA), uint32_t(COLL_FEATURE_VERTEX));
     EXPECT_EQ(getFeatureKind(contact.featureB), kHeightFieldFeatureCell);
 
@@ -124,6 +125,24 @@ TEST_F(HeightFieldPairQueries, PenetrationAndContactsOfABoxSunkIntoFlatGround) {
     const S_COLL_OBB resting = box(CollVector(8, 1.0f, 8, 1), CollVector(1, 1, 1, 0));
     EXPECT_FALSE(getPenetration(onBox, onField, resting, ground, &normal));
     EXPECT_EQ(buildContact(set, resting, ground), 0u);
+}
+
+TEST_F(HeightFieldPairQueries, ATiltedBoxMeetsTheGroundWithItsLowestEdgeOnly) {
+    // Turned 30 degrees about z, the box's lowest feature is an edge (x = 7.634, 0.1 deep); the
+    // rest of its downward face rises to x = 9.366, y = 0.9, where a step of the ground reaches
+    // higher. Only the lowest edge meets the ground.
+    const S_COLL_HEIGHT_FIELD ground = field(16, [](int x, int) { return x >= 10 ? 3.0f : 0.0f; });
+    S_COLL_OBB tilted = box(CollVector(8, 1.266025f, 8, 1), CollVector(1, 1, 1, 0));
+    const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+    tilted.axisX = CollVector(c, s, 0, 0);
+    tilted.axisY = CollVector(-s, c, 0, 0);
+    CollVector onBox, onField, normal;
+    ASSERT_TRUE(getPenetration(onBox, onField, tilted, ground, &normal));
+    EXPECT_NEAR(onBox.x(), 7.633975f, 1e-3f);
+    EXPECT_NEAR(onBox.y(), -0.1f, 1e-3f);
+    S_COLL_CONTACT_SET set{};
+    ASSERT_EQ(buildContact(set, tilted, ground), 1u);
+    EXPECT_NEAR(set.contacts[0].pointA.x(), 7.633975f, 1e-3f);
 }
 
 TEST_F(HeightFieldPairQueries, SphereAndCapsuleContactsFollowTheSurfaceNormal) {

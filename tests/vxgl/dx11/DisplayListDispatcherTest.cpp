@@ -294,6 +294,23 @@ TEST_F(DispatcherTest, EventModeBeginsEventsBetweenListsWithTheTextKept) {
 // Faults the replay meets are counted, not only printed: a frame with 17 viewports (the rest
 // ignored) and an undefined command (which ends its segment) counts two once presented; the draw
 // before them still runs, and a clean frame after them adds nothing.
+TEST_F(DispatcherTest, AResetHandsTheReplayContextTheRecordedDepthBias) {
+    startWith({});
+    vxgl::CDX11GraphicsContext* replay = m_recorder->getReplayContext();
+    ASSERT_TRUE(m_recorder->beginFrame());
+    EXPECT_EQ(replay->getSlopeBias(), 0.0f) << "nothing recorded yet: the replay context keeps its own";
+    m_recorder->setDepthBiasEnable(true);
+    m_recorder->setDepthBias(2.0f, 0.5f);
+    m_recorder->finishFrame();
+    // The replay context drifts (another user set it); the reset at the next frame's end puts it
+    // back to what the recording context believes in.
+    replay->setDepthBias(0.0f, 0.0f);
+    ASSERT_TRUE(m_recorder->beginFrame());
+    m_recorder->finishFrame();
+    EXPECT_EQ(replay->getSlopeBias(), 0.5f);
+    EXPECT_EQ(replay->getDepthBias(), 2.0f);
+}
+
 TEST_F(DispatcherTest, ReplayFaultsAreCountedOnceTheFrameIsExecuted) {
     startWith({});
     ASSERT_TRUE(m_recorder->beginFrame());

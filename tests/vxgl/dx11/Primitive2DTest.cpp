@@ -146,6 +146,36 @@ TEST_F(Primitive2DTest, TheModeRestoresWhatItChangedAndLeavesNoProgramsBound) {
     ASSERT_TRUE(m_context->beginPrimitive2D());
 }
 
+TEST_F(Primitive2DTest, UnbindingAllWaitsForAnEmptyTargetStackAndDropsTheOverrides) {
+    const std::vector<uint8_t> program = dx11test::basicVertexProgram();
+    vxgl::CDX11HLVertexShader* custom = vxgl::createVertexShader(m_services.get(), program.data(), program.size());
+    ASSERT_NE(custom, nullptr);
+    const auto drawnVertexProgram = [this] {
+        rect(0, 0, 1, 1);
+        m_context->endPrimitive2D();
+        const auto id = m_test->draws().empty() ? 0 : m_test->draws().back().programs[0];
+        m_context->beginPrimitive2D();
+        return id;
+    };
+    m_context->setPrimitiveVertexShader(custom);
+    EXPECT_EQ(drawnVertexProgram(), custom->getShader()->id());
+    // With a set pushed, nothing is let go: the override still draws.
+    m_context->endPrimitive2D();
+    m_context->unbindAll();
+    m_context->beginPrimitive2D();
+    EXPECT_EQ(drawnVertexProgram(), custom->getShader()->id());
+    // Outside every set the override goes, and the built-in 2D program draws again.
+    m_context->endPrimitive2D();
+    m_context->popRenderTargets();
+    m_context->unbindAll();
+    pushA();
+    m_context->beginPrimitive2D();
+    const auto builtIn = drawnVertexProgram();
+    EXPECT_NE(builtIn, custom->getShader()->id());
+    EXPECT_NE(builtIn, decltype(builtIn){});
+    custom->release();
+}
+
 TEST_F(Primitive2DTest, ScaleAndViewportsRewriteThePixelTransform) {
     m_context->setPrimitiveScale(2.0f, 2.0f);
     const uint32_t location = m_services->get2DVertexShader()->getConstantHandle(vxgl::kPrimitiveViewportName);

@@ -40,28 +40,6 @@ public:
 
 constexpr float kIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// randomCount with (base, range) read as two int32 at the record's offset `at`, and with a count
-// added to the base first (the owner record's count), held inside the int32 range.
-int32_t randomCountAt(const uint8_t* record, uint32_t at) {
-    return randomCount(effectwords::load32(record + at), effectwords::load32(record + at + 4));
-}
-
-int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount) {
-    const int64_t base = int64_t(effectwords::load32(record + at)) + ownerCount;
-    const int32_t held = base > INT32_MAX ? INT32_MAX : base < INT32_MIN ? INT32_MIN : int32_t(base);
-    return randomCount(held, effectwords::load32(record + at + 4));
-}
-
-// v through the 4x4 matrix kept at the record's offset 304 (row vector).
-void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
-    float m[16];
-    std::memcpy(m, record + 304, sizeof m);
-    float r[4];
-    for (int c = 0; c < 4; ++c)
-        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
-    std::memcpy(out, r, sizeof r);
-}
-
 // One kind-1 element of `perBlock` 64-byte records (growing when asked) and the given spawner.
 class SpawnBody {
 public:
@@ -433,7 +411,7 @@ TEST(EffectParameterReaders, TheTableReadsEachProgramWithOrWithoutThePosition) {
         EXPECT_TRUE(numbers.insert(entry.number).second) << "parameter " << entry.number << " listed twice";
 }
 
-TEST(EffectParameterReaders, PlacedPositionsAndTheRecordMatrix) {
+TEST(EffectParameterReaders, PlacedPositionsTurnScaleAndOffsetTheVector) {
     std::vector<uint8_t> record = parameterRecord({{44, constantVector(1, 0, 0, 1)}});
     const float scale = 2.0f;
     const float offset[3] = {10, 20, 30};
@@ -447,36 +425,22 @@ TEST(EffectParameterReaders, PlacedPositionsAndTheRecordMatrix) {
     EXPECT_NEAR(out[1], 22.0f, 1e-6f);
     EXPECT_NEAR(out[2], 30.0f, 1e-6f);
     EXPECT_EQ(out[3], 0.0f);
-
-    std::vector<uint8_t> large(368, 0);
-    std::memcpy(large.data() + 304, turn, sizeof turn);
-    const float v[4] = {1, 0, 0, 1};
-    transformByRecordMatrix(large.data(), v, out);
-    EXPECT_NEAR(out[0], 50.0f, 1e-6f);
-    EXPECT_NEAR(out[1], 51.0f, 1e-6f);
-    EXPECT_NEAR(out[2], 50.0f, 1e-6f);
-    EXPECT_EQ(out[3], 1.0f);
 }
 
-TEST(EffectRandomCount, RecordVariantsAndLimits) {
+TEST(EffectRandomCount, BaseAndRangeAndTheTopOfTheRange) {
     struct Case {
         const char* name;
-        int32_t base, range, owner;
+        int32_t base, range;
         int64_t low, high;
     };
     const Case cases[] = {
-        {"no range", 5, 0, 0, 5, 5},
-        {"a range", 5, 3, 0, 5, 7},
-        {"the owner's count first", 5, 3, 10, 15, 17},
-        {"held at the top", INT32_MAX - 1, 1000, 0, INT32_MAX - 1, INT32_MAX},
-        {"a huge owner count", INT32_MAX, 0, INT32_MAX, INT32_MAX, INT32_MAX},
+        {"no range", 5, 0, 5, 5},
+        {"a range", 5, 3, 5, 7},
+        {"held at the top", INT32_MAX - 1, 1000, INT32_MAX - 1, INT32_MAX},
     };
     for (const Case& c : cases) {
-        uint8_t record[16] = {};
-        std::memcpy(record + 8, &c.base, 4);
-        std::memcpy(record + 12, &c.range, 4);
         for (int i = 0; i < 40; ++i) {
-            const int32_t n = c.owner != 0 ? randomCountAfter(record, 8, c.owner) : randomCountAt(record, 8);
+            const int32_t n = randomCount(c.base, c.range);
             EXPECT_GE(n, c.low) << c.name;
             EXPECT_LE(n, c.high) << c.name;
         }

@@ -522,6 +522,24 @@ TEST_F(ModelChunksTest, ClothRecordsByKindAndVersion) {
     EXPECT_EQ(wordIn(data->getClothV()->entries()[0].head, 96), 9u);
     EXPECT_EQ(data->getClothV()->entries()[0].pointWeights[23], 16 + 23);
     data->release();
+
+    // A later block of the same type is read again and its table replaces the earlier one; a
+    // later empty block clears it.
+    file.chunks.clear();
+    cloth.rowStarts = {6};
+    const std::vector<uint8_t> laterBytes = modelfile::clothRecordBytes(file, cloth);
+    const std::vector<uint8_t> clothV = join({head(100, {{4, 1}, {96, 9}}), sequence(40, 0)});
+    modelfile::addBlockChunk(file, word("ONUN"), word("5200"),
+                             {modelfile::Block{1, {clothBytes}, 0}, modelfile::Block{1, {laterBytes}, 0}});
+    modelfile::addBlockChunk(file, word("VNUN"), word("0200"),
+                             {modelfile::Block{1, {clothV}, 0}, modelfile::Block{1, {}, 0}});
+    data = load(modelfile::writeModelFile(file));
+    ASSERT_NE(data, nullptr) << "repeated blocks are read, not refused";
+    ASSERT_NE(data->getCloth(), nullptr);
+    EXPECT_EQ(data->getCloth()->count, 1u);
+    EXPECT_EQ(data->getCloth()->entries()[0].indexList1[0], 6u);
+    EXPECT_EQ(data->getClothV(), nullptr);
+    data->release();
 }
 
 TEST_F(ModelChunksTest, SoftBodiesAndSecondClothFamily) {

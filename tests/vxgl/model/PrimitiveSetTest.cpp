@@ -13,6 +13,7 @@
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "ModelFileWriter.h"
+#include "vxgl/model/EngineSceneCoordinator.h"
 #include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -243,6 +244,11 @@ protected:
 TEST_F(PrimitiveSetTest, SubmeshesRecordTheirStateOnceAndSkipBadWords) {
     LoggingShader shader(nullptr, "s");
     vxgl::S_SG_PRIMSET_DRAW_STATE state;
+    // The object record as the scene coordinators fill it: the bones come from the model object.
+    vxgl::fillPrimsetObject(m_record, static_cast<const vxgl::CSGSceneCoordinator::S_SC_DRAW_RECORD*>(nullptr), &m_object);
+    ASSERT_EQ(m_record.boneMatrices, m_object.getBoneMatrices());
+    EXPECT_EQ(m_record.baseBoneMatrices, nullptr) << "no base object";
+    EXPECT_EQ(m_record.skinningKind, 0);
     const std::vector<std::string> first = draw(state, 0, &shader);
     EXPECT_EQ(names(first), (std::vector<std::string>{"VERTEX_DECLARATION", "INDEX_STREAM", "VERTEX_STREAM",
                                                        "DRAW_INDEXED", "DRAW_INDEXED", "DRAW_INDEXED"}))

@@ -149,6 +149,14 @@ TEST_F(ShapeDataTest, PartsTargetsAndGapsAreRead) {
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_liveWithBase) << "the target models are gone";
     shape->release();
 
+    // The part count is any 16-bit number: 33 parts load.
+    modelfile::ShapeFile many = twoTargetFile();
+    many.parts.resize(33);
+    vxgl::CShapeData* wide = loadShape(modelfile::writeShapeFile(many), m_base);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->getPartCount(), 33u);
+    wide->release();
+
     modelfile::ShapeFile empty;
     vxgl::CShapeData* none = loadShape(modelfile::writeShapeFile(empty), nullptr);
     ASSERT_NE(none, nullptr);
@@ -168,7 +176,6 @@ TEST_F(ShapeDataTest, BrokenFilesAreRefusedWithNothingLeft) {
     const Case cases[] = {
         {"bad magic", nullptr, [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"bad version", [](modelfile::ShapeFile& f) { f.version = 0x30303130; }, nullptr},
-        {"33 parts", [](modelfile::ShapeFile& f) { f.parts.resize(33); }, nullptr},
         {"offsets going back", [](modelfile::ShapeFile& f) { f.offsetOverrides = {-1, 24}; }, nullptr},
         {"a part past the file size", [](modelfile::ShapeFile& f) { f.fileSizeOverride = 40; }, nullptr},
         {"a part running into the next", [](modelfile::ShapeFile& f) { f.offsetOverrides = {-1, 200}; }, nullptr},

@@ -97,6 +97,20 @@ TEST_F(MotionBlurShaderTest, BlendSetUpIsRestoredAndTheBlurTextureBindsAtSlotZer
     m_shader->flushDeferredParameters();
     EXPECT_EQ(shadertest::commandNames(wordsSince(from)), Names{}) << "already set: nothing recorded either way";
 
+    // Pixel slots still bound are let go first; the blend already set adds nothing.
+    int placeholder[2] = {};
+    vxgl::S_TEXTURE_DATA bound{};
+    bound.linearView = reinterpret_cast<platform::gpu::View*>(&placeholder[0]);
+    m_recorder->setTexture(4, 3, &bound);
+    bound.linearView = reinterpret_cast<platform::gpu::View*>(&placeholder[1]);
+    m_recorder->setTexture(4, 15, &bound);
+    from = cursor();
+    m_shader->getPassCountCommitted();
+    m_shader->flushDeferredParameters();
+    EXPECT_EQ(shadertest::commandNames(wordsSince(from)), (Names{"SHADER_RESOURCE", "SHADER_RESOURCE"}));
+    EXPECT_EQ(m_recorder->getRecordCache().views[4][3], nullptr);
+    EXPECT_EQ(m_recorder->getRecordCache().views[4][15], nullptr);
+
     m_recorder->setBlendEnable(0, false);
     m_recorder->setBlendMode(0x00110000);
     from = cursor();

@@ -178,6 +178,33 @@ TEST_F(ShaderParamBindingTest, RegisterAssignmentRefusesMarkedAndOverlappingRegi
     EXPECT_EQ(bitmap[0], 0xFu | 0xF0ull << 4) << "the matrix and the array are marked";
     EXPECT_TRUE(vxgl::testRegisterRange(bitmap, 0x30, 1));
     EXPECT_FALSE(vxgl::testRegisterRange(bitmap, 0xC0, 4));
+
+    // Overlap is a matter of whole locations: a row placed in another slot at the same byte
+    // offsets does not contain fC's location.
+    OwnedBlock other(&desc);
+    other->row(1).registerLocation[0] = 0x40080;
+    other->row(1).boundCount[0] = 4;
+    vxgl::CStageProgramBinding* skipsB = vxgl::createStageProgramBinding(3, nullptr, &m_allocator);
+    m_bindings.push_back(skipsB);
+    skipsB->entries()[0] = {0x10000, 0x10000, 1};
+    skipsB->entries()[1] = {0, 0, 0};
+    skipsB->entries()[2] = {0x10090, 0x10090, 1};
+    uint64_t fresh[2] = {};
+    EXPECT_EQ(other->assignVertexRegisters(skipsB, 0, fresh), -1);
+    EXPECT_EQ(other->row(2).registerLocation[0], 0x10090u);
+
+    // An array of 20 matrices takes 80 registers: any count the bitmap can hold is placed.
+    const S_PARAM_ROW_DESC bigRows[] = {{"mBig", 0x01, 7, 20, 0}};
+    const S_PARAM_SET_DESC bigDesc = {nullptr, 0, 1, bigRows};
+    OwnedBlock big(&bigDesc);
+    vxgl::CStageProgramBinding* bigBinding = vxgl::createStageProgramBinding(1, nullptr, &m_allocator);
+    m_bindings.push_back(bigBinding);
+    bigBinding->entries()[0] = {0x10000, 0x10000, 20};
+    uint64_t roomy[2] = {};
+    EXPECT_EQ(big->assignVertexRegisters(bigBinding, 0, roomy), -1);
+    EXPECT_EQ(roomy[0], ~0ull);
+    EXPECT_EQ(roomy[1], 0xFFFFull);
+
     // A range across a word boundary marks and tests both words.
     uint64_t wide[2] = {};
     vxgl::markRegisterRange(wide, 62 * 16, 4);

@@ -188,7 +188,7 @@ TEST_F(ShaderTextureTest, RegisteredEntriesBindThroughTheBlockAndBadSlotsGoToThe
     EXPECT_EQ(shader.getUsedSlotCount(), 3) << "one stage and the block's two extra slots";
     const vxgl::S_TEXTURE_REGISTER_MAP& map = shader.getRegisterMap();
     EXPECT_EQ(map.empty, 0);
-    EXPECT_EQ(map.highMark, 4) << "value slot 3 plus one; the value slot past 8 does not count";
+    EXPECT_EQ(map.highMark, 9) << "the value slot past 8 is stored as none (8), and every write counts: 8 plus one";
     EXPECT_EQ(map.tables[0][vxgl::textureRegisterIndex(9)].slot, 6);
     EXPECT_EQ(map.tables[1][vxgl::textureRegisterIndex(10)].slot, 6);
     EXPECT_EQ(map.tables[0][vxgl::textureRegisterIndex(17)].slot, 16);

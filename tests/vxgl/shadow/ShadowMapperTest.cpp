@@ -692,6 +692,49 @@ TEST_F(ShadowMapperTest, TwoCascadesEndToEnd) {
     m->release();
 }
 
+// A cascaded soft-shadow receiver (kind 8) gets the sample count and, for sampler kind 2, the
+// auxiliary texture at pixel slot 15, as the single mapper's does; the fit publishes the lookup
+// rows: cascade 0's shadow-map coordinates back to the view depth beyond split 0, and the
+// splits' distances from split 0.
+TEST_F(ShadowMapperTest, CascadedSoftShadowReceiverAndTheLookupRows) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    vxgl::CDX11Texture* maps[2] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[1], nullptr);
+    const float splits[3] = {20, 50, 80};
+    m->setCascades(3, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 2));
+    ASSERT_TRUE(m->createAuxiliaryTexture(m_device));
+    feedFrame(m, kScene);
+    const float* difference = m->getPublication().lookup[1].raw();
+    EXPECT_FLOAT_EQ(difference[0], 30.0f);
+    EXPECT_FLOAT_EQ(difference[1], 60.0f);
+    // A ground point seen through cascade 0's texture matrix comes back as its view depth - 20.
+    const Vector4 ground(0, 0, -15, 1);
+    Vector4 s;
+    Matrix4::transformVector4(&s, CShadowMapper::textureMatrix(m->getCascadeMatrix(0)), ground);
+    Vector4 viewPoint;
+    Matrix4::transformVector4(&viewPoint, m_camera.view, ground);
+    const Vector4& row = m->getPublication().lookup[0];
+    const float back = s[0] / s[3] * row[0] + s[1] / s[3] * row[1] + s[2] / s[3] * row[2] + row[3];
+    EXPECT_NEAR(back, viewPoint[2] - 20.0f, 1e-2f);
+
+    for (const int32_t samplerKind : {0, 2}) {
+        m_device->setPixelTexture(15, nullptr);
+        ReceiverShader shader(8, 0, samplerKind);
+        shader.attach(m_device, m_manager);
+        clearGeneralDirty();
+        m->setupReceiverShader(&shader);
+        EXPECT_EQ(m_device->getRecordCache().views[4][15] != nullptr, samplerKind == 2) << samplerKind;
+        EXPECT_EQ(*reinterpret_cast<const int32_t*>(generalRow("nSSLoop")), 12) << samplerKind;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(generalRow("vS2VZ")[k], row[k]) << k;
+    }
+    m_device->setPixelTexture(15, nullptr);
+    vxgl::CDX11Texture* none[2] = {};
+    m->setRenderTargets(none, nullptr, 2);
+    m->release();
+}
+
 // ---- light-space perspective, cube and cascaded light-space perspective mappers ----
 
 // The slanted light as a unit vector, as the warp's angle test and light space take it.

@@ -29,7 +29,11 @@ const CollVector kFieldDown(0.0f, -1.0f, 0.0f, 0.0f);
 
 // --- The shape's downward feature (world coordinates) ---
 
-void downwardFeature(const S_COLL_OBB& s, S_COLL_POINT_SET& out) { getObbSupportFace(s, out, kFieldDown); }
+// The box's corner, edge or face lowest down: 1, 2 or 4 points.
+void downwardFeature(const S_COLL_OBB& s, S_COLL_POINT_SET& out) {
+    uint64_t codes[4] = {};
+    out.count = getObbExtremePoints(out.points, codes, s, kFieldDown);
+}
 void downwardFeature(const S_COLL_SPHERE& s, S_COLL_POINT_SET& out) { getSphereSupportFeature(s, out, kFieldDown); }
 void downwardFeature(const S_COLL_CYLINDER& s, S_COLL_POINT_SET& out) { getCylinderSupportFeature(s, out, kFieldDown); }
 void downwardFeature(const S_COLL_CAPSULE& s, S_COLL_POINT_SET& out) { getCapsuleSupportFeature(s, out, kFieldDown); }

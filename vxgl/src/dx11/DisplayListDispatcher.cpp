@@ -351,6 +351,10 @@ void CDX11SynergisticGraphicsContext::pushCacheToReplay() {
     replay->setAlphaTestEnable(c.alphaTest);
     replay->setScissorEnable(c.scissorTest);
     replay->setDepthBiasEnable(c.depthBias);
+    // The bias values as the recording context last wrote them (a context that never wrote them
+    // leaves the replay context's own).
+    if (c.depthBiasRecorded)
+        replay->setDepthBias(c.depthBiasSlope, c.depthBiasValue);
     replay->setAlphaFunc(c.alphaFunc, c.alphaReference);
     replay->setPrimitivePixelShader(c.pixelKind2D, reinterpret_cast<CDX11HLPixelShader*>(
                                                        static_cast<uintptr_t>(c.pixelProgram2D)));

@@ -277,6 +277,11 @@ void CDX11GraphicsContext::setConstantBuffer(int stage, uint32_t slot, CDX11Cons
 }
 
 void CDX11GraphicsContext::unbindAll() {
+    // A pushed target set still draws with what is bound: only a context outside every set lets go.
+    if (m_setIndex >= 0)
+        return;
+    setPrimitiveVertexShader(nullptr);
+    setPrimitivePixelShader(m_pixelSelection2D, nullptr);
     for (int stage = 0; stage < kStages; ++stage)
         bindShader(stage, nullptr);
     m_indexStream = nullptr;

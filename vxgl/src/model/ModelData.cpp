@@ -436,10 +436,14 @@ int32_t CModelData::findNodeIndex(uint32_t id) const {
     return -1;
 }
 
+void CModelData::addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) { addRefs(table, vertexBufferSlot); }
+
+void CModelData::releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) { releases(table, vertexBufferSlot); }
+
 void CModelData::setVertexBufferTable(S_MODEL_VERTEX_BUFFER_TABLE* table) {
-    releases(m_pVertexBuffers, vertexBufferSlot);
+    releaseVertexBufferReferences(m_pVertexBuffers);
     m_pVertexBuffers = table;
-    addRefs(m_pVertexBuffers, vertexBufferSlot);
+    addVertexBufferReferences(m_pVertexBuffers);
 }
 
 void CModelData::setShapeTable(CShapeTable* table) {

@@ -109,9 +109,7 @@ S_MODEL_VERTEX_BUFFER_TABLE* CModelData::copySelectedVertexBuffers(const S_MODEL
 void CModelData::releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMemoryAllocator* allocator) {
     if (copy == nullptr)
         return;
-    for (uint32_t i = 0; i < copy->count; ++i)
-        if (copy->entries()[i].buffer != nullptr)
-            copy->entries()[i].buffer->release();
+    releaseVertexBufferReferences(copy);
     allocator->free(copy);
 }
 

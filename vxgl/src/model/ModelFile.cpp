@@ -334,6 +334,9 @@ struct ModelFileReader {
     // readBlocks for chunks that read only blocks of type 1 (at most one): records reads a block's
     // records when it has any.
     template <typename Records> bool readTypeOneBlocks(Records&& records);
+    // Every type-1 block read in turn, each replacing the table in slot; one with no records
+    // clears it.
+    template <typename Table, typename Records> bool readEachTypeOneBlock(Table*& slot, Records&& records);
     // A table head and count elements of elementBytes from the cursor, count read first; stored
     // in slot. Null for a short read or a table that does not fit.
     template <typename Table> Table* countedTable(uint32_t& count, uint64_t elementBytes, Table*& slot) {
@@ -873,6 +876,19 @@ template <typename Block> bool ModelFileReader::readBlocks(Block&& block) {
     return true;
 }
 
+template <typename Table, typename Records>
+bool ModelFileReader::readEachTypeOneBlock(Table*& slot, Records&& records) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
+        if (type != 1)
+            return true;
+        if (count == 0) {
+            slot = nullptr;
+            return true;
+        }
+        return records(count);
+    });
+}
+
 template <typename Records> bool ModelFileReader::readTypeOneBlocks(Records&& records) {
     bool seen = false;
     return readBlocks([&](uint32_t type, uint32_t count) {
@@ -913,15 +929,20 @@ uint32_t headWord(const uint8_t* head, uint32_t offset) {
 } // namespace
 
 bool ModelFileReader::readCloth(uint32_t version) {
-    uint32_t seen = 0;
+    // A later block of a type replaces the earlier one's table (an empty one clears it); the
+    // tables live in the model block, so the earlier one is only left unused.
     return readBlocks([&](uint32_t type, uint32_t count) {
         if (type < 1 || type > 3)
             return true;
-        if ((seen & (1u << type)) != 0)
-            return false;
-        seen |= 1u << type;
-        if (count == 0)
+        if (count == 0) {
+            if (type == 1)
+                data.m_pCloth = nullptr;
+            else if (type == 2)
+                data.m_pClothSprings = nullptr;
+            else
+                data.m_pClothType3 = nullptr;
             return true;
+        }
         bool failed = false;
         if (type == 1) {
             auto* table = recordTable(count, data.m_pCloth);
@@ -971,7 +992,7 @@ bool ModelFileReader::readCloth(uint32_t version) {
 }
 
 bool ModelFileReader::readClothS() {
-    return readTypeOneBlocks([&](uint32_t count) {
+    return readEachTypeOneBlock(data.m_pClothS, [&](uint32_t count) {
         auto* table = recordTable(count, data.m_pClothS);
         if (table == nullptr)
             return false;
@@ -997,7 +1018,7 @@ bool ModelFileReader::readClothS() {
 }
 
 bool ModelFileReader::readClothV(uint32_t version) {
-    return readTypeOneBlocks([&](uint32_t count) {
+    return readEachTypeOneBlock(data.m_pClothV, [&](uint32_t count) {
         auto* table = recordTable(count, data.m_pClothV);
         if (table == nullptr)
             return false;
@@ -1029,7 +1050,7 @@ bool ModelFileReader::readHair(uint32_t version) {
     default:
         break;
     }
-    return readTypeOneBlocks([&](uint32_t count) {
+    return readEachTypeOneBlock(data.m_pHair, [&](uint32_t count) {
         if (headBytes == 0)
             return false;
         auto* table = recordTable(count, data.m_pHair);
@@ -1096,7 +1117,7 @@ bool ModelFileReader::readHair(uint32_t version) {
 }
 
 bool ModelFileReader::readSoftBodies() {
-    return readTypeOneBlocks([&](uint32_t count) {
+    return readEachTypeOneBlock(data.m_pSoftBodies, [&](uint32_t count) {
         auto* table = recordTable(count, data.m_pSoftBodies);
         if (table == nullptr)
             return false;

@@ -290,8 +290,6 @@ CShapeData* CShapeData::createShapeData(IInputStream& source, CModelData* model,
     const uint32_t fileSize = shapeU32(header + 8);
     uint16_t partCount;
     std::memcpy(&partCount, header + 14, sizeof partCount);
-    if (partCount > kMaxParts)
-        return nullptr;
     std::vector<uint32_t> offsets(partCount);
     if (!shapeReadExactly(stream, offsets.data(), uint64_t(partCount) * 4))
         return nullptr;

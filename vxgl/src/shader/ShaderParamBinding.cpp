@@ -179,9 +179,6 @@ bool CShaderParamBlock::assignRowRegisters(int stage, S_PARAM_ROW& r, uint32_t n
     const uint32_t per = r.type == PARAM_TYPE_FLOAT4X4 ? 4 : 1;
     const uint32_t e = r.elementCount != 0 ? entry->elementCount : 0;
     const uint32_t needed = per * (e <= 1 ? 1 : e);
-    if (needed > 63)
-        return false;
-    const uint32_t offset = c & 0xFFFF;
     // Other rows of the block (or of the selection) placed in this stage.
     auto forOthers = [&](auto&& test) {
         if (selectedOnly) {
@@ -203,13 +200,13 @@ bool CShaderParamBlock::assignRowRegisters(int stage, S_PARAM_ROW& r, uint32_t n
         const uint32_t g = r.boundCount[stage];
         if (g < e) {
             const uint32_t added = (e - g) * per;
-            if (added > 63 || testRegisterRange(bitmap, c + g * per * 16, added))
+            if (testRegisterRange(bitmap, c + g * per * 16, added))
                 return false;
-            const uint32_t end = offset + e * per * 16;
+            // Overlap compares whole locations (slot and offset); only the bitmap is slot-blind.
+            const uint64_t end = uint64_t(c) + uint64_t(e) * per * 16;
             if (forOthers([&](const S_PARAM_ROW& other) {
-                    const uint32_t m = other.registerLocation[stage] & 0xFFFF;
-                    return other.registerLocation[stage] != 0 && m < end &&
-                           offset < m + boundRegisterBytes(other, stage);
+                    const uint64_t m = other.registerLocation[stage];
+                    return m != 0 && m < end && c < m + boundRegisterBytes(other, stage);
                 }))
                 return false;
             r.boundCount[stage] = uint16_t(e);
@@ -218,9 +215,8 @@ bool CShaderParamBlock::assignRowRegisters(int stage, S_PARAM_ROW& r, uint32_t n
         if (testRegisterRange(bitmap, c, needed))
             return false;
         if (forOthers([&](const S_PARAM_ROW& other) {
-                const uint32_t m = other.registerLocation[stage] & 0xFFFF;
-                return other.registerLocation[stage] != 0 && m <= offset &&
-                       offset < m + boundRegisterBytes(other, stage);
+                const uint64_t m = other.registerLocation[stage];
+                return m != 0 && m <= c && c < m + boundRegisterBytes(other, stage);
             }))
             return false;
         r.boundCount[stage] = uint16_t(e);

@@ -74,8 +74,8 @@ void CShader::registerTextureSlots(S_TEXTURE_REGISTER_MAP& map) {
             target.slot = s;
             target.valueSlot = v;
             target.name = name;
-            if (v < int32_t(kValueSlots))
-                map.highMark = int16_t(std::max<int32_t>(map.highMark, v + 1));
+            // Value slot 8 (none) counts too: the mark then reaches 9, which the commit counts as 8.
+            map.highMark = int16_t(std::max<int32_t>(map.highMark, v + 1));
             map.empty = 0;
         };
         if (entry.firstCode != 0)

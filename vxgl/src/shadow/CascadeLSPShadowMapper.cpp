@@ -100,18 +100,7 @@ void CCascadeLSPShadowMapper::computeCascadeMatrices() {
         else
             lspComputeUniform(&m_lspStates[i], &m_publication.viewProjections[i], nullptr);
     }
-    // The lookup: cascade 0's shadow-map coordinates back to the view depth beyond split 0.
-    Matrix4 inverse;
-    const float* split = m_publication.splitDistances;
-    if (Matrix4::inverse(&inverse, textureMatrix(m_publication.viewProjections[0]))) {
-        const Matrix4& view = m_cascadeViewBlock->view;
-        const float c[4] = {view.at(0, 2), view.at(1, 2), view.at(2, 2), view.at(3, 2) - split[0]};
-        Vector4& lookup = m_publication.lookup[0];
-        for (int k = 0; k < 4; ++k)
-            lookup[k] = inverse.at(k, 0) * c[0] + inverse.at(k, 1) * c[1] + inverse.at(k, 2) * c[2] +
-                        inverse.at(k, 3) * c[3];
-    }
-    m_publication.lookup[1] = Vector4(split[1] - split[0], split[2] - split[0], split[3] - split[0], 0.0f);
+    computeCascadeLookup(m_cascadeViewBlock->view);
 }
 
 void CCascadeLSPShadowMapper::computeMatrices() {
@@ -392,11 +381,6 @@ void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase
 
 void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) {
     std::copy_n(values, 4, m_publication.lookup[0].raw());
-}
-
-void CCascadeLSPShadowMapper::setSplitDepths(const float* depths, int32_t count) {
-    m_splitDepthCount = std::clamp(count, 0, kMaxCascades);
-    std::copy_n(depths, m_splitDepthCount, m_publication.splitDistances);
 }
 
 } // namespace vxgl

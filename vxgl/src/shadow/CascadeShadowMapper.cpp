@@ -244,6 +244,20 @@ void CCascadeShadowMapper::fitCascades() {
     }
     if (m_cascadeCount > 0)
         m_viewProjection = m_publication.viewProjections[0];
+    computeCascadeLookup(m_viewBlock.view);
+}
+
+void CCascadeShadowMapper::computeCascadeLookup(const Matrix4& view) {
+    Matrix4 inverse;
+    const float* split = m_publication.splitDistances;
+    if (Matrix4::inverse(&inverse, textureMatrix(m_publication.viewProjections[0]))) {
+        const float c[4] = {view.at(0, 2), view.at(1, 2), view.at(2, 2), view.at(3, 2) - split[0]};
+        Vector4& lookup = m_publication.lookup[0];
+        for (int k = 0; k < 4; ++k)
+            lookup[k] = inverse.at(k, 0) * c[0] + inverse.at(k, 1) * c[1] + inverse.at(k, 2) * c[2] +
+                        inverse.at(k, 3) * c[3];
+    }
+    m_publication.lookup[1] = Vector4(split[1] - split[0], split[2] - split[0], split[3] - split[0], 0.0f);
 }
 
 void CCascadeShadowMapper::computeMatrices() {
@@ -460,6 +474,10 @@ void CCascadeShadowMapper::setupReceiverShader(CShader* shader) {
                 plane[3] = m_farValue;
             }
             used = std::min(3 * h, 12u);
+            writeIntRow("nSSLoop", m_softSampleCount);
+            // Sampler kind 2 filters the soft shadow through the auxiliary texture.
+            if (record[10] == 2)
+                bindAuxiliaryTexture(shader->getContext());
         }
         writeRowArray("vLPlane", m_publication.lightPlanes[0].raw(), 12, std::min(used, 12u));
         if ((k & 4) != 0) {
@@ -467,6 +485,9 @@ void CCascadeShadowMapper::setupReceiverShader(CShader* shader) {
             writeRow("jitter", jitter);
         }
     }
+    // A shader applied again after its first set-up takes the rows at once.
+    if ((shader->getFlags() & CShader::FLAG_SHADOW_TEXTURES) != 0 && shader->getStateManager() != nullptr)
+        shader->getStateManager()->commit();
 }
 
 } // namespace vxgl

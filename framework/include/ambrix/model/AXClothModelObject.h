@@ -66,6 +66,11 @@ public:
     void* userPointer = nullptr;
     // What the scene coordinators copy into this object's draw records (null: nothing).
     const S_AX_DRAW_EXTRA* drawExtra = nullptr;
+    // The draw group the render manager last handed the object to (0-2 characters, 3-5 the map;
+    // opaque, additive, subtractive), which the depth-sorted coordinator draws its runs by;
+    // kUnsetSemiTransKind until it is handed to one, drawn as kind 0.
+    static constexpr uint32_t kUnsetSemiTransKind = 0xFEFEFEFE;
+    uint32_t semiTransKind = kUnsetSemiTransKind;
 
 private:
     // Palette bytes of the group (entries x rows x 16); 0 without the group.

@@ -118,9 +118,10 @@ public:
     explicit AXSceneCoordinatorSemiTransZSort(std::string name = {}, ISemiTransRunHost* host = nullptr)
         : AXSceneCoordinator(std::move(name)), m_host(host) {}
     void drawFront(vxgl::CScene* scene, const S_AX_BLEND_OVERRIDE* blendOverride) override;
-    // The back group in runs of one slot shader; each run takes the blend kind of its first item's
-    // draw flags (bits 0 to 3) and the parameter block of its kind (0 to 2 characters, others the
-    // field), and is drawn inside the host's run scene.
+    // The back group in runs of one slot shader (an item without a record ends a run); each run
+    // takes the blend kind of its first item's model object (its draw group; unset counts as 0)
+    // and the parameter block of its kind (0 to 2 characters, others the field), and is drawn
+    // inside the host's run scene.
     void drawBack(vxgl::CScene* scene, const S_AX_BLEND_OVERRIDE* blendOverride) override;
     void setHost(ISemiTransRunHost* host) { m_host = host; }
     ISemiTransRunHost* getHost() const { return m_host; }
@@ -128,6 +129,8 @@ public:
     int32_t getParameterBlockState() const { return m_blockState; }
     // The states of a blend kind 0 .. 5 (others change nothing).
     static void applyBlendKindState(vxgl::CDX11SynergisticGraphicsContext* context, int32_t kind, bool fieldDepthWrite);
+    // The blend kind a run starting at the item draws with.
+    static int32_t runKind(const AXSceneItem& item);
 
 private:
     void beginRun(vxgl::CScene* scene, int32_t kind);

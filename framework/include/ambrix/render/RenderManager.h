@@ -592,12 +592,18 @@ private:
     void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
     bool beginScene();
 
+    // The depth-sorted coordinator's link back to this manager (its run blocks and run scenes).
+    class SemiTransRunHost;
+    std::unique_ptr<SemiTransRunHost> m_semiTransRunHost;
+
     bool m_initialized = false;
     std::array<std::unique_ptr<AXSceneCoordinator>, kGroupCoordinators> m_groupCoordinators;
     std::array<std::unique_ptr<AXSceneCoordinator>, kShadowFaces> m_faceCoordinators;
     vxgl::CScene* m_ownedScene = nullptr;
     vxgl::CSceneContext* m_ownedSceneContext = nullptr;
     std::vector<AXModelBase*> m_snapshot;
+    // The registered shaders of kinds 8 and 14 (null where not loaded), collected at initialize.
+    std::vector<vxgl::CResource*> m_shaders;
     bool m_snapshotTaken = false;
     // The frame's box that holds every shadow caster: centre, axes (rows), half extents.
     OrientedBox m_shadowBox;

@@ -101,9 +101,9 @@ TEST_F(FMStageEnvironmentResourceTest, TheMapsEnvironmentStartsAtTheClearMorning
     EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].elevation, 32.0f);
 }
 
-TEST_F(FMStageEnvironmentResourceTest, AMissingOrShortSectionLeavesTheMapWithoutOneAndOnTheStagesBlock) {
-    // A first map with an environment, then maps whose environments cannot be used: none stays
-    // behind.
+TEST_F(FMStageEnvironmentResourceTest, AShortSectionKeepsWhatWasReadAndAMissingOneLeavesTheStagesBlock) {
+    // A first map with an environment, then a map whose section ends early (its presets are
+    // there up to the end) and one with none: nothing of the first map stays behind.
     writeMain("f30");
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
@@ -117,15 +117,19 @@ TEST_F(FMStageEnvironmentResourceTest, AMissingOrShortSectionLeavesTheMapWithout
     writeContainer("f31", shortSection);
     writeMain("f31");
     writeMain("f32");
-    for (const char* folder : {"f31", "f32"}) {
-        stage.release();
-        ASSERT_TRUE(stage.loadField(folder)) << folder;
-        const ambrix::RenderManager& render = *stage.getRenderManager();
-        EXPECT_EQ(stage.getEnvironmentResource(), nullptr) << folder;
-        EXPECT_EQ(render.getEnvironmentResource(), nullptr) << folder;
-        EXPECT_EQ(render.getEnvironment(), stage.getEnvironmentBlock()) << folder;
-        EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, -1.0f) << folder;
-    }
+    stage.release();
+    ASSERT_TRUE(stage.loadField("f31"));
+    ASSERT_NE(stage.getEnvironmentResource(), nullptr) << "a short section is still an environment";
+    EXPECT_EQ(stage.getRenderManager()->getEnvironmentResource(), stage.getEnvironmentResource());
+    EXPECT_FLOAT_EQ(stage.getEnvironmentResource()->presets[4][3].fog.start, 43.0f) << "read before the end";
+
+    stage.release();
+    ASSERT_TRUE(stage.loadField("f32"));
+    const ambrix::RenderManager& render = *stage.getRenderManager();
+    EXPECT_EQ(stage.getEnvironmentResource(), nullptr);
+    EXPECT_EQ(render.getEnvironmentResource(), nullptr);
+    EXPECT_EQ(render.getEnvironment(), stage.getEnvironmentBlock());
+    EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, -1.0f);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ public:
     float getScaleDivisor() const { return m_scaleDivisor; }
     float getScreenScale() const { return m_screenScale; }
     float getThreshold() const { return m_threshold; }
+    const float* getCascadeDepth() const { return m_cascadeDepth; }
     const float* getTrsMatrix(int32_t cascade) const { return m_matrices[cascade & 3]; }
     const S_TEXTURE_DATA* getDepthBinding(int32_t index) const { return m_depth[index & 3].binding; }
     uint32_t getFirstRow() const { return m_declaration.firstRow; }

@@ -362,6 +362,9 @@ public:
     uint32_t getPrimitiveCode() const { return m_primitiveCode; }
     uint32_t getControlPointCount() const { return m_controlPoints; }
     const S_RASTERIZER_KEY& getRasterizerKey() const { return m_rasterizerKey; }
+    // The depth-bias values as set (the key holds them only while the bias is on over a depth target).
+    float getSlopeBias() const { return m_slopeBias; }
+    float getDepthBias() const { return m_depthBias; }
     const S_BLEND_KEY& getBlendKey() const { return m_blendKey; }
     const uint32_t* getBlendExtension() const { return m_blendExtension; }
     const S_DEPTH_STENCIL_KEY& getDepthStencilKey() const { return m_depthStencilKey; }

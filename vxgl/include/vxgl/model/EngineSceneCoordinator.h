@@ -68,8 +68,13 @@ void fillPrimsetObject(S_SG_PRIMSET_OBJECT& object, const Record* record, CModel
     }
     if (model != nullptr) {
         object.modelObject = model;
+        // The bones a palette without precomputed rows is built from: the object's own and its
+        // base object's (palette entries with bit 31).
+        object.boneMatrices = model->getBoneMatrices();
+        object.baseBoneMatrices = model->parent != nullptr ? model->parent->getBoneMatrices() : nullptr;
         object.precomputedPalette = reinterpret_cast<const Vector4*>(model->palette);
         object.paletteRows = uint8_t(model->paletteRows());
+        object.skinningKind = model->skinningMode == 1 ? 1 : 0;
         object.historyMode = model->paletteHistoryMode;
     }
 }

@@ -191,6 +191,10 @@ public:
     copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table, IMemoryAllocator* allocator,
                               CDX11GraphicsDevice* device, const uint32_t* indices, uint32_t indexCount);
     static void releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMemoryAllocator* allocator);
+    // One reference taken on, or dropped from, every buffer of a vertex-buffer table (null: none);
+    // a buffer that goes has its slot cleared.
+    static void addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
+    static void releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
     // A copy of the layouts whose declarations carry the extra elements after their own (one
     // reference each); null, with nothing left, when a declaration cannot be made.
     // releaseVertexLayoutCopy releases the declarations and frees the copy.

@@ -110,13 +110,13 @@ public:
     static constexpr uint32_t kPartMagic = 0x47314850;   // "PH1G"
     static constexpr uint32_t kPartVersion = 0x30303130; // "0100"
     static constexpr uint32_t kHeaderBytes = 16;
-    // The parts' buffer slots are gathered in a list of this size.
+    // The parts' buffer slots a vertex-buffer copy gathers (the first parts' up to this many).
     static constexpr uint32_t kMaxParts = 32;
 
     // Reads a shape file whose parts deform the model data (null: the bases are prepared later),
     // making the target models' buffers on device through callback. A null allocator means the
-    // engine's. Null, with nothing left allocated, for a bad magic or version, more than
-    // kMaxParts parts, part offsets that do not rise within the file size, a bad part head, a
+    // engine's. Null, with nothing left allocated, for a bad magic or version, part offsets that
+    // do not rise within the file size, a bad part head, a
     // part that runs past the next one, a short read or a failed allocation.
     static CShapeData* createShapeData(IInputStream& stream, CModelData* model, CDX11GraphicsDevice* device,
                                        IMemoryAllocator* allocator, ICreateModelDataCallBack* callback);

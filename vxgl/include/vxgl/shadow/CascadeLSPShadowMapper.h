@@ -71,9 +71,9 @@ public:
     CDX11TextureBase* getCascadeDepthTexture(int32_t i) const { return m_depthTextures[i & 3]; }
     void setDepthToViewZ(const float values[4]);
     const float* getDepthToViewZ() const { return m_publication.lookup[0].raw(); }
-    // The split depths light transmission reads (at most kMaxCascades).
-    void setSplitDepths(const float* depths, int32_t count);
-    int32_t getSplitDepthCount() const { return m_splitDepthCount; }
+    // The depths where one cascade gives way to the next, which light transmission reads: the far
+    // ends of every cascade but the last (whose far end is the shadow range's).
+    int32_t getSplitDepthCount() const { return getCascadeCount() > 0 ? int32_t(getCascadeCount()) - 1 : 0; }
     const float* getSplitDepths() const { return m_publication.splitDistances; }
 
 protected:
@@ -92,7 +92,6 @@ private:
     S_CAMERA* m_cascadeViewBlock = nullptr;
     S_SHADOW_CASCADE m_cascades[kMaxCascades];
     CDX11TextureBase* m_depthTextures[kMaxCascades] = {};
-    int32_t m_splitDepthCount = 0;
 };
 
 } // namespace vxgl

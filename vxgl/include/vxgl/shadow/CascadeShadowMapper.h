@@ -81,6 +81,9 @@ public:
     void fitCascades();
 
 protected:
+    // The lookup rows of the fitted cascades: cascade 0's shadow-map coordinates back to the view
+    // depth beyond split 0 (through the given camera view), and the splits' distances from split 0.
+    void computeCascadeLookup(const Matrix4& view);
     static uint32_t collectCascades(CShadowMapper* mapper, const Matrix4& box);
     static uint32_t testCascades(CShadowMapper* mapper, const Matrix4& box);
     uint32_t cascadeHits(const Matrix4& box, bool merge);
