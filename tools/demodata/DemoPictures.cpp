@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "DemoArt.h"
 #include "FreeTimeTables.h"
@@ -972,18 +973,13 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         }
     // The items' and skills' icons and the battle's evaluation marks by their numbers, and the
     // marks of the four skill types, one shape each.
-    if (name.rfind("tex_cmn_item_icon_", 0) == 0) {
-        *out = itemIcon(trailingNumber(name), 48);
-        return true;
-    }
-    if (name.rfind("tex_cmn_skl_icon_", 0) == 0) {
-        *out = skillIcon(trailingNumber(name), 48);
-        return true;
-    }
-    if (name.rfind("tex_btl_eval_icon_", 0) == 0) {
-        *out = evaluationIcon(trailingNumber(name), 48);
-        return true;
-    }
+    static constexpr std::pair<const char*, Canvas (*)(uint32_t, uint32_t)> kNumberedIcons[] = {
+        {"tex_cmn_item_icon_", itemIcon}, {"tex_cmn_skl_icon_", skillIcon}, {"tex_btl_eval_icon_", evaluationIcon}};
+    for (const auto& [prefix, draw] : kNumberedIcons)
+        if (name.rfind(prefix, 0) == 0) {
+            *out = draw(trailingNumber(name), 48);
+            return true;
+        }
     if (name.rfind("29_grw_skill_", 0) == 0) {
         *out = icon(name, 48);
         return true;
