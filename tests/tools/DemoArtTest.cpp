@@ -197,6 +197,55 @@ TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
     EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
 }
 
+TEST(DemoArtTest, ItemSkillAndEvaluationIconsAreOnePictureEachInTheirSheetsUnderTheNamesTheirListsGive) {
+    // Every picture number draws a picture of its own.
+    std::set<std::vector<uint8_t>> items, skills, marks;
+    for (uint32_t n = 0; n < demodata::art::kDemoIconCount; ++n) {
+        items.insert(demodata::art::itemIcon(n, 48).rgba());
+        skills.insert(demodata::art::skillIcon(n, 48).rgba());
+    }
+    for (uint32_t n = 0; n < 5; ++n)
+        marks.insert(demodata::art::evaluationIcon(n, 48).rgba());
+    EXPECT_EQ(items.size(), demodata::art::kDemoIconCount);
+    EXPECT_EQ(skills.size(), demodata::art::kDemoIconCount);
+    EXPECT_EQ(marks.size(), 5u);
+    // A screen finds a picture number's entry in a layout list and the picture of that name in the
+    // list's sheet: every entry of the item, skill and monster icon lists is a picture of its sheet.
+    demodata::DemoDataSet set;
+    demodata::writeCoreTables(set);
+    demodata::writeDemoSpriteSheets(set);
+    const auto file = [&set](const std::string& suffix) -> const std::vector<uint8_t>* {
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name.ends_with(suffix))
+                return &entry.input.data;
+        return nullptr;
+    };
+    const struct {
+        const char* list;
+        const char* sheet;
+        size_t entries;
+    } pairs[] = {{"\\layout\\item_icon.xml", "external\\x0_cmn_item_icon.vslt", 16},
+                 {"\\layout\\skill_icon.xml", "external\\x0_cmn_skl_icon.vslt", 16},
+                 {"\\layout\\battle_target_icon.xml", "external\\x0_btl_enemy_icon.vslt", 8}};
+    for (const auto& pair : pairs) {
+        const std::vector<uint8_t>* list = file(pair.list);
+        const std::vector<uint8_t>* sheet = file(pair.sheet);
+        ASSERT_NE(list, nullptr) << pair.list;
+        ASSERT_NE(sheet, nullptr) << pair.sheet;
+        std::string text;
+        ASSERT_TRUE(spritesheet::describeSheet(*sheet, &text)) << text;
+        const std::string xml(list->begin(), list->end());
+        size_t found = 0;
+        for (size_t at = xml.find("filename=\""); at != std::string::npos; at = xml.find("filename=\"", at + 1)) {
+            const size_t begin = at + 10;
+            const std::string name = xml.substr(begin, xml.find('"', begin) - begin);
+            EXPECT_NE(text.find("  " + name + ": "), std::string::npos) << pair.sheet << " has no " << name;
+            ++found;
+        }
+        EXPECT_EQ(found, pair.entries) << pair.list;
+    }
+}
+
 TEST(DemoArtTest, SheetsHoldTheirPicturesBlueFirst) {
     // A sprite sheet's format code 0 is read as blue, green, red, alpha: the loading dot (in the
     // warm accent) is stored in that order in the common sheet.

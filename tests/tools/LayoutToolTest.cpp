@@ -425,6 +425,11 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     const std::vector<ScreenRect> partyTexts = collect(battle, [](const auto& pane, const std::string* parent) {
         return pane.kind == 2 && parent != nullptr && parent->rfind("Root_stt_pc_", 0) == 0;
     });
+    const std::vector<ScreenRect> targetTexts =
+        collect(findDescription(demodata::hudLayoutDescriptions(), "00x_battle_3rd_menu"),
+                [](const auto& pane, const std::string* parent) {
+                    return pane.kind == 2 && parent != nullptr && *parent == "Null_target_data_00";
+                });
     // A member's two sets of numbers on the item page share their place.
     const std::vector<ScreenRect> itemTexts =
         collect(findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu"),
@@ -433,7 +438,8 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     EXPECT_EQ(itemTexts.size(), 18u);
     EXPECT_EQ(topPanels.size(), 9u);
     EXPECT_EQ(statusTexts.size(), 20u);
-    EXPECT_EQ(partyTexts.size(), 16u);
+    EXPECT_EQ(partyTexts.size(), 32u);
+    EXPECT_EQ(targetTexts.size(), 3u);
     const struct {
         const char* screen;
         const std::vector<ScreenRect>* rects;
@@ -446,7 +452,8 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
                  {"items", &itemTexts, &itemTexts},
                  {"items over the top", &itemTexts, &topTexts},
                  {"items over the top's panels", &itemTexts, &topPanels},
-                 {"battle party", &partyTexts, &partyTexts}};
+                 {"battle party", &partyTexts, &partyTexts},
+                 {"battle target", &targetTexts, &targetTexts}};
     for (const auto& c : cases) {
         for (const ScreenRect& a : *c.rects) {
             EXPECT_TRUE(a.left >= -960.0f && a.right <= 960.0f && a.bottom >= -540.0f && a.top <= 540.0f)
@@ -521,6 +528,47 @@ TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes)
             std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
             EXPECT_EQ(parentOf(targets, name), root);
         }
+}
+
+// What the battle hides when its target is chosen and when it is won: the item row the result
+// lists its items in has "Null_itemmenu_SL" for its root, the pane the result hides in the row's
+// template (which it draws too) and shows in the rows it fills (a pane given no parent hangs under
+// the first); the result's captions start hidden (it shows the one for its count of items); and the
+// target list's root and rows start hidden, shown by its in animation and hidden by its decide
+// and cancel animations.
+TEST(LayoutToolTest, TheResultsRowsAndTheTargetListAreHiddenByThePanesTheBattleSwitches) {
+    const layoutfile::LayoutDescription& row =
+        findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu_SL");
+    ASSERT_FALSE(row.panes.empty());
+    EXPECT_EQ(row.panes[0].name, "Null_itemmenu_SL");
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const layoutfile::LayoutDescription& result = findDescription(hud, "00x_battle_result");
+    for (int n = 0; n < 9; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ctrl_sub_title_%02d", n);
+        const auto caption = std::find_if(result.panes.begin(), result.panes.end(), [&](const auto& p) { return p.name == name; });
+        ASSERT_NE(caption, result.panes.end()) << name;
+        EXPECT_TRUE(caption->hidden) << name;
+    }
+    const layoutfile::LayoutDescription& targets = findDescription(hud, "00x_battle_3rd_menu");
+    const struct {
+        const char* pane;
+        const char* out;
+    } switched[] = {{"Root_btl_3rd_menu", "Tag_3rd_menu_enter"}, {"Null_btl_3rd_rows", "Tag_3rd_menu_cancel_out"}};
+    for (const auto& sw : switched) {
+        const auto pane = std::find_if(targets.panes.begin(), targets.panes.end(), [&](const auto& p) { return p.name == sw.pane; });
+        ASSERT_NE(pane, targets.panes.end()) << sw.pane;
+        EXPECT_TRUE(pane->hidden) << sw.pane;
+        for (const char* tag : {"Tag_3rd_menu_in", sw.out}) {
+            const auto found = std::find_if(targets.animationTags.begin(), targets.animationTags.end(),
+                                            [&](const auto& t) { return t.name == tag; });
+            ASSERT_NE(found, targets.animationTags.end()) << tag;
+            EXPECT_NE(std::find(found->panes.begin(), found->panes.end(), sw.pane), found->panes.end())
+                << tag << " does not switch " << sw.pane;
+        }
+    }
+    EXPECT_EQ(*targets.findParent("Null_target_data_00"), "Null_btl_3rd_rows");
+    EXPECT_EQ(*targets.findParent("Null_btl_3rd_rows"), "Root_btl_3rd_menu");
 }
 
 // The shared dialog's choices belong to their frames: each choice's text and highlight bar hang

@@ -87,9 +87,14 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             .set("CamH", monster ? "122" : "170")
             .set("CamR", monster ? "100" : "40");
         // The player draws the figure in the texture of its model set; every other character on
-        // the figure loads the other clothes in its place.
+        // the figure loads the other clothes in its place, and the filler row of a costume's model
+        // its costume's clothes (the costume screen takes the row of the model's base for it).
+        const char* texture = kDemoOtherFigureTexture;
+        for (const DemoCostumeLook& look : kDemoCostumeLooks)
+            if (look.model == base)
+                texture = look.texture;
         if (!monster && id != standChara && id != 0)
-            row.set("LoadTexture", kDemoOtherFigureTexture);
+            row.set("LoadTexture", texture);
     }
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
         if (base == standBase) {
@@ -98,7 +103,13 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             continue;
         }
         const bool monster = isDemoMonsterChara(base);
-        tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000")
+        TableXml& row =
+            tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000");
+        // A costume's model past the character rows takes its clothes from the base row.
+        for (const DemoCostumeLook& look : kDemoCostumeLooks)
+            if (look.model == base)
+                row.set("defaultTexture", look.texture);
+        row
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
             // A field character takes slopes up to 45 degrees and slides along walls and other

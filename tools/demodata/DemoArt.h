@@ -121,6 +121,14 @@ inline constexpr uint32_t kPanelMinimumSide = 16, kPanelMaximumSide = 1280;
 std::string sizedPanelName(const std::string& texture, int32_t width, int32_t height);
 // An icon of side x side: a rounded tile with a shape chosen by the name, so that icons differ.
 Canvas icon(const std::string& name, uint32_t side);
+// The item and skill icons by their picture number (the item and skill tables' icon numbers, the
+// entries of the "item_icon" and "skill_icon" lists), each a drawing of what it stands for on the
+// panel's tile; numbers past kDemoIconCount wrap. And the battle's evaluation marks by icon number
+// (4 the strongest hit, then 0, 3 an ordinary one, 1 and 2), on nothing.
+inline constexpr uint32_t kDemoIconCount = 16;
+Canvas itemIcon(uint32_t number, uint32_t side);
+Canvas skillIcon(uint32_t number, uint32_t side);
+Canvas evaluationIcon(uint32_t number, uint32_t side);
 // A pad button's picture by its name ("pad_cross", "pad_l1", ...), side x side.
 bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string* error);
 // The debug console's 16 x 8 grid of 8 x 16 cells, white glyphs of DejaVu Sans Mono on transparent.

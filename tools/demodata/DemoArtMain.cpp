@@ -94,6 +94,16 @@ int main(int argc, char** argv) {
                              "cmn_skl_icon_0", "cmn_skl_icon_1", "cmn_skl_icon_2", "cmn_skl_icon_3", "mm_icn_unknown"})
         icons.push_back(demodata::art::icon(name, 32));
     ok &= writePng(folder + "icons.png", row(icons, 3));
+    std::vector<Canvas> items, skills, marks;
+    for (uint32_t n = 0; n < demodata::art::kDemoIconCount; ++n) {
+        items.push_back(demodata::art::itemIcon(n, 48));
+        skills.push_back(demodata::art::skillIcon(n, 48));
+    }
+    for (uint32_t n = 0; n < 5; ++n)
+        marks.push_back(demodata::art::evaluationIcon(n, 48));
+    ok &= writePng(folder + "item_icons.png", row(items, 2));
+    ok &= writePng(folder + "skill_icons.png", row(skills, 2));
+    ok &= writePng(folder + "evaluation_icons.png", row(marks, 2));
     std::vector<Canvas> buttons;
     for (int32_t i = 0; i < ambrix::TextImage::kPictureIconCount; ++i) {
         if (!demodata::art::padButton(ambrix::TextImage::getIconPictureName(i), 16, &canvas, &error))

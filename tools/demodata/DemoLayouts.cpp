@@ -992,7 +992,17 @@ DemoTextures texturesOf(const std::string& layout) {
     return {};
 }
 
-constexpr const char* kExternalSheets[] = {"x0_cmn_item_icon", "x0_cmn_skl_icon"};
+// The shared icon sheets, each with the pictures its layout list names ("item_icon", "skill_icon",
+// "battle_target_icon"), by the list's own entry names: a screen finds the entry of a picture
+// number in the list and the picture of that name in the sheet.
+struct ExternalSheet {
+    const char* name;
+    const char* entryPrefix;
+    int count;
+};
+constexpr ExternalSheet kExternalSheets[] = {{"x0_cmn_item_icon", "tex_cmn_item_icon_", 16},
+                                             {"x0_cmn_skl_icon", "tex_cmn_skl_icon_", 16},
+                                             {"x0_btl_enemy_icon", "tex_btl_target_icon_", 8}};
 
 // The pad-button sheet: one picture per name of the text image's icon table, in table order,
 // each a 32 x 32 pad button (a disc with its mark, the direction pad, a shoulder tab with its name).
@@ -1165,16 +1175,16 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
         const std::string folder = std::string("Data/x64/") + language + "Layout/";
         set.addFile(kLayoutArchive, folder + "SLECommonTextures.vslt", commonSheet);
         set.addFile(kLayoutArchive, folder + "External/x0_cmn_btn.vslt", buttons);
-        for (const char* external : kExternalSheets) {
+        for (const ExternalSheet& external : kExternalSheets) {
             std::vector<std::string> names;
-            for (int i = 0; i < 4; ++i)
-                names.push_back(std::string(external).substr(3) + "_" + std::to_string(i));
+            for (int i = 0; i < external.count; ++i)
+                names.push_back(numberedName((std::string(external.entryPrefix) + "%02d").c_str(), i));
             const std::vector<uint8_t> sheet = drawnSheet(names, DrawnSheet::Icons, &error);
             if (sheet.empty()) {
-                set.fail(std::string("sprite sheet ") + external + ": " + error);
+                set.fail(std::string("sprite sheet ") + external.name + ": " + error);
                 return;
             }
-            set.addFile(kLayoutArchive, folder + "External/" + external + ".vslt", sheet);
+            set.addFile(kLayoutArchive, folder + "External/" + external.name + ".vslt", sheet);
         }
     }
 }

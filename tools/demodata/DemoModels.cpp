@@ -14,9 +14,12 @@
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
 // packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
 // the battle cursor's base motion.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -829,6 +832,41 @@ std::vector<uint8_t> demoCharacterNodeNames() {
     return bytes;
 }
 
+// The costumes' clothes: the player's skin and hair, the weapons' metal and wood, and the shirt,
+// trousers, cape and sash of each kind.
+struct CostumeColours {
+    const char* texture;
+    uint32_t shirt, trousers, cape, sash;
+};
+constexpr CostumeColours kCostumeColours[] = {
+    {"chara000_gym_wear", 0xF2F2EE, 0x2E4FA0, 0x2E4FA0, 0xE04040},       // white shirt, blue track wear
+    {"chara000_swimwear", 0x2AA8C8, 0x1E6E9A, 0xF0E6C8, 0xF8D048},       // cyan and a towel
+    {"chara000_festival_robe", 0xC83A5A, 0xC83A5A, 0x6A2848, 0xF0C040}, // a red robe, a gold sash
+    {"chara000_winter_coat", 0x8A5A3A, 0x3A3A44, 0xD8D0C0, 0xB03030},    // a brown coat and a scarf
+    {"chara000_pajamas", 0xA8C8F0, 0xA8C8F0, 0xF0F0F8, 0xF8F0A0},        // light blue all over
+    {"chara000_formal_wear", 0x202430, 0x202430, 0x101218, 0xE8E8F0},    // a black suit
+    {"chara000_casual_clothes", 0xE89A3A, 0x4A6A9A, 0x5A3A2A, 0xF0E0A0}, // an orange top and jeans
+};
+
+std::vector<uint8_t> demoCostumeTexture(const std::string& texture) {
+    for (const CostumeColours& look : kCostumeColours) {
+        if (texture != look.texture)
+            continue;
+        uint32_t colours[std::size(kPlayerColours)];
+        std::copy(std::begin(kPlayerColours), std::end(kPlayerColours), colours);
+        colours[kShirt] = look.shirt;
+        colours[kTrousers] = look.trousers;
+        colours[kCapeCloth] = look.cape;
+        colours[kSashCloth] = look.sash;
+        texfile::File file;
+        file.textures.push_back(
+            texfile::makeColourTexture(demoAtlasTexels(std::span<const uint32_t>(colours)), kDemoAtlasSize,
+                                       kDemoAtlasSize, false));
+        return texfile::writeTextureFile(file);
+    }
+    return {};
+}
+
 std::vector<uint8_t> demoFigureTexture(bool player) {
     texfile::File file;
     file.textures.push_back(texfile::makeColourTexture(
@@ -855,6 +893,14 @@ void writeDemoModels(DemoDataSet& set) {
     set.addFile(kModelArchive, kDemoCharacterModelSet, packed);
     set.addFile(kModelArchive, std::string("Data/x64/Chara000/") + kDemoOtherFigureTexture + ".g1t",
                 demoFigureTexture(false));
+    for (const DemoCostumeLook& look : kDemoCostumeLooks) {
+        const std::vector<uint8_t> texture = demoCostumeTexture(look.texture);
+        if (texture.empty()) {
+            set.fail(std::string("the costume texture ") + look.texture + " has no clothes");
+            return;
+        }
+        set.addFile(kModelArchive, std::string("Data/x64/Chara000/") + look.texture + ".g1t", texture);
+    }
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
         set.fail("the demo character's motions could not be built");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "DemoArt.h"
 #include "FreeTimeTables.h"
@@ -517,6 +518,14 @@ const std::map<std::string, Painter>& namedPictures() {
         {"grw_radar_rb", plain([] { return radarQuarter(true, true); })},
         {"grw_radar_lb", plain([] { return radarQuarter(false, true); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
+        // The track a battle gauge runs along: dark, with a muted edge, so that a gauge short of full
+        // shows how much is missing.
+        {"btl_gauge_track", plain([] {
+             Canvas canvas(200, 12);
+             canvas.fillRoundedRect(0.0f, 0.0f, 200.0f, 12.0f, 6.0f, withAlpha(kNight, 220));
+             canvas.strokeRoundedRect(0.0f, 0.0f, 200.0f, 12.0f, 6.0f, 1.5f, withAlpha(kMuted, 200));
+             return canvas;
+         })},
         // The phone.
         {"phone_body", plain([] { return phoneBody(96, 192); })},
         {"phone_wallpaper", plain([] { return numberedScene(64, 128, 2); })},
@@ -962,8 +971,16 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
-    // The skills' icons and the marks of the four skill types, one shape each.
-    if (name.rfind("tex_cmn_skl_icon_", 0) == 0 || name.rfind("29_grw_skill_", 0) == 0) {
+    // The items' and skills' icons and the battle's evaluation marks by their numbers, and the
+    // marks of the four skill types, one shape each.
+    static constexpr std::pair<const char*, Canvas (*)(uint32_t, uint32_t)> kNumberedIcons[] = {
+        {"tex_cmn_item_icon_", itemIcon}, {"tex_cmn_skl_icon_", skillIcon}, {"tex_btl_eval_icon_", evaluationIcon}};
+    for (const auto& [prefix, draw] : kNumberedIcons)
+        if (name.rfind(prefix, 0) == 0) {
+            *out = draw(trailingNumber(name), 48);
+            return true;
+        }
+    if (name.rfind("29_grw_skill_", 0) == 0) {
         *out = icon(name, 48);
         return true;
     }

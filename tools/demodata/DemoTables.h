@@ -157,6 +157,23 @@ std::vector<uint8_t> demoCharacterNodeNames();
 // "Chara000/<kDemoOtherFigureTexture>.g1t" that their character rows name as LoadTexture.
 std::vector<uint8_t> demoFigureTexture(bool player);
 inline constexpr const char* kDemoOtherFigureTexture = "chara000_other";
+// The costumes of the costume screen's first character (the player) that have a model of their
+// own besides the uniform, each drawn in clothes of its kind: the base model and the texture file
+// "Chara000/<texture>.g1t" beside the figure's. The character table names the texture for the
+// model (as the LoadTexture of the model's filler character row, or as the base's
+// defaultTexture past the rows).
+struct DemoCostumeLook {
+    int model;
+    const char* texture;
+};
+inline constexpr DemoCostumeLook kDemoCostumeLooks[] = {
+    {573, "chara000_gym_wear"},       {611, "chara000_swimwear"},   {657, "chara000_festival_robe"},
+    {655, "chara000_winter_coat"},    {603, "chara000_formal_wear"}, {609, "chara000_casual_clothes"},
+    {605, "chara000_swimwear"},       {607, "chara000_festival_robe"}, {613, "chara000_winter_coat"},
+    {615, "chara000_pajamas"},        {617, "chara000_formal_wear"},
+};
+// The texture of a costume look by its file name; empty for a name that is none of them.
+std::vector<uint8_t> demoCostumeTexture(const std::string& texture);
 std::vector<uint8_t> demoIdleMotion();
 // The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower;
 // and the costume screen's stand (a character of its own, DRESSROOM_STAND).

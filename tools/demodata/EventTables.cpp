@@ -40,8 +40,10 @@
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoTables.h"
 #include "EventFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -243,6 +245,31 @@ constexpr uint32_t kKeyLightUp = 4500;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
 
+// The event item and money windows' pictures on one sheet: the item icons in a 4 x 4 grid of
+// kEventWindowIcon texels (by picture number, as the item window's image list takes them), and the
+// money window's coin to their right.
+constexpr const char* kEventWindowArchive = "PACK00_01.PAK";
+constexpr const char* kEventWindowSheet = "ui/q26_event_window.g1t";
+constexpr uint32_t kEventWindowIcon = 96;
+constexpr uint32_t kEventWindowColumns = 4;
+constexpr uint32_t kEventWindowCoinX = kEventWindowColumns * kEventWindowIcon;
+constexpr uint32_t kEventWindowCoin = 64;
+
+std::vector<uint8_t> eventWindowSheet() {
+    art::Canvas sheet(512, 512);
+    for (uint32_t i = 0; i < art::kDemoIconCount; ++i)
+        sheet.draw(art::itemIcon(i, kEventWindowIcon), int32_t(i % kEventWindowColumns * kEventWindowIcon),
+                   int32_t(i / kEventWindowColumns * kEventWindowIcon));
+    // The coin: a gold disc with its rim and a raised mark.
+    const float c = float(kEventWindowCoinX) + float(kEventWindowCoin) / 2.0f, r = float(kEventWindowCoin) / 2.0f;
+    sheet.fillDisc(c, r, r - 1.0f, art::rgb(0xB88A20));
+    sheet.fillDisc(c, r, r - 6.0f, art::rgb(0xF8D048));
+    sheet.fillRoundedRect(c - 5.0f, r - 16.0f, c + 5.0f, r + 16.0f, 4.0f, art::rgb(0xB88A20));
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(sheet.rgba(), sheet.width(), sheet.height(), false));
+    return texfile::writeTextureFile(file);
+}
+
 std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
     static const char* const kLines[kLanguageCount][3] = {
         {"A new term begins.", "The gate stands open.", "Go on in."},
@@ -314,17 +341,20 @@ std::string captionScene() {
 
 void writeEventTables(DemoDataSet& set) {
     set.addTable("ui/q26_telop/uil_q26_telop01.xml", TableForm::Plain, captionScene());
-    // The event item and money windows: a plate with the item's picture, one colour swatch per
-    // picture number on the 4 x 4 white texture (so the swatch is drawn at the size the scene gives
-    // it), and a plate with the pocket money.
+    // The event item and money windows: a plate with the item's picture (the item icons, one per
+    // picture number, from a sheet of their own), and a plate with a coin, "Money" and the pocket
+    // money.
+    set.addFile(kEventWindowArchive, std::string("Data/x64/") + kEventWindowSheet, eventWindowSheet());
     std::string windowStyles = "<root><image_list name='q26_item_window_image'>";
-    for (int32_t i = 0; i < 16; ++i) {
-        const int32_t shade = 96 + 10 * i;
-        windowStyles += "<image texture='ui/sys_white.g1t' uvwh='0,0,4,4' color='" + std::to_string(shade) + "," +
-                        std::to_string(255 - shade) + ",160,255'/>";
-    }
+    for (uint32_t i = 0; i < art::kDemoIconCount; ++i)
+        windowStyles += "<image texture='" + std::string(kEventWindowSheet) + "' uvwh='" +
+                        std::to_string(i % kEventWindowColumns * kEventWindowIcon) + "," +
+                        std::to_string(i / kEventWindowColumns * kEventWindowIcon) + "," +
+                        std::to_string(kEventWindowIcon) + "," + std::to_string(kEventWindowIcon) + "'/>";
     windowStyles += "</image_list><image name='q26_event_plate' texture='ui/sys_white.g1t' uvwh='0,0,4,4'"
-                    " color='24,32,56,220'/></root>\n";
+                    " color='24,32,56,220'/><image name='q26_event_coin' texture='" +
+                    std::string(kEventWindowSheet) + "' uvwh='" + std::to_string(kEventWindowCoinX) + ",0," +
+                    std::to_string(kEventWindowCoin) + "," + std::to_string(kEventWindowCoin) + "'/></root>\n";
     set.addTable("ui/q26_event/uis_q26_event_item_window.xml", TableForm::Plain, windowStyles);
     set.addTable("ui/q26_event/uil_q26_event_item_window.xml", TableForm::Plain,
                  "<root>\n  <command load_style='Saves/ui/q26_event/uis_q26_event_item_window.xml'/>\n"
@@ -335,8 +365,10 @@ void writeEventTables(DemoDataSet& set) {
     set.addTable("ui/q26_event/uil_q26_event_money_window.xml", TableForm::Plain,
                  "<root>\n  <command load_style='Saves/ui/q26_event/uis_q26_event_item_window.xml'/>\n"
                  "  <node name='money_window' pos='968,264,0'>"
-                 "<image name='plate' style='q26_event_plate' size_w='200' size_h='40'/>"
-                 "<text name='PocketMoneyValueText' pos='16,8,0'/></node>\n</root>\n");
+                 "<image name='plate' style='q26_event_plate' size_w='220' size_h='40'/>"
+                 "<image name='coin' style='q26_event_coin' pos='8,6,0' size_w='28' size_h='28'/>"
+                 "<text name='MoneyLabel' pos='44,8,0' text='Money'/>"
+                 "<text name='PocketMoneyValueText' pos='208,8,0' align='right'/></node>\n</root>\n");
     set.addTable("ui/q27_item_info/uil_q27_item_info.xml", TableForm::Plain,
                  "<root>\n  <node name='item_info'><text name='item_name'/><text name='item_text'/></node>\n</root>\n");
 

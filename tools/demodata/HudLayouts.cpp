@@ -6,9 +6,11 @@
 // sized; a name with a number pattern ("%02d") stands for the first few numbers. The reactions
 // layout holds the damage display's templates, one per reaction, with the pane groups their
 // copies join.
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoTables.h"
@@ -185,25 +187,84 @@ layoutfile::LayoutDescription portraitBalloonLayout() {
     return d;
 }
 
-// The battle's party status at the bottom right above the button help, one row per party slot
-// (HP over its gauge, then MP over its gauge), and the ether gauge with its reading in the top
-// left: the large digits from the ones to the hundreds leftwards, the two decimals after them. Every set of the reading
-// shows the same digits, so the sets share one place.
+// Sizes and places a pane as placeDemoPane does and hangs it under parent, so that hiding the
+// parent hides it too.
+void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
+                    int16_t width, int16_t height, float x, float y, const char* texture = nullptr) {
+    placeDemoPane(d, name, width, height, x, y, texture);
+    d.parents.push_back({name, parent});
+}
+
+// Adds a pane hung under parent just before the pane named before, so that it draws under it.
+void insertDemoChild(layoutfile::LayoutDescription& d, const std::string& before, const std::string& parent,
+                     layoutfile::LayoutPaneDescription pane) {
+    auto at = d.panes.begin();
+    while (at != d.panes.end() && at->name != before)
+        ++at;
+    d.parents.push_back({pane.name, parent});
+    d.panes.insert(at, std::move(pane));
+}
+
+// A text box that shows a caption of its own (a label beside a number the battle writes), hung
+// under parent.
+void addLabel(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
+              const char16_t* text, int16_t width, float x, float y, uint8_t alignment = 0x11) {
+    d.panes.push_back(demoLabel(name, text, width, x, y, alignment));
+    d.parents.push_back({name, parent});
+}
+
+// A picture hung under parent, before the pane named before when there is one (so that it draws
+// under it), at the end otherwise.
+void addPicture(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
+                const std::string& before, int16_t width, int16_t height, float x, float y, const char* texture,
+                uint8_t origin = 0x11) {
+    layoutfile::LayoutPaneDescription pane = {name, 1, false, width, height, origin, 1, {}, x, y, texture};
+    if (before.empty()) {
+        d.panes.push_back(std::move(pane));
+        d.parents.push_back({name, parent});
+        return;
+    }
+    insertDemoChild(d, before, parent, std::move(pane));
+}
+
+// Sets the anchor of a pane: a gauge anchored at its left end (0x01) keeps that end in place as
+// the battle scales it to its share.
+void setOrigin(layoutfile::LayoutDescription& d, const std::string& name, uint8_t origin) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == name)
+            pane.origin = origin;
+}
+
+void setTextAlignment(layoutfile::LayoutDescription& d, const std::string& name, uint8_t alignment) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == name)
+            pane.textAlignment = alignment;
+}
+
+std::string numberedPane(const char* format, int32_t n) {
+    char name[40];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// The battle's party status at the bottom right above the button help, one panel per party slot:
+// "HP" with the HP over its maximum and the HP gauge under them, then "MP" likewise. Above on the
+// left the ether gauge's panel: "ETHER", its reading in percent and the gauge on its track. Both
+// hang under the status root, which the battle hides with the rest of its head-up display when the
+// battle is decided. BtlHudEther's large and small digits stand where the reading is; every set
+// of them shows the same digits, so the sets share one place.
 layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) {
     constexpr float kRowTop = -220.0f;
     constexpr float kRowStep = 64.0f;
-    constexpr int16_t kNumber = 112;
+    constexpr int16_t kNumber = 90;
+    constexpr float kTextY = 6.0f, kGaugeY = -20.0f;
+    constexpr int16_t kGaugeWidth = 250, kGaugeHeight = 8;
+    const std::string status = "Null_pc_status";
     for (int32_t slot = 0; slot < kHudNumbered; ++slot) {
-        char name[32];
         const float y = kRowTop - kRowStep * float(slot);
-        const auto place = [&](const char* format, int16_t width, int16_t height, float x, float at,
-                               const char* texture = nullptr) {
-            std::snprintf(name, sizeof name, format, slot);
-            placeDemoPane(d, name, width, height, x, at, texture);
-        };
         // A row's panes hang under its root, so hiding the root of an empty slot hides its row.
-        place("Root_stt_pc_%02d", 560, 64, 640.0f, y);
-        const std::string root = name;
+        const std::string root = numberedPane("Root_stt_pc_%02d", slot);
+        placeDemoChild(d, root, status, 560, 64, 640.0f, y);
         // The party shows three rows; the numbered names' fourth is never filled, so it starts hidden.
         constexpr int32_t kPartyRows = 3;
         for (layoutfile::LayoutPaneDescription& pane : d.panes)
@@ -211,19 +272,47 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
                 pane.hidden = slot >= kPartyRows;
         const auto child = [&](const char* format, int16_t width, int16_t height, float x, float at,
                                const char* texture = nullptr) {
-            place(format, width, height, x, at, texture);
-            d.parents.push_back({name, root});
+            placeDemoChild(d, numberedPane(format, slot), root, width, height, x, at, texture);
         };
-        child("Num_hp_pc%02d", kNumber, kDemoTextBoxHeight, -170.0f, 6.0f);
-        child("Num_hp_max_pc%02d", kNumber, kDemoTextBoxHeight, -40.0f, 6.0f);
-        child("Gg_plyr_gg_hp_%02d", 260, 10, -105.0f, -22.0f, "cfg_gauge");
-        child("Num_mp_pc%02d", kNumber, kDemoTextBoxHeight, 120.0f, 6.0f);
-        child("Num_mp_max_pc%02d", kNumber, kDemoTextBoxHeight, 240.0f, 6.0f);
-        child("Gg_plyr_gg_mp_%02d", 220, 10, 180.0f, -22.0f, "cfg_gauge");
+        // The row's panel first, so that its numbers and gauges draw over it.
+        addPicture(d, numberedPane("Pic_stt_base_%02d", slot), root, numberedPane("Gg_plyr_gg_hp_%02d", slot),
+                   560, 60, 0.0f, 0.0f, "dialog_window");
+        constexpr float kHpGaugeLeft = -270.0f, kMpGaugeLeft = 10.0f;
+        for (const auto& [track, left] : {std::pair{"Pic_stt_hp_track_%02d", kHpGaugeLeft},
+                                          std::pair{"Pic_stt_mp_track_%02d", kMpGaugeLeft}})
+            addPicture(d, numberedPane(track, slot), root, numberedPane("Gg_plyr_gg_hp_%02d", slot), kGaugeWidth,
+                       kGaugeHeight, left, kGaugeY, "btl_gauge_track", 0x01);
+        addLabel(d, numberedPane("Txt_stt_hp_%02d", slot), root, u"HP", 60, -245.0f, kTextY);
+        child("Num_hp_pc%02d", kNumber, kDemoTextBoxHeight, -168.0f, kTextY);
+        addLabel(d, numberedPane("Txt_stt_hp_per_%02d", slot), root, u"/", 24, -109.0f, kTextY);
+        child("Num_hp_max_pc%02d", kNumber, kDemoTextBoxHeight, -50.0f, kTextY);
+        child("Gg_plyr_gg_hp_%02d", kGaugeWidth, kGaugeHeight, kHpGaugeLeft, kGaugeY, "cfg_gauge");
+        addLabel(d, numberedPane("Txt_stt_mp_%02d", slot), root, u"MP", 60, 30.0f, kTextY);
+        child("Num_mp_pc%02d", kNumber, kDemoTextBoxHeight, 107.0f, kTextY);
+        addLabel(d, numberedPane("Txt_stt_mp_per_%02d", slot), root, u"/", 24, 166.0f, kTextY);
+        child("Num_mp_max_pc%02d", kNumber, kDemoTextBoxHeight, 225.0f, kTextY);
+        child("Gg_plyr_gg_mp_%02d", kGaugeWidth, kGaugeHeight, kMpGaugeLeft, kGaugeY, "cfg_gauge");
+        for (const char* format : {"Num_hp_pc%02d", "Num_mp_pc%02d"})
+            setTextAlignment(d, numberedPane(format, slot), 0x21);
+        for (const char* format : {"Num_hp_max_pc%02d", "Num_mp_max_pc%02d"})
+            setTextAlignment(d, numberedPane(format, slot), 0x01);
+        for (const char* format : {"Gg_plyr_gg_hp_%02d", "Gg_plyr_gg_mp_%02d"})
+            setOrigin(d, numberedPane(format, slot), 0x01);
     }
     placeDemoPane(d, "Null_reflect_gg", 320, 64, -760.0f, 440.0f);
-    placeDemoPane(d, "Gg_grd_body_00", 300, 12, -760.0f, 400.0f, "cfg_gauge");
-    placeDemoPane(d, "Num_grd_per_00", kDemoNumberBoxWidth, kDemoTextBoxHeight, -540.0f, 400.0f);
+    // The ether's panel in the top left corner.
+    constexpr float kEtherX = -745.0f, kEtherY = 430.0f, kEtherTextY = 448.0f, kEtherGaugeY = 406.0f;
+    constexpr float kEtherGaugeLeft = -925.0f;
+    constexpr int16_t kEtherGaugeWidth = 360;
+    placeDemoChild(d, "Gg_grd_body_00", status, kEtherGaugeWidth, 12, kEtherGaugeLeft, kEtherGaugeY, "cfg_gauge");
+    setOrigin(d, "Gg_grd_body_00", 0x01);
+    addPicture(d, "Pic_grd_base", status, "Gg_grd_body_00", 400, 90, kEtherX, kEtherY, "dialog_window");
+    addPicture(d, "Pic_grd_track", status, "Gg_grd_body_00", kEtherGaugeWidth, 12, kEtherGaugeLeft, kEtherGaugeY,
+               "btl_gauge_track", 0x01);
+    addLabel(d, "Txt_grd_label", status, u"ETHER", 160, -845.0f, kEtherTextY, 0x01);
+    placeDemoChild(d, "Num_grd_per_00", status, 110, kDemoTextBoxHeight, -660.0f, kEtherTextY);
+    setTextAlignment(d, "Num_grd_per_00", 0x21);
+    addLabel(d, "Txt_grd_percent", status, u"%", 36, -584.0f, kEtherTextY);
     for (int32_t set = 0; set < kHudNumbered; ++set) {
         char name[32];
         for (int32_t digit = 0; digit < kHudNumbered; ++digit) {
@@ -323,24 +412,6 @@ layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription 
     return d;
 }
 
-// Sizes and places a pane as placeDemoPane does and hangs it under parent, so that hiding the
-// parent hides it too.
-void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent,
-                    int16_t width, int16_t height, float x, float y, const char* texture = nullptr) {
-    placeDemoPane(d, name, width, height, x, y, texture);
-    d.parents.push_back({name, parent});
-}
-
-// Adds a pane hung under parent just before the pane named before, so that it draws under it.
-void insertDemoChild(layoutfile::LayoutDescription& d, const std::string& before, const std::string& parent,
-                     layoutfile::LayoutPaneDescription pane) {
-    auto at = d.panes.begin();
-    while (at != d.panes.end() && at->name != before)
-        ++at;
-    d.parents.push_back({pane.name, parent});
-    d.panes.insert(at, std::move(pane));
-}
-
 // The first command menu on the left above the button help: the five slots in a column, each a
 // panel with its command's caption on it. The cursor's slot hides its panel, which shows the
 // highlight bar under it (inset, so that it does not show at the panel's rounded corners).
@@ -377,25 +448,48 @@ layoutfile::LayoutDescription placeBattleFirstMenu(layoutfile::LayoutDescription
     return d;
 }
 
-// The target list at the top middle: one row per target with its name, its HP and the HP gauge
-// under them; a row's panes hang under its null pane, so the rows of absent targets stay hidden.
+// The target list at the top middle while a target is chosen: one panel per target with the
+// monster's icon on its red plate, its name, "HP" with the HP and the gauge under them, and how
+// well the chosen skill works on it at the right end; a row's panes hang under its null pane, so
+// the rows of absent targets stay hidden. The rows hang under two null panes that the list's in
+// animation shows and its decide and cancel animations hide, so that the list leaves once the
+// target is chosen.
 layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d) {
     constexpr float kTop = 420.0f, kStep = 72.0f;
+    const std::string root = "Root_btl_3rd_menu", rows = "Null_btl_3rd_rows";
+    d.panes.insert(d.panes.begin() + 1, {rows, 0, false});
+    d.parents.push_back({rows, root});
     for (int32_t row = 0; row < kHudNumbered; ++row) {
-        char root[32], name[32];
-        std::snprintf(root, sizeof root, "Null_target_data_%02d", row);
-        placeDemoPane(d, root, 560, 64, 0.0f, kTop - kStep * float(row));
+        const std::string data = numberedPane("Null_target_data_%02d", row);
+        placeDemoChild(d, data, rows, 600, 64, 0.0f, kTop - kStep * float(row));
         const auto child = [&](const char* format, int16_t width, int16_t height, float x, float y,
                                const char* texture = nullptr) {
-            std::snprintf(name, sizeof name, format, row);
-            placeDemoChild(d, name, root, width, height, x, y, texture);
+            placeDemoChild(d, numberedPane(format, row), data, width, height, x, y, texture);
         };
-        child("Txt_target_name_%02d", 320, kDemoTextBoxHeight, -100.0f, 8.0f);
-        child("Num_target_hp_%02d", kDemoNumberBoxWidth, kDemoTextBoxHeight, 180.0f, 8.0f);
-        child("Gg_target_hp_%02d", 480, 10, 0.0f, -22.0f, "cfg_gauge");
-        child("Tex_target_icn_%02d", 48, 48, -250.0f, 0.0f);
-        child("Tex_eval_%02d", 48, 48, 250.0f, 0.0f);
+        addPicture(d, numberedPane("Pic_target_base_%02d", row), data, numberedPane("Gg_target_hp_%02d", row), 600,
+                   64, 0.0f, 0.0f, "dialog_window");
+        addPicture(d, numberedPane("Pic_target_gg_track_%02d", row), data, numberedPane("Gg_target_hp_%02d", row),
+                   300, 8, -60.0f, -20.0f, "btl_gauge_track", 0x01);
+        addPicture(d, numberedPane("Pic_target_icn_base_%02d", row), data, numberedPane("Gg_target_hp_%02d", row),
+                   52, 52, -262.0f, 0.0f, "btl_tmflg_card_monster");
+        child("Txt_target_name_%02d", 250, kDemoTextBoxHeight, -100.0f, 6.0f);
+        setTextAlignment(d, numberedPane("Txt_target_name_%02d", row), 0x01);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == numberedPane("Txt_target_name_%02d", row))
+                pane.shrinksToFit = true;
+        addLabel(d, numberedPane("Txt_target_hp_%02d", row), data, u"HP", 60, 70.0f, 6.0f);
+        child("Num_target_hp_%02d", 100, kDemoTextBoxHeight, 165.0f, 6.0f);
+        setTextAlignment(d, numberedPane("Num_target_hp_%02d", row), 0x21);
+        child("Gg_target_hp_%02d", 300, 8, -60.0f, -20.0f, "cfg_gauge");
+        setOrigin(d, numberedPane("Gg_target_hp_%02d", row), 0x01);
+        child("Tex_target_icn_%02d", 48, 48, -262.0f, 0.0f);
+        child("Tex_eval_%02d", 48, 48, 262.0f, 0.0f);
     }
+    showPaneWith(d, root, "Tag_3rd_menu_in", kHudAnimationFrames, "Tag_3rd_menu_enter");
+    showPaneWith(d, rows, "Tag_3rd_menu_in", kHudAnimationFrames, "Tag_3rd_menu_cancel_out");
+    // The marks of the skill's effect on each target, by icon number.
+    for (int32_t n = 0; n < 5; ++n)
+        d.textures.push_back(numberedPane("tex_btl_eval_icon_%02d", n));
     return d;
 }
 
@@ -446,6 +540,39 @@ layoutfile::LayoutDescription skillRow() {
             pane.textAlignment = 0x21;
     // A row shows only once the battle's list fills it, not while the first menu is up.
     d.panes[0].hidden = true;
+    return d;
+}
+
+// The battle's result: a panel in the middle of the screen with "VICTORY" over the list of the
+// items won. The list fills its rows from the last one up (the row before the spare last slot
+// first), so the caption over the items ("ctrl_sub_title_NN", shown for NN + 1 items, and the
+// first also over "No items obtained") stands over the topmost filled row: the caption for n items
+// over row kResultRows - n.
+constexpr int16_t kResultRowWidth = 360;
+constexpr int16_t kResultRowHeight = 40;
+constexpr int32_t kResultRows = 3;
+constexpr float kResultListTop = 60.0f;
+
+layoutfile::LayoutDescription resultLayout() {
+    layoutfile::LayoutDescription d = hudLayout({"Root_battle_result", "Tag_battle_result_in", "Tag_sub_title_%02d_in"});
+    const std::string root = "Root_battle_result";
+    addPicture(d, "Pic_result_base", root, {}, 480, 270, 0.0f, 40.0f, "dialog_window");
+    addLabel(d, "Txt_result_title", root, u"VICTORY", 400, 0.0f, 136.0f);
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_result_title") {
+            pane.textScale = 1.4f;
+            pane.outlined = true;
+        }
+    constexpr int32_t kSubTitles = 9;
+    for (int32_t n = 1; n <= kSubTitles; ++n) {
+        const int32_t top = std::max(kResultRows - n, 0);
+        const std::string name = numberedPane("ctrl_sub_title_%02d", n - 1);
+        addLabel(d, name, root, u"Items obtained", 360, 0.0f,
+                 kResultListTop - float(kResultRowHeight) * float(top) + float(kResultRowHeight) / 2.0f);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == name)
+                pane.hidden = true;
+    }
     return d;
 }
 
@@ -525,9 +652,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         {"00x_battle_info_VL_02", placedListArea("Root_btl_info_VL_02", 320, 3 * 64, 600.0f, 150.0f)},
         {"00x_battle_info_SL", supportInfoRow()},
         {"00x_battle_actdisp", hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"})},
-        {"00x_battle_result",
-         hudLayout({"Root_battle_result", "Null_itemmenu_SL", "Tag_battle_result_in", "Tag_sub_title_%02d_in"})},
-        {"00x_battle_result_VL", hudListArea("Root_battle_result_VL", 400, 5 * 48)},
+        {"00x_battle_result", resultLayout()},
+        // The result's item list inside its panel: three rows of the item row ("03_itemmenu_SL").
+        {"00x_battle_result_VL", placedListArea("Root_battle_result_VL", kResultRowWidth,
+                                                kResultRows * kResultRowHeight, -kResultRowWidth / 2.0f, kResultListTop)},
         {"00x_battle_intro", hudLayout({"Root_battle_intro", "Tag_battle_intro_in", "Tag_battle_intro_out"})},
         // The field.
         {"05_field", placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",

@@ -133,7 +133,9 @@ layoutfile::LayoutDescription itemMenuFrame() {
 }
 
 // The item row that the item list, the battle's result and the field's item log copy (lists want
-// their roots anchored at the top-left corner): under its root the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
+// their roots anchored at the top-left corner): its root is "Null_itemmenu_SL", the pane the
+// battle's result shows and hides a row by (and hides in the template, which it draws too); under
+// it the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
 // is in) and "itm_slot_on" (the highlighted row, which the log and the result hide), each with the
 // item's icon, name and count from the row's top-left corner; the log's in and out animations
 // play on the plain look.
@@ -146,7 +148,7 @@ layoutfile::LayoutDescription itemMenuRow() {
              {"Tag_cursor_loop", kItemCursorLoopFrames}});
     d.animationTags.push_back({"Tag_itemget_slot_in", 0, kItemMenuFrames, {"itm_slot_off"}});
     d.animationTags.push_back({"Tag_itemget_slot_out", 0, kItemMenuFrames, {"itm_slot_off"}});
-    d.panes.push_back({"Root_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
+    d.panes.push_back({"Null_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
     constexpr float kMiddle = -float(kItemRowHeight) / 2.0f;
     const char* looks[2] = {"itm_slot_off", "itm_slot_on"};
     for (int32_t suffix = 0; suffix < 2; ++suffix) {

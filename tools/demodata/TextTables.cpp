@@ -54,6 +54,8 @@ void writeTextTables(DemoDataSet& set) {
         {0x90023, "Jab"},          {0x90024, "Sweep Kick"},   {0x90025, "Taunt"},        {0x90026, "Brace"},
         {0x90027, "Dash"},         {0x90028, "Second Wind"},  {0x90029, "Hammer Fist"},  {0x9002A, "Guard Up"},
         {0x9006D, "Strike"},       {0x9006E, "Power Strike"},
+        // The encounter monsters' names, which the battle's target list and the library show.
+        {0x70001, "Horned Boar"},  {0x70005, "Marsh Boar"},
         // The six skills each member learns by growth, by their action-name and action-comment
         // ids, which the growth screen's lists and skill detail show.
         {0x90009, "Rising Blade"}, {0x9000A, "Stone Skin"},   {0x9000B, "Cheer"},

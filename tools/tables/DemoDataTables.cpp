@@ -3,6 +3,7 @@
 #include "DemoDataTables.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "ChannelTables.h"
@@ -29,6 +30,7 @@ std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
 constexpr int kDemoMonsters = 6;
 // Monsters of the encounter rows the demo battles start (rows 29 and 0 name monsters 60 and 64).
 constexpr int kDemoEncounterMonsters[] = {60, 64};
+constexpr const char* kDemoEncounterMonsterNames[] = {"STR_MONSTER_NAME_MOB10A_BODY", "STR_MONSTER_NAME_MOB10B_BODY"};
 // The first of the two think patterns of the encounter monsters (after the demo monsters' 0..4).
 constexpr int kEncounterPattern = 5;
 constexpr int kDemoSizeRows = 5;
@@ -66,9 +68,11 @@ bool writeEnemyData(TableSink& sink) {
                 .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
         }
     }
-    for (int m : kDemoEncounterMonsters) {
+    // The encounter monsters are named (the battle's target list and the library show the name).
+    for (size_t i = 0; i < std::size(kDemoEncounterMonsters); ++i) {
+        const int m = kDemoEncounterMonsters[i];
         const int lv = 2 + m % 5;
-        xml.row().set("monster_tag", tag(TagGroup::Monster, m)).set("name_id", "")
+        xml.row().set("monster_tag", tag(TagGroup::Monster, m)).set("name_id", kDemoEncounterMonsterNames[i])
             .set("chara_tag", tag(TagGroup::Chara, 100 + m)).set("race_tag", tag(TagGroup::Race, m % 26))
             .set("icon", m % 12).set("division", tag(TagGroup::MonsterDivision, 0)).set("turn", 2)
             .set("exp", 10 + m).set("money", 20 + m).set("size", tag(TagGroup::Size, m % kDemoSizeRows))
@@ -475,6 +479,34 @@ bool growthSkillOf(int s, int& member, int& k) {
     return false;
 }
 
+// A skill's icon ("skill_icon" list: 0 a sword, 1 crossed swords, 2 a banner, 3 a shield, 4 a dash,
+// 5 an eye, 6 wind, 7 a heart, 8 lightning, 9 a flame, 10 a healing cross, 11 a snowflake, 12 a
+// fist, 13 a flash, 14 a guard raised, 15 a song), by what the skill's name says it does.
+int demoSkillIcon(int s) {
+    // The party's eight skills each (Slash ... Last Stand, Spark ... Renew, Jab ... Guard Up).
+    constexpr int kPartyIcons[24] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 5, 8, 10, 12, 4, 2, 3, 4, 7, 12, 14};
+    // The growth entries of each member, by entry (Rising Blade ... Battle Hymn, Flare Burst ...
+    // Sanctuary, Heavy Blow ... Pep Talk).
+    constexpr int kGrowthIcons[3][kDemoGrowthSkillsPerMember] = {
+        {0, 3, 2, 5, 1, 15}, {9, 3, 10, 6, 9, 10}, {12, 3, 2, 4, 12, 15}};
+    if (s < 24)
+        return kPartyIcons[s];
+    if (s == 30 || s == 31) // Strike and Power Strike
+        return 12;
+    int member = 0, k = 0;
+    if (growthSkillOf(s, member, k))
+        return kGrowthIcons[member][k];
+    return s % 16;
+}
+
+// A skill's MP cost: the damage skills two points (the general skills' strike four),
+// the others by their number.
+int demoSkillCost(int s, bool damage) {
+    if (damage)
+        return s == 30 ? 4 : 2;
+    return s % 5 * 10;
+}
+
 bool writeDemoSkillTable(TableSink& sink) {
     TableXml xml;
     static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
@@ -507,10 +539,10 @@ bool writeDemoSkillTable(TableSink& sink) {
         }
         xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
             .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
-            .set("cost", damage ? 0 : s % 5 * 10)
+            .set("cost", demoSkillCost(s, damage))
             .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, damage ? 0 : s % 3))
             .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, damage ? 0 : s % 3))
-            .set("common_type", tag(TagGroup::CommonSkillType, s % 3)).set("icon", s % 12)
+            .set("common_type", tag(TagGroup::CommonSkillType, s % 3)).set("icon", demoSkillIcon(s))
             .set("rankup", s + 1 < kDemoBattleSkills && s % 4 != 3 ? tag(TagGroup::Skill, s + 1) : "")
             .set("act_tag_0", tag(TagGroup::Act, damage ? 0 : s % 20)).set("att_tag_0", tag(TagGroup::Att, damage ? 0 : s % 10))
             .set("param_min_0_0", std::to_string(damage ? kDemoDamagePower : 80 + s))

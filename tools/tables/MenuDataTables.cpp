@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "DemoTableNames.h"
 #include "data/items/ItemTagTable.h"
@@ -190,6 +191,26 @@ std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member) {
     return rows;
 }
 
+// The item icons ("item_icon" list): the first sixteen items have a picture each (an ore, a tonic,
+// a lantern...); the others show the picture of their kind (id % 5): a bundle of materials, a salve
+// jar, a compass for the field, a ring, or the key of an important item.
+int demoItemImage(int item) {
+    constexpr int kOwnPictures = 16;
+    constexpr int kKindPictures[5] = {12, 13, 14, 15, 4};
+    // The named items past them by what their names say: the craft recipes' results (47 Healing
+    // Salve ... 58 Wind Charm) and the common materials (73 Cloth Scrap ... 76 Stone Dust).
+    constexpr int kFirstCraftResult = 47, kFirstCommonMaterial = 73;
+    constexpr int kCraftResultPictures[] = {13, 1, 12, 3, 13, 12, 3, 1, 6, 11, 15, 3};
+    constexpr int kCommonMaterialPictures[] = {8, 10, 12, 0};
+    if (item < kOwnPictures)
+        return item;
+    if (item >= kFirstCraftResult && item < kFirstCraftResult + int(std::size(kCraftResultPictures)))
+        return kCraftResultPictures[item - kFirstCraftResult];
+    if (item >= kFirstCommonMaterial && item < kFirstCommonMaterial + int(std::size(kCommonMaterialPictures)))
+        return kCommonMaterialPictures[item - kFirstCommonMaterial];
+    return kKindPictures[item % 5];
+}
+
 std::vector<ItemTableRow> demoItemRows() {
     static const char* const kKinds[] = {"ITEM_KIND_MATERIAL", "ITEM_KIND_HEAL", "ITEM_KIND_FIELD",
                                          "ITEM_KIND_ACCESSORY", "ITEM_KIND_IMPORTANT"};
@@ -198,7 +219,7 @@ std::vector<ItemTableRow> demoItemRows() {
     for (int k = 0; k < kDemoItemCount; ++k) {
         ItemTableRow& row = rows[size_t(k)];
         row.name = textName("STR_ITEM_NAME", k);
-        row.image = k;
+        row.image = demoItemImage(k);
         row.order = kDemoItemCount - 1 - k;
         // Every fifth item is used nowhere.
         row.use = k % 5 == 4 ? "ITEM_USE_NONE" : ItemTagTable::useName(k % 5);

@@ -79,6 +79,8 @@ std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member);
 inline constexpr int kDemoGrowthSkillsPerMember = 6;
 inline constexpr int demoGrowthSkill(int member, int k) { return 100 + 10 * member + k; }
 inline constexpr int kDemoGrowthSkillStats[kDemoGrowthSkillsPerMember] = {0, 1, 2, 3, 0, 2};
+// An item's picture number: its own for the first sixteen items, its kind's for the others.
+int demoItemImage(int item);
 std::vector<ItemTableRow> demoItemRows();
 std::vector<ItemStatusTableRow> demoItemStatusRows();
 std::vector<ItemEffectTableRow> demoItemEffectRows();

@@ -66,7 +66,7 @@ TEST_F(ItemStatusDataTest, TheDemoTablesCoverEveryIdAndTheTagTablesAnswerByName)
     ASSERT_TRUE(writeDemoMenuDataTables(demoSink()));
     ASSERT_TRUE(tables().loadAll());
     ASSERT_NE(ItemStatusData::find(264), nullptr);
-    EXPECT_EQ(ItemStatusData::find(264)->imageNumber, 264);
+    EXPECT_EQ(ItemStatusData::find(264)->imageNumber, demoItemImage(264));
     for (int32_t outside : {265, -1}) {
         EXPECT_EQ(ItemStatusData::find(outside), nullptr) << outside;
         EXPECT_EQ(ItemStatusData::findStatus(outside), nullptr) << outside;
