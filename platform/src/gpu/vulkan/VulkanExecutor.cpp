@@ -2,7 +2,10 @@
 #include "VulkanExecutor.h"
 
 #include "VulkanPipelines.h"
+#include "VulkanPresent.h"
 #include "VulkanState.h"
+
+#include "../ResourceBytes.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -159,10 +162,11 @@ private:
     VulkanExecutor& m_executor;
 };
 
-std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanContext::MessageSink sink,
-                                                       std::string* why) {
+std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, std::shared_ptr<GpuTimeline> timeline,
+                                                       VulkanContext::MessageSink sink, std::string* why) {
     platform::SystemAllocationScope scope;
     std::shared_ptr<VulkanExecutor> executor(new VulkanExecutor());
+    executor->m_timeline = std::move(timeline);
     executor->m_sink = std::move(sink);
     // The context's messages pass through the executor, which can outlive the device's sink.
     VulkanExecutor* self = executor.get();
@@ -297,7 +301,7 @@ void VulkanExecutor::message(const std::string& text) {
         m_sink(text);
 }
 
-void VulkanExecutor::detachSink() {
+void VulkanExecutor::detachDevice() {
     std::lock_guard guard(m_sinkLock);
     m_sink = nullptr;
 }
@@ -454,8 +458,12 @@ void VulkanExecutor::submit(bool wait) {
 }
 
 void VulkanExecutor::flush() {
-    ExecutorLock guard(m_lock);
-    submit(false);
+    {
+        ExecutorLock guard(m_lock);
+        submit(false);
+    }
+    if (m_timeline)
+        m_timeline->flushed();
 }
 
 void VulkanExecutor::finish() {
@@ -468,19 +476,28 @@ void VulkanExecutor::finish() {
 }
 
 void VulkanExecutor::present(bool counted) {
-    ExecutorLock guard(m_lock);
-    submit(false);
-    if (!counted)
-        return;
-    ++m_presents;
-    if (!m_renderFrames.empty()) {
-        // The frame built next is present m_presents + 1.
-        const uint64_t next = m_presents + 1;
-        m_active = false;
-        for (uint64_t frame : m_renderFrames)
-            if (next <= frame && frame - next <= kLeadFrames)
-                m_active = true;
+    {
+        ExecutorLock guard(m_lock);
+        submit(false);
+        if (counted) {
+            ++m_presents;
+            if (!m_renderFrames.empty()) {
+                // The frame built next is present m_presents + 1.
+                const uint64_t next = m_presents + 1;
+                m_active = false;
+                for (uint64_t frame : m_renderFrames)
+                    if (next <= frame && frame - next <= kLeadFrames)
+                        m_active = true;
+            }
+        }
     }
+    // Queries the device did not run are reached with the frame.
+    if (m_timeline)
+        m_timeline->complete();
+}
+
+std::unique_ptr<WindowOutput> VulkanExecutor::showIn(WindowHandle window, std::string* why) {
+    return WindowPresenter::create(shared_from_this(), window, why);
 }
 
 // ---- Memory -----------------------------------------------------------------------------------
@@ -576,13 +593,57 @@ bool VulkanExecutor::allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*&
 // ---- Resources --------------------------------------------------------------------------------
 
 void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) {
-    // The mirror is the executor's, as what it holds: it comes from the system allocator too.
-    platform::SystemAllocationScope scope;
     std::vector<Side> sides(resource.subresourceCount(), Side::Zero);
+    bool anyFilled = false;
     for (size_t i = 0; i < sides.size() && i < filled.size(); ++i)
-        if (filled[i])
+        if (filled[i]) {
             sides[i] = Side::Cpu;
-    resource.setMirror(std::make_unique<VulkanResource>(shared_from_this(), resource, std::move(sides)));
+            anyFilled = true;
+        }
+    VulkanResource* mirror = nullptr;
+    {
+        // The device side is the executor's, as what it holds: it comes from the system allocator too.
+        platform::SystemAllocationScope scope;
+        auto made = std::make_unique<VulkanResource>(shared_from_this(), resource, std::move(sides));
+        mirror = made.get();
+        resource.setExecutorSide(std::move(made));
+    }
+    // The initial data goes to the device at once where nothing on the CPU maps it, and its CPU
+    // copy goes with it.
+    if (!anyFilled || (resource.usage() == kUsageDynamic || resource.usage() == kUsageStaging))
+        return;
+    ExecutorLock guard(m_lock);
+    if (!make(*mirror))
+        return;
+    for (uint32_t i = 0; i < mirror->sides.size(); ++i)
+        if (mirror->sides[i] == Side::Cpu)
+            upload(*mirror, i);
+}
+
+void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceBytes bytes) {
+    resource.overwrite(subresource) = std::move(bytes);
+    auto* mirror = static_cast<VulkanResource*>(resource.executorSide());
+    if (mirror == nullptr || keepsCpuBytes(*mirror))
+        return;
+    // Like initial data, the bytes go to the device at once unless the CPU maps them.
+    ExecutorLock guard(m_lock);
+    if (make(*mirror))
+        upload(*mirror, subresource);
+}
+
+bool VulkanExecutor::keepsCpuBytes(const VulkanResource& mirror) {
+    const uint32_t usage = mirror.resource.usage();
+    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable ||
+           mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
+           (mirror.resource.kind() == Kind::Texture2D &&
+            static_cast<const Texture2D&>(mirror.resource).GetDesc().SampleCount > 1);
+}
+
+void VulkanExecutor::onDeviceOnly(VulkanResource& mirror, uint32_t subresource) {
+    if (keepsCpuBytes(mirror))
+        return;
+    mirror.resource.releaseBytes(subresource);
+    mirror.sides[subresource] = Side::Device;
 }
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
@@ -606,20 +667,20 @@ void VulkanExecutor::retire(VulkanResource& mirror) {
 VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
     if (resource == nullptr)
         return nullptr;
-    auto* mirror = static_cast<VulkanResource*>(resource->mirror());
+    auto* mirror = static_cast<VulkanResource*>(resource->executorSide());
     if (mirror == nullptr || !make(*mirror))
         return nullptr;
     return mirror;
 }
 
-void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access) {
+void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access) {
     ExecutorLock guard(m_lock);
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
-    if (side == Side::Device && access != ResourceMirror::Access::Replace)
+    if (side == Side::Device && access != ExecutorSide::Access::Replace)
         readBack(mirror, subresource);
-    if (access != ResourceMirror::Access::Read)
+    if (access != ExecutorSide::Access::Read)
         side = Side::Cpu;
 }
 
@@ -788,6 +849,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
             vkCmdCopyBuffer(commandBuffer, chunk->buffer, mirror.buffer, 1, &copy);
         }
         side = Side::Same;
+        onDeviceOnly(mirror, 0);
         return true;
     }
     const VkImageSubresourceRange subrange = range(mirror, subresource);
@@ -804,6 +866,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
         }
         side = Side::Same;
         ++mirror.depthWrites;
+        onDeviceOnly(mirror, subresource);
         return true;
     }
     if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
@@ -865,6 +928,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
                            copies.data());
     side = Side::Same;
     ++mirror.depthWrites;
+    onDeviceOnly(mirror, subresource);
     return true;
 }
 
@@ -1081,8 +1145,12 @@ bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uin
 }
 
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
-    if (subresource < mirror.sides.size() && !mirror.streamed)
+    if (subresource < mirror.sides.size() && !mirror.streamed) {
         mirror.sides[subresource] = Side::Device;
+        // What the CPU held of it is stale now: only a resource the CPU maps keeps it.
+        if (!keepsCpuBytes(mirror))
+            mirror.resource.releaseBytes(subresource);
+    }
     ++mirror.depthWrites;
 }
 
@@ -1278,25 +1346,6 @@ VkBufferView VulkanExecutor::bufferView(VulkanResource& mirror, VkFormat format,
     return view;
 }
 
-// The subresources a target view writes.
-bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subresources) {
-    Resource* resource = view.resource();
-    subresources.clear();
-    if (resource->isBuffer())
-        return false;
-    const ViewDesc& desc = view.desc();
-    if (resource->kind() == Kind::Texture3D) {
-        subresources.push_back(desc.MostDetailedMip);
-        return true;
-    }
-    // As the recorder counts them: the view's array slices from its first.
-    const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
-    const uint32_t slices = std::max(1u, desc.ArraySize);
-    for (uint32_t slice = desc.FirstArraySlice; slice < desc.FirstArraySlice + slices && slice < texture.ArraySize; ++slice)
-        subresources.push_back(desc.MostDetailedMip + slice * texture.MipLevels);
-    return true;
-}
-
 // ---- Frames left out ---------------------------------------------------------------------------
 
 // A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target written now and
@@ -1339,7 +1388,7 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
     }
     for (size_t i = 0; i < sourceCount && runs; ++i)
         if (sources[i] != nullptr)
-            if (auto* mirror = static_cast<VulkanResource*>(sources[i]->mirror());
+            if (auto* mirror = static_cast<VulkanResource*>(sources[i]->executorSide());
                 mirror != nullptr && mirror->stale)
                 runs = false;
     for (size_t i = 0; i < count; ++i) {
@@ -1356,7 +1405,7 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
 }
 
 bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
-    auto* mirror = static_cast<VulkanResource*>(target.mirror());
+    auto* mirror = static_cast<VulkanResource*>(target.executorSide());
     if (mirror == nullptr)
         return m_active;
     return runsInto(&mirror, 1, &source, source != nullptr ? 1 : 0);
@@ -1367,7 +1416,7 @@ bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
     size_t count = 0;
     auto target = [&](Resource* resource) {
         if (resource != nullptr)
-            if (auto* mirror = static_cast<VulkanResource*>(resource->mirror()))
+            if (auto* mirror = static_cast<VulkanResource*>(resource->executorSide()))
                 targets[count++] = mirror;
     };
     for (int slot = 0; slot < kUavSlots; ++slot)
@@ -1408,14 +1457,37 @@ bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
 
 // ---- Clears and copies ------------------------------------------------------------------------
 
-bool VulkanExecutor::clearColor(View& view, const float color[4], std::span<const uint8_t> texel) {
+// Work the device did not run is done on the CPU bytes, which the device's next use uploads.
+void VulkanExecutor::clearColor(View& view, const float color[4], std::span<const uint8_t> texel) {
+    if (!clearColorOnDevice(view, color, texel))
+        clearColorBytes(view, texel);
+}
+
+void VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
+    if (!clearDepthStencilOnDevice(view, flags, depth, stencil))
+        clearDepthStencilBytes(view, flags, depth, stencil);
+}
+
+void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
+    if (!copyResourceOnDevice(destination, source))
+        copyResourceBytes(destination, source);
+}
+
+void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                                uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+    if (!copyRegionOnDevice(destination, destinationSubresource, x, y, z, source, sourceSubresource, box))
+        copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+}
+
+bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel) {
     ExecutorLock guard(m_lock);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
-    if (mirror == nullptr || !viewSubresources(view, subresources) || isDepthFormat(mirror->format))
+    if (mirror == nullptr || view.resource()->isBuffer() || isDepthFormat(mirror->format))
         return false;
+    viewSubresources(view, subresources);
     // A volume's target view of part of its slices: a clear of the whole mip would reach the
     // slices outside the view, so the packed colour is copied over the view's slices alone.
     if (mirror->imageType == VK_IMAGE_TYPE_3D) {
@@ -1449,14 +1521,15 @@ bool VulkanExecutor::clearColor(View& view, const float color[4], std::span<cons
     return true;
 }
 
-bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
+bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil) {
     ExecutorLock guard(m_lock);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
-    if (mirror == nullptr || !viewSubresources(view, subresources) || !isDepthFormat(mirror->format))
+    if (mirror == nullptr || view.resource()->isBuffer() || !isDepthFormat(mirror->format))
         return false;
+    viewSubresources(view, subresources);
     VkImageAspectFlags aspects = 0;
     if (flags & kClearDepth)
         aspects |= VK_IMAGE_ASPECT_DEPTH_BIT;
@@ -1481,7 +1554,7 @@ bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
     return true;
 }
 
-bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
+bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& source) {
     ExecutorLock guard(m_lock);
     if (!runsInto(destination, &source))
         return false;
@@ -1526,8 +1599,9 @@ bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
     return true;
 }
 
-bool VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
-                                uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x,
+                                        uint32_t y, uint32_t z, Resource& source, uint32_t sourceSubresource,
+                                        const Box* box) {
     ExecutorLock guard(m_lock);
     if (!runsInto(destination, &source))
         return false;
@@ -1653,16 +1727,16 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
     auto mark = [&](View* view) {
         if (view == nullptr)
             return;
-        VulkanResource* mirror = static_cast<VulkanResource*>(view->resource()->mirror());
+        VulkanResource* mirror = static_cast<VulkanResource*>(view->resource()->executorSide());
         if (mirror == nullptr)
             return;
         if (view->resource()->isBuffer()) {
             written(*mirror, 0);
             return;
         }
-        if (viewSubresources(*view, subresources))
-            for (uint32_t subresource : subresources)
-                written(*mirror, subresource);
+        viewSubresources(*view, subresources);
+        for (uint32_t subresource : subresources)
+            written(*mirror, subresource);
     };
     for (int slot = 0; slot < kUavSlots; ++slot)
         mark(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get());
@@ -1679,30 +1753,39 @@ void VulkanExecutor::streamOutTargets(const PipelineState& state) {
         Buffer* buffer = state.streamOut[slot].get();
         if (buffer == nullptr || state.streamOutOffsets[slot] == kStreamOutAppend)
             continue;
-        if (auto* mirror = static_cast<VulkanResource*>(buffer->mirror()))
+        if (auto* mirror = static_cast<VulkanResource*>(buffer->executorSide()))
             mirror->counterReset = state.streamOutOffsets[slot];
     }
 }
 
-void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
     ExecutorLock guard(m_lock);
-    const bool compute = call == int(Call::Dispatch);
-    if (!runsInto(state, compute)) {
+    if (!runsInto(state, false)) {
         ++m_counters.drawsSkipped;
         return;
     }
-    if (!programsHaveCode(state, compute)) {
+    if (!programsHaveCode(state, false)) {
         ++m_counters.drawsWithoutCode;
         return;
     }
-    if (compute)
-        dispatch(state, counts);
-    else
-        drawGraphics(state, call, counts, baseVertex, arguments);
+    drawGraphics(state, call, counts, baseVertex, arguments);
 }
 
 void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
+    ExecutorLock guard(m_lock);
+    if (!runsInto(state, true)) {
+        ++m_counters.drawsSkipped;
+        return;
+    }
+    if (!programsHaveCode(state, true)) {
+        ++m_counters.drawsWithoutCode;
+        return;
+    }
+    dispatchCompute(state, counts);
+}
+
+void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t* counts) {
     BoundPipeline bound;
     std::string why;
     if (!prepareBindings(state, true) || !m_pipelines->computePipeline(state, bound, &why)) {
@@ -1723,7 +1806,7 @@ void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts
     ++m_counters.drawsExecuted;
 }
 
-void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                                   Buffer* arguments) {
     auto skip = [this](const std::string& why) {
         ++m_counters.drawsSkipped;
@@ -1746,7 +1829,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
     }
     const VulkanContext& device = *m_context;
     VulkanResource* autoSource = nullptr;
-    if (call == int(Call::DrawAuto)) {
+    if (call == Call::DrawAuto) {
         autoSource = mirrorOf(state.vertexBuffers[0].get());
         if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
             skip("DrawAuto needs transform feedback draws, which the device does not offer");
@@ -1921,7 +2004,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         place.offset += state.offsets[slot];
         vertexPlaces[vertexPlaceCount++] = {slot, place, state.strides[slot]};
     }
-    const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
+    const bool indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
     BufferPlace indexPlace;
     VkIndexType indexType = VK_INDEX_TYPE_UINT16;
     if (indexed) {
@@ -1998,7 +2081,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         }
         device.cmdBeginTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
     }
-    switch (Call(call)) {
+    switch (call) {
     case Call::DrawAuto:
         // As many vertices as stream output wrote past the offset vertex buffer 0 is read from.
         device.cmdDrawIndirectByteCount(commandBuffer, 1, 0, autoSource->buffer, autoSource->counterAt,
@@ -2038,7 +2121,54 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
 
 // ---- Queries ----------------------------------------------------------------------------------
 
-void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
+void VulkanExecutor::beginQuery(Query& query) {
+    if (query.GetDesc().Query == kQueryOcclusion)
+        beginOcclusion(query, query.progress().deviceSlots);
+}
+
+void VulkanExecutor::endQuery(Query& query) {
+    const uint32_t type = query.GetDesc().Query;
+    Query::Progress& progress = query.progress();
+    if (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)
+        endOnDevice(type, progress.deviceSerial, progress.deviceSlot);
+    if (type == kQueryOcclusion && !progress.deviceSlots.empty())
+        endOcclusion(query, progress.deviceSerial);
+    if (m_timeline)
+        m_timeline->end(query);
+}
+
+Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool flush) {
+    const uint32_t type = query.GetDesc().Query;
+    const Query::Progress& progress = query.progress();
+    if (progress.sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
+        uint64_t ticks = 0;
+        const Result reached = deviceQueryData(type, progress.deviceSerial, progress.deviceSlot, &ticks, flush);
+        if (reached != kOk)
+            return reached;
+        if (type == kQueryTimestamp && data && size >= 8)
+            std::memcpy(data, &ticks, 8);
+        else if (type == kQueryTimestampDisjoint && data && size >= sizeof(TimestampDisjointData)) {
+            const TimestampDisjointData result{m_timeline ? m_timeline->frequency() : timestampFrequency(), 0};
+            std::memcpy(data, &result, sizeof result);
+        } else if (type == kQueryEvent && data && size >= 4) {
+            const int32_t done = 1;
+            std::memcpy(data, &done, 4);
+        }
+        return kOk;
+    }
+    // An occlusion query the device ran answers the samples it counted (kFalse until the work is
+    // done, as for an event).
+    if (progress.sequence != 0 && type == kQueryOcclusion && !progress.deviceSlots.empty()) {
+        uint64_t samples = 0;
+        const Result reached = occlusionData(progress.deviceSerial, progress.deviceSlots, &samples, flush);
+        if (reached == kOk && data && size >= 8)
+            std::memcpy(data, &samples, 8);
+        return reached;
+    }
+    return m_timeline ? m_timeline->data(query, data, size) : kFalse;
+}
+
+void VulkanExecutor::endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot) {
     ExecutorLock guard(m_lock);
     slot = UINT32_MAX;
     if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
@@ -2050,10 +2180,8 @@ void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
     serial = m_recording ? m_nextSerial : m_nextSerial - 1;
 }
 
-// Whether a query is reached depends only on the calls made, never on the device's pace (so a
-// seeded run repeats): a query in the work still being recorded is not reached unless the call
-// submits that work, and one in submitted work is waited for.
-Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
+Result VulkanExecutor::deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks,
+                                       bool flushFirst) {
     ExecutorLock guard(m_lock);
     if (m_recording && serial == m_nextSerial) {
         if (!flushFirst)
@@ -2135,7 +2263,7 @@ void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
 Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
                                      bool flushFirst) {
     ExecutorLock guard(m_lock);
-    const Result reached = queryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+    const Result reached = deviceQueryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
     if (reached != kOk)
         return reached;
     uint64_t total = 0;
