@@ -1806,12 +1806,14 @@ void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t*
     ++m_counters.drawsExecuted;
 }
 
+void VulkanExecutor::skipDraw(const std::string& why) {
+    ++m_counters.drawsSkipped;
+    if (!why.empty())
+        note("a draw was skipped: " + why);
+}
+
 void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                                   Buffer* arguments) {
-    auto skip = [this](const std::string& why) {
-        ++m_counters.drawsSkipped;
-        note("a draw was skipped: " + why);
-    };
     // Stream output: the geometry program's declaration, when a buffer is bound to take it. Without
     // one the outputs go nowhere, and only the rasterized stream (if any) is drawn.
     const StreamOutput* output = state.shaders[3] ? state.shaders[3]->streamOutput() : nullptr;
@@ -1820,94 +1822,146 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         streaming = streaming || bool(state.streamOut[slot]);
     if (output != nullptr && !streaming && output->rasterizedStream != 0) {
         // Nothing is written and nothing rasterized: the draw has no effect to execute.
-        ++m_counters.drawsSkipped;
+        skipDraw("");
         return;
     }
+    std::string why;
     if (!prepareBindings(state, false)) {
-        skip("its resources are not on the device");
+        skipDraw("its resources are not on the device");
         return;
     }
-    const VulkanContext& device = *m_context;
     VulkanResource* autoSource = nullptr;
-    if (call == Call::DrawAuto) {
-        autoSource = mirrorOf(state.vertexBuffers[0].get());
-        if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
-            skip("DrawAuto needs transform feedback draws, which the device does not offer");
-            return;
-        }
-        if (autoSource == nullptr || autoSource->streamed || autoSource->counterAt == 0 || state.strides[0] == 0) {
-            skip("DrawAuto's vertex buffer 0 is no stream-output buffer on the device");
-            return;
-        }
-        if (!autoSource->counterSet) {
-            // No stream output has written the buffer yet: it holds no vertices to draw.
-            ++m_counters.drawsSkipped;
-            return;
-        }
+    if (call == Call::DrawAuto && !autoDrawSource(state, autoSource, why)) {
+        skipDraw(why);
+        return;
     }
     StreamOutDeclaration declaration;
-    std::array<VulkanResource*, kStreamOutSlots> outputs{};
-    if (streaming) {
-        if (device.cmdBeginTransformFeedback == nullptr || device.cmdBindTransformFeedbackBuffers == nullptr ||
-            device.cmdEndTransformFeedback == nullptr) {
-            skip("stream output needs transform feedback, which the device does not offer");
-            return;
-        }
-        for (const StreamOutEntry& e : output->entries) {
-            StreamOutElement element;
-            element.semantic = e.semanticName;
-            element.semanticIndex = e.semanticIndex;
-            element.startComponent = e.startComponent;
-            element.componentCount = e.componentCount;
-            element.outputSlot = e.outputSlot;
-            element.stream = e.stream;
-            declaration.elements.push_back(std::move(element));
-            if (!state.streamOut[e.outputSlot]) {
-                // Direct3D drops what goes to a slot without a buffer; transform feedback cannot.
-                skip("stream-output slot " + std::to_string(e.outputSlot) + " is declared but has no buffer");
-                return;
-            }
-        }
-        std::copy(std::begin(output->strides), std::end(output->strides), std::begin(declaration.strides));
-        declaration.rasterized = output->rasterizedStream == 0;
-        for (int slot = 0; slot < kStreamOutSlots; ++slot) {
-            if (!state.streamOut[slot])
-                continue;
-            VulkanResource* mirror = mirrorOf(state.streamOut[slot].get());
-            if (mirror == nullptr || mirror->streamed || mirror->counterAt == 0 || !upload(*mirror, 0)) {
-                skip("stream-output buffer " + std::to_string(slot) + " cannot take stream output on the device");
-                return;
-            }
-            outputs[size_t(slot)] = mirror;
-        }
-        // Where each buffer's stream output starts: the offset SOSetTargets gave (within the
-        // buffer, on a 4-byte boundary), else on from what it holds (from 0 the first time).
-        for (VulkanResource* mirror : outputs) {
-            if (mirror == nullptr || (mirror->counterSet && mirror->counterReset == kStreamOutAppend))
-                continue;
-            const VkDeviceSize asked = mirror->counterReset == kStreamOutAppend ? 0u : mirror->counterReset;
-            const uint32_t start = uint32_t(std::min(asked, mirror->counterAt)) & ~3u;
-            vkCmdFillBuffer(transfer(), mirror->buffer, mirror->counterAt, 4, start);
-            mirror->counterSet = true;
-            mirror->counterReset = kStreamOutAppend;
-        }
+    StreamOutputs outputs{};
+    if (streaming && !prepareStreamOut(state, *output, declaration, outputs, why)) {
+        skipDraw(why);
+        return;
     }
     BufferPlace argumentPlace;
     if (arguments != nullptr) {
         VulkanResource* mirror = mirrorOf(arguments);
         if (mirror == nullptr || !bufferPlace(*mirror, argumentPlace)) {
-            skip("its argument buffer is not on the device");
+            skipDraw("its argument buffer is not on the device");
             return;
         }
     }
-    // The targets: views, formats and the area every one of them covers.
-    TargetFormats formats;
-    std::array<VkImageView, kRenderTargetSlots + 1> views{};
-    VkRenderingAttachmentInfo colors[kRenderTargetSlots];
-    VkRenderingAttachmentInfo depth{};
-    VkRenderingAttachmentInfo stencil{};
-    VkExtent2D extent{UINT32_MAX, UINT32_MAX};
-    uint32_t layers = UINT32_MAX;
+    DrawTargets targets;
+    if (!attachTargets(state, targets, why)) {
+        skipDraw(why);
+        return;
+    }
+    BoundPipeline bound;
+    if (!m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
+        skipDraw(why.empty() ? "no pipeline for its state" : why);
+        return;
+    }
+    if (!bound.layout->push) {
+        skipDraw("its descriptors do not fit a push-descriptor set");
+        return;
+    }
+    VertexInput input;
+    if (!placeVertexInput(state, bound, call, input, why)) {
+        skipDraw(why);
+        return;
+    }
+    VkCommandBuffer commandBuffer = beginRendering(targets);
+    if (bound.pipeline != m_boundPipeline) {
+        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
+        m_boundPipeline = bound.pipeline;
+        // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
+        forgetBoundBuffers();
+    }
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
+                                         &m_recorded)) {
+        // Direct3D draws nothing through an empty viewport.
+        skipDraw("");
+        return;
+    }
+    ExecutorResolver resolver(*this);
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
+        skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
+        return;
+    }
+    bindVertexInput(commandBuffer, input);
+    recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
+                      streaming ? &outputs : nullptr);
+    markBindingsWritten(state, false);
+    ++m_counters.drawsExecuted;
+}
+
+// DrawAuto's vertex buffer 0 as the device holds it: false, with `why` empty, when no stream
+// output has written it yet (it holds no vertices to draw).
+bool VulkanExecutor::autoDrawSource(const PipelineState& state, VulkanResource*& source, std::string& why) {
+    const VulkanContext& device = *m_context;
+    source = mirrorOf(state.vertexBuffers[0].get());
+    if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
+        why = "DrawAuto needs transform feedback draws, which the device does not offer";
+        return false;
+    }
+    if (source == nullptr || source->streamed || source->counterAt == 0 || state.strides[0] == 0) {
+        why = "DrawAuto's vertex buffer 0 is no stream-output buffer on the device";
+        return false;
+    }
+    return source->counterSet;
+}
+
+// The declaration the pipeline's transform feedback takes, and the buffers that receive it, each
+// with the byte position its stream output starts at.
+bool VulkanExecutor::prepareStreamOut(const PipelineState& state, const StreamOutput& output,
+                                      StreamOutDeclaration& declaration, StreamOutputs& outputs, std::string& why) {
+    const VulkanContext& device = *m_context;
+    if (device.cmdBeginTransformFeedback == nullptr || device.cmdBindTransformFeedbackBuffers == nullptr ||
+        device.cmdEndTransformFeedback == nullptr) {
+        why = "stream output needs transform feedback, which the device does not offer";
+        return false;
+    }
+    for (const StreamOutEntry& e : output.entries) {
+        StreamOutElement element;
+        element.semantic = e.semanticName;
+        element.semanticIndex = e.semanticIndex;
+        element.startComponent = e.startComponent;
+        element.componentCount = e.componentCount;
+        element.outputSlot = e.outputSlot;
+        element.stream = e.stream;
+        declaration.elements.push_back(std::move(element));
+        if (!state.streamOut[e.outputSlot]) {
+            // Direct3D drops what goes to a slot without a buffer; transform feedback cannot.
+            why = "stream-output slot " + std::to_string(e.outputSlot) + " is declared but has no buffer";
+            return false;
+        }
+    }
+    std::copy(std::begin(output.strides), std::end(output.strides), std::begin(declaration.strides));
+    declaration.rasterized = output.rasterizedStream == 0;
+    for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+        if (!state.streamOut[slot])
+            continue;
+        VulkanResource* mirror = mirrorOf(state.streamOut[slot].get());
+        if (mirror == nullptr || mirror->streamed || mirror->counterAt == 0 || !upload(*mirror, 0)) {
+            why = "stream-output buffer " + std::to_string(slot) + " cannot take stream output on the device";
+            return false;
+        }
+        outputs[size_t(slot)] = mirror;
+    }
+    // Where each buffer's stream output starts: the offset SOSetTargets gave (within the
+    // buffer, on a 4-byte boundary), else on from what it holds (from 0 the first time).
+    for (VulkanResource* mirror : outputs) {
+        if (mirror == nullptr || (mirror->counterSet && mirror->counterReset == kStreamOutAppend))
+            continue;
+        const VkDeviceSize asked = mirror->counterReset == kStreamOutAppend ? 0u : mirror->counterReset;
+        const uint32_t start = uint32_t(std::min(asked, mirror->counterAt)) & ~3u;
+        vkCmdFillBuffer(transfer(), mirror->buffer, mirror->counterAt, 4, start);
+        mirror->counterSet = true;
+        mirror->counterReset = kStreamOutAppend;
+    }
+    return true;
+}
+
+// The draw's targets: views, formats and the area every one of them covers.
+bool VulkanExecutor::attachTargets(const PipelineState& state, DrawTargets& targets, std::string& why) {
     auto attach = [&](View* view, VkImageView& out, VkFormat& format) {
         VulkanResource* mirror = mirrorOf(view->resource());
         if (mirror == nullptr || view->resource()->isBuffer())
@@ -1917,160 +1971,146 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
             return false;
         format = isDepthFormat(mirror->format) ? mirror->format : vulkanViewFormat(view->desc().Format, mirror->format).format;
         const uint32_t mip = view->desc().MostDetailedMip;
-        extent.width = std::min(extent.width, std::max(1u, mirror->extent.width >> mip));
-        extent.height = std::min(extent.height, std::max(1u, mirror->extent.height >> mip));
+        targets.extent.width = std::min(targets.extent.width, std::max(1u, mirror->extent.width >> mip));
+        targets.extent.height = std::min(targets.extent.height, std::max(1u, mirror->extent.height >> mip));
         const bool array = targetViewIsArray(view->desc(), isDepthFormat(mirror->format));
-        layers = std::min(layers, mirror->imageType == VK_IMAGE_TYPE_3D ? volumeTargetSlices(*mirror, view->desc())
-                                  : array                                ? std::max(1u, view->desc().ArraySize)
-                                                                         : 1u);
-        formats.samples = mirror->samples;
+        targets.layers = std::min(targets.layers, mirror->imageType == VK_IMAGE_TYPE_3D
+                                                      ? volumeTargetSlices(*mirror, view->desc())
+                                                  : array ? std::max(1u, view->desc().ArraySize)
+                                                          : 1u);
+        targets.formats.samples = mirror->samples;
         return true;
     };
     for (int slot = 0; slot < kRenderTargetSlots; ++slot) {
         View* view = state.renderTargets[slot].get();
-        VkRenderingAttachmentInfo color{};
+        VkRenderingAttachmentInfo& color = targets.colors[slot];
         color.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
         color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         color.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         if (view != nullptr) {
-            if (!attach(view, color.imageView, formats.color[slot])) {
-                skip("a render target cannot be attached");
-                return;
+            if (!attach(view, color.imageView, targets.formats.color[slot])) {
+                why = "a render target cannot be attached";
+                return false;
             }
-            formats.colorCount = uint32_t(slot) + 1;
+            targets.formats.colorCount = uint32_t(slot) + 1;
         }
-        colors[slot] = color;
-        views[slot] = color.imageView;
+        targets.views[slot] = color.imageView;
     }
     if (View* view = state.depthTarget.get()) {
         VkImageView depthView = VK_NULL_HANDLE;
         VkFormat format = VK_FORMAT_UNDEFINED;
         if (!attach(view, depthView, format)) {
-            skip("the depth target cannot be attached");
-            return;
+            why = "the depth target cannot be attached";
+            return false;
         }
-        formats.depth = format;
-        formats.stencil = hasStencil(format) ? format : VK_FORMAT_UNDEFINED;
+        targets.formats.depth = format;
+        targets.formats.stencil = hasStencil(format) ? format : VK_FORMAT_UNDEFINED;
+        VkRenderingAttachmentInfo& depth = targets.depth;
         depth.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
         depth.imageView = depthView;
         depth.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        stencil = depth;
-        views[kRenderTargetSlots] = depthView;
+        targets.stencil = depth;
+        targets.views[kRenderTargetSlots] = depthView;
     }
-    if (extent.width == UINT32_MAX) {
+    if (targets.extent.width == UINT32_MAX) {
         // No target (output views or stream output only): the viewport's area.
-        extent = {1, 1};
+        targets.extent = {1, 1};
         if (state.viewportCount > 0)
-            extent = {uint32_t(std::max(1.0f, state.viewports[0].TopLeftX + state.viewports[0].Width)),
-                      uint32_t(std::max(1.0f, state.viewports[0].TopLeftY + state.viewports[0].Height))};
-        layers = 1;
+            targets.extent = {uint32_t(std::max(1.0f, state.viewports[0].TopLeftX + state.viewports[0].Width)),
+                              uint32_t(std::max(1.0f, state.viewports[0].TopLeftY + state.viewports[0].Height))};
+        targets.layers = 1;
     }
-    BoundPipeline bound;
-    std::string why;
-    if (!m_pipelines->graphicsPipeline(state, formats, bound, &why, streaming ? &declaration : nullptr)) {
-        skip(why.empty() ? "no pipeline for its state" : why);
-        return;
-    }
-    if (!bound.layout->push) {
-        skip("its descriptors do not fit a push-descriptor set");
-        return;
-    }
-    // Vertex and index data.
-    struct VertexPlace {
-        uint32_t slot;
-        BufferPlace place;
-        VkDeviceSize stride;
-    };
-    VertexPlace vertexPlaces[kVertexBufferSlots];
-    uint32_t vertexPlaceCount = 0;
+    return true;
+}
+
+// Where the draw's vertex and index data are on the device.
+bool VulkanExecutor::placeVertexInput(const PipelineState& state, const BoundPipeline& bound, Call call,
+                                      VertexInput& input, std::string& why) {
     for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
         if ((bound.vertexSlots & (1u << slot)) == 0)
             continue;
         Buffer* buffer = state.vertexBuffers[slot].get();
         if (buffer == nullptr) {
             // An empty slot reads zeros, as Direct3D's input assembler does.
-            vertexPlaces[vertexPlaceCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
+            input.vertices[input.vertexCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
             continue;
         }
         VulkanResource* mirror = mirrorOf(buffer);
         BufferPlace place;
         if (mirror == nullptr || !bufferPlace(*mirror, place)) {
-            skip("vertex buffer " + std::to_string(slot) + " is not on the device");
-            return;
+            why = "vertex buffer " + std::to_string(slot) + " is not on the device";
+            return false;
         }
         place.offset += state.offsets[slot];
-        vertexPlaces[vertexPlaceCount++] = {slot, place, state.strides[slot]};
+        input.vertices[input.vertexCount++] = {slot, place, state.strides[slot]};
     }
-    const bool indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
-    BufferPlace indexPlace;
-    VkIndexType indexType = VK_INDEX_TYPE_UINT16;
-    if (indexed) {
+    input.indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
+    if (input.indexed) {
         bool valid = false;
-        indexType = vulkan::indexType(state.indexFormat, &valid);
+        input.indexType = vulkan::indexType(state.indexFormat, &valid);
         VulkanResource* mirror = mirrorOf(state.indexBuffer.get());
-        if (!valid || mirror == nullptr || !bufferPlace(*mirror, indexPlace)) {
-            skip("its index buffer is not on the device");
-            return;
+        if (!valid || mirror == nullptr || !bufferPlace(*mirror, input.indices)) {
+            why = "its index buffer is not on the device";
+            return false;
         }
-        indexPlace.offset += state.indexOffset;
+        input.indices.offset += state.indexOffset;
     }
-    // The render-pass instance: kept open while draws render to the same views.
+    return true;
+}
+
+// The render-pass instance of the targets: kept open while draws render to the same views.
+VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     VkCommandBuffer commandBuffer = commands();
-    if (!m_rendering || m_renderViews != views) {
-        endRendering();
-        barrier();
-        VkRenderingInfo rendering{};
-        rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-        rendering.renderArea = {{0, 0}, extent};
-        rendering.layerCount = std::max(1u, layers);
-        rendering.colorAttachmentCount = formats.colorCount;
-        rendering.pColorAttachments = colors;
-        rendering.pDepthAttachment = formats.depth != VK_FORMAT_UNDEFINED ? &depth : nullptr;
-        rendering.pStencilAttachment = formats.stencil != VK_FORMAT_UNDEFINED ? &stencil : nullptr;
-        vkCmdBeginRendering(commandBuffer, &rendering);
-        m_rendering = true;
-        m_renderViews = views;
-        forgetRecordedState();
-    }
-    if (bound.pipeline != m_boundPipeline) {
-        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
-        m_boundPipeline = bound.pipeline;
-        // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
-        forgetBoundBuffers();
-    }
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, extent,
-                                         &m_recorded)) {
-        // Direct3D draws nothing through an empty viewport.
-        ++m_counters.drawsSkipped;
-        return;
-    }
-    ExecutorResolver resolver(*this);
-    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
-        skip(why.empty() ? "its descriptors cannot be pushed" : why);
-        return;
-    }
-    for (uint32_t i = 0; i < vertexPlaceCount; ++i) {
-        const auto& [slot, place, stride] = vertexPlaces[i];
+    if (m_rendering && m_renderViews == targets.views)
+        return commandBuffer;
+    endRendering();
+    barrier();
+    VkRenderingInfo rendering{};
+    rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+    rendering.renderArea = {{0, 0}, targets.extent};
+    rendering.layerCount = std::max(1u, targets.layers);
+    rendering.colorAttachmentCount = targets.formats.colorCount;
+    rendering.pColorAttachments = targets.colors;
+    rendering.pDepthAttachment = targets.formats.depth != VK_FORMAT_UNDEFINED ? &targets.depth : nullptr;
+    rendering.pStencilAttachment = targets.formats.stencil != VK_FORMAT_UNDEFINED ? &targets.stencil : nullptr;
+    vkCmdBeginRendering(commandBuffer, &rendering);
+    m_rendering = true;
+    m_renderViews = targets.views;
+    forgetRecordedState();
+    return commandBuffer;
+}
+
+// Binds the vertex and index buffers the command buffer does not hold bound already.
+void VulkanExecutor::bindVertexInput(VkCommandBuffer commandBuffer, const VertexInput& input) {
+    for (uint32_t i = 0; i < input.vertexCount; ++i) {
+        const auto& [slot, place, stride] = input.vertices[i];
         BoundBuffer& held = m_boundVertices[slot];
         if (held.buffer == place.buffer && held.offset == place.offset && held.strideOrType == stride)
             continue;
         vkCmdBindVertexBuffers2(commandBuffer, slot, 1, &place.buffer, &place.offset, nullptr, &stride);
         held = {place.buffer, place.offset, stride};
     }
-    if (indexed &&
-        (m_boundIndices.buffer != indexPlace.buffer || m_boundIndices.offset != indexPlace.offset ||
-         m_boundIndices.strideOrType != uint64_t(indexType))) {
-        vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
-        m_boundIndices = {indexPlace.buffer, indexPlace.offset, uint64_t(indexType)};
+    if (input.indexed &&
+        (m_boundIndices.buffer != input.indices.buffer || m_boundIndices.offset != input.indices.offset ||
+         m_boundIndices.strideOrType != uint64_t(input.indexType))) {
+        vkCmdBindIndexBuffer(commandBuffer, input.indices.buffer, input.indices.offset, input.indexType);
+        m_boundIndices = {input.indices.buffer, input.indices.offset, uint64_t(input.indexType)};
     }
+}
+
+// The draw command itself, inside transform feedback into `outputs` when it streams out.
+void VulkanExecutor::recordDrawCommand(VkCommandBuffer commandBuffer, const PipelineState& state, Call call,
+                                       const uint32_t* counts, int32_t baseVertex, const BufferPlace& arguments,
+                                       const VulkanResource* autoSource, const StreamOutputs* outputs) {
+    const VulkanContext& device = *m_context;
     VkBuffer counters[kStreamOutSlots] = {};
     VkDeviceSize counterOffsets[kStreamOutSlots] = {};
-    if (streaming) {
+    if (outputs != nullptr) {
         for (int slot = 0; slot < kStreamOutSlots; ++slot) {
-            const VulkanResource* mirror = outputs[size_t(slot)];
+            const VulkanResource* mirror = (*outputs)[size_t(slot)];
             if (mirror == nullptr)
                 continue;
             const VkDeviceSize start = 0;
@@ -2100,23 +2140,21 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         vkCmdDrawIndexed(commandBuffer, counts[0], counts[1], counts[2], baseVertex, counts[3]);
         break;
     case Call::DrawInstancedIndirect:
-        vkCmdDrawIndirect(commandBuffer, argumentPlace.buffer, argumentPlace.offset + counts[0], 1, 16);
+        vkCmdDrawIndirect(commandBuffer, arguments.buffer, arguments.offset + counts[0], 1, 16);
         break;
     default:
         break;
     }
-    if (streaming) {
+    if (outputs != nullptr) {
         device.cmdEndTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
         // What comes next may read the buffers or their positions (DrawAuto, copies): it starts
         // after a barrier.
         endRendering();
         m_needBarrier = true;
-        for (VulkanResource* mirror : outputs)
+        for (VulkanResource* mirror : *outputs)
             if (mirror != nullptr)
                 written(*mirror, 0);
     }
-    markBindingsWritten(state, false);
-    ++m_counters.drawsExecuted;
 }
 
 // ---- Queries ----------------------------------------------------------------------------------

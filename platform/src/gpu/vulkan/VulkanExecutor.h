@@ -198,8 +198,44 @@ private:
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
     VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment);
     VkBufferView bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset, VkDeviceSize range);
+    // A draw, in steps (each answers false with what stops the draw in `why`; an empty `why`:
+    // the draw has nothing to execute).
     void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
+    void skipDraw(const std::string& why);
+    struct DrawTargets {
+        TargetFormats formats;
+        std::array<VkImageView, kRenderTargetSlots + 1> views{}; // the targets, then depth
+        VkRenderingAttachmentInfo colors[kRenderTargetSlots] = {};
+        VkRenderingAttachmentInfo depth{};
+        VkRenderingAttachmentInfo stencil{};
+        VkExtent2D extent{UINT32_MAX, UINT32_MAX};
+        uint32_t layers = UINT32_MAX;
+    };
+    struct VertexInput {
+        struct Place {
+            uint32_t slot;
+            BufferPlace place;
+            VkDeviceSize stride;
+        };
+        Place vertices[kVertexBufferSlots];
+        uint32_t vertexCount = 0;
+        bool indexed = false;
+        BufferPlace indices;
+        VkIndexType indexType = VK_INDEX_TYPE_UINT16;
+    };
+    using StreamOutputs = std::array<VulkanResource*, kStreamOutSlots>;
+    bool autoDrawSource(const PipelineState& state, VulkanResource*& source, std::string& why);
+    bool prepareStreamOut(const PipelineState& state, const StreamOutput& output, StreamOutDeclaration& declaration,
+                          StreamOutputs& outputs, std::string& why);
+    bool attachTargets(const PipelineState& state, DrawTargets& targets, std::string& why);
+    bool placeVertexInput(const PipelineState& state, const BoundPipeline& bound, Call call, VertexInput& input,
+                          std::string& why);
+    VkCommandBuffer beginRendering(const DrawTargets& targets);
+    void bindVertexInput(VkCommandBuffer commandBuffer, const VertexInput& input);
+    void recordDrawCommand(VkCommandBuffer commandBuffer, const PipelineState& state, Call call, const uint32_t* counts,
+                           int32_t baseVertex, const BufferPlace& arguments, const VulkanResource* autoSource,
+                           const StreamOutputs* outputs);
     void dispatchCompute(const PipelineState& state, const uint32_t* counts);
     bool prepareBindings(const PipelineState& state, bool compute);
     void markBindingsWritten(const PipelineState& state, bool compute);
