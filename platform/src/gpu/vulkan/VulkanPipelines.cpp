@@ -187,26 +187,27 @@ bool isAnnotation(uint32_t opcode) {
 
 } // namespace
 
-bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
-    out = ProgramInterface{};
-    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
-        return fail(why, "not SPIR-V");
+namespace {
+
+// What inspectProgram reads off a module's words in one pass.
+struct SpirvDecorations {
+    bool block = false, bufferBlock = false, builtIn = false;
+    bool hasSet = false, hasBinding = false, hasLocation = false;
+    uint32_t set = 0, binding = 0, location = 0;
+};
+struct SpirvVariable {
+    uint32_t id, type, storage;
+};
+struct SpirvFacts {
     std::unordered_map<uint32_t, SpirvType> types;
     std::unordered_map<uint32_t, uint32_t> constants;
-    struct Decorations {
-        bool block = false, bufferBlock = false, builtIn = false;
-        bool hasSet = false, hasBinding = false, hasLocation = false;
-        uint32_t set = 0, binding = 0, location = 0;
-    };
-    std::unordered_map<uint32_t, Decorations> decorations;
+    std::unordered_map<uint32_t, SpirvDecorations> decorations;
     std::unordered_map<uint32_t, std::string> semantics;
-    struct Variable {
-        uint32_t id, type, storage;
-    };
-    std::vector<Variable> variables;
+    std::vector<SpirvVariable> variables;
     uint32_t executionModel = ~0u;
-    std::unordered_map<uint32_t, std::string> stageStrings;
+};
 
+bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::string* why) {
     for (size_t at = kSpirvHeaderWords; at < code.size();) {
         const uint32_t count = code[at] >> 16;
         const uint32_t opcode = code[at] & 0xFFFF;
@@ -215,12 +216,12 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         const uint32_t* w = &code[at];
         switch (opcode) {
         case kOpEntryPoint:
-            if (count >= 2 && executionModel == ~0u)
-                executionModel = w[1];
+            if (count >= 2 && facts.executionModel == ~0u)
+                facts.executionModel = w[1];
             break;
         case kOpDecorate:
             if (count >= 3) {
-                Decorations& d = decorations[w[1]];
+                SpirvDecorations& d = facts.decorations[w[1]];
                 const uint32_t value = count >= 4 ? w[3] : 0;
                 switch (w[2]) {
                 case kDecorationBlock:
@@ -248,15 +249,15 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
             break;
         case kOpDecorateString:
             if (count >= 4 && w[2] == kDecorationUserSemantic)
-                semantics[w[1]] = literalString(code, at + 3, at + count);
+                facts.semantics[w[1]] = literalString(code, at + 3, at + count);
             break;
         case kOpConstant:
             if (count >= 4)
-                constants[w[2]] = w[3];
+                facts.constants[w[2]] = w[3];
             break;
         case kOpVariable:
             if (count >= 4)
-                variables.push_back({w[2], w[1], w[3]});
+                facts.variables.push_back({w[2], w[1], w[3]});
             break;
         case kOpTypeInt:
         case kOpTypeImage:
@@ -267,7 +268,7 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         case kOpTypeStruct:
         case kOpTypePointer:
             if (count >= 2) {
-                SpirvType& t = types[w[1]];
+                SpirvType& t = facts.types[w[1]];
                 t.opcode = opcode;
                 t.operandCount = std::min<uint32_t>(count - 2, 8);
                 std::copy(w + 2, w + 2 + t.operandCount, t.operands);
@@ -279,18 +280,88 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         at += count;
     }
 
-    for (const Variable& variable : variables) {
-        const auto dec = decorations.find(variable.id);
-        const Decorations d = dec == decorations.end() ? Decorations{} : dec->second;
-        if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment &&
+    return true;
+}
+
+// The descriptor a resource variable (a binding in set 0) takes.
+bool descriptorBinding(const SpirvFacts& facts, const SpirvVariable& variable, const SpirvDecorations& d,
+                       ProgramBinding& binding, std::string* why) {
+    const auto pointer = facts.types.find(variable.type);
+    if (pointer == facts.types.end() || pointer->second.opcode != kOpTypePointer ||
+        pointer->second.operandCount < 2)
+        return fail(why, "variable without a pointer type");
+    uint32_t typeId = pointer->second.operands[1];
+    uint32_t arraySize = 1;
+    auto type = facts.types.find(typeId);
+    if (type != facts.types.end() && type->second.opcode == kOpTypeRuntimeArray)
+        return fail(why, "binding " + std::to_string(d.binding) + " is an array of unknown size");
+    if (type != facts.types.end() && type->second.opcode == kOpTypeArray) {
+        const auto length = facts.constants.find(type->second.operands[1]);
+        if (length == facts.constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
+            return fail(why,
+                        "binding " + std::to_string(d.binding) + " has an array length out of range");
+        arraySize = length->second;
+        typeId = type->second.operands[0];
+        type = facts.types.find(typeId);
+    }
+    if (type == facts.types.end())
+        return fail(why, "binding " + std::to_string(d.binding) + " has a type the words do not declare");
+    binding.binding = d.binding;
+    binding.count = arraySize;
+    const SpirvType& t = type->second;
+    switch (t.opcode) {
+    case kOpTypeSampler:
+        binding.type = VK_DESCRIPTOR_TYPE_SAMPLER;
+        break;
+    case kOpTypeSampledImage:
+        binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        break;
+    case kOpTypeImage: {
+        // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
+        const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
+        const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
+        binding.type =
+            buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
+                              : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
+                   : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
+        break;
+    }
+    case kOpTypeStruct: {
+        const auto structDec = facts.decorations.find(typeId);
+        const bool bufferBlock = structDec != facts.decorations.end() && structDec->second.bufferBlock;
+        binding.type = variable.storage == kStorageStorageBuffer || bufferBlock
+                           ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
+                           : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+        break;
+    }
+    default:
+        return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
+    }
+    return true;
+}
+
+} // namespace
+
+bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
+    out = ProgramInterface{};
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return fail(why, "not SPIR-V");
+    SpirvFacts facts;
+    if (!readSpirvFacts(code, facts, why))
+        return false;
+    std::unordered_map<uint32_t, std::string> stageStrings;
+    for (const SpirvVariable& variable : facts.variables) {
+        const auto dec = facts.decorations.find(variable.id);
+        const SpirvDecorations d = dec == facts.decorations.end() ? SpirvDecorations{} : dec->second;
+        if (variable.storage == kStorageOutput && facts.executionModel == kExecutionModelFragment &&
             d.hasLocation && !d.builtIn && d.location < 32) {
             out.fragmentOutputs |= 1u << d.location;
             continue;
         }
         if ((variable.storage == kStorageInput || variable.storage == kStorageOutput) && d.hasLocation &&
             !d.builtIn) {
-            const auto semantic = semantics.find(variable.id);
-            if (semantic == semantics.end())
+            const auto semantic = facts.semantics.find(variable.id);
+            if (semantic == facts.semantics.end())
                 continue;
             ProgramStageValue value;
             value.id = variable.id;
@@ -308,58 +379,9 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         if (d.set != 0)
             return fail(why, "binding " + std::to_string(d.binding) + " is in descriptor set " +
                                  std::to_string(d.set));
-        const auto pointer = types.find(variable.type);
-        if (pointer == types.end() || pointer->second.opcode != kOpTypePointer ||
-            pointer->second.operandCount < 2)
-            return fail(why, "variable without a pointer type");
-        uint32_t typeId = pointer->second.operands[1];
-        uint32_t arraySize = 1;
-        auto type = types.find(typeId);
-        if (type != types.end() && type->second.opcode == kOpTypeRuntimeArray)
-            return fail(why, "binding " + std::to_string(d.binding) + " is an array of unknown size");
-        if (type != types.end() && type->second.opcode == kOpTypeArray) {
-            const auto length = constants.find(type->second.operands[1]);
-            if (length == constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
-                return fail(why,
-                            "binding " + std::to_string(d.binding) + " has an array length out of range");
-            arraySize = length->second;
-            typeId = type->second.operands[0];
-            type = types.find(typeId);
-        }
-        if (type == types.end())
-            return fail(why, "binding " + std::to_string(d.binding) + " has a type the words do not declare");
         ProgramBinding binding;
-        binding.binding = d.binding;
-        binding.count = arraySize;
-        const SpirvType& t = type->second;
-        switch (t.opcode) {
-        case kOpTypeSampler:
-            binding.type = VK_DESCRIPTOR_TYPE_SAMPLER;
-            break;
-        case kOpTypeSampledImage:
-            binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-            break;
-        case kOpTypeImage: {
-            // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
-            const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
-            const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
-            binding.type =
-                buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
-                                  : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
-                       : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
-            break;
-        }
-        case kOpTypeStruct: {
-            const auto structDec = decorations.find(typeId);
-            const bool bufferBlock = structDec != decorations.end() && structDec->second.bufferBlock;
-            binding.type = variable.storage == kStorageStorageBuffer || bufferBlock
-                               ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
-                               : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-            break;
-        }
-        default:
-            return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
-        }
+        if (!descriptorBinding(facts, variable, d, binding, why))
+            return false;
         if (!classify(binding.binding, binding.count, binding.slotClass, binding.slot))
             return fail(why, "binding " + std::to_string(d.binding) + " lies outside the register ranges");
         out.bindings.push_back(binding);
