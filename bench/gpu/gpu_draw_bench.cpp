@@ -884,6 +884,8 @@ BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecutorTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

@@ -56,17 +56,18 @@
 #include "vxsl/device/VxslTypes.h"
 
 int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
+    // The engine device the frame loop hands over, which the frame records into.
+    vxgl::CDX11GraphicsDevice* graphics = device != nullptr ? device->getEngineDevice() : nullptr;
     if (m_gpuInfoLevel >= 0)
         stepGpuInfo();
     // The frame's passes open debug events; with markers on they reach the device, which counts
     // its draws by them for the summary.
-    if (vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice(); graphics != nullptr && !m_eventMarkersOn)
+    if (graphics != nullptr && !m_eventMarkersOn)
         m_eventMarkersOn = graphics->setEventMarkersEnabled(true);
     // The figures count what the frame's render records. Commands the game thread records while
     // it updates can be carried off by a frame of the loading screen's thread, which draws at the
     // clock's pace while the game thread waits, so they are left out: what the render records is
     // the same in every seeded run.
-    const vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice();
     const FrameStart start{layoutPackets(), graphics != nullptr ? graphics->getFrameStats().batches : 0,
                            graphics != nullptr ? graphics->getFrameBytesSoFar() : 0};
     const int result = TernApp::renderFrame(device);

@@ -339,12 +339,12 @@ bool GameModeBattle::update(float dt) {
 }
 
 bool GameModeBattle::render() {
+    vxgl::CDX11GraphicsDevice* device = getRenderDevice();
     if (m_drawEnabled) {
         // The picture display, then the 3D scene unless the display's picture 0 covers it.
         if (!m_ended) {
             if (m_ipu != nullptr)
                 m_ipu->render();
-            vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
             if (m_renderManager != nullptr && device != nullptr && (m_ipu == nullptr || m_ipu->getPictureId() != 0))
                 m_renderManager->render(*device);
         }
@@ -353,19 +353,17 @@ bool GameModeBattle::render() {
         if (m_stateMgr != nullptr)
             m_stateMgr->render();
         // The second manager's screen effects when it holds any.
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            if (m_effectManager2 != nullptr && !m_effectManager2->isIdle())
-                m_effectManager2->render(*device);
+        if (device != nullptr && m_effectManager2 != nullptr && !m_effectManager2->isIdle())
+            m_effectManager2->render(*device);
     }
     if (m_contrast != nullptr)
         m_contrast->draw();
     // The movie that draws next wants no depth and no blending.
-    if (isMoviePlaying())
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
-            device->setDepthTestEnable(false);
-            device->setDepthWriteEnable(false);
-            device->setBlendEnable(0, false);
-        }
+    if (isMoviePlaying() && device != nullptr) {
+        device->setDepthTestEnable(false);
+        device->setDepthWriteEnable(false);
+        device->setBlendEnable(0, false);
+    }
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "platform/system/SystemAllocations.h"
 
 #include "../gpu/GpuInternals.h"
-#include "../gpu/vulkan/VulkanExecutor.h"
-#include "../gpu/vulkan/VulkanPresent.h"
 #include "../window/SdlWindow.h"
 #include "PresentPacing.h"
 
@@ -222,7 +220,7 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
     chain->m_dumpFolder = GetEnvironmentVariableA("NERITH_GPU_DUMP");
     if (!chain->m_dumpFolder.empty())
         chain->m_dumpFrames = configuredDumpFrames();
-    device->internals().completeOnFlush = true;
+    device->internals().timeline->setCompleteOnFlush();
     g_liveSwapChains.fetch_add(1);
     // A window on the desktop goes full screen with a swap chain made full screen.
     if (chain->m_fullScreen && desc->OutputWindow != nullptr)
@@ -231,17 +229,15 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
         chain->Release();
         return kErrorOutOfMemory;
     }
-    // A Vulkan device shows the frames in a window on the desktop; without one the back buffers
-    // are all there is, as on the recording device.
-    if (device->internals().vulkan && desc->OutputWindow != nullptr &&
-        desktop::sdlWindowOf(desc->OutputWindow) != nullptr) {
+    // A device whose executor shows frames does so in a window on the desktop; otherwise (and
+    // on the recorder) the back buffers are all there is.
+    if (desc->OutputWindow != nullptr && desktop::sdlWindowOf(desc->OutputWindow) != nullptr) {
         std::string why;
-        chain->m_presenter =
-            vulkan::WindowPresenter::create(device->internals().vulkan, desc->OutputWindow, &why).release();
-        if (chain->m_presenter == nullptr)
-            std::fprintf(stderr, "gpu: the window shows no frames: %s\n", why.c_str());
-        else
+        chain->m_presenter = device->internals().executor->showIn(desc->OutputWindow, &why).release();
+        if (chain->m_presenter != nullptr)
             chain->m_pacing = new PresentPacing();
+        else if (!why.empty())
+            std::fprintf(stderr, "gpu: the window shows no frames: %s\n", why.c_str());
     }
     *swapChain = chain;
     return kOk;
@@ -257,7 +253,7 @@ SwapChain::~SwapChain() {
         dump(true);
     if (m_presenter != nullptr && m_pacing != nullptr) {
         // What the window showed, how often its swapchain was made, and what paced its presents.
-        const VkExtent2D extent = m_presenter->extent();
+
         char pacing[160] = "";
         if (m_pacing->lastMedianNs() > 0)
             std::snprintf(pacing, sizeof pacing,
@@ -268,7 +264,7 @@ SwapChain::~SwapChain() {
             "nerith: window: %llu frames shown, swapchain made %llu times (last %ux%u); %llu presents "
             "paced by the display, %llu by the frame-rate ceiling%s\n",
             static_cast<unsigned long long>(m_presenter->presented()),
-            static_cast<unsigned long long>(m_presenter->swapchainsMade()), extent.width, extent.height,
+            static_cast<unsigned long long>(m_presenter->outputsMade()), m_presenter->width(), m_presenter->height(),
             static_cast<unsigned long long>(m_pacing->displayPresents()),
             static_cast<unsigned long long>(m_pacing->ceilingPresents()), pacing);
     }
@@ -355,10 +351,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     const bool counted = t_presentsCounted;
     if (counted)
         ++m_presents;
-    // The frame reaches the screen only after the GPU has done its work. A Vulkan device submits
-    // the frame; its back buffer is read back only when it is dumped.
-    if (m_device->internals().vulkan)
-        m_device->internals().vulkan->present(counted);
+    // The frame reaches the screen only after the GPU has done its work: the executor ends the
+    // frame (a Vulkan device submits it; its back buffer is read back only when it is dumped), and
+    // the GPU work ended so far completes.
+    m_device->internals().executor->present(counted);
     // A window's swapchain shows the frame and waits for the display's refresh (FIFO), which then
     // paces the frames. The NERITH_FPS beat below sleeps only where that does not happen: without
     // a window, for a present the window did not show, and while the presentation engine is
@@ -370,7 +366,6 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     bool shown = false;
     if (m_presenter != nullptr && !m_buffers.empty())
         shown = m_presenter->present(*m_buffers[0]);
-    GpuTest(m_device).completeGpuWork();
     const uint32_t fps = configuredFramesPerSecond();
     const int64_t interval = syncInterval >= 1 && fps > 0 ? 1000000000ll * syncInterval / fps : 0;
     bool paced = interval > 0 && !g_controls.noPacing;

@@ -2,7 +2,6 @@
 #include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
-#include "vulkan/VulkanExecutor.h"
 #include "platform/system/Environment.h"
 #include "platform/gpu/GpuProgram.h"
 
@@ -205,8 +204,8 @@ void Resource::setFill(uint32_t subresource, const void* texel, uint32_t size) {
     if (subresource >= m_subresources.size() || size == 0 || size > sizeof(Fill::texel))
         return;
     // A clear on the CPU side replaces what the device holds.
-    if (m_mirror)
-        m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Replace);
+    if (m_side)
+        m_side->cpuAccess(*this, subresource, ExecutorSide::Access::Replace);
     if (m_fills.empty())
         m_fills.resize(m_subresources.size());
     Fill& fill = m_fills[subresource];
@@ -225,15 +224,17 @@ void Resource::writeFill(uint32_t subresource) {
     Fill& fill = m_fills[subresource];
     const uint32_t size = fill.size;
     fill.size = 0;
-    fillDeviceTexels(m_subresources[subresource], fill.texel, size);
+    fillDeviceTexels(madeBytes(subresource), fill.texel, size);
+}
+
+void Resource::releaseBytes(uint32_t subresource) {
+    m_subresources[subresource] = DeviceBytes();
+    if (subresource < m_fills.size())
+        m_fills[subresource].size = 0;
 }
 
 Buffer::Buffer(const BufferDesc& desc) : Resource(Kind::Buffer, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
-    m_subresources.emplace_back(desc.ByteWidth, uint8_t(0));
-    m_rowPitch.push_back(desc.ByteWidth);
-    m_rows.push_back(1);
-    m_depths.push_back(1);
-    m_mapped.push_back(0);
+    addSubresource(desc.ByteWidth, 1, 1);
 }
 
 uint32_t Texture2D::mipWidth(uint32_t mip) const { return std::max(1u, m_desc.Width >> mip); }
@@ -248,11 +249,7 @@ Texture2D::Texture2D(const Texture2DDesc& desc)
             const uint32_t width = blocks ? (mipWidth(mip) + 3) / 4 : mipWidth(mip);
             const uint32_t rows = blocks ? (mipHeight(mip) + 3) / 4 : mipHeight(mip);
             const uint64_t pitch = uint64_t(width) * bytes * std::max(1u, desc.SampleCount);
-            m_subresources.emplace_back(size_t(pitch * rows), uint8_t(0));
-            m_rowPitch.push_back(uint32_t(pitch));
-            m_rows.push_back(rows);
-            m_depths.push_back(1);
-            m_mapped.push_back(0);
+            addSubresource(uint32_t(pitch), rows, 1);
         }
 }
 
@@ -268,11 +265,7 @@ Texture3D::Texture3D(const Texture3DDesc& desc)
         const uint32_t width = blocks ? (mipWidth(mip) + 3) / 4 : mipWidth(mip);
         const uint32_t rows = blocks ? (mipHeight(mip) + 3) / 4 : mipHeight(mip);
         const uint64_t pitch = uint64_t(width) * bytes;
-        m_subresources.emplace_back(size_t(pitch * rows * mipDepth(mip)), uint8_t(0));
-        m_rowPitch.push_back(uint32_t(pitch));
-        m_rows.push_back(rows);
-        m_depths.push_back(mipDepth(mip));
-        m_mapped.push_back(0);
+        addSubresource(uint32_t(pitch), rows, mipDepth(mip));
     }
 }
 
@@ -289,15 +282,15 @@ bool deviceRecordsByDefault() { return g_deviceRecords.load(); }
 Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>()) {}
 
 Device::~Device() {
-    m_internals->pending.clear();
-    // Messages of a Vulkan device still alive in resources no longer reach this device.
-    if (m_internals->vulkan)
-        m_internals->vulkan->detachSink();
+    m_internals->timeline->clear();
+    // An executor still alive in resources no longer reports to this device.
+    if (m_internals->executor)
+        m_internals->executor->detachDevice();
     if (m_immediate != nullptr)
         m_immediate->Release();
 }
 
-Result createRecordingDevice(Device** device) {
+Result newDevice(Device** device) {
     // NERITH_FAIL_DEVICE=1: the machine has no usable GPU.
     if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::strcmp(fail, "1") == 0)
         return kErrorFail;
@@ -342,9 +335,8 @@ Result Device::CreateBuffer(const BufferDesc* desc, const SubresourceData* initi
         return kErrorOutOfMemory;
     auto* made = new Buffer(*desc);
     if (initial != nullptr && initial->pSysMem != nullptr)
-        std::memcpy(made->m_subresources[0].data(), initial->pSysMem, desc->ByteWidth);
-    if (m_internals->vulkan)
-        m_internals->vulkan->adopt(*made, {initial != nullptr && initial->pSysMem != nullptr});
+        std::memcpy(made->storedBytes(0).data(), initial->pSysMem, desc->ByteWidth);
+    m_internals->executor->adopt(*made, {initial != nullptr && initial->pSysMem != nullptr});
     *buffer = made;
     return kOk;
 }
@@ -388,12 +380,11 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
                 continue;
             const auto* source = static_cast<const uint8_t*>(initial[i].pSysMem);
             const uint32_t pitch = made->m_rowPitch[i];
+            uint8_t* to = made->storedBytes(i).data();
             for (uint32_t row = 0; row < made->m_rows[i]; ++row)
-                std::memcpy(made->m_subresources[i].data() + size_t(row) * pitch,
-                            source + size_t(row) * initial[i].SysMemPitch, pitch);
+                std::memcpy(to + size_t(row) * pitch, source + size_t(row) * initial[i].SysMemPitch, pitch);
         }
-    if (m_internals->vulkan)
-        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
+    m_internals->executor->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }
@@ -424,15 +415,15 @@ Result Device::CreateTexture3D(const Texture3DDesc* desc, const SubresourceData*
             const auto* source = static_cast<const uint8_t*>(initial[mip].pSysMem);
             const uint32_t pitch = made->m_rowPitch[mip];
             const uint32_t rows = made->m_rows[mip];
+            uint8_t* to = made->storedBytes(mip).data();
             for (uint32_t z = 0; z < made->m_depths[mip]; ++z)
                 for (uint32_t row = 0; row < rows; ++row)
-                    std::memcpy(made->m_subresources[mip].data() + (size_t(z) * rows + row) * pitch,
+                    std::memcpy(to + (size_t(z) * rows + row) * pitch,
                                 source + size_t(z) * initial[mip].SysMemSlicePitch +
                                     size_t(row) * initial[mip].SysMemPitch,
                                 pitch);
         }
-    if (m_internals->vulkan)
-        m_internals->vulkan->adopt(*made, filledSubresources(made->subresourceCount(), initial));
+    m_internals->executor->adopt(*made, filledSubresources(made->subresourceCount(), initial));
     *texture = made;
     return kOk;
 }

@@ -1,10 +1,10 @@
-// Device contexts of the GPU seam. The immediate context applies every call to its state and
-// executes draws by recording them; a deferred context applies calls to its own state too (for
-// validation) and keeps them as commands that its command list replays on the immediate context.
+// Device contexts of the GPU seam. Every call is checked here, for every executor. The immediate
+// context applies each call to its state and hands what it does to the device's executor
+// (DeviceExecutor.h); a deferred context applies calls to its own state too (for validation) and
+// keeps them as commands that its command list replays on the immediate context.
 #include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
-#include "vulkan/VulkanExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "platform/threads/Threads.h"
@@ -202,20 +202,6 @@ std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     return texel;
 }
 
-// Subresources a texture view covers: its first mip over its slices.
-std::vector<uint32_t> gpuViewSubresources(const View* view) {
-    std::vector<uint32_t> indices;
-    if (view->resource()->kind() == Kind::Texture3D)
-        return {view->desc().MostDetailedMip};
-    const auto* texture = static_cast<const Texture2D*>(view->resource());
-    const Texture2DDesc& desc = texture->GetDesc();
-    const ViewDesc& range = view->desc();
-    const uint32_t slices = std::max(1u, range.ArraySize);
-    for (uint32_t slice = range.FirstArraySlice; slice < range.FirstArraySlice + slices && slice < desc.ArraySize; ++slice)
-        indices.push_back(range.MostDetailedMip + slice * desc.MipLevels);
-    return indices;
-}
-
 // The slices a target view covers: its array slices, or a volume's depth slices from its first.
 uint32_t gpuTargetSlices(const View* view) {
     const ViewDesc& desc = view->desc();
@@ -249,67 +235,16 @@ bool targetOverlapsSource(const View* target, const View* source) {
     return t.FirstArraySlice < sourceSliceEnd && s.FirstArraySlice < targetSliceEnd;
 }
 
-// A byte-for-byte copy of a whole subresource whose source waits for a clear: the destination
-// waits for the same one. False, with nothing done, when the source has none waiting or the two
-// differ in size, or a tail shorter than the texel would be left out of the clear.
-bool copyWaitingFill(Resource& destination, uint32_t destinationSubresource, const Resource& source,
-                     uint32_t sourceSubresource) {
-    uint8_t texel[16];
-    const uint32_t size = source.getFill(sourceSubresource, texel);
-    const size_t total = source.byteSize(sourceSubresource);
-    if (size == 0 || total != destination.byteSize(destinationSubresource) || total % size != 0)
-        return false;
-    destination.setFill(destinationSubresource, texel, size);
-    return true;
-}
-
-// Clears part of every texel of subresource index (texels of size bytes): byte i of each becomes
-// (byte & keep[i]) | set[i]. A whole clear still waiting takes the part clear into its texel;
-// otherwise every texel is written.
-void clearTexelBytes(Resource& resource, uint32_t index, uint32_t size, const uint8_t* keep, const uint8_t* set) {
-    uint8_t texel[16] = {};
-    if (resource.getFill(index, texel) == size) {
-        for (uint32_t i = 0; i < size; ++i)
-            texel[i] = uint8_t((texel[i] & keep[i]) | set[i]);
-        resource.setFill(index, texel, size);
-        return;
-    }
-    DeviceBytes& bytes = resource.bytes(index);
-    size_t at = 0;
-    // Texels of 4 or 8 bytes (the depth-stencil formats, cleared every frame) eight bytes at a
-    // time, the texel's masks repeated over the word.
-    if (size == 4 || size == 8) {
-        uint8_t keepBytes[8], setBytes[8];
-        for (uint32_t i = 0; i < 8; ++i) {
-            keepBytes[i] = keep[i % size];
-            setBytes[i] = set[i % size];
-        }
-        uint64_t keepWord = 0, setWord = 0;
-        std::memcpy(&keepWord, keepBytes, 8);
-        std::memcpy(&setWord, setBytes, 8);
-        uint8_t* data = bytes.data();
-        for (; at + 8 <= bytes.size(); at += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + at, 8);
-            word = (word & keepWord) | setWord;
-            std::memcpy(data + at, &word, 8);
-        }
-    }
-    for (; at + size <= bytes.size(); at += size)
-        for (uint32_t i = 0; i < size; ++i)
-            bytes[at + i] = uint8_t((bytes[at + i] & keep[i]) | set[i]);
-}
-
-// Copies a box of one volume mip into another at (x, y, z); a null box is the whole mip.
-// `onDevice` runs the validated copy on the device and answers whether it did.
-template <typename Bad, typename OnDevice>
-void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t x, uint32_t y, uint32_t z,
-                      Texture3D& source, uint32_t sourceMip, const Box* box, Bad bad, OnDevice onDevice) {
+// Whether a box of one volume mip fits another at (x, y, z) (a null box: the whole mip); `bad`
+// reports what does not.
+template <typename Bad>
+bool volumeRegionFits(const Texture3D& destination, uint32_t destinationMip, uint32_t x, uint32_t y, uint32_t z,
+                      const Texture3D& source, uint32_t sourceMip, const Box* box, Bad bad) {
     const uint32_t format = source.GetDesc().Format;
     if (formatBytes(format) != formatBytes(destination.GetDesc().Format) ||
         isBlockCompressed(format) != isBlockCompressed(destination.GetDesc().Format)) {
         bad("formats of different texel sizes");
-        return;
+        return false;
     }
     const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
     const Box whole{0, 0, 0, source.mipWidth(sourceMip), source.mipHeight(sourceMip), source.mipDepth(sourceMip)};
@@ -321,23 +256,9 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
         uint64_t(z) + (region.back - region.front) > destination.mipDepth(destinationMip) ||
         region.left % unit != 0 || region.top % unit != 0 || x % unit != 0 || y % unit != 0) {
         bad("box outside a volume or not on block boundaries");
-        return;
+        return false;
     }
-    if (onDevice())
-        return;
-    const uint32_t bytes = formatBytes(format);
-    const size_t rowBytes = size_t(region.right - region.left + unit - 1) / unit * bytes;
-    const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
-    DeviceBytes& to = destination.bytes(destinationMip);
-    const DeviceBytes& from = source.readBytes(sourceMip);
-    for (uint32_t slice = 0; slice < region.back - region.front; ++slice)
-        for (uint32_t row = 0; row < rows; ++row)
-            std::memmove(to.data() + size_t(z + slice) * destination.depthPitch(destinationMip) +
-                             size_t(y / unit + row) * destination.rowPitch(destinationMip) + size_t(x / unit) * bytes,
-                         from.data() + size_t(region.front + slice) * source.depthPitch(sourceMip) +
-                             size_t(region.top / unit + row) * source.rowPitch(sourceMip) +
-                             size_t(region.left / unit) * bytes,
-                         rowBytes);
+    return true;
 }
 
 } // namespace
@@ -400,6 +321,7 @@ int32_t DeviceContext::BeginEvent(const char16_t* name) {
         if (!m_eventPath.empty())
             m_eventPath += u'/';
         m_eventPath += text;
+        m_eventDraws = nullptr;
     }
     std::lock_guard guard(internals.lock);
     if (internals.records && !m_replaying)
@@ -415,6 +337,7 @@ int32_t DeviceContext::EndEvent() {
     } else if (!m_eventStarts.empty()) {
         m_eventPath.resize(m_eventStarts.back());
         m_eventStarts.pop_back();
+        m_eventDraws = nullptr;
     }
     return 0;
 }
@@ -703,8 +626,8 @@ void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const u
         record([held = holdGpuObjects(buffers, count), offsetCopy](DeviceContext& target) {
             target.SOSetTargets(uint32_t(held.size()), rawGpuObjects(held).data(), offsetCopy.data());
         });
-    else if (m_device->internals().vulkan)
-        m_device->internals().vulkan->streamOutTargets(*m_state);
+    else
+        m_device->internals().executor->streamOutTargets(*m_state);
 }
 
 Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t type, uint32_t, MappedSubresource* mapped) {
@@ -768,12 +691,12 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t typ
         mapped->DepthPitch = resource->depthPitch(subresource);
         return kOk;
     }
-    // With an executor, a read map brings back what the device wrote and a discard leaves the
-    // device's copy alone (the CPU writes anew what the next use uploads).
+    // With an executor side, a read map brings back what the device wrote and a discard leaves
+    // the device's copy alone (the CPU writes anew what the next use uploads).
     uint8_t* data = nullptr;
-    if (resource->mirror() != nullptr && type == kMapRead)
+    if (resource->executorSide() != nullptr && type == kMapRead)
         data = const_cast<uint8_t*>(resource->readBytes(subresource).data());
-    else if (resource->mirror() != nullptr && type == kMapWriteDiscard)
+    else if (resource->executorSide() != nullptr && type == kMapWriteDiscard)
         data = resource->overwrite(subresource).data();
     else
         data = resource->bytes(subresource).data();
@@ -794,8 +717,8 @@ void DeviceContext::Unmap(Resource* resource, uint32_t subresource) {
     resource->m_mapped[subresource] = 0;
     if (m_deferred)
         record([held = Ref<Resource>(resource), subresource,
-                snapshot = m_listShadows[{resource->id(), subresource}]](DeviceContext&) {
-            held->overwrite(subresource) = snapshot;
+                snapshot = m_listShadows[{resource->id(), subresource}]](DeviceContext& target) {
+            target.m_device->internals().executor->update(*held.get(), subresource, snapshot);
         });
 }
 
@@ -821,11 +744,7 @@ void DeviceContext::CopyResource(Resource* destination, Resource* source) {
         });
         return;
     }
-    if (internals.vulkan && internals.vulkan->copyResource(*destination, *source))
-        return;
-    for (uint32_t i = 0; i < source->subresourceCount(); ++i)
-        if (!copyWaitingFill(*destination, i, *source, i))
-            destination->overwrite(i) = source->readBytes(i);
+    internals.executor->copyResource(*destination, *source);
 }
 
 void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destinationSubresource, uint32_t x,
@@ -865,21 +784,15 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
             bad("box outside a buffer");
             return;
         }
-        if (internals.vulkan && internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z, *source,
-                                                             sourceSubresource, box))
-            return;
-        DeviceBytes& to = destination->bytes(destinationSubresource);
-        const DeviceBytes& from = source->readBytes(sourceSubresource);
-        std::memmove(to.data() + x, from.data() + left, size_t(right - left));
+        internals.executor->copyRegion(*destination, destinationSubresource, x, y, z, *source, sourceSubresource,
+                                       box);
         return;
     }
     if (source->kind() == Kind::Texture3D) {
-        copyVolumeRegion(*static_cast<Texture3D*>(destination), destinationSubresource, x, y, z,
-                         *static_cast<Texture3D*>(source), sourceSubresource, box, bad, [&] {
-                             return internals.vulkan &&
-                                    internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z,
-                                                                 *source, sourceSubresource, box);
-                         });
+        if (volumeRegionFits(*static_cast<Texture3D*>(destination), destinationSubresource, x, y, z,
+                             *static_cast<Texture3D*>(source), sourceSubresource, box, bad))
+            internals.executor->copyRegion(*destination, destinationSubresource, x, y, z, *source,
+                                           sourceSubresource, box);
         return;
     }
     auto* sourceTexture = static_cast<Texture2D*>(source);
@@ -903,27 +816,7 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         bad("box outside a texture or not on block boundaries");
         return;
     }
-    const uint32_t bytes = formatBytes(format);
-    const uint32_t rowBytes = (region.right - region.left + unit - 1) / unit * bytes;
-    const uint32_t sourcePitch = source->rowPitch(sourceSubresource);
-    const uint32_t destinationPitch = destination->rowPitch(destinationSubresource);
-    const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
-    if (internals.vulkan && internals.vulkan->copyRegion(*destination, destinationSubresource, x, y, z, *source,
-                                                         sourceSubresource, box))
-        return;
-    // The whole of one subresource onto the whole of another, rows without padding: a clear
-    // the source still waits for becomes the destination's.
-    if (x == 0 && y == 0 && region.left == 0 && region.top == 0 && rowBytes == sourcePitch &&
-        rowBytes == destinationPitch && rows == source->rowCount(sourceSubresource) &&
-        rows == destination->rowCount(destinationSubresource) &&
-        copyWaitingFill(*destination, destinationSubresource, *source, sourceSubresource))
-        return;
-    DeviceBytes& to = destination->bytes(destinationSubresource);
-    const DeviceBytes& from = source->readBytes(sourceSubresource);
-    for (uint32_t row = 0; row < rows; ++row)
-        std::memmove(to.data() + size_t(y / unit + row) * destinationPitch + size_t(x / unit) * bytes,
-                     from.data() + size_t(region.top / unit + row) * sourcePitch + size_t(region.left / unit) * bytes,
-                     std::min<size_t>(rowBytes, destinationPitch));
+    internals.executor->copyRegion(*destination, destinationSubresource, x, y, z, *source, sourceSubresource, box);
 }
 
 void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresource, const Box* box, const void* data,
@@ -950,10 +843,12 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
                         static_cast<const uint8_t*>(data) + size_t(slice) * depthPitch + size_t(row) * rowPitch,
                         pitch);
     if (m_deferred) {
-        record([d = Ref<Resource>(destination), subresource, copy](DeviceContext&) { d->overwrite(subresource) = copy; });
+        record([d = Ref<Resource>(destination), subresource, copy](DeviceContext& target) {
+            target.m_device->internals().executor->update(*d.get(), subresource, copy);
+        });
         return;
     }
-    destination->overwrite(subresource) = std::move(copy);
+    m_device->internals().executor->update(*destination, subresource, std::move(copy));
 }
 
 void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
@@ -978,26 +873,7 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         });
         return;
     }
-    if (m_device->internals().vulkan && m_device->internals().vulkan->clearColor(*view, color, texel))
-        return;
-    Resource* resource = view->resource();
-    // A volume's target view may cover part of its mip's slices: only those take the colour.
-    if (resource->kind() == Kind::Texture3D) {
-        const uint32_t mip = view->desc().MostDetailedMip;
-        const uint32_t depth = resource->depthCount(mip);
-        const uint32_t first = std::min(view->desc().FirstArraySlice, depth);
-        const uint32_t count =
-            view->desc().ArraySize == 0 ? depth - first : std::min(view->desc().ArraySize, depth - first);
-        if (first != 0 || count < depth) {
-            DeviceBytes& bytes = resource->bytes(mip);
-            const size_t pitch = resource->depthPitch(mip);
-            for (size_t at = first * pitch; at + texel.size() <= (first + size_t(count)) * pitch; at += texel.size())
-                std::memcpy(bytes.data() + at, texel.data(), texel.size());
-            return;
-        }
-    }
-    for (uint32_t index : gpuViewSubresources(view))
-        resource->setFill(index, texel.data(), uint32_t(texel.size()));
+    m_device->internals().executor->clearColor(*view, color, texel);
 }
 
 void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float depth, uint8_t stencil) {
@@ -1014,42 +890,7 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
         });
         return;
     }
-    if (m_device->internals().vulkan && m_device->internals().vulkan->clearDepthStencil(*view, flags, depth, stencil))
-        return;
-    const uint32_t format = view->desc().Format;
-    const float clamped = std::clamp(depth, 0.0f, 1.0f);
-    Resource* resource = view->resource();
-    for (uint32_t index : gpuViewSubresources(view)) {
-        if (format == kFormatD24UnormS8Uint || format == kFormatD32FloatS8X24Uint) {
-            // The depth in the texel's first bytes (24-bit unsigned or a float), the stencil byte
-            // after it; a float depth's texel ends with 3 unused bytes. Both at once clear the
-            // whole texel, the unused bytes to 0; one of the two keeps the other's bytes.
-            const bool wide = format == kFormatD32FloatS8X24Uint;
-            const uint32_t size = wide ? 8 : 4;
-            const uint32_t depthBytes = wide ? 4 : 3;
-            uint8_t set[8] = {};
-            uint8_t keep[8];
-            std::fill(std::begin(keep), std::end(keep), uint8_t(0xFF));
-            if (flags & kClearDepth) {
-                const uint32_t unorm = uint32_t(std::lround(clamped * 16777215.0f));
-                std::memcpy(set, wide ? static_cast<const void*>(&clamped) : static_cast<const void*>(&unorm), depthBytes);
-                std::fill(keep, keep + depthBytes, uint8_t(0));
-            }
-            if (flags & kClearStencil) {
-                set[depthBytes] = stencil;
-                keep[depthBytes] = 0;
-            }
-            if ((flags & kClearDepth) && (flags & kClearStencil))
-                resource->setFill(index, set, size);
-            else
-                clearTexelBytes(*resource, index, size, keep, set);
-        } else if (format == kFormatD32Float && (flags & kClearDepth)) {
-            resource->setFill(index, &clamped, 4);
-        } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
-            const uint16_t value = uint16_t(std::lround(clamped * 65535.0f));
-            resource->setFill(index, &value, 2);
-        }
-    }
+    m_device->internals().executor->clearDepthStencil(*view, flags, depth, stencil);
 }
 
 bool DeviceContext::validateDraw(const char* call) {
@@ -1100,10 +941,33 @@ bool DeviceContext::validateDraw(const char* call) {
     return ok;
 }
 
-void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments) {
+void DeviceContext::executeDraw(Call call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments) {
+    Device::Internals& internals = m_device->internals();
+    const PipelineState& state = *m_state;
+    // A draw from a dynamic vertex buffer at slot 0 reads inside it. Without an input layout
+    // nothing reads the buffer still bound: a draw past its end is no fault then.
+    if (Buffer* slot0 = state.vertexBuffers[0].get();
+        (call == Call::Draw || call == Call::DrawInstanced) && slot0 != nullptr && slot0->usage() == kUsageDynamic &&
+        state.inputLayout &&
+        uint64_t(state.offsets[0]) + (uint64_t(counts[2]) + counts[0]) * state.strides[0] > slot0->byteSize(0))
+        internals.invalid("draw reads past the end of vertex buffer 0");
+    if (m_eventDraws == nullptr) {
+        std::lock_guard guard(internals.lock);
+        m_eventDraws = &internals.drawsByEvent[m_eventPath];
+    }
+    m_eventDraws->fetch_add(1, std::memory_order_relaxed);
+    if (internals.records)
+        recordDraw(call, counts);
+    if (call == Call::Dispatch)
+        internals.executor->dispatch(state, counts);
+    else
+        internals.executor->draw(state, call, counts, baseVertex, arguments);
+}
+
+void DeviceContext::recordDraw(Call call, const uint32_t* counts) {
     const PipelineState& state = *m_state;
     DrawRecord draw{};
-    draw.call = Call(call);
+    draw.call = call;
     draw.topology = state.topology;
     std::copy(counts, counts + 4, draw.counts);
     for (int stage = 0; stage < kStageCount; ++stage) {
@@ -1137,30 +1001,18 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVer
     if ((draw.hasDepthStencil = bool(state.depthStencil)))
         draw.depthStencil = state.depthStencil->GetDesc();
     draw.stencilRef = state.stencilRef;
+    // The vertices a draw read from a dynamic buffer at slot 0 (none past its end).
     Buffer* slot0 = state.vertexBuffers[0].get();
-    if ((call == int(Call::Draw) || call == int(Call::DrawInstanced)) && slot0 != nullptr &&
-        slot0->usage() == kUsageDynamic) {
-        const DeviceBytes& bytes = slot0->readBytes(0);
-        const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
-        const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
+    if ((call == Call::Draw || call == Call::DrawInstanced) && slot0 != nullptr && slot0->usage() == kUsageDynamic) {
+        const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(counts[2]) * state.strides[0];
         const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];
-        // Without an input layout nothing reads the buffer still bound: a draw past its end is no
-        // fault then, and its vertices are not recorded.
-        if (end > bytes.size()) {
-            if (state.inputLayout)
-                m_device->internals().invalid("draw reads past the end of vertex buffer 0");
-        } else if (m_device->internals().records) {
+        if (end <= slot0->byteSize(0)) {
+            const DeviceBytes& bytes = slot0->readBytes(0);
             draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
         }
     }
-    {
-        std::lock_guard guard(m_device->internals().lock);
-        ++m_device->internals().drawsByEvent[m_eventPath];
-        if (m_device->internals().records)
-            m_device->internals().draws.push_back(std::move(draw));
-    }
-    if (m_device->internals().vulkan)
-        m_device->internals().vulkan->draw(state, call, counts, baseVertex, arguments);
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().draws.push_back(std::move(draw));
 }
 
 #define PLATFORM_GPU_DRAW(callKind, name, params, args, countsInit, extraCheck, extras)                       \
@@ -1175,7 +1027,7 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts, int32_t baseVer
             record([=](DeviceContext& target) { target.name args; });                                        \
             return;                                                                                          \
         }                                                                                                    \
-        recordDraw(int(Call::callKind), counts, extras);                                                     \
+        executeDraw(Call::callKind, counts, extras);                                                         \
     }
 
 #define PLATFORM_GPU_LIST(...) {__VA_ARGS__}
@@ -1228,7 +1080,7 @@ void DeviceContext::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
         return;
     }
     const uint32_t counts[4] = {x, y, z, 0};
-    recordDraw(int(Call::Dispatch), counts);
+    executeDraw(Call::Dispatch, counts);
 }
 
 void DeviceContext::Begin(Query* query) {
@@ -1243,11 +1095,9 @@ void DeviceContext::Begin(Query* query) {
         record([held = Ref<Query>(query)](DeviceContext& target) { target.Begin(held.get()); });
         return;
     }
-    query->m_sequence = 0;
-    query->m_beginTicks = m_device->internals().clock;
-    // On a Vulkan device an occlusion query counts the samples the device draws until its end.
-    if (m_device->internals().vulkan && query->GetDesc().Query == kQueryOcclusion)
-        m_device->internals().vulkan->beginOcclusion(*query, query->m_deviceSlots);
+    // A query begun anew has not ended until its next end.
+    query->progress().sequence = 0;
+    m_device->internals().executor->beginQuery(*query);
 }
 
 void DeviceContext::End(Query* query) {
@@ -1263,16 +1113,7 @@ void DeviceContext::End(Query* query) {
         record([held = Ref<Query>(query)](DeviceContext& target) { target.End(held.get()); });
         return;
     }
-    // On a Vulkan device events, timestamps and the disjoint query around them complete with the
-    // device's submission of the work before their end.
-    const uint32_t type = query->GetDesc().Query;
-    if (internals.vulkan && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint))
-        internals.vulkan->endQuery(type, query->m_deviceSerial, query->m_deviceSlot);
-    if (internals.vulkan && type == kQueryOcclusion && !query->m_deviceSlots.empty())
-        internals.vulkan->endOcclusion(*query, query->m_deviceSerial);
-    std::lock_guard guard(internals.lock);
-    query->m_sequence = ++internals.issued;
-    internals.pending.emplace_back(query);
+    internals.executor->endQuery(*query);
 }
 
 Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t flags) {
@@ -1284,62 +1125,8 @@ Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t 
         internals.invalid("GetData: needs the immediate context and a query");
         return kErrorInvalidArg;
     }
-    // On a Vulkan device events, timestamps and disjoint queries complete once the work they are
-    // in is submitted (a call without the do-not-flush flag, 0x1, submits the recorded work
-    // first), the call waiting for the device to reach them. The
-    // disjoint query reports the device's tick rate and a clock that never jumped, as Direct3D
-    // does on a device whose clock runs steadily.
-    const uint32_t type = query->GetDesc().Query;
-    if (internals.vulkan && query->m_sequence != 0 &&
-        (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
-        uint64_t ticks = 0;
-        const Result reached = internals.vulkan->queryData(type, query->m_deviceSerial, query->m_deviceSlot, &ticks,
-                                                           (flags & 0x1) == 0);
-        if (reached != kOk)
-            return reached;
-        if (type == kQueryTimestamp && data && size >= 8)
-            std::memcpy(data, &ticks, 8);
-        else if (type == kQueryTimestampDisjoint && data && size >= sizeof(TimestampDisjointData)) {
-            const TimestampDisjointData result{internals.frequency, 0};
-            std::memcpy(data, &result, sizeof result);
-        } else if (type == kQueryEvent && data && size >= 4) {
-            const int32_t done = 1;
-            std::memcpy(data, &done, 4);
-        }
-        return kOk;
-    }
-    // An occlusion query the device ran answers the samples it counted (kFalse until the work is
-    // done, as for an event).
-    if (internals.vulkan && query->m_sequence != 0 && type == kQueryOcclusion && !query->m_deviceSlots.empty()) {
-        uint64_t samples = 0;
-        const Result reached =
-            internals.vulkan->occlusionData(query->m_deviceSerial, query->m_deviceSlots, &samples, (flags & 0x1) == 0);
-        if (reached == kOk && data && size >= 8)
-            std::memcpy(data, &samples, 8);
-        return reached;
-    }
-    std::lock_guard guard(internals.lock);
-    if (query->m_sequence == 0 || query->m_sequence > internals.completed)
-        return kFalse;
-    switch (query->GetDesc().Query) {
-    case kQueryTimestamp:
-        if (data && size >= 8)
-            std::memcpy(data, &query->m_endTicks, 8);
-        break;
-    case kQueryTimestampDisjoint:
-        if (data && size >= sizeof(TimestampDisjointData)) {
-            const TimestampDisjointData result{internals.frequency, query->m_disjoint ? 1 : 0};
-            std::memcpy(data, &result, sizeof result);
-        }
-        break;
-    default:
-        if (data && size >= 4) {
-            const int32_t done = 1;
-            std::memcpy(data, &done, 4);
-        }
-        break;
-    }
-    return kOk;
+    // Without the do-not-flush flag (0x1) the call submits the recorded work first.
+    return internals.executor->queryData(*query, data, size, (flags & 0x1) == 0);
 }
 
 Result DeviceContext::FinishCommandList(int32_t, CommandList** list) {
@@ -1391,10 +1178,8 @@ void DeviceContext::ClearState() {
 
 void DeviceContext::Flush() {
     m_device->internals().log(Call::Flush, this, -1, 0, 0);
-    if (!m_deferred && m_device->internals().vulkan)
-        m_device->internals().vulkan->flush();
-    if (!m_deferred && m_device->internals().completeOnFlush)
-        GpuTest(m_device).completeGpuWork();
+    if (!m_deferred)
+        m_device->internals().executor->flush();
 }
 
 } // namespace platform::gpu

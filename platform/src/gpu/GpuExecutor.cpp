@@ -3,6 +3,7 @@
 #include "platform/gpu/GpuExecutor.h"
 
 #include "GpuInternals.h"
+#include "RecordingExecutor.h"
 #include "platform/system/Environment.h"
 #include "platform/window/Window.h"
 #include "vulkan/VulkanExecutor.h"
@@ -51,7 +52,7 @@ bool executorAvailable(Executor executor, std::string* why) {
     if (executor == Executor::Record)
         return true;
     std::string reason;
-    const bool made = vulkan::VulkanExecutor::create(validationFromEnvironment(), nullptr, &reason) != nullptr;
+    const bool made = vulkan::VulkanExecutor::create(validationFromEnvironment(), nullptr, nullptr, &reason) != nullptr;
     if (!made && why != nullptr)
         *why = reason;
     return made;
@@ -64,48 +65,49 @@ Result CreateDevice(Device** device, Executor executor) {
         return kErrorInvalidArg;
     *device = nullptr;
     Device* made = nullptr;
-    if (Result result = createRecordingDevice(&made); !succeeded(result))
+    if (Result result = newDevice(&made); !succeeded(result))
         return result;
-    if (executor == Executor::Vulkan) {
-        // Freed memory kept by the allocator rather than handed back to the system: the software
-        // rasterizer frees and takes large blocks every draw, and each return to the system costs
-        // page faults when the memory is taken again.
-        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-        Device::Internals* internals = &made->internals();
-        std::string why;
-        auto vulkanExecutor = vulkan::VulkanExecutor::create(
-            validationFromEnvironment(),
-            [internals](const std::string& text) {
-                // The first messages also go to standard error, where a run's reader sees them.
-                static std::atomic<int> printed{0};
-                if (printed.fetch_add(1) < kPrintedValidationMessages)
-                    std::fprintf(stderr, "gpu: %s\n", text.c_str());
-                internals->invalid(text);
-            },
-            &why);
-        if (!vulkanExecutor) {
-            made->Release();
-            if (!g_unavailableReported.exchange(true))
-                std::fprintf(stderr,
-                             "nerith: NERITH_GPU=vulkan, but no Vulkan device can be made here: %s. "
-                             "NERITH_GPU=record runs on the recording device instead.\n",
-                             why.c_str());
-            return kErrorFail;
-        }
-        internals->executor = Executor::Vulkan;
-        // Timestamps count the device's ticks.
-        internals->frequency = vulkanExecutor->timestampFrequency();
-        internals->vulkan = std::move(vulkanExecutor);
+    Device::Internals* internals = &made->internals();
+    if (executor == Executor::Record) {
+        internals->executor = std::make_shared<RecordingExecutor>(internals->timeline);
+        *device = made;
+        return kOk;
     }
+    // Freed memory kept by the allocator rather than handed back to the system: the software
+    // rasterizer frees and takes large blocks every draw, and each return to the system costs
+    // page faults when the memory is taken again.
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    std::string why;
+    auto vulkanExecutor = vulkan::VulkanExecutor::create(
+        validationFromEnvironment(), internals->timeline,
+        [internals](const std::string& text) {
+            // The first messages also go to standard error, where a run's reader sees them.
+            static std::atomic<int> printed{0};
+            if (printed.fetch_add(1) < kPrintedValidationMessages)
+                std::fprintf(stderr, "gpu: %s\n", text.c_str());
+            internals->invalid(text);
+        },
+        &why);
+    if (!vulkanExecutor) {
+        made->Release();
+        if (!g_unavailableReported.exchange(true))
+            std::fprintf(stderr,
+                         "nerith: NERITH_GPU=vulkan, but no Vulkan device can be made here: %s. "
+                         "NERITH_GPU=record runs on the recording device instead.\n",
+                         why.c_str());
+        return kErrorFail;
+    }
+    // Timestamps count the device's ticks.
+    internals->timeline->setFrequency(vulkanExecutor->timestampFrequency());
+    internals->executor = std::move(vulkanExecutor);
     *device = made;
     return kOk;
 }
 
-Executor deviceExecutor(const Device& device) { return const_cast<Device&>(device).internals().executor; }
+Executor deviceExecutor(const Device& device) { return const_cast<Device&>(device).internals().executor->kind(); }
 
 ExecutorCounters executorCounters(const Device& device) {
-    Device::Internals& internals = const_cast<Device&>(device).internals();
-    return internals.vulkan ? internals.vulkan->counters() : ExecutorCounters{};
+    return const_cast<Device&>(device).internals().executor->counters();
 }
 
 } // namespace platform::gpu

@@ -1,7 +1,9 @@
-// The GPU device's bookkeeping shared by the seam's sources: call log, injected failures,
-// validation messages, draw records and the GPU timeline.
+// The GPU device's bookkeeping shared by the seam's sources: its executor, and the records the test
+// aids read (call log, injected failures, validation messages, draw records, debug events).
 #pragma once
 
+#include "DeviceExecutor.h"
+#include "GpuTimeline.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace platform::gpu {
-
-namespace vulkan {
-class VulkanExecutor;
-}
 
 // Whether devices made now keep the records below (setDeviceRecords).
 bool deviceRecordsByDefault();
@@ -38,27 +36,19 @@ struct Device::Internals {
     std::vector<std::string> validation;
     uint64_t validationDropped = 0;
     std::vector<DrawRecord> draws;
-    // GPU timeline: work is numbered as queries end; completeGpuWork reaches all of it.
-    uint64_t issued = 0;
-    uint64_t completed = 0;
-    uint64_t clock = 0;
-    uint64_t frequency = 1000000000;
-    bool nextDisjoint = false;
-    std::vector<Ref<Query>> pending;
-    // A device that presents runs its GPU on its own: a flush of the immediate context completes
-    // the work ended so far. Without a swap chain, tests drive the timeline.
-    bool completeOnFlush = false;
     std::vector<std::u16string> eventNames;
     int32_t eventsBegun = 0;
     // Draws and dispatches executed under each path of open debug events (empty: outside any),
     // kept whether records are on or not: the count is small and says what a frame is made of.
-    std::map<std::u16string, uint64_t> drawsByEvent;
+    // The immediate context counts through a pointer to its path's entry, which stays put.
+    std::map<std::u16string, std::atomic<uint64_t>> drawsByEvent;
     // Multithread protection of the immediate context: its calls hold this lock while it is on.
     std::atomic<bool> multithreadProtected{false};
     std::recursive_mutex immediateLock;
-    // The executor the device runs on; a Vulkan device's executor mirrors its work on Vulkan.
-    Executor executor = Executor::Record;
-    std::shared_ptr<vulkan::VulkanExecutor> vulkan;
+    // The timeline queries complete on when the executor's device does not run them, and the
+    // executor, set once as the device is made.
+    std::shared_ptr<GpuTimeline> timeline = std::make_shared<GpuTimeline>();
+    std::shared_ptr<DeviceExecutor> executor;
 
     void log(Call call, const DeviceContext* context, int stage, int64_t a, int64_t b) {
         if (!logging)
@@ -90,9 +80,9 @@ struct Device::Internals {
     }
 };
 
-// A recording device (the recorder alone) with its immediate context; fails as the machine
-// without a usable GPU does when NERITH_FAIL_DEVICE=1.
-Result createRecordingDevice(Device** device);
+// A device with its immediate context and no executor yet (CreateDevice gives it one); fails as
+// the machine without a usable GPU does when NERITH_FAIL_DEVICE=1.
+Result newDevice(Device** device);
 
 // Failures of calls that have no device (program reflection, debug names), and of the multithread
 // query, which a device makes while it is being set up.

@@ -102,38 +102,20 @@ void GpuTest::clearDraws() {
     m_device->internals().draws.clear();
 }
 
-void GpuTest::completeGpuWork() {
-    Device::Internals& internals = m_device->internals();
-    std::lock_guard guard(internals.lock);
-    for (Ref<Query>& query : internals.pending) {
-        query->m_endTicks = internals.clock;
-        if (query->GetDesc().Query == kQueryTimestampDisjoint) {
-            query->m_disjoint = internals.nextDisjoint;
-            internals.nextDisjoint = false;
-        }
-    }
-    internals.pending.clear();
-    internals.completed = internals.issued;
-}
+void GpuTest::completeGpuWork() { m_device->internals().timeline->complete(); }
 
-void GpuTest::setGpuClock(uint64_t ticks) {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().clock = ticks;
-}
+void GpuTest::setGpuClock(uint64_t ticks) { m_device->internals().timeline->setClock(ticks); }
 
-void GpuTest::setTimestampFrequency(uint64_t ticks) {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().frequency = ticks;
-}
+void GpuTest::setTimestampFrequency(uint64_t ticks) { m_device->internals().timeline->setFrequency(ticks); }
 
-void GpuTest::markNextFrameDisjoint() {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().nextDisjoint = true;
-}
+void GpuTest::markNextFrameDisjoint() { m_device->internals().timeline->markNextDisjoint(); }
 
 std::map<std::u16string, uint64_t> GpuTest::drawsByEvent() const {
     std::lock_guard guard(m_device->internals().lock);
-    return m_device->internals().drawsByEvent;
+    std::map<std::u16string, uint64_t> counts;
+    for (const auto& [path, count] : m_device->internals().drawsByEvent)
+        counts.emplace(path, count.load(std::memory_order_relaxed));
+    return counts;
 }
 
 std::vector<std::u16string> GpuTest::eventNames() const {

@@ -56,6 +56,7 @@ public:
     void release() override;
 
     vxgl::CDX11GraphicsDevice* getDevice() const { return m_device; }
+    vxgl::CDX11GraphicsDevice* getEngineDevice() override { return m_device; }
     int32_t getCreatedLevel() const { return m_createdLevel; }
     uint32_t getCreateAttempts() const { return m_createAttempts; }
     // The summary of the last device released in this process.

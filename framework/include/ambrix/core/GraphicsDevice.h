@@ -7,6 +7,10 @@
 
 #include "ambrix/core/DeviceParams.h"
 
+namespace vxgl {
+class CDX11GraphicsDevice;
+}
+
 namespace ambrix {
 
 class AXGraphicsDevice {
@@ -35,6 +39,9 @@ public:
     virtual bool isFencePassed(uint64_t fence) = 0;
     // Gives the device up; the object is gone afterwards.
     virtual void release() = 0;
+    // The engine device the frame records into (null for a device without one, such as the
+    // headless one).
+    virtual vxgl::CDX11GraphicsDevice* getEngineDevice() { return nullptr; }
 };
 
 } // namespace ambrix

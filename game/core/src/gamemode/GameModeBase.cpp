@@ -52,9 +52,15 @@ void GameModeBase::flushRequests() {
         m_manager->processRequests();
 }
 
+vxgl::CDX11GraphicsDevice* GameModeBase::getRenderDevice() const {
+    // A mode drawn on its own, outside any manager's pass, draws with the engine's device.
+    vxgl::CDX11GraphicsDevice* device = m_manager != nullptr ? m_manager->getRenderDevice() : nullptr;
+    return device != nullptr ? device : vxgl::getGraphicsDevice();
+}
+
 void GameModeBase::resetPostEffects() {
     PostEffectManager* postEffects = getPostEffectManager();
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getRenderDevice();
     if (postEffects != nullptr && device != nullptr)
         postEffects->finishScenePass(*device, false);
 }

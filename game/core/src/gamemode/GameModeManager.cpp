@@ -546,6 +546,14 @@ bool GameModeManager::update(float dt) {
 bool GameModeManager::render() {
     IGameHost& host = getGameHost();
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    // The modes draw with the pass's device; a pass inside a mode's render (a hosted manager)
+    // hands the outer pass its device back when it ends.
+    struct DeviceScope {
+        vxgl::CDX11GraphicsDevice*& held;
+        vxgl::CDX11GraphicsDevice* outer;
+        ~DeviceScope() { held = outer; }
+    } deviceScope{m_renderDevice, m_renderDevice};
+    m_renderDevice = device;
     const bool postEffects = m_postEffectManager != nullptr && m_postEffectManager->isEnabled() && device != nullptr;
     if (postEffects)
         m_postEffectManager->beginScene(*device, host.getClearColor());

@@ -111,7 +111,7 @@ bool ScreenControl::update(float dt) {
 bool ScreenControl::render() {
     if (m_pPicture == nullptr)
         return true;
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getRenderDevice();
     if (device != nullptr)
         device->setDepthTestEnable(false);
     m_pBackground->render();

@@ -188,7 +188,7 @@ bool GameModeFreeSpace::render() {
     m_frontPictures.render();
     if (m_effects != nullptr && m_camera != nullptr && !m_effects->isIdle()) {
         m_effects->draw(m_camera, nullptr, nullptr);
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        if (vxgl::CDX11GraphicsDevice* device = getRenderDevice())
             m_effects->render(*device);
     }
     if (m_contrast != nullptr)

@@ -141,7 +141,7 @@ bool GameModeCraft::render() {
             m_effects->draw(m_camera, nullptr, nullptr);
         // The pass also ends the frame's effect update: without it the next update would not
         // run, and an ended crafting effect would never be removed.
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        if (vxgl::CDX11GraphicsDevice* device = getRenderDevice())
             m_effects->render(*device);
     }
     return true;

@@ -139,7 +139,7 @@ bool MainMenu::render() {
     if (m_layoutSystem != nullptr)
         m_layoutSystem->render(kLayoutDrawLists);
     if (m_effectPlayer != nullptr)
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        if (vxgl::CDX11GraphicsDevice* device = getRenderDevice())
             m_effectPlayer->draw(*device);
     return true;
 }

@@ -6,10 +6,11 @@
 // rate NERITH_FPS gives (60 when unset; 0 does not wait). Presenting completes the GPU work ended
 // so far, as a real swap chain's frame does. NERITH_GPU_DUMP=folder writes the back buffer as
 // "frame-NNNNNN.png" every 60th present (or at the presents NERITH_GPU_DUMP_FRAMES lists, such as
-// "300,540") and at the swap chain's end. On a Vulkan device whose output window is on the desktop,
-// each present also shows the back buffer in the window through a Vulkan swapchain (FIFO, which
-// waits for the display's refresh and so paces the frames; the NERITH_FPS beat sleeps only for
-// presents the window did not show and while the display is measured not to wait).
+// "300,540") and at the swap chain's end. On a device whose executor can show frames (the Vulkan
+// executor) and whose output window is on the desktop, each present also shows the back buffer in
+// the window (through a Vulkan swapchain, FIFO, which waits for the display's refresh and so paces
+// the frames; the NERITH_FPS beat sleeps only for presents the window did not show and while the
+// display is measured not to wait).
 #pragma once
 
 #include "platform/gpu/Gpu.h"
@@ -22,9 +23,7 @@
 namespace platform::gpu {
 
 class PresentPacing;
-namespace vulkan {
-class WindowPresenter;
-}
+class WindowOutput;
 
 inline constexpr Result kErrorNotFound = int32_t(0x887A0002u);
 inline constexpr Result kErrorInvalidCall = int32_t(0x887A0001u);
@@ -154,8 +153,8 @@ private:
     PresentPacing* m_pacing = nullptr;
     std::string m_dumpFolder;
     std::vector<uint64_t> m_dumpFrames; // sorted; empty: every 60th
-    // On a Vulkan device with a desktop output window: the window's swapchain (owned).
-    vulkan::WindowPresenter* m_presenter = nullptr;
+    // On a device that shows frames in a desktop output window: the window's output (owned).
+    WindowOutput* m_presenter = nullptr;
 };
 
 // Refresh-rate sources: the compositor's timing (NERITH_FPS as the rate) and the current display

@@ -1,9 +1,11 @@
 // The GPU device seam: objects shaped after the Direct3D 11 calls the graphics library makes, and
-// only those members. Resources are real bytes (maps, copies, clears and read-backs happen); draws
-// are recorded with the state they ran with, never rasterized; queries complete on a GPU timeline
-// that tests drive (GpuTest.h). Pinned values keep their Direct3D numbers, so a real device can sit
-// behind the same calls. Stages are numbered in pipeline order: 0 vertex, 1 hull, 2 domain,
-// 3 geometry, 4 pixel, 5 compute.
+// only those members. The device and its contexts check every call and keep the pipeline state;
+// what the calls do runs on the device's executor, chosen when the device is made (GpuExecutor.h):
+// the recorder keeps resources as bytes (maps, copies, clears and read-backs happen on them),
+// records draws with the state they ran with and rasterizes nothing, its queries completing on a
+// GPU timeline that tests drive (GpuTest.h); the Vulkan executor runs the same work on a Vulkan
+// device. Pinned values keep their Direct3D numbers. Stages are numbered in pipeline order:
+// 0 vertex, 1 hull, 2 domain, 3 geometry, 4 pixel, 5 compute.
 #pragma once
 
 #include <atomic>
@@ -191,6 +193,7 @@ enum class Kind : int {
 
 class Device;
 class GpuTest;
+enum class Call : int; // GpuTest.h
 
 // Reference-counted like every GPU object: created with one reference; the last Release frees it.
 class Object {
@@ -345,22 +348,25 @@ private:
 
 class Resource;
 
-// The side of a resource an executor keeps on a device (GpuExecutor.h). It hears of every CPU
-// access to the bytes, so that what the device wrote is read back before the CPU reads it and
-// what the CPU wrote reaches the device before the device uses it.
-class ResourceMirror {
+// The side of a resource an executor keeps on its device (the recorder keeps none: the bytes are
+// all it has). It hears of every CPU access to the bytes, so that what the device wrote is read
+// back before the CPU reads it and what the CPU wrote reaches the device before the device uses
+// it. Its destruction, with the resource's, retires what the device held.
+class ExecutorSide {
 public:
     enum class Access {
         Read,    // the CPU reads the bytes
         Write,   // the CPU reads and may change them
         Replace, // the CPU replaces every byte (or leaves the ones it does not write undefined)
     };
-    virtual ~ResourceMirror() = default;
+    virtual ~ExecutorSide() = default;
     virtual void cpuAccess(Resource& resource, uint32_t subresource, Access access) = 0;
 };
 
-// A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips), kept as
-// bytes per subresource.
+// A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips). Its CPU
+// bytes, one block a subresource, are made (zero) when first asked for; the recorder makes them
+// all with the resource, and an executor whose device holds a subresource lets them go while
+// nothing on the CPU reads them.
 class Resource : public Object {
 public:
     bool isBuffer() const { return kind() == Kind::Buffer; }
@@ -370,39 +376,59 @@ public:
     uint32_t subresourceCount() const { return uint32_t(m_subresources.size()); }
     // Bytes of subresource i (a buffer has one); its rows are rowPitch(i) bytes apart. A clear
     // still waiting (setFill) is written into them first.
-    // On a device with an executor the bytes are first brought up to date with what the device
-    // wrote, and the executor takes them as changed by the CPU.
+    // On a device with an executor side the bytes are first brought up to date with what the
+    // device wrote, and the executor takes them as changed by the CPU.
     DeviceBytes& bytes(uint32_t subresource) {
-        if (m_mirror)
-            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Write);
+        if (m_side)
+            m_side->cpuAccess(*this, subresource, ExecutorSide::Access::Write);
         return storedBytes(subresource);
     }
     // The bytes of subresource i for a caller that only reads them.
     const DeviceBytes& readBytes(uint32_t subresource) {
-        if (m_mirror)
-            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Read);
+        if (m_side)
+            m_side->cpuAccess(*this, subresource, ExecutorSide::Access::Read);
         return storedBytes(subresource);
     }
     // The bytes of subresource i for a caller that replaces every one of them: a waiting clear is
     // dropped rather than written.
     DeviceBytes& overwrite(uint32_t subresource) {
-        if (m_mirror)
-            m_mirror->cpuAccess(*this, subresource, ResourceMirror::Access::Replace);
-        if (subresource < m_fills.size())
-            m_fills[subresource].size = 0;
-        return m_subresources[subresource];
+        if (m_side)
+            m_side->cpuAccess(*this, subresource, ExecutorSide::Access::Replace);
+        return replacedBytes(subresource);
     }
     // The bytes as the CPU side holds them, a waiting clear written, without telling an executor:
     // for the executor itself.
     DeviceBytes& storedBytes(uint32_t subresource) {
         if (subresource < m_fills.size() && m_fills[subresource].size != 0)
             writeFill(subresource);
-        return m_subresources[subresource];
+        return madeBytes(subresource);
     }
-    ResourceMirror* mirror() const { return m_mirror.get(); }
-    void setMirror(std::unique_ptr<ResourceMirror> mirror) { m_mirror = std::move(mirror); }
-    // The byte size of subresource i, without writing a waiting clear.
-    size_t byteSize(uint32_t subresource) const { return m_subresources[subresource].size(); }
+    // The bytes for the executor to replace whole (what it reads back): a waiting clear is dropped.
+    DeviceBytes& replacedBytes(uint32_t subresource) {
+        if (subresource < m_fills.size())
+            m_fills[subresource].size = 0;
+        return madeBytes(subresource);
+    }
+    // Whether the CPU holds anything of subresource i now: its bytes, or a clear waiting for them.
+    bool holdsBytes(uint32_t subresource) const {
+        return !m_subresources[subresource].empty() ||
+               (subresource < m_fills.size() && m_fills[subresource].size != 0);
+    }
+    // Makes the CPU bytes of every subresource (zero where nothing was written), as a device that
+    // keeps them all does when it makes the resource.
+    void makeAllBytes() {
+        for (uint32_t i = 0; i < subresourceCount(); ++i)
+            madeBytes(i);
+    }
+    // Lets the CPU bytes of subresource i go, with a clear waiting for them: for an executor
+    // whose device holds what they would.
+    void releaseBytes(uint32_t subresource);
+    ExecutorSide* executorSide() const { return m_side.get(); }
+    void setExecutorSide(std::unique_ptr<ExecutorSide> side) { m_side = std::move(side); }
+    // The byte size of subresource i, whether its bytes are made or not.
+    size_t byteSize(uint32_t subresource) const {
+        return size_t(m_rowPitch[subresource]) * m_rows[subresource] * m_depths[subresource];
+    }
     // Clears subresource i to one texel of size bytes (1 to 16) repeated over every whole texel
     // of its bytes, a tail shorter than a texel keeping what it holds. The texel is only noted:
     // the bytes are written when next asked for, so a target cleared every frame and read by
@@ -422,6 +448,14 @@ protected:
         : Object(kind), m_usage(usage), m_bind(bind), m_cpu(cpu) {}
     friend class DeviceContext;
     friend class Device;
+    // One subresource of rowPitch x rows x depth bytes, its bytes not made yet.
+    void addSubresource(uint32_t rowPitch, uint32_t rows, uint32_t depth) {
+        m_subresources.emplace_back();
+        m_rowPitch.push_back(rowPitch);
+        m_rows.push_back(rows);
+        m_depths.push_back(depth);
+        m_mapped.push_back(0);
+    }
     uint32_t m_usage;
     uint32_t m_bind;
     uint32_t m_cpu;
@@ -432,7 +466,13 @@ protected:
     std::vector<uint8_t> m_mapped;
 
 private:
-    std::unique_ptr<ResourceMirror> m_mirror;
+    DeviceBytes& madeBytes(uint32_t subresource) {
+        DeviceBytes& held = m_subresources[subresource];
+        if (held.empty())
+            held.assign(byteSize(subresource), 0);
+        return held;
+    }
+    std::unique_ptr<ExecutorSide> m_side;
     struct Fill {
         uint32_t size = 0;
         uint8_t texel[16] = {};
@@ -657,24 +697,28 @@ struct TimestampDisjointData {
 class Query final : public Object {
 public:
     const QueryDesc& GetDesc() const { return m_desc; }
+    // Where the query stands, kept by the executor that runs it.
+    struct Progress {
+        // The timeline's number of the work the query waits for (0: never ended), and what it
+        // reads once reached.
+        uint64_t sequence = 0;
+        uint64_t endTicks = 0;
+        bool disjoint = false;
+        // On a Vulkan device: the submission the query's end went into (0: none yet) and the slot
+        // of its timestamp in the executor's query pool.
+        uint64_t deviceSerial = 0;
+        uint32_t deviceSlot = UINT32_MAX;
+        // An occlusion query on a Vulkan device: the slots that count its samples, one per command
+        // buffer it spanned (empty: the device did not run it).
+        std::vector<uint32_t> deviceSlots;
+    };
+    Progress& progress() { return m_progress; }
 
 private:
     friend class Device;
-    friend class DeviceContext;
-    friend class GpuTest;
     explicit Query(const QueryDesc& desc) : Object(Kind::Query), m_desc(desc) {}
     QueryDesc m_desc;
-    uint64_t m_sequence = 0; // GPU work this query waits for; 0 = never ended
-    uint64_t m_beginTicks = 0;
-    uint64_t m_endTicks = 0;
-    bool m_disjoint = false;
-    // On a Vulkan device: the submission the query's end went into (0: none yet) and the slot of
-    // its timestamp in the executor's query pool.
-    uint64_t m_deviceSerial = 0;
-    uint32_t m_deviceSlot = UINT32_MAX;
-    // An occlusion query on a Vulkan device: the slots that count its samples, one per command
-    // buffer it spanned (empty: the device did not run it).
-    std::vector<uint32_t> m_deviceSlots;
+    Progress m_progress;
 };
 
 class DeviceContext;
@@ -833,7 +877,7 @@ private:
     friend class Device;
     friend class ContextCallScope;
     friend class GpuTest;
-    friend Result createRecordingDevice(Device** device);
+    friend Result newDevice(Device** device);
     DeviceContext(Device* device, bool deferred);
     ~DeviceContext() override;
     int32_t BeginEvent(const char16_t* name) override;
@@ -841,8 +885,10 @@ private:
     int32_t SetMultithreadProtected(int32_t protect) override;
     int32_t GetMultithreadProtected() override;
     void record(std::function<void(DeviceContext&)> command);
-    // baseVertex of an indexed draw, the argument buffer of an indirect one.
-    void recordDraw(int call, const uint32_t* counts, int32_t baseVertex = 0, Buffer* arguments = nullptr);
+    // A validated draw or dispatch on the immediate context: counted and recorded, then run by the
+    // executor (baseVertex of an indexed draw, the argument buffer of an indirect one).
+    void executeDraw(Call call, const uint32_t* counts, int32_t baseVertex = 0, Buffer* arguments = nullptr);
+    void recordDraw(Call call, const uint32_t* counts);
     bool validateDraw(const char* call);
     void checkTargetHazard(const View* view, int stage, uint32_t slot);
 
@@ -854,10 +900,11 @@ private:
     std::vector<uint64_t> m_discardedInList; // resources discarded in the open command list
     std::map<std::pair<uint64_t, uint32_t>, DeviceBytes> m_listShadows;
     std::atomic<uint32_t> m_busyThread{0};
-    int m_depth = 0;
-    // The debug events open on this context, their names joined by '/', and where each began.
+    // The debug events open on this context, their names joined by '/', and where each began;
+    // the device's count of draws under that path (null until the next draw looks it up).
     std::u16string m_eventPath;
     std::vector<size_t> m_eventStarts;
+    std::atomic<uint64_t>* m_eventDraws = nullptr;
 };
 
 // Function of a device: creation of every object, the immediate context and deferred contexts.
@@ -901,12 +948,13 @@ public:
     // The immediate context, with one more reference.
     void GetImmediateContext(DeviceContext** context);
 
-    // The device's bookkeeping for the test aids (GpuTest.h).
+    // The device's bookkeeping (GpuInternals.h): its executor, and the records the test aids
+    // read (GpuTest.h).
     struct Internals;
     Internals& internals() { return *m_internals; }
 
 private:
-    friend Result createRecordingDevice(Device** device);
+    friend Result newDevice(Device** device);
     Device();
     ~Device() override;
     std::unique_ptr<Internals> m_internals;

@@ -1,8 +1,9 @@
-// Which back end executes a device's work. The recorder (Record) keeps bytes, validates and records
-// every call and rasterizes nothing; the Vulkan executor (Vulkan) runs the recorder too and mirrors
-// every resource on a Vulkan device, where clears, copies, draws and dispatches execute, and keeps
-// the recorder's bytes coherent with the device's (what the GPU wrote is read back when the CPU side
-// reads it: Map(READ), texel peeks, the swap chain's dumps).
+// Which executor runs a device's work, chosen once as the device is made. Both sit behind the same
+// checked calls (Gpu.h): the recorder (Record) keeps every resource as bytes on the CPU, does the
+// clears, copies and updates on them and rasterizes nothing; the Vulkan executor (Vulkan) keeps the
+// resources on a Vulkan device, where clears, copies, draws and dispatches execute, and holds CPU
+// bytes only while the CPU maps or reads them (what the device wrote is read back then: Map(READ),
+// texel peeks, the swap chain's dumps).
 #pragma once
 
 #include "platform/gpu/Gpu.h"
@@ -46,7 +47,7 @@ struct ExecutorCounters {
     uint64_t transfersExecuted = 0;
     // Command buffers submitted to the queue.
     uint64_t submissions = 0;
-    // Subresources read back from the device into the CPU bytes.
+    // Subresources read back from the device into CPU bytes.
     uint64_t readBacks = 0;
     // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (the frame before did not
     // write them), each counted once.

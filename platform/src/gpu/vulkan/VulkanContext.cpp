@@ -72,6 +72,12 @@ int vkDeviceRank(VkPhysicalDeviceType type) {
     }
 }
 
+// Notes what failed; answers false.
+bool failed(std::string& why, const std::string& text) {
+    why = text;
+    return false;
+}
+
 } // namespace
 
 VkBool32 VulkanContext::onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
@@ -84,25 +90,37 @@ VkBool32 VulkanContext::onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severit
 }
 
 std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSink sink, std::string* why) {
-    auto fail = [why](const std::string& text) -> std::unique_ptr<VulkanContext> {
-        if (why != nullptr)
-            *why = text;
-        return nullptr;
-    };
+    std::string reason;
     uint32_t loaderVersion = 0;
-    if (vkEnumerateInstanceVersion(&loaderVersion) != VK_SUCCESS || loaderVersion < VK_API_VERSION_1_3)
-        return fail("the Vulkan loader offers no Vulkan 1.3 instance");
-    std::unique_ptr<VulkanContext> context(new VulkanContext());
-    context->m_sink = std::move(sink);
+    if (vkEnumerateInstanceVersion(&loaderVersion) != VK_SUCCESS || loaderVersion < VK_API_VERSION_1_3) {
+        reason = "the Vulkan loader offers no Vulkan 1.3 instance";
+    } else {
+        std::unique_ptr<VulkanContext> context(new VulkanContext());
+        context->m_sink = std::move(sink);
+        const bool debugUtils = vkHasInstanceExtension(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+        std::vector<const char*> deviceExtensions;
+        if (context->makeInstance(validation, debugUtils, reason) && context->choosePhysicalDevice(reason) &&
+            context->takeDeviceExtensions(deviceExtensions, reason) && context->makeDevice(deviceExtensions, reason)) {
+            context->loadEntryPoints(debugUtils);
+            return context;
+        }
+    }
+    if (why != nullptr)
+        *why = reason;
+    return nullptr;
+}
+
+// The instance, with the validation layer and its messenger when asked, and the surface extensions
+// of a window on the desktop.
+bool VulkanContext::makeInstance(bool validation, bool debugUtils, std::string& why) {
     std::vector<const char*> layers;
     std::vector<const char*> extensions;
-    const bool debugUtils = vkHasInstanceExtension(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
     if (validation) {
         if (!vkHasLayer("VK_LAYER_KHRONOS_validation"))
-            return fail("NERITH_GPU_VALIDATION=1 asks for the validation layer VK_LAYER_KHRONOS_validation, which is "
-                        "not installed");
+            return failed(why, "NERITH_GPU_VALIDATION=1 asks for the validation layer VK_LAYER_KHRONOS_validation, "
+                               "which is not installed");
         if (!debugUtils)
-            return fail("the validation layer needs VK_EXT_debug_utils, which the loader does not offer");
+            return failed(why, "the validation layer needs VK_EXT_debug_utils, which the loader does not offer");
         layers.push_back("VK_LAYER_KHRONOS_validation");
     }
     if (debugUtils)
@@ -122,7 +140,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
                             return std::strcmp(taken, name) == 0;
                         }) == extensions.end())
                         extensions.push_back(name);
-                context->m_features.surface = true;
+                m_features.surface = true;
             }
         }
     }
@@ -137,7 +155,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT;
     messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
     messenger.pfnUserCallback = &VulkanContext::onMessage;
-    messenger.pUserData = context.get();
+    messenger.pUserData = this;
     VkInstanceCreateInfo instanceInfo{};
     instanceInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     instanceInfo.pApplicationInfo = &application;
@@ -147,22 +165,26 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     instanceInfo.ppEnabledExtensionNames = extensions.data();
     if (validation)
         instanceInfo.pNext = &messenger;
-    if (VkResult result = vkCreateInstance(&instanceInfo, nullptr, &context->m_instance); result != VK_SUCCESS)
-        return fail("vkCreateInstance failed (VkResult " + std::to_string(int(result)) + ")");
-    context->m_validation = validation;
+    if (VkResult result = vkCreateInstance(&instanceInfo, nullptr, &m_instance); result != VK_SUCCESS)
+        return failed(why, "vkCreateInstance failed (VkResult " + std::to_string(int(result)) + ")");
+    m_validation = validation;
     if (validation) {
         auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-            vkGetInstanceProcAddr(context->m_instance, "vkCreateDebugUtilsMessengerEXT"));
-        if (create == nullptr || create(context->m_instance, &messenger, nullptr, &context->m_messenger) != VK_SUCCESS)
-            return fail("the debug-utils messenger for the validation layer could not be made");
+            vkGetInstanceProcAddr(m_instance, "vkCreateDebugUtilsMessengerEXT"));
+        if (create == nullptr || create(m_instance, &messenger, nullptr, &m_messenger) != VK_SUCCESS)
+            return failed(why, "the debug-utils messenger for the validation layer could not be made");
     }
+    return true;
+}
 
+// The best device that offers Vulkan 1.3 with dynamic rendering and a graphics-and-compute queue.
+bool VulkanContext::choosePhysicalDevice(std::string& why) {
     uint32_t count = 0;
-    vkEnumeratePhysicalDevices(context->m_instance, &count, nullptr);
+    vkEnumeratePhysicalDevices(m_instance, &count, nullptr);
     std::vector<VkPhysicalDevice> physicals(count);
-    vkEnumeratePhysicalDevices(context->m_instance, &count, physicals.data());
+    vkEnumeratePhysicalDevices(m_instance, &count, physicals.data());
     if (count == 0)
-        return fail("no Vulkan device is present (not even a software one)");
+        return failed(why, "no Vulkan device is present (not even a software one)");
     std::string rejected;
     int bestRank = -1;
     for (VkPhysicalDevice physical : physicals) {
@@ -188,28 +210,30 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
         const int rank = vkDeviceRank(properties.deviceType);
         if (rank > bestRank) {
             bestRank = rank;
-            context->m_physical = physical;
-            context->m_properties = properties;
+            m_physical = physical;
+            m_properties = properties;
         }
     }
-    if (context->m_physical == VK_NULL_HANDLE)
-        return fail("no Vulkan device can be used: " + rejected);
-    VkPhysicalDevice physical = context->m_physical;
-    vkGetPhysicalDeviceMemoryProperties(physical, &context->m_memory);
-    context->m_queueFamily = uint32_t(vkGraphicsFamily(physical));
+    if (m_physical == VK_NULL_HANDLE)
+        return failed(why, "no Vulkan device can be used: " + rejected);
+    VkPhysicalDevice physical = m_physical;
+    vkGetPhysicalDeviceMemoryProperties(physical, &m_memory);
+    m_queueFamily = uint32_t(vkGraphicsFamily(physical));
     {
         uint32_t familyCount = 0;
         vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, nullptr);
         std::vector<VkQueueFamilyProperties> families(familyCount);
         vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, families.data());
-        context->m_timestampBits = families[context->m_queueFamily].timestampValidBits;
+        m_timestampBits = families[m_queueFamily].timestampValidBits;
     }
+    return true;
+}
 
-    // Extensions: what the device offers among those the executor can use.
-    const std::vector<std::string> offered = vkDeviceExtensions(physical);
+// Extensions: what the device offers among those the executor can use.
+bool VulkanContext::takeDeviceExtensions(std::vector<const char*>& deviceExtensions, std::string& why) {
+    const std::vector<std::string> offered = vkDeviceExtensions(m_physical);
     auto offers = [&offered](const char* name) { return std::find(offered.begin(), offered.end(), name) != offered.end(); };
-    std::vector<const char*> deviceExtensions;
-    VulkanFeatures& f = context->m_features;
+    VulkanFeatures& f = m_features;
     auto take = [&](const char* name, bool& flag) {
         flag = offers(name);
         if (flag)
@@ -228,8 +252,14 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     take(VK_EXT_VERTEX_INPUT_DYNAMIC_STATE_EXTENSION_NAME, f.vertexInputDynamicState);
     take(VK_EXT_ROBUSTNESS_2_EXTENSION_NAME, f.nullDescriptor);
     if (!f.pushDescriptor)
-        return fail(std::string(context->m_properties.deviceName) + " has no VK_KHR_push_descriptor");
+        return failed(why, std::string(m_properties.deviceName) + " has no VK_KHR_push_descriptor");
+    return true;
+}
 
+// The device with its queue, the features the extensions offer enabled.
+bool VulkanContext::makeDevice(const std::vector<const char*>& deviceExtensions, std::string& why) {
+    VkPhysicalDevice physical = m_physical;
+    VulkanFeatures& f = m_features;
     // Features: query what the extensions offer and enable exactly that.
     VkPhysicalDeviceTransformFeedbackFeaturesEXT feedback{};
     feedback.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT;
@@ -319,7 +349,7 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     const float priority = 1.0f;
     VkDeviceQueueCreateInfo queueInfo{};
     queueInfo.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
-    queueInfo.queueFamilyIndex = context->m_queueFamily;
+    queueInfo.queueFamilyIndex = m_queueFamily;
     queueInfo.queueCount = 1;
     queueInfo.pQueuePriorities = &priority;
     VkDeviceCreateInfo deviceInfo{};
@@ -330,10 +360,10 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     deviceInfo.enabledExtensionCount = uint32_t(deviceExtensions.size());
     deviceInfo.ppEnabledExtensionNames = deviceExtensions.data();
     const std::vector<pid_t> threadsBefore = processThreads();
-    if (VkResult result = vkCreateDevice(physical, &deviceInfo, nullptr, &context->m_device); result != VK_SUCCESS)
-        return fail(std::string("vkCreateDevice failed on ") + context->m_properties.deviceName + " (VkResult " +
-                    std::to_string(int(result)) + ")");
-    vkGetDeviceQueue(context->m_device, context->m_queueFamily, 0, &context->m_queue);
+    if (VkResult result = vkCreateDevice(physical, &deviceInfo, nullptr, &m_device); result != VK_SUCCESS)
+        return failed(why, std::string("vkCreateDevice failed on ") + m_properties.deviceName + " (VkResult " +
+                               std::to_string(int(result)) + ")");
+    vkGetDeviceQueue(m_device, m_queueFamily, 0, &m_queue);
     // On Mesa's software device, the compute workers the device started get a processor each.
     VkPhysicalDeviceDriverProperties driver{};
     driver.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES;
@@ -342,24 +372,27 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
     properties2.pNext = &driver;
     vkGetPhysicalDeviceProperties2(physical, &properties2);
     if (driver.driverID == VK_DRIVER_ID_MESA_LLVMPIPE)
-        context->m_workerPlacement = placeSoftwareWorkers(threadsBefore, processThreads());
-    VkDevice device = context->m_device;
-    context->cmdPushDescriptorSet =
+        m_workerPlacement = placeSoftwareWorkers(threadsBefore, processThreads());
+    return true;
+}
+
+void VulkanContext::loadEntryPoints(bool debugUtils) {
+    VkDevice device = m_device;
+    cmdPushDescriptorSet =
         reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device, "vkCmdPushDescriptorSetKHR"));
-    if (f.transformFeedback) {
-        context->cmdBindTransformFeedbackBuffers = reinterpret_cast<PFN_vkCmdBindTransformFeedbackBuffersEXT>(
+    if (m_features.transformFeedback) {
+        cmdBindTransformFeedbackBuffers = reinterpret_cast<PFN_vkCmdBindTransformFeedbackBuffersEXT>(
             vkGetDeviceProcAddr(device, "vkCmdBindTransformFeedbackBuffersEXT"));
-        context->cmdBeginTransformFeedback = reinterpret_cast<PFN_vkCmdBeginTransformFeedbackEXT>(
+        cmdBeginTransformFeedback = reinterpret_cast<PFN_vkCmdBeginTransformFeedbackEXT>(
             vkGetDeviceProcAddr(device, "vkCmdBeginTransformFeedbackEXT"));
-        context->cmdEndTransformFeedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
+        cmdEndTransformFeedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
             vkGetDeviceProcAddr(device, "vkCmdEndTransformFeedbackEXT"));
-        context->cmdDrawIndirectByteCount = reinterpret_cast<PFN_vkCmdDrawIndirectByteCountEXT>(
+        cmdDrawIndirectByteCount = reinterpret_cast<PFN_vkCmdDrawIndirectByteCountEXT>(
             vkGetDeviceProcAddr(device, "vkCmdDrawIndirectByteCountEXT"));
     }
     if (debugUtils)
-        context->setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
-            vkGetInstanceProcAddr(context->m_instance, "vkSetDebugUtilsObjectNameEXT"));
-    return context;
+        setObjectName = reinterpret_cast<PFN_vkSetDebugUtilsObjectNameEXT>(
+            vkGetInstanceProcAddr(m_instance, "vkSetDebugUtilsObjectNameEXT"));
 }
 
 VulkanContext::~VulkanContext() {

@@ -85,6 +85,12 @@ public:
 
 private:
     VulkanContext() = default;
+    // The steps of create; each answers false with what failed in `why`.
+    bool makeInstance(bool validation, bool debugUtils, std::string& why);
+    bool choosePhysicalDevice(std::string& why);
+    bool takeDeviceExtensions(std::vector<const char*>& extensions, std::string& why);
+    bool makeDevice(const std::vector<const char*>& extensions, std::string& why);
+    void loadEntryPoints(bool debugUtils);
     static VkBool32 VKAPI_PTR onMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                         VkDebugUtilsMessageTypeFlagsEXT types,
                                         const VkDebugUtilsMessengerCallbackDataEXT* data, void* self);

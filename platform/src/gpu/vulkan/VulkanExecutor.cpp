@@ -2,7 +2,10 @@
 #include "VulkanExecutor.h"
 
 #include "VulkanPipelines.h"
+#include "VulkanPresent.h"
 #include "VulkanState.h"
+
+#include "../ResourceBytes.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -159,10 +162,11 @@ private:
     VulkanExecutor& m_executor;
 };
 
-std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, VulkanContext::MessageSink sink,
-                                                       std::string* why) {
+std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, std::shared_ptr<GpuTimeline> timeline,
+                                                       VulkanContext::MessageSink sink, std::string* why) {
     platform::SystemAllocationScope scope;
     std::shared_ptr<VulkanExecutor> executor(new VulkanExecutor());
+    executor->m_timeline = std::move(timeline);
     executor->m_sink = std::move(sink);
     // The context's messages pass through the executor, which can outlive the device's sink.
     VulkanExecutor* self = executor.get();
@@ -297,7 +301,7 @@ void VulkanExecutor::message(const std::string& text) {
         m_sink(text);
 }
 
-void VulkanExecutor::detachSink() {
+void VulkanExecutor::detachDevice() {
     std::lock_guard guard(m_sinkLock);
     m_sink = nullptr;
 }
@@ -454,8 +458,12 @@ void VulkanExecutor::submit(bool wait) {
 }
 
 void VulkanExecutor::flush() {
-    ExecutorLock guard(m_lock);
-    submit(false);
+    {
+        ExecutorLock guard(m_lock);
+        submit(false);
+    }
+    if (m_timeline)
+        m_timeline->flushed();
 }
 
 void VulkanExecutor::finish() {
@@ -468,19 +476,28 @@ void VulkanExecutor::finish() {
 }
 
 void VulkanExecutor::present(bool counted) {
-    ExecutorLock guard(m_lock);
-    submit(false);
-    if (!counted)
-        return;
-    ++m_presents;
-    if (!m_renderFrames.empty()) {
-        // The frame built next is present m_presents + 1.
-        const uint64_t next = m_presents + 1;
-        m_active = false;
-        for (uint64_t frame : m_renderFrames)
-            if (next <= frame && frame - next <= kLeadFrames)
-                m_active = true;
+    {
+        ExecutorLock guard(m_lock);
+        submit(false);
+        if (counted) {
+            ++m_presents;
+            if (!m_renderFrames.empty()) {
+                // The frame built next is present m_presents + 1.
+                const uint64_t next = m_presents + 1;
+                m_active = false;
+                for (uint64_t frame : m_renderFrames)
+                    if (next <= frame && frame - next <= kLeadFrames)
+                        m_active = true;
+            }
+        }
     }
+    // Queries the device did not run are reached with the frame.
+    if (m_timeline)
+        m_timeline->complete();
+}
+
+std::unique_ptr<WindowOutput> VulkanExecutor::showIn(WindowHandle window, std::string* why) {
+    return WindowPresenter::create(shared_from_this(), window, why);
 }
 
 // ---- Memory -----------------------------------------------------------------------------------
@@ -576,13 +593,57 @@ bool VulkanExecutor::allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*&
 // ---- Resources --------------------------------------------------------------------------------
 
 void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) {
-    // The mirror is the executor's, as what it holds: it comes from the system allocator too.
-    platform::SystemAllocationScope scope;
     std::vector<Side> sides(resource.subresourceCount(), Side::Zero);
+    bool anyFilled = false;
     for (size_t i = 0; i < sides.size() && i < filled.size(); ++i)
-        if (filled[i])
+        if (filled[i]) {
             sides[i] = Side::Cpu;
-    resource.setMirror(std::make_unique<VulkanResource>(shared_from_this(), resource, std::move(sides)));
+            anyFilled = true;
+        }
+    VulkanResource* mirror = nullptr;
+    {
+        // The device side is the executor's, as what it holds: it comes from the system allocator too.
+        platform::SystemAllocationScope scope;
+        auto made = std::make_unique<VulkanResource>(shared_from_this(), resource, std::move(sides));
+        mirror = made.get();
+        resource.setExecutorSide(std::move(made));
+    }
+    // The initial data goes to the device at once where nothing on the CPU maps it, and its CPU
+    // copy goes with it.
+    if (!anyFilled || (resource.usage() == kUsageDynamic || resource.usage() == kUsageStaging))
+        return;
+    ExecutorLock guard(m_lock);
+    if (!make(*mirror))
+        return;
+    for (uint32_t i = 0; i < mirror->sides.size(); ++i)
+        if (mirror->sides[i] == Side::Cpu)
+            upload(*mirror, i);
+}
+
+void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceBytes bytes) {
+    resource.overwrite(subresource) = std::move(bytes);
+    auto* mirror = static_cast<VulkanResource*>(resource.executorSide());
+    if (mirror == nullptr || keepsCpuBytes(*mirror))
+        return;
+    // Like initial data, the bytes go to the device at once unless the CPU maps them.
+    ExecutorLock guard(m_lock);
+    if (make(*mirror))
+        upload(*mirror, subresource);
+}
+
+bool VulkanExecutor::keepsCpuBytes(const VulkanResource& mirror) {
+    const uint32_t usage = mirror.resource.usage();
+    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable ||
+           mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
+           (mirror.resource.kind() == Kind::Texture2D &&
+            static_cast<const Texture2D&>(mirror.resource).GetDesc().SampleCount > 1);
+}
+
+void VulkanExecutor::onDeviceOnly(VulkanResource& mirror, uint32_t subresource) {
+    if (keepsCpuBytes(mirror))
+        return;
+    mirror.resource.releaseBytes(subresource);
+    mirror.sides[subresource] = Side::Device;
 }
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
@@ -606,20 +667,20 @@ void VulkanExecutor::retire(VulkanResource& mirror) {
 VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
     if (resource == nullptr)
         return nullptr;
-    auto* mirror = static_cast<VulkanResource*>(resource->mirror());
+    auto* mirror = static_cast<VulkanResource*>(resource->executorSide());
     if (mirror == nullptr || !make(*mirror))
         return nullptr;
     return mirror;
 }
 
-void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access) {
+void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access) {
     ExecutorLock guard(m_lock);
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
-    if (side == Side::Device && access != ResourceMirror::Access::Replace)
+    if (side == Side::Device && access != ExecutorSide::Access::Replace)
         readBack(mirror, subresource);
-    if (access != ResourceMirror::Access::Read)
+    if (access != ExecutorSide::Access::Read)
         side = Side::Cpu;
 }
 
@@ -788,6 +849,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
             vkCmdCopyBuffer(commandBuffer, chunk->buffer, mirror.buffer, 1, &copy);
         }
         side = Side::Same;
+        onDeviceOnly(mirror, 0);
         return true;
     }
     const VkImageSubresourceRange subrange = range(mirror, subresource);
@@ -804,6 +866,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
         }
         side = Side::Same;
         ++mirror.depthWrites;
+        onDeviceOnly(mirror, subresource);
         return true;
     }
     if (mirror.samples != VK_SAMPLE_COUNT_1_BIT) {
@@ -865,6 +928,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
                            copies.data());
     side = Side::Same;
     ++mirror.depthWrites;
+    onDeviceOnly(mirror, subresource);
     return true;
 }
 
@@ -1081,8 +1145,12 @@ bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uin
 }
 
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
-    if (subresource < mirror.sides.size() && !mirror.streamed)
+    if (subresource < mirror.sides.size() && !mirror.streamed) {
         mirror.sides[subresource] = Side::Device;
+        // What the CPU held of it is stale now: only a resource the CPU maps keeps it.
+        if (!keepsCpuBytes(mirror))
+            mirror.resource.releaseBytes(subresource);
+    }
     ++mirror.depthWrites;
 }
 
@@ -1278,25 +1346,6 @@ VkBufferView VulkanExecutor::bufferView(VulkanResource& mirror, VkFormat format,
     return view;
 }
 
-// The subresources a target view writes.
-bool VulkanExecutor::viewSubresources(View& view, std::vector<uint32_t>& subresources) {
-    Resource* resource = view.resource();
-    subresources.clear();
-    if (resource->isBuffer())
-        return false;
-    const ViewDesc& desc = view.desc();
-    if (resource->kind() == Kind::Texture3D) {
-        subresources.push_back(desc.MostDetailedMip);
-        return true;
-    }
-    // As the recorder counts them: the view's array slices from its first.
-    const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
-    const uint32_t slices = std::max(1u, desc.ArraySize);
-    for (uint32_t slice = desc.FirstArraySlice; slice < desc.FirstArraySlice + slices && slice < texture.ArraySize; ++slice)
-        subresources.push_back(desc.MostDetailedMip + slice * texture.MipLevels);
-    return true;
-}
-
 // ---- Frames left out ---------------------------------------------------------------------------
 
 // A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target written now and
@@ -1339,7 +1388,7 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
     }
     for (size_t i = 0; i < sourceCount && runs; ++i)
         if (sources[i] != nullptr)
-            if (auto* mirror = static_cast<VulkanResource*>(sources[i]->mirror());
+            if (auto* mirror = static_cast<VulkanResource*>(sources[i]->executorSide());
                 mirror != nullptr && mirror->stale)
                 runs = false;
     for (size_t i = 0; i < count; ++i) {
@@ -1356,7 +1405,7 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
 }
 
 bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
-    auto* mirror = static_cast<VulkanResource*>(target.mirror());
+    auto* mirror = static_cast<VulkanResource*>(target.executorSide());
     if (mirror == nullptr)
         return m_active;
     return runsInto(&mirror, 1, &source, source != nullptr ? 1 : 0);
@@ -1367,7 +1416,7 @@ bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
     size_t count = 0;
     auto target = [&](Resource* resource) {
         if (resource != nullptr)
-            if (auto* mirror = static_cast<VulkanResource*>(resource->mirror()))
+            if (auto* mirror = static_cast<VulkanResource*>(resource->executorSide()))
                 targets[count++] = mirror;
     };
     for (int slot = 0; slot < kUavSlots; ++slot)
@@ -1408,14 +1457,37 @@ bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
 
 // ---- Clears and copies ------------------------------------------------------------------------
 
-bool VulkanExecutor::clearColor(View& view, const float color[4], std::span<const uint8_t> texel) {
+// Work the device did not run is done on the CPU bytes, which the device's next use uploads.
+void VulkanExecutor::clearColor(View& view, const float color[4], std::span<const uint8_t> texel) {
+    if (!clearColorOnDevice(view, color, texel))
+        clearColorBytes(view, texel);
+}
+
+void VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
+    if (!clearDepthStencilOnDevice(view, flags, depth, stencil))
+        clearDepthStencilBytes(view, flags, depth, stencil);
+}
+
+void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
+    if (!copyResourceOnDevice(destination, source))
+        copyResourceBytes(destination, source);
+}
+
+void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                                uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+    if (!copyRegionOnDevice(destination, destinationSubresource, x, y, z, source, sourceSubresource, box))
+        copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+}
+
+bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel) {
     ExecutorLock guard(m_lock);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
-    if (mirror == nullptr || !viewSubresources(view, subresources) || isDepthFormat(mirror->format))
+    if (mirror == nullptr || view.resource()->isBuffer() || isDepthFormat(mirror->format))
         return false;
+    viewSubresources(view, subresources);
     // A volume's target view of part of its slices: a clear of the whole mip would reach the
     // slices outside the view, so the packed colour is copied over the view's slices alone.
     if (mirror->imageType == VK_IMAGE_TYPE_3D) {
@@ -1449,14 +1521,15 @@ bool VulkanExecutor::clearColor(View& view, const float color[4], std::span<cons
     return true;
 }
 
-bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) {
+bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil) {
     ExecutorLock guard(m_lock);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
     std::vector<uint32_t> subresources;
-    if (mirror == nullptr || !viewSubresources(view, subresources) || !isDepthFormat(mirror->format))
+    if (mirror == nullptr || view.resource()->isBuffer() || !isDepthFormat(mirror->format))
         return false;
+    viewSubresources(view, subresources);
     VkImageAspectFlags aspects = 0;
     if (flags & kClearDepth)
         aspects |= VK_IMAGE_ASPECT_DEPTH_BIT;
@@ -1481,7 +1554,7 @@ bool VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
     return true;
 }
 
-bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
+bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& source) {
     ExecutorLock guard(m_lock);
     if (!runsInto(destination, &source))
         return false;
@@ -1526,8 +1599,9 @@ bool VulkanExecutor::copyResource(Resource& destination, Resource& source) {
     return true;
 }
 
-bool VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
-                                uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x,
+                                        uint32_t y, uint32_t z, Resource& source, uint32_t sourceSubresource,
+                                        const Box* box) {
     ExecutorLock guard(m_lock);
     if (!runsInto(destination, &source))
         return false;
@@ -1653,16 +1727,16 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
     auto mark = [&](View* view) {
         if (view == nullptr)
             return;
-        VulkanResource* mirror = static_cast<VulkanResource*>(view->resource()->mirror());
+        VulkanResource* mirror = static_cast<VulkanResource*>(view->resource()->executorSide());
         if (mirror == nullptr)
             return;
         if (view->resource()->isBuffer()) {
             written(*mirror, 0);
             return;
         }
-        if (viewSubresources(*view, subresources))
-            for (uint32_t subresource : subresources)
-                written(*mirror, subresource);
+        viewSubresources(*view, subresources);
+        for (uint32_t subresource : subresources)
+            written(*mirror, subresource);
     };
     for (int slot = 0; slot < kUavSlots; ++slot)
         mark(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get());
@@ -1679,30 +1753,39 @@ void VulkanExecutor::streamOutTargets(const PipelineState& state) {
         Buffer* buffer = state.streamOut[slot].get();
         if (buffer == nullptr || state.streamOutOffsets[slot] == kStreamOutAppend)
             continue;
-        if (auto* mirror = static_cast<VulkanResource*>(buffer->mirror()))
+        if (auto* mirror = static_cast<VulkanResource*>(buffer->executorSide()))
             mirror->counterReset = state.streamOutOffsets[slot];
     }
 }
 
-void VulkanExecutor::draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
     ExecutorLock guard(m_lock);
-    const bool compute = call == int(Call::Dispatch);
-    if (!runsInto(state, compute)) {
+    if (!runsInto(state, false)) {
         ++m_counters.drawsSkipped;
         return;
     }
-    if (!programsHaveCode(state, compute)) {
+    if (!programsHaveCode(state, false)) {
         ++m_counters.drawsWithoutCode;
         return;
     }
-    if (compute)
-        dispatch(state, counts);
-    else
-        drawGraphics(state, call, counts, baseVertex, arguments);
+    drawGraphics(state, call, counts, baseVertex, arguments);
 }
 
 void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
+    ExecutorLock guard(m_lock);
+    if (!runsInto(state, true)) {
+        ++m_counters.drawsSkipped;
+        return;
+    }
+    if (!programsHaveCode(state, true)) {
+        ++m_counters.drawsWithoutCode;
+        return;
+    }
+    dispatchCompute(state, counts);
+}
+
+void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t* counts) {
     BoundPipeline bound;
     std::string why;
     if (!prepareBindings(state, true) || !m_pipelines->computePipeline(state, bound, &why)) {
@@ -1723,12 +1806,14 @@ void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts
     ++m_counters.drawsExecuted;
 }
 
-void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
-                                  Buffer* arguments) {
-    auto skip = [this](const std::string& why) {
-        ++m_counters.drawsSkipped;
+void VulkanExecutor::skipDraw(const std::string& why) {
+    ++m_counters.drawsSkipped;
+    if (!why.empty())
         note("a draw was skipped: " + why);
-    };
+}
+
+void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
+                                  Buffer* arguments) {
     // Stream output: the geometry program's declaration, when a buffer is bound to take it. Without
     // one the outputs go nowhere, and only the rasterized stream (if any) is drawn.
     const StreamOutput* output = state.shaders[3] ? state.shaders[3]->streamOutput() : nullptr;
@@ -1737,94 +1822,146 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         streaming = streaming || bool(state.streamOut[slot]);
     if (output != nullptr && !streaming && output->rasterizedStream != 0) {
         // Nothing is written and nothing rasterized: the draw has no effect to execute.
-        ++m_counters.drawsSkipped;
+        skipDraw("");
         return;
     }
+    std::string why;
     if (!prepareBindings(state, false)) {
-        skip("its resources are not on the device");
+        skipDraw("its resources are not on the device");
         return;
     }
-    const VulkanContext& device = *m_context;
     VulkanResource* autoSource = nullptr;
-    if (call == int(Call::DrawAuto)) {
-        autoSource = mirrorOf(state.vertexBuffers[0].get());
-        if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
-            skip("DrawAuto needs transform feedback draws, which the device does not offer");
-            return;
-        }
-        if (autoSource == nullptr || autoSource->streamed || autoSource->counterAt == 0 || state.strides[0] == 0) {
-            skip("DrawAuto's vertex buffer 0 is no stream-output buffer on the device");
-            return;
-        }
-        if (!autoSource->counterSet) {
-            // No stream output has written the buffer yet: it holds no vertices to draw.
-            ++m_counters.drawsSkipped;
-            return;
-        }
+    if (call == Call::DrawAuto && !autoDrawSource(state, autoSource, why)) {
+        skipDraw(why);
+        return;
     }
     StreamOutDeclaration declaration;
-    std::array<VulkanResource*, kStreamOutSlots> outputs{};
-    if (streaming) {
-        if (device.cmdBeginTransformFeedback == nullptr || device.cmdBindTransformFeedbackBuffers == nullptr ||
-            device.cmdEndTransformFeedback == nullptr) {
-            skip("stream output needs transform feedback, which the device does not offer");
-            return;
-        }
-        for (const StreamOutEntry& e : output->entries) {
-            StreamOutElement element;
-            element.semantic = e.semanticName;
-            element.semanticIndex = e.semanticIndex;
-            element.startComponent = e.startComponent;
-            element.componentCount = e.componentCount;
-            element.outputSlot = e.outputSlot;
-            element.stream = e.stream;
-            declaration.elements.push_back(std::move(element));
-            if (!state.streamOut[e.outputSlot]) {
-                // Direct3D drops what goes to a slot without a buffer; transform feedback cannot.
-                skip("stream-output slot " + std::to_string(e.outputSlot) + " is declared but has no buffer");
-                return;
-            }
-        }
-        std::copy(std::begin(output->strides), std::end(output->strides), std::begin(declaration.strides));
-        declaration.rasterized = output->rasterizedStream == 0;
-        for (int slot = 0; slot < kStreamOutSlots; ++slot) {
-            if (!state.streamOut[slot])
-                continue;
-            VulkanResource* mirror = mirrorOf(state.streamOut[slot].get());
-            if (mirror == nullptr || mirror->streamed || mirror->counterAt == 0 || !upload(*mirror, 0)) {
-                skip("stream-output buffer " + std::to_string(slot) + " cannot take stream output on the device");
-                return;
-            }
-            outputs[size_t(slot)] = mirror;
-        }
-        // Where each buffer's stream output starts: the offset SOSetTargets gave (within the
-        // buffer, on a 4-byte boundary), else on from what it holds (from 0 the first time).
-        for (VulkanResource* mirror : outputs) {
-            if (mirror == nullptr || (mirror->counterSet && mirror->counterReset == kStreamOutAppend))
-                continue;
-            const VkDeviceSize asked = mirror->counterReset == kStreamOutAppend ? 0u : mirror->counterReset;
-            const uint32_t start = uint32_t(std::min(asked, mirror->counterAt)) & ~3u;
-            vkCmdFillBuffer(transfer(), mirror->buffer, mirror->counterAt, 4, start);
-            mirror->counterSet = true;
-            mirror->counterReset = kStreamOutAppend;
-        }
+    StreamOutputs outputs{};
+    if (streaming && !prepareStreamOut(state, *output, declaration, outputs, why)) {
+        skipDraw(why);
+        return;
     }
     BufferPlace argumentPlace;
     if (arguments != nullptr) {
         VulkanResource* mirror = mirrorOf(arguments);
         if (mirror == nullptr || !bufferPlace(*mirror, argumentPlace)) {
-            skip("its argument buffer is not on the device");
+            skipDraw("its argument buffer is not on the device");
             return;
         }
     }
-    // The targets: views, formats and the area every one of them covers.
-    TargetFormats formats;
-    std::array<VkImageView, kRenderTargetSlots + 1> views{};
-    VkRenderingAttachmentInfo colors[kRenderTargetSlots];
-    VkRenderingAttachmentInfo depth{};
-    VkRenderingAttachmentInfo stencil{};
-    VkExtent2D extent{UINT32_MAX, UINT32_MAX};
-    uint32_t layers = UINT32_MAX;
+    DrawTargets targets;
+    if (!attachTargets(state, targets, why)) {
+        skipDraw(why);
+        return;
+    }
+    BoundPipeline bound;
+    if (!m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
+        skipDraw(why.empty() ? "no pipeline for its state" : why);
+        return;
+    }
+    if (!bound.layout->push) {
+        skipDraw("its descriptors do not fit a push-descriptor set");
+        return;
+    }
+    VertexInput input;
+    if (!placeVertexInput(state, bound, call, input, why)) {
+        skipDraw(why);
+        return;
+    }
+    VkCommandBuffer commandBuffer = beginRendering(targets);
+    if (bound.pipeline != m_boundPipeline) {
+        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
+        m_boundPipeline = bound.pipeline;
+        // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
+        forgetBoundBuffers();
+    }
+    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
+                                         &m_recorded)) {
+        // Direct3D draws nothing through an empty viewport.
+        skipDraw("");
+        return;
+    }
+    ExecutorResolver resolver(*this);
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
+        skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
+        return;
+    }
+    bindVertexInput(commandBuffer, input);
+    recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
+                      streaming ? &outputs : nullptr);
+    markBindingsWritten(state, false);
+    ++m_counters.drawsExecuted;
+}
+
+// DrawAuto's vertex buffer 0 as the device holds it: false, with `why` empty, when no stream
+// output has written it yet (it holds no vertices to draw).
+bool VulkanExecutor::autoDrawSource(const PipelineState& state, VulkanResource*& source, std::string& why) {
+    const VulkanContext& device = *m_context;
+    source = mirrorOf(state.vertexBuffers[0].get());
+    if (!device.features().transformFeedbackDraw || device.cmdDrawIndirectByteCount == nullptr) {
+        why = "DrawAuto needs transform feedback draws, which the device does not offer";
+        return false;
+    }
+    if (source == nullptr || source->streamed || source->counterAt == 0 || state.strides[0] == 0) {
+        why = "DrawAuto's vertex buffer 0 is no stream-output buffer on the device";
+        return false;
+    }
+    return source->counterSet;
+}
+
+// The declaration the pipeline's transform feedback takes, and the buffers that receive it, each
+// with the byte position its stream output starts at.
+bool VulkanExecutor::prepareStreamOut(const PipelineState& state, const StreamOutput& output,
+                                      StreamOutDeclaration& declaration, StreamOutputs& outputs, std::string& why) {
+    const VulkanContext& device = *m_context;
+    if (device.cmdBeginTransformFeedback == nullptr || device.cmdBindTransformFeedbackBuffers == nullptr ||
+        device.cmdEndTransformFeedback == nullptr) {
+        why = "stream output needs transform feedback, which the device does not offer";
+        return false;
+    }
+    for (const StreamOutEntry& e : output.entries) {
+        StreamOutElement element;
+        element.semantic = e.semanticName;
+        element.semanticIndex = e.semanticIndex;
+        element.startComponent = e.startComponent;
+        element.componentCount = e.componentCount;
+        element.outputSlot = e.outputSlot;
+        element.stream = e.stream;
+        declaration.elements.push_back(std::move(element));
+        if (!state.streamOut[e.outputSlot]) {
+            // Direct3D drops what goes to a slot without a buffer; transform feedback cannot.
+            why = "stream-output slot " + std::to_string(e.outputSlot) + " is declared but has no buffer";
+            return false;
+        }
+    }
+    std::copy(std::begin(output.strides), std::end(output.strides), std::begin(declaration.strides));
+    declaration.rasterized = output.rasterizedStream == 0;
+    for (int slot = 0; slot < kStreamOutSlots; ++slot) {
+        if (!state.streamOut[slot])
+            continue;
+        VulkanResource* mirror = mirrorOf(state.streamOut[slot].get());
+        if (mirror == nullptr || mirror->streamed || mirror->counterAt == 0 || !upload(*mirror, 0)) {
+            why = "stream-output buffer " + std::to_string(slot) + " cannot take stream output on the device";
+            return false;
+        }
+        outputs[size_t(slot)] = mirror;
+    }
+    // Where each buffer's stream output starts: the offset SOSetTargets gave (within the
+    // buffer, on a 4-byte boundary), else on from what it holds (from 0 the first time).
+    for (VulkanResource* mirror : outputs) {
+        if (mirror == nullptr || (mirror->counterSet && mirror->counterReset == kStreamOutAppend))
+            continue;
+        const VkDeviceSize asked = mirror->counterReset == kStreamOutAppend ? 0u : mirror->counterReset;
+        const uint32_t start = uint32_t(std::min(asked, mirror->counterAt)) & ~3u;
+        vkCmdFillBuffer(transfer(), mirror->buffer, mirror->counterAt, 4, start);
+        mirror->counterSet = true;
+        mirror->counterReset = kStreamOutAppend;
+    }
+    return true;
+}
+
+// The draw's targets: views, formats and the area every one of them covers.
+bool VulkanExecutor::attachTargets(const PipelineState& state, DrawTargets& targets, std::string& why) {
     auto attach = [&](View* view, VkImageView& out, VkFormat& format) {
         VulkanResource* mirror = mirrorOf(view->resource());
         if (mirror == nullptr || view->resource()->isBuffer())
@@ -1834,160 +1971,146 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
             return false;
         format = isDepthFormat(mirror->format) ? mirror->format : vulkanViewFormat(view->desc().Format, mirror->format).format;
         const uint32_t mip = view->desc().MostDetailedMip;
-        extent.width = std::min(extent.width, std::max(1u, mirror->extent.width >> mip));
-        extent.height = std::min(extent.height, std::max(1u, mirror->extent.height >> mip));
+        targets.extent.width = std::min(targets.extent.width, std::max(1u, mirror->extent.width >> mip));
+        targets.extent.height = std::min(targets.extent.height, std::max(1u, mirror->extent.height >> mip));
         const bool array = targetViewIsArray(view->desc(), isDepthFormat(mirror->format));
-        layers = std::min(layers, mirror->imageType == VK_IMAGE_TYPE_3D ? volumeTargetSlices(*mirror, view->desc())
-                                  : array                                ? std::max(1u, view->desc().ArraySize)
-                                                                         : 1u);
-        formats.samples = mirror->samples;
+        targets.layers = std::min(targets.layers, mirror->imageType == VK_IMAGE_TYPE_3D
+                                                      ? volumeTargetSlices(*mirror, view->desc())
+                                                  : array ? std::max(1u, view->desc().ArraySize)
+                                                          : 1u);
+        targets.formats.samples = mirror->samples;
         return true;
     };
     for (int slot = 0; slot < kRenderTargetSlots; ++slot) {
         View* view = state.renderTargets[slot].get();
-        VkRenderingAttachmentInfo color{};
+        VkRenderingAttachmentInfo& color = targets.colors[slot];
         color.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
         color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         color.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         if (view != nullptr) {
-            if (!attach(view, color.imageView, formats.color[slot])) {
-                skip("a render target cannot be attached");
-                return;
+            if (!attach(view, color.imageView, targets.formats.color[slot])) {
+                why = "a render target cannot be attached";
+                return false;
             }
-            formats.colorCount = uint32_t(slot) + 1;
+            targets.formats.colorCount = uint32_t(slot) + 1;
         }
-        colors[slot] = color;
-        views[slot] = color.imageView;
+        targets.views[slot] = color.imageView;
     }
     if (View* view = state.depthTarget.get()) {
         VkImageView depthView = VK_NULL_HANDLE;
         VkFormat format = VK_FORMAT_UNDEFINED;
         if (!attach(view, depthView, format)) {
-            skip("the depth target cannot be attached");
-            return;
+            why = "the depth target cannot be attached";
+            return false;
         }
-        formats.depth = format;
-        formats.stencil = hasStencil(format) ? format : VK_FORMAT_UNDEFINED;
+        targets.formats.depth = format;
+        targets.formats.stencil = hasStencil(format) ? format : VK_FORMAT_UNDEFINED;
+        VkRenderingAttachmentInfo& depth = targets.depth;
         depth.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
         depth.imageView = depthView;
         depth.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        stencil = depth;
-        views[kRenderTargetSlots] = depthView;
+        targets.stencil = depth;
+        targets.views[kRenderTargetSlots] = depthView;
     }
-    if (extent.width == UINT32_MAX) {
+    if (targets.extent.width == UINT32_MAX) {
         // No target (output views or stream output only): the viewport's area.
-        extent = {1, 1};
+        targets.extent = {1, 1};
         if (state.viewportCount > 0)
-            extent = {uint32_t(std::max(1.0f, state.viewports[0].TopLeftX + state.viewports[0].Width)),
-                      uint32_t(std::max(1.0f, state.viewports[0].TopLeftY + state.viewports[0].Height))};
-        layers = 1;
+            targets.extent = {uint32_t(std::max(1.0f, state.viewports[0].TopLeftX + state.viewports[0].Width)),
+                              uint32_t(std::max(1.0f, state.viewports[0].TopLeftY + state.viewports[0].Height))};
+        targets.layers = 1;
     }
-    BoundPipeline bound;
-    std::string why;
-    if (!m_pipelines->graphicsPipeline(state, formats, bound, &why, streaming ? &declaration : nullptr)) {
-        skip(why.empty() ? "no pipeline for its state" : why);
-        return;
-    }
-    if (!bound.layout->push) {
-        skip("its descriptors do not fit a push-descriptor set");
-        return;
-    }
-    // Vertex and index data.
-    struct VertexPlace {
-        uint32_t slot;
-        BufferPlace place;
-        VkDeviceSize stride;
-    };
-    VertexPlace vertexPlaces[kVertexBufferSlots];
-    uint32_t vertexPlaceCount = 0;
+    return true;
+}
+
+// Where the draw's vertex and index data are on the device.
+bool VulkanExecutor::placeVertexInput(const PipelineState& state, const BoundPipeline& bound, Call call,
+                                      VertexInput& input, std::string& why) {
     for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
         if ((bound.vertexSlots & (1u << slot)) == 0)
             continue;
         Buffer* buffer = state.vertexBuffers[slot].get();
         if (buffer == nullptr) {
             // An empty slot reads zeros, as Direct3D's input assembler does.
-            vertexPlaces[vertexPlaceCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
+            input.vertices[input.vertexCount++] = {slot, BufferPlace{m_zeroVertices, 0}, 0};
             continue;
         }
         VulkanResource* mirror = mirrorOf(buffer);
         BufferPlace place;
         if (mirror == nullptr || !bufferPlace(*mirror, place)) {
-            skip("vertex buffer " + std::to_string(slot) + " is not on the device");
-            return;
+            why = "vertex buffer " + std::to_string(slot) + " is not on the device";
+            return false;
         }
         place.offset += state.offsets[slot];
-        vertexPlaces[vertexPlaceCount++] = {slot, place, state.strides[slot]};
+        input.vertices[input.vertexCount++] = {slot, place, state.strides[slot]};
     }
-    const bool indexed = call == int(Call::DrawIndexed) || call == int(Call::DrawIndexedInstanced);
-    BufferPlace indexPlace;
-    VkIndexType indexType = VK_INDEX_TYPE_UINT16;
-    if (indexed) {
+    input.indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
+    if (input.indexed) {
         bool valid = false;
-        indexType = vulkan::indexType(state.indexFormat, &valid);
+        input.indexType = vulkan::indexType(state.indexFormat, &valid);
         VulkanResource* mirror = mirrorOf(state.indexBuffer.get());
-        if (!valid || mirror == nullptr || !bufferPlace(*mirror, indexPlace)) {
-            skip("its index buffer is not on the device");
-            return;
+        if (!valid || mirror == nullptr || !bufferPlace(*mirror, input.indices)) {
+            why = "its index buffer is not on the device";
+            return false;
         }
-        indexPlace.offset += state.indexOffset;
+        input.indices.offset += state.indexOffset;
     }
-    // The render-pass instance: kept open while draws render to the same views.
+    return true;
+}
+
+// The render-pass instance of the targets: kept open while draws render to the same views.
+VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     VkCommandBuffer commandBuffer = commands();
-    if (!m_rendering || m_renderViews != views) {
-        endRendering();
-        barrier();
-        VkRenderingInfo rendering{};
-        rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-        rendering.renderArea = {{0, 0}, extent};
-        rendering.layerCount = std::max(1u, layers);
-        rendering.colorAttachmentCount = formats.colorCount;
-        rendering.pColorAttachments = colors;
-        rendering.pDepthAttachment = formats.depth != VK_FORMAT_UNDEFINED ? &depth : nullptr;
-        rendering.pStencilAttachment = formats.stencil != VK_FORMAT_UNDEFINED ? &stencil : nullptr;
-        vkCmdBeginRendering(commandBuffer, &rendering);
-        m_rendering = true;
-        m_renderViews = views;
-        forgetRecordedState();
-    }
-    if (bound.pipeline != m_boundPipeline) {
-        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, bound.pipeline);
-        m_boundPipeline = bound.pipeline;
-        // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
-        forgetBoundBuffers();
-    }
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, extent,
-                                         &m_recorded)) {
-        // Direct3D draws nothing through an empty viewport.
-        ++m_counters.drawsSkipped;
-        return;
-    }
-    ExecutorResolver resolver(*this);
-    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
-        skip(why.empty() ? "its descriptors cannot be pushed" : why);
-        return;
-    }
-    for (uint32_t i = 0; i < vertexPlaceCount; ++i) {
-        const auto& [slot, place, stride] = vertexPlaces[i];
+    if (m_rendering && m_renderViews == targets.views)
+        return commandBuffer;
+    endRendering();
+    barrier();
+    VkRenderingInfo rendering{};
+    rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+    rendering.renderArea = {{0, 0}, targets.extent};
+    rendering.layerCount = std::max(1u, targets.layers);
+    rendering.colorAttachmentCount = targets.formats.colorCount;
+    rendering.pColorAttachments = targets.colors;
+    rendering.pDepthAttachment = targets.formats.depth != VK_FORMAT_UNDEFINED ? &targets.depth : nullptr;
+    rendering.pStencilAttachment = targets.formats.stencil != VK_FORMAT_UNDEFINED ? &targets.stencil : nullptr;
+    vkCmdBeginRendering(commandBuffer, &rendering);
+    m_rendering = true;
+    m_renderViews = targets.views;
+    forgetRecordedState();
+    return commandBuffer;
+}
+
+// Binds the vertex and index buffers the command buffer does not hold bound already.
+void VulkanExecutor::bindVertexInput(VkCommandBuffer commandBuffer, const VertexInput& input) {
+    for (uint32_t i = 0; i < input.vertexCount; ++i) {
+        const auto& [slot, place, stride] = input.vertices[i];
         BoundBuffer& held = m_boundVertices[slot];
         if (held.buffer == place.buffer && held.offset == place.offset && held.strideOrType == stride)
             continue;
         vkCmdBindVertexBuffers2(commandBuffer, slot, 1, &place.buffer, &place.offset, nullptr, &stride);
         held = {place.buffer, place.offset, stride};
     }
-    if (indexed &&
-        (m_boundIndices.buffer != indexPlace.buffer || m_boundIndices.offset != indexPlace.offset ||
-         m_boundIndices.strideOrType != uint64_t(indexType))) {
-        vkCmdBindIndexBuffer(commandBuffer, indexPlace.buffer, indexPlace.offset, indexType);
-        m_boundIndices = {indexPlace.buffer, indexPlace.offset, uint64_t(indexType)};
+    if (input.indexed &&
+        (m_boundIndices.buffer != input.indices.buffer || m_boundIndices.offset != input.indices.offset ||
+         m_boundIndices.strideOrType != uint64_t(input.indexType))) {
+        vkCmdBindIndexBuffer(commandBuffer, input.indices.buffer, input.indices.offset, input.indexType);
+        m_boundIndices = {input.indices.buffer, input.indices.offset, uint64_t(input.indexType)};
     }
+}
+
+// The draw command itself, inside transform feedback into `outputs` when it streams out.
+void VulkanExecutor::recordDrawCommand(VkCommandBuffer commandBuffer, const PipelineState& state, Call call,
+                                       const uint32_t* counts, int32_t baseVertex, const BufferPlace& arguments,
+                                       const VulkanResource* autoSource, const StreamOutputs* outputs) {
+    const VulkanContext& device = *m_context;
     VkBuffer counters[kStreamOutSlots] = {};
     VkDeviceSize counterOffsets[kStreamOutSlots] = {};
-    if (streaming) {
+    if (outputs != nullptr) {
         for (int slot = 0; slot < kStreamOutSlots; ++slot) {
-            const VulkanResource* mirror = outputs[size_t(slot)];
+            const VulkanResource* mirror = (*outputs)[size_t(slot)];
             if (mirror == nullptr)
                 continue;
             const VkDeviceSize start = 0;
@@ -1998,7 +2121,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         }
         device.cmdBeginTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
     }
-    switch (Call(call)) {
+    switch (call) {
     case Call::DrawAuto:
         // As many vertices as stream output wrote past the offset vertex buffer 0 is read from.
         device.cmdDrawIndirectByteCount(commandBuffer, 1, 0, autoSource->buffer, autoSource->counterAt,
@@ -2017,28 +2140,73 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, int call, const ui
         vkCmdDrawIndexed(commandBuffer, counts[0], counts[1], counts[2], baseVertex, counts[3]);
         break;
     case Call::DrawInstancedIndirect:
-        vkCmdDrawIndirect(commandBuffer, argumentPlace.buffer, argumentPlace.offset + counts[0], 1, 16);
+        vkCmdDrawIndirect(commandBuffer, arguments.buffer, arguments.offset + counts[0], 1, 16);
         break;
     default:
         break;
     }
-    if (streaming) {
+    if (outputs != nullptr) {
         device.cmdEndTransformFeedback(commandBuffer, 0, kStreamOutSlots, counters, counterOffsets);
         // What comes next may read the buffers or their positions (DrawAuto, copies): it starts
         // after a barrier.
         endRendering();
         m_needBarrier = true;
-        for (VulkanResource* mirror : outputs)
+        for (VulkanResource* mirror : *outputs)
             if (mirror != nullptr)
                 written(*mirror, 0);
     }
-    markBindingsWritten(state, false);
-    ++m_counters.drawsExecuted;
 }
 
 // ---- Queries ----------------------------------------------------------------------------------
 
-void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
+void VulkanExecutor::beginQuery(Query& query) {
+    if (query.GetDesc().Query == kQueryOcclusion)
+        beginOcclusion(query, query.progress().deviceSlots);
+}
+
+void VulkanExecutor::endQuery(Query& query) {
+    const uint32_t type = query.GetDesc().Query;
+    Query::Progress& progress = query.progress();
+    if (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)
+        endOnDevice(type, progress.deviceSerial, progress.deviceSlot);
+    if (type == kQueryOcclusion && !progress.deviceSlots.empty())
+        endOcclusion(query, progress.deviceSerial);
+    if (m_timeline)
+        m_timeline->end(query);
+}
+
+Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool flush) {
+    const uint32_t type = query.GetDesc().Query;
+    const Query::Progress& progress = query.progress();
+    if (progress.sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
+        uint64_t ticks = 0;
+        const Result reached = deviceQueryData(type, progress.deviceSerial, progress.deviceSlot, &ticks, flush);
+        if (reached != kOk)
+            return reached;
+        if (type == kQueryTimestamp && data && size >= 8)
+            std::memcpy(data, &ticks, 8);
+        else if (type == kQueryTimestampDisjoint && data && size >= sizeof(TimestampDisjointData)) {
+            const TimestampDisjointData result{m_timeline ? m_timeline->frequency() : timestampFrequency(), 0};
+            std::memcpy(data, &result, sizeof result);
+        } else if (type == kQueryEvent && data && size >= 4) {
+            const int32_t done = 1;
+            std::memcpy(data, &done, 4);
+        }
+        return kOk;
+    }
+    // An occlusion query the device ran answers the samples it counted (kFalse until the work is
+    // done, as for an event).
+    if (progress.sequence != 0 && type == kQueryOcclusion && !progress.deviceSlots.empty()) {
+        uint64_t samples = 0;
+        const Result reached = occlusionData(progress.deviceSerial, progress.deviceSlots, &samples, flush);
+        if (reached == kOk && data && size >= 8)
+            std::memcpy(data, &samples, 8);
+        return reached;
+    }
+    return m_timeline ? m_timeline->data(query, data, size) : kFalse;
+}
+
+void VulkanExecutor::endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot) {
     ExecutorLock guard(m_lock);
     slot = UINT32_MAX;
     if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
@@ -2050,10 +2218,8 @@ void VulkanExecutor::endQuery(uint32_t type, uint64_t& serial, uint32_t& slot) {
     serial = m_recording ? m_nextSerial : m_nextSerial - 1;
 }
 
-// Whether a query is reached depends only on the calls made, never on the device's pace (so a
-// seeded run repeats): a query in the work still being recorded is not reached unless the call
-// submits that work, and one in submitted work is waited for.
-Result VulkanExecutor::queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flushFirst) {
+Result VulkanExecutor::deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks,
+                                       bool flushFirst) {
     ExecutorLock guard(m_lock);
     if (m_recording && serial == m_nextSerial) {
         if (!flushFirst)
@@ -2135,7 +2301,7 @@ void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
 Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
                                      bool flushFirst) {
     ExecutorLock guard(m_lock);
-    const Result reached = queryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+    const Result reached = deviceQueryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
     if (reached != kOk)
         return reached;
     uint64_t total = 0;

@@ -1,6 +1,10 @@
-// The Vulkan executor: the back end a device of Executor::Vulkan drives next to its recorder. It
-// mirrors the seam's resources on a Vulkan device, executes clears, copies, draws and dispatches
-// there, and keeps the recorder's CPU bytes and the device's copies coherent (VulkanResources.h).
+// The Vulkan executor: one of the device executors (DeviceExecutor.h), chosen with
+// NERITH_GPU=vulkan. It keeps the seam's resources on a Vulkan device (VulkanResources.h) and runs
+// clears, copies, draws and dispatches there. A resource keeps CPU bytes only while the CPU reads
+// or writes them: a dynamic or staging resource always (maps return them), any other from a CPU
+// access until the device holds the same bytes again or writes the resource. Work the device
+// leaves out (a frame NERITH_GPU_RENDER_FRAMES leaves out, a resource or a state it cannot hold)
+// is done on the CPU bytes instead (ResourceBytes.h), so the next use on the device finds it.
 //
 // Work is recorded into one command buffer at a time and submitted at a flush, a present or when
 // the CPU reads what the device wrote. Every image stays in the GENERAL layout; a global memory
@@ -12,6 +16,8 @@
 #include "VulkanPipelines.h"
 #include "VulkanResources.h"
 
+#include "../DeviceExecutor.h"
+#include "../GpuTimeline.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
 
@@ -28,60 +34,59 @@ namespace platform::gpu::vulkan {
 
 class ExecutorResolver;
 
-class VulkanExecutor : public std::enable_shared_from_this<VulkanExecutor> {
+class VulkanExecutor final : public DeviceExecutor, public std::enable_shared_from_this<VulkanExecutor> {
 public:
-    // Validation messages go to `sink` while it is attached (detachSink stops them).
-    static std::shared_ptr<VulkanExecutor> create(bool validation, VulkanContext::MessageSink sink, std::string* why);
-    ~VulkanExecutor();
+    // Validation messages go to `sink` until detachDevice; queries the device does not run
+    // complete on `timeline` (null: a device that runs no queries, as executorAvailable makes).
+    static std::shared_ptr<VulkanExecutor> create(bool validation, std::shared_ptr<GpuTimeline> timeline,
+                                                  VulkanContext::MessageSink sink, std::string* why);
+    ~VulkanExecutor() override;
     VulkanExecutor(const VulkanExecutor&) = delete;
     VulkanExecutor& operator=(const VulkanExecutor&) = delete;
 
-    VulkanContext& context() { return *m_context; }
-    void detachSink();
-    ExecutorCounters counters();
-
-    // A new seam resource: its mirror, with the subresources the creation filled from data taken
-    // as newer on the CPU and the rest as zero. Device objects are made at first use.
-    void adopt(Resource& resource, const std::vector<bool>& filled);
-    void retire(VulkanResource& mirror);
-    void cpuAccess(VulkanResource& mirror, uint32_t subresource, ResourceMirror::Access access);
-
-    // Whether the device executes work now (NERITH_GPU_RENDER_FRAMES can leave frames out). The
-    // operations below answer false when they did not execute: the caller does the CPU side.
-    bool active();
-    // texel: the colour packed in the view's format, copied over the slices a volume's target view
-    // covers when it covers only part of them.
-    bool clearColor(View& view, const float color[4], std::span<const uint8_t> texel);
-    bool clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil);
-    bool copyResource(Resource& destination, Resource& source);
-    // A validated region copy (the seam checked the box): buffers take x and the box's left/right.
-    bool copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
-                    Resource& source, uint32_t sourceSubresource, const Box* box);
-    // SOSetTargets on the immediate context: the buffers given an offset start their next stream
-    // output there.
-    void streamOutTargets(const PipelineState& state);
-    // A draw or dispatch with the state it ran with.
-    void draw(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex, Buffer* arguments);
-    // Queries: an end is noted with the submission it goes into; a timestamp writes the GPU clock.
-    void endQuery(uint32_t type, uint64_t& serial, uint32_t& slot);
-    // kOk with the value (ticks of timestampFrequency for a timestamp), kFalse while the query is in
-    // work not yet submitted; a query in submitted work is waited for. A flush of `flush` submits
-    // the recorded work first.
-    Result queryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
-    // Occlusion queries: a begin counts the samples that pass the depth and stencil tests into
-    // `slots` (cleared first) until its end; false when the device does not run it (a frame
-    // NERITH_GPU_RENDER_FRAMES leaves out, no query pool). The count is read as queryData reads an
-    // event, summed over the slots.
-    bool beginOcclusion(Query& query, std::vector<uint32_t>& slots);
-    void endOcclusion(Query& query, uint64_t& serial);
-    Result occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples, bool flush);
-    uint64_t timestampFrequency();
-
+    // The executor's operations (DeviceExecutor.h).
+    Executor kind() const override { return Executor::Vulkan; }
+    // A new resource's device side. The subresources its creation filled go to the device now
+    // and keep no CPU bytes where nothing on the CPU maps them; the others are zero, their
+    // device objects made at first use.
+    void adopt(Resource& resource, const std::vector<bool>& filled) override;
+    void update(Resource& resource, uint32_t subresource, DeviceBytes bytes) override;
+    void clearColor(View& view, const float color[4], std::span<const uint8_t> texel) override;
+    void clearDepthStencil(View& view, uint32_t flags, float depth, uint8_t stencil) override;
+    void copyResource(Resource& destination, Resource& source) override;
+    void copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
+                    Resource& source, uint32_t sourceSubresource, const Box* box) override;
+    void streamOutTargets(const PipelineState& state) override;
+    void draw(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
+              Buffer* arguments) override;
+    void dispatch(const PipelineState& state, const uint32_t* counts) override;
+    // Events, timestamps and the disjoint query around them complete with the device's
+    // submission of the work before their end (a timestamp writes the GPU clock); an occlusion
+    // query counts the samples the device draws between its begin and end. Whether a query is
+    // reached depends only on the calls made, never on the device's pace (so a seeded run
+    // repeats): a query in the work still being recorded is not reached unless the call submits
+    // that work, and one in submitted work is waited for. The disjoint query reports the
+    // device's tick rate and a clock that never jumped, as Direct3D does on a device whose clock
+    // runs steadily. An occlusion query the device did not run completes on the timeline.
+    void beginQuery(Query& query) override;
+    void endQuery(Query& query) override;
+    Result queryData(Query& query, void* data, uint32_t size, bool flush) override;
     // Submits what is recorded.
-    void flush();
+    void flush() override;
     // The end of a frame: submits it and, when `counted`, counts the present
     // (NERITH_GPU_RENDER_FRAMES; SwapChain::presentCount says which presents count).
-    void present(bool counted = true);
+    void present(bool counted) override;
+    // A Vulkan swapchain on the window's surface (VulkanPresent.h).
+    std::unique_ptr<WindowOutput> showIn(WindowHandle window, std::string* why) override;
+    ExecutorCounters counters() override;
+    void detachDevice() override;
+
+    VulkanContext& context() { return *m_context; }
+    uint64_t timestampFrequency();
+    // The device side of a resource: its CPU access (a read back of what the device wrote, or
+    // the CPU's bytes taken as newer), and its retirement as it goes.
+    void cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access);
+    void retire(VulkanResource& mirror);
     // Waits until the device has done everything submitted.
     void finish();
     // Under the submission lock: submits what is recorded and waits until the device is idle
@@ -139,6 +144,34 @@ private:
     friend class ExecutorResolver;
     void message(const std::string& text);
     void note(const std::string& text);
+    // Whether the device executes work now (NERITH_GPU_RENDER_FRAMES can leave frames out).
+    bool active();
+    // The work on the device; false when it did not run there (the CPU bytes take it instead).
+    // texel: the colour packed in the view's format, copied over the slices a volume's target view
+    // covers when it covers only part of them.
+    bool clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel);
+    bool clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil);
+    bool copyResourceOnDevice(Resource& destination, Resource& source);
+    bool copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                            uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box);
+    // Queries on the device: an end is noted with the submission it goes into; a timestamp writes
+    // the GPU clock. kOk with the value (ticks of timestampFrequency for a timestamp), kFalse
+    // while the query is in work not yet submitted; a query in submitted work is waited for. A
+    // flush of `flush` submits the recorded work first.
+    void endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot);
+    Result deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
+    // Occlusion queries: a begin counts the samples that pass the depth and stencil tests into
+    // `slots` (cleared first) until its end; false when the device does not run it (a frame
+    // NERITH_GPU_RENDER_FRAMES leaves out, no query pool). The count is read as an event is,
+    // summed over the slots.
+    bool beginOcclusion(Query& query, std::vector<uint32_t>& slots);
+    void endOcclusion(Query& query, uint64_t& serial);
+    Result occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples, bool flush);
+    // Whether a resource keeps CPU bytes while the device holds the same: what the CPU maps, and
+    // what the device cannot hold.
+    static bool keepsCpuBytes(const VulkanResource& mirror);
+    // The device holds the newest bytes of the subresource now: CPU bytes nothing maps go.
+    void onDeviceOnly(VulkanResource& mirror, uint32_t subresource);
     bool start();
     VkCommandBuffer commands();
     void endRendering();
@@ -165,10 +198,45 @@ private:
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
     VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment);
     VkBufferView bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset, VkDeviceSize range);
-    bool viewSubresources(View& view, std::vector<uint32_t>& subresources);
-    void drawGraphics(const PipelineState& state, int call, const uint32_t* counts, int32_t baseVertex,
+    // A draw, in steps (each answers false with what stops the draw in `why`; an empty `why`:
+    // the draw has nothing to execute).
+    void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
-    void dispatch(const PipelineState& state, const uint32_t* counts);
+    void skipDraw(const std::string& why);
+    struct DrawTargets {
+        TargetFormats formats;
+        std::array<VkImageView, kRenderTargetSlots + 1> views{}; // the targets, then depth
+        VkRenderingAttachmentInfo colors[kRenderTargetSlots] = {};
+        VkRenderingAttachmentInfo depth{};
+        VkRenderingAttachmentInfo stencil{};
+        VkExtent2D extent{UINT32_MAX, UINT32_MAX};
+        uint32_t layers = UINT32_MAX;
+    };
+    struct VertexInput {
+        struct Place {
+            uint32_t slot;
+            BufferPlace place;
+            VkDeviceSize stride;
+        };
+        Place vertices[kVertexBufferSlots];
+        uint32_t vertexCount = 0;
+        bool indexed = false;
+        BufferPlace indices;
+        VkIndexType indexType = VK_INDEX_TYPE_UINT16;
+    };
+    using StreamOutputs = std::array<VulkanResource*, kStreamOutSlots>;
+    bool autoDrawSource(const PipelineState& state, VulkanResource*& source, std::string& why);
+    bool prepareStreamOut(const PipelineState& state, const StreamOutput& output, StreamOutDeclaration& declaration,
+                          StreamOutputs& outputs, std::string& why);
+    bool attachTargets(const PipelineState& state, DrawTargets& targets, std::string& why);
+    bool placeVertexInput(const PipelineState& state, const BoundPipeline& bound, Call call, VertexInput& input,
+                          std::string& why);
+    VkCommandBuffer beginRendering(const DrawTargets& targets);
+    void bindVertexInput(VkCommandBuffer commandBuffer, const VertexInput& input);
+    void recordDrawCommand(VkCommandBuffer commandBuffer, const PipelineState& state, Call call, const uint32_t* counts,
+                           int32_t baseVertex, const BufferPlace& arguments, const VulkanResource* autoSource,
+                           const StreamOutputs* outputs);
+    void dispatchCompute(const PipelineState& state, const uint32_t* counts);
     bool prepareBindings(const PipelineState& state, bool compute);
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
@@ -182,6 +250,7 @@ private:
     bool runsInto(const PipelineState& state, bool compute);
 
     std::unique_ptr<VulkanContext> m_context;
+    std::shared_ptr<GpuTimeline> m_timeline;
     std::mutex m_sinkLock;
     VulkanContext::MessageSink m_sink;
     // The submission lock: every recording, submission and mirror change holds it.

@@ -187,26 +187,27 @@ bool isAnnotation(uint32_t opcode) {
 
 } // namespace
 
-bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
-    out = ProgramInterface{};
-    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
-        return fail(why, "not SPIR-V");
+namespace {
+
+// What inspectProgram reads off a module's words in one pass.
+struct SpirvDecorations {
+    bool block = false, bufferBlock = false, builtIn = false;
+    bool hasSet = false, hasBinding = false, hasLocation = false;
+    uint32_t set = 0, binding = 0, location = 0;
+};
+struct SpirvVariable {
+    uint32_t id, type, storage;
+};
+struct SpirvFacts {
     std::unordered_map<uint32_t, SpirvType> types;
     std::unordered_map<uint32_t, uint32_t> constants;
-    struct Decorations {
-        bool block = false, bufferBlock = false, builtIn = false;
-        bool hasSet = false, hasBinding = false, hasLocation = false;
-        uint32_t set = 0, binding = 0, location = 0;
-    };
-    std::unordered_map<uint32_t, Decorations> decorations;
+    std::unordered_map<uint32_t, SpirvDecorations> decorations;
     std::unordered_map<uint32_t, std::string> semantics;
-    struct Variable {
-        uint32_t id, type, storage;
-    };
-    std::vector<Variable> variables;
+    std::vector<SpirvVariable> variables;
     uint32_t executionModel = ~0u;
-    std::unordered_map<uint32_t, std::string> stageStrings;
+};
 
+bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::string* why) {
     for (size_t at = kSpirvHeaderWords; at < code.size();) {
         const uint32_t count = code[at] >> 16;
         const uint32_t opcode = code[at] & 0xFFFF;
@@ -215,12 +216,12 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         const uint32_t* w = &code[at];
         switch (opcode) {
         case kOpEntryPoint:
-            if (count >= 2 && executionModel == ~0u)
-                executionModel = w[1];
+            if (count >= 2 && facts.executionModel == ~0u)
+                facts.executionModel = w[1];
             break;
         case kOpDecorate:
             if (count >= 3) {
-                Decorations& d = decorations[w[1]];
+                SpirvDecorations& d = facts.decorations[w[1]];
                 const uint32_t value = count >= 4 ? w[3] : 0;
                 switch (w[2]) {
                 case kDecorationBlock:
@@ -248,15 +249,15 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
             break;
         case kOpDecorateString:
             if (count >= 4 && w[2] == kDecorationUserSemantic)
-                semantics[w[1]] = literalString(code, at + 3, at + count);
+                facts.semantics[w[1]] = literalString(code, at + 3, at + count);
             break;
         case kOpConstant:
             if (count >= 4)
-                constants[w[2]] = w[3];
+                facts.constants[w[2]] = w[3];
             break;
         case kOpVariable:
             if (count >= 4)
-                variables.push_back({w[2], w[1], w[3]});
+                facts.variables.push_back({w[2], w[1], w[3]});
             break;
         case kOpTypeInt:
         case kOpTypeImage:
@@ -267,7 +268,7 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         case kOpTypeStruct:
         case kOpTypePointer:
             if (count >= 2) {
-                SpirvType& t = types[w[1]];
+                SpirvType& t = facts.types[w[1]];
                 t.opcode = opcode;
                 t.operandCount = std::min<uint32_t>(count - 2, 8);
                 std::copy(w + 2, w + 2 + t.operandCount, t.operands);
@@ -279,18 +280,88 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         at += count;
     }
 
-    for (const Variable& variable : variables) {
-        const auto dec = decorations.find(variable.id);
-        const Decorations d = dec == decorations.end() ? Decorations{} : dec->second;
-        if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment &&
+    return true;
+}
+
+// The descriptor a resource variable (a binding in set 0) takes.
+bool descriptorBinding(const SpirvFacts& facts, const SpirvVariable& variable, const SpirvDecorations& d,
+                       ProgramBinding& binding, std::string* why) {
+    const auto pointer = facts.types.find(variable.type);
+    if (pointer == facts.types.end() || pointer->second.opcode != kOpTypePointer ||
+        pointer->second.operandCount < 2)
+        return fail(why, "variable without a pointer type");
+    uint32_t typeId = pointer->second.operands[1];
+    uint32_t arraySize = 1;
+    auto type = facts.types.find(typeId);
+    if (type != facts.types.end() && type->second.opcode == kOpTypeRuntimeArray)
+        return fail(why, "binding " + std::to_string(d.binding) + " is an array of unknown size");
+    if (type != facts.types.end() && type->second.opcode == kOpTypeArray) {
+        const auto length = facts.constants.find(type->second.operands[1]);
+        if (length == facts.constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
+            return fail(why,
+                        "binding " + std::to_string(d.binding) + " has an array length out of range");
+        arraySize = length->second;
+        typeId = type->second.operands[0];
+        type = facts.types.find(typeId);
+    }
+    if (type == facts.types.end())
+        return fail(why, "binding " + std::to_string(d.binding) + " has a type the words do not declare");
+    binding.binding = d.binding;
+    binding.count = arraySize;
+    const SpirvType& t = type->second;
+    switch (t.opcode) {
+    case kOpTypeSampler:
+        binding.type = VK_DESCRIPTOR_TYPE_SAMPLER;
+        break;
+    case kOpTypeSampledImage:
+        binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        break;
+    case kOpTypeImage: {
+        // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
+        const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
+        const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
+        binding.type =
+            buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
+                              : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
+                   : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
+        break;
+    }
+    case kOpTypeStruct: {
+        const auto structDec = facts.decorations.find(typeId);
+        const bool bufferBlock = structDec != facts.decorations.end() && structDec->second.bufferBlock;
+        binding.type = variable.storage == kStorageStorageBuffer || bufferBlock
+                           ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
+                           : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+        break;
+    }
+    default:
+        return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
+    }
+    return true;
+}
+
+} // namespace
+
+bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
+    out = ProgramInterface{};
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return fail(why, "not SPIR-V");
+    SpirvFacts facts;
+    if (!readSpirvFacts(code, facts, why))
+        return false;
+    std::unordered_map<uint32_t, std::string> stageStrings;
+    for (const SpirvVariable& variable : facts.variables) {
+        const auto dec = facts.decorations.find(variable.id);
+        const SpirvDecorations d = dec == facts.decorations.end() ? SpirvDecorations{} : dec->second;
+        if (variable.storage == kStorageOutput && facts.executionModel == kExecutionModelFragment &&
             d.hasLocation && !d.builtIn && d.location < 32) {
             out.fragmentOutputs |= 1u << d.location;
             continue;
         }
         if ((variable.storage == kStorageInput || variable.storage == kStorageOutput) && d.hasLocation &&
             !d.builtIn) {
-            const auto semantic = semantics.find(variable.id);
-            if (semantic == semantics.end())
+            const auto semantic = facts.semantics.find(variable.id);
+            if (semantic == facts.semantics.end())
                 continue;
             ProgramStageValue value;
             value.id = variable.id;
@@ -308,58 +379,9 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         if (d.set != 0)
             return fail(why, "binding " + std::to_string(d.binding) + " is in descriptor set " +
                                  std::to_string(d.set));
-        const auto pointer = types.find(variable.type);
-        if (pointer == types.end() || pointer->second.opcode != kOpTypePointer ||
-            pointer->second.operandCount < 2)
-            return fail(why, "variable without a pointer type");
-        uint32_t typeId = pointer->second.operands[1];
-        uint32_t arraySize = 1;
-        auto type = types.find(typeId);
-        if (type != types.end() && type->second.opcode == kOpTypeRuntimeArray)
-            return fail(why, "binding " + std::to_string(d.binding) + " is an array of unknown size");
-        if (type != types.end() && type->second.opcode == kOpTypeArray) {
-            const auto length = constants.find(type->second.operands[1]);
-            if (length == constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
-                return fail(why,
-                            "binding " + std::to_string(d.binding) + " has an array length out of range");
-            arraySize = length->second;
-            typeId = type->second.operands[0];
-            type = types.find(typeId);
-        }
-        if (type == types.end())
-            return fail(why, "binding " + std::to_string(d.binding) + " has a type the words do not declare");
         ProgramBinding binding;
-        binding.binding = d.binding;
-        binding.count = arraySize;
-        const SpirvType& t = type->second;
-        switch (t.opcode) {
-        case kOpTypeSampler:
-            binding.type = VK_DESCRIPTOR_TYPE_SAMPLER;
-            break;
-        case kOpTypeSampledImage:
-            binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-            break;
-        case kOpTypeImage: {
-            // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
-            const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
-            const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
-            binding.type =
-                buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
-                                  : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
-                       : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
-            break;
-        }
-        case kOpTypeStruct: {
-            const auto structDec = decorations.find(typeId);
-            const bool bufferBlock = structDec != decorations.end() && structDec->second.bufferBlock;
-            binding.type = variable.storage == kStorageStorageBuffer || bufferBlock
-                               ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
-                               : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-            break;
-        }
-        default:
-            return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
-        }
+        if (!descriptorBinding(facts, variable, d, binding, why))
+            return false;
         if (!classify(binding.binding, binding.count, binding.slotClass, binding.slot))
             return fail(why, "binding " + std::to_string(d.binding) + " lies outside the register ranges");
         out.bindings.push_back(binding);
@@ -765,6 +787,43 @@ struct PipelineCache::Impl {
     const PipelineLayout* layout(const ShaderModule* const* modules, std::string* why);
     bool vertexFormatSupported(VkFormat format);
     bool blendable(VkFormat format);
+
+    // The steps of a graphics pipeline (PipelineCache::graphicsPipeline). What the pipeline is
+    // made from, the key's words appended by each step as it goes.
+    struct VertexInputState {
+        std::vector<VkVertexInputAttributeDescription> attributes;
+        std::vector<VkVertexInputBindingDescription> bindings;
+        std::vector<VkVertexInputBindingDivisorDescriptionEXT> divisors;
+        uint32_t vertexSlots = 0;
+    };
+    struct GraphicsRecipe {
+        const ShaderModule* modules[kStageCount] = {};
+        VertexInputState input;
+        TopologyClass topology = TopologyClass::Invalid;
+        uint32_t controlPoints = 0;
+        // The rasterization state points at the depth-clip state beside it.
+        VkPipelineRasterizationDepthClipStateCreateInfoEXT clip{};
+        VkPipelineRasterizationStateCreateInfo rasterization{};
+        VkPipelineColorBlendAttachmentState attachments[kRenderTargetSlots] = {};
+        VkSampleMask sampleMask = ~0u;
+        bool alphaToCoverage = false;
+        GraphicsRecipe() = default;
+        GraphicsRecipe(const GraphicsRecipe&) = delete;
+        GraphicsRecipe& operator=(const GraphicsRecipe&) = delete;
+    };
+    // The words a draw's state and targets are known by before any key is built.
+    static Identity identityOf(const PipelineState& state, const TargetFormats& targets, TopologyClass topology);
+    // The programs' modules, stream output added to the last stage before the rasterizer and the
+    // later stages' inputs linked to what the stage before writes.
+    bool graphicsModules(const PipelineState& state, const StreamOutDeclaration* streamOut,
+                         const ShaderModule* (&modules)[kStageCount], std::string* why);
+    bool vertexInput(const PipelineState& state, const ShaderModule& vertex, VertexInputState& out,
+                     std::vector<uint32_t>& key, std::string* why);
+    bool blendAttachments(const BlendDesc& blend, const TargetFormats& targets, const ShaderModule* pixel,
+                          VkPipelineColorBlendAttachmentState (&attachments)[kRenderTargetSlots],
+                          std::vector<uint32_t>& key, std::string* why);
+    bool createGraphics(const GraphicsRecipe& recipe, const TargetFormats& targets, const PipelineLayout& layout,
+                        VkPipeline& pipeline, std::string* why);
 };
 
 bool PipelineCache::Impl::create(ShaderModule& made, std::string* why) {
@@ -1045,6 +1104,303 @@ PipelineCache::Stats PipelineCache::stats() const {
     return m_impl->stats;
 }
 
+PipelineCache::Impl::Identity PipelineCache::Impl::identityOf(const PipelineState& state, const TargetFormats& targets,
+                                                             TopologyClass topology) {
+    Identity identity{};
+    size_t at = 0;
+    auto put = [&](uint64_t value) {
+        identity[at++] = uint32_t(value);
+        identity[at++] = uint32_t(value >> 32);
+    };
+    for (int stage = 0; stage < kComputeStage; ++stage)
+        put(state.shaders[stage] ? state.shaders[stage]->id() : 0);
+    put(state.inputLayout ? state.inputLayout->id() : 0);
+    put(state.blend ? state.blend->id() : 0);
+    put(state.rasterizer ? state.rasterizer->id() : 0);
+    identity[at++] = uint32_t(topology);
+    identity[at++] = patchControlPoints(state.topology);
+    identity[at++] = state.sampleMask;
+    identity[at++] = targets.colorCount;
+    for (uint32_t i = 0; i < targets.colorCount; ++i)
+        identity[at++] = uint32_t(targets.color[i]);
+    at = 31 - 3;
+    identity[at++] = uint32_t(targets.depth);
+    identity[at++] = uint32_t(targets.stencil);
+    identity[at++] = uint32_t(targets.samples);
+    return identity;
+}
+
+bool PipelineCache::Impl::graphicsModules(const PipelineState& state, const StreamOutDeclaration* streamOut,
+                                          const ShaderModule* (&modules)[kStageCount], std::string* why) {
+    for (int stage = 0; stage < kComputeStage; ++stage) {
+        if (!state.shaders[stage])
+            continue;
+        std::string reason;
+        modules[stage] = module(*state.shaders[stage].get(), &reason);
+        if (modules[stage] == nullptr)
+            return fail(why, "stage " + std::to_string(stage) + ": " + reason);
+    }
+    if (streamOut != nullptr) {
+        if (!device.transformFeedback)
+            return fail(why, "stream output needs transform feedback, which the device does not offer");
+        // The declaration belongs to the last stage before the rasterizer.
+        const int last = modules[3] ? 3 : modules[2] ? 2 : 0;
+        std::string reason;
+        modules[last] = streamOutModule(*modules[last], *streamOut, &reason);
+        if (modules[last] == nullptr)
+            return fail(why, "stream output: " + reason);
+    }
+    // Stage inputs at the locations the stage before writes their semantics (hull and domain
+    // stages keep the compiler's locations).
+    const ShaderModule* producer = modules[2] ? modules[2] : modules[0];
+    for (int stage : {3, 4}) {
+        if (modules[stage] == nullptr)
+            continue;
+        std::string reason;
+        modules[stage] = linked(*modules[stage], *producer, &reason);
+        if (modules[stage] == nullptr)
+            return fail(why, "stage " + std::to_string(stage) + ": " + reason);
+        producer = modules[stage];
+    }
+    return true;
+}
+
+bool PipelineCache::Impl::vertexInput(const PipelineState& state, const ShaderModule& vertex, VertexInputState& out,
+                                      std::vector<uint32_t>& key, std::string* why) {
+    uint32_t slotEnd[kVertexBufferSlots] = {};
+    int slotClass[kVertexBufferSlots];
+    uint32_t slotRate[kVertexBufferSlots] = {};
+    std::fill(std::begin(slotClass), std::end(slotClass), -1);
+    const std::vector<StoredInputElement>* elements = state.inputLayout ? &state.inputLayout->elements() : nullptr;
+    const auto& inputs = vertex.interface.vertexInputs;
+    std::vector<bool> fed(inputs.size(), false);
+    if (elements) {
+        for (const StoredInputElement& element : *elements) {
+            const InputElementDesc& e = element.desc;
+            if (e.InputSlot >= uint32_t(kVertexBufferSlots))
+                return fail(why, "input element slot out of range");
+            const uint32_t size = formatBytes(e.Format);
+            uint32_t offset = e.AlignedByteOffset == 0xFFFFFFFFu ? slotEnd[e.InputSlot] : e.AlignedByteOffset;
+            slotEnd[e.InputSlot] = offset + size;
+            size_t match = inputs.size();
+            for (size_t i = 0; i < inputs.size() && match == inputs.size(); ++i)
+                if (inputs[i].semanticIndex == e.SemanticIndex &&
+                    equalsIgnoringCase(inputs[i].semantic, element.semanticName))
+                    match = i;
+            if (match == inputs.size())
+                continue;
+            const VkFormat format = vertexFormat(e.Format);
+            if (format == VK_FORMAT_UNDEFINED || !vertexFormatSupported(format))
+                return fail(why, "vertex format " + std::to_string(e.Format) + " cannot feed a vertex program");
+            fed[match] = true;
+            out.attributes.push_back({inputs[match].location, e.InputSlot, format, offset});
+            if (slotClass[e.InputSlot] < 0) {
+                slotClass[e.InputSlot] = int(e.InputSlotClass);
+                slotRate[e.InputSlot] = e.InputSlotClass == kInputPerInstance ? e.InstanceDataStepRate : 0;
+            }
+        }
+    }
+    for (size_t i = 0; i < fed.size(); ++i)
+        if (!fed[i])
+            return fail(why, "the input layout does not feed vertex input " + inputs[i].semantic +
+                                 std::to_string(inputs[i].semanticIndex));
+    for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
+        if (slotClass[slot] < 0)
+            continue;
+        const bool instance = slotClass[slot] == int(kInputPerInstance);
+        out.bindings.push_back({slot, 0, instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
+        out.vertexSlots |= 1u << slot;
+        if (instance && slotRate[slot] != 1) {
+            if (!device.vertexAttributeDivisor || (slotRate[slot] == 0 && !device.vertexAttributeZeroDivisor))
+                return fail(why, "instance step rate " + std::to_string(slotRate[slot]) + " needs a vertex divisor");
+            out.divisors.push_back({slot, slotRate[slot]});
+        }
+    }
+    std::sort(out.attributes.begin(), out.attributes.end(),
+              [](const auto& a, const auto& b) { return a.location < b.location; });
+    key.push_back(uint32_t(out.attributes.size()));
+    for (const auto& a : out.attributes) {
+        key.push_back(a.location);
+        key.push_back(a.binding);
+        key.push_back(uint32_t(a.format));
+        key.push_back(a.offset);
+    }
+    key.push_back(uint32_t(out.bindings.size()));
+    for (const auto& b : out.bindings) {
+        key.push_back(b.binding);
+        key.push_back(uint32_t(b.inputRate));
+    }
+    key.push_back(uint32_t(out.divisors.size()));
+    for (const auto& d : out.divisors) {
+        key.push_back(d.binding);
+        key.push_back(d.divisor);
+    }
+    return true;
+}
+
+bool PipelineCache::Impl::blendAttachments(const BlendDesc& blend, const TargetFormats& targets,
+                                           const ShaderModule* pixel,
+                                           VkPipelineColorBlendAttachmentState (&attachments)[kRenderTargetSlots],
+                                           std::vector<uint32_t>& key, std::string* why) {
+    for (uint32_t i = 0; i < targets.colorCount; ++i) {
+        VkPipelineColorBlendAttachmentState& a = attachments[i];
+        a = blendAttachment(blend, i);
+        // A target the pixel program does not write keeps what it holds, as in Direct3D; Vulkan
+        // would write undefined values there. Blending is off where the format cannot blend.
+        const bool written = pixel != nullptr && (pixel->interface.fragmentOutputs >> i & 1) != 0;
+        if (targets.color[i] == VK_FORMAT_UNDEFINED || !written)
+            a.colorWriteMask = 0;
+        if (targets.color[i] == VK_FORMAT_UNDEFINED || !blendable(targets.color[i]))
+            a.blendEnable = VK_FALSE;
+        if (!a.blendEnable) {
+            a.srcColorBlendFactor = a.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+            a.dstColorBlendFactor = a.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+            a.colorBlendOp = a.alphaBlendOp = VK_BLEND_OP_ADD;
+        }
+        key.push_back(uint32_t(targets.color[i]));
+        key.push_back(a.blendEnable);
+        key.push_back(uint32_t(a.srcColorBlendFactor) | uint32_t(a.dstColorBlendFactor) << 8 |
+                      uint32_t(a.srcAlphaBlendFactor) << 16 | uint32_t(a.dstAlphaBlendFactor) << 24);
+        key.push_back(uint32_t(a.colorBlendOp) | uint32_t(a.alphaBlendOp) << 8 | a.colorWriteMask << 16);
+    }
+    for (uint32_t i = 0; i < targets.colorCount; ++i) {
+        const VkPipelineColorBlendAttachmentState& a = attachments[i];
+        const auto dual = [](VkBlendFactor f) {
+            return f >= VK_BLEND_FACTOR_SRC1_COLOR && f <= VK_BLEND_FACTOR_ONE_MINUS_SRC1_ALPHA;
+        };
+        if (a.blendEnable && !device.state.dualSrcBlend &&
+            (dual(a.srcColorBlendFactor) || dual(a.dstColorBlendFactor) || dual(a.srcAlphaBlendFactor) ||
+             dual(a.dstAlphaBlendFactor)))
+            return fail(why, "dual-source blending needs the dualSrcBlend feature");
+        if (!device.independentBlend && i > 0)
+            attachments[i] = attachments[0];
+    }
+    return true;
+}
+
+bool PipelineCache::Impl::createGraphics(const GraphicsRecipe& recipe, const TargetFormats& targets,
+                                         const PipelineLayout& layout, VkPipeline& pipeline, std::string* why) {
+    VkPipelineShaderStageCreateInfo stages[kComputeStage];
+    uint32_t stageCount = 0;
+    for (int stage = 0; stage < kComputeStage; ++stage) {
+        if (recipe.modules[stage] == nullptr)
+            continue;
+        VkPipelineShaderStageCreateInfo& s = stages[stageCount++];
+        s = vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+        s.stage = VkShaderStageFlagBits(vkStageFlag(stage));
+        s.module = recipe.modules[stage]->module;
+        s.pName = recipe.modules[stage]->entryPoint.c_str();
+    }
+
+    const VertexInputState& input = recipe.input;
+    auto divisorInfo = vkStruct<VkPipelineVertexInputDivisorStateCreateInfoEXT>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_DIVISOR_STATE_CREATE_INFO_EXT);
+    divisorInfo.vertexBindingDivisorCount = uint32_t(input.divisors.size());
+    divisorInfo.pVertexBindingDivisors = input.divisors.data();
+    auto vertexInput = vkStruct<VkPipelineVertexInputStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    vertexInput.pNext = input.divisors.empty() ? nullptr : &divisorInfo;
+    vertexInput.vertexBindingDescriptionCount = uint32_t(input.bindings.size());
+    vertexInput.pVertexBindingDescriptions = input.bindings.data();
+    vertexInput.vertexAttributeDescriptionCount = uint32_t(input.attributes.size());
+    vertexInput.pVertexAttributeDescriptions = input.attributes.data();
+
+    auto inputAssembly = vkStruct<VkPipelineInputAssemblyStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    switch (recipe.topology) {
+    case TopologyClass::Point:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+        break;
+    case TopologyClass::Line:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+        break;
+    case TopologyClass::Patch:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
+        break;
+    default:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+        break;
+    }
+    auto tessellation = vkStruct<VkPipelineTessellationStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO);
+    tessellation.patchControlPoints = recipe.controlPoints;
+
+    auto viewportState =
+        vkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+
+    auto multisample = vkStruct<VkPipelineMultisampleStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = targets.samples;
+    const VkSampleMask sampleMask = recipe.sampleMask;
+    multisample.pSampleMask = &sampleMask;
+    multisample.alphaToCoverageEnable = recipe.alphaToCoverage ? VK_TRUE : VK_FALSE;
+
+    auto depthStencil = vkStruct<VkPipelineDepthStencilStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    depthStencil.depthCompareOp = VK_COMPARE_OP_LESS;
+    depthStencil.maxDepthBounds = 1;
+
+    auto colorBlend = vkStruct<VkPipelineColorBlendStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    colorBlend.attachmentCount = targets.colorCount;
+    colorBlend.pAttachments = recipe.attachments;
+
+    static constexpr VkDynamicState kDynamic[] = {
+        VK_DYNAMIC_STATE_VIEWPORT_WITH_COUNT,
+        VK_DYNAMIC_STATE_SCISSOR_WITH_COUNT,
+        VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY,
+        VK_DYNAMIC_STATE_PRIMITIVE_RESTART_ENABLE,
+        VK_DYNAMIC_STATE_CULL_MODE,
+        VK_DYNAMIC_STATE_FRONT_FACE,
+        VK_DYNAMIC_STATE_DEPTH_BIAS,
+        VK_DYNAMIC_STATE_DEPTH_BIAS_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_TEST_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE,
+        VK_DYNAMIC_STATE_DEPTH_COMPARE_OP,
+        VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE,
+        VK_DYNAMIC_STATE_STENCIL_OP,
+        VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
+        VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
+        VK_DYNAMIC_STATE_STENCIL_REFERENCE,
+        VK_DYNAMIC_STATE_BLEND_CONSTANTS,
+        // Last: only a pipeline that reads vertex buffers has the stride dynamic, since it makes
+        // every draw bind buffers with strides.
+        VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
+    };
+    auto dynamic =
+        vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = uint32_t(std::size(kDynamic)) - (input.bindings.empty() ? 1 : 0);
+    dynamic.pDynamicStates = kDynamic;
+
+    auto rendering =
+        vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = targets.colorCount;
+    rendering.pColorAttachmentFormats = targets.color;
+    rendering.depthAttachmentFormat = targets.depth;
+    rendering.stencilAttachmentFormat = targets.stencil;
+
+    auto info = vkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = stageCount;
+    info.pStages = stages;
+    info.pVertexInputState = &vertexInput;
+    info.pInputAssemblyState = &inputAssembly;
+    info.pTessellationState = recipe.topology == TopologyClass::Patch ? &tessellation : nullptr;
+    info.pViewportState = &viewportState;
+    info.pRasterizationState = &recipe.rasterization;
+    info.pMultisampleState = &multisample;
+    info.pDepthStencilState = &depthStencil;
+    info.pColorBlendState = &colorBlend;
+    info.pDynamicState = &dynamic;
+    info.layout = layout.layout;
+
+    const VkResult result =
+        vkCreateGraphicsPipelines(device.device, device.pipelineCache, 1, &info, nullptr, &pipeline);
+    if (result != VK_SUCCESS)
+        return fail(why, "vkCreateGraphicsPipelines failed (" + std::to_string(int(result)) + ")");
+    return true;
+}
+
 bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFormats& targets,
                                      BoundPipeline& out, std::string* why,
                                      const StreamOutDeclaration* streamOut) {
@@ -1063,29 +1419,7 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     if (targets.colorCount > uint32_t(kRenderTargetSlots))
         return fail(why, "more targets than the seam binds");
 
-    Impl::Identity identity{};
-    {
-        size_t at = 0;
-        auto put = [&](uint64_t value) {
-            identity[at++] = uint32_t(value);
-            identity[at++] = uint32_t(value >> 32);
-        };
-        for (int stage = 0; stage < kComputeStage; ++stage)
-            put(state.shaders[stage] ? state.shaders[stage]->id() : 0);
-        put(state.inputLayout ? state.inputLayout->id() : 0);
-        put(state.blend ? state.blend->id() : 0);
-        put(state.rasterizer ? state.rasterizer->id() : 0);
-        identity[at++] = uint32_t(topology);
-        identity[at++] = patchControlPoints(state.topology);
-        identity[at++] = state.sampleMask;
-        identity[at++] = targets.colorCount;
-        for (uint32_t i = 0; i < targets.colorCount; ++i)
-            identity[at++] = uint32_t(targets.color[i]);
-        at = 31 - 3;
-        identity[at++] = uint32_t(targets.depth);
-        identity[at++] = uint32_t(targets.stencil);
-        identity[at++] = uint32_t(targets.samples);
-    }
+    const Impl::Identity identity = Impl::identityOf(state, targets, topology);
     const auto fillOut = [&](const Impl::Pipeline& p) {
         out.pipeline = p.pipeline;
         out.layout = p.layout;
@@ -1115,180 +1449,39 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         return fail(why, "the device runs no geometry programs");
     if (tessellated && !impl.device.tessellationShader)
         return fail(why, "the device runs no tessellation programs");
-    const ShaderModule* modules[kStageCount] = {};
-    for (int stage = 0; stage < kComputeStage; ++stage) {
-        if (!state.shaders[stage])
-            continue;
-        std::string reason;
-        modules[stage] = impl.module(*state.shaders[stage].get(), &reason);
-        if (modules[stage] == nullptr)
-            return fail(why, "stage " + std::to_string(stage) + ": " + reason);
-    }
-    if (streamOut != nullptr) {
-        if (!impl.device.transformFeedback)
-            return fail(why, "stream output needs transform feedback, which the device does not offer");
-        // The declaration belongs to the last stage before the rasterizer.
-        const int last = modules[3] ? 3 : modules[2] ? 2 : 0;
-        std::string reason;
-        modules[last] = impl.streamOutModule(*modules[last], *streamOut, &reason);
-        if (modules[last] == nullptr)
-            return fail(why, "stream output: " + reason);
-    }
-    // Stage inputs at the locations the stage before writes their semantics (hull and domain
-    // stages keep the compiler's locations).
-    {
-        const ShaderModule* producer = modules[2] ? modules[2] : modules[0];
-        for (int stage : {3, 4}) {
-            if (modules[stage] == nullptr)
-                continue;
-            std::string reason;
-            modules[stage] = impl.linked(*modules[stage], *producer, &reason);
-            if (modules[stage] == nullptr)
-                return fail(why, "stage " + std::to_string(stage) + ": " + reason);
-            producer = modules[stage];
-        }
-    }
+    Impl::GraphicsRecipe recipe;
+    if (!impl.graphicsModules(state, streamOut, recipe.modules, why))
+        return false;
     const bool discard = streamOut != nullptr && !streamOut->rasterized;
-    const ShaderModule* pixel = modules[4];
 
     // The key: everything the pipeline is made from.
     std::vector<uint32_t> key;
     key.reserve(96);
     for (int stage = 0; stage < kComputeStage; ++stage)
-        key.push_back(modules[stage] ? uint32_t(modules[stage]->serial) : 0u);
-
+        key.push_back(recipe.modules[stage] ? uint32_t(recipe.modules[stage]->serial) : 0u);
     // Vertex input: the layout's elements that feed the vertex program's inputs, at the inputs'
     // locations. Strides are dynamic state.
-    std::vector<VkVertexInputAttributeDescription> attributes;
-    std::vector<VkVertexInputBindingDescription> bindings;
-    std::vector<VkVertexInputBindingDivisorDescriptionEXT> divisors;
-    {
-        uint32_t slotEnd[kVertexBufferSlots] = {};
-        int slotClass[kVertexBufferSlots];
-        uint32_t slotRate[kVertexBufferSlots] = {};
-        std::fill(std::begin(slotClass), std::end(slotClass), -1);
-        const std::vector<StoredInputElement>* elements =
-            state.inputLayout ? &state.inputLayout->elements() : nullptr;
-        std::vector<bool> fed(modules[0]->interface.vertexInputs.size(), false);
-        if (elements) {
-            for (const StoredInputElement& element : *elements) {
-                const InputElementDesc& e = element.desc;
-                if (e.InputSlot >= uint32_t(kVertexBufferSlots))
-                    return fail(why, "input element slot out of range");
-                const uint32_t size = formatBytes(e.Format);
-                uint32_t offset =
-                    e.AlignedByteOffset == 0xFFFFFFFFu ? slotEnd[e.InputSlot] : e.AlignedByteOffset;
-                slotEnd[e.InputSlot] = offset + size;
-                const auto& inputs = modules[0]->interface.vertexInputs;
-                size_t match = inputs.size();
-                for (size_t i = 0; i < inputs.size() && match == inputs.size(); ++i)
-                    if (inputs[i].semanticIndex == e.SemanticIndex &&
-                        equalsIgnoringCase(inputs[i].semantic, element.semanticName))
-                        match = i;
-                if (match == inputs.size())
-                    continue;
-                const VkFormat format = vertexFormat(e.Format);
-                if (format == VK_FORMAT_UNDEFINED || !impl.vertexFormatSupported(format))
-                    return fail(why, "vertex format " + std::to_string(e.Format) +
-                                         " cannot feed a vertex program");
-                fed[match] = true;
-                attributes.push_back({inputs[match].location, e.InputSlot, format, offset});
-                if (slotClass[e.InputSlot] < 0) {
-                    slotClass[e.InputSlot] = int(e.InputSlotClass);
-                    slotRate[e.InputSlot] =
-                        e.InputSlotClass == kInputPerInstance ? e.InstanceDataStepRate : 0;
-                }
-            }
-        }
-        for (size_t i = 0; i < fed.size(); ++i)
-            if (!fed[i])
-                return fail(why, "the input layout does not feed vertex input " +
-                                     modules[0]->interface.vertexInputs[i].semantic +
-                                     std::to_string(modules[0]->interface.vertexInputs[i].semanticIndex));
-        for (uint32_t slot = 0; slot < uint32_t(kVertexBufferSlots); ++slot) {
-            if (slotClass[slot] < 0)
-                continue;
-            const bool instance = slotClass[slot] == int(kInputPerInstance);
-            bindings.push_back(
-                {slot, 0, instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
-            out.vertexSlots |= 1u << slot;
-            if (instance && slotRate[slot] != 1) {
-                if (!impl.device.vertexAttributeDivisor ||
-                    (slotRate[slot] == 0 && !impl.device.vertexAttributeZeroDivisor))
-                    return fail(why, "instance step rate " + std::to_string(slotRate[slot]) +
-                                         " needs a vertex divisor");
-                divisors.push_back({slot, slotRate[slot]});
-            }
-        }
-        std::sort(attributes.begin(), attributes.end(),
-                  [](const auto& a, const auto& b) { return a.location < b.location; });
-        key.push_back(uint32_t(attributes.size()));
-        for (const auto& a : attributes) {
-            key.push_back(a.location);
-            key.push_back(a.binding);
-            key.push_back(uint32_t(a.format));
-            key.push_back(a.offset);
-        }
-        key.push_back(uint32_t(bindings.size()));
-        for (const auto& b : bindings) {
-            key.push_back(b.binding);
-            key.push_back(uint32_t(b.inputRate));
-        }
-        key.push_back(uint32_t(divisors.size()));
-        for (const auto& d : divisors) {
-            key.push_back(d.binding);
-            key.push_back(d.divisor);
-        }
-    }
-
+    if (!impl.vertexInput(state, *recipe.modules[0], recipe.input, key, why))
+        return false;
+    out.vertexSlots = recipe.input.vertexSlots;
+    recipe.topology = topology;
+    recipe.controlPoints = patchControlPoints(state.topology);
     key.push_back(uint32_t(topology));
-    key.push_back(patchControlPoints(state.topology));
+    key.push_back(recipe.controlPoints);
 
     const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
-    VkPipelineRasterizationDepthClipStateCreateInfoEXT clip{};
-    VkPipelineRasterizationStateCreateInfo rasterization =
-        rasterizationState(raster, impl.device.state, &clip);
-    rasterization.rasterizerDiscardEnable = discard ? VK_TRUE : VK_FALSE;
+    recipe.rasterization = rasterizationState(raster, impl.device.state, &recipe.clip);
+    recipe.rasterization.rasterizerDiscardEnable = discard ? VK_TRUE : VK_FALSE;
     key.push_back(discard ? 1u : 0u);
-    key.push_back(uint32_t(rasterization.polygonMode));
-    key.push_back(rasterization.depthClampEnable);
-    key.push_back(rasterization.pNext ? clip.depthClipEnable + 2u : 0u);
+    key.push_back(uint32_t(recipe.rasterization.polygonMode));
+    key.push_back(recipe.rasterization.depthClampEnable);
+    key.push_back(recipe.rasterization.pNext ? recipe.clip.depthClipEnable + 2u : 0u);
 
     const BlendDesc& blend = state.blend ? state.blend->GetDesc() : defaultBlend();
-    VkPipelineColorBlendAttachmentState attachments[kRenderTargetSlots] = {};
-    for (uint32_t i = 0; i < targets.colorCount; ++i) {
-        VkPipelineColorBlendAttachmentState& a = attachments[i];
-        a = blendAttachment(blend, i);
-        // A target the pixel program does not write keeps what it holds, as in Direct3D; Vulkan
-        // would write undefined values there. Blending is off where the format cannot blend.
-        const bool written = pixel != nullptr && (pixel->interface.fragmentOutputs >> i & 1) != 0;
-        if (targets.color[i] == VK_FORMAT_UNDEFINED || !written)
-            a.colorWriteMask = 0;
-        if (targets.color[i] == VK_FORMAT_UNDEFINED || !impl.blendable(targets.color[i]))
-            a.blendEnable = VK_FALSE;
-        if (!a.blendEnable) {
-            a.srcColorBlendFactor = a.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
-            a.dstColorBlendFactor = a.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
-            a.colorBlendOp = a.alphaBlendOp = VK_BLEND_OP_ADD;
-        }
-        key.push_back(uint32_t(targets.color[i]));
-        key.push_back(a.blendEnable);
-        key.push_back(uint32_t(a.srcColorBlendFactor) | uint32_t(a.dstColorBlendFactor) << 8 |
-                      uint32_t(a.srcAlphaBlendFactor) << 16 | uint32_t(a.dstAlphaBlendFactor) << 24);
-        key.push_back(uint32_t(a.colorBlendOp) | uint32_t(a.alphaBlendOp) << 8 | a.colorWriteMask << 16);
-    }
-    for (uint32_t i = 0; i < targets.colorCount; ++i) {
-        const VkPipelineColorBlendAttachmentState& a = attachments[i];
-        const auto dual = [](VkBlendFactor f) {
-            return f >= VK_BLEND_FACTOR_SRC1_COLOR && f <= VK_BLEND_FACTOR_ONE_MINUS_SRC1_ALPHA;
-        };
-        if (a.blendEnable && !impl.device.state.dualSrcBlend &&
-            (dual(a.srcColorBlendFactor) || dual(a.dstColorBlendFactor) || dual(a.srcAlphaBlendFactor) ||
-             dual(a.dstAlphaBlendFactor)))
-            return fail(why, "dual-source blending needs the dualSrcBlend feature");
-        if (!impl.device.independentBlend && i > 0)
-            attachments[i] = attachments[0];
-    }
+    if (!impl.blendAttachments(blend, targets, recipe.modules[4], recipe.attachments, key, why))
+        return false;
+    recipe.sampleMask = state.sampleMask;
+    recipe.alphaToCoverage = blend.AlphaToCoverageEnable != 0;
     key.push_back(targets.colorCount);
     key.push_back(uint32_t(targets.depth));
     key.push_back(uint32_t(targets.stencil));
@@ -1303,129 +1496,12 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         remember(found->second);
         return true;
     }
-
-    const PipelineLayout* layout = impl.layout(modules, why);
+    const PipelineLayout* layout = impl.layout(recipe.modules, why);
     if (layout == nullptr)
         return false;
-
-    VkPipelineShaderStageCreateInfo stages[kComputeStage];
-    uint32_t stageCount = 0;
-    for (int stage = 0; stage < kComputeStage; ++stage) {
-        if (modules[stage] == nullptr)
-            continue;
-        VkPipelineShaderStageCreateInfo& s = stages[stageCount++];
-        s = vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
-        s.stage = VkShaderStageFlagBits(vkStageFlag(stage));
-        s.module = modules[stage]->module;
-        s.pName = modules[stage]->entryPoint.c_str();
-    }
-
-    auto divisorInfo = vkStruct<VkPipelineVertexInputDivisorStateCreateInfoEXT>(
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_DIVISOR_STATE_CREATE_INFO_EXT);
-    divisorInfo.vertexBindingDivisorCount = uint32_t(divisors.size());
-    divisorInfo.pVertexBindingDivisors = divisors.data();
-    auto vertexInput = vkStruct<VkPipelineVertexInputStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vertexInput.pNext = divisors.empty() ? nullptr : &divisorInfo;
-    vertexInput.vertexBindingDescriptionCount = uint32_t(bindings.size());
-    vertexInput.pVertexBindingDescriptions = bindings.data();
-    vertexInput.vertexAttributeDescriptionCount = uint32_t(attributes.size());
-    vertexInput.pVertexAttributeDescriptions = attributes.data();
-
-    auto inputAssembly = vkStruct<VkPipelineInputAssemblyStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    switch (topology) {
-    case TopologyClass::Point:
-        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
-        break;
-    case TopologyClass::Line:
-        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
-        break;
-    case TopologyClass::Patch:
-        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
-        break;
-    default:
-        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-        break;
-    }
-    auto tessellation = vkStruct<VkPipelineTessellationStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO);
-    tessellation.patchControlPoints = patchControlPoints(state.topology);
-
-    auto viewportState =
-        vkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-
-    auto multisample = vkStruct<VkPipelineMultisampleStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-    multisample.rasterizationSamples = targets.samples;
-    const VkSampleMask sampleMask = state.sampleMask;
-    multisample.pSampleMask = &sampleMask;
-    multisample.alphaToCoverageEnable = blend.AlphaToCoverageEnable ? VK_TRUE : VK_FALSE;
-
-    auto depthStencil = vkStruct<VkPipelineDepthStencilStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
-    depthStencil.depthCompareOp = VK_COMPARE_OP_LESS;
-    depthStencil.maxDepthBounds = 1;
-
-    auto colorBlend = vkStruct<VkPipelineColorBlendStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-    colorBlend.attachmentCount = targets.colorCount;
-    colorBlend.pAttachments = attachments;
-
-    static constexpr VkDynamicState kDynamic[] = {
-        VK_DYNAMIC_STATE_VIEWPORT_WITH_COUNT,
-        VK_DYNAMIC_STATE_SCISSOR_WITH_COUNT,
-        VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY,
-        VK_DYNAMIC_STATE_PRIMITIVE_RESTART_ENABLE,
-        VK_DYNAMIC_STATE_CULL_MODE,
-        VK_DYNAMIC_STATE_FRONT_FACE,
-        VK_DYNAMIC_STATE_DEPTH_BIAS,
-        VK_DYNAMIC_STATE_DEPTH_BIAS_ENABLE,
-        VK_DYNAMIC_STATE_DEPTH_TEST_ENABLE,
-        VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE,
-        VK_DYNAMIC_STATE_DEPTH_COMPARE_OP,
-        VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE,
-        VK_DYNAMIC_STATE_STENCIL_OP,
-        VK_DYNAMIC_STATE_STENCIL_COMPARE_MASK,
-        VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
-        VK_DYNAMIC_STATE_STENCIL_REFERENCE,
-        VK_DYNAMIC_STATE_BLEND_CONSTANTS,
-        // Last: only a pipeline that reads vertex buffers has the stride dynamic, since it makes
-        // every draw bind buffers with strides.
-        VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
-    };
-    auto dynamic =
-        vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    dynamic.dynamicStateCount = uint32_t(std::size(kDynamic)) - (bindings.empty() ? 1 : 0);
-    dynamic.pDynamicStates = kDynamic;
-
-    auto rendering =
-        vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
-    rendering.colorAttachmentCount = targets.colorCount;
-    rendering.pColorAttachmentFormats = targets.color;
-    rendering.depthAttachmentFormat = targets.depth;
-    rendering.stencilAttachmentFormat = targets.stencil;
-
-    auto info = vkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-    info.pNext = &rendering;
-    info.stageCount = stageCount;
-    info.pStages = stages;
-    info.pVertexInputState = &vertexInput;
-    info.pInputAssemblyState = &inputAssembly;
-    info.pTessellationState = tessellated ? &tessellation : nullptr;
-    info.pViewportState = &viewportState;
-    info.pRasterizationState = &rasterization;
-    info.pMultisampleState = &multisample;
-    info.pDepthStencilState = &depthStencil;
-    info.pColorBlendState = &colorBlend;
-    info.pDynamicState = &dynamic;
-    info.layout = layout->layout;
-
     VkPipeline pipeline = VK_NULL_HANDLE;
-    const VkResult result = vkCreateGraphicsPipelines(impl.device.device, impl.device.pipelineCache, 1, &info,
-                                                      nullptr, &pipeline);
-    if (result != VK_SUCCESS)
-        return fail(why, "vkCreateGraphicsPipelines failed (" + std::to_string(int(result)) + ")");
+    if (!impl.createGraphics(recipe, targets, *layout, pipeline, why))
+        return false;
     ++impl.stats.graphicsPipelines;
     const Impl::Pipeline made{pipeline, layout, out.vertexSlots};
     impl.pipelines.emplace(std::move(key), made);

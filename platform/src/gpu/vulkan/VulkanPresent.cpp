@@ -26,7 +26,7 @@ bool VulkanExecutor::withPresentSource(Resource& texture,
                                        const std::function<void(const PresentSource&)>& use) {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    auto* mirror = static_cast<VulkanResource*>(texture.mirror());
+    auto* mirror = static_cast<VulkanResource*>(texture.executorSide());
     if (mirror == nullptr || !make(*mirror) || mirror->image == VK_NULL_HANDLE || mirror->sides.empty() ||
         !upload(*mirror, 0))
         return false;

@@ -5,6 +5,7 @@
 // it out of date.
 #pragma once
 
+#include "../DeviceExecutor.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/window/Window.h"
 
@@ -21,29 +22,30 @@ namespace platform::gpu::vulkan {
 
 class VulkanExecutor;
 
-class WindowPresenter {
+class WindowPresenter final : public WindowOutput {
 public:
     // Null, with the reason in `why`, when the executor's instance has no surface extensions, the
     // window has no desktop window, or the surface cannot be presented from the executor's queue.
     static std::unique_ptr<WindowPresenter> create(std::shared_ptr<VulkanExecutor> executor,
                                                    WindowHandle window, std::string* why);
-    ~WindowPresenter();
+    ~WindowPresenter() override;
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
     // Shows the back buffer in the window; waits while the swapchain's queue is full (FIFO). False
     // when nothing was shown (a minimised window, a multisampled back buffer, a failure named on
     // standard error once).
-    bool present(Resource& backBuffer);
+    bool present(Resource& backBuffer) override;
     // The window's size changed: the next present makes the swapchain again.
-    void resized() { m_stale = true; }
-    uint64_t presented() const { return m_presented; }
+    void resized() override { m_stale = true; }
+    uint64_t presented() const override { return m_presented; }
     // Swapchains made so far (the first, and one for each change of size or lost surface), and
     // the size of the last.
-    uint64_t swapchainsMade() const { return m_swapchainsMade; }
-    VkExtent2D extent() const { return m_extent; }
+    uint64_t outputsMade() const override { return m_swapchainsMade; }
+    uint32_t width() const override { return m_extent.width; }
+    uint32_t height() const override { return m_extent.height; }
     // The display's refresh interval as it was when the last swapchain was made (0: not known).
-    int64_t refreshIntervalNs() const { return m_refreshNs; }
+    int64_t refreshIntervalNs() const override { return m_refreshNs; }
 
 private:
     WindowPresenter() = default;

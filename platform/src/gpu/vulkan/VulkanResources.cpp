@@ -1,4 +1,4 @@
-// Format mapping and the resource mirrors of the Vulkan executor.
+// Format mapping and the Vulkan executor's side of each resource.
 #include "VulkanResources.h"
 
 #include "VulkanExecutor.h"

@@ -1,6 +1,6 @@
-// The seam's formats as Vulkan formats, and the device side of one seam resource: its buffer or
-// image, memory, views, and which side (CPU bytes or device) holds the newest contents of each
-// subresource.
+// The seam's formats as Vulkan formats, and the Vulkan executor's side of one seam resource: its
+// buffer or image, memory, views, and which side (CPU bytes or device) holds the newest contents of
+// each subresource.
 #pragma once
 
 #include "platform/gpu/Gpu.h"
@@ -42,11 +42,11 @@ VkImageAspectFlags imageAspects(VkFormat format);
 enum class Side : uint8_t {
     Same,   // both hold the same bytes
     Cpu,    // the CPU bytes are newer: uploaded before the device uses them
-    Device, // the device's are newer: read back before the CPU reads them
+    Device, // the device's are newer (the CPU may hold none): read back before the CPU reads them
     Zero,   // the CPU bytes are zero and the device's not yet made: cleared to zero at first use
 };
 
-class VulkanResource final : public ResourceMirror {
+class VulkanResource final : public ExecutorSide {
 public:
     VulkanResource(std::shared_ptr<VulkanExecutor> executor, Resource& resource, std::vector<Side> sides);
     ~VulkanResource() override;

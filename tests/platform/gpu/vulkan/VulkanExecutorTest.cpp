@@ -258,6 +258,55 @@ TEST_F(VulkanExecutorTest, CopiesRunOnTheDeviceAndStagingMapsReadWhatTheyWrote) 
     EXPECT_EQ(device[2][(4 * 8 + 3) * 4], uint8_t((1 * 32 + 2 * 4) * 7 + 1));
 }
 
+// On the Vulkan executor a resource holds CPU bytes only while the CPU uses them: an immutable
+// texture's data goes to the device with its creation, a target the device writes holds none
+// until the CPU reads it, and what the CPU maps keeps its bytes. The recorder holds every
+// resource's bytes from the start. Both read the same contents.
+TEST_F(VulkanExecutorTest, AResourceHoldsCpuBytesOnlyWhileTheCpuUsesThem) {
+    const std::vector<uint8_t> texels(4 * 4 * 4, 77);
+    const SubresourceData data{texels.data(), 16, 0};
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    for (Executor executor : {Executor::Vulkan, Executor::Record}) {
+        SCOPED_TRACE(executor == Executor::Vulkan ? "Vulkan" : "Record");
+        const bool holdsAll = executor == Executor::Record;
+        TestDevice gpu(executor);
+        GpuTest test(gpu.device);
+        Texture2D* image = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageImmutable, 1, &data);
+        Texture2D* target = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+        Texture2D* staging = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, 0, kUsageStaging);
+        Buffer* dynamic = gpu.buffer(64, kUsageDynamic, kBindVertexBuffer);
+        ASSERT_TRUE(image && target && staging && dynamic);
+        View* view = nullptr;
+        ASSERT_EQ(gpu.device->CreateRenderTargetView(target, nullptr, &view), kOk);
+        EXPECT_EQ(image->holdsBytes(0), holdsAll) << "the initial data";
+        EXPECT_EQ(target->holdsBytes(0), holdsAll) << "a target nothing wrote";
+
+        gpu.context->ClearRenderTargetView(view, green);
+        EXPECT_EQ(target->holdsBytes(0), holdsAll) << "a target cleared";
+        EXPECT_EQ(test.texel(target, 0, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+        EXPECT_TRUE(target->holdsBytes(0)) << "read by the CPU";
+        gpu.context->ClearRenderTargetView(view, red);
+        EXPECT_EQ(target->holdsBytes(0), holdsAll) << "written again after the read";
+        EXPECT_EQ(test.texel(image, 0, 3, 2), (std::vector<uint8_t>{77, 77, 77, 77}));
+
+        MappedSubresource mapped;
+        ASSERT_EQ(gpu.context->Map(dynamic, 0, kMapWriteDiscard, 0, &mapped), kOk);
+        std::memset(mapped.pData, 5, 64);
+        gpu.context->Unmap(dynamic, 0);
+        ASSERT_EQ(gpu.context->Map(staging, 0, kMapWrite, 0, &mapped), kOk);
+        gpu.context->Unmap(staging, 0);
+        gpu.context->CopyResource(staging, target);
+        gpu.context->Flush();
+        EXPECT_TRUE(dynamic->holdsBytes(0)) << "a dynamic buffer the CPU wrote";
+        EXPECT_TRUE(staging->holdsBytes(0)) << "a staging texture the device wrote";
+        EXPECT_EQ(gpu.mapRead(staging, 0)[0], 255) << "the red the copy brought";
+
+        view->Release();
+        for (Resource* made : std::initializer_list<Resource*>{image, target, staging, dynamic})
+            made->Release();
+    }
+}
+
 // A triangle list of the 2D primitive vertex: position, colour, texture coordinate.
 struct Vertex2D {
     float x, y, z;
@@ -394,7 +443,7 @@ TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
 class LeftOutFramesTest : public StreamedDrawTest {
 protected:
     ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "8"};
-    void present() { gpu->device->internals().vulkan->present(); }
+    void present() { gpu->device->internals().executor->present(true); }
 };
 
 TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheListedFrame) {
@@ -483,7 +532,7 @@ TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndA
             gpu->context->Draw(6, 0);
         }
         executedAfter.push_back(gpu->counters().drawsExecuted - before);
-        gpu->device->internals().vulkan->present();
+        gpu->device->internals().executor->present(true);
     }
     // Frames 1 to 12: the alternate target's draws in 1 and 3 run, 5, 7 and 9 are left out, 11
     // runs; the pair's in 2 and 4 both run.
@@ -552,7 +601,7 @@ TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList)
     ASSERT_NE(gpu.device, nullptr);
     EXPECT_TRUE(GpuTest(gpu.device).validationErrors().empty());
     // A buffer of no bytes is invalid usage the layer reports.
-    vulkan::VulkanContext& context = gpu.device->internals().vulkan->context();
+    vulkan::VulkanContext& context = static_cast<vulkan::VulkanExecutor&>(*gpu.device->internals().executor).context();
     VkBufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = 0;

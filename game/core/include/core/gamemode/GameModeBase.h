@@ -12,6 +12,9 @@ class EventManager;
 class GameModeManager;
 class PostEffectManager;
 class TimeScaleController;
+namespace vxgl {
+class CDX11GraphicsDevice;
+}
 
 class GameModeBase : public IGameMode {
 public:
@@ -23,6 +26,9 @@ public:
     EventManager* getEventManager() const;
     PostEffectManager* getPostEffectManager() const;
     TimeScaleController* getTimeScaleController() const;
+    // The graphics device context the manager's render pass draws with: what the mode's render
+    // draws with (outside a pass, the engine's device).
+    vxgl::CDX11GraphicsDevice* getRenderDevice() const;
 
     void pushMode(int32_t layer, const GAMEMODE_CREATE_DATA& data);
     void popMode(int32_t layer);

@@ -21,6 +21,9 @@ class EventManager;
 class IGameMode;
 class PostEffectManager;
 class TimeScaleController;
+namespace vxgl {
+class CDX11GraphicsDevice;
+}
 
 enum GameModeRequestKind : int32_t {
     GAME_MODE_REQUEST_PUSH = 0,
@@ -60,6 +63,8 @@ public:
     virtual bool animate(float dt);
     // False when the framework's quit request was seen during the pass.
     virtual bool update(float dt);
+    // The render pass draws with the engine's graphics device context, which it hands to the
+    // post-effect manager and, through getRenderDevice, to every mode it draws.
     virtual bool render();
     // Hands the running event's commands to the event itself, else to the modes.
     virtual void runEventCommands(float dt);
@@ -91,6 +96,8 @@ public:
     size_t getQueuedRequestCount(int32_t layer) const;
     bool isPending() const { return m_pending; }
 
+    // The graphics device context of the render pass running now (null outside one).
+    vxgl::CDX11GraphicsDevice* getRenderDevice() const { return m_renderDevice; }
     EventManager* getEventManager() const { return m_eventManager; }
     PostEffectManager* getPostEffectManager() const { return m_postEffectManager; }
     TimeScaleController* getTimeScaleController() const { return m_timeScaleController; }
@@ -195,6 +202,7 @@ private:
     TimeScaleController* m_timeScaleController = nullptr;
 
     int32_t m_passDepth = 0;
+    vxgl::CDX11GraphicsDevice* m_renderDevice = nullptr;
     bool m_processing = false;
     std::vector<IGameMode*> m_retiredModes;
     std::vector<ModeGroup*> m_retiredGroups;
