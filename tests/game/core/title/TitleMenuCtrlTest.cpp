@@ -77,6 +77,13 @@ protected:
     CAnimatorBase* animator(TitleMenuCtrl& ctrl, const std::string& name) {
         return ctrl.getLayout()->findAnimator(name.c_str());
     }
+    // The demo set's title layout in place of the test's own.
+    static bool useDemoTitleLayout() {
+        const auto& demo = demodata::demoLayoutDescriptions();
+        const auto title = std::find_if(demo.begin(), demo.end(),
+                                        [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
+        return title != demo.end() && layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+    }
     bool paneVisible(TitleMenuCtrl& ctrl, const std::string& name) {
         return ctrl.getLayout()->findPane(name.c_str())->isVisible();
     }
@@ -219,11 +226,7 @@ TEST_F(TitleMenuCtrlTest, WithoutItsLayoutTheMenuStillReachesADecision) {
 // the cursor steps over Load Game, which comes in dimmed when there is nothing to load, and rests
 // on it at full strength when there is a save.
 TEST_F(TitleMenuCtrlTest, TheDemoTitleShowsTheCursorOnItsEntryAndDimsLoadGameWithoutASave) {
-    const auto& demo = demodata::demoLayoutDescriptions();
-    const auto title = std::find_if(demo.begin(), demo.end(),
-                                    [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
-    ASSERT_NE(title, demo.end());
-    layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+    ASSERT_TRUE(useDemoTitleLayout());
     const auto pane = [](TitleMenuCtrl& ctrl, const std::string& name) {
         vxgl::scl::CPaneBase* found = ctrl.getLayout()->findPane(name.c_str());
         EXPECT_NE(found, nullptr) << name;
@@ -285,11 +288,7 @@ TEST_F(TitleMenuCtrlTest, TheDemoTitleShowsTheCursorOnItsEntryAndDimsLoadGameWit
 // this test does not load; the seeded run draws them.) The layout had no picture and only text
 // boxes of no size, which make no text target, so a title frame drew no packet at all.
 TEST_F(TitleMenuCtrlTest, TheDemoTitleLayoutDrawsThroughTheLayoutShader) {
-    const auto& demo = demodata::demoLayoutDescriptions();
-    const auto title = std::find_if(demo.begin(), demo.end(),
-                                    [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
-    ASSERT_NE(title, demo.end());
-    layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+    ASSERT_TRUE(useDemoTitleLayout());
 
     platform::gpu::resetDisplayControls();
     platform::gpu::displayControls().noPacing = true;
