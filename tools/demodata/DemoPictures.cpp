@@ -139,6 +139,23 @@ Canvas highlightBar(uint32_t w, uint32_t h) {
     return canvas;
 }
 
+// The title menu's cursor band, w x h: the accent's glow fading out towards both ends, brighter
+// along its middle, with a fine accent line along its top and its bottom.
+Canvas cursorBand(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    for (uint32_t x = 0; x < w; ++x) {
+        const float edge = std::min(float(x), float(w - 1 - x)) / (float(w) / 4.0f);
+        const float fade = std::min(edge, 1.0f);
+        for (uint32_t y = 2; y + 2 < h; ++y) {
+            const float middle = 1.0f - std::abs(float(y) - float(h) / 2.0f) / (float(h) / 2.0f);
+            canvas.blend(int32_t(x), int32_t(y), withAlpha(kAccent, uint8_t(fade * (70.0f + 60.0f * middle))), 1.0f);
+        }
+        canvas.blend(int32_t(x), 0, withAlpha(kAccent, uint8_t(fade * 230.0f)), 1.0f);
+        canvas.blend(int32_t(x), int32_t(h - 1), withAlpha(kAccent, uint8_t(fade * 230.0f)), 1.0f);
+    }
+    return canvas;
+}
+
 // A bar of w x h in the night blue that fades out towards both ends.
 Canvas fadingBar(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
@@ -465,6 +482,7 @@ const std::map<std::string, Painter>& namedPictures() {
         {"title_bg", plain([] { return titleBackground(480, 270); })},
         {"title_logo", [](Canvas* out, std::string* error) { return titleName(640, 214, out, error); }},
         {"title_menu_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 210); })},
+        {"title_menu_cursor", plain([] { return cursorBand(256, 32); })},
         // The common sheet.
         {"cmn_cursor", plain([] { return cursor(32); })},
         {"cmn_frame_a", plain([] { return frameOnly(kPanelSide, kPanelSide, 10.0f); })},

@@ -114,6 +114,17 @@ bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
 
 void writeMenuScenes(DemoDataSet& set) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    // The row under the cursor is written in the cursor's gold while the list takes input.
+    const std::string kCursorFontColour = " selected_font_color=\"255,208,112,255\"";
+    {
+        art::Canvas pointer;
+        std::string error;
+        if (!art::layoutPicture("cmn_cursor", &pointer, &error))
+            set.fail("the menus' cursor: " + error);
+        texfile::File file;
+        file.textures.push_back(texfile::makeRgbaTexture(pointer.rgba(), pointer.width(), pointer.height(), false));
+        set.addFile(kCalendarArchive, "Data/x64/ui/sys_menu_cursor.g1t", texfile::writeTextureFile(file));
+    }
     // The shared animations every scene loads: a fade of the alpha, a slide in from the left and
     // a grow to full size.
     set.addTable("ui/uia_common.xml", TableForm::Plain,
@@ -129,7 +140,11 @@ void writeMenuScenes(DemoDataSet& set) {
     set.addTable("ui/uis_common.xml", TableForm::Plain,
                  head + "<root><menu name=\"common_menu_balloon_select\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
-                        " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\"/></root>\n");
+                        " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\"" +
+                        kCursorFontColour + "/>"
+                        // The cursor's mark of the lists: the menus' pointer.
+                        "<image name=\"gen_menu_cursor\" texture=\"ui/sys_menu_cursor.g1t\" uvwh=\"0,0,32,32\"/>"
+                        "</root>\n");
     // One style file in each shared style folder, which the loading reads after the common file.
     // The generated styles are authored on the 1080-line texture set and read in 720-line units.
     set.addTable("ui/gen_styles/uis_gen_list.xml", TableForm::Plain,
@@ -138,12 +153,12 @@ void writeMenuScenes(DemoDataSet& set) {
                         " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
                         " selected_font_color=\"255,224,128,255\"/>"
                         "<menu name=\"default_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
-                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
+                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"" + kCursorFontColour + "/>"
                         // The music selection's pages: the default menu made narrow enough for the
                         // pages' spacing (the styles' least width is 400 unless a style lowers it).
                         "<menu name=\"music_page_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
                         " item_height=\"40\" size_w=\"" + std::to_string(kMusicPageStep - 10) + "\" min_size_w=\"" +
-                        std::to_string(kMusicPageStep - 10) + "\" template_disp_lines=\"10\"/>"
+                        std::to_string(kMusicPageStep - 10) + "\" template_disp_lines=\"10\"" + kCursorFontColour + "/>"
                         "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
                         "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
                         " edge_margin=\"12,12,12,12\" prim_type=\"stretch\" color=\"24,38,74,230\"/>"
@@ -173,21 +188,33 @@ void writeMenuScenes(DemoDataSet& set) {
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
     // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
     // ten rows of 40. The default menu's row backgrounds are bands under the whole line, its bar
-    // beside them.
-    const auto rowParts = [](const std::string& baseSize) {
+    // beside them. The cursor lies between the rows' backgrounds and their texts: the cursor's mark
+    // left of the row (the balloon's), or a warm band over the row's own (the default menu's, whose
+    // rows keep their left edge for their marks), dimmed while the list takes no input.
+    const auto rowParts = [](const std::string& baseSize, const std::string& active, const std::string& inactive) {
         return "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
                "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\" color=\"42,64,120,150\"" +
                (baseSize.empty() ? std::string() : " size=\"" + baseSize + "\"") +
                "/></node>"
-               "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
-               "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
+               "<node name=\"__uimenu_cursor\"><node name=\"__uimenu_cursor_active\">" + active +
+               "</node><node name=\"__uimenu_cursor_inactive\">" + inactive + "</node></node>"
+               "<node name=\"__uimenu_item_list\"/>";
+    };
+    const auto balloonMark = [](const char* colour) {
+        return std::string("<image name=\"mark\" style=\"gen_menu_cursor\" pos=\"-30,3,0\" size=\"24,24\" color=\"") +
+               colour + "\"/>";
+    };
+    const auto rowBand = [](const char* band, const char* edge) {
+        return std::string("<image name=\"band\" style=\"default_image\" size=\"240,36\" color=\"") + band +
+               "\"/><image name=\"edge\" style=\"default_image\" size=\"4,36\" color=\"" + edge + "\"/>";
     };
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,
-                 head + "<root>" + rowParts("") +
+                 head + "<root>" + rowParts("", balloonMark("255,255,255,255"), balloonMark("255,255,255,110")) +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"200,0,0\" size_h=\"150\"/></root>\n");
     set.addTable("ui/_menu_templates/uil_mt_default.xml", TableForm::Plain,
                  head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"420,420\"/>" +
-                     rowParts("240,36") +
+                     rowParts("240,36", rowBand("240,160,64,120", "240,160,64,255"),
+                              rowBand("132,150,188,90", "132,150,188,160")) +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"244,0,0\" size_h=\"400\"/></root>\n");
     set.addTable("ui/_line_format/uil_lf_balloon_select.xml", TableForm::Plain,
                  head + "<root><node name=\"lf_balloon_select\"><text name=\"label\"/><text name=\"item_count\"/>"
