@@ -12,9 +12,12 @@
 #include "core/dialog/MenuChoices.h"
 #include "core/dialog/SystemMessage.h"
 #include "core/eventmode/ClearSaveGameMode.h"
+#include "core/savescreen/GameModeSaveLoad.h"
+#include "core/savescreen/SaveSlotEntry.h"
 #include "core/savescreen/StdSaveLoad.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
+#include "save/saveload/SaveDataManager.h"
 #include "save/sections/UserDataDate.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/CaptionGp.h"
@@ -85,9 +88,15 @@ TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
     EXPECT_GE(table->getEntry(1)->character, 0);
     EXPECT_EQ(table->getEntry(2)->balloonMode, 9);
     EXPECT_EQ(table->getEntry(0)->textId, 4718614);
-    // Messages 3 to 15 are rows without a text, 16 the support equipment screen's leave question.
-    for (int32_t n = 3; n < 16; ++n)
-        EXPECT_EQ(table->getEntry(n)->textId, -1) << n;
+    // Messages 3 to 15 are rows without a text but the save point's two (5, a file that could not
+    // be loaded; 9, the question before returning to the title), 16 the support equipment
+    // screen's leave question.
+    for (int32_t n = 3; n < 16; ++n) {
+        const int32_t text = n == GameModeSaveLoad::kSystemMessageRejected ? TextTable::nameToId("STR_SYSTEM_MESSAGE_005")
+                             : n == GameModeSaveLoad::kSystemMessageToTitle ? TextTable::nameToId("STR_SYSTEM_MESSAGE_009")
+                                                                            : -1;
+        EXPECT_EQ(table->getEntry(n)->textId, text) << n;
+    }
     EXPECT_EQ(table->getEntry(16)->textId, TextTable::nameToId("STR_SYSTEM_MESSAGE_016"));
     EXPECT_EQ(table->getEntry(17), nullptr);
     SystemMessage::installDataLoadEntry(false);
@@ -137,11 +146,16 @@ TEST_F(SharedScreenDataTest, TheSharedListsCursorMarksItsRowAndDimsWithoutInput)
 }
 
 // Every question the save screens and the clear save ask, and the answers under it, has words:
-// a missing text leaves an empty window with nothing to answer.
+// a missing text leaves an empty window with nothing to answer. So has every row of the save
+// point's menu (its return to the title included) and every label of a slot's detail.
 TEST_F(SharedScreenDataTest, TheSaveScreensQuestionsAndAnswersHaveTheirTexts) {
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
     for (const int32_t id : {StdSaveLoad::kTextConfirmSave, StdSaveLoad::kTextConfirmLoad, StdSaveLoad::kTextNoSaveData,
                              ClearSaveGameMode::kAskSave, ClearSaveGameMode::kAskSure,
-                             ClearSaveGameMode::kAskAfterLeaving, kTextChoiceYes, kTextChoiceNo})
+                             ClearSaveGameMode::kAskAfterLeaving, kTextChoiceYes, kTextChoiceNo,
+                             GameModeSaveLoad::kTextSave, GameModeSaveLoad::kTextLoad,
+                             GameModeSaveLoad::kTextSaveClearData, GameModeSaveLoad::kTextReturnToTitle,
+                             SaveSlotEntry::kTextPlayTime, SaveSlotEntry::kTextClearData, kNoChapterTextId,
+                             TextTable::nameToId("STR_SYSTEM_MESSAGE_005"), TextTable::nameToId("STR_SYSTEM_MESSAGE_009")})
         EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
 }
