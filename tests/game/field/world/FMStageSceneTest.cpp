@@ -20,6 +20,10 @@
 #include "DemoTables.h"
 #include "../FieldCollisionSupport.h"
 #include "../FieldSyncJobs.h"
+#include "FieldCharacterFrame.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMICharacter.h"
+#include "event/chara/Chara.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
@@ -417,6 +421,89 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);
     FMGlobal::unsetStage();
     stage.release();
+}
+
+// A brain that wants the same move every frame.
+class SteadyMoveBrain final : public FMBrainBase {
+public:
+    bool update(float dt) override {
+        FMBrainBase::update(dt);
+        setMoveDelta(move);
+        return true;
+    }
+    Vector3 move{0.0f, 0.0f, 0.0f};
+};
+
+// The demo set's map 0 as the world loads it, its scene and its navigation data: a character that
+// walks on and on away from the entry point, every way, stops at the map's edge (the navigation
+// floor's border, 30 m out) with its feet on the floor, frame after frame of the stage's own
+// sleep and wake steps. The edge's walls once fell asleep in the first frame and let the walk go
+// on past the floor's end.
+TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldScenes(demo);
+    demodata::writeFieldPathData(demo);
+    // The set's files of its map 0 folder, under the names this test's map 0 is read from.
+    const std::string folder = getFieldMapTag(0);
+    const std::string demoFolder = "s01_m_center";
+    const std::pair<std::string, std::string> files[] = {
+        {"ambrix.gz", fs::mainContainerPath(folder)}, {"g1pf", "Field/" + folder + "/" + folder + ".g1pf"}};
+    for (const auto& [suffix, file] : files) {
+        const std::string stored = "\\data\\x64\\field\\" + demoFolder + "\\" + demoFolder + "." + suffix;
+        const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                        [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
+        ASSERT_NE(entry, demo.entries().end()) << stored;
+        writeFile("Data/x64/" + file, entry->input.data);
+    }
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        FMMapEntry entry;
+        entry.mapNo = 0;
+        ASSERT_TRUE(world.loadMap(entry, false));
+        FMStage& stage = *world.getStage();
+        ambrix::AXCollisionScene* scene = stage.getCollisionScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_FALSE(world.getCollisionObjects().empty()) << "the navigation floor's border";
+        constexpr float kFrame = 1.0f / 60.0f;
+        constexpr float kEdge = 3000.0f;
+        const float step = 400.0f * kFrame;
+        const Vector3 ways[] = {Vector3(0.0f, 0.0f, step), Vector3(0.0f, 0.0f, -step), Vector3(step, 0.0f, 0.0f),
+                                Vector3(-step, 0.0f, 0.0f), Vector3(step * 0.6f, 0.0f, step * 0.8f)};
+        for (const Vector3& way : ways) {
+            SCOPED_TRACE(testing::Message() << "walking " << way.getX() << ", " << way.getZ());
+            Chara model(-1, 0);
+            SteadyMoveBrain brain;
+            FMICharacter walker(0, 0, 0, 0);
+            walker.setModel(&model);
+            walker.setBrain(&brain);
+            walker.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+            walker.createCollisionBodyWith(30.0f, 170.0f, 45.0f, kPlayerBodyGroup);
+            ASSERT_NE(walker.getCollisionBody(), nullptr);
+            brain.move = way;
+            // 15 s at 400 units a second: 60 m, twice the way to the edge.
+            float farthest = 0.0f;
+            for (int frame = 0; frame < 900; ++frame) {
+                stage.preAnimate();
+                for (int32_t worker = 0; worker < FMWorld::kWorkerCount; ++worker)
+                    stage.animateFlexibleCollisionObject();
+                scene->step();
+                runCharacterFrame(walker, kFrame);
+                const Vector3 at = walker.getStoredPosition();
+                farthest = std::max({farthest, std::fabs(at.getX()), std::fabs(at.getZ())});
+            }
+            const Vector3 at = walker.getStoredPosition();
+            EXPECT_LT(farthest, kEdge) << "never beyond the edge";
+            EXPECT_GT(farthest, kEdge - 100.0f) << "walked up to it";
+            EXPECT_NEAR(at.getY(), 0.0f, 1.0f) << "on the floor";
+            EXPECT_TRUE(walker.isGrounded());
+            walker.setModel(nullptr);
+        }
+        world.finalize();
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // A map's navigation: its walls join the collision scene, and the bodies of placed objects are
