@@ -257,7 +257,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
     // to the side, a school gate further ahead, a door to map 1 behind, away from the way ahead,
     // and the entrance of the three-floor dungeon (set 4) further to the right. Map 1 has the door
-    // back.
+    // back. The item boxes and the save point stand as models of their own (a chest, a save stone).
     const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
         FMGimmickProperty r;
         r.fixID = fixID;
@@ -271,19 +271,23 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     door.values[0] = 1;
     FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-6.5f, 0.0f, -2.0f));
     box.saveFlag = true;
+    box.model = findTag(TagGroup::Chara, kDemoItemBoxChara);
     box.values[1] = 0;  // drop group 0 (items 0 and 1)
     box.values[2] = 3;  // three draws, repeats merged
     // The making station: its screens craft items and reinforce fragments.
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
     entrance.values[0] = 4;
-    // A save point a few metres behind the entry point, between it and the door.
-    const FMGimmickProperty savePoint =
-        demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(0.0f, 0.0f, -5.0f));
+    // A save point a few metres behind the entry point, between it and the door, a little to the
+    // side of the way from the entry point back to it: the save stone's foot stops a walk, and the
+    // walks from where the player uses it towards the making station ahead pass beside it.
+    FMGimmickProperty savePoint = demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(1.2f, 0.0f, -5.0f));
+    savePoint.model = findTag(TagGroup::Chara, kDemoSavePointChara);
     // A second item box beside the save point, one draw from the same group.
     FMGimmickProperty sideBox =
         demoGimmick(7, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-4.5f, 0.0f, -5.5f));
     sideBox.saveFlag = true;
+    sideBox.model = box.model;
     sideBox.values[1] = 0;
     sideBox.values[2] = 1;
     // The school gate, 8.5 m to the left of and 14.5 m ahead of the entry point (seen from behind
