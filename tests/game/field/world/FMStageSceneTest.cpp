@@ -423,17 +423,6 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     stage.release();
 }
 
-// A brain that wants the same move every frame.
-class SteadyMoveBrain final : public FMBrainBase {
-public:
-    bool update(float dt) override {
-        FMBrainBase::update(dt);
-        setMoveDelta(move);
-        return true;
-    }
-    Vector3 move{0.0f, 0.0f, 0.0f};
-};
-
 // The demo set's map 0 as the world loads it, its scene and its navigation data: a character that
 // walks on and on away from the entry point, every way, stops at the map's edge (the navigation
 // floor's border, 30 m out) with its feet on the floor, frame after frame of the stage's own
