@@ -58,6 +58,22 @@
 
 namespace {
 
+// While it lives, the worlds made run their frame jobs on the calling thread; it puts the usual
+// source back even when a test's assertion leaves early.
+struct SyncJobsForWorlds {
+    SyncJobsForWorlds() {
+        FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                     [](ambrix::IJobManager* jobs) { delete jobs; });
+    }
+    ~SyncJobsForWorlds() { FMWorld::setJobManagerSource(nullptr, nullptr); }
+};
+
+bool loadMapZero(FMWorld& world) {
+    FMMapEntry entry;
+    entry.mapNo = 0;
+    return world.loadMap(entry, false);
+}
+
 namespace fs = nerithfieldscene;
 
 class FMStageSceneTest : public packtest::FileSystemTest {
@@ -282,15 +298,12 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
                                         packed));
     const std::string folder = getFieldMapTag(0);
     writeFile("Data/x64/" + fs::mainContainerPath(folder), packed);
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
         ambrix::markCollisionDirty();
-        FMMapEntry entry;
-        entry.mapNo = 0;
-        ASSERT_TRUE(world.loadMap(entry, false));
+        ASSERT_TRUE(loadMapZero(world));
         const FMStage& stage = *world.getStage();
         ASSERT_NE(stage.getField(), nullptr);
         ASSERT_EQ(stage.getField()->getObjects().size(), 3u);
@@ -301,7 +314,6 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
         EXPECT_EQ(ambrix::getCollisionDirtyState(), 2);
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // The world's update starts the copy of its render manager's draw list (on the manager's side
@@ -311,14 +323,11 @@ TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
     ASSERT_TRUE(fs::buildSceneContainer(
         {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 2)})}}, 15, packed));
     writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
-        FMMapEntry entry;
-        entry.mapNo = 0;
-        ASSERT_TRUE(world.loadMap(entry, false));
+        ASSERT_TRUE(loadMapZero(world));
         ambrix::RenderManager* render = world.getStage()->getRenderManager();
         ASSERT_NE(render, nullptr);
         ASSERT_FALSE(render->isSnapshotPending());
@@ -327,7 +336,6 @@ TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
         EXPECT_TRUE(render->isSnapshotPending() || render->isSnapshotTaken());
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // Once a map load has put the map's lights into the render manager's light set, every registered
@@ -379,8 +387,7 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     entry.kind = 8;
     entry.name = "LIT";
     ambrix::shaderTableEntries() = {entry};
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
@@ -396,7 +403,6 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
         EXPECT_EQ(shader.getLightConfiguration()[1 + vxgl::LIGHT_KIND_DIRECTIONAL], 1) << "other counts kept";
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // The camera data of the map the stage holds takes the whole parameter file: the camera areas,
@@ -444,14 +450,11 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
         ASSERT_NE(entry, demo.entries().end()) << stored;
         writeFile("Data/x64/" + file, entry->input.data);
     }
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
-        FMMapEntry entry;
-        entry.mapNo = 0;
-        ASSERT_TRUE(world.loadMap(entry, false));
+        ASSERT_TRUE(loadMapZero(world));
         FMStage& stage = *world.getStage();
         ambrix::AXCollisionScene* scene = stage.getCollisionScene();
         ASSERT_NE(scene, nullptr);
@@ -492,7 +495,6 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
         }
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // A map's navigation: its walls join the collision scene, and the bodies of placed objects are
@@ -515,8 +517,7 @@ TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSor
     const std::string folder = getFieldMapTag(0);
     writeFile("Data/x64/Field/" + folder + "/" + folder + ".g1pf", nerithpath::buildPathData(input));
 
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         ambrix::AXCollisionScene scene;
@@ -583,7 +584,6 @@ TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSor
         world.finalize();
         stage.collisionScene = nullptr;
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 } // namespace
