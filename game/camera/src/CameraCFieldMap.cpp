@@ -509,8 +509,11 @@ void CameraCFieldMap::lookAt(const Vector3& target, const Vector3& eye) {
 
 void CameraCFieldMap::placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
                                 float minimumPitch) {
-    const Vector3 offset = m_targetId != -1 ? m_targetOffset.getValue() : Vector3(0.0f, 0.0f, 0.0f);
-    m_basePoint.setValue(target - offset);
+    // The view looks at base point + target offset whether or not a character is followed, so the
+    // offset comes off in both cases. Left on while nothing is followed (a conversation's shot),
+    // it made the camera look that far above the target, and the view jumped by as much when the
+    // shot began and again when following was taken up.
+    m_basePoint.setValue(target - m_targetOffset.getValue());
     m_distance.setValue(distance > 0.0f ? distance : (target - eye).length());
     const Vector3 e = eye + m_shake.eyeOffset;
     const Vector3 t = target + m_shake.targetOffset;
