@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "ambrix/memory/Memory.h"
 #include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/model/AXModelBase.h"
 #include "vxgl/math/Matrix4.h"
@@ -26,35 +25,15 @@ bool isChannel(int32_t channel) {
 // ---- the overrides ----
 
 NodeTransformOverrides::NodeTransformOverrides(ambrix::AXModelBase* model) : m_model(model) {
-    m_curvesHeap = getHeapByKind(ambrix::HEAP_KIND_USER);
-    m_curves = m_curvesHeap != nullptr
-                   ? createObject<BoneCurveTable>(m_curvesHeap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT})
-                   : new BoneCurveTable();
-    if (m_curves != nullptr)
-        m_curves->setOwner(this);
+    m_curves.setOwner(this);
 }
 
-NodeTransformOverrides::~NodeTransformOverrides() {
-    if (m_curvesHeap != nullptr)
-        destroyObject(m_curves, m_curvesHeap);
-    else
-        delete m_curves;
-}
-
-void NodeTransformOverrides::clearCurves() {
-    if (m_curves != nullptr)
-        m_curves->clear();
-}
-
-void NodeTransformOverrides::stopNode(int32_t node) {
-    if (m_curves != nullptr)
-        m_curves->removeBone(node);
-}
+NodeTransformOverrides::~NodeTransformOverrides() = default;
 
 void NodeTransformOverrides::setModel(ambrix::AXModelBase* model) {
     m_model = model;
     m_overrides.clear();
-    clearCurves();
+    m_curves.clear();
     m_basePose.clear();
     m_writtenPose.clear();
 }
@@ -102,13 +81,13 @@ void NodeTransformOverrides::resetScale(int32_t node) {
 void NodeTransformOverrides::remove(int32_t node) {
     m_overrides.erase(node);
     // A curve left running would bring the entry back on the next frame.
-    stopNode(node);
+    m_curves.removeBone(node);
     markModelTransformsDirty();
 }
 
 void NodeTransformOverrides::clear() {
     m_overrides.clear();
-    clearCurves();
+    m_curves.clear();
     markModelTransformsDirty();
 }
 
@@ -148,18 +127,17 @@ void NodeTransformOverrides::animate(int32_t channel, int32_t node, int32_t curv
             setTranslation(node, target);
         return;
     }
-    if (m_curves != nullptr)
-        m_curves->startCurve(channel, node, start, target, duration, curveId);
+    m_curves.startCurve(channel, node, start, target, duration, curveId);
 }
 
 void NodeTransformOverrides::stopAnimation(int32_t channel, int32_t node) {
-    if (m_curves != nullptr && isChannel(channel))
-        m_curves->stopCurve(channel, node);
+    if (isChannel(channel))
+        m_curves.stopCurve(channel, node);
 }
 
 void NodeTransformOverrides::update(float dt) {
     if (isAnimating()) {
-        m_curves->update(dt);
+        m_curves.update(dt);
         markModelTransformsDirty();
     }
     applyToModel();

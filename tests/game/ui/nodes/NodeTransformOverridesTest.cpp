@@ -85,8 +85,7 @@ TEST(NodeTransformOverridesTest, FinishedCurvesLeaveTheirLastValues) {
 // none of its curves plays.
 TEST(NodeTransformOverridesTest, MovesAreTheBoneCurveTableTheOverridesOwn) {
     NodeTransformOverrides overrides;
-    const BoneCurveTable* curves = overrides.getCurves();
-    ASSERT_NE(curves, nullptr);
+    const BoneCurveTable* curves = &overrides.getCurves();
     EXPECT_EQ(curves->getOwner(), &overrides);
     overrides.animate(NodeTransformOverrides::kRotation, 6, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 40.0f, 0.0f),
                       1.0f);

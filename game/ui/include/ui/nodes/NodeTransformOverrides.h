@@ -10,9 +10,9 @@
 // translation apart, so a product with shear (a non-uniform scale after a rotation) keeps the
 // lengths of its axes as the scale.
 //
-// The curves are the character's bone curve table (one per character, from the User heap), whose
-// owner these overrides are: every value a playing curve hands over replaces that part of the
-// node's override.
+// The curves are the character's bone curve table (one per character, held inside these
+// overrides and so in the character's own block), whose owner these overrides are: every value a
+// playing curve hands over replaces that part of the node's override.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,6 @@
 
 #include "ambrix/curve/BoneCurveTable.h"
 #include "vxgl/math/Vector.h"
-#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/MotionData.h"
 
 namespace ambrix {
@@ -82,8 +81,8 @@ public:
     void animate(int32_t channel, int32_t node, int32_t curveId, const Vector3& start, const Vector3& target,
                  float duration);
     void stopAnimation(int32_t channel, int32_t node);
-    bool isAnimating() const { return m_curves != nullptr && m_curves->count() > 0; }
-    const BoneCurveTable* getCurves() const { return m_curves; }
+    bool isAnimating() const { return m_curves.count() > 0; }
+    const BoneCurveTable& getCurves() const { return m_curves; }
 
     // What the curve table hands over: the part of the node's override, replaced.
     void setBoneScale(int32_t bone, const Vector3& scale) override { setScale(bone, scale); }
@@ -105,14 +104,10 @@ private:
     // applied to the model's pose or reset.
     void markModelTransformsDirty();
     void applyToModel();
-    void stopNode(int32_t node);
-    void clearCurves();
 
     ambrix::AXModelBase* m_model = nullptr;
     std::map<int32_t, Override> m_overrides;
-    BoneCurveTable* m_curves = nullptr;
-    // The heap the curve table came from; null when it was made by new (no framework heaps).
-    vxgl::IMemoryAllocator* m_curvesHeap = nullptr;
+    BoneCurveTable m_curves;
     // The pose as the motion left it, and as the overrides last wrote it.
     std::vector<vxgl::S_POSE_BONE> m_basePose;
     std::vector<vxgl::S_POSE_BONE> m_writtenPose;
