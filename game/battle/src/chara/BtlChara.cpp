@@ -7,6 +7,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlConstants.h"
 #include "battle/BtlField.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
@@ -722,7 +723,7 @@ void BtlChara::setModelPosition(const Vector3& position) {
 }
 
 Vector3 BtlChara::getModelPosition() const {
-    return m_model != nullptr ? m_model->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
+    return m_model != nullptr ? m_model->getPosition() : btl::kOrigin;
 }
 
 void BtlChara::setModelHomePosition(const Vector3& position) {
@@ -731,7 +732,7 @@ void BtlChara::setModelHomePosition(const Vector3& position) {
 }
 
 Vector3 BtlChara::getModelHomePosition() const {
-    return m_model != nullptr ? m_model->getHomePosition() : Vector3(0.0f, 0.0f, 0.0f);
+    return m_model != nullptr ? m_model->getHomePosition() : btl::kOrigin;
 }
 
 void BtlChara::setModelRotation(const Vector3& rotation) {

@@ -412,7 +412,10 @@ TEST_F(CharaLooksTest, NodeTransformMovesStartWhereTheNodeIsAndResetsDropTheEntr
     EXPECT_NEAR(overrides.getTranslation(3).getX(), 200.0f, 1e-3f);
     chara->update(0.6f);
     EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 300.0f);
+    EXPECT_TRUE(overrides.isAnimating()) << "the update that arrives still plays";
+    chara->update(0.1f);
     EXPECT_FALSE(overrides.isAnimating());
+    EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 300.0f);
 
     // Scale starts at 1 on a node without an entry; rotations come in radians and are kept in
     // degrees.
