@@ -24,6 +24,7 @@
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
+#include "save/party/PartyDataManager.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
 #include "battle/hud/BtlHudResult.h"
@@ -594,6 +595,33 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
     EXPECT_FALSE(battleRunning());
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     TextDataXml::releaseInstance();
+}
+
+TEST_F(BtlBattleEndTest, TheDroppedItemsWaitForTheVictorysEventToEnd) {
+    // Every party member's victory skill waits one second.
+    for (int32_t slot = 0; slot < 3; ++slot)
+        if (const char* tag = PartyDataManager::getPartyTagName(slot))
+            writeEventFile(std::string("skill/Skill_") + tag + "_50.ebd", {0x70000001u, 100u, ECT_END});
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    for (BtlChara* monster : monsters)
+        fall(monster);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
+    EXPECT_TRUE(drop->isWaitingEvent());
+    frame(false);
+    frame(true);
+    EXPECT_EQ(drop->getStep(), 0) << "a press while the victory plays is not taken";
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+    for (int32_t i = 0; i < 90 && drop->isWaitingEvent(); ++i)
+        frame(false);
+    EXPECT_FALSE(drop->isWaitingEvent()) << "the event's end clears the wait";
+    frame(true);
+    EXPECT_EQ(drop->getStep(), 1);
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
 }
 
 TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {
