@@ -25,6 +25,9 @@
 #include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
 #include "save/party/PartyDataManager.h"
+#include "SmallModeTestSupport.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/state/BtlStateAfterBattle.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
 #include "battle/hud/BtlHudResult.h"
@@ -622,6 +625,74 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsWaitForTheVictorysEventToEnd) {
     frame(true);
     EXPECT_EQ(drop->getStep(), 1);
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+}
+
+// The music of the end over the game's stream player: the field's tune plays in slot 0 before
+// the battle.
+class BtlBattleMusicTest : public BtlBattleEndTest {
+protected:
+    void SetUp() override {
+        BtlBattleEndTest::SetUp();
+        sound.start();
+        sound.startMusic(SoundUtil::kFieldBgmChannel);
+    }
+    void TearDown() override {
+        sound.stop();
+        BtlBattleEndTest::TearDown();
+    }
+    modetest::SoundPlayers sound;
+};
+
+TEST_F(BtlBattleMusicTest, AWonBattlePlaysItsFanfareAndGivesTheFieldItsMusicBack) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "the battle pauses the field";
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    for (BtlChara* monster : monsters)
+        fall(monster);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot), BtlStateResultStart::kWinBgm);
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace));
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "resumed";
+    EXPECT_EQ(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel), 45);
+}
+
+TEST_F(BtlBattleMusicTest, ALostBattleFadesItsMusicAndLeavesTheFieldPaused) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    for (int32_t position = 0; position < 3; ++position)
+        if (BtlChara* member = b->getCharaMgr()->findPartyByPosition(position))
+            fall(member);
+    ASSERT_TRUE(runUntilTop(b, 32));
+    EXPECT_EQ(sound.stopFades(GameModeBattle::kBattleBgmSlot), std::vector<int32_t>{3000});
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace));
+    EXPECT_EQ(returnRecord.getResult(), 2);
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel));
+    EXPECT_TRUE(SoundUtil::isBgmPaused(SoundUtil::kFieldBgmChannel));
+}
+
+// A won boss battle: its music goes on in the field's slot.
+TEST_F(BtlBattleMusicTest, AWonBossBattlesMusicMovesToTheFieldSlot) {
+    makeBattle();
+    ASSERT_TRUE(writeDemoBattleBossTable(demoSink(), true));
+    ASSERT_TRUE(BtlBossTable::getInstance()->loadBosses());
+    battle->getBoss()->setBossByMonster(0);
+    ASSERT_TRUE(battle->getBoss()->isBossBattle());
+    BgmRequest request;
+    request.id = 30;
+    request.channel = GameModeBattle::kBattleBgmSlot;
+    request.play();
+    battle->getStateMgr()->resetAndPush(34);
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel), 30);
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel));
 }
 
 TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {
