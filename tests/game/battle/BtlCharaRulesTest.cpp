@@ -1010,6 +1010,16 @@ TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {
     body->setMonsterFlag(true);
     EXPECT_FALSE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
     EXPECT_FALSE(body->getMonsterFlag());
+
+    // A second body of the boss's character counts as the boss too, not only the first found.
+    BtlChara* twin = addMonster(10);
+    BtlChara* twinPart = charas().createBossPart(0);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twinPart, nullptr);
+    twin->attachPart(twinPart);
+    ASSERT_EQ(twin->getCharaId(), body->getCharaId());
+    EXPECT_FALSE(build(twin, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_TRUE(build(twin, BtlMotionScript::HitMotion, BtlMotionRun::None).empty());
 }
 
 } // namespace
