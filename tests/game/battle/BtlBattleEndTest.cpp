@@ -503,6 +503,14 @@ TEST_F(BtlBattleEndTest, AFallenMonsterFadesOutAndOneThatRanAwayIsHidden) {
     frame(false);
     EXPECT_FALSE(runner->getModel()->isColorFading());
     EXPECT_FALSE(runner->getModel()->isShown());
+    // An instant defeat clears at once, dropping a colour move still running.
+    BtlChara* instant = b->getCharaMgr()->createMonster(0);
+    ASSERT_NE(instant, nullptr);
+    instant->fadeModelColor(Vector4(1.0f, 0.5f, 0.5f, 1.0f), 2.0f, 0);
+    instant->onDefeated(true);
+    EXPECT_FALSE(instant->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(instant->getModel()->getColor()[3], 0.0f);
+    EXPECT_FALSE(instant->getModel()->isShown());
 }
 
 TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {

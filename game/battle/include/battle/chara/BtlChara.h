@@ -420,6 +420,9 @@ public:
     int32_t getCurrentActionKind() const;
     int32_t getCurrentActionSkillIndex() const;
     float getCurrentActionWait() const;
+    // The current action's two target values (its target group and filter); false, with both left
+    // as they are, without an action.
+    bool getCurrentActionTargets(int32_t& first, int32_t& second) const;
     bool hasQueuedSkillIndex(int32_t index) const;
 
     // ---- actions per turn ----
