@@ -149,6 +149,13 @@ protected:
         chara->setParam(1, 0);
         chara->setFlag(BTL_FLAG_ALIVE, false);
     }
+    // Every monster of the battle falls: the battle is won at its next check.
+    static void fellEveryMonster(GameModeBattle* b) {
+        std::vector<BtlChara*> monsters;
+        b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+        for (BtlChara* monster : monsters)
+            fall(monster);
+    }
     static bool inOrder(const std::vector<int32_t>& trace, const std::vector<int32_t>& expected) {
         auto at = trace.begin();
         for (int32_t id : expected) {
@@ -616,10 +623,7 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsWaitForTheVictorysEventToEnd) {
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
-    std::vector<BtlChara*> monsters;
-    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
-    for (BtlChara* monster : monsters)
-        fall(monster);
+    fellEveryMonster(b);
     ASSERT_TRUE(runUntilTop(b, 33));
     const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
     EXPECT_TRUE(drop->isWaitingEvent());
@@ -656,10 +660,7 @@ TEST_F(BtlBattleMusicTest, AWonBattlePlaysItsFanfareAndGivesTheFieldItsMusicBack
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
     EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "the battle pauses the field";
-    std::vector<BtlChara*> monsters;
-    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
-    for (BtlChara* monster : monsters)
-        fall(monster);
+    fellEveryMonster(b);
     ASSERT_TRUE(runUntilTop(b, 33));
     EXPECT_EQ(SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot), BtlStateResultStart::kWinBgm);
     EXPECT_TRUE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
