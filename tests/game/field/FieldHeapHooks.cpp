@@ -1,5 +1,5 @@
-// What the field's code makes on first use in whatever heaps a test has up (the character data
-// table, the goals, the missions and the tables behind them) goes with those heaps, so that no test
+// What the field's code makes on first use in whatever heaps a test has up (the characters of the
+// registry, the character data table, the goals, the missions and the tables behind them) goes with those heaps, so that no test
 // finds another's leftovers in heaps made after them.
 #include "HeapTestSupport.h"
 
@@ -7,6 +7,7 @@
 #include "data/screens/LayoutList.h"
 #include "data/story/MissionXml.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaRegistry.h"
 #include "menu/MissionManager.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
@@ -18,5 +19,6 @@ const testsupport::HeapTeardownHook kReleaseLayoutList(&LayoutList::releaseInsta
 const testsupport::HeapTeardownHook kReleaseBonusData(&BonusData::releaseInstance);
 const testsupport::HeapTeardownHook kReleaseGoals(&AchievementManager::release);
 const testsupport::HeapTeardownHook kReleaseGoalTable(&AchievementXml::release);
+const testsupport::HeapTeardownHook kReleaseCharas(&clearAllCharaLists);
 const testsupport::HeapTeardownHook kReleaseCharaTable(&CharaDataTable::destroy);
 }
