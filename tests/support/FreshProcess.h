@@ -15,31 +15,35 @@
 
 namespace nerith_test {
 
+// In the new run: the checks, their failed expectations printed, and the exit status 0 when none
+// failed.
+template <class Checks>
+[[noreturn]] void runChecksAndExit(Checks& checks) {
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        checks();
+    }
+    int failed = 0;
+    for (int i = 0; i < results.size(); ++i) {
+        const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+        if (!result.failed())
+            continue;
+        ++failed;
+        std::fprintf(stderr, "%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
+                     result.line_number(), result.message());
+    }
+    std::fflush(stderr);
+    std::_Exit(failed == 0 ? 0 : 1);
+}
+
 template <class Checks>
 void expectInAFreshProcess(Checks checks) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::testing::TestPartResultArray results;
-            {
-                ::testing::ScopedFakeTestPartResultReporter reporter(
-                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-                checks();
-            }
-            int failed = 0;
-            for (int i = 0; i < results.size(); ++i) {
-                const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-                if (!result.failed())
-                    continue;
-                ++failed;
-                std::fprintf(stderr, "%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
-                             result.line_number(), result.message());
-            }
-            std::fflush(stderr);
-            std::_Exit(failed == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runChecksAndExit(checks), ::testing::ExitedWithCode(0), "")
+        << "the checks failed in a fresh run of the program";
     GTEST_FLAG_SET(death_test_style, style);
 }
 
