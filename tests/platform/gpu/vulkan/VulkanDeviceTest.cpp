@@ -2,6 +2,7 @@
 // the way they fail where none can be made, and the choice of executor from NERITH_GPU.
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
+#include "platform/system/Environment.h"
 #include "FreshProcess.h"
 #include "ScopedVariable.h"
 
@@ -75,6 +76,7 @@ TEST(VulkanDeviceTest, ExecutorFollowsNerithGpu) {
     }
     {
         ScopedVariable choice("NERITH_GPU", "metal");
+        platform::resetReportedSettings(); // each setting's replacement is said once per process
         testing::internal::CaptureStderr();
         EXPECT_EQ(executorFromEnvironment(), Executor::Record);
         const std::string printed = testing::internal::GetCapturedStderr();
