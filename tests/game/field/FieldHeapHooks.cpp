@@ -1,6 +1,6 @@
 // What the field's code makes on first use in whatever heaps a test has up (the characters of the
-// registry, the character data table, the goals, the missions and the tables behind them) goes with those heaps, so that no test
-// finds another's leftovers in heaps made after them.
+// registry, the character data table, the goals, the missions and the tables behind them) goes
+// with those heaps, so that no test finds another's leftovers in heaps made after them.
 #include "HeapTestSupport.h"
 
 #include "data/items/BonusData.h"
