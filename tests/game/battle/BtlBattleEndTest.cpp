@@ -44,6 +44,7 @@
 #include "save/achievement/AchievementServices.h"
 #include "save/achievement/AchievementXml.h"
 #include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataAchievement.h"
 #include "save/sections/UserDataBonus.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataGlobal.h"
@@ -88,6 +89,7 @@ protected:
         UserDataGlobal::reset();
         UserDataItem::reset();
         UserDataKnowledge::reset();
+        UserDataAchievement::reset();
         SystemDataOption::setGameOptionLevel(0);
     }
     void TearDown() override {

@@ -406,7 +406,8 @@ TEST_F(StateCommandTest, WithoutAFieldModeNoPlaceIsSavedAndTheSaveWaitsForTheMap
     events->endEvent();
     EXPECT_FALSE(savedPlayerPosition().saved);
 
-    static bool settingUp = true;
+    static bool settingUp;
+    settingUp = true;
     EventPlayerPlacement placement = RecordedField::install();
     placement.isFieldSettingUp = [] { return settingUp; };
     setEventPlayerPlacement(placement);
