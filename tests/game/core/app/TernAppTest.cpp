@@ -268,6 +268,12 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTabl
     // The loading sequence's layout set-up (installed by the executable) takes the table's
     // layout shader.
     ASSERT_NE(ambrix::AXLayoutSystem::getInstance(), nullptr);
+    // The system made here goes at shut-down in the game's place for it, before the resources it
+    // holds; left behind, the next test's title would draw through this test's freed shader.
+    setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, [] {
+        ambrix::AXLayoutSystem::destroyInstance();
+        return true;
+    });
     EXPECT_TRUE(initLayoutSystem());
     EXPECT_NE(ambrix::AXLayoutSystem::getInstance()->getLayoutResource(), nullptr);
     EXPECT_EQ(ambrix::AXLayoutSystem::getInstance()->getLayoutResource(), ambrix::findResourceByName("LAYOUT"));
