@@ -283,8 +283,8 @@ TEST_F(FriendTableTest, ReactionLevelsIncludeTheirUpperLimit) {
     EXPECT_EQ(table->findReactionLevel(5000.0f), 10);
     EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);  // the twelfth row is refused
     EXPECT_EQ(table->getFluctuation(11).upperLimit, 0.0f);
-    // load reads all six files: with only the levels there it answers false, the levels read.
-    EXPECT_FALSE(table->load());
+    // load reads all six files and answers for the levels: the five missing files do not fail it.
+    EXPECT_TRUE(table->load());
     EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);
     EXPECT_EQ(table->getPoint(0).defaultPoints, 0);
 }
@@ -371,6 +371,18 @@ TEST_F(FriendTableTest, MessagesResolveAndFailedLoadsEmptyTheirTables) {
     EXPECT_FALSE(table->loadMessage());
     EXPECT_EQ(table->getPoint(33).defaultPoints, 0);         // emptied before reading
     EXPECT_EQ(table->getMessageRow(33).messages[10], 10);    // left as it was
+
+    // The data-load entry answers for the reaction levels alone: the broken point and message
+    // files do not stop it, but a broken level file does, while the others still load.
+    ASSERT_TRUE(writeDemoPeripheralTables(sink()));
+    writeText(FriendData::kPointFile, "<root", true);
+    writeText(FriendData::kMessageFile, "<root", true);
+    EXPECT_TRUE(table->load());
+    EXPECT_EQ(table->getReturnEntry(33, 4).friendPoints, 200);
+    ASSERT_TRUE(writeDemoPeripheralTables(sink()));
+    writeText(FriendData::kFluctuationFile, "<root", true);
+    EXPECT_FALSE(table->load());
+    EXPECT_EQ(table->getPoint(33).defaultPoints, 43);
 }
 
 // ---- the demo data set ----
