@@ -33,8 +33,11 @@ bool requestScreen(GameModeManager& manager, const SaveScreenRequest& request) {
     GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_STDSAVELOAD);
     data.m_stdSaveLoadFlag = !request.save;
     data.m_stdSaveLoadArgs[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(request.gameBuffer));
-    if (request.topLayerWithLoadingIcon)
+    if (request.topLayerWithLoadingIcon) {
+        // The screen opens over a loading screen: its indicator shows the icon alone.
+        NowLoadingIcon::setMode(NowLoadingIcon::kModeIconOnly);
         manager.requestAdd(2, data);
+    }
     else
         manager.requestPush(0, data);
     return true;

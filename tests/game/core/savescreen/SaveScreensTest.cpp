@@ -520,7 +520,9 @@ TEST_F(SaveScreensTest, TheQuestionsAnswerWithTheChoiceFilesYesNoGroup) {
 TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     // The clear-save path asks for the screen on the top layer.
     SaveDataManager saver(manager);
+    NowLoadingIcon::setMode(NowLoadingIcon::kModeWithPicture);
     saver.saveGame(true);
+    EXPECT_EQ(NowLoadingIcon::getMode(), NowLoadingIcon::kModeIconOnly);
     frame(kSaveScreenDt);
     auto* files = top<StdSaveLoad>(2);
     ASSERT_NE(files, nullptr);
@@ -531,6 +533,7 @@ TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
     EXPECT_TRUE(fs::exists(slotFile(0)));
     EXPECT_EQ(saver.poll(), kSavePollSaved);
+    NowLoadingIcon::setMode(NowLoadingIcon::kModeWithPicture);
 }
 
 TEST_F(SaveScreensTest, SelectScreenSavesThroughTheseParts) {
