@@ -208,11 +208,12 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
             openConfirm(CONFIRM_NO_DATA);
             return 0;
         }
-        stepConfirm(dt);
+        // The message finished at an earlier step: its last frame has been shown.
         if (m_confirmMessage->getState() == 3) {
             flags.loadCancelled = 1;
             return 2;
         }
+        stepConfirm(dt);
         return 0;
     }
     if (m_confirmOpen) {

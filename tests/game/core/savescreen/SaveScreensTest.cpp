@@ -418,7 +418,21 @@ TEST_F(SaveScreensTest, LoadWithoutSaveDataSaysSoAndClosesTheMenu) {
     run(0.1f);
     EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_NO_DATA);
     EXPECT_TRUE(menuOpen());
-    press("ENTER");
+    holdKeys({"ENTER"});
+    frame(kSaveScreenDt);
+    holdKeys({});
+    // The frame on which the message finishes still shows the screen; the load ends as cancelled
+    // at the next one.
+    bool finishedWhileShown = false;
+    for (int i = 0; i < 100 && screen() != nullptr && !finishedWhileShown; ++i) {
+        if (files->getConfirmMessage()->getState() == 3) {
+            finishedWhileShown = true;
+            EXPECT_EQ(saveRequestFlags().loadCancelled, 0);
+        } else {
+            frame(kSaveScreenDt);
+        }
+    }
+    EXPECT_TRUE(finishedWhileShown);
     run(0.3f);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen());
