@@ -116,18 +116,25 @@ TEST_F(PeripheralTableTest, SystemMessagesResolveTagsAndTexts) {
               std::vector<int32_t>({4, 2, 0, 8, 12, 0x440041}));
     EXPECT_EQ(rows[1].character, -1);
     EXPECT_EQ(rows[1].textId, -1) << "text id 0 means no text";
-    // A name from the STR_ table and an unknown tag.
+    // An unknown tag, and a text id that is not a number (a STR_ name): no text.
     TableXml xml;
     xml.row().set("CharaTag", "CHARA_NOT_A_TAG").set("STRING_ID", "STR_SAVELOAD_DEFINE_004");
-    writeTable(SystemMessageXml::kFile, xml, true);
+    writeTable(SystemMessageXml::kFile, xml, false);
     ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].character, -1);
-    EXPECT_EQ(rows[0].textId, 0x440005);
-    // A malformed file leaves the rows.
-    writeText(SystemMessageXml::kFile, "not xml <", true);
+    EXPECT_EQ(rows[0].textId, -1);
+    // A file that does not parse empties the table and still loads; one that is not there fails.
+    writeText(SystemMessageXml::kFile, "not xml <", false);
+    EXPECT_TRUE(SystemMessageXml::loadSystemMessage(rows));
+    EXPECT_TRUE(rows.empty());
+    rows.resize(3);
+    std::filesystem::remove(m_folder / "Saves_EN" / "systemMessage" / "SysMess.xml");
     EXPECT_FALSE(SystemMessageXml::loadSystemMessage(rows));
-    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows.empty());
+    // The table is read as plain XML: an encoded copy alone is not read.
+    writeTable(SystemMessageXml::kFile, xml, true);
+    EXPECT_FALSE(SystemMessageXml::loadSystemMessage(rows));
 }
 
 // Attributes written by hand: absent ones, a text id of 0, the last balloon mode, a decimal id
@@ -137,7 +144,7 @@ TEST_F(PeripheralTableTest, SystemMessageAttributesReadAsTheFileGivesThem) {
               "<root><m STRING_ID=\"0\" BalloonMode=\"BALLOON_MODE_CHARA\" VoiceNo=\"5\"/>"
               "<m STRING_ID=\"017\"/><!-- a note --><m BalloonMode=\"BALLOON_MODE_CENTER\" STRING_ID=\"-1\"/>"
               "<m BalloonMode=\"BALLOON_MODE_NOPE\" STRING_ID=\"99\"/></root>",
-              true);
+              false);
     std::vector<SystemMessageRow> rows;
     ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
     struct Expected {
