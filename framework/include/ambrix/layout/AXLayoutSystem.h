@@ -28,6 +28,7 @@
 
 namespace vxgl {
 class CDX11GraphicsDevice;
+class CResource;
 }
 
 namespace vxgl::scl {
@@ -104,9 +105,10 @@ public:
     // Root folder (the language's layout folder), common sheet path, the font set loaded from the
     // root folder, then (when a graphics device exists) the layout library's system, its display
     // lists and renderer, and the text settings. Until it has run, update and the three render
-    // entry points do nothing. The resource argument is kept for the caller's symmetry and not
-    // used: the layout shader is the shader table's "Layout" entry.
-    void initialize(const void* resource, const char* rootFolder, const char* commonSheetName,
+    // entry points do nothing. The resource is the layout shader the layout library's system is
+    // made with (the loaded resource named "LAYOUT"); without one the system draws with no layout
+    // shader.
+    void initialize(vxgl::CResource* resource, const char* rootFolder, const char* commonSheetName,
                     const char* fontSetName);
     bool isInitialized() const { return m_initialized.load(std::memory_order_acquire); }
     std::string getRootFolder() const { return m_rootFolder; }
@@ -156,6 +158,7 @@ public:
     vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
     vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
     bool hasLayoutShader() const { return m_hasShader; }
+    vxgl::CResource* getLayoutResource() const { return m_layoutResource; }
     // Frames in which a draw list was drawn, and packets drawn over all of them.
     uint64_t getFramesRendered() const { return m_framesRendered; }
     uint64_t getPacketsDrawn() const { return m_packetsDrawn; }
@@ -230,6 +233,8 @@ private:
     vxgl::scl::CLayoutDisplayList* m_displayLists[kDrawListCount] = {};
     vxgl::scl::CLayoutRenderer* m_renderer = nullptr;
     bool m_hasShader = false;
+    // The layout shader given to initialize; the shader table owns it.
+    vxgl::CResource* m_layoutResource = nullptr;
     bool m_terminated = false;
     bool m_drawingTried = false;
     // Set last by initialize (the loading thread); the render entry points read it on theirs.
