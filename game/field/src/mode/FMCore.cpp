@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kMessageLogLayer = 2;
 // Event flag 5 asks for a second update pass of the field each frame.
 constexpr int32_t kRepeatEventFlag = 5;
-// The event character lists the field empties when it starts.
 // The pending field return after a defeat.
 constexpr int32_t kAnnihilationReturn = 2;
 
