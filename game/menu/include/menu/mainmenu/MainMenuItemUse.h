@@ -1,11 +1,11 @@
 // Using a healing item on party members from the item screen. Every read of an action's values
 // draws them anew: each target gets its own draw of every action when the item is applied, except
 // an area raise (405), which is applied with the values that judged the item useful, so a use
-// accepted because its bonus exceeds the member's never sets a smaller one. Useful acts: the HP heals (21, 26, 28) while HP is
-// below max HP, the MP heal (22) while MP is below max MP, a permanent raise (404) and a growth
-// reset (406) always, an area bonus (405) when its figure a - 42 (a in 42..47) has a temporary
-// bonus below b. After its actions every target's figures are recomputed and its HP and MP
-// filled to their maxima, whatever the acts were.
+// accepted because its bonus exceeds the member's never sets a smaller one. Useful acts: the HP
+// heals (21, 26, 28) while HP is below max HP, the MP heal (22) while MP is below max MP, a
+// permanent raise (404) and a growth reset (406) always, an area bonus (405) when its figure
+// a - 42 (a in 42..47) has a temporary bonus below b. After its actions every target's figures
+// are recomputed and its HP and MP filled to their maxima, whatever the acts were.
 #pragma once
 
 #include <cstdint>
