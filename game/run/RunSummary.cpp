@@ -236,7 +236,7 @@ constexpr PassKindRow kPassKindRows[] = {
     {"base", kPassPostEffects},
     // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
     // other counts repeat run for run.
-    {"Layout list 4", kPassLoading},
+    {"AXLayoutSystem::Impl::RenderLoading", kPassLoading},
     {"Loading picture", kPassLoading},
 };
 
@@ -253,7 +253,8 @@ int32_t passKindOf(const char* path) {
             return row.kind;
     if (top.starts_with("PostEffectList "))
         return kPassPostEffects;
-    if (top.starts_with("Layout list "))
+    // The screen layouts' passes; the 3D list draws inside the scene's passes.
+    if (top.starts_with("AXLayoutSystem::Impl::Render"))
         return kPassLayouts;
     // A full-screen picture draws inside an event of its picture name.
     if (top.starts_with("IPU_"))

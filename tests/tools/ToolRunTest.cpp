@@ -135,8 +135,8 @@ TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
     const Case cases[] = {
         {"exactly the fixed size", kGameArchiveBytes, 0, "version stamp 20150729 (accepted)"},
         {"longer", kGameArchiveBytes + 100, 0, "768100 bytes: read as its first 768000"},
-        {"one byte short", kGameArchiveBytes - 1, 1, "fewer than the 768000 of a game save file: rejected"},
-        {"only a header", kSaveArchiveHeaderBytes, 1, "rejected"},
+        {"one byte short", kGameArchiveBytes - 1, 0, "fewer than the 768000 of a game save file: read with zeros"},
+        {"only a header", kSaveArchiveHeaderBytes, 0, "32 bytes, fewer than the 768000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,12 +147,20 @@ TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("(accepted)") != std::string::npos, c.status == 0) << run.output;
     }
-    // A system file is named by its name; a short one is refused by the system size.
+    // A short game file whose end cuts a record is refused.
+    const std::string cut = folder.file("GAMEDATA01.pcsave");
+    Bytes record = gameArchive(kSaveArchiveHeaderBytes + 20);
+    writeRecordLength(record.data() + kSaveArchiveHeaderBytes, 64);
+    std::memcpy(record.data() + kSaveArchiveHeaderBytes + 4, "money", 6);
+    writeBytes(cut, record);
+    const ToolRun cutRun = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + cut);
+    EXPECT_EQ(cutRun.status, 1);
+    EXPECT_NE(cutRun.output.find("its records run on to offset 96: rejected"), std::string::npos) << cutRun.output;
+    // A system file is named by its name and sized by the system size.
     const std::string system = folder.file("SYSTEM.DAT");
     writeBytes(system, gameArchive(kSystemArchiveBytes - 1));
     const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("fewer than the 51200 of a system file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fewer than the 51200 of a system file: read with zeros"), std::string::npos) << run.output;
 }
 
 // The save files of a new game, written by the game's own save-data manager and file writers

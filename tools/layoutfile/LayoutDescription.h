@@ -76,9 +76,10 @@ struct LayoutAnimationDescription {
     std::vector<std::string> groups = {};
 };
 
-// The attributes a curve animates, as the engine's panes apply them: the pane's alpha (0 to 1,
-// scaled to a byte; a text box of alpha 0 is not drawn) and its visibility.
-enum LayoutCurveAttribute : int8_t { kCurveAlpha = 10, kCurveVisibility = 54 };
+// The attributes a curve animates, as the engine's panes apply them: the pane's place across (its
+// translation x, layout units from its parent's middle), its alpha (0 to 1, scaled to a byte; a
+// text box of alpha 0 is not drawn) and its visibility.
+enum LayoutCurveAttribute : int8_t { kCurveTranslateX = 0, kCurveAlpha = 10, kCurveVisibility = 54 };
 
 // How a key's value goes on to the next key's: held until the next key, or along a straight line.
 enum LayoutKeyInterpolation : uint8_t { kKeyConstant = 1, kKeyLinear = 2 };

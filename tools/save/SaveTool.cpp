@@ -3,7 +3,8 @@
 //                               file (restored first when it is scrambled): each section with its
 //                               field records, their offsets and lengths (or the size of the values
 //                               a section writes directly); files are taken by the
-//                               game's size rule (shorter than the fixed size: rejected; longer:
+//                               game's size rule (shorter than the fixed size: zeros after its
+//                               end, and a game file whose end cuts a record rejected; longer:
 //                               read as the first 768,000 or 51,200 bytes); non-zero when the game
 //                               would not read the file
 //   scramble <plain> <out>      a plain 51,200-byte system archive to the form stored as SYSTEM.DAT
@@ -101,8 +102,9 @@ bool namedSystemFile(const char* path) {
 }
 
 int dump(const char* path) {
-    // The game's size rule: shorter than the fixed size is refused, longer is read as its first
-    // fixed-size bytes. A file named SYSTEM.DAT (or exactly the system size) is a system file.
+    // The game's size rule: shorter than the fixed size is read with zeros after its end (a game
+    // file whose end cuts a record is refused), longer is read as its first fixed-size bytes. A
+    // file named SYSTEM.DAT (or exactly the system size) is a system file.
     Bytes bytes;
     uint64_t fileSize = 0;
     std::string error;
@@ -111,11 +113,10 @@ int dump(const char* path) {
     const bool system = namedSystemFile(path) || fileSize == kSystemArchiveBytes;
     const uint32_t fixedSize = system ? kSystemArchiveBytes : kGameArchiveBytes;
     if (fileSize < fixedSize) {
-        std::printf("%llu bytes, fewer than the %u of a %s: rejected (the game does not read it)\n",
+        std::printf("%llu bytes, fewer than the %u of a %s: read with zeros after its end, as the game does\n",
                     static_cast<unsigned long long>(fileSize), fixedSize, system ? "system file" : "game save file");
-        return 1;
-    }
-    if (fileSize > fixedSize) {
+        bytes.resize(fixedSize, 0);
+    } else if (fileSize > fixedSize) {
         std::printf("%llu bytes: read as its first %u, the rest ignored, as the game does\n",
                     static_cast<unsigned long long>(fileSize), fixedSize);
         bytes.resize(fixedSize);
@@ -128,6 +129,12 @@ int dump(const char* path) {
             std::memcpy(buffer.data(), from.data(), from.size());
     };
     load(bytes);
+    if (!system && fileSize < fixedSize) {
+        if (const uint32_t cutAt = archiveRecordsCutAt(buffer, uint32_t(fileSize)); cutAt != 0) {
+            std::printf("its records run on to offset %u: rejected (the game does not read it)\n", cutAt);
+            return 1;
+        }
+    }
     if (system && !isAcceptedArchiveVersion(readArchiveVersion(buffer))) {
         std::printf("scrambled system file\n");
         if (!scramble(bytes, kScrambleDirectionRestore))

@@ -67,7 +67,7 @@ bool writeSystemMessageTable(TableSink& sink, const std::vector<SystemMessageRow
             .set("VoiceNo", row.voiceNumber)
             .set("STRING_ID", row.textId);
     }
-    return sink.addTable(SystemMessageXml::kFile, xml.text(), true);
+    return sink.addTable(SystemMessageXml::kFile, xml.text(), false);
 }
 
 bool writeBonusTable(TableSink& sink, const std::vector<BonusRecord>& records) {

@@ -103,8 +103,17 @@ const char* localizePath(const char* path) {
         found = languageFolder(p, length) != nullptr;
         p += length;
     }
-    if (!found)
-        return path;
+    // A path with nothing to rewrite is answered as a copy, which outlives the caller's text as a
+    // rewritten one does. One too long for a buffer is answered as given, never cut to another
+    // file's name.
+    if (!found) {
+        const size_t length = std::strlen(path);
+        if (length >= kLocalizedPathBufferSize)
+            return path;
+        char* copy = nextResultBuffer();
+        std::memcpy(copy, path, length + 1);
+        return copy;
+    }
 
     char* out = nextResultBuffer();
     const int32_t language = getLanguage();

@@ -205,10 +205,9 @@ void AXLayoutSystem::initialize(vxgl::CResource* resource, const char* rootFolde
     }
     {
         SpinLockGuard guard(&m_lock);
-        if (m_system != nullptr)
-            applyTextSettings();
+        ensureDrawing();
     }
-    m_initialized = true;
+    m_initialized.store(true, std::memory_order_release);
 }
 
 void AXLayoutSystem::applyTextSettings() {
@@ -348,6 +347,8 @@ vxgl::scl::CLayoutDisplayList* AXLayoutSystem::getDisplayList(int32_t list) cons
 
 void AXLayoutSystem::update(float) {
     SpinLockGuard guard(&m_lock);
+    if (!isInitialized())
+        return;
     if (!m_pendingReleases.empty())
         for (vxgl::scl::CLayoutDisplayList* list : m_displayLists)
             if (list != nullptr)
@@ -366,13 +367,20 @@ void AXLayoutSystem::renderList(int32_t list) {
     if (handles.empty())
         return;
     vxgl::scl::CLayoutDisplayList* displayList = m_displayLists[list];
-    vxgl::scl::CLayoutDisplayListMaster* master =
-        displayList != nullptr ? displayList->acquireForRecording() : nullptr;
-    const bool recording = master != nullptr && master->beginRecording();
-    for (AXLayout* handle : handles)
-        handle->render(recording ? master : nullptr);
-    if (displayList == nullptr)
+    if (displayList == nullptr) {
+        // No drawing on this machine (no graphics device): the handles still take their frame,
+        // so their list views keep up, with nothing recorded.
+        for (AXLayout* handle : handles)
+            handle->render(nullptr);
         return;
+    }
+    // With no free write buffer (the renderer still holds them all), or one that cannot begin,
+    // the frame's recording is skipped and the newest complete buffer is drawn again.
+    vxgl::scl::CLayoutDisplayListMaster* master = displayList->acquireForRecording();
+    const bool recording = master != nullptr && master->beginRecording();
+    if (recording)
+        for (AXLayout* handle : handles)
+            handle->render(master);
     if (recording)
         master->endRecording();
     if (master != nullptr)
@@ -380,8 +388,8 @@ void AXLayoutSystem::renderList(int32_t list) {
     vxgl::scl::CLayoutDisplayListMaster* newest = displayList->acquireForDrawing(true);
     if (newest == nullptr)
         return;
-    // The list's draws under one event: a capture (or the run's count of draws by event) tells the
-    // screen layouts apart from the scene.
+    // The list's draws under one event inside its pass's: a capture (or the run's count of draws
+    // by event) tells the lists apart.
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device != nullptr)
         device->beginEventf("Layout list %d", int(list));
@@ -392,9 +400,35 @@ void AXLayoutSystem::renderList(int32_t list) {
     displayList->releaseDrawing();
 }
 
+namespace {
+
+// The profile scope of a render pass: an event of the device the layouts draw on.
+class PassScope {
+public:
+    template <class... Args>
+    explicit PassScope(const char* format, Args... args) : m_device(vxgl::getGraphicsDevice()) {
+        if (m_device != nullptr)
+            m_device->beginEventf(format, args...);
+    }
+    ~PassScope() {
+        if (m_device != nullptr)
+            m_device->endEvent();
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    vxgl::CDX11GraphicsDevice* m_device;
+};
+
+} // namespace
+
 void AXLayoutSystem::render(int32_t) {
     SpinLockGuard guard(&m_lock);
+    if (!isInitialized())
+        return;
     ensureDrawing();
+    const PassScope scope(kRenderScope, static_cast<const void*>(this));
     for (int32_t list = 0; list < 3; ++list)
         renderList(list);
     if (m_system != nullptr)
@@ -403,13 +437,19 @@ void AXLayoutSystem::render(int32_t) {
 
 void AXLayoutSystem::render3D() {
     SpinLockGuard guard(&m_lock);
+    if (!isInitialized())
+        return;
     ensureDrawing();
+    const PassScope scope("%s", kRender3DScope);
     renderList(3);
 }
 
 void AXLayoutSystem::renderLoading() {
     SpinLockGuard guard(&m_lock);
+    if (!isInitialized())
+        return;
     ensureDrawing();
+    const PassScope scope("%s", kRenderLoadingScope);
     // The loading list draws on the loading screen's thread whenever the game thread stalls on the
     // wall clock, so its packets stay out of the count, which repeats from run to run.
     const uint64_t counted = m_packetsDrawn;

@@ -7,6 +7,7 @@
 #include "core/dataload/DataLoadTable.h"
 #include "core/title/TitleServices.h"
 #include "data/sound/JukeboxDataTable.h"
+#include "freespace/channel/ChannelArticleReader.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
 #include "freespace/tablechat/TableChatRules.h"
@@ -145,6 +146,11 @@ void onFreeTimeEventExecuted(int32_t eventId) {
 
 void installFreeTimeServices(bool install) {
     installChatIdTables(install);
+    // The chat channel's table reads its articles through the reader of this library.
+    if (install)
+        installChannelArticleReader();
+    else
+        uninstallChannelArticleReader();
     DataLoadTable::setEntry(kStorySummaryEntry, install ? &loadStorySummary : nullptr);
     DataLoadTable::setRelease(kStorySummaryEntry, install ? &StorySummary::release : nullptr);
     DataLoadTable::setEntry(kFreeSpaceTablesEntry, install ? &loadFreeSpaceTables : nullptr);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+
+#include <string>
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/system/AppProfile.h"
@@ -67,6 +70,30 @@ TEST(LanguageSetting, LocalizePathRewritesWholeComponentsOnly) {
     EXPECT_STREQ(first, "Saves_EN/first");
     ambrix::localizePath("Saves/again");
     EXPECT_STREQ(first, "Saves_EN/again");
+
+    // A path with nothing to rewrite is an equal copy: it outlives the caller's text.
+    std::string plain = "ROOT:Data/x.bin";
+    const char* copied = ambrix::localizePath(plain.c_str());
+    EXPECT_NE(copied, plain.c_str());
+    plain.assign(plain.size(), '#');
+    EXPECT_STREQ(copied, "ROOT:Data/x.bin");
+    // Too long for a buffer: as given when nothing changes, empty when a rewrite would not fit.
+    const std::string longPlain(300, 'a');
+    EXPECT_EQ(ambrix::localizePath(longPlain.c_str()), longPlain.c_str());
+    const std::string longRewrite = "Saves/" + std::string(250, 'b');
+    EXPECT_STREQ(ambrix::localizePath(longRewrite.c_str()), "");
+}
+
+// Each thread has its own buffers: answers handed out on another thread leave this one's alone.
+TEST(LanguageSetting, EachThreadHasItsOwnResultBuffers) {
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
+    const char* mine = ambrix::localizePath("Saves/mine");
+    std::thread other([] {
+        for (size_t i = 0; i < 2 * ambrix::kLocalizedPathBufferCount; ++i)
+            ambrix::localizePath("event/theirs");
+    });
+    other.join();
+    EXPECT_STREQ(mine, "Saves_EN/mine");
 }
 
 } // namespace

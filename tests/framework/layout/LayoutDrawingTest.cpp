@@ -3,6 +3,10 @@
 // layouts after the lists forget their recordings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "LayoutFromDescription.h"
 #include "../../vxgl/dx11/Dx11TestSupport.h"
 #include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -45,6 +49,7 @@ protected:
 TEST_F(LayoutDrawingTest, SetupMakesFiveListsAndAPerspectiveRenderer) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
     vxgl::scl::CLayoutSystem* library = system->getLayoutLibrarySystem();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->getLayoutMode(), 1);
@@ -68,6 +73,7 @@ TEST_F(LayoutDrawingTest, SetupMakesFiveListsAndAPerspectiveRenderer) {
 TEST_F(LayoutDrawingTest, ALayoutFilesFrameReadsBackAsCommandWords) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
     AXLayout handle;
     handle.load("00_draw_test");
     ASSERT_TRUE(handle.isReady());
@@ -100,6 +106,119 @@ TEST_F(LayoutDrawingTest, ALayoutFilesFrameReadsBackAsCommandWords) {
     EXPECT_EQ(system->getDisplayList(0)->getNewestMaster()->getPacketCount(), 0u);
 }
 
+// The texts of the debug events a stretch of commands opens, in order.
+std::vector<std::string> eventTexts(const std::vector<scldraw::RecordedCommand>& commands) {
+    std::vector<std::string> texts;
+    for (const scldraw::RecordedCommand& command : commands)
+        if (command.number == vxgl::DLCMD_BEGIN_EVENT && command.words.size() > 2)
+            texts.emplace_back(reinterpret_cast<const char*>(command.words.data() + 2));
+    return texts;
+}
+
+TEST_F(LayoutDrawingTest, EachRenderPassIsAProfileScopeAroundItsListsEvents) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
+    ASSERT_TRUE(m_device->setEventMarkersEnabled(true));
+    AXLayout handle;
+    handle.load("00_draw_test");
+    ASSERT_TRUE(handle.isReady());
+    char render[64];
+    std::snprintf(render, sizeof render, "AXLayoutSystem::Impl::Render this=%p", static_cast<const void*>(system));
+    const std::vector<std::string> expected[] = {
+        {render, "Layout list 0"},
+        {"AXLayoutSystem::Impl::Render3D", "Layout list 3"},
+        {"AXLayoutSystem::Impl::RenderLoading", "Layout list 4"},
+    };
+    const int32_t lists[] = {0, 3, 4};
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        handle.setDrawList(lists[pass]);
+        ASSERT_TRUE(handle.draw());
+        const uint32_t* from = m_device->getCursor();
+        if (pass == 0)
+            system->render(0);
+        else if (pass == 1)
+            system->render3D();
+        else
+            system->renderLoading();
+        const std::vector<scldraw::RecordedCommand> commands =
+            scldraw::readRecordedCommands(from, m_device->getCursor());
+        EXPECT_EQ(eventTexts(commands), expected[pass]);
+        EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_END_EVENT), 2u);
+    }
+    m_device->setEventMarkersEnabled(false);
+}
+
+TEST_F(LayoutDrawingTest, InitializeSetsUpTheDrawingAndList2DrawsOverList0) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ASSERT_EQ(vxgl::getGraphicsDevice(), m_device);
+    EXPECT_EQ(system->getLayoutLibrarySystem(), nullptr);
+    system->initialize(nullptr, "", nullptr, nullptr);
+    ASSERT_NE(system->getLayoutLibrarySystem(), nullptr) << "made by initialize, before any render";
+    for (int32_t list = 0; list < AXLayoutSystem::kDrawListCount; ++list)
+        EXPECT_NE(system->getDisplayList(list), nullptr) << list;
+    EXPECT_NE(system->getRenderer(), nullptr);
+
+    // Two handles in one frame, the later-drawn one added first: list order decides. (The drawing
+    // again, with the test's shader: no shader table holds a "Layout" entry here.)
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    ASSERT_TRUE(m_device->setEventMarkersEnabled(true));
+    AXLayout top;
+    AXLayout bottom;
+    top.load("00_draw_test");
+    bottom.load("00_draw_test");
+    top.update(1.0f / 60.0f);
+    bottom.update(1.0f / 60.0f);
+    top.setDrawList(2);
+    ASSERT_TRUE(top.draw());
+    ASSERT_TRUE(bottom.draw());
+    const uint32_t* from = m_device->getCursor();
+    system->render(0);
+    const std::vector<scldraw::RecordedCommand> commands = scldraw::readRecordedCommands(from, m_device->getCursor());
+    const std::vector<std::string> events = eventTexts(commands);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1], "Layout list 0");
+    EXPECT_EQ(events[2], "Layout list 2");
+    // Each list's draw lies inside its own event.
+    std::vector<std::string> drawsUnder;
+    std::string open;
+    for (const scldraw::RecordedCommand& command : commands) {
+        if (command.number == vxgl::DLCMD_BEGIN_EVENT)
+            open = reinterpret_cast<const char*>(command.words.data() + 2);
+        else if (command.number == vxgl::DLCMD_DRAW_INDEXED)
+            drawsUnder.push_back(open);
+    }
+    EXPECT_EQ(drawsUnder, (std::vector<std::string>{"Layout list 0", "Layout list 2"}));
+    m_device->setEventMarkersEnabled(false);
+}
+
+TEST_F(LayoutDrawingTest, WithNoFreeWriteBufferTheHandlesAreNotRenderedAndTheNewestBufferIsDrawnAgain) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
+    AXLayout handle;
+    handle.load("00_draw_test");
+    ASSERT_TRUE(handle.isReady());
+    ASSERT_TRUE(handle.draw());
+    system->render(0);
+    ASSERT_EQ(handle.getDrawCount(), 1u);
+    const uint64_t drawn = system->getPacketsDrawn();
+
+    // Someone else holds the list's write buffer: this frame records nothing.
+    vxgl::scl::CLayoutDisplayList* list = system->getDisplayList(0);
+    ASSERT_NE(list->acquireForRecording(), nullptr);
+    ASSERT_TRUE(handle.draw());
+    system->render(0);
+    EXPECT_EQ(handle.getDrawCount(), 1u) << "the handle's frame was dropped";
+    EXPECT_EQ(system->getDrawListSize(0), 0u);
+    EXPECT_EQ(system->getPacketsDrawn(), drawn * 2) << "the last recording is drawn again";
+    list->releaseRecording(false);
+    ASSERT_TRUE(handle.draw());
+    system->render(0);
+    EXPECT_EQ(handle.getDrawCount(), 2u);
+}
+
 TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndReleasedWithIt) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
     layoutfile::LayoutDescription frameDefinition;
@@ -119,6 +238,7 @@ TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndRele
     EXPECT_EQ(item.createListView(frame), nullptr) << "no layout library system before drawing is set up";
 
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
     vxgl::scl::ctrl::CListView* view = item.createListView(frame);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getSlotCount(), 3u) << "100 over 64: two slots and one more";
@@ -157,6 +277,7 @@ TEST_F(LayoutDrawingTest, RenderUpdatesEachViewBeforeRecordingItAndUpdateAndRend
         handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
     }
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    system->initialize(nullptr, "", nullptr, nullptr);
     vxgl::scl::ctrl::CListView* view = item.createListView(frame);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(content.createScrollView(frame), nullptr);

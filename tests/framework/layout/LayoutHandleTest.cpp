@@ -101,6 +101,16 @@ TEST_F(LayoutHandleTest, DisabledHandleNeitherUpdatesNorDraws) {
 
 TEST_F(LayoutHandleTest, DrawListsAreRenderedOnceAndReleaseLeavesThem) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    // Before initialize the system neither renders nor gives layouts back.
+    AXLayout early;
+    early.load("00_handle_test");
+    EXPECT_TRUE(early.draw());
+    system->render(0);
+    EXPECT_EQ(early.getDrawCount(), 0u);
+    EXPECT_EQ(system->getDrawListSize(0), 1u);
+    system->initialize(nullptr, "", nullptr, nullptr);
+    system->render(0);
+    EXPECT_EQ(early.getDrawCount(), 1u);
     AXLayout shown;
     AXLayout dropped;
     shown.load("00_handle_test");

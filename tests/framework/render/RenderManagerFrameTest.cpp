@@ -952,6 +952,7 @@ TEST_F(RenderFrameTest, TheLayout3DLayerDrawsUnderItsStencilTestOnlyWhenItsListH
     ASSERT_NE(device.get(), nullptr);
     const testsupport::SceneTargets targets(device.get());
     ambrix::AXLayoutSystem layouts;
+    layouts.initialize(nullptr, "", nullptr, nullptr);
     manager.setLayoutSystem(&layouts);
 
     // A frame's commands and the operands of its stencil functions.

@@ -31,6 +31,7 @@ struct RecordingHost : IGameHost {
     int buttonHelpUpdates = 0;
     std::vector<int32_t> clearedLists;
     std::vector<int32_t> activatedLists;
+    int32_t listResets = 0;
     bool quit = false;
     // Quit once this many quit checks have been made (-1: never).
     int quitAfterChecks = -1;
@@ -47,6 +48,7 @@ struct RecordingHost : IGameHost {
     void flushInput() override { ++flushes; }
     void clearCharaList(int32_t list) override { clearedLists.push_back(list); }
     void setCharaListActive(int32_t list, bool, int32_t, int32_t) override { activatedLists.push_back(list); }
+    void resetCharaLists() override { ++listResets; }
     void updateButtonHelp(float) override { ++buttonHelpUpdates; }
     uint32_t getClearColor() override { return clearColor; }
     void setClearColor(uint32_t color) override { clearColor = color; }

@@ -116,18 +116,25 @@ TEST_F(PeripheralTableTest, SystemMessagesResolveTagsAndTexts) {
               std::vector<int32_t>({4, 2, 0, 8, 12, 0x440041}));
     EXPECT_EQ(rows[1].character, -1);
     EXPECT_EQ(rows[1].textId, -1) << "text id 0 means no text";
-    // A name from the STR_ table and an unknown tag.
+    // An unknown tag, and a text id that is not a number (a STR_ name): no text.
     TableXml xml;
     xml.row().set("CharaTag", "CHARA_NOT_A_TAG").set("STRING_ID", "STR_SAVELOAD_DEFINE_004");
-    writeTable(SystemMessageXml::kFile, xml, true);
+    writeTable(SystemMessageXml::kFile, xml, false);
     ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].character, -1);
-    EXPECT_EQ(rows[0].textId, 0x440005);
-    // A malformed file leaves the rows.
-    writeText(SystemMessageXml::kFile, "not xml <", true);
+    EXPECT_EQ(rows[0].textId, -1);
+    // A file that does not parse empties the table and still loads; one that is not there fails.
+    writeText(SystemMessageXml::kFile, "not xml <", false);
+    EXPECT_TRUE(SystemMessageXml::loadSystemMessage(rows));
+    EXPECT_TRUE(rows.empty());
+    rows.resize(3);
+    std::filesystem::remove(m_folder / "Saves_EN" / "systemMessage" / "SysMess.xml");
     EXPECT_FALSE(SystemMessageXml::loadSystemMessage(rows));
-    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows.empty());
+    // The table is read as plain XML: an encoded copy alone is not read.
+    writeTable(SystemMessageXml::kFile, xml, true);
+    EXPECT_FALSE(SystemMessageXml::loadSystemMessage(rows));
 }
 
 // Attributes written by hand: absent ones, a text id of 0, the last balloon mode, a decimal id
@@ -137,7 +144,7 @@ TEST_F(PeripheralTableTest, SystemMessageAttributesReadAsTheFileGivesThem) {
               "<root><m STRING_ID=\"0\" BalloonMode=\"BALLOON_MODE_CHARA\" VoiceNo=\"5\"/>"
               "<m STRING_ID=\"017\"/><!-- a note --><m BalloonMode=\"BALLOON_MODE_CENTER\" STRING_ID=\"-1\"/>"
               "<m BalloonMode=\"BALLOON_MODE_NOPE\" STRING_ID=\"99\"/></root>",
-              true);
+              false);
     std::vector<SystemMessageRow> rows;
     ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
     struct Expected {
@@ -283,8 +290,8 @@ TEST_F(FriendTableTest, ReactionLevelsIncludeTheirUpperLimit) {
     EXPECT_EQ(table->findReactionLevel(5000.0f), 10);
     EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);  // the twelfth row is refused
     EXPECT_EQ(table->getFluctuation(11).upperLimit, 0.0f);
-    // load reads all six files: with only the levels there it answers false, the levels read.
-    EXPECT_FALSE(table->load());
+    // load reads all six files and answers for the levels: the five missing files do not fail it.
+    EXPECT_TRUE(table->load());
     EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);
     EXPECT_EQ(table->getPoint(0).defaultPoints, 0);
 }
@@ -371,6 +378,18 @@ TEST_F(FriendTableTest, MessagesResolveAndFailedLoadsEmptyTheirTables) {
     EXPECT_FALSE(table->loadMessage());
     EXPECT_EQ(table->getPoint(33).defaultPoints, 0);         // emptied before reading
     EXPECT_EQ(table->getMessageRow(33).messages[10], 10);    // left as it was
+
+    // The data-load entry answers for the reaction levels alone: the broken point and message
+    // files do not stop it, but a broken level file does, while the others still load.
+    ASSERT_TRUE(writeDemoPeripheralTables(sink()));
+    writeText(FriendData::kPointFile, "<root", true);
+    writeText(FriendData::kMessageFile, "<root", true);
+    EXPECT_TRUE(table->load());
+    EXPECT_EQ(table->getReturnEntry(33, 4).friendPoints, 200);
+    ASSERT_TRUE(writeDemoPeripheralTables(sink()));
+    writeText(FriendData::kFluctuationFile, "<root", true);
+    EXPECT_FALSE(table->load());
+    EXPECT_EQ(table->getPoint(33).defaultPoints, 43);
 }
 
 // ---- the demo data set ----

@@ -44,7 +44,9 @@ protected:
                                   "<node name='__uimenu_cursor_active'/><node name='__uimenu_cursor_inactive'/>"
                                   "</node></root>";
         writeText("Saves/ui/_menu_templates/uil_mt_default.xml", parts);
-        writeText("Saves/ui/_menu_templates/uil_mt_balloon_select.xml", parts);
+        // The balloon list's window, drawn for its five rows of 30: it grows by whole rows.
+        writeText("Saves/ui/_menu_templates/uil_mt_balloon_select.xml",
+                  "<root><image name='__uimenu_window' size='200,150'/>" + parts.substr(6));
         writeText("Saves/ui/other/plain.xml", parts);
         for (const char* format : {"lf_default", "lf_balloon_select", "lf_default_simple_menu"})
             writeText(std::string("Saves/ui/_line_format/uil_") + format + ".xml",

@@ -82,7 +82,27 @@ TEST_F(RenderUtilFixture, TextureOverTheViewportRecordsAFillBetweenSavedStates) 
     // Blending went off for the fill and came back.
     EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_BLEND_ENABLE), 2u);
     EXPECT_TRUE(m_device->getRecordCache().blendEnable[0]);
+
+    // Inside a caller's saved state nothing is drawn, and the caller's state stays saved.
+    m_device->pushRenderState();
+    ASSERT_TRUE(m_device->isRenderState2D());
+    const uint32_t* inside = m_device->getCursor();
+    m_util->drawTextureOverViewport(&texture);
+    EXPECT_EQ(m_device->getCursor(), inside);
+    EXPECT_TRUE(m_device->isRenderState2D());
+    m_device->popRenderState();
     m_device->endFrame();
+}
+
+TEST_F(RenderUtilFixture, TheQuadComesWithAOneSlotTextureContext) {
+    m_util = CLayoutRenderUtil::create(&m_allocator);
+    m_util->addRef();
+    EXPECT_EQ(m_util->getTexContext(), nullptr);
+    ASSERT_TRUE(m_util->setupQuad(m_device, nullptr, nullptr, 64.0f, 32.0f));
+    ASSERT_NE(m_util->getTexContext(), nullptr);
+    m_util->releaseQuad();
+    EXPECT_EQ(m_util->getTexContext(), nullptr);
+    EXPECT_EQ(m_util->getQuadVertices(), nullptr);
 }
 
 vxgl::CCamera perspectiveCamera() {
@@ -109,6 +129,37 @@ TEST(LayoutViewRecordTest, FreshRecordAndZoomMoves) {
     record.restoreCamera();
     EXPECT_EQ(camera.getEye()[2], 100.0f);
     EXPECT_EQ(record.zoom, 1.0f);
+}
+
+TEST(LayoutViewRecordTest, FollowingScalesTheZoomByTheEyeDistanceAndPanningMovesEyeAndTarget) {
+    S_LAYOUT_VIEW_RECORD record;
+    vxgl::CCamera camera = perspectiveCamera();
+    record.attachCamera(&camera);
+    camera.setEye(Vector4(0.0f, 0.0f, 50.0f, 1.0f));
+    record.followCamera(false);
+    EXPECT_FLOAT_EQ(record.zoom, 0.5f);
+    EXPECT_EQ(record.eyeOffset[2], 50.0f);
+    EXPECT_EQ(record.cameraState.eye[2], 100.0f);  // not copied
+    record.followCamera(true);
+    EXPECT_EQ(record.cameraState.eye[2], 50.0f);
+    // To an orthographic camera: the zoom is its scale; back to perspective: 1 again.
+    camera.setProjectionMode(true);
+    camera.setZoom(3.0f);
+    record.followCamera(false);
+    EXPECT_EQ(record.zoom, 3.0f);
+    EXPECT_EQ(record.orthographic, 1);
+    camera.setProjectionMode(false);
+    record.followCamera(false);
+    EXPECT_EQ(record.zoom, 1.0f);
+    EXPECT_EQ(record.orthographic, 0);
+
+    // The camera looks down -z with y up: right is +x, up is +y.
+    record.panCamera(2.0f, 3.0f);
+    EXPECT_NEAR(camera.getEye()[0], 2.0f, 1e-4f);
+    EXPECT_NEAR(camera.getEye()[1], 3.0f, 1e-4f);
+    EXPECT_NEAR(camera.getTarget()[0], 2.0f, 1e-4f);
+    EXPECT_NEAR(camera.getTarget()[1], 3.0f, 1e-4f);
+    EXPECT_NEAR(camera.getEye()[2], 50.0f, 1e-4f);
 }
 
 TEST(LayoutViewRecordTest, OrbitsKeepTheDistanceAndTinyOrOrthographicOnesDoNothing) {

@@ -556,9 +556,25 @@ TEST_F(RendererFixture, TextRequestsDrawTheirPassesAndRefuseIncompleteParameters
 TEST_F(RendererFixture, PerspectiveEyeFillsTheViewHeightAtZeroDepth) {
     EXPECT_NEAR(m_renderer->getCamera().getEye()[2], 540.0f / std::tan(3.14159265f / 8.0f), 0.05f);
     EXPECT_NEAR(m_renderer->getCamera().getEye()[2], 1303.7f, 0.05f);
+    // The view record follows the camera: its size, its eye offset and the copy of its state.
+    vxgl::scl::S_LAYOUT_VIEW_RECORD& view = m_renderer->getViewRecord();
+    EXPECT_EQ(view.camera, &m_renderer->getCamera());
+    EXPECT_EQ(view.viewWidth, 1920);
+    EXPECT_EQ(view.viewHeight, 1080);
+    EXPECT_NEAR(view.eyeOffset[2], 1303.7f, 0.05f);
     m_renderer->setViewSize(1080, 1920);  // taller than wide: the angle narrows with the aspect
     const float phi = (1080.0f / 1920.0f) * 3.14159265f / 4.0f;
-    EXPECT_NEAR(m_renderer->getCamera().getEye()[2], 960.0f / std::tan(phi / 2.0f), 0.1f);
+    const float eye = 960.0f / std::tan(phi / 2.0f);
+    EXPECT_NEAR(m_renderer->getCamera().getEye()[2], eye, 0.1f);
+    EXPECT_EQ(view.viewWidth, 1080);
+    EXPECT_EQ(view.viewHeight, 1920);
+    EXPECT_NEAR(view.eyeOffset[2], eye, 0.1f);
+    EXPECT_NEAR(view.cameraState.eye[2], eye, 0.1f);
+    // A user move is undone by the record: the eye goes back where the renderer last put it.
+    view.zoomBy(1.0f);
+    EXPECT_NEAR(m_renderer->getCamera().getEye()[2], eye / 2.0f, 0.1f);
+    view.restoreCamera();
+    EXPECT_NEAR(m_renderer->getCamera().getEye()[2], eye, 0.1f);
 }
 
 // The screen's camera takes the program's up vector whenever it is set up again.

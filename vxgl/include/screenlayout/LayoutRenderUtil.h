@@ -14,6 +14,7 @@ namespace vxgl {
 class CDX11GraphicsDevice;
 class CDX11IndexStream;
 class CDX11Surface;
+class CDX11TexContext;
 class CDX11VertexStream;
 struct S_TEXTURE_DATA;
 } // namespace vxgl
@@ -36,13 +37,16 @@ public:
     bool setupQuad(CDX11GraphicsDevice* device, CLayoutShader* shader, const void* vertexDeclaration, float width,
                    float height);
     void releaseQuad();
-    // Records a fill of the current viewport with the texture, blending and alpha test off for it.
+    // Records a fill of the current viewport with the texture between a saved and restored render
+    // state, blending and alpha test off for it; nothing when the state cannot be saved (no
+    // target, or a caller's state is saved already).
     void drawTextureOverViewport(const S_TEXTURE_DATA* texture);
     // Pushes the target as the only colour target (cleared), draws the texture over it, pops it.
     bool copyTextureToTarget(CDX11Surface* target, const S_TEXTURE_DATA* texture);
 
     CDX11VertexStream* getQuadVertices() const { return m_quadVertices; }
     CDX11IndexStream* getQuadIndices() const { return m_quadIndices; }
+    CDX11TexContext* getTexContext() const { return m_texContext; }
 
 private:
     explicit CLayoutRenderUtil(IMemoryAllocator* allocator) : m_ownerAllocator(allocator) {}
@@ -54,7 +58,7 @@ private:
     const void* m_vertexDeclaration = nullptr;
     CDX11VertexStream* m_quadVertices = nullptr;
     CDX11IndexStream* m_quadIndices = nullptr;
-    const S_TEXTURE_DATA* m_textureSlot = nullptr;
+    CDX11TexContext* m_texContext = nullptr;
 };
 
 // The camera state the view record keeps to undo user moves.

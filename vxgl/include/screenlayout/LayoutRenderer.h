@@ -14,6 +14,7 @@
 #include "screenlayout/DrawInfo.h"
 #include "screenlayout/FontRenderer.h"
 #include "screenlayout/LayoutDisplayList.h"
+#include "screenlayout/LayoutRenderUtil.h"
 #include "screenlayout/QueueStack.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/shader/ShaderStateTable.h"
@@ -118,6 +119,8 @@ public:
 
     CCamera& getCamera() { return m_camera; }
     const S_CAMERA& getCameraRecord() const { return m_cameraRecord; }
+    // Kept in step with the camera: attached at initialisation, following every camera update.
+    S_LAYOUT_VIEW_RECORD& getViewRecord() { return m_viewRecord; }
     int32_t getRendererNumber() const { return m_rendererNumber; }
     bool hasFontRenderer() const { return m_fontRenderer != nullptr; }
     int32_t getPreparedTextCount() const { return m_preparedText; }
@@ -181,6 +184,7 @@ private:
     } m_saved{};
     CCamera m_camera;
     S_CAMERA m_cameraRecord{};
+    S_LAYOUT_VIEW_RECORD m_viewRecord;
     int32_t m_projectionMode = PROJECTION_ORTHOGRAPHIC;
     int32_t m_viewWidth = 640;
     int32_t m_viewHeight = 480;

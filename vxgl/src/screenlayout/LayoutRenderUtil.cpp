@@ -10,6 +10,7 @@
 #include "screenlayout/PaneBase.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/TextureFactory.h"
 
 namespace vxgl::scl {
 
@@ -90,8 +91,8 @@ bool CLayoutRenderUtil::setupQuad(CDX11GraphicsDevice* device, CLayoutShader* sh
     const uint32_t indices[4] = {0, 1, 2, 3};
     m_quadVertices = device->createVertexStream(vertices, kQuadVertexBytes, 1);
     m_quadIndices = device->createIndexStream(indices, kQuadIndexBytes, 2, 1);
-    m_textureSlot = nullptr;
-    return m_quadVertices != nullptr && m_quadIndices != nullptr;
+    m_texContext = device->createTexContext(1);
+    return m_quadVertices != nullptr && m_quadIndices != nullptr && m_texContext != nullptr;
 }
 
 void CLayoutRenderUtil::releaseQuad() {
@@ -100,17 +101,21 @@ void CLayoutRenderUtil::releaseQuad() {
             m_quadVertices->release();
         if (m_quadIndices != nullptr)
             m_quadIndices->release();
+        if (m_texContext != nullptr)
+            m_texContext->release();
     }
     m_quadVertices = nullptr;
     m_quadIndices = nullptr;
-    m_textureSlot = nullptr;
+    m_texContext = nullptr;
     m_shader = nullptr;
     m_device = nullptr;
     m_vertexDeclaration = nullptr;
 }
 
 void CLayoutRenderUtil::drawTextureOverViewport(const S_TEXTURE_DATA* texture) {
-    if (m_device == nullptr)
+    // The context saves one render state at a time: while a caller's is saved the push cannot
+    // be made, and nothing is drawn (the closing pop would end the caller's state).
+    if (m_device == nullptr || m_device->isRenderState2D())
         return;
     m_device->pushRenderState();
     if (!m_device->isRenderState2D())
@@ -123,7 +128,6 @@ void CLayoutRenderUtil::drawTextureOverViewport(const S_TEXTURE_DATA* texture) {
     if (alphaTest)
         m_device->setAlphaTestEnable(false);
     m_device->setShaderProgram(kTexturedQuadProgram, nullptr);
-    m_textureSlot = texture;
     m_device->setTexture(kPixelStage, 0, texture);
     float width = 0.0f, height = 0.0f;
     if (const S_RENDER_TARGET_SET* set = m_device->getRenderTargetSet()) {

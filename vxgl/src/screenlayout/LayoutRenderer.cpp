@@ -108,6 +108,7 @@ void CLayoutRenderer::finalize() {
     m_projectionMode = PROJECTION_ORTHOGRAPHIC;
     m_viewWidth = 640;
     m_viewHeight = 480;
+    m_viewRecord.reset();
     m_projectionDirty = true;
     m_rendererNumber = -1;
     m_renderState.store(STATE_IDLE);
@@ -151,6 +152,9 @@ bool CLayoutRenderer::initialize(CDX11SynergisticGraphicsContext* context, CLayo
     m_camera.setLookAt(Vector4(0.0f, 0.0f, 100.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), programUp(), 0.0f,
                        kPi / 4.0f, 0.0001f, 100000.0f, aspect, 0.0f);
     m_camera.setProjectionMode(projectionMode == PROJECTION_ORTHOGRAPHIC);
+    m_viewRecord.reset();
+    m_viewRecord.attachCamera(&m_camera);
+    m_viewRecord.setViewSize(viewWidth, viewHeight);
     m_projectionDirty = true;
     updateProjection();
     return reserved;
@@ -199,6 +203,7 @@ void CLayoutRenderer::setProjectionMode(int32_t mode) {
 void CLayoutRenderer::setViewSize(int32_t width, int32_t height) {
     m_viewWidth = width;
     m_viewHeight = height;
+    m_viewRecord.setViewSize(width, height);
     if (height != 0)
         m_camera.setAspect(float(width) / float(height));
     m_projectionDirty = true;
@@ -239,6 +244,8 @@ void CLayoutRenderer::updateProjection() {
 void CLayoutRenderer::updateCamera() {
     m_camera.updateMatrices(false, false);
     m_cameraRecord = m_camera.getBlock();
+    if (m_viewRecord.camera == &m_camera)
+        m_viewRecord.followCamera(true);
 }
 
 // ---- text requests ----

@@ -43,9 +43,11 @@ const char* getLanguageSuffix(int32_t language);
 const char* getLayoutFolder();
 
 // Splits path after every '/', '\\' or ':' and replaces each component that is exactly "Saves/"
-// or "event/" by the language's folder. A path without such a component is answered as given; a
-// rewritten path lives in a per-thread rotating buffer. A rewrite that would not fit the buffer
-// answers the empty path, so nothing is read rather than the wrong language's file.
+// or "event/" by the language's folder. The answer lives in a rotating buffer of the calling
+// thread (valid while at most 31 further answers are handed out on that thread), a path without
+// such a component as an equal copy. A path of 256 characters or more with nothing to rewrite is
+// answered as given; a rewrite that would not fit the buffer answers the empty path, so nothing
+// is read rather than the wrong language's file.
 const char* localizePath(const char* path);
 
 } // namespace ambrix

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -90,6 +91,10 @@ public:
     static constexpr const char* kCommonSheetName = "SLECommonTextures.vslt";
     static constexpr const char* kFontSetName = "default.g1n";
     static constexpr uint32_t kFrameworkSectionId = 256;
+    // The profile scopes of the three render passes (the first takes the system's address).
+    static constexpr const char* kRenderScope = "AXLayoutSystem::Impl::Render this=%p";
+    static constexpr const char* kRender3DScope = "AXLayoutSystem::Impl::Render3D";
+    static constexpr const char* kRenderLoadingScope = "AXLayoutSystem::Impl::RenderLoading";
 
     AXLayoutSystem();
     virtual ~AXLayoutSystem();
@@ -98,12 +103,14 @@ public:
 
     // ---- set-up ----
     // Root folder (the language's layout folder), common sheet path, the font set loaded from the
-    // root folder (when a graphics device exists) and, once the drawing exists, the text settings.
-    // The resource is the layout shader the layout library's system is made with (the loaded
-    // resource named "LAYOUT"); without one the system draws with no layout shader.
+    // root folder, then (when a graphics device exists) the layout library's system, its display
+    // lists and renderer, and the text settings. Until it has run, update and the three render
+    // entry points do nothing. The resource is the layout shader the layout library's system is
+    // made with (the loaded resource named "LAYOUT"); without one the system draws with no layout
+    // shader.
     void initialize(vxgl::CResource* resource, const char* rootFolder, const char* commonSheetName,
                     const char* fontSetName);
-    bool isInitialized() const { return m_initialized; }
+    bool isInitialized() const { return m_initialized.load(std::memory_order_acquire); }
     std::string getRootFolder() const { return m_rootFolder; }
     const std::string& getCommonSheetPath() const { return m_commonSheetPath; }
     // The font set loaded by initialize (empty when none could be).
@@ -129,7 +136,8 @@ public:
     // Creates the layout library's system, its display lists and renderer on the device (the
     // shader may be null: nothing is drawn then). False when any of them cannot be made.
     bool setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::CLayoutShader* shader);
-    // Done by the first render when a graphics device exists.
+    // Done by initialize when a graphics device exists, and again by a render after the drawing
+    // was let go of (detachFromDevice) or when no device existed at initialize.
     bool ensureDrawing();
     void releaseDrawing();
     // Lets go of the drawing made on a device that is going away; the next render sets it up again
@@ -229,7 +237,8 @@ private:
     vxgl::CResource* m_layoutResource = nullptr;
     bool m_terminated = false;
     bool m_drawingTried = false;
-    bool m_initialized = false;
+    // Set last by initialize (the loading thread); the render entry points read it on theirs.
+    std::atomic<bool> m_initialized{false};
     bool m_textSettingsApplied = false;
     bool m_force3DPass = false;
     std::array<bool, kOptionCount> m_options{};

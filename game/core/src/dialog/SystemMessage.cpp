@@ -24,14 +24,14 @@ void SystemMessage::releaseInstance() {
 
 bool SystemMessage::loadAll() {
     std::vector<SystemMessageRow> rows;
-    if (!SystemMessageXml::loadSystemMessage(rows))
-        return false;
+    const bool read = SystemMessageXml::loadSystemMessage(rows);
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (const SystemMessageRow& row : rows)
         entries.push_back({row.character, row.speakerName, row.portraitTag, row.balloonMode, row.voiceNumber, row.textId});
+    // A file that cannot be read leaves the table empty as well.
     setEntries(std::move(entries));
-    return true;
+    return read;
 }
 
 void SystemMessage::installDataLoadEntry(bool install) {

@@ -73,6 +73,8 @@ void IGameHost::setCharaListActive(int32_t list, bool defer, int32_t onlyIfEmpty
         ::setCharaListActive(uint32_t(list), defer, onlyIfEmpty != 0, base);
 }
 
+void IGameHost::resetCharaLists() { ::resetCharaLists(); }
+
 IGameHost& getGameHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
 
 void setGameHost(IGameHost* host) { g_host = host; }

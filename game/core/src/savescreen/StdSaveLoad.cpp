@@ -33,8 +33,11 @@ bool requestScreen(GameModeManager& manager, const SaveScreenRequest& request) {
     GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_STDSAVELOAD);
     data.m_stdSaveLoadFlag = !request.save;
     data.m_stdSaveLoadArgs[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(request.gameBuffer));
-    if (request.topLayerWithLoadingIcon)
+    if (request.topLayerWithLoadingIcon) {
+        // The screen opens over a loading screen: its indicator shows the icon alone.
+        NowLoadingIcon::setMode(NowLoadingIcon::kModeIconOnly);
         manager.requestAdd(2, data);
+    }
     else
         manager.requestPush(0, data);
     return true;
@@ -205,11 +208,12 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
             openConfirm(CONFIRM_NO_DATA);
             return 0;
         }
-        stepConfirm(dt);
+        // The message finished at an earlier step: its last frame has been shown.
         if (m_confirmMessage->getState() == 3) {
             flags.loadCancelled = 1;
             return 2;
         }
+        stepConfirm(dt);
         return 0;
     }
     if (m_confirmOpen) {

@@ -11,17 +11,15 @@ GameModeSupportEquip::GameModeSupportEquip(GameModeManager* manager)
     m_pMain = SupportEquipMain::create();
     if (m_pManager != nullptr)
         m_pManager->setAnimateDuringEvent(true);
-    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && bar->isEventStyle()) {
+    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && bar->isEventStyle())
         bar->setEventStyle(false);
-        m_changedStyle = true;
-    }
 }
 
 GameModeSupportEquip::~GameModeSupportEquip() {
     if (m_pManager != nullptr)
         m_pManager->setAnimateDuringEvent(false);
-    // Only a style this screen changed is put back: a bar that was in its normal style stays so.
-    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && m_changedStyle && !bar->isEventStyle())
+    // The bar leaves in its event style, also when it was in its normal style before the screen.
+    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && !bar->isEventStyle())
         bar->setEventStyle(true);
     destroyGameObject(m_pMain);
 }

@@ -107,13 +107,16 @@ FriendData::FriendData() : m_tables(std::make_unique<KeyedTables>()) {}
 FriendData::~FriendData() = default;
 
 bool FriendData::load() {
-    // Every file is read even after one fails, so one bad file does not empty the others.
-    bool ok = loadPoint();
-    ok = loadPresentBase() && ok;
-    ok = loadSpecialPresents() && ok;
-    ok = loadReturn() && ok;
-    ok = loadFluctuation() && ok;
-    return loadMessage() && ok;
+    // The friend logic reads all six tables, so all six are read, each on its own. The load's
+    // answer is the reaction levels' alone: only that table stops the data-load table; a missing
+    // point, present, return or message file leaves its table empty and the game goes on.
+    loadPoint();
+    loadPresentBase();
+    loadSpecialPresents();
+    loadReturn();
+    const bool levels = loadFluctuation();
+    loadMessage();
+    return levels;
 }
 
 bool FriendData::loadPoint() {

@@ -115,12 +115,14 @@ bool SchoolMapData::isAnyPlaceOpen() const {
 }
 
 bool SchoolMapData::hasEventFlag(int32_t index) const {
-    if (getEntry(index) == nullptr || g_schoolMapServices.placeHasEvent == nullptr)
+    if (getEntry(index) == nullptr)
         return false;
+    // The way there is asked also for a place without a link; only a linked place has NPCs.
+    if (g_schoolMapServices.placeHasLinkEvent != nullptr && g_schoolMapServices.placeHasLinkEvent(index))
+        return true;
     bool notFound = true;
     const int32_t fieldMap = getLinkedFieldMap(index, &notFound);
-    // A place that leads nowhere has nothing to wait for: its link question would ask about map 0.
-    return !notFound && g_schoolMapServices.placeHasEvent(index, fieldMap);
+    return !notFound && g_schoolMapServices.mapHasNpcEvent != nullptr && g_schoolMapServices.mapHasNpcEvent(fieldMap);
 }
 
 bool SchoolMapData::hasPersonFlag(int32_t index) const {

@@ -1,12 +1,10 @@
 // Reading the system message file.
 #include "data/text/SystemMessageXml.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "../records/TableRows.h"
 #include "data/tags/TagTables.h"
-#include "data/text/TextTable.h"
 
 namespace {
 
@@ -17,7 +15,8 @@ struct SystemMessageFileRow {
     std::string balloonMode;
     // An absent voice number reads as 0.
     int32_t voiceNumber = 0;
-    std::string text;
+    // A decimal text id; absent, 0 or -1 mean no text.
+    int32_t textId = 0;
 
     static void bind(FileXmlLoader& loader) {
         loader.addString(&SystemMessageFileRow::charaTag, "CharaTag");
@@ -25,29 +24,36 @@ struct SystemMessageFileRow {
         loader.addString(&SystemMessageFileRow::bucTag, "BucTag");
         loader.addString(&SystemMessageFileRow::balloonMode, "BalloonMode");
         loader.addInt(&SystemMessageFileRow::voiceNumber, "VoiceNo");
-        loader.addString(&SystemMessageFileRow::text, "STRING_ID");
+        loader.addInt(&SystemMessageFileRow::textId, "STRING_ID");
     }
 };
 
-// A STR_ name, or a text id written as a decimal number; 0 and -1 both mean no text.
-int32_t textIdOf(const std::string& text) {
-    if (text.empty())
-        return -1;
-    int32_t id = -1;
-    if (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))
-        id = int32_t(std::strtol(text.c_str(), nullptr, 10));
-    else
-        id = TextTable::findTextId(text.c_str());
-    return id == 0 ? -1 : id;
+// The file could not be read at all: missing, unreadable, too large, or empty.
+bool isReadFailure(ambrix::AXXMLError result) {
+    return result == ambrix::AX_XML_ERROR_FILE_NOT_FOUND || result == ambrix::AX_XML_ERROR_FILE_COULD_NOT_BE_OPENED ||
+           result == ambrix::AX_XML_ERROR_FILE_READ_ERROR || result == ambrix::AX_XML_ERROR_FILE_TOO_LARGE ||
+           result == ambrix::AX_XML_ERROR_EMPTY_DOCUMENT;
 }
 
 } // namespace
 
 bool SystemMessageXml::loadSystemMessage(std::vector<SystemMessageRow>& rows) {
-    std::vector<SystemMessageFileRow> fileRows;
-    if (!loadTableRows(kFile, fileRows))
-        return false;
     rows.clear();
+    // A plain file, not an encoded table.
+    ambrix::AXXMLDocument document;
+    const ambrix::AXXMLError result = document.loadFile(kFile);
+    std::vector<SystemMessageFileRow> fileRows;
+    if (result != ambrix::AX_XML_SUCCESS) {
+        noteDataFileProblem(kFile, document.describeError());
+        // A file that was read but does not parse leaves the table empty; only one that cannot be
+        // read fails the load.
+        return !isReadFailure(result);
+    }
+    FileXmlLoader loader;
+    loader.reset();
+    SystemMessageFileRow::bind(loader);
+    xmlrecords::walk(loader, document, fileRows);
+    loader.release();
     rows.reserve(fileRows.size());
     for (const SystemMessageFileRow& row : fileRows) {
         SystemMessageRow out;
@@ -56,7 +62,7 @@ bool SystemMessageXml::loadSystemMessage(std::vector<SystemMessageRow>& rows) {
         out.portraitTag = findBucTag(row.bucTag.c_str());
         out.balloonMode = findBalloonModeTag(row.balloonMode.c_str());
         out.voiceNumber = row.voiceNumber;
-        out.textId = textIdOf(row.text);
+        out.textId = row.textId == 0 ? -1 : row.textId;
         rows.push_back(out);
     }
     return true;

@@ -75,12 +75,11 @@ bool TextDataXml::readFiles() {
 }
 
 bool TextDataXml::fillFromLoaded() {
-    bool parsed = true;
     for (FileXmlLoader& loader : m_loaders) {
+        // A file that does not parse gives no records (its problem is noted); the load goes on.
         std::vector<TextRecord> records;
-        const ByteBuffer* text = loader.textBuffer();
-        if (text == nullptr || !parseXmlRecords(loader, text->data(), text->size(), records))
-            parsed = false;
+        if (const ByteBuffer* text = loader.textBuffer())
+            parseXmlRecords(loader, text->data(), text->size(), records);
         loader.release();
         for (TextRecord& record : records) {
             if (record.String_No == 0 || record.String_No == kTextIdNone)
@@ -90,8 +89,8 @@ bool TextDataXml::fillFromLoaded() {
         }
     }
     refreshPadCaptions();
-    m_loaded = parsed;
-    return parsed;
+    m_loaded = true;
+    return true;
 }
 
 bool TextDataXml::loadAll() { return readFiles() && fillFromLoaded(); }

@@ -343,6 +343,13 @@ void clearCharaList(int32_t list) {
         delete chara;
 }
 
+void resetCharaLists() {
+    for (int32_t list = kCharaListMaster; list <= kCharaListClassmates; ++list) {
+        clearCharaList(list);
+        setCharaListActive(uint32_t(list), false, false, -1);
+    }
+}
+
 void clearAllCharaLists() {
     for (int32_t list = 0; list < kCharaListCount; ++list)
         clearCharaList(list);

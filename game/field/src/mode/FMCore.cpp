@@ -35,8 +35,6 @@ namespace {
 constexpr int32_t kMessageLogLayer = 2;
 // Event flag 5 asks for a second update pass of the field each frame.
 constexpr int32_t kRepeatEventFlag = 5;
-// The event character lists the field empties when it starts.
-constexpr int32_t kFieldStartCharaLists = 3;
 // The pending field return after a defeat.
 constexpr int32_t kAnnihilationReturn = 2;
 
@@ -131,8 +129,8 @@ void FMCore::releaseCores() {
 void FMCore::start() {
     if (ambrix::AXNowLoading* icon = loadingIcon())
         icon->showAndWait();
-    for (int32_t list = 0; list < kFieldStartCharaLists; ++list)
-        getGameHost().clearCharaList(list);
+    // The master, the party and the classmates are built afresh, so the field starts with them.
+    getGameHost().resetCharaLists();
     waitForResourceLoaders();
 
     if (m_world == nullptr)

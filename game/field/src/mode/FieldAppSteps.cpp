@@ -152,11 +152,9 @@ bool schoolMapHasPeople(int32_t fieldMap) {
     return !entries.empty();
 }
 
-// A place's event mark: an event that starts on the way to it, or a talk event waiting on its
-// destination map.
-bool schoolMapHasEvent(int32_t index, int32_t fieldMap) {
-    return schoolmapevents::hasLinkEvent(GameModeSchoolMap::kLinkKeyKind, index) ||
-           schoolmapevents::hasNpcEvent(fieldMap);
+// A place's event mark: an event that starts on the way to it (its kind-3 link).
+bool schoolMapHasLinkEvent(int32_t index) {
+    return schoolmapevents::hasLinkEvent(GameModeSchoolMap::kLinkKeyKind, index);
 }
 
 // The school map screen's travel while the field runs: a map change from the current map.
@@ -183,7 +181,8 @@ void setSchoolMapServices(bool install) {
         services.timeZone = &UserDataDate::getTimeZone;
         services.linkedFieldMap = &schoolMapLinkedFieldMap;
         services.mapHasPeople = &schoolMapHasPeople;
-        services.placeHasEvent = &schoolMapHasEvent;
+        services.placeHasLinkEvent = &schoolMapHasLinkEvent;
+        services.mapHasNpcEvent = &schoolmapevents::hasNpcEvent;
         SchoolMapMenuController::registerFactory();
     } else {
         SchoolMapMenu::setFactory(nullptr);

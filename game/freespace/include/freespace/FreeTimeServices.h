@@ -43,5 +43,6 @@ FreeTimeCounts countFreeTimeServices();
 
 // Installs (false: removes) the data-load entries 34 (story summary), 37 (free-space tables), 38
 // (monster-raising tables) and 39 (talk topics), the chat id look-ups and save data master lists, the save data's executed-event
-// and game-loaded hooks, the title's music list services and the music list's application steps.
+// and game-loaded hooks, the title's music list services, the music list's application steps and
+// the chat channel's article reader.
 void installFreeTimeServices(bool install);

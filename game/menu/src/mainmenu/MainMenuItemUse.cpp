@@ -36,6 +36,12 @@ bool isActionUseful(const DrawnAction& action, const PartyMember& member) {
     }
 }
 
+void drawValues(const ItemAction& action, DrawnAction& d) {
+    d.a = randRangeInt(action.values.min1, action.values.max1);
+    d.b = randRangeInt(action.values.min2, action.values.max2);
+    d.drawn = true;
+}
+
 } // namespace
 
 std::vector<DrawnAction> drawItemActions(int32_t item) {
@@ -46,10 +52,8 @@ std::vector<DrawnAction> drawItemActions(int32_t item) {
     for (const ItemAction& action : built) {
         DrawnAction d;
         d.act = action.values.act;
-        if (d.act != -1) {
-            d.a = randRangeInt(action.values.min1, action.values.max1);
-            d.b = randRangeInt(action.values.min2, action.values.max2);
-        }
+        if (d.act != -1)
+            drawValues(action, d);
         drawn.push_back(d);
     }
     return drawn;
@@ -62,6 +66,36 @@ bool isUsefulFor(const std::vector<DrawnAction>& actions, const PartyMember* mem
         if (isActionUseful(action, *member))
             return true;
     return false;
+}
+
+bool judgeItemFor(int32_t item, const PartyMember* member, std::vector<DrawnAction>* judged) {
+    if (judged != nullptr)
+        judged->clear();
+    if (member == nullptr)
+        return false;
+    std::vector<ItemAction> built;
+    buildItemActions(item, built);
+    bool useful = false;
+    for (const ItemAction& action : built) {
+        DrawnAction d;
+        d.act = action.values.act;
+        // Only the area raise reads its values to judge; the others' values are drawn when applied.
+        if (!useful && d.act == kActPlusParamArea)
+            drawValues(action, d);
+        if (!useful)
+            useful = isActionUseful(d, *member);
+        if (judged != nullptr)
+            judged->push_back(d);
+    }
+    return useful;
+}
+
+std::vector<DrawnAction> drawForTarget(int32_t item, const std::vector<DrawnAction>& judged) {
+    std::vector<DrawnAction> drawn = drawItemActions(item);
+    for (size_t i = 0; i < drawn.size() && i < judged.size(); ++i)
+        if (drawn[i].act == kActPlusParamArea && judged[i].act == kActPlusParamArea && judged[i].drawn)
+            drawn[i] = judged[i];
+    return drawn;
 }
 
 void applyItemActions(const std::vector<DrawnAction>& actions, PartyMember& member,

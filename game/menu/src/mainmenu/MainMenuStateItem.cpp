@@ -123,19 +123,21 @@ int32_t MainMenuStateItem::updateTarget(float dt) {
 }
 
 bool MainMenuStateItem::isUseful(int32_t item) {
-    m_drawn = itemmenu::drawItemActions(item);
+    m_drawn.clear();
     m_drawnItem = item;
     if (m_target == nullptr)
         return false;
+    // Members are tested in order; the test of the first useful one judges the item.
     if (getItemRange(item) != kRangeSingle) {
         for (const PartyMember* member : m_target->getMembers())
-            if (itemmenu::isUsefulFor(m_drawn, member))
+            if (itemmenu::judgeItemFor(item, member, &m_drawn))
                 return true;
         return false;
     }
     const std::vector<PartyMember*>& members = m_target->getMembers();
     const int32_t cursor = m_target->getCursorMember();
-    return cursor >= 0 && cursor < int32_t(members.size()) && itemmenu::isUsefulFor(m_drawn, members[size_t(cursor)]);
+    return cursor >= 0 && cursor < int32_t(members.size()) &&
+           itemmenu::judgeItemFor(item, members[size_t(cursor)], &m_drawn);
 }
 
 void MainMenuStateItem::useItem() {
@@ -143,7 +145,7 @@ void MainMenuStateItem::useItem() {
         return;
     const int32_t item = m_list->getSelectedItem();
     if (item != m_drawnItem)
-        m_drawn = itemmenu::drawItemActions(item);
+        m_drawn.clear();
     std::vector<PartyMember*> targets;
     m_target->collectTargets(targets);
     MainMenu* menu = getMenu();
@@ -153,7 +155,7 @@ void MainMenuStateItem::useItem() {
     };
     for (PartyMember* member : targets)
         if (member != nullptr)
-            itemmenu::applyItemActions(m_drawn, *member, effect);
+            itemmenu::applyItemActions(itemmenu::drawForTarget(item, m_drawn), *member, effect);
     m_drawnItem = -1;
     UserDataItem::addCount(item, -1);
     MainMenuRunLog::noteScreenUse(MainMenuRunLog::kScreenItems);

@@ -80,3 +80,26 @@ std::string describeArchiveFault(const ByteBuffer& buffer) {
 }
 
 bool isWellFormedArchive(const ByteBuffer& buffer) { return describeArchiveFault(buffer).empty(); }
+
+uint32_t archiveRecordsCutAt(const ByteBuffer& buffer, uint32_t stored) {
+    const uint8_t* data = buffer.data();
+    const uint32_t size = buffer.size();
+    if (data == nullptr || stored >= size)
+        return 0;
+    // The header itself cut: nothing of the chain can be judged, the header check refuses it.
+    if (stored < kSaveArchiveHeaderBytes)
+        return 0;
+    uint32_t at = kSaveArchiveHeaderBytes;
+    while (at < stored && size - at >= kRecordLengthBytes) {
+        if (stored - at < kRecordLengthBytes)
+            return at + kRecordLengthBytes; // the length word itself was cut
+        RecordHeader record;
+        const RecordScan scan = scanRecord(data, at, size, record);
+        if (scan != RecordScan::Record)
+            return 0; // the chain ends here, or the chain check names what is wrong
+        if (record.length > stored - at)
+            return at + record.length;
+        at += record.length;
+    }
+    return 0;
+}

@@ -85,7 +85,9 @@ bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t 
     return moved;
 }
 
-bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
+bool readFileUpTo(const std::u16string& path, uint8_t* dest, uint32_t size, uint32_t* stored) {
+    if (stored != nullptr)
+        *stored = 0;
     platform::FileHandle file = platform::CreateFileW(path.c_str(), platform::kGenericRead, platform::kFileShareRead,
                                                       platform::kOpenExisting, platform::kFileAttributeNormal);
     if (file == platform::kInvalidFileHandle) {
@@ -93,30 +95,32 @@ bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
         return false;
     }
     int64_t fileSize = -1;
-    bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize >= int64_t(size);
+    bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize >= 0;
     if (!ok) {
-        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
-                       "%s holds %lld bytes, fewer than %u: not read\n", narrow(path).c_str(), (long long)fileSize,
-                       size);
-        std::snprintf(g_lastProblem, sizeof g_lastProblem, "it holds %lld bytes, fewer than the %u of a whole file",
-                      (long long)fileSize, size);
+        reportFailure("asking the size", path);
     } else {
-        if (fileSize > int64_t(size))
+        if (fileSize != int64_t(size))
             vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
-                           "%s holds %lld bytes; its first %u are read, the rest is ignored\n", narrow(path).c_str(),
-                           (long long)fileSize, size);
-        ok = transferAll(file, size, [dest](platform::FileHandle handle, uint32_t offset, uint32_t count,
-                                            uint32_t* moved, platform::OVERLAPPED* at) {
-            return platform::ReadFile(handle, dest + offset, count, moved, at);
+                           fileSize < int64_t(size) ? "%s holds %lld bytes, fewer than %u; the rest stays zero\n"
+                                                    : "%s holds %lld bytes; its first %u are read, the rest is ignored\n",
+                           narrow(path).c_str(), (long long)fileSize, size);
+        const uint32_t count = fileSize < int64_t(size) ? uint32_t(fileSize) : size;
+        ok = transferAll(file, count, [dest](platform::FileHandle handle, uint32_t offset, uint32_t wanted,
+                                             uint32_t* moved, platform::OVERLAPPED* at) {
+            return platform::ReadFile(handle, dest + offset, wanted, moved, at);
         });
         if (!ok)
             reportFailure("reading", path);
+        else if (stored != nullptr)
+            *stored = count;
     }
     platform::CloseFileHandle(file);
     return ok;
 }
 
 const char* lastSaveFileProblem() { return g_lastProblem; }
+
+void setSaveFileProblem(const char* problem) { std::snprintf(g_lastProblem, sizeof g_lastProblem, "%s", problem); }
 
 bool saveFileExists(const std::u16string& path) {
     const uint32_t attributes = platform::GetFileAttributesW(path.c_str());

@@ -122,8 +122,18 @@ bool readGameFile(const std::u16string& path, ByteBuffer& buffer) {
         return false;
     buffer.resize(kGameArchiveBytes);
     std::memset(buffer.data(), 0, kGameArchiveBytes);
-    if (!path.empty() && readFileExactly(path, buffer.data(), kGameArchiveBytes))
-        return true;
+    uint32_t stored = 0;
+    if (!path.empty() && readFileUpTo(path, buffer.data(), kGameArchiveBytes, &stored)) {
+        // A short file is whole when only the zero padding is missing; one cut inside its records
+        // would apply zeros as saved values and lose the sections after the cut.
+        const uint32_t cutAt = archiveRecordsCutAt(buffer, stored);
+        if (cutAt == 0)
+            return true;
+        char problem[160];
+        std::snprintf(problem, sizeof problem, "it holds %u bytes, and its records run on to offset %u", stored, cutAt);
+        setSaveFileProblem(problem);
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFilesLogTag, "%s: not read\n", problem);
+    }
     // Nothing of a partial read may mix with the next load.
     std::memset(buffer.data(), 0, kGameArchiveBytes);
     return false;
@@ -226,7 +236,7 @@ void readSystemFile(const SaveFileObject& files) {
             // A file that cannot be read whole or fails the scrambler's check leaves zeros, which
             // the header check rejects.
             const char* problem = "";
-            if (!readFileExactly(path, buffer.data(), kSystemArchiveBytes)) {
+            if (!readFileUpTo(path, buffer.data(), kSystemArchiveBytes)) {
                 setSystemFileProblem(lastSaveFileProblem());
                 std::memset(buffer.data(), 0, kSystemArchiveBytes);
             } else if (!restoreSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, &problem)) {

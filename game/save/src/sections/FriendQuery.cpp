@@ -96,7 +96,8 @@ int32_t FriendQuery::rollReturnGift(int32_t friendId, float points) const {
 }
 
 int32_t FriendQuery::pickReturnGift(int32_t& friendId) const {
-    if (UserDataDate::getTimeZone() == kNoReturnGiftDayEntry)
+    // The day entry is the part of the day by its four kinds (the time category): 3 is the night.
+    if (UserDataDate::getTimeCategory() == kNoReturnGiftDayEntry)
         return -1;
     std::vector<int32_t> candidates;
     for (int32_t f = 0; f < kFriendCount; ++f)

@@ -62,8 +62,9 @@ void writeLists(UserDataBase& out, const char* name, std::vector<Entry> (&lists)
     out.endRecord();
 }
 
-// Reads the per-map records back. A stored count is taken only up to the list limit and as far as
-// the record holds whole entries, so a damaged count cannot make a list huge.
+// Reads the per-map records back. A list takes the stored count, also beyond the limit that
+// storing keeps to, but only as far as the record holds whole entries, so a damaged count cannot
+// make a list huge.
 template <class Entry>
 void readLists(UserDataBase& in, const char* name, std::vector<Entry> (&lists)[UserDataFMap::kFieldMapCount]) {
     if (!in.findRecord(name))
@@ -74,18 +75,16 @@ void readLists(UserDataBase& in, const char* name, std::vector<Entry> (&lists)[U
             continue;
         int32_t count = 0;
         in.readBytes(&count, 4, 4);
-        const size_t wanted = size_t(std::clamp<int64_t>(count, 0, UserDataFMap::kMaxListEntries));
         std::vector<Entry>& list = lists[map];
-        list.assign(wanted, Entry());
-        size_t read = 0;
-        for (; read < wanted; ++read) {
+        list.clear();
+        list.reserve(size_t(std::clamp<int64_t>(count, 0, UserDataFMap::kMaxListEntries)));
+        for (int32_t read = 0; read < count; ++read) {
             uint32_t stored = 0;
             Entry entry;
             if (!in.readBlob(&entry, sizeof entry, 4, &stored) || stored == 0)
                 break;
-            list[read] = entry;
+            list.push_back(entry);
         }
-        list.resize(read);
         in.closeRecord();
     }
     in.closeRecord();

@@ -488,9 +488,12 @@ void JText::placeGlyphs() {
 }
 
 void JText::computeExtent() {
+    // The largest values start at 0 and the smallest at the largest float: with no vertex (no
+    // primitive, or no glyph) both extents are 0 minus the largest float, which callers take
+    // through max() or a minimum size.
     if (m_primitive == nullptr || m_glyphs.empty()) {
-        m_width = 0.0f;
-        m_height = 0.0f;
+        m_width = -FLT_MAX;
+        m_height = -FLT_MAX;
         return;
     }
     const float s = m_scale * JFontManager::getWidthFactor(m_numberFontId);

@@ -115,8 +115,13 @@ void SimpleMenuCtrl::build(const Caption& caption) {
 bool SimpleMenuCtrl::updateInput(float dt) {
     if (!m_active || m_entries.empty() || !m_inputEnabled || m_menu == nullptr)
         return true;
-    if (PadConStrID* pad = getPadController())
-        pad->setOption(ambrix::AXPadController::kOptionSounds, m_state == STATE_OPEN || m_keepSounds);
+    // Open: the cursor sounds on. Otherwise off, unless the owner keeps them as they are.
+    if (PadConStrID* pad = getPadController()) {
+        if (m_state == STATE_OPEN)
+            pad->setOption(ambrix::AXPadController::kOptionSounds, true);
+        else if (!m_keepSounds)
+            pad->setOption(ambrix::AXPadController::kOptionSounds, false);
+    }
     if (uiqueries::isMessageLogOpen())
         return true;
     m_menu->handleInputs(dt);

@@ -116,6 +116,8 @@ void UIMenu::cloneFrom(const UINode& source) {
     copyFrom(source);
     findParts();
     // The copied window and bar may already be laid out: the sizes to grow from are the source's.
+    // A copy of a menu built from a template node keeps that node, so it keeps the template's
+    // geometry as its source does instead of being laid out again by its style's rows.
     if (const UIMenu* menu = const_cast<UINode&>(source).asMenu()) {
         m_templateWindowHeight = menu->m_templateWindowHeight;
         m_templateScrollLength = menu->m_templateScrollLength;
@@ -251,13 +253,9 @@ float UIMenu::getItemHeight() const {
     return style->getUvwh(0).w() - margin.getY() - margin.w();
 }
 
-float UIMenu::getWindowWidth() const {
-    return m_window != nullptr ? m_window->getWidth() : m_data.size_w;
-}
+float UIMenu::getWindowWidth() const { return m_window != nullptr ? m_window->getWidth() : 0.0f; }
 
-float UIMenu::getWindowHeight() const {
-    return m_window != nullptr ? m_window->getHeight() : float(m_data.disp_lines) * getItemHeight();
-}
+float UIMenu::getWindowHeight() const { return m_window != nullptr ? m_window->getHeight() : 0.0f; }
 
 void UIMenu::relayout() {
     if (m_templateNode == nullptr && m_data.style == nullptr) {
@@ -346,6 +344,8 @@ UINode* UIMenu::getItemNode(int32_t index) const {
         return nullptr;
     return m_itemList->getChild(index);
 }
+
+UINode* UIMenu::getCursorItemNode() const { return getItemNode(getCursor()); }
 
 UIMenuItem* UIMenu::getItem(int32_t index) const {
     UINode* node = getItemNode(index);

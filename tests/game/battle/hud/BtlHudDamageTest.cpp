@@ -310,6 +310,7 @@ protected:
         shader = vxgl::scl::CLayoutShader::create(&gpuAllocator);
         ASSERT_TRUE(shader->initialize(device, nullptr, nullptr));
         ASSERT_TRUE(ambrix::AXLayoutSystem::getInstance()->setupDrawing(device, shader));
+        ambrix::AXLayoutSystem::getInstance()->initialize(nullptr, "", nullptr, nullptr);
         // A font, so that texts turn into draw-text jobs.
         const std::vector<uint8_t> font = scltext::makeUniformFontset();
         fontset = vxgl::CFontset::create(font.data(), font.size());

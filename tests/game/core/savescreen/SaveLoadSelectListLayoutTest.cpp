@@ -7,6 +7,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "core/savescreen/SaveLoadSelectListLayout.h"
+#include "data/text/PadConStrID.h"
 #include "core/savescreen/SaveLoadSelectWinLayout.h"
 #include "core/savescreen/SaveMessageBalloon.h"
 #include "core/savescreen/SaveScreenParts.h"
@@ -204,6 +205,27 @@ TEST_F(SaveLoadSelectListTest, LongListsScrollAndCancelClosesTheList) {
         step(list);
     EXPECT_TRUE(list.isClosed());
     EXPECT_EQ(list.getMode(), SaveLoadSelectListLayout::MODE_CLOSING_CANCELLED);
+}
+
+// Disabled while its owner asks a question or runs the file screen, the list takes none of the
+// keys meant for them: a cancel there must not close the menu, a move must not shift its cursor.
+TEST_F(SaveLoadSelectListTest, ADisabledListTakesNoKeysAndDropsTheDecideCaption) {
+    SaveLoadSelectListLayout list;
+    list.create();
+    list.setItems({1, 2, 3});
+    runToIdle(list);
+    list.setCursorEnabled(false);
+    EXPECT_FALSE(list.getPad()->hasOption(ambrix::AXPadController::kOptionDecide));
+    for (const char* key : {"DOWN_ARROW", "ESC", "ENTER"}) {
+        EXPECT_EQ(step(list, {key}), -1) << key;
+        step(list);
+    }
+    EXPECT_EQ(list.getCursor(), 0);
+    EXPECT_FALSE(list.isClosing());
+    list.setCursorEnabled(true);
+    EXPECT_TRUE(list.getPad()->hasOption(ambrix::AXPadController::kOptionDecide));
+    EXPECT_EQ(step(list, {"DOWN_ARROW"}), 2);
+    EXPECT_EQ(list.getCursor(), 1);
 }
 
 TEST_F(SaveLoadSelectListTest, WindowOpensAndCloses) {

@@ -418,7 +418,21 @@ TEST_F(SaveScreensTest, LoadWithoutSaveDataSaysSoAndClosesTheMenu) {
     run(0.1f);
     EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_NO_DATA);
     EXPECT_TRUE(menuOpen());
-    press("ENTER");
+    holdKeys({"ENTER"});
+    frame(kSaveScreenDt);
+    holdKeys({});
+    // The frame on which the message finishes still shows the screen; the load ends as cancelled
+    // at the next one.
+    bool finishedWhileShown = false;
+    for (int i = 0; i < 100 && screen() != nullptr && !finishedWhileShown; ++i) {
+        if (files->getConfirmMessage()->getState() == 3) {
+            finishedWhileShown = true;
+            EXPECT_EQ(saveRequestFlags().loadCancelled, 0);
+        } else {
+            frame(kSaveScreenDt);
+        }
+    }
+    EXPECT_TRUE(finishedWhileShown);
     run(0.3f);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen());
@@ -520,7 +534,9 @@ TEST_F(SaveScreensTest, TheQuestionsAnswerWithTheChoiceFilesYesNoGroup) {
 TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     // The clear-save path asks for the screen on the top layer.
     SaveDataManager saver(manager);
+    NowLoadingIcon::setMode(NowLoadingIcon::kModeWithPicture);
     saver.saveGame(true);
+    EXPECT_EQ(NowLoadingIcon::getMode(), NowLoadingIcon::kModeIconOnly);
     frame(kSaveScreenDt);
     auto* files = top<StdSaveLoad>(2);
     ASSERT_NE(files, nullptr);
@@ -531,6 +547,7 @@ TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
     EXPECT_TRUE(fs::exists(slotFile(0)));
     EXPECT_EQ(saver.poll(), kSavePollSaved);
+    NowLoadingIcon::setMode(NowLoadingIcon::kModeWithPicture);
 }
 
 TEST_F(SaveScreensTest, SelectScreenSavesThroughTheseParts) {

@@ -150,7 +150,7 @@ protected:
 
 } // namespace
 
-TEST_F(SupportEquipTest, PopsLayerZeroOnceFinishedAndRestoresOnlyTheStyleItChanged) {
+TEST_F(SupportEquipTest, PopsLayerZeroOnceFinishedAndLeavesTheBarInItsEventStyle) {
     struct Case {
         bool eventStyleBefore;
         bool eventStyleWhileOpen;
@@ -168,7 +168,7 @@ TEST_F(SupportEquipTest, PopsLayerZeroOnceFinishedAndRestoresOnlyTheStyleItChang
         frame(kDt); // the screen finishes; the pop of layer 0 runs in the same frame
         EXPECT_EQ(top<GameModeSupportEquip>(0), nullptr);
         EXPECT_FALSE(manager->isAnimateDuringEvent());
-        EXPECT_EQ(m_bar->isEventStyle(), c.eventStyleBefore);
+        EXPECT_TRUE(m_bar->isEventStyle()) << "also when it was in its normal style before";
         manager->requestPop(0);
         manager->processRequests();
     }

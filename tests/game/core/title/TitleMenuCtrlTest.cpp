@@ -300,6 +300,7 @@ TEST_F(TitleMenuCtrlTest, TheDemoTitleLayoutDrawsThroughTheLayoutShader) {
     ASSERT_TRUE(shader->initialize(device, nullptr, nullptr));
     ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::getInstance();
     ASSERT_TRUE(layouts->setupDrawing(device, shader));
+    layouts->initialize(nullptr, "", nullptr, nullptr);
     {
         TitleMenuCtrl ctrl(&observer);
         ctrl.load(&contrast);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../DataFileTestSupport.h"
+#include "HeapTestSupport.h"
+#include "data/records/XmlLoaderParseArg.h"
 #include "data/records/FileXmlLoader.h"
 #include "data/records/XMLDocumentEncrypt.h"
 #include "data/records/XmlRecordList.h"
@@ -236,3 +238,42 @@ TEST_F(XmlRecordFileTest, EncodedDocumentNeedsThePlainNameBesideTheEncodedFile) 
 }
 
 } // namespace
+
+namespace {
+
+struct CountingTable {
+    int parses = 0;
+    bool parseLoaded() { return ++parses > 0; }
+};
+
+} // namespace
+
+// A deferred build is a game object of the User heap and is freed there; one made before the heaps
+// existed is freed by the runtime library even after they appear.
+TEST(DataLoadJob, JobsAreObjectsOfTheUserHeapAndGoBackWhereTheyCameFrom) {
+    CountingTable table;
+    XmlLoader::parseArg::base* early = new XmlLoader::parseArg::inherit<CountingTable>(&table);
+    ASSERT_NE(early, nullptr);
+    {
+        testsupport::SmallFrameworkHeaps heaps;
+        ASSERT_TRUE(heaps.ok());
+        vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+        const uint64_t objectsBefore = user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT);
+        const int64_t blocksBefore = user->getUsedBlockCount();
+
+        XmlLoader::parseArg::base* job = new XmlLoader::parseArg::inherit<CountingTable>(&table);
+        ASSERT_NE(job, nullptr);
+        EXPECT_GE(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT),
+                  objectsBefore + sizeof(XmlLoader::parseArg::inherit<CountingTable>));
+        EXPECT_EQ(user->getUsedBlockCount(), blocksBefore + 1);
+
+        // Run where it is handed over (no queue installed), then deleted back into the heap.
+        EXPECT_TRUE(queueDataLoadJob(job));
+        EXPECT_EQ(table.parses, 1);
+        EXPECT_EQ(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT), objectsBefore);
+        EXPECT_EQ(user->getUsedBlockCount(), blocksBefore);
+
+        delete early;  // from the runtime library's heap: the User heap is not touched
+        EXPECT_EQ(user->getUsedBlockCount(), blocksBefore);
+    }
+}

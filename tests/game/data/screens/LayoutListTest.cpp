@@ -44,6 +44,8 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
         EXPECT_EQ(lists->findPath("frag_owner", outside), nullptr) << outside;
     EXPECT_EQ(lists->findPath("no_such_list", 0), nullptr);
     EXPECT_EQ(lists->findPath(nullptr, 0), nullptr);
+    // A query of the lookup buffer's size or longer answers null.
+    EXPECT_EQ(lists->findPath((std::string("frag_owner") + std::string(1024, ' ')).c_str(), 0), nullptr);
 
     // Loading again registers the lists once.
     ASSERT_TRUE(lists->loadAll());

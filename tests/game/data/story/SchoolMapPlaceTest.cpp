@@ -13,6 +13,7 @@ struct FakeSchool {
     std::map<int32_t, int32_t> links;  // place -> field map
     std::set<int32_t> mapsWithPeople;
     std::set<int32_t> mapsWithEvents;
+    std::set<int32_t> placesWithLinkEvents;
     std::set<int32_t> ran;
     int32_t zone = -1;
 };
@@ -33,7 +34,8 @@ protected:
             return true;
         };
         services.mapHasPeople = [](int32_t map) { return g_fake.mapsWithPeople.count(map) != 0; };
-        services.placeHasEvent = [](int32_t, int32_t map) { return g_fake.mapsWithEvents.count(map) != 0; };
+        services.placeHasLinkEvent = [](int32_t index) { return g_fake.placesWithLinkEvents.count(index) != 0; };
+        services.mapHasNpcEvent = [](int32_t map) { return g_fake.mapsWithEvents.count(map) != 0; };
         SchoolMapData::setServices(services);
         // 0 and 1 at the top, 2 and 3 under 0; 3 opens with event 5 and ends with event 6.
         std::vector<SchoolMapEntry> places(4);
@@ -108,7 +110,12 @@ TEST_F(SchoolMapPlaceTest, MarksNeedALinkedDestination) {
     EXPECT_TRUE(data->hasEventFlag(2));
     EXPECT_FALSE(data->hasEventFlag(0));
     EXPECT_FALSE(data->hasPersonFlag(1)) << "no link: no NPC mark";
-    EXPECT_FALSE(data->hasEventFlag(1)) << "no link: no event mark, whatever map -1 or 0 would say";
+    EXPECT_FALSE(data->hasEventFlag(1)) << "no link: no NPC event, whatever map -1 or 0 would say";
+    EXPECT_FALSE(data->hasEventFlag(9));
+    // The way there is asked for every place, a linked one or not; a place outside the table is not.
+    g_fake.placesWithLinkEvents = {0, 1, 9};
+    EXPECT_TRUE(data->hasEventFlag(0));
+    EXPECT_TRUE(data->hasEventFlag(1)) << "no link: the link check still runs";
     EXPECT_FALSE(data->hasEventFlag(9));
 }
 

@@ -125,18 +125,23 @@ TEST_F(TextTableTest, LoadsTheLanguagesFileFirstRecordOfAnIdWins) {
     EXPECT_FALSE(table->hasText(65538));
 }
 
-TEST_F(TextTableTest, MissingAndMalformedFilesFail) {
+// A missing file fails the load; a malformed one leaves the table empty and still loads.
+TEST_F(TextTableTest, MissingFilesFailAndMalformedOnesLoadEmpty) {
     TextDataXml* table = TextDataXml::getInstance();
     EXPECT_FALSE(table->loadAll());
     EXPECT_FALSE(table->requestLoad());
-    writeTexts("Saves_EN", "<t String_No='65537' Text='x'/><t String_No='65538'");
-    EXPECT_FALSE(table->loadAll());
     EXPECT_FALSE(table->isLoaded());
+    writeTexts("Saves_EN", "<t String_No='65537' Text='x'/><t String_No='65538'");
+    EXPECT_TRUE(table->loadAll());
+    EXPECT_TRUE(table->isLoaded());
     EXPECT_EQ(table->size(), 0u);
     EXPECT_EQ(text(65537), "");
-    // With no queue running the parse runs at once, and its failure is the answer.
-    EXPECT_FALSE(table->requestLoad());
-    EXPECT_FALSE(table->isLoaded());
+    // With no queue running the parse runs at once; the same answer.
+    TextDataXml::releaseInstance();
+    table = TextDataXml::getInstance();
+    EXPECT_TRUE(table->requestLoad());
+    EXPECT_TRUE(table->isLoaded());
+    EXPECT_EQ(table->size(), 0u);
 }
 
 TEST_F(TextTableTest, RequestLoadParsesOnTheDataLoadQueue) {

@@ -261,6 +261,25 @@ TEST_F(CharaRegistryTest, ListBuildRules) {
     EXPECT_EQ(getCharaInList(kCharaListNpcs, 65), nullptr);
 }
 
+// The field's start empties lists 0 to 2 and builds them again at once; list 3 is left.
+TEST_F(CharaRegistryTest, ResettingTheListsBuildsTheMasterAndTheClassmatesAfresh) {
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    setCharaListActive(kCharaListNpcs, false, false, -1);
+    removeCharaFromList(kCharaListClassmates, 36);
+    const size_t npcs = getCharaListSize(kCharaListNpcs);
+    Chara* npc = getCharaInList(kCharaListNpcs, 0);
+    setCharaListActive(kCharaListMaster, true, false, -1);  // pending, as a deferred list is
+
+    resetCharaLists();
+    EXPECT_EQ(getCharaListSize(kCharaListMaster), 1u);
+    EXPECT_NE(getCharaInList(kCharaListMaster, 0), nullptr);
+    EXPECT_FALSE(isCharaListPending(kCharaListMaster));
+    EXPECT_EQ(getCharaListSize(kCharaListClassmates), 12u) << "the removed classmate is back";
+    EXPECT_EQ(getCharaInList(kCharaListNpcs, 0), npc);
+    EXPECT_EQ(getCharaListSize(kCharaListNpcs), npcs);
+}
+
 TEST_F(CharaRegistryTest, ForgottenAndReleasedMastersAreHandedToTheirUsers) {
     Chara* master = createChara(kMaster, nullptr);
     EXPECT_EQ(findCharaList(kMaster), kCharaListMaster);

@@ -38,6 +38,7 @@ struct SchoolMapFixture {
     std::map<int32_t, int32_t> links = {{3, 13}, {5, 10}, {6, 11}, {7, 12}, {8, 14}};
     std::set<int32_t> mapsWithPeople;
     std::set<int32_t> mapsWithEvents;
+    std::set<int32_t> placesWithLinkEvents;
     int32_t timeZone = 0;
 };
 SchoolMapFixture g_school;
@@ -150,7 +151,8 @@ protected:
             return true;
         };
         services.mapHasPeople = [](int32_t map) { return g_school.mapsWithPeople.count(map) != 0; };
-        services.placeHasEvent = [](int32_t, int32_t map) { return g_school.mapsWithEvents.count(map) != 0; };
+        services.placeHasLinkEvent = [](int32_t index) { return g_school.placesWithLinkEvents.count(index) != 0; };
+        services.mapHasNpcEvent = [](int32_t map) { return g_school.mapsWithEvents.count(map) != 0; };
         SchoolMapData::setServices(services);
         registerSchoolMapLayouts();
         m_world = std::make_unique<FMWorld>();

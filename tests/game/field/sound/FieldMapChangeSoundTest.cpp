@@ -41,6 +41,8 @@ protected:
 TEST_F(FieldMapChangeSoundTest, ThePlaceSoundsFollowTheMapAndStayOffWhileAnEventWaits) {
     FMCore field(manager);
     field.start();
+    EXPECT_EQ(host.listResets, 1) << "the field starts with its character lists built afresh";
+    EXPECT_TRUE(host.clearedLists.empty());
     FMWorld& world = *field.getWorld();
     FMSoundCore* sound = FMSoundCore::getInstance();
     ASSERT_NE(sound, nullptr);

@@ -16,6 +16,7 @@
 #include "freespace/channel/ChArticleResults.h"
 #include "freespace/channel/ChannelArticleReader.h"
 #include "freespace/channel/ChannelMgr.h"
+#include "freespace/FreeTimeServices.h"
 #include "save/sections/UserDataEvent.h"
 
 namespace {
@@ -246,7 +247,8 @@ TEST_F(ChannelArticleFilesTest, TheDemoChannelsCarryTheirConditionsAndResults) {
     EXPECT_TRUE(first.checkConditions(0, 0));
 }
 
-TEST_F(ChannelArticleFilesTest, WithoutTheReaderArticlesStayEmpty) {
+// The program installs the reader with the free-time services; without it articles stay empty.
+TEST_F(ChannelArticleFilesTest, ArticlesAreReadWithTheReaderTheFreeTimeServicesInstall) {
     uninstallChannelArticleReader();
     ChannelArticleSpec article(channelTag(0));
     article.nameText = "STR_MENU_DEFINE_061";
@@ -261,6 +263,15 @@ TEST_F(ChannelArticleFilesTest, WithoutTheReaderArticlesStayEmpty) {
     EXPECT_EQ(read.results[0], nullptr);
     EXPECT_EQ(read.panes[0], nullptr);
     EXPECT_TRUE(read.checkConditions(0, 0));
+
+    installFreeTimeServices(true);
+    const ChannelTableEntry& installed = loadOneChannel({article});
+    installFreeTimeServices(false);
+    ASSERT_EQ(installed.articles.size(), 1u);
+    EXPECT_NE(installed.articles[0]->conditions[0], nullptr);
+    EXPECT_NE(installed.articles[0]->results[0], nullptr);
+    EXPECT_NE(installed.articles[0]->panes[0], nullptr);
+    EXPECT_EQ(loadOneChannel({article}).articles[0]->conditions[0], nullptr) << "uninstalled with them";
 }
 
 TEST_F(ChannelArticleFilesTest, TheManagerIsTheOneInstanceAndUpdatingMakesAnEmptyTable) {

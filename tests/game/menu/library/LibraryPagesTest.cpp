@@ -15,6 +15,7 @@
 #include "LibraryPageFixtures.h"
 #include "PackArchiveTestSupport.h"
 #include "SpriteSheetWriter.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayout.h"
@@ -49,6 +50,10 @@ using layoutfile::LayoutPaneDescription;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int32_t kSePage = 262;
+// The demo's page animations run over 8 frames; the help and word pages' first pictures.
+constexpr int32_t kPageInFrames = 8;
+constexpr int32_t kHelpPicture = 286;
+constexpr int32_t kWordPicture = 236;
 
 std::string name(const char* format, int32_t a, int32_t b = 0) {
     char text[64];
@@ -180,6 +185,9 @@ protected:
         const auto helpText = [](int32_t n) { return textName("STR_LIBRARY_HELP", n); };
         help[0].permit = true;
         help[0].pageTexts = {helpText(0), helpText(1), helpText(2), "", ""};
+        help[0].images = {library_pages::tag(TagGroup::Ipu, kHelpPicture),
+                          library_pages::tag(TagGroup::Ipu, kHelpPicture + 1), "", "", ""};
+        words[0].images = {library_pages::tag(TagGroup::Ipu, kWordPicture), "", "", "", ""};
         help[1].permit = true;
         help[1].pageTexts = {helpText(3), "", helpText(4), "", ""};
         words[0].permit = true;
@@ -191,12 +199,19 @@ protected:
             ASSERT_TRUE(LibraryData::getInstance()->loadTable(kind));
         }
     }
-    // The demo screen, its word and help tabs hidden.
-    void writeLayout() {
+    // The demo screen, its word and help tabs hidden; with slideBy, the help page's in animation
+    // also slides its body (and the picture frame under it) in from that far right of its place.
+    void writeLayout(float slideBy = 0.0f) {
         layoutfile::LayoutDescription description;
         for (const auto& [layout, d] : demodata::libraryLayoutDescriptions())
             if (layout == "21_database")
                 description = d;
+        if (slideBy != 0.0f)
+            for (const LayoutPaneDescription& pane : description.panes)
+                if (pane.name == "detail_05")
+                    description.curves.push_back({pane.name, layoutfile::kCurveTranslateX, 0,
+                                                  {{0.0f, pane.x + slideBy, layoutfile::kKeyLinear},
+                                                   {float(kPageInFrames), pane.x, layoutfile::kKeyLinear}}});
         for (LayoutPaneDescription& pane : description.panes)
             for (int32_t page : {4, 5})
                 if (pane.name.rfind(name("listchange_%02d_", page), 0) == 0 && pane.name.back() != 's')
@@ -505,6 +520,92 @@ TEST_F(LibraryPagesTest, PictureSlidesOnlyWhenThePageAnimationMovesTheFrame) {
     EXPECT_TRUE(word->isCloseRequested());
     settle(word);
     EXPECT_TRUE(word->isClosed());
+}
+
+TEST_F(LibraryPagesTest, PictureFadesAndSlidesInAndOutWithThePage) {
+    ambrix::deleteLayout(m_layout);
+    writeLayout(480.0f);
+    IpuManager pictures;
+    LibraryWinHelp* help = make<LibraryWinHelp>(&pictures);
+    const Vector3 offset = help->getSlideOffset();
+    // The frame travels 480 units left on a layout 1920 wide.
+    EXPECT_FLOAT_EQ(offset.getX(), -480.0f * float(ambrix::getScreenWidth()) / 1920.0f);
+    EXPECT_EQ(offset.getY(), 0.0f);
+    const auto step = [&] {
+        frame(help);
+        pictures.update(kDt);
+    };
+    help->showEntry(0);
+    EXPECT_EQ(pictures.getPictureCount(), 0u) << "nothing before the slide";
+    help->open();
+    int32_t frames = 0;
+    while (!help->isSlideInDone() && frames < 10) {
+        frame(help);
+        ++frames;
+    }
+    ASSERT_TRUE(help->isSlideInDone());
+    ASSERT_EQ(pictures.getPictureCount(), 1u);
+    Ipu* picture = pictures.getBack();
+    EXPECT_EQ(picture->getPictureId(), kHelpPicture);
+    EXPECT_TRUE(picture->isFading());
+    EXPECT_TRUE(picture->isMoving());
+    EXPECT_FLOAT_EQ(picture->getPosition().getX(), offset.getX()) << "it starts as far out as the frame was";
+    // It arrives, opaque, while the page still moves: the slide's seconds count the page's
+    // remaining frames at 120 a second, and layout animations run at 60, so the picture is in
+    // when the page is halfway.
+    int32_t pageFrames = 0, pictureFrames = 0;
+    for (int i = 0; i < 60 && (help->isAnimating() || pictures.getBack()->isMoving()); ++i) {
+        pageFrames += help->isAnimating() ? 1 : 0;
+        pictureFrames += pictures.getBack()->isMoving() ? 1 : 0;
+        step();
+    }
+    EXPECT_GT(pageFrames, 1);
+    EXPECT_NEAR(2 * pictureFrames, pageFrames, 1);
+    picture = pictures.getBack();
+    EXPECT_FALSE(picture->isMoving());
+    EXPECT_FALSE(picture->isFading());
+    EXPECT_EQ(picture->getAlpha(), 1.0f);
+    EXPECT_EQ(picture->getPosition().getX(), 0.0f);
+
+    // Once in, a page turn changes the picture at once; a page without a picture keeps it.
+    frame(help, {"SPACE"});
+    EXPECT_EQ(pictures.getNewestId(), kHelpPicture + 1);
+    EXPECT_EQ(pictures.getPictureCount(), 1u);
+    EXPECT_FALSE(pictures.getBack()->isFading());
+    settle(help);
+    frame(help, {"SPACE"});
+    EXPECT_EQ(help->getPage(), 2);
+    EXPECT_EQ(pictures.getNewestId(), kHelpPicture + 1);
+
+    // Closing: once the page moves out, the picture fades and slides out to where it came from.
+    settle(help);
+    help->close();
+    frames = 0;
+    while (!help->isSlideOutDone() && frames < 10) {
+        step();
+        ++frames;
+    }
+    ASSERT_TRUE(help->isSlideOutDone());
+    picture = pictures.getBack();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isFading());
+    EXPECT_TRUE(picture->isMoving());
+    while (help->isAnimating())
+        step();
+    step();
+    picture = pictures.getBack();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(picture->getPosition().getX(), offset.getX());
+
+    // The word page, shown before its slide has begun, removes the newest picture; the help page
+    // leaves it.
+    LibraryWinHelp* again = make<LibraryWinHelp>(&pictures);
+    again->showEntry(0);
+    EXPECT_EQ(pictures.getNewestId(), kHelpPicture + 1);
+    LibraryWinWord* word = make<LibraryWinWord>(&pictures);
+    word->showEntry(0);
+    EXPECT_EQ(pictures.getNewestId(), -1);
 }
 
 } // namespace library_pages_test

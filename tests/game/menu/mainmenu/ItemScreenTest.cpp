@@ -58,7 +58,7 @@ using Items = std::vector<int32_t>;
 // The small item table: kinds by id % 5 (0 material, 1 heal, 2 field, 3 accessory, 4 important).
 // Healing items by their effect: 1 heals HP (single target), 6 heals HP (centre range), 11 heals
 // MP for all, 16 raises the area bonus of figure 0 by 1..60, 21 raises permanent parameter 42 by
-// 5 (all), 26 has no action; 31 to 66 heal HP (single).
+// 1..40 (all), 26 has no action; 31 to 66 heal HP (single).
 constexpr int32_t kMaterial = 0, kHealHp = 1, kHealHpCentre = 6, kHealMpAll = 11, kAreaRaise = 16,
                   kEternalAll = 21, kNoAction = 26;
 constexpr int32_t kItemRows = 70;
@@ -153,7 +153,7 @@ protected:
         effects[2].acts = {"ACT_PLUS_PARM_AREA", ""};
         effects[2].values = {"42", "42", "1", "60", "", "", "", ""};
         effects[3].acts = {"ACT_PLUS_PARM_ETERNAL", ""};
-        effects[3].values = {"42", "42", "5", "5", "", "", "", ""};
+        effects[3].values = {"42", "42", "1", "40", "", "", "", ""};
         std::vector<ItemPotentialTableRow> potentials(2);
         ASSERT_TRUE(sink.addTable(kItemDataPath, itemTableXml(items).text(), true));
         ASSERT_TRUE(sink.addTable(kItemStatusPath, itemStatusTableXml(status).text(), true));
@@ -522,6 +522,37 @@ TEST_F(ItemScreenTest, ApplyingRaisesAndThenFillsHpAndMpWhateverTheActs) {
     EXPECT_EQ(effects, (std::vector<std::pair<int32_t, int32_t>>{
                            {itemmenu::kEffectEternal, 1}, {itemmenu::kEffectArea, 1}, {itemmenu::kEffectEternal, 1}}))
         << "a raise outside 42..47 still plays its effect";
+}
+
+// Each target draws its own values: a permanent raise for everyone gives each member an amount of
+// its own.
+TEST_F(ItemScreenTest, APermanentRaiseForAllDrawsItsAmountForEachMember) {
+    UserDataItem::setCount(kEternalAll, 99);
+    MainMenuStateItem* state = openScreen();
+    ASSERT_NE(state, nullptr);
+    while (state->getListWindow()->getSelectedItem() != kEternalAll)
+        press("DOWN_ARROW");
+    press("ENTER");
+    settle(state);
+    ASSERT_EQ(state->getMode(), MainMenuStateItem::kModeTarget);
+    std::srand(11);
+    bool differed = false;
+    for (int32_t use = 0; use < 5; ++use) {
+        std::vector<int32_t> before;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            before.push_back(member(slot).getParam(42));
+        press("ENTER");
+        steps(1);
+        ASSERT_EQ(UserDataItem::getCount(kEternalAll), 98 - use);
+        std::vector<int32_t> raised;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            raised.push_back(member(slot).getParam(42) - before[size_t(slot)]);
+            EXPECT_GE(raised.back(), 1) << use << " " << slot;
+            EXPECT_LE(raised.back(), 40) << use << " " << slot;
+        }
+        differed = differed || raised[0] != raised[1] || raised[1] != raised[2];
+    }
+    EXPECT_TRUE(differed) << "one draw was given to every member";
 }
 
 TEST_F(ItemScreenTest, AnAreaRaiseIsAppliedWithTheValueItWasJudgedBy) {

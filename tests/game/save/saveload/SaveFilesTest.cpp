@@ -1,6 +1,7 @@
-// The save files: their names and folders, exact sizes, the scrambled system file, rejecting
-// short and unreadable files, reading longer ones up to their fixed size, reporting failed writes, and saves that survive a failure or a
-// crash between writing and renaming with the old file intact.
+// The save files: their names and folders, exact sizes, the scrambled system file, short files
+// read with zeros after their end (and refused when that cuts a record), unreadable files,
+// longer ones read up to their fixed size, reporting failed writes, and saves that survive a
+// failure or a crash between writing and renaming with the old file intact.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,21 +134,42 @@ TEST_F(SaveFilesTest, GameFilesRoundTripAtTheirExactSize) {
     EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7);
 }
 
-TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
+TEST_F(SaveFilesTest, ShortFilesLoadWhenOnlyPaddingIsMissingAndAreRejectedWhenARecordIsCut) {
     SaveDataManager saver;
     prepare(saver, 1);
     const std::string good(reinterpret_cast<const char*>(saver.gameBuffer().data()), kGameArchiveBytes);
+    const uint32_t firstEnd =
+        kSaveArchiveHeaderBytes + readRecordLength(saver.gameBuffer().data() + kSaveArchiveHeaderBytes);
+    ASSERT_GT(firstEnd, 40u);
+    ASSERT_LT(firstEnd + 8, 4000u);
+
+    // The rest of a short file is zero, as the padding of a whole file is: the archive loads.
+    for (const uint32_t kept : {kGameArchiveBytes - 1, 4000u}) {
+        SCOPED_TRACE(kept);
+        putSlot(3, good.substr(0, kept));
+        fillProbeStates(60);
+        platform::DebugOutputCapture log;
+        SaveDataManager loader;
+        loader.loadGameSilent();
+        EXPECT_TRUE(loadGameSlot(loader.fileObject(), 3));
+        EXPECT_EQ(loader.poll(), kSavePollGameLoaded);
+        EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7);
+        EXPECT_NE(log.text().find("fewer than 768000; the rest stays zero"), std::string::npos) << log.text();
+    }
+
     struct Case {
         const char* what;
         std::string bytes;
         bool failRead;
         const char* reason; // in the line that says the file was refused
     };
+    const std::string cutRecord = "(it holds 40 bytes, and its records run on to offset " + std::to_string(firstEnd) + ")";
+    const std::string cutLength = "(it holds " + std::to_string(firstEnd + 2) +
+                                  " bytes, and its records run on to offset " + std::to_string(firstEnd + 4) + ")";
     const Case cases[] = {
-        {"cut short", good.substr(0, kGameArchiveBytes - 1), false,
-         "(it holds 767999 bytes, fewer than the 768000 of a whole file)"},
-        {"only its records", good.substr(0, 4000), false, "(it holds 4000 bytes, fewer than the 768000 of a whole file)"},
-        {"empty", std::string(), false, "(it holds 0 bytes, fewer than the 768000 of a whole file)"},
+        {"cut inside its first record", good.substr(0, 40), false, cutRecord.c_str()},
+        {"cut inside the second record's length", good.substr(0, firstEnd + 2), false, cutLength.c_str()},
+        {"empty", std::string(), false, "(it is not a save of this game: version stamp 0)"},
         {"a read that fails", good, true, "(reading failed: "},
     };
     for (const Case& c : cases) {
@@ -161,7 +183,7 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
         fillProbeStates(60);
         SaveDataManager loader;
         loader.loadGameSilent();
-        EXPECT_FALSE(loadGameSlot(loader.fileObject(), 3));
+        loadGameSlot(loader.fileObject(), 3);
         platform::setFileFaultHook(nullptr);
         EXPECT_EQ(loader.gameBuffer().size(), kGameArchiveBytes);
         testing::internal::CaptureStderr();
@@ -374,6 +396,16 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     EXPECT_TRUE(lastSystemFileFound());
     EXPECT_STREQ(lastSystemFileProblem(), "");
 
+    // A file that ends where its scrambled data ends reads as the whole file: zeros follow.
+    const size_t dataEnd = stored.find_last_not_of('\0') + 1;
+    ASSERT_LT(dataEnd, kSystemArchiveBytes);
+    writeWholeFile(path, stored.substr(0, dataEnd));
+    fillProbeStates(30);
+    SaveDataManager shortReader;
+    shortReader.loadSystemData();
+    EXPECT_EQ(shortReader.poll(), kSavePollSystemApplied);
+    EXPECT_EQ(probeStates()["option"].value, 1000 * (1 + kGameSectionCount + 1) + 7);
+
     // Damaged and cut files are not restored; the options keep their values, and one line names
     // the check the file failed.
     struct Case {
@@ -392,10 +424,7 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     ASSERT_TRUE(scrambleSystemData(context, foreign.data(), foreign.size(), nullptr, kScrambleDirectionScramble));
     const Case cases[] = {
         {"a flipped byte", flipped, "its check words do not match its contents"},
-        {"cut short", stored.substr(0, kSystemArchiveBytes - 16),
-         "it holds 51184 bytes, fewer than the 51200 of a whole file"},
-        {"one byte short", stored.substr(0, kSystemArchiveBytes - 1),
-         "it holds 51199 bytes, fewer than the 51200 of a whole file"},
+        {"cut inside its data", stored.substr(0, dataEnd - 1), "its check words do not match its contents"},
         {"only zeros", std::string(kSystemArchiveBytes, '\0'), "it holds only zero bytes"},
         {"another stamp", std::string(foreign.begin(), foreign.end()),
          "it is not system data of this game: version stamp 16777216"},

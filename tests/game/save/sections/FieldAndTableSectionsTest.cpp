@@ -44,7 +44,7 @@ TEST_F(SectionTest, GimmickListsHoldAtMost256Entries) {
     EXPECT_FALSE(UserDataFMap::hasBgmIntroEntry(-1));
 }
 
-TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
+TEST_F(SectionTest, GimmickRecordsReadPerMapInFullAndHugeCountsOnlyAsFarAsTheirEntries) {
     UserDataFMap::storeGimmick(2, 9, 1, 1, 1, 1); // map 2 has no record in the file: kept
     UserDataFMap::storeGimmick(1, 9, 1, 1, 1, 1); // map 1's record holds 0 entries: emptied
     ByteBuffer buffer;
@@ -73,6 +73,15 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
         const int32_t negative = -5;
         out.writeBytes(&negative, 4, 4);
         out.endRecord();
+        // More entries than storing ever puts in one list: all of them are read.
+        out.beginRecord(getTagName(TagGroup::FieldMap, 5, ""));
+        const int32_t many = UserDataFMap::kMaxListEntries + 44;
+        out.writeBytes(&many, 4, 4);
+        for (int32_t i = 0; i < many; ++i) {
+            const FMapGimmickEntry e{1000 + i, 0, i, 0, 0};
+            out.writeBlob(&e, sizeof e, 4);
+        }
+        out.endRecord();
         out.endRecord();
     });
     UserDataFMap section;
@@ -84,6 +93,13 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
     ASSERT_EQ(UserDataFMap::gimmickList(3)->size(), 1u);
     EXPECT_EQ((*UserDataFMap::gimmickList(3))[0].gimmickId, 55);
     EXPECT_TRUE(UserDataFMap::gimmickList(4)->empty());
+    ASSERT_EQ(UserDataFMap::gimmickList(5)->size(), size_t(UserDataFMap::kMaxListEntries + 44));
+    EXPECT_EQ(UserDataFMap::gimmickList(5)->back().value, UserDataFMap::kMaxListEntries + 43);
+    // Such a list is full: a new gimmick is not stored, a listed one still is.
+    EXPECT_EQ(UserDataFMap::storeGimmick(5, 7, 1, 1, 1, 1), nullptr);
+    EXPECT_EQ(UserDataFMap::findGimmick(5, 7), nullptr);
+    ASSERT_NE(UserDataFMap::storeGimmick(5, 1299, 1, 1, 9, 1), nullptr);
+    EXPECT_EQ(UserDataFMap::findGimmick(5, 1299)->value, 9);
 }
 
 TEST_F(SectionTest, VisibilityWordsAreStoredMostSignificantFirst) {

@@ -167,8 +167,34 @@ TEST_F(FriendQueryTest, ReturnGiftsNeedPointsAndTheGiftMarkAndDrawDownward) {
     int32_t picked = -7;
     EXPECT_EQ(query.pickReturnGift(picked), -1);
     EXPECT_EQ(picked, -7) << "no friend can give";
-    UserDataDate::setTimeZone(FriendQuery::kNoReturnGiftDayEntry);
-    EXPECT_EQ(query.pickReturnGift(picked), -1);
+
+    // Marked for gifts (as a save gives it) and long past its last data: the friend can give, in
+    // every part of the day but the night (day entry 3: time zone 5).
+    ByteBuffer buffer;
+    buildSectionRecord(buffer, "friend", [](UserDataBase& out) {
+        uint8_t presented[kFriendCount] = {};
+        presented[kFriend] = 1;
+        out.writeArray("isPresented", presented, sizeof presented, 1);
+    });
+    UserDataFriend section;
+    ASSERT_TRUE(readSection(section, buffer));
+    UserDataFriend::addPoints(kFriend, 20.0f, 0);
+    UserDataDate::setDay(10);
+    ASSERT_TRUE(query.canReturnGift(kFriend));
+    for (int32_t zone = 0; zone < UserDataDate::kTimeZoneCount; ++zone) {
+        SCOPED_TRACE(zone);
+        UserDataDate::setTimeZone(zone);
+        picked = -7;
+        const int32_t gift = query.pickReturnGift(picked);
+        if (UserDataDate::getTimeCategory() == FriendQuery::kNoReturnGiftDayEntry) {
+            EXPECT_EQ(gift, -1);
+            EXPECT_EQ(picked, -7);
+        } else {
+            EXPECT_EQ(picked, kFriend);
+            EXPECT_EQ(gift, kReturnItems[0]) << "32 points reach the first gift, drawn at 100 percent";
+        }
+    }
+    EXPECT_EQ(UserDataDate::getTimeCategory(), FriendQuery::kNoReturnGiftDayEntry) << "zone 5 is the night";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // quads checked on the 2D vertex pool.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -361,8 +363,8 @@ TEST_F(JTextLayoutTest, SizesQuadsAndRepeatedPlacement) {
 
     JText empty;
     empty.setText("<CR>");
-    EXPECT_EQ(empty.getWidth(), 0.0f) << "no glyphs: no size";
-    EXPECT_EQ(empty.getHeight(), 0.0f);
+    EXPECT_EQ(empty.getWidth(), -FLT_MAX) << "no glyphs: 0 minus the largest float";
+    EXPECT_EQ(empty.getHeight(), -FLT_MAX);
     EXPECT_EQ(empty.getPrimitive(), nullptr);
 
     // Placing again for a new alignment breaks the lines at the same places.

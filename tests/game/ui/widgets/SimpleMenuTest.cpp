@@ -1,6 +1,7 @@
 // The simple menu built from the shared templates and the simple-menu controller over it: line
 // formats, rows and the cursor window, moves, decisions, cancels, re-enabling, size and placement.
 #include "../UiSceneFixtures.h"
+#include "data/text/PadConStrID.h"
 #include "ui/text/JText.h"
 #include "ui/widgets/SharedScreenQueries.h"
 #include "ui/widgets/SimpleMenu.h"
@@ -145,6 +146,30 @@ TEST_F(SimpleMenuCtrlTest, MovesDecidesAndWaitsToBeEnabledAgain) {
     step(ctrl, {"ESC"});
     EXPECT_EQ(ctrl.getResult(), 1);
     EXPECT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_FINISHED);
+}
+
+// Open, the cursor sounds are on; in other states they go off, unless they are kept, and kept
+// they stay as they were: off stays off.
+TEST_F(SimpleMenuCtrlTest, CursorSoundsAreOnWhileOpenAndKeptSoundsStayAsTheyWere) {
+    using ambrix::AXPadController;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
+        ctrl.setKeepSounds(keep);
+        ctrl.setItems(entries(2), "move", true);
+        PadConStrID* pad = ctrl.getPadController();
+        ASSERT_NE(pad, nullptr);
+        for (const bool before : {false, true}) {
+            pad->setOption(AXPadController::kOptionSounds, before);
+            ctrl.updateInput(kMenuFrame);  // opening
+            EXPECT_EQ(pad->hasOption(AXPadController::kOptionSounds), keep && before) << before;
+        }
+        ctrl.update(kMenuFrame);
+        ASSERT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_OPEN);
+        pad->setOption(AXPadController::kOptionSounds, false);
+        ctrl.updateInput(kMenuFrame);
+        EXPECT_TRUE(pad->hasOption(AXPadController::kOptionSounds));
+    }
 }
 
 TEST_F(SimpleMenuCtrlTest, WhileTheMessageLogIsOpenTheResultKeepsItsLastValue) {

@@ -143,6 +143,35 @@ TEST_F(UIMenuTest, SampleRowsOfATemplateNodeSetTheRowsAndPitch) {
     EXPECT_EQ(menu->getItemCount(), 0) << "the samples are gone";
     EXPECT_EQ(UINode::findNode(scene.getRoot(), "tpl/__uimenu_item_list")->getChildCount(), 6)
         << "the template itself keeps them";
+    // Without a window the menu has no window size.
+    EXPECT_EQ(menu->getWindowWidth(), 0.0f);
+    EXPECT_EQ(menu->getWindowHeight(), 0.0f);
+    // The item under the cursor.
+    addRows(menu, 3);
+    menu->setCursor(2);
+    EXPECT_EQ(menu->getCursorItemNode(), menu->getItemNode(2));
+}
+
+// A copy of a menu built from a template node keeps the template's geometry as the source does;
+// its style's rows would resize the window (to 120 - 360 + 200).
+TEST_F(UIMenuTest, ACopyOfATemplateNodeMenuKeepsTheTemplatesGeometry) {
+    std::string samples;
+    for (int i = 0; i < 6; ++i)
+        samples += "<node pos='0," + std::to_string(40 * i) + ",0'/>";
+    UIMenu* menu = load("<node name='tpl'><image name='__uimenu_window' style='frame' size='300,120'/>"
+                        "<node name='__uimenu_item_list'>" + samples +
+                        "</node><node name='__uimenu_cursor'/></node><menu name='m' style='framed' template_node='tpl'/>");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getWindow(), nullptr);
+    EXPECT_EQ(menu->getWindowHeight(), 120.0f);
+    UINode* copy = scene.cloneTree(menu, scene.getRoot());
+    ASSERT_NE(copy, nullptr);
+    UIMenu* clone = copy->asMenu();
+    ASSERT_NE(clone->getWindow(), nullptr);
+    EXPECT_NE(clone->getWindow(), menu->getWindow());
+    EXPECT_EQ(clone->getWindowHeight(), 120.0f);
+    clone->setCreateData(clone->getCreateData());
+    EXPECT_EQ(clone->getWindowHeight(), 120.0f);
 }
 
 TEST_F(UIMenuTest, ALongListShowsItsWindowOfRowsAndFeedsTheScrollBar) {

@@ -27,6 +27,8 @@ public:
     // Builds a character list of the character registry, or marks it to be built later (defer);
     // onlyIfEmpty non-zero leaves a list that holds characters as it is; base is a base id or -1.
     virtual void setCharaListActive(int32_t list, bool defer, int32_t onlyIfEmpty, int32_t base);
+    // Empties lists 0, 1 and 2 and builds them again at once (a field mode's start).
+    virtual void resetCharaLists();
     // The button-help bar's per-frame update (which opens its frame) and draw, when the bar exists.
     virtual void updateButtonHelp(float dt);
     virtual void drawButtonHelp();

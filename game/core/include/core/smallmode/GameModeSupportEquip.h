@@ -1,7 +1,7 @@
 // The support equipment screen as a game mode (type 36): it owns the screen, forwards the frame
 // passes to it and removes the top of layer 0 once the screen is done. While it lives every layer
-// keeps animating during events and the button-help bar shows its normal style; a bar that the
-// screen switched out of its event style gets it back when the screen closes.
+// keeps animating during events and the button-help bar shows its normal style; when the screen
+// closes the bar is put in its event style, whatever style it had before.
 #pragma once
 
 #include "core/gamemode/GameModeBase.h"
@@ -22,7 +22,5 @@ public:
 private:
     GameModeManager* m_pManager;
     SupportEquipMain* m_pMain = nullptr;
-    // The screen switched the bar out of its event style and switches it back when it closes.
-    bool m_changedStyle = false;
     bool m_popRequested = false;
 };

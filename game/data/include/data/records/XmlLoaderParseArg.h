@@ -2,12 +2,21 @@
 // loading thread, then hands one of these to the data-load queue, whose worker calls parse.
 #pragma once
 
+#include <cstddef>
+
 namespace XmlLoader::parseArg {
 
 class base {
 public:
     virtual ~base() = default;
     virtual bool parse() { return false; }
+
+    // A job is a game object: it lives in the User heap with the object allocation category
+    // while the heaps exist (the runtime library's heap otherwise), and goes back where it came
+    // from whoever deletes it. Null when there is no room: the new expression then answers null
+    // and the table's hand-over fails.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* pointer);
 };
 
 // Calls the table's parseLoaded and answers its result.

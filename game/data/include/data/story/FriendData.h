@@ -81,7 +81,7 @@ public:
     FriendData();
     ~FriendData();
 
-    // The data-load table's entry: the six files; false when any of them cannot be read.
+    // The data-load table's entry: reads the six files; answers whether the reaction levels loaded.
     bool load();
 
     // Each reads its file and answers false when it cannot be read or parsed. The first four

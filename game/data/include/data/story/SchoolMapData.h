@@ -39,9 +39,11 @@ public:
         bool (*linkedFieldMap)(int32_t index, int32_t* fieldMap) = nullptr;
         // An NPC of the field map passes its date, event-window and condition checks.
         bool (*mapHasPeople)(int32_t fieldMap) = nullptr;
-        // An event waits for the place, whose link leads to the field map: one that starts on the
-        // way there, or an NPC's talk event on that map.
-        bool (*placeHasEvent)(int32_t index, int32_t fieldMap) = nullptr;
+        // An event starts on the way to the place: asked with its link's destination, or the empty
+        // destination (map 0 at the origin) when it has no link.
+        bool (*placeHasLinkEvent)(int32_t index) = nullptr;
+        // An NPC's talk event waits on the field map.
+        bool (*mapHasNpcEvent)(int32_t fieldMap) = nullptr;
     };
     static void setServices(const Services& services);
 

@@ -1,7 +1,7 @@
 // The system message file "Saves/systemMessage/SysMess.xml": one row per message with the
 // speaking character, the speaker's name, the portrait and the balloon mode as tag names, the
-// voice number and the text as a STR_ name (or a number). Tags and names resolve to indices at
-// load time, -1 when empty or unknown.
+// voice number and the text id as a decimal number. Tags and names resolve to indices at load
+// time, -1 when empty or unknown; a text id of 0 (or none) is -1.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ namespace SystemMessageXml {
 
 inline constexpr const char* kFile = "Saves/systemMessage/SysMess.xml";
 
-// Reads the file's rows into rows (replaced); false, rows untouched, when the file is missing or
-// malformed.
+// Reads the plain file's rows into rows (replaced). False, with rows empty, when the file cannot
+// be read; a file that does not parse leaves rows empty and answers true.
 bool loadSystemMessage(std::vector<SystemMessageRow>& rows);
 
 } // namespace SystemMessageXml

@@ -31,13 +31,13 @@ public:
     // Destroys the instance (the data-load table's release step); a later getInstance makes a new one.
     static void releaseInstance();
 
-    // Reads and parses the text file now; false when it cannot be read or does not parse (the
-    // table then stays empty and not loaded).
+    // Reads and parses the text file now; false when it cannot be read (the table then stays
+    // empty and not loaded). A file that does not parse leaves the table empty, loaded.
     bool loadAll();
-    // Reads the file and queues the parse on the data-load worker; false when it cannot be read
-    // (or, with no queue running, when the parse that then runs at once fails).
+    // Reads the file and queues the parse on the data-load worker; false when it cannot be read.
     bool requestLoad();
-    // The queued half of requestLoad; false when the text does not parse.
+    // The queued half of requestLoad: fills the table (empty when the text does not parse), marks
+    // it loaded and answers true.
     bool parseLoaded();
 
     // The text of id (the map's storage); the empty text for ids the table does not hold.

@@ -91,6 +91,9 @@ void destroyChara(Chara*& chara);
 // ---- list maintenance ----
 void setCharaListActive(uint32_t list, bool defer, bool onlyIfEmpty, int32_t base);
 void clearCharaList(int32_t list);
+// The field's start: lists 0, 1 and 2 in this order are emptied and built again at once (the
+// master and the classmates are built; the party list waits for the staged-install flag).
+void resetCharaLists();
 void clearAllCharaLists();
 void forgetCharaList(int32_t list);
 void removeCharaFromList(int32_t list, int32_t id);

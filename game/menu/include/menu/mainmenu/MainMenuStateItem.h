@@ -60,7 +60,7 @@ private:
     MainMenuWinItemList* m_list = nullptr;
     MainMenuWinItemTarget* m_target = nullptr;
     bool m_cancelled = false;
-    // The values drawn by the last usefulness test and the item they were drawn for.
+    // The actions of the last usefulness test, with the area raise's values it drew, and the item.
     std::vector<itemmenu::DrawnAction> m_drawn;
     int32_t m_drawnItem = -1;
 };

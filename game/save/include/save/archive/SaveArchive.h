@@ -51,3 +51,8 @@ bool isAcceptedArchiveVersion(uint32_t version);
 // only by zero padding; otherwise what is wrong and where.
 std::string describeArchiveFault(const ByteBuffer& buffer);
 bool isWellFormedArchive(const ByteBuffer& buffer);
+
+// For an archive read from a file of only `stored` bytes into a zeroed buffer: 0 when every
+// top-level record lies within those bytes (the rest of the buffer was zero padding in the
+// whole file too), otherwise the offset that the record cut by the file's end reaches.
+uint32_t archiveRecordsCutAt(const ByteBuffer& buffer, uint32_t stored);

@@ -2,7 +2,7 @@
 // the bytes go to a temporary sibling (the name + ".tmp"), every count is checked, the file is
 // flushed to the disk and only then renamed over the old file, and the rename is flushed with its
 // folder; on any failure the old file stays as it was and the temporary file is removed. Reading
-// asks for at least the fixed size and reads exactly that many bytes (SaveFiles.h has the rule).
+// takes what the file holds up to the fixed size (SaveFiles.h has the rule).
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,16 @@ bool createSaveFolder(const std::u16string& folder);
 // Writes size bytes as the whole file at path, durably; false (and the old file untouched) on
 // any failure.
 bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size);
-// Reads the first size bytes of the file at path into dest. A file shorter than size is refused;
-// a longer one is read up to size, with one log line. False when refused or not all size bytes
-// can be read (dest may then hold part of the file).
-bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size);
+// Reads the file at path into dest, at most size bytes. A shorter file fills only the front of
+// dest and leaves the rest as the caller set it (the save readers clear it first), so the
+// archive's own checks judge what is there; a longer one is read up to size. Either is said in
+// one log line. False when the file cannot be opened or read (dest may then hold part of it).
+// `stored` (may be null) receives the bytes read.
+bool readFileUpTo(const std::u16string& path, uint8_t* dest, uint32_t size, uint32_t* stored = nullptr);
 // True when path names an existing file (not a folder).
 bool saveFileExists(const std::u16string& path);
 // Why the last of the calls above failed, as text for the user ("writing failed: No space left on
 // device"); empty before the first failure.
 const char* lastSaveFileProblem();
+// Records why a file that was read cannot be used, for lastSaveFileProblem.
+void setSaveFileProblem(const char* problem);

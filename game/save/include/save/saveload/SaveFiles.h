@@ -4,12 +4,14 @@
 // archive passed through the system data scrambler. Writes are durable (SaveFileIo.h) and report
 // failure through the save-cancelled flag, never as written.
 //
-// The size rule of reads, on purpose: a file shorter than its fixed size (768,000 bytes, 51,200
-// for SYSTEM.DAT) is refused, because its zero-padded remainder would be applied as if the archive
-// were whole; a longer file is read as its first 768,000 (51,200) bytes, with one log line, since
-// a later version of the game or a copy tool may leave trailing bytes and the archive ends at its
-// fixed size. A refused or unreadable file leaves a zero buffer, which the archive's header check
-// rejects.
+// The size rule of reads: a file shorter than its fixed size (768,000 bytes, 51,200 for
+// SYSTEM.DAT) fills the front of the zeroed buffer and leaves the rest zero, as the padding of a
+// whole file is; a longer file is read as its first 768,000 (51,200) bytes, since a later version
+// of the game or a copy tool may leave trailing bytes and the archive ends at its fixed size. Each
+// says so in one log line. A short game file whose end cuts one of its records is refused (its
+// zeros would be applied as saved values and the later sections lost); a short system file fails
+// the scrambler's check. A refused or unreadable file leaves a zero buffer, which the archive's
+// header check rejects.
 #pragma once
 
 #include <string>
@@ -44,8 +46,8 @@ void checkSaveFilesReady();
 int removeStaleSaveTemporaries();
 
 // Sizes buffer to 768,000 bytes and reads the file at path into it (its first 768,000 bytes when
-// longer). On any failure (missing, shorter, a short read) the buffer holds 768,000 zero bytes
-// and the answer is false.
+// longer, zeros after its end when shorter). On any failure (missing, a failed read, a short file
+// that cuts a record) the buffer holds 768,000 zero bytes and the answer is false.
 bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
 // Writes the 768,000-byte game buffer as the slot's file (creating the save folder first); false
 // for another buffer size, a bad slot or a failed write, with the old file left intact. A failed
@@ -57,7 +59,7 @@ bool writeGameFile(int slot, const ByteBuffer& buffer);
 // rejected archive.
 bool loadGameSlot(const SaveFileObject& files, int slot);
 // What this process did with the slots, for the run's summary: game files written whole
-// (writeGameFile), writes that failed, and files read whole by a load (loadGameSlot), with the
+// (writeGameFile), writes that failed, and files read by a load (loadGameSlot), with the
 // slot of the last of each (-1 none).
 struct SaveSlotActivity {
     int written = 0;
@@ -66,21 +68,21 @@ struct SaveSlotActivity {
     int lastFailedSlot = -1;
     int read = 0;
     int lastReadSlot = -1;
-    // The slot of the last load and whether its file was read whole.
+    // The slot of the last load and whether its file was read (all it holds, its records whole).
     int lastLoadSlot = -1;
     bool lastLoadReadWhole = false;
 };
 const SaveSlotActivity& saveSlotActivity();
 // Says on standard error that the last load's file was refused: why it could not be read, or
-// (read whole) `archiveProblem`.
+// (read) `archiveProblem`.
 void noticeRefusedGameLoad(const char* archiveProblem);
 
-// Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it whole and unscrambles
+// Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it and unscrambles
 // it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags, and
 // records what it found (below).
 void readSystemFile(const SaveFileObject& files);
 // Of the last readSystemFile: whether a SYSTEM.DAT was there, and why it left no archive to apply,
-// as text for the user ("it holds 100 bytes, fewer than the 51200 of a whole file"; "none in the
+// as text for the user ("its check words do not match its contents"; "none in the
 // save folder" when there was no file); empty when the file was read and unscrambled.
 // noteSystemArchiveRefused records an unscrambled archive that failed the archive's own checks.
 // The text is kept in place, not in a heap.

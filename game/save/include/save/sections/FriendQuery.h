@@ -18,7 +18,7 @@ public:
     static constexpr int32_t kWorthlessCategory = 4;
     // Days that must pass after a friend's last return gift before the next.
     static constexpr int32_t kReturnGiftPauseDays = 4;
-    // The day entry on which no return gift comes.
+    // The day entry (time category 0 morning .. 3 night) in which no return gift comes.
     static constexpr int32_t kNoReturnGiftDayEntry = 3;
 
     // Made on first use.

@@ -121,6 +121,8 @@ public:
     int32_t getItemCount() const;
     UIMenuItem* getItem(int32_t index) const;
     UINode* getItemNode(int32_t index) const;
+    // The item node under the cursor; null without one.
+    UINode* getCursorItemNode() const;
 
     int32_t getCursor() const { return m_pad.getRow(); }
     void setCursor(int32_t index);
@@ -137,8 +139,7 @@ public:
     void setScrollCaption(const char* text);
     // The row pitch: the record's, else the height of the window image's centre slice, else 0.
     float getItemHeight() const;
-    // The window image's size; a menu without a window answers the record's width by the shown
-    // rows at the row pitch.
+    // The window image's size; 0 without a window.
     float getWindowWidth() const;
     float getWindowHeight() const;
     UIImage* getWindow() const { return m_window; }
