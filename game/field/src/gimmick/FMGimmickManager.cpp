@@ -412,6 +412,13 @@ void FMGimmickManager::destroyAllGimmicks() {
     m_collectMarks.clear();
 }
 
+void FMGimmickManager::releaseObjects() {
+    // The current lists borrow from the map lists, so this reaches every object.
+    for (auto& [mapId, list] : m_mapGimmicks)
+        for (FMGimmickBase* gimmick : list)
+            gimmick->deleteObject();
+}
+
 // ---- presence ----
 
 int32_t FMGimmickManager::currentSkyId() {

@@ -63,6 +63,10 @@ void FMElementCore::teardown() {
     if (m_advertiseCore != nullptr)
         m_advertiseCore->release();
     m_gimmickManager->removeSections();
+    // The gimmicks' character objects belong to the character core, which frees them now; the
+    // gimmicks outlive it (the element core's destruction stores and destroys them), so they let
+    // go of their objects first.
+    m_gimmickManager->releaseObjects();
     m_characterCore->teardown();
 }
 

@@ -23,7 +23,10 @@
 #include "field/battle/FMStateEncount.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/data/FMDataInformation.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/item/FMGimmickAppearEnemy.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcXml.h"
@@ -843,6 +846,31 @@ TEST_F(FMCharacterCoreTest, AnOverlayReleasesThePlayersModelFullyAndItsCloseMake
     EXPECT_NE(player->getModel(), &shown);
     EXPECT_TRUE(player->isModelReady());
     EXPECT_EQ(player->getModel()->getCharaId(), UserDataEvent::getFlagValue4());
+}
+
+TEST_F(FMCharacterCoreTest, TheTeardownLetsTheGimmicksGoOfTheCharacterObjectsItFrees) {
+    FMCore field(nullptr);
+    FMCharacterCore::Factory factory = testFactory();
+    factory.object = [](int32_t id, const Vector3&, int32_t) -> FMICharacter* { return madeChara(id); };
+    FMCharacterCore::setFactory(factory);
+    FMGimmickProperty shown;
+    shown.gimmickTypeTag = 9; // a plain gimmick
+    shown.model = 40;
+    FMGimmickBase* gimmick = m_elements->getGimmickManager()->addGimmick(0, shown);
+    ASSERT_NE(gimmick, nullptr);
+    gimmick->createObject();
+    ASSERT_NE(gimmick->getObject(), nullptr);
+    FMICharacter* character = gimmick->getObject()->getCharacter();
+    ASSERT_NE(character, nullptr);
+    ASSERT_EQ(core().getObjectCount(), 1u);
+    EXPECT_EQ(core().getObjectAt(0), character);
+
+    m_elements->teardown();
+    EXPECT_EQ(core().getObjectCount(), 0u);
+    const FMIGimmickObject* object = gimmick->getObject();
+    EXPECT_EQ(object != nullptr ? object->getCharacter() : nullptr, nullptr)
+        << "a gimmick holding a character the core has freed would use it when it goes";
+    EXPECT_EQ(m_elements->getGimmickManager()->getMapGimmicks(0)->size(), 1u) << "the gimmick itself stays";
 }
 
 } // namespace

@@ -124,6 +124,8 @@ public:
     virtual void createObject();
 
     // ---- non-virtual ----
+    // The gimmick shows nothing until its object is made again; the gimmick itself stays.
+    void deleteObject();
     void setExecRequest(int32_t kind, int32_t behaviorIndex) {
         m_execKind = kind;
         m_behaviorIndex = behaviorIndex;
@@ -156,7 +158,6 @@ protected:
     // and a player who can act on the ground; automatic ones always allow it.
     bool accessModeAllows() const;
     void deleteBehaviors();
-    void deleteObject();
 
     FMGimmickProperty* m_data = nullptr;
     FMIGimmickObject* m_object = nullptr;

@@ -71,6 +71,9 @@ public:
     void stopObjectEffects();
     void restoreHiddenGimmicks();
     void destroyAllGimmicks();
+    // Every gimmick of every map deletes its object and keeps its state: the field's teardown
+    // does this before the character core frees the characters the objects hold.
+    void releaseObjects();
     // Takes every gimmick off the current map; the map lists keep them (a dungeon's floors).
     void emptyCurrentLists();
 
