@@ -240,7 +240,7 @@ void BtlChara::onDefeated(bool instant) {
         return;
     }
     if (instant) {
-        setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+        setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         setModelVisible(false);
         return;
     }
@@ -638,6 +638,14 @@ int32_t BtlChara::getCurrentActionSkillIndex() const {
 float BtlChara::getCurrentActionWait() const {
     const BtlCharaAction* action = getCurrentAction();
     return action != nullptr ? float(action->getWait()) : 0.0f;
+}
+
+bool BtlChara::getCurrentActionTargets(int32_t& first, int32_t& second) const {
+    const BtlCharaAction* action = getCurrentAction();
+    if (action == nullptr)
+        return false;
+    action->getTargetType(first, second);
+    return true;
 }
 
 bool BtlChara::hasQueuedSkillIndex(int32_t index) const {

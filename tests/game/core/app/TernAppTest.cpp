@@ -578,6 +578,14 @@ TEST_F(TernAppRunTest, TheFrameWalksTheUiScenesBeforeDrawingAndStartsTheButtonBa
 TEST_F(TernAppRunTest, EventDataLoadsStartConditionsFirstAndStopsOnTheClose) {
     const EventCheckServices services = eventCheckServices();
     installEventAppSteps();
+    // The last battle's flags of the party slots are the marks the field keeps of its result.
+    ASSERT_NE(eventCheckServices().lastBattleFlag, nullptr);
+    FieldTransition::setMemberMark(1, 1);
+    FieldTransition::setMemberMark(2, 0);
+    EXPECT_TRUE(eventCheckServices().lastBattleFlag(1));
+    EXPECT_FALSE(eventCheckServices().lastBattleFlag(2));
+    EXPECT_FALSE(eventCheckServices().lastBattleFlag(-1)) << "a character without a slot";
+    FieldTransition::setMemberMark(1, 0);
     ASSERT_EQ(app.initializeFramework(), 0);
     app.requestQuit();
     EXPECT_EQ(runAppStep(APP_STEP_LOAD_EVENT_DATA), APP_STEP_FAILED);

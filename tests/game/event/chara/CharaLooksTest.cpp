@@ -520,9 +520,11 @@ TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
     EXPECT_FALSE(cloth->isActive());
     EXPECT_TRUE(chara->m_clothOff);
     cloth->requestReset();
+    cloth->restartRoot();
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
-    EXPECT_FALSE(cloth->isReadyToStep()) << "paused cloth is not stepped";
+    EXPECT_FALSE(cloth->isReadyToStep()) << "paused cloth does not simulate";
+    EXPECT_EQ(cloth->getFlags() & vxgl::CClothBaseObject::kRootCaptured, 0u) << "but it still follows its root";
     run(chara, {0x73000078u, w(kLooksCharaId)}); // the default flag runs it
     EXPECT_TRUE(cloth->isActive());
     chara->update(1.0f / 30.0f);
