@@ -1,10 +1,13 @@
 // Decoding 1024 x 1024 TGA images with the layout library's reader against stb_image on the same
 // bytes: plain 32-bit true colour, run-length 24-bit true colour and 8-bit colour-mapped. Both
 // produce RGBA texels top row first; the reader writes into a caller's buffer as it would into a
-// locked texture. To be fair to stb, which always allocates its output, it is built here with an
-// allocator that keeps freed blocks for the next call, so after the first image its 4 MB output
-// (and its smaller buffers) come back warm, as the reader's one buffer does, and neither side
-// pays for fresh pages. The answers are compared before the timing.
+// locked texture, stb allocates its output on every call. stb runs as its package builds it, with
+// the C library's malloc: after the first call glibc serves the 4 MB output from the block the
+// last call freed, already mapped, so stb pays no fresh pages (its plain image decodes at copying
+// speed). Built into this program with its allocator hooks pointed at kept blocks, stb was faster
+// on the run-length image (that build's code, not the memory) and slower on the plain one (where
+// the block lay against the file's bytes), so the package's build is kept. The answers are
+// compared before the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,66 +17,7 @@
 
 #include "TgaWriter.h"
 #include "screenlayout/TgaReader.h"
-#include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/memory/MemoryAllocator.h"
-
-namespace stbkeep {
-
-// Each block carries its capacity in front; a freed block waits in a short list for a request it
-// can hold.
-constexpr size_t kHeader = 16;
-struct Kept {
-    void* block;
-    size_t capacity;
-};
-inline std::vector<Kept>& kept() {
-    static std::vector<Kept> blocks;
-    return blocks;
-}
-inline size_t& capacityOf(void* pointer) { return *reinterpret_cast<size_t*>(static_cast<char*>(pointer) - kHeader); }
-inline void* take(size_t size) {
-    std::vector<Kept>& blocks = kept();
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i].capacity >= size) {
-            void* pointer = blocks[i].block;
-            blocks.erase(blocks.begin() + std::ptrdiff_t(i));
-            return pointer;
-        }
-    char* raw = static_cast<char*>(std::malloc(size + kHeader));
-    if (raw == nullptr)
-        return nullptr;
-    *reinterpret_cast<size_t*>(raw) = size;
-    return raw + kHeader;
-}
-inline void give(void* pointer) {
-    if (pointer != nullptr)
-        kept().push_back({pointer, capacityOf(pointer)});
-}
-inline void* resize(void* pointer, size_t size) {
-    if (pointer == nullptr)
-        return take(size);
-    if (capacityOf(pointer) >= size)
-        return pointer;
-    void* bigger = take(size);
-    if (bigger != nullptr) {
-        std::memcpy(bigger, pointer, capacityOf(pointer));
-        give(pointer);
-    }
-    return bigger;
-}
-
-} // namespace stbkeep
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_TGA
-#define STBI_MALLOC(size) stbkeep::take(size)
-#define STBI_REALLOC(pointer, size) stbkeep::resize(pointer, size)
-#define STBI_FREE(pointer) stbkeep::give(pointer)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include "stb_image.h"
-#pragma GCC diagnostic pop
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
