@@ -14,7 +14,10 @@
 // - Detour on a navigation mesh of the same polygons (nearest polygons, findPath,
 //   findStraightPath), its node pool as large as the mesh.
 // Before any timing the engine's route must equal the Dijkstra's point for point and both the A*'s
-// length. Cell lookups through the floor grid against a scan of every cell.
+// length. The engine settles nodes in a plain Dijkstra's order (least cost first, the lower index
+// on ties, every node below the goal's cost), which its routes and its steps of ten expansions
+// keep, so it takes no heuristic: the A*'s ratio is what that order costs, the Dijkstra's what each
+// expansion costs. Cell lookups through the floor grid against a scan of every cell.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
