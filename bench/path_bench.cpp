@@ -524,15 +524,27 @@ void BM_DetourPeer(benchmark::State& state) {
     std::vector<dtPolyRef> polys(4096);
     std::vector<float> straight(3 * 4096);
     int straightCount = 0;
-    for (auto _ : state) {
+    auto query = [&] {
         dtPolyRef startRef = 0, goalRef = 0;
         float startPoint[3], goalPoint[3];
         w->query->findNearestPoly(start, extents, &filter, &startRef, startPoint);
         w->query->findNearestPoly(goal, extents, &filter, &goalRef, goalPoint);
         int count = 0;
-        w->query->findPath(startRef, goalRef, startPoint, goalPoint, &filter, polys.data(), &count, 4096);
-        w->query->findStraightPath(startPoint, goalPoint, polys.data(), count, straight.data(), nullptr,
-                                   nullptr, &straightCount, 4096);
+        const dtStatus found =
+            w->query->findPath(startRef, goalRef, startPoint, goalPoint, &filter, polys.data(), &count, 4096);
+        const dtStatus pulled = w->query->findStraightPath(startPoint, goalPoint, polys.data(), count, straight.data(),
+                                                           nullptr, nullptr, &straightCount, 4096);
+        return dtStatusSucceed(found) && dtStatusSucceed(pulled) && count > 0 && polys[size_t(count - 1)] == goalRef;
+    };
+    // Its route must reach the goal's polygon and end at the goal before it is timed.
+    if (!query() || straightCount < 2 || std::fabs(straight[size_t(3 * straightCount - 3)] - goal[0]) > 1e-3f ||
+        std::fabs(straight[size_t(3 * straightCount - 1)] - goal[2]) > 1e-3f) {
+        state.SkipWithError("Detour's route does not reach the goal");
+        return;
+    }
+    for (auto _ : state) {
+        const bool reached = query();
+        benchmark::DoNotOptimize(reached);
         benchmark::DoNotOptimize(straightCount);
     }
     state.counters["nodes"] = float(straightCount);
