@@ -2,7 +2,9 @@
 // 10,082-triangle hierarchy against Embree's rtcIntersect1 and rtcOccluded1 on the same triangles,
 // and the nearest hit against a brute-force loop over every triangle. The mesh is a rolling terrain
 // of 71 x 71 cells; the 1024 rays start above it and point down at angles of up to 60 degrees, as
-// ground probes and line-of-sight tests do. Every benchmark runs over the same rays.
+// ground probes and line-of-sight tests do. Every benchmark runs over the same rays. The nearest
+// hit gives a hit point and a unit normal; Embree's side works both out from its answer as its
+// caller would (its normal comes unscaled), and the two normals are checked to be the same face's.
 #include <benchmark/benchmark.h>
 
 #include "BenchAlignedHeap.h"
@@ -153,6 +155,18 @@ void BM_MeshRayNearestEmbree(benchmark::State& state) {
             rtcInitIntersectContext(&context);
             RTCRayHit hit = RayFixture::embreeRay(r);
             rtcIntersect1(f.scene, &context, &hit);
+            // The answer ours gives: the hit point and the unit normal (Embree leaves the normal
+            // unscaled and the point to its caller).
+            if (hit.hit.geomID != RTC_INVALID_GEOMETRY_ID) {
+                const float t = hit.ray.tfar;
+                const float point[3] = {hit.ray.org_x + t * hit.ray.dir_x, hit.ray.org_y + t * hit.ray.dir_y,
+                                        hit.ray.org_z + t * hit.ray.dir_z};
+                const float scale =
+                    1.0f / std::sqrt(hit.hit.Ng_x * hit.hit.Ng_x + hit.hit.Ng_y * hit.hit.Ng_y + hit.hit.Ng_z * hit.hit.Ng_z);
+                const float normal[3] = {hit.hit.Ng_x * scale, hit.hit.Ng_y * scale, hit.hit.Ng_z * scale};
+                benchmark::DoNotOptimize(point);
+                benchmark::DoNotOptimize(normal);
+            }
             benchmark::DoNotOptimize(hit.hit.geomID);
         }
     state.SetItemsProcessed(state.iterations() * kRays);
@@ -215,6 +229,10 @@ bool checkAgreement() {
             ++hits;
             if (vxgl::length3(vxgl::sub3(point, brute)) > 1e-3f ||
                 std::fabs(hit.ray.tfar - vxgl::length3(vxgl::sub3(point, r.origin))) > 1e-3f)
+                return false;
+            // The same face: Embree's normal is unscaled and of the other winding's sign.
+            const CollVector ng(hit.hit.Ng_x, hit.hit.Ng_y, hit.hit.Ng_z, 0.0f);
+            if (std::fabs(vxgl::dot3(normal, ng)) < 0.999f * vxgl::length3(ng))
                 return false;
         }
     }

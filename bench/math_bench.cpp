@@ -1,6 +1,9 @@
 // The engine's math against named peers: the fast sine and cosine against the C library's
 // sinf, cosf and sincosf; matrix multiply, general inverse and quaternion slerp against glm; the
-// gradient noise against glm::perlin. Each benchmark runs over the same 1024 inputs.
+// gradient noise against glm::perlin. Each benchmark runs over the same 1024 inputs. The fast
+// sine and cosine are approximations, checked before the timing only to within 2e-3 of the
+// library's (which is within an ulp or so), so their ratio is that of a less exact answer: each
+// reports its largest error over the inputs beside its time (the "error" counter).
 #include <benchmark/benchmark.h>
 
 #include "vxgl/math/Matrix4.h"
@@ -12,6 +15,7 @@
 #include <glm/gtc/noise.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +49,14 @@ bool trigonometryAgrees() {
     return true;
 }
 
+// The largest difference from the library's sine and cosine over the inputs.
+double largestTrigonometryError() {
+    double worst = 0;
+    for (float a : angles())
+        worst = std::max({worst, double(std::fabs(fastSin(a) - ::sinf(a))), double(std::fabs(fastCos(a) - ::cosf(a)))});
+    return worst;
+}
+
 void BM_FastSin(benchmark::State& state) {
     if (!trigonometryAgrees()) {
         state.SkipWithError("the fast sine or cosine is off the library's");
@@ -55,6 +67,7 @@ void BM_FastSin(benchmark::State& state) {
         for (float a : in)
             benchmark::DoNotOptimize(fastSin(a));
     state.SetItemsProcessed(state.iterations() * kInputs);
+    state.counters["error"] = largestTrigonometryError();
 }
 
 void BM_LibSinf(benchmark::State& state) {
@@ -75,6 +88,7 @@ void BM_FastCos(benchmark::State& state) {
         for (float a : in)
             benchmark::DoNotOptimize(fastCos(a));
     state.SetItemsProcessed(state.iterations() * kInputs);
+    state.counters["error"] = largestTrigonometryError();
 }
 
 void BM_LibCosf(benchmark::State& state) {
@@ -99,6 +113,7 @@ void BM_FastSinCos(benchmark::State& state) {
             benchmark::DoNotOptimize(c);
         }
     state.SetItemsProcessed(state.iterations() * kInputs);
+    state.counters["error"] = largestTrigonometryError();
 }
 
 void BM_LibSincosf(benchmark::State& state) {

@@ -1,11 +1,18 @@
 // Decoding 1024 x 1024 TGA images with the layout library's reader against stb_image on the same
 // bytes: plain 32-bit true colour, run-length 24-bit true colour and 8-bit colour-mapped. Both
 // produce RGBA texels top row first; the reader writes into a caller's buffer as it would into a
-// locked texture, stb allocates its own.
+// locked texture, stb allocates its output on every call. stb runs as its package builds it, with
+// the C library's malloc: after the first call glibc serves the 4 MB output from the block the
+// last call freed, already mapped, so stb pays no fresh pages (its plain image decodes at copying
+// speed). Built into this program with its allocator hooks pointed at kept blocks, stb was faster
+// on the run-length image (that build's code, not the memory) and slower on the plain one (where
+// the block lay against the file's bytes), so the package's build is kept. The answers are
+// compared before the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "TgaWriter.h"
@@ -70,8 +77,33 @@ void BM_TgaReader(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
 }
 
+// The reader's texels of an image, empty when it fails.
+std::vector<uint8_t> readerTexels(const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    TgaBenchHeap heap;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    vxgl::scl::prvt::CTgaReader reader;
+    if (!reader.open(&stream, false, &heap) ||
+        !reader.decodeOnce(texels.data(), texels.size(), kSide * 4, vxgl::scl::prvt::TGA_OUTPUT_RGBA))
+        return {};
+    return texels;
+}
+
 void BM_StbImage(benchmark::State& state) {
     const std::vector<uint8_t> file = makeImage(int(state.range(0)));
+    {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* texels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 4);
+        const std::vector<uint8_t> ours = readerTexels(file);
+        const bool same = texels != nullptr && w == kSide && h == kSide && !ours.empty() &&
+                          std::memcmp(texels, ours.data(), ours.size()) == 0;
+        stbi_image_free(texels);
+        if (!same) {
+            state.SkipWithError("stb's texels differ from the reader's");
+            return;
+        }
+    }
     for (auto _ : state) {
         int w = 0, h = 0, channels = 0;
         stbi_uc* texels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 4);

@@ -7,7 +7,10 @@
 //   program declares its volumes so);
 // - the same propagation written in plain C++ over the same volume, each iteration's cells split
 //   between two threads by z: bits:32 holds the volumes in 32-bit floats, bits:16 in the game's
-//   16-bit floats (each value converted on load and store, as the device does).
+//   16-bit floats (each value converted on load and store, as the device does). To be fair to the
+//   loop its second thread is started once and kept, as the device keeps its compute workers, and
+//   both threads are pinned one to a processor, as the executor pins its workers (the "pinned"
+//   counter says whether they were).
 // The compute pass checks after the timing that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
@@ -23,7 +26,11 @@
 
 #include "shaderprograms/ShaderPrograms.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -168,10 +175,105 @@ void propagateSlabOf(const std::array<HalfVolume, 3>& from, const HalfVolume& hi
     propagateHalves(from, history, to, accumulation, iteration, zBegin, zEnd);
 }
 
-// Nine iterations on two threads; the result is the last iteration's volumes.
+// The processors this process may run on, in order.
+std::vector<int> allowedProcessors() {
+    std::vector<int> out;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                out.push_back(cpu);
+    return out;
+}
+
+bool pinThread(pthread_t thread, int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return pthread_setaffinity_np(thread, sizeof one, &one) == 0;
+}
+
+// A second thread kept for the loop's whole life, as the device keeps its compute workers: it
+// waits for a slab, runs it and answers, spinning briefly before it sleeps, so no iteration pays
+// for starting a thread. With two processors or more the calling thread is pinned to the first
+// and the worker to the second, as the executor pins its workers one to a processor; the calling
+// thread gets its old placement back at the end.
+class SlabWorker {
+public:
+    SlabWorker() : m_processors(allowedProcessors()), m_caller(pthread_self()) {
+        CPU_ZERO(&m_callerWas);
+        m_pinned = m_processors.size() >= 2 &&
+                   pthread_getaffinity_np(m_caller, sizeof m_callerWas, &m_callerWas) == 0;
+        m_thread = std::thread([this] { serve(); });
+        if (m_pinned)
+            m_pinned = pinThread(m_caller, m_processors[0]) && pinThread(m_thread.native_handle(), m_processors[1]);
+    }
+    ~SlabWorker() {
+        post(nullptr);
+        m_thread.join();
+        if (m_processors.size() >= 2)
+            pthread_setaffinity_np(m_caller, sizeof m_callerWas, &m_callerWas);
+    }
+    bool pinned() const { return m_pinned; }
+    // Runs job on the worker while the caller runs its own share, and returns when both are done.
+    template <class Job, class Own> void runBeside(Job& job, Own&& own) {
+        post([](void* j) { (*static_cast<Job*>(j))(); }, &job);
+        own();
+        waitFor([this] { return m_done.load(std::memory_order_acquire) == m_posted; }, m_done, m_posted - 1);
+    }
+
+private:
+    using Call = void (*)(void*);
+    void post(Call call, void* argument = nullptr) {
+        m_call = call;
+        m_argument = argument;
+        m_posted = m_posted + 1;
+        m_work.store(m_posted, std::memory_order_release);
+        m_work.notify_one();
+    }
+    // Spins a while on the condition, then sleeps on the counter until it moves past seen.
+    template <class Ready> static void waitFor(Ready ready, std::atomic<uint32_t>& counter, uint32_t seen) {
+        for (int spin = 0; spin < 20000; ++spin) {
+            if (ready())
+                return;
+#if defined(__x86_64__)
+            __builtin_ia32_pause();
+#endif
+        }
+        while (!ready())
+            counter.wait(seen, std::memory_order_acquire);
+    }
+    void serve() {
+        uint32_t seen = 0;
+        for (;;) {
+            waitFor([&] { return m_work.load(std::memory_order_acquire) != seen; }, m_work, seen);
+            seen = m_work.load(std::memory_order_acquire);
+            if (m_call == nullptr)
+                return;
+            m_call(m_argument);
+            m_done.store(seen, std::memory_order_release);
+            m_done.notify_one();
+        }
+    }
+
+    std::vector<int> m_processors;
+    pthread_t m_caller;
+    cpu_set_t m_callerWas;
+    bool m_pinned = false;
+    Call m_call = nullptr;
+    void* m_argument = nullptr;
+    uint32_t m_posted = 0;
+    std::atomic<uint32_t> m_work{0}, m_done{0};
+    std::thread m_thread;
+};
+
+// Nine iterations on two threads, the worker taking the lower half of z; the result is the last
+// iteration's volumes.
 template <class V> struct CpuVolumes {
     std::array<VolumeOf<V>, 3> light[2];
     VolumeOf<V> accumulation[2];
+    SlabWorker worker;
     void reset() {
         const std::array<Volume, 3> injectedLight = injected();
         for (int channel = 0; channel < 3; ++channel) {
@@ -187,9 +289,10 @@ template <class V> struct CpuVolumes {
     void run() {
         for (int iteration = 0; iteration < kIterations; ++iteration) {
             const int a = iteration & 1, b = a ^ 1;
-            std::thread half([&] { propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, 0, kSide / 2); });
-            propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, kSide / 2, kSide);
-            half.join();
+            auto lower = [&] { propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, 0, kSide / 2); };
+            worker.runBeside(lower, [&] {
+                propagateSlabOf(light[a], accumulation[a], light[b], accumulation[b], iteration, kSide / 2, kSide);
+            });
         }
     }
     Volume finalAccumulation() const {
@@ -401,6 +504,7 @@ template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
         benchmark::DoNotOptimize(cpu.accumulation[kIterations & 1].data());
     }
     state.counters["process_cpu_ms"] = cpuSeconds * 1e3 / double(state.iterations());
+    state.counters["pinned"] = cpu.worker.pinned() ? 1 : 0;
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["cells"] = kCells;
     // The 16-bit loop rounds each stored value as the device does; it stays close to the 32-bit one.

@@ -2,6 +2,7 @@
 #include "vxgl/path/DijkstraProcessor.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "vxgl/path/PathEngine.h"
 #include "vxgl/path/PathTracker.h"
@@ -17,20 +18,25 @@ void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, 
     m_nodeCount = nodeCount;
     m_heap = reinterpret_cast<S_OPEN_ENTRY*>(scratch);
     m_heapIndex = scratch + 2 * nodeCount;
+    m_key = reinterpret_cast<float*>(scratch + 3 * nodeCount);
     m_heapSize = 0;
     m_task = nullptr;
 }
 
 inline void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
     m_nodes[node].cost = cost;
-    if (m_nodes[node].done != 0)
-        return;
+    if (m_nodes[node].done == 0)
+        lowerOpen(node, cost);
+}
+
+inline void CDijkstraProcessor::lowerOpen(int32_t node, float cost) {
+    m_key[node] = cost;
     int32_t at = m_heapIndex[node];
     if (at < 0)
         at = m_heapSize++;
     const S_OPEN_ENTRY entry = openEntry(cost, node);
     while (at > 0) {
-        const int32_t parent = (at - 1) / 2;
+        const int32_t parent = (at - 1) / kHeapArity;
         if (!before(entry, m_heap[parent]))
             break;
         place(at, m_heap[parent]);
@@ -49,11 +55,14 @@ int32_t CDijkstraProcessor::popLeast() {
         return least;
     int32_t at = 0;
     for (;;) {
-        int32_t child = 2 * at + 1;
-        if (child >= m_heapSize)
+        const int32_t first = kHeapArity * at + 1;
+        if (first >= m_heapSize)
             break;
-        if (child + 1 < m_heapSize && before(m_heap[child + 1], m_heap[child]))
-            ++child;
+        int32_t child = first;
+        const int32_t end = first + kHeapArity < m_heapSize ? first + kHeapArity : m_heapSize;
+        for (int32_t c = first + 1; c < end; ++c)
+            if (before(m_heap[c], m_heap[child]))
+                child = c;
         if (!before(m_heap[child], last))
             break;
         place(at, m_heap[child]);
@@ -95,10 +104,14 @@ void CDijkstraProcessor::begin(S_PATH_FIND_TASK* task) {
     for (int32_t i = 0; i < m_nodeCount; ++i) {
         m_nodes[i] = {0.0f, FLT_MAX, -1, kNoSide, 0};
         m_heapIndex[i] = -1;
+        m_key[i] = FLT_MAX;
     }
     m_heapSize = 0;
-    if (task != nullptr)
+    m_goalCorridor = -1;
+    if (task != nullptr) {
+        m_goalCorridor = m_engine->mesh().cellCorridor(task->goalCell);
         lowerCost(task->startNode, 0.0f);
+    }
 }
 
 void CDijkstraProcessor::step() {
@@ -140,19 +153,17 @@ bool CDijkstraProcessor::expand() {
     if (a < 0)
         return true;
     m_nodes[a].done = 1;
+    m_key[a] = -INFINITY;
     if (a == goalNode)
         return true;
-    // 3. The corridor to cross.
-    int32_t entryCell = -1;
-    S_POINT2 entry{};
-    if (a == startNode) {
-        entryCell = m_task->startCell;
-        entry = {m_task->startX, m_task->startY};
-    } else {
-        entryCell = linkCell(a, 1 - m_nodes[a].side);
-        entry = {mesh.link(a).x, mesh.link(a).y};
-    }
-    const int32_t corridor = mesh.cellCorridor(entryCell);
+    // 3. The corridor to cross: a link's from its move lists, which name the corridor of each of
+    // its cells.
+    const int32_t cellSide = 1 - int32_t(m_nodes[a].side);
+    int32_t corridor = -1;
+    if (a == startNode)
+        corridor = mesh.cellCorridor(m_task->startCell);
+    else if (cellSide == 0 || cellSide == 1)
+        corridor = m_engine->listCorridor(a, cellSide);
     if (corridor < 0) {
         // A warp: only a link has a partner to cross to.
         const int32_t partner = a != startNode ? mesh.link(a).partner : -1;
@@ -166,7 +177,10 @@ bool CDijkstraProcessor::expand() {
         return false;
     }
     // 4. The goal, when it lies in this corridor.
-    if (corridor == mesh.cellCorridor(m_task->goalCell)) {
+    if (corridor == m_goalCorridor) {
+        const int32_t entryCell = a == startNode ? int32_t(m_task->startCell) : linkCell(a, cellSide);
+        const S_POINT2 entry =
+            a == startNode ? S_POINT2{m_task->startX, m_task->startY} : S_POINT2{mesh.link(a).x, mesh.link(a).y};
         const float base = m_engine->corridorCost(corridor, entry, {m_task->goalX, m_task->goalY}, entryCell,
                                                   m_task->goalCell, m_task->holder->getRadius(), false);
         if (base != FLT_MAX && m_nodes[a].cost + base < m_nodes[goalNode].cost) {
@@ -180,9 +194,10 @@ bool CDijkstraProcessor::expand() {
     // into the corridor (a link without a distance from the expanded one is never reached from
     // it); from the start each one is walked along the corridor's portals.
     if (a != startNode) {
-        relaxMoves(corridor, a, 1 - m_nodes[a].side);
+        relaxMoves(corridor, a, cellSide);
         return false;
     }
+    const S_POINT2 entry{m_task->startX, m_task->startY};
     const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
     const float radius = m_task->holder->getRadius();
     for (int32_t r = 0; r < co.linkRefCount; ++r) {
@@ -204,37 +219,55 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     // With a cost callback every move goes through relax, which asks it.
     if (m_engine->costCallback() != nullptr) {
         for (; move != end; ++move)
-            if (m_nodes[move->link].done == 0 && m_engine->isLinkPassable(move->link, int32_t(move->side)))
-                relax(corridor, from, move->link, uint8_t(move->side),
-                      pairCost(move->distance, move->clearance));
+            if (m_nodes[move->link()].done == 0 && m_engine->isLinkPassable(move->link(), int32_t(move->side())))
+                relax(corridor, from, move->link(), uint8_t(move->side()),
+                      pairCost(move->distance, m_engine->moveClearance(move)));
         return;
     }
-    const S_LINK_STATE* states = m_engine->linkStates();
+    // Otherwise a move is the same sum relax forms, its extra cost 0 (the lists hold no move of
+    // distance FLT_MAX, which relax would refuse). A settled node's key is -infinity, below every
+    // sum, so one compare stands for "open and cheaper".
     S_PATH_SEARCH_NODE* nodes = m_nodes;
+    const float* key = m_key;
     const float radius = m_task->holder->getRadius();
     const bool wide = m_engine->wideClearance();
     const float fromCost = nodes[from].cost;
     const float fromDistance = nodes[from].distance;
-    for (; move != end; ++move) {
-        const int32_t to = move->link;
-        const S_LINK_STATE state = states[to];
-        if (nodes[to].done != 0 || state.closed != 0 ||
-            (state.oneWay != 0 && state.allowedSide != move->side))
-            continue;
-        const bool clear = wide ? move->clearance - radius > 0.0f : radius <= move->clearance;
-        if (!clear)
-            continue;
-        // The same sum relax forms, its extra cost 0 (the lists hold no move of distance FLT_MAX,
-        // which relax would refuse).
-        const float d = move->distance;
-        const float total = fromCost + d + 0.0f;
-        if (total < nodes[to].cost) {
-            lowerCost(to, total);
-            nodes[to].previous = int16_t(from);
-            nodes[to].side = uint8_t(move->side);
-            nodes[to].distance = fromDistance + d;
+    const float least = m_engine->listClearance(from, cellSide);
+    const bool allFit = wide ? least - radius > 0.0f : radius <= least;
+    if (allFit && m_engine->restrictedLinkCount() == 0) {
+        // Every move fits the holder and no link is closed or one-way.
+        for (; move != end; ++move) {
+            const float total = fromCost + move->distance;
+            const int32_t to = move->link();
+            if (total < key[to])
+                improve(to, from, uint8_t(move->side()), total + 0.0f, fromDistance + move->distance);
         }
+        return;
     }
+    const S_LINK_STATE* states = m_engine->linkStates();
+    for (; move != end; ++move) {
+        const int32_t to = move->link();
+        const float total = fromCost + move->distance;
+        if (!(total < key[to]))
+            continue;
+        const S_LINK_STATE state = states[to];
+        if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != move->side()))
+            continue;
+        const float clearance = m_engine->moveClearance(move);
+        if (!(wide ? clearance - radius > 0.0f : radius <= clearance))
+            continue;
+        improve(to, from, uint8_t(move->side()), total + 0.0f, fromDistance + move->distance);
+    }
+}
+
+inline void CDijkstraProcessor::improve(int32_t to, int32_t from, uint8_t side, float cost, float distance) {
+    S_PATH_SEARCH_NODE& node = m_nodes[to];
+    node.cost = cost;
+    node.previous = int16_t(from);
+    node.side = side;
+    node.distance = distance;
+    lowerOpen(to, cost);
 }
 
 float CDijkstraProcessor::pairCost(float distance, float clearance) const {

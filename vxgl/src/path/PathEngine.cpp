@@ -208,6 +208,7 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     std::memset(m_cellObstacles, 0, sizeof(S_CELL_OBSTACLES) * size_t(cells));
     m_linkStates = reinterpret_cast<S_LINK_STATE*>(states);
     std::memset(m_linkStates, 0, sizeof(S_LINK_STATE) * size_t(links));
+    m_restrictedLinks = 0;
     if (!buildSearchBlock())
         return false;
     const size_t nodes = size_t(links) + 2;
@@ -335,26 +336,44 @@ bool CPathEngine::buildMoveLists() {
     if (moves > uint64_t(INT32_MAX))
         return false;
     const size_t lists = 2 * size_t(links);
-    const size_t startBytes = (lists + 1) * sizeof(int32_t);
+    const size_t startBytes = (lists + 1) * sizeof(int32_t) + lists * (sizeof(int32_t) + sizeof(float));
     const size_t movesAt =
         (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
-    m_moveBlock = m_allocator->allocate(movesAt + size_t(moves) * sizeof(S_LINK_MOVE), kPathTag);
+    const size_t clearancesAt = movesAt + size_t(moves) * sizeof(S_LINK_MOVE);
+    m_moveBlock = m_allocator->allocate(clearancesAt + size_t(moves) * sizeof(float), kPathTag);
     if (m_moveBlock == nullptr)
         return false;
     auto* starts = static_cast<int32_t*>(m_moveBlock);
+    auto* listCorridors = starts + lists + 1;
+    auto* listClearances = reinterpret_cast<float*>(listCorridors + lists);
+    for (int32_t l = 0; l < links; ++l) {
+        listCorridors[2 * size_t(l)] = m_mesh.cellCorridor(m_mesh.link(l).cell0);
+        listCorridors[2 * size_t(l) + 1] = m_mesh.cellCorridor(m_mesh.link(l).cell1);
+    }
     auto* list = reinterpret_cast<S_LINK_MOVE*>(static_cast<uint8_t*>(m_moveBlock) + movesAt);
+    auto* clearances = reinterpret_cast<float*>(static_cast<uint8_t*>(m_moveBlock) + clearancesAt);
+    for (size_t l = 0; l < lists; ++l)
+        listClearances[l] = FLT_MAX;
     int32_t at = 0;
     size_t nextList = 0;
     forEachMove([&](int32_t owner, const S_PATH_LINK_REF& ref, int32_t entry) {
         while (nextList <= size_t(owner))
             starts[nextList++] = at;
         const S_PATH_LINK_DISTANCE& d = m_mesh.linkDistance(entry);
-        list[at++] = {ref.link, uint32_t(ref.side & 1), d.distance, d.clearance};
+        list[at] = {uint32_t(ref.link) * 2 + uint32_t(ref.side & 1), d.distance};
+        clearances[at++] = d.clearance;
+        // A NaN clearance fits no radius; kept as the list's least, it keeps the list on the
+        // checked path.
+        float& least = listClearances[owner];
+        least = std::isnan(least) || d.clearance >= least ? least : d.clearance;
     });
     while (nextList <= lists)
         starts[nextList++] = at;
     m_moveStart = starts;
+    m_listCorridors = listCorridors;
+    m_listClearances = listClearances;
     m_moves = list;
+    m_moveClearances = clearances;
     return true;
 }
 
@@ -696,6 +715,14 @@ S_CELL_OBSTACLES* CPathEngine::cellObstacles(int32_t cell) const {
     return m_mesh.isCell(cell) ? &m_cellObstacles[cell] : nullptr;
 }
 
+namespace {
+
+bool isRestricted(const S_LINK_STATE& state) {
+    return state.closed != 0 || state.oneWay != 0;
+}
+
+} // namespace
+
 bool CPathEngine::isLinkOpen(int32_t link) const {
     return !m_mesh.isLink(link) || m_linkStates[link].closed == 0;
 }
@@ -704,7 +731,9 @@ bool CPathEngine::setLinkOpen(int32_t link, bool open) {
     Guard guard(m_lock);
     if (!m_mesh.isLink(link) || m_mesh.link(link).partner != -1)
         return false;
+    const bool restricted = isRestricted(m_linkStates[link]);
     m_linkStates[link].closed = open ? 0 : 1;
+    m_restrictedLinks += int32_t(isRestricted(m_linkStates[link])) - int32_t(restricted);
     return true;
 }
 
@@ -723,8 +752,10 @@ bool CPathEngine::setLinkOneWay(int32_t link, bool oneWay, uint8_t side) {
     const S_PATH_LINK& l = m_mesh.link(link);
     if (m_mesh.cellAttribute(l.cell0) == m_mesh.cellAttribute(l.cell1))
         return false;
+    const bool restricted = isRestricted(m_linkStates[link]);
     m_linkStates[link].oneWay = oneWay ? 1 : 0;
     m_linkStates[link].allowedSide = side & 1;
+    m_restrictedLinks += int32_t(isRestricted(m_linkStates[link])) - int32_t(restricted);
     return true;
 }
 

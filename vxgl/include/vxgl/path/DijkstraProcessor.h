@@ -26,9 +26,12 @@ class CDijkstraProcessor final : public CTaskProcessor<S_PATH_FIND_TASK> {
 public:
     static constexpr int32_t kExpansionsPerStep = 10;
     static constexpr uint8_t kNoSide = 255;
-    // Scratch entries per search node: the heap (two each), each node's place in it and one
-    // unused, which keeps the second processor's heap 8-byte aligned.
+    // Scratch entries per search node: the heap (two each), each node's place in it and its key
+    // (its cost while open, FLT_MAX before it is reached, -infinity once settled).
     static constexpr size_t kScratchPerNode = 4;
+    // Children of each heap entry: a search lowers open nodes far more often than it takes one,
+    // and a wider heap makes the lowering's climb shorter.
+    static constexpr int32_t kHeapArity = 4;
 
     // scratch holds kScratchPerNode * nodeCount entries.
     void attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount, int32_t* scratch);
@@ -75,6 +78,10 @@ private:
     // Lowers a node's cost; an open node enters the heap or moves up in it. A closed node keeps
     // its place outside, as the search never takes it again.
     void lowerCost(int32_t node, float cost);
+    // The same for a node known to be open: its key and its place in the heap.
+    void lowerOpen(int32_t node, float cost);
+    // Gives an open node a cheaper route: from `from`, entered through `side`.
+    void improve(int32_t to, int32_t from, uint8_t side, float cost, float distance);
     static bool before(const S_OPEN_ENTRY& a, const S_OPEN_ENTRY& b) { return a.key < b.key; }
     void place(int32_t at, S_OPEN_ENTRY entry) {
         m_heap[at] = entry;
@@ -90,6 +97,9 @@ private:
     S_OPEN_ENTRY* m_heap = nullptr;
     // Each node's place in m_heap, -1 when it is not there.
     int32_t* m_heapIndex = nullptr;
+    float* m_key = nullptr;
+    // The corridor of the request's goal cell, -1 for none.
+    int32_t m_goalCorridor = -1;
     int32_t m_heapSize = 0;
 };
 

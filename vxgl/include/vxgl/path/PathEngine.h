@@ -57,17 +57,18 @@ struct S_LINK_PARTNER {
     int32_t entry;
 };
 
-// One move of the search from a link across the corridor of one of its cells: the link reached,
-// its side lying in that corridor and the pair's distance-table values. A link's moves into one
-// corridor sit together in the corridor's link-reference order, so an expansion reads them in a
-// single pass.
+// One move of the search from a link across the corridor of one of its cells: the link reached
+// and its side lying in that corridor in one word, and the pair's distance. A link's moves into
+// one corridor sit together in the corridor's link-reference order, so an expansion reads them in
+// a single pass; the pairs' clearances lie in a list of their own beside the moves, read only when
+// the holder is wider than the narrowest of them.
 struct S_LINK_MOVE {
-    int32_t link;
-    uint32_t side;
+    uint32_t target; // link * 2 + side
     float distance;
-    float clearance;
+    int32_t link() const { return int32_t(target >> 1); }
+    uint32_t side() const { return target & 1u; }
 };
-static_assert(sizeof(S_LINK_MOVE) == 16);
+static_assert(sizeof(S_LINK_MOVE) == 8);
 
 struct S_LINK_STATE {
     uint8_t closed;
@@ -204,7 +205,15 @@ public:
         end = m_moves + m_moveStart[list + 1];
         return m_moves + m_moveStart[list];
     }
+    // The corridor the moves of a list cross (that of the link's cell on cellSide), -1 for none.
+    int32_t listCorridor(int32_t link, int32_t cellSide) const { return m_listCorridors[2 * link + cellSide]; }
+    // The clearance of a move's pair, and the least clearance of the moves of one list.
+    float moveClearance(const S_LINK_MOVE* move) const { return m_moveClearances[move - m_moves]; }
+    float listClearance(int32_t link, int32_t cellSide) const { return m_listClearances[2 * link + cellSide]; }
     const S_LINK_STATE* linkStates() const { return m_linkStates; }
+    // How many links are closed or one-way at this moment; while none is, no move is refused for
+    // its link's state.
+    int32_t restrictedLinkCount() const { return m_restrictedLinks; }
 
 private:
     CPathEngine() = default;
@@ -228,10 +237,14 @@ private:
     const int32_t* m_partnerStart = nullptr;
     const S_LINK_PARTNER* m_partners = nullptr;
     int32_t* m_searchScratch = nullptr;
-    // The move lists, in their own block: starts (two lists per link, then the end), then moves.
+    // The move lists, in their own block: starts (two lists per link, then the end), the lists'
+    // corridors and least clearances, the moves, then the moves' clearances.
     void* m_moveBlock = nullptr;
     const int32_t* m_moveStart = nullptr;
+    const int32_t* m_listCorridors = nullptr;
+    const float* m_listClearances = nullptr;
     const S_LINK_MOVE* m_moves = nullptr;
+    const float* m_moveClearances = nullptr;
     CPathMesh m_mesh;
     CPathTaskQueue m_queue;
     CFragmentAllocator m_fragments;
@@ -242,6 +255,7 @@ private:
     S_BASE_OBSTACLE* m_obstacles = nullptr;
     S_CELL_OBSTACLES* m_cellObstacles = nullptr;
     S_LINK_STATE* m_linkStates = nullptr;
+    int32_t m_restrictedLinks = 0;
     float m_restrictionCentre[2] = {};
     float m_restrictionRadius = 0.0f;
     PathCostCallback m_costCallback = nullptr;
