@@ -3,11 +3,13 @@
 // each damaged file it meets.
 //
 // Usage: nerith-damaged-demodata <folder> <stored path>=<damage>...
-//   a stored path is the entry's path below the game folder, such as "Saves_EN/achievements.txt";
+//   a stored path is the entry's path below the game folder, such as "Data/x64/Res_EN/Layout/12_title.vscl";
 //   <damage> is one of
 //     half           the entry cut to its first half
 //     flip:N         byte N inverted (N counted from the end when negative)
 //     flip-first:HEX the first run of the bytes HEX (such as 03022307) inverted
+//     inner-<damage> one of the above done to what a zlib block stream (a ".ambrix.gz" container)
+//                    holds, which is then packed again
 //   an entry the set does not hold, or a damage that cannot be done, fails the run (status 1).
 #include <algorithm>
 #include <cctype>
@@ -17,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "DemoDataSet.h"
+#include "GzBlockWriter.h"
 
 namespace {
 
@@ -42,8 +47,65 @@ bool parseHex(const std::string& text, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+uint32_t wordAt(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// What a block stream holds: each block a length word and a zlib stream, a length of 0 at the end.
+bool inflateBlocks(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+    size_t at = 0;
+    while (at + 4 <= packed.size()) {
+        const uint32_t length = wordAt(packed.data() + at);
+        at += 4;
+        if (length == 0)
+            return true;
+        if (length > packed.size() - at)
+            return false;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return false;
+        z.next_in = const_cast<Bytef*>(packed.data() + at);
+        z.avail_in = length;
+        int result = Z_OK;
+        uint8_t chunk[1 << 15];
+        while (result == Z_OK) {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            result = inflate(&z, Z_NO_FLUSH);
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        }
+        inflateEnd(&z);
+        if (result != Z_STREAM_END)
+            return false;
+        at += length;
+    }
+    return false;
+}
+
+bool damage(std::vector<uint8_t>& bytes, const std::string& how, std::string& why);
+
+// The damage done to what the stream holds, packed again as the demo set packs its containers.
+bool damageInner(std::vector<uint8_t>& bytes, const std::string& how, std::string& why) {
+    std::vector<uint8_t> inner;
+    if (!inflateBlocks(bytes, inner)) {
+        why = "it is not a zlib block stream";
+        return false;
+    }
+    if (!damage(inner, how, why))
+        return false;
+    std::vector<uint8_t> packed;
+    if (!gzblock::writeUnpackableContainer(packed, inner.data(), inner.size())) {
+        why = "it cannot be packed again";
+        return false;
+    }
+    bytes = std::move(packed);
+    return true;
+}
+
 // Damages the bytes as asked; false with a reason when it cannot be done.
 bool damage(std::vector<uint8_t>& bytes, const std::string& how, std::string& why) {
+    if (how.rfind("inner-", 0) == 0)
+        return damageInner(bytes, how.substr(6), why);
     if (how == "half") {
         bytes.resize(bytes.size() / 2);
         return true;
