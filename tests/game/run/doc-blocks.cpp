@@ -108,20 +108,29 @@ bool quotedLines(const std::vector<std::string>& lines, const Block& block, std:
     return true;
 }
 
+// The file's lines and its blocks `name`; 0, or the status to end with once the reason is said.
+int readBlocks(const std::string& file, const std::string& name, std::vector<std::string>& lines,
+               std::vector<Block>& blocks) {
+    if (!readLines(file, lines)) {
+        std::fprintf(stderr, "nerith-doc-blocks: %s cannot be read\n", file.c_str());
+        return 2;
+    }
+    std::string why;
+    if (!findBlocks(lines, name, blocks, why)) {
+        std::fprintf(stderr, "nerith-doc-blocks: %s: %s\n", file.c_str(), why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int check(const std::string& name, const std::vector<std::string>& printed, const std::vector<std::string>& files) {
     int found = 0;
     for (const std::string& file : files) {
         std::vector<std::string> lines;
-        if (!readLines(file, lines)) {
-            std::fprintf(stderr, "nerith-doc-blocks: %s cannot be read\n", file.c_str());
-            return 2;
-        }
         std::vector<Block> blocks;
+        if (const int status = readBlocks(file, name, lines, blocks); status != 0)
+            return status;
         std::string why;
-        if (!findBlocks(lines, name, blocks, why)) {
-            std::fprintf(stderr, "nerith-doc-blocks: %s: %s\n", file.c_str(), why.c_str());
-            return 1;
-        }
         for (const Block& block : blocks) {
             ++found;
             std::vector<std::string> quoted;
@@ -156,14 +165,10 @@ int update(const std::string& name, const std::vector<std::string>& printed, con
     int found = 0;
     for (const std::string& file : files) {
         std::vector<std::string> lines;
-        if (!readLines(file, lines))
-            return 2;
         std::vector<Block> blocks;
+        if (const int status = readBlocks(file, name, lines, blocks); status != 0)
+            return status;
         std::string why;
-        if (!findBlocks(lines, name, blocks, why)) {
-            std::fprintf(stderr, "nerith-doc-blocks: %s: %s\n", file.c_str(), why.c_str());
-            return 1;
-        }
         // From the last block back, so the earlier blocks' places stay.
         for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
             ++found;
