@@ -26,6 +26,7 @@
 #                     run has ended (such as MarlQuint/NERITH/SAVEDATA/GAMEDATA00.pcsave; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
+#   --expect-error-once TEXT  as --expect-error, and TEXT stands on one line of standard error only
 #   --reject-error TEXT  standard error must not contain TEXT (a fixed string; repeatable)
 #   --settings-text TEXT  the settings file NRsetting.ini holds TEXT (printf's format) at the start
 #   --expect-setting LINE  the settings file written at the end holds the line LINE (such as
@@ -105,6 +106,7 @@ rejects=()
 matches=()
 expect_errors=()
 reject_errors=()
+once_errors=()
 settings_text=""
 expect_settings=()
 expect_documents=()
@@ -168,6 +170,7 @@ while [ $# -gt 0 ]; do
     --reject) rejects+=("$value") ;;
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
+    --expect-error-once) expect_errors+=("$value"); once_errors+=("$value") ;;
     --reject-error) reject_errors+=("$value") ;;
     --settings-text) settings_text=$value ;;
     --expect-setting) expect_settings+=("$value") ;;
@@ -502,6 +505,10 @@ for path in "${expect_documents[@]}"; do
 done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
+done
+for text in "${once_errors[@]}"; do
+  count=$(grep -cF -- "$text" "$err")
+  [ "$count" -le 1 ] || fail "standard error holds \"$text\" on $count lines, not once"
 done
 for text in "${reject_errors[@]}"; do
   grep -qF -- "$text" "$err" && fail "standard error holds \"$text\""
