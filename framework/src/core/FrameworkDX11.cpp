@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ambrix/memory/Memory.h"
+#include "ambrix/system/SettingChecks.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {
@@ -17,18 +18,11 @@ namespace {
 // Atomic because other threads ask for it while the main thread's window procedure changes it.
 std::atomic<platform::WindowHandle> g_mainWindow{nullptr};
 
-// Configured sizes beyond these are taken as a mistake in the settings file.
-constexpr int32_t kMaxScreenDimension = 16384;
-
-// A size outside 1..16384 is named with the text the user wrote ("ScreenWidth=abc", not 0).
-int32_t checkedDimension(IAppProfile* settings, int32_t value, int32_t fallback, const char* key) {
-    if (value >= 1 && value <= kMaxScreenDimension)
-        return value;
-    const char* text = settings != nullptr ? settings->getString("Graphics", key, "") : "";
-    vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
-                   "[Graphics] %s=%s is not a size from 1 to %d; %d is used\n", key, text, kMaxScreenDimension,
-                   fallback);
-    return fallback;
+IntSettingRule wholeNumberRule(const char* expected, int32_t refused) {
+    IntSettingRule rule;
+    rule.expected = expected;
+    rule.refused = refused;
+    return rule;
 }
 
 bool isMenuKey(platform::WParam key) {
@@ -73,15 +67,19 @@ int AXFrameworkDX11::initializeFramework() {
     int32_t fullScreen = kDefaultFullScreen;
     setGraphicsSettingsProfile(m_displaySettings);
     if (IAppProfile* settings = m_displaySettings) {
-        // Every key is read, so the settings file written at exit holds all five.
-        width = settings->getInt("Graphics", "ScreenWidth", kDefaultScreenWidth);
-        height = settings->getInt("Graphics", "ScreenHeight", kDefaultScreenHeight);
-        fullScreen = settings->getInt("Window", "FullScreen", kDefaultFullScreen);
-        settings->getInt("Graphics", "AntiQuality", kDefaultAntiQuality);
-        settings->getInt("Graphics", "DepthOfField", kDefaultDepthOfField);
+        // Every key is read, so the settings file written at exit holds all five; each is checked
+        // as it is read, so a bad one is named here and written back with the value used.
+        width = readScreenDimensionSetting(*settings, "ScreenWidth", kDefaultScreenWidth);
+        height = readScreenDimensionSetting(*settings, "ScreenHeight", kDefaultScreenHeight);
+        fullScreen = readIntSetting(*settings, "Window", "FullScreen", kDefaultFullScreen,
+                                    wholeNumberRule("a whole number (0 a window, others full screen)", kDefaultFullScreen));
+        readIntSetting(*settings, "Graphics", "AntiQuality", kDefaultAntiQuality,
+                       wholeNumberRule("a whole number", kDefaultAntiQuality));
+        readIntSetting(*settings, "Graphics", "DepthOfField", kDefaultDepthOfField,
+                       wholeNumberRule("a whole number", kDefaultDepthOfField));
     }
-    m_screenWidth = checkedDimension(m_displaySettings, width, kDefaultScreenWidth, "ScreenWidth");
-    m_screenHeight = checkedDimension(m_displaySettings, height, kDefaultScreenHeight, "ScreenHeight");
+    m_screenWidth = width;
+    m_screenHeight = height;
 
     m_engineBlockSize = m_engineBlockBytes;
     m_engineBlock = std::malloc(m_engineBlockSize);

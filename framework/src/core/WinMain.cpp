@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
 #include "platform/system/Crt.h"
+#include "platform/system/InstanceLock.h"
 #include "platform/window/Signals.h"
 #include "platform/threads/Threads.h"
 #include "vxgl/math/Random.h"
@@ -87,9 +89,17 @@ platform::InstanceLock* createSingleInstanceMutex(const char* name, bool* alread
     platform::InstanceLock* lock = platform::CreateInstanceLock(name, &status);
     if (alreadyExists != nullptr)
         *alreadyExists = status == platform::InstanceLockStatus::AlreadyExists;
-    if (lock == nullptr && status == platform::InstanceLockStatus::Failed)
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
-                       "the single-instance lock %s could not be made; running without it\n", name);
+    if (lock == nullptr && status == platform::InstanceLockStatus::Failed) {
+        // Named by the folder as it was given (NERITH_LOCK_DIR), not the lock's inner name.
+        const std::string folder = platform::instanceLockDirectory();
+        if (folder.empty())
+            debugPrintf("nerith: the single-instance lock cannot be made (no private lock folder: %s, XDG_RUNTIME_DIR "
+                        "or /tmp/nerith-<uid>); this run goes on without it\n",
+                        platform::kLockDirectoryVariable);
+        else
+            debugPrintf("nerith: the single-instance lock cannot be made in %s; this run goes on without it\n",
+                        folder.c_str());
+    }
     return lock;
 }
 

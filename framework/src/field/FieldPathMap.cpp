@@ -1,6 +1,7 @@
 // The field's path map, its wall meshes and its ground mesh.
 #include "ambrix/field/FieldPathMap.h"
 
+#include <string>
 #include <vector>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
@@ -9,6 +10,7 @@
 #include "ambrix/memory/Memory.h"
 #include "vxgl/path/PathEngineHandle.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -127,9 +129,16 @@ bool FieldPathMap::load(const char* name, vxgl::PathHeightCallback heightCallbac
     if (!stream.isOpened())
         return false;
     const vxgl::S_PATH_MAP_CREATE create{1, 0, uint32_t(stream.getSize()) + kPathMapMemorySlack};
+    vxgl::takeRefusal();
     m_map = vxgl::createPathMap(&stream, create);
     stream.close();
-    if (m_map != nullptr) {
+    if (m_map == nullptr) {
+        const std::string why = vxgl::takeRefusal();
+        // A map entered again reads its file again: the file is named once a run.
+        if (vxgl::isFirstRefusalOf(std::string("path map ") + name))
+            debugPrintf("field: %s is refused: %s; the map has no navigation\n", name,
+                        why.empty() ? "the path engine did not take it" : why.c_str());
+    } else {
         m_map->setHeightCallback(heightCallback);
         m_map->setLinkCostCallback(linkCostCallback);
         buildWallMeshes(m_walls, *m_map);

@@ -18,7 +18,6 @@ namespace ambrix {
 
 namespace {
 
-constexpr const char* kLogTag = "pack";
 constexpr uint32_t kArchiveOpenFlags = vxgl::kOpenRead;
 constexpr int32_t kArchivePriority = 2;
 // The descrambler works in runs of this many bytes: a whole number of key repeats and of 64-byte
@@ -140,6 +139,7 @@ void AXPackArchive::unmount() {
 }
 
 bool AXPackArchive::mount(int32_t mode, const char* path) {
+    m_mountProblem[0] = '\0';
     vxgl::CSimpleFileInputStream stream;
     if (path == nullptr || !stream.open(path, kArchiveOpenFlags, kArchivePriority, 0)) {
         m_mode = mode;
@@ -150,17 +150,13 @@ bool AXPackArchive::mount(int32_t mode, const char* path) {
     const uint64_t fileSize = stream.getSize();
     if (mode == kModeWholeImage && fileSize == 0) {
         stream.close();
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                       "pack archive %s is empty and cannot be mounted whole\n", path);
+        std::snprintf(m_mountProblem, sizeof m_mountProblem, "it is empty and cannot be mounted whole");
         return false;
     }
-    const bool read = readDirectory(stream, fileSize);
+    const bool read = readDirectory(stream, fileSize, path);
     stream.close();
-    if (!read) {
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                       "pack archive %s is damaged and was not mounted\n", path);
+    if (!read)
         return false;
-    }
     std::snprintf(m_path, sizeof m_path, "%s", path);
     // The whole-image mode is never entered from a file: such requests are served on demand.
     m_mode = kModeOnDemand;
@@ -168,7 +164,8 @@ bool AXPackArchive::mount(int32_t mode, const char* path) {
     return true;
 }
 
-bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize) {
+bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize, const char* name) {
+    m_mountProblem[0] = '\0';
     uint32_t flags = 0;
     uint64_t refused = 0;
     std::vector<PackEntry> entries;
@@ -176,17 +173,17 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
     if (fileSize != 0) {
         uint8_t header[kPackHeaderSize];
         if (fileSize < kPackHeaderSize || !readExact(stream, header, sizeof header)) {
-            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                           "pack archive header is short (%llu bytes)\n", (unsigned long long)fileSize);
+            std::snprintf(m_mountProblem, sizeof m_mountProblem, "its header is short (%llu bytes)",
+                          (unsigned long long)fileSize);
             return false;
         }
         const uint64_t count = readArchiveU32(header + kPackHeaderCountOffset);
         flags = readArchiveU32(header + kPackHeaderFlagsOffset);
         const uint64_t dataStart = kPackHeaderSize + count * kPackEntrySize;
         if (dataStart > fileSize) {
-            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                           "pack archive directory of %llu entries passes the end of its %llu bytes\n",
-                           (unsigned long long)count, (unsigned long long)fileSize);
+            std::snprintf(m_mountProblem, sizeof m_mountProblem,
+                          "its directory of %llu entries passes the end of its %llu bytes", (unsigned long long)count,
+                          (unsigned long long)fileSize);
             return false;
         }
         const uint64_t dataSize = fileSize - dataStart;
@@ -194,8 +191,8 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
         uint8_t raw[kPackEntrySize];
         for (uint64_t i = 0; i < count; ++i) {
             if (!readExact(stream, raw, sizeof raw)) {
-                vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                               "pack archive directory is short at entry %llu\n", (unsigned long long)i);
+                std::snprintf(m_mountProblem, sizeof m_mountProblem, "its directory is short at entry %llu",
+                              (unsigned long long)i);
                 return false;
             }
             PackEntry& entry = entries[i];
@@ -220,9 +217,8 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
                 for (char* c = entry.name; *c != 0; ++c)
                     if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7F)
                         *c = '?';
-                vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                               "pack archive entry %llu (%s) %s and is left out\n", (unsigned long long)i,
-                               entry.name, refusal);
+                debugPrintf("pack: %s: entry %llu (%s) %s and is left out\n", name, (unsigned long long)i,
+                            entry.name, refusal);
                 entry = PackEntry{};
                 ++refused;
             }
@@ -329,9 +325,8 @@ uint8_t* AXPackArchive::loadFile(const char* name, uint64_t* size) const {
         return nullptr;
     auto* buffer = static_cast<uint8_t*>(allocateMemory(entry->size, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
     if (buffer == nullptr) {
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                       "pack archive %s: entry %s (%u bytes) does not fit into its heap; not read\n", m_path,
-                       key, entry->size);
+        debugPrintf("pack: %s: entry %s (%u bytes) does not fit into its heap; not read\n", m_path, key,
+                    entry->size);
         return nullptr;
     }
     vxgl::CSimpleFileInputStream stream;
@@ -343,8 +338,7 @@ uint8_t* AXPackArchive::loadFile(const char* name, uint64_t* size) const {
         stream.close();
     }
     if (!read) {
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                       "pack archive %s: entry %s could not be read whole\n", m_path, key);
+        debugPrintf("pack: %s: entry %s could not be read whole\n", m_path, key);
         freeMemory(buffer, heap);
         return nullptr;
     }

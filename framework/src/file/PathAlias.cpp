@@ -27,7 +27,6 @@ AliasTable* g_aliasTable = nullptr;
 vxgl::IMemoryAllocator* g_tableHeap = nullptr;
 
 constexpr int32_t kFindPriority = 2;
-constexpr const char* kPathAliasLogTag = "path";
 
 vxgl::CFileDevice* aliasFileDevice() {
     vxgl::CDX11System* system = vxgl::getSystem();
@@ -129,8 +128,7 @@ void reregisterPathAlias(const char* directory, const char* prefix) {
 void registerPathAliases() {
     const std::string root = currentDirectory();
     if (root.empty())
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kPathAliasLogTag,
-                       "the current directory cannot be read; ROOT: is empty\n");
+        debugPrintf("files: the current directory cannot be read; ROOT: is empty\n");
     const std::string resources = root + kResourceSubfolder;
     registerPathAlias(root.c_str(), kAliasRoot);
     registerPathAlias(resources.c_str(), kAliasRes);
@@ -140,8 +138,7 @@ void registerPathAliases() {
     registerPathAlias(resources.c_str(), kAliasResDlc);
     const std::string saveData = saveDataDirectory();
     if (saveData.empty())
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kPathAliasLogTag,
-                       "no Documents folder; SAVEDATA: is empty\n");
+        debugPrintf("files: no Documents folder; SAVEDATA: is empty\n");
     registerPathAlias(saveData.c_str(), kAliasSaveData);
 }
 

@@ -14,6 +14,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/FrameworkDX11.h"
 #include "ambrix/system/IAppProfile.h"
+#include "ambrix/system/SettingChecks.h"
 #include "ambrix/memory/Memory.h"
 #include "platform/input/Power.h"
 #include "vxgl/input/StandardPad.h"
@@ -304,24 +305,23 @@ int findKeyByName(const char* name) { return platform::findKeyName(name); }
 void setInputProfile(IAppProfile* profile) { g_input.profile = profile; }
 
 void loadKeyBindings(IAppProfile& profile) {
-    for (int i = 0; i < kLogicalButtonCount; ++i) {
-        int32_t code = profile.getInt(kGamePadSection, kLogicalButtonNames[i], i);
-        // The file is user input: a low byte past the 128 device buttons names nothing.
-        if (code >= 0 && (code & kLowMask) >= kPadButtonBytes) {
-            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
-                           "[%s] %s=%s names no pad button; the button is left unbound\n", kGamePadSection,
-                           kLogicalButtonNames[i], profile.getString(kGamePadSection, kLogicalButtonNames[i], ""));
-            code = -1;
-        }
-        g_input.padBindings[i] = code;
-    }
+    IntSettingRule padRule;
+    // The file is user input: a low byte past the 128 device buttons names nothing.
+    padRule.accepts = [](int32_t code) { return code < 0 || (code & kLowMask) < kPadButtonBytes; };
+    padRule.expected = "a pad button code (-1 for none)";
+    padRule.refused = -1;
+    padRule.consequence = "the button is left unbound";
+    for (int i = 0; i < kLogicalButtonCount; ++i)
+        g_input.padBindings[i] = readIntSetting(profile, kGamePadSection, kLogicalButtonNames[i], i, padRule);
     for (int i = 0; i < kLogicalButtonCount; ++i) {
         const char* name = profile.getString(kInputSection, kLogicalButtonNames[i], kDefaultKeyBindings[i]);
         g_input.keyBindings[i] = findKeyByName(name);
-        if (g_input.keyBindings[i] < 0 && name != nullptr && *name != 0)
-            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
-                           "[%s] %s=%s is not a key name; the button is left without a key\n", kInputSection,
-                           kLogicalButtonNames[i], name);
+        if (g_input.keyBindings[i] < 0 && name != nullptr && *name != 0) {
+            reportBadSetting(kInputSection, kLogicalButtonNames[i], name, "a key name",
+                             "the button is left without a key");
+            // Written back empty, as the binding is used.
+            profile.setString(kInputSection, kLogicalButtonNames[i], "");
+        }
     }
     removeDuplicates(g_input.padBindings);
     removeDuplicates(g_input.keyBindings);

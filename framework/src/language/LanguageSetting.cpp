@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ambrix/system/IAppProfile.h"
-#include "vxgl/system/Log.h"
+#include "ambrix/system/SettingChecks.h"
 
 namespace ambrix {
 
@@ -62,12 +62,13 @@ int32_t normaliseLanguage(int32_t language) {
 }
 
 int32_t readLanguageSetting(IAppProfile& profile) {
-    const int32_t language = profile.getInt(kLanguageSection, kLanguageKey, kLanguageEnglish);
-    if (normaliseLanguage(language) != language)
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
-                       "[%s] %s=%s is not 1 (English), 2 (Chinese) or 3 (Japanese); English is used\n",
-                       kLanguageSection, kLanguageKey, profile.getString(kLanguageSection, kLanguageKey, ""));
-    return normaliseLanguage(language);
+    IntSettingRule rule;
+    rule.minimum = kLanguageEnglish;
+    rule.maximum = kLanguageJapanese;
+    rule.expected = "1 (English), 2 (Chinese) or 3 (Japanese)";
+    rule.refused = kLanguageEnglish;
+    rule.consequence = "English is used";
+    return readIntSetting(profile, kLanguageSection, kLanguageKey, kLanguageEnglish, rule);
 }
 
 int32_t loadLanguageSetting(IAppProfile& profile) {

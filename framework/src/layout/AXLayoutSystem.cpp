@@ -516,6 +516,14 @@ void AXLayoutSystem::logRefusal(const std::string& file) {
     debugPrintf("layout: %s is refused: %s\n", file.c_str(), reason.c_str());
 }
 
+void AXLayoutSystem::logUnboundTextures(const std::string& file, const std::string& what, size_t left) {
+    const std::string reason = vxgl::takeRefusal();
+    if (!m_refusedFiles.insert(file).second)
+        return;
+    const std::string why = reason.empty() ? what : what + " (" + reason + ")";
+    debugPrintf("layout: %s: %s; %zu of its textures are left out\n", file.c_str(), why.c_str(), left);
+}
+
 vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, std::vector<vxgl::scl::CTextureObject*>* sharedTextures,
                                          const char* name) {
     if (name == nullptr)
@@ -581,12 +589,17 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
     vxgl::scl::CVSCLFileReader<vxgl::CByteArrayInputStream> sections(layoutAllocator());
     vxgl::scl::vscl::S_VSCL_FRAMEWORK_DATA record{};
     uint8_t value[4] = {};
+    vxgl::takeRefusal();
     const bool found = sections.open(kFrameworkSectionId, &stream, 0, false) &&
                        sections.readRecord(&record, 0, sizeof(record)) &&
                        sections.readEntry(value, 0, record.valueEntry, sizeof(value)) &&
                        sections.seekEntry(1, record.spriteSheetEntry);
-    if (!found)
+    if (!found) {
+        // A layout with no texture to bind needs no sheet; one that names textures lacks them.
+        if (layout->getPendingTextureCount() != 0)
+            logUnboundTextures(layoutPath, "its sprite sheet cannot be found in the file", layout->getPendingTextureCount());
         return;
+    }
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
     if (!openSheet(sheet, stream, uint32_t(sections.getPosition()))) {
         logRefusal(layoutPath + " (its sprite sheet)");
@@ -600,16 +613,25 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
             break;
         const std::string name = pending.name;
         const bool shared = pending.parameters[0] != 0;
+        vxgl::takeRefusal();
         vxgl::scl::CTextureObject* texture = shared ? sharedTexture(name.c_str()) : sheet.createTexture(name.c_str());
-        if (texture == nullptr)
+        if (texture == nullptr) {
+            logUnboundTextures(layoutPath,
+                               "its texture " + name + " cannot be made from " +
+                                   (shared ? std::string("the common sheet") : std::string("its sprite sheet")),
+                               layout->getPendingTextureCount());
             break;
+        }
         if (shared && sharedTextures != nullptr)
             sharedTextures->push_back(texture);
         const bool registered = layout->registerTextureObject(name.c_str(), texture, false) != nullptr;
         if (!shared)
             texture->release();
-        if (!registered)
+        if (!registered) {
+            logUnboundTextures(layoutPath, "its texture " + name + " is not taken by the layout",
+                               layout->getPendingTextureCount());
             break;
+        }
         ++m_loadStats.texturesBound;
         m_loadStats.sharedBound += shared ? 1 : 0;
     }

@@ -82,7 +82,9 @@ public:
         }
         // The section's reader knew why it refused; the container's name and the section's are
         // known here. Written whatever the log levels, like the field's.
-        if (resource == nullptr && !reason.empty())
+        // A container loaded again (a pack read at start and again later) is named once.
+        if (resource == nullptr && !reason.empty() &&
+            vxgl::isFirstRefusalOf(m_container->getName() + "\n" + std::to_string(index) + "\n" + reason))
             debugPrintf("resource: %s: section %u (%s) is refused: %s\n", m_container->getName().c_str(),
                         index, name, reason.c_str());
         return resource;

@@ -78,12 +78,10 @@ void AmbientOcclusionRenderer::create(vxgl::CDX11GraphicsDevice* device) {
         m_shader = static_cast<Hbao*>(vxgl::loadShader<Hbao>(device, &file, 0, nullptr, allocator, true, nullptr, nullptr));
         file.close();
     }
-    {
-        AXBufferedFileInputStreamMemory file;
-        if (!file.open(kCompositePath))
-            return;
-        m_program = vxgl::createPixelShader(device, file.getData(), size_t(file.getSize()));
-    }
+    bool found = false;
+    m_program = loadPixelProgramFile(device, kCompositePath, &found);
+    if (!found)
+        return;
 
     const uint32_t width = uint32_t(std::max(getScreenWidth(), 1));
     const uint32_t height = uint32_t(std::max(getScreenHeight(), 1));

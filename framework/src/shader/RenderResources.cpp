@@ -21,6 +21,8 @@
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -191,6 +193,20 @@ void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* targ
 
 } // namespace
 
+vxgl::CDX11HLPixelShader* loadPixelProgramFile(vxgl::CDX11GraphicsDevice* device, const char* path, bool* found) {
+    AXBufferedFileInputStreamMemory file;
+    *found = file.open(path);
+    if (!*found)
+        return nullptr;
+    vxgl::takeRefusal();
+    vxgl::CDX11HLPixelShader* program = vxgl::createPixelShader(device, file.getData(), size_t(file.getSize()));
+    if (program == nullptr) {
+        const std::string why = vxgl::takeRefusal();
+        debugPrintf("resource: %s is refused: %s\n", path, why.empty() ? "the device did not make its program" : why.c_str());
+    }
+    return program;
+}
+
 bool initRenderResources(vxgl::CDX11GraphicsDevice* device) {
     if (device == nullptr)
         device = vxgl::getGraphicsDevice();
@@ -219,11 +235,11 @@ bool initRenderResources(vxgl::CDX11GraphicsDevice* device) {
 
     int32_t programs = 0;
     for (int32_t i = 0; i < 3; ++i) {
-        AXBufferedFileInputStreamMemory file;
+        bool found = false;
+        r.tableB[6 + i] = loadPixelProgramFile(device, kUtilityProgramPaths[i], &found);
         // A missing program ends the reads; the targets below are made all the same.
-        if (!file.open(kUtilityProgramPaths[i]))
+        if (!found)
             break;
-        r.tableB[6 + i] = vxgl::createPixelShader(device, file.getData(), size_t(file.getSize()));
         programs += r.tableB[6 + i] != nullptr ? 1 : 0;
     }
     createTargets(device, width, height);

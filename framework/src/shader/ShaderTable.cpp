@@ -19,6 +19,7 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessory.h"
+#include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/system/Log.h"
 
@@ -110,8 +111,15 @@ AXResourceHandle* loadAndWait(const std::string& path, ResourceCreateFunc create
     ShaderCreateArgs args;
     args.build(vxgl::getGraphicsDevice(), attached, nullptr, nullptr, 0, nullptr, true);
     AXResourceHandle* handle = requestResource(path.c_str(), kShaderTableLoadChannel, create, &args, args.getSize());
-    if (handle != nullptr)
-        handle->waitUntilSettled();
+    if (handle == nullptr)
+        return nullptr;
+    handle->waitUntilSettled();
+    // A shader whose programs are made as it first draws would drop a damaged one then, without a
+    // word: it is named now, once, with its file.
+    if (const vxgl::CShader* shader = dynamic_cast<const vxgl::CShader*>(handle->getResource());
+        shader != nullptr && shader->getShaderFile() != nullptr)
+        if (const std::string why = shader->getShaderFile()->describeRefusedProgram(); !why.empty())
+            debugPrintf("resource: %s: %s; what it draws is left out\n", path.c_str(), why.c_str());
     return handle;
 }
 

@@ -73,7 +73,7 @@ void BgmStreamChannel::release() {
     m_device = nullptr;
 }
 
-bool BgmStreamChannel::load(const char* name) {
+bool BgmStreamChannel::load(const char* name, const char* shownName) {
     if (m_loaded != 0 || frameworkQuitting() || m_voice == nullptr || name == nullptr)
         return false;
     uint8_t head[kListHeadSize];
@@ -82,14 +82,14 @@ bool BgmStreamChannel::load(const char* name) {
     stream.setBuffer(head, 0, sizeof(head));
     m_streamList = m_device->createStreamSetFromPath(&stream, name, 0, nullptr);
     if (m_streamList == nullptr) {
-        noticeSoundFile(name, "cannot be opened");
+        noticeSoundFile(shownName != nullptr ? shownName : name, "cannot be opened");
         return false;
     }
     // The stream's head is read now, so a damaged file is named here rather than going silent on
     // the reader thread without a word. It stays loaded: a play of it is silence, as before.
     S_STREAM_INFO info;
     if (CVxslStrSource::queryStreamInfo(m_streamList->getFile(), m_streamList->getStreamOffset(0), &info) != 0)
-        noticeSoundFile(name, "is damaged (no stream reader takes its head)");
+        noticeSoundFile(shownName != nullptr ? shownName : name, "is damaged (no stream reader takes its head)");
     m_loaded = 1;
     return true;
 }

@@ -123,7 +123,8 @@ int32_t BgmStreamPlayer::play(const BgmStreamRequest& request) {
     char resolved[kResolvedPathCapacity];
     const char* name =
         resolvePath(request.name.c_str(), resolved, kResolvedPathCapacity) ? resolved : request.name.c_str();
-    channel.load(name);
+    // Lines about the file name it as the request did, not by the device's path.
+    channel.load(name, request.name.c_str());
     if (automatic) {
         channel.setFactor(BgmStreamChannel::kFactorCategory, categoryVolume(request.category), 0);
         channel.setCategory(request.category);

@@ -1,6 +1,8 @@
 // The script host: VM, bindings and the cache of compiled scripts.
 #include "script/ScriptCore.h"
 
+#include <cstring>
+
 #include <sqstdaux.h>
 #include <sqstdblob.h>
 #include <sqstdio.h>
@@ -50,8 +52,8 @@ void discardPrint(HSQUIRRELVM, const SQChar*, ...) {}
 // discarded, so without this nothing would tell why a script is missing.
 void reportCompileError(HSQUIRRELVM, const SQChar* description, const SQChar* source, SQInteger line,
                         SQInteger column) {
-    debugPrintf("script: %s:%lld:%lld: %s (the script was not loaded)\n",
-                source != nullptr && *source != 0 ? source : "(source text)", static_cast<long long>(line),
+    const std::string shown = source != nullptr && *source != 0 ? ScriptCore::shownScriptPath(source) : "(source text)";
+    debugPrintf("script: %s:%lld:%lld: %s (the script was not loaded)\n", shown.c_str(), static_cast<long long>(line),
                 static_cast<long long>(column), description != nullptr ? description : "compile error");
 }
 
@@ -158,6 +160,14 @@ void ScriptCore::close() {
         *getDefaultVmSlot() = nullptr;
     m_vm = nullptr;
     removeScriptFileGuard();
+}
+
+std::string ScriptCore::shownScriptPath(const char* path) {
+    // The file device's form of ROOT (a drive letter, lower case) is not what the person wrote.
+    const std::string root = ambrix::expandPathAlias(ambrix::kAliasRoot);
+    if (!root.empty() && std::strncmp(path, root.c_str(), root.size()) == 0)
+        return std::string(ambrix::kAliasRoot) + (path + root.size());
+    return path;
 }
 
 std::string ScriptCore::makeScriptPath(const std::string& name) {

@@ -98,49 +98,72 @@ bool readProgramBuffer(GpuProgramReader& in, ProgramConstantBuffer& buffer) {
 
 } // namespace
 
-bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
-    if (bytes == nullptr)
+bool readProgram(const void* bytes, size_t length, ProgramImage& image, std::string* why) {
+    const auto refuse = [why](const char* reason) {
+        if (why != nullptr)
+            *why = reason;
         return false;
+    };
+    if (bytes == nullptr)
+        return refuse("it has no bytes");
     GpuProgramReader in(bytes, length);
     ProgramImage read;
     uint32_t version = 0;
     uint32_t count = 0;
-    if (!in.magic() || !in.u32(version) || (version != kProgramVersion && version != kProgramCodeVersion) ||
-        !in.u32(read.stage) || read.stage >= uint32_t(kStageCount) || !in.u32(read.inputControlPoints) ||
-        !in.u32(read.outputControlPoints) || read.inputControlPoints > kProgramMaxControlPoints ||
-        read.outputControlPoints > kProgramMaxControlPoints)
-        return false;
+    if (!in.magic())
+        return refuse("it is not a program container (no NGPC magic)");
+    if (!in.u32(version) || (version != kProgramVersion && version != kProgramCodeVersion))
+        return refuse("its version is not 1 or 2");
+    if (!in.u32(read.stage) || read.stage >= uint32_t(kStageCount))
+        return refuse("its stage is none of the six");
+    if (!in.u32(read.inputControlPoints) || !in.u32(read.outputControlPoints) ||
+        read.inputControlPoints > kProgramMaxControlPoints || read.outputControlPoints > kProgramMaxControlPoints)
+        return refuse("its control points are cut short or more than 32");
     if (!in.u32(count) || count > kProgramMaxConstantBuffers)
-        return false;
+        return refuse("its constant-buffer count is cut short or more than 16");
     read.constantBuffers.resize(count);
     for (ProgramConstantBuffer& buffer : read.constantBuffers)
         if (!readProgramBuffer(in, buffer))
-            return false;
+            return refuse("a constant buffer is cut short or out of its bounds");
     if (!in.u32(count) || count > kProgramMaxResources)
-        return false;
+        return refuse("its resource count is cut short or more than 160");
     read.resources.resize(count);
     for (ProgramResource& resource : read.resources)
         if (!in.name(resource.name) || !in.u32(resource.type) || !in.u32(resource.bindPoint) ||
             !in.u32(resource.bindCount))
-            return false;
+            return refuse("a resource binding is cut short");
     if (!in.u32(count) || count > kProgramMaxInputs)
-        return false;
+        return refuse("its input count is cut short or more than 32");
     read.inputs.resize(count);
     for (ProgramInput& input : read.inputs)
         if (!in.name(input.semanticName) || !in.u32(input.semanticIndex) || !in.u32(input.registerIndex) ||
             !in.u32(input.systemValue) || !in.u32(input.componentType) || !in.u8(input.mask) ||
             !in.u8(input.readWriteMask))
-            return false;
+            return refuse("an input is cut short");
     if (version == kProgramCodeVersion) {
-        if (!in.name(read.entryPoint) || read.entryPoint.empty() || !in.u32(count) ||
-            count < kProgramMinCodeWords || count > kProgramMaxCodeWords || !in.words(count, read.code) ||
-            read.code[0] != kSpirvMagic)
-            return false;
+        if (!in.name(read.entryPoint) || read.entryPoint.empty())
+            return refuse("its entry point's name is missing");
+        if (!in.u32(count) || count < kProgramMinCodeWords || count > kProgramMaxCodeWords)
+            return refuse("its code's word count is cut short or outside 5 to 1048576");
+        if (!in.words(count, read.code))
+            return refuse("its code is cut short");
+        if (read.code[0] != kSpirvMagic)
+            return refuse("its code is not SPIR-V (the first word is not the SPIR-V magic number)");
     }
     if (!in.atEnd())
-        return false;
+        return refuse("bytes follow its end");
     image = std::move(read);
     return true;
+}
+
+std::string describeProgramRefusal(const void* bytes, size_t length, int stage) {
+    ProgramImage image;
+    std::string why;
+    if (!readProgram(bytes, length, image, &why))
+        return why;
+    if (stage >= 0 && int(image.stage) != stage)
+        return "it is a program of another stage";
+    return {};
 }
 
 std::vector<uint8_t> writeProgram(const ProgramImage& image) {

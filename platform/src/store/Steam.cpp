@@ -4,6 +4,7 @@
 
 #include "platform/system/Environment.h"
 #include "platform/files/Folders.h"
+#include "platform/system/Debug.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -226,22 +227,44 @@ bool LocalAchievementStore::RequestCurrentStats() {
         // A missing file is an empty store; one that exists but cannot be read (or is larger
         // than any store this program writes) is not, or the next store would overwrite it.
         std::string contents;
-        if (readWholeFile(m_path, kMaxAchievementStoreBytes, contents) == WholeFileRead::Refused)
+        std::string problem;
+        if (readWholeFile(m_path, kMaxAchievementStoreBytes, contents, &problem) == WholeFileRead::Refused) {
+            if (!m_refusalSaid)
+                noticeUser("the achievements file " + m_path + " is not read (" + problem +
+                           "); achievements are not kept this run");
+            m_refusalSaid = true;
             return false;
+        }
         std::istringstream file(contents);
         std::string line;
+        // Lines not in the form this store writes (name, 0 or 1, name shown, description, tab
+        // between): the first is named with the count, the rest of the file is read as usual.
+        size_t lineNumber = 0;
+        size_t firstBad = 0;
+        size_t bad = 0;
         while (file && std::getline(file, line) && m_entries.size() < kMaxAchievements) {
+            ++lineNumber;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             std::string_view rest = line;
             std::string_view fields[4];
+            size_t tabs = 0;
             for (int i = 0; i < 4; ++i) {
                 const size_t tab = i < 3 ? rest.find('\t') : std::string_view::npos;
+                tabs += tab != std::string_view::npos ? 1 : 0;
                 fields[i] = rest.substr(0, tab);
                 rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
             }
-            if (fields[0].empty())
+            if (line.empty())
                 continue;
+            const bool wellFormed = tabs == 3 && !fields[0].empty() && fields[0].size() <= kMaxNameLength &&
+                                    (fields[1] == "0" || fields[1] == "1") &&
+                                    fields[3].find('\t') == std::string_view::npos;
+            if (!wellFormed) {
+                firstBad = bad++ == 0 ? lineNumber : firstBad;
+                if (fields[0].empty())
+                    continue;
+            }
             Entry entry;
             entry.name = std::string(fields[0].substr(0, kMaxNameLength));
             if (find(entry.name.c_str()))
@@ -251,6 +274,11 @@ bool LocalAchievementStore::RequestCurrentStats() {
             entry.description = oneLine(fields[3], kMaxTextLength);
             m_entries.push_back(std::move(entry));
         }
+        if (bad != 0)
+            noticeUser("the achievements file " + m_path + " is damaged: line " + std::to_string(firstBad) +
+                       (bad > 1 ? " (and " + std::to_string(bad - 1) + " more)" : std::string()) +
+                       " is not a name, 0 or 1, a name shown and a description between tabs; such a line keeps "
+                       "only what reads (its name; a mark other than 1 is not achieved)");
         m_loaded = true;
     }
     postSteamCallback(UserStatsReceived_t{m_gameId, kSteamResultOk});

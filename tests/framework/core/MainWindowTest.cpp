@@ -8,6 +8,7 @@
 #include "../platform/TempFolder.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/core/FrameworkDX11.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "platform/system/Debug.h"
 #include "platform/window/Window.h"
 
@@ -56,7 +57,7 @@ TEST_F(MainWindowTest, ClientAreaHasTheConfiguredSizeCentredOnTheScreen) {
         {"[Graphics]\nScreenWidth=2560\nScreenHeight=1440\n", 1920, 1080, 2560, 1440, true},
         // Sizes no screen has fall back to the defaults.
         {"[Graphics]\nScreenWidth=0\nScreenHeight=-720\n", 1920, 1080, 1280, 720, true,
-         "[Graphics] ScreenHeight=-720 is not a size from 1 to 16384; 720 is used"},
+         "settings: [Graphics] ScreenHeight=-720 is not a size from 1 to 16384; 720 is used"},
         {"[Graphics]\nScreenWidth=99999\nScreenHeight=abc\n", 1920, 1080, 1280, 720, true,
          "[Graphics] ScreenHeight=abc is not a size from 1 to 16384; 720 is used"},
     };
@@ -107,6 +108,43 @@ TEST_F(MainWindowTest, MissingDisplayKeysAreRecordedWithTheirDefaults) {
     EXPECT_STREQ(profile.getString("Graphics", "ScreenHeight", "?"), "720");
     EXPECT_STREQ(profile.getString("Graphics", "AntiQuality", "?"), "0");
     EXPECT_STREQ(profile.getString("Graphics", "DepthOfField", "?"), "1");
+    EXPECT_STREQ(profile.getString("Window", "FullScreen", "?"), "0");
+}
+
+// A bad display key is named once with the value used, every reader then gets that value, and
+// the profile (so the file written back) holds it instead of the mistake.
+TEST_F(MainWindowTest, EveryDisplayKeyIsCheckedAsItIsReadAndKeptClean) {
+    const std::string path = folder.file("bad.ini");
+    nerith_test::writeWholeFile(path, "[Graphics]\nScreenWidth= 800\nScreenHeight=16385\nAntiQuality=abc\n"
+                                      "DepthOfField=2x\n[Window]\nFullScreen=yes\n");
+    profile.setPath(path.c_str());
+    profile.load();
+    platform::DebugOutputCapture log;
+    ASSERT_EQ(layer.initializeFramework(), 0);
+    // Read again as the render targets and the post effects read it.
+    EXPECT_EQ(ambrix::getScreenHeight(), 720);
+    EXPECT_EQ(ambrix::getScreenWidth(), 800);
+    EXPECT_EQ(layer.getScreenHeight(), 720);
+    EXPECT_EQ(ambrix::getDeviceParams().displayMode.depthHeight, 720u);
+    EXPECT_EQ(ambrix::getDeviceParams().deviceSettings.windowed, 1);
+    const std::string text = log.text();
+    const char* const lines[] = {
+        "settings: [Graphics] ScreenHeight=16385 is not a size from 1 to 16384; 720 is used\n",
+        "settings: [Graphics] AntiQuality=abc is not a whole number; 0 is used\n",
+        "settings: [Graphics] DepthOfField=2x is not a whole number; 1 is used\n",
+        "settings: [Window] FullScreen=yes is not a whole number (0 a window, others full screen); 0 is used\n",
+    };
+    for (const char* line : lines) {
+        const size_t first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << line << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "named twice: " << line;
+    }
+    EXPECT_EQ(text.find("ScreenWidth"), std::string::npos) << "a blank before a number is no mistake";
+    EXPECT_EQ(text.find("TID:"), std::string::npos) << text;
+    const std::pair<const char*, const char*> stored[] = {
+        {"ScreenWidth", "800"}, {"ScreenHeight", "720"}, {"AntiQuality", "0"}, {"DepthOfField", "1"}};
+    for (const auto& [key, value] : stored)
+        EXPECT_STREQ(profile.getString("Graphics", key, "?"), value) << key;
     EXPECT_STREQ(profile.getString("Window", "FullScreen", "?"), "0");
 }
 

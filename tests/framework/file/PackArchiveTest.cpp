@@ -131,8 +131,13 @@ TEST_F(PackArchiveTest, DamagedArchiveIsRefusedAndTheDiskStillServes) {
         std::vector<uint8_t> image = nerithpack::buildPackArchive(inputs, true);
         damage.apply(image);
         writeFile("bad.pak", image);
+        platform::DebugOutputCapture log;
         EXPECT_FALSE(mountArchive(1, "ROOT:/bad.pak"));
         EXPECT_FALSE(getArchiveSlot(1)->isMounted());
+        // The reason is kept for the caller's one line; nothing is said in the engine's log form.
+        EXPECT_EQ(std::string(getArchiveSlot(1)->getLastMountProblem()).rfind("its ", 0), 0u)
+            << getArchiveSlot(1)->getLastMountProblem();
+        EXPECT_EQ(log.text(), "");
         EXPECT_TRUE(fileExists("ROOT:/a.txt")) << "the disk is still searched";
         EXPECT_EQ(loadFromArchives("ROOT:/a.txt"), "");
     }
@@ -155,6 +160,7 @@ TEST_F(PackArchiveTest, DamagedEntryIsLeftOutAndTheOthersServe) {
         platform::DebugOutputCapture log;
         ASSERT_TRUE(mountArchive(2, "ROOT:/bad.pak"));
         EXPECT_EQ(getArchiveSlot(2)->getRefusedEntryCount(), 1u);
+        EXPECT_EQ(log.text().rfind("pack: ROOT:/bad.pak: entry ", 0), 0u) << log.text();
         EXPECT_NE(log.text().find("is left out"), std::string::npos) << log.text();
         const int good = 1 - damage.damagedEntry;
         EXPECT_EQ(loadFromArchives(names[good]), contents[good]);

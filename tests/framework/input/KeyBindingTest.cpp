@@ -62,6 +62,8 @@ TEST_F(KeyBindingTest, KeyNamesAreExactAndEarlierButtonsKeepSharedKeys) {
     EXPECT_NE(text.find("[Input] SQUARE=enter is not a key name"), std::string::npos) << text;
     EXPECT_NE(text.find("[Input] TRIANGLE=NOPE is not a key name"), std::string::npos) << text;
     EXPECT_EQ(text.find("L1="), std::string::npos) << text;
+    // The file gets the binding used: no key.
+    EXPECT_STREQ(m_profile.getString(kInputSection, "TRIANGLE", "?"), "");
     EXPECT_EQ(text.find("R1="), std::string::npos) << text;
 }
 
@@ -77,8 +79,11 @@ TEST_F(KeyBindingTest, PadCodesWithOutOfRangeButtonIndexReadAsUnbound) {
         m_profile.setInt(kGamePadSection, kLogicalButtonNames[i], cases[i].code);
     platform::DebugOutputCapture log;
     loadKeyBindings(m_profile);
-    EXPECT_NE(log.text().find("[GamePad] CIRCLE=128 names no pad button"), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("[GamePad] CROSS=255 names no pad button"), std::string::npos) << log.text();
+    for (const char* line : {"settings: [GamePad] CIRCLE=128 is not a pad button code (-1 for none); the button is left unbound\n",
+                             "settings: [GamePad] CROSS=255 is not a pad button code (-1 for none); the button is left unbound\n"})
+        EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+    // Written back as the binding is used.
+    EXPECT_STREQ(m_profile.getString(kGamePadSection, "CIRCLE", "?"), "-1");
     for (size_t i = 0; i < std::size(cases); ++i) {
         if (cases[i].expected < 0)
             EXPECT_LT(getPadBinding(int(i)), 0) << cases[i].code;

@@ -164,6 +164,7 @@ TEST_F(LayoutLoadingTest, TwoHandlesShareTheCommonTexturesAndHaveTheirOwnEmbedde
 TEST_F(LayoutLoadingTest, BindingStopsAtANameFoundNowhere) {
     const Bytes file = layoutFile({"own_a", "own_missing", "own_b"}, {}, sheetOf({"own_a", "own_b"}));
     ASSERT_TRUE(m_system->cacheLayoutFileData("10_missing", file.data(), file.size()));
+    platform::DebugOutputCapture log;
     AXLayout handle;
     handle.load("10_missing");
     ASSERT_TRUE(handle.isReady());
@@ -179,6 +180,39 @@ TEST_F(LayoutLoadingTest, BindingStopsAtANameFoundNowhere) {
     ASSERT_TRUE(other.isReady());
     EXPECT_EQ(m_system->getSharedTextureCount(), 0u);
     EXPECT_TRUE(other.getSharedTextures().empty());
+    // Each stop is named once with its file, the texture and what is left out.
+    AXLayout again;
+    again.load("10_missing");
+    EXPECT_EQ(log.text(), "layout: ROOT:/layout/10_missing.vscl: its texture own_missing cannot be made from its "
+                          "sprite sheet; 2 of its textures are left out\n"
+                          "layout: ROOT:/layout/10_shared_missing.vscl: its texture cmn_none cannot be made from "
+                          "the common sheet; 2 of its textures are left out\n");
+}
+
+// A layout cut after its panes loads, but the textures its sheet held are named as left out.
+TEST_F(LayoutLoadingTest, ALayoutCutBeforeItsSheetNamesItsTexturesLeftOut) {
+    Bytes file = layoutFile({"own_a", "own_b"}, {}, sheetOf({"own_a", "own_b"}));
+    platform::DebugOutputCapture log;
+    int loadedShort = 0;
+    for (size_t keep = file.size() / 2; keep < file.size(); keep += file.size() / 16) {
+        SCOPED_TRACE(keep);
+        Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(keep));
+        const std::string name = "11_cut_" + std::to_string(keep);
+        ASSERT_TRUE(m_system->cacheLayoutFileData(name.c_str(), cut.data(), cut.size()));
+        log.clear();
+        AXLayout handle;
+        handle.load(name.c_str());
+        if (!handle.isReady()) {
+            EXPECT_NE(log.text().find("is refused"), std::string::npos) << log.text();
+            continue;
+        }
+        if (boundTexture(handle, "own_b") == nullptr) {
+            ++loadedShort;
+            EXPECT_NE(log.text().find("layout: ROOT:/layout/" + name + ".vscl: "), std::string::npos) << log.text();
+            EXPECT_NE(log.text().find("of its textures are left out\n"), std::string::npos) << log.text();
+        }
+    }
+    EXPECT_GT(loadedShort, 0) << "some cut loads its panes without its sheet";
 }
 
 TEST_F(LayoutLoadingTest, FilesLoadFromTheRootFolderOrTheCacheWithoutFileAccess) {

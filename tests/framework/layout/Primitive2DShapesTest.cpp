@@ -53,19 +53,22 @@ using F = std::vector<float>;
 // A settings profile that answers only the screen height.
 class ScreenHeightProfile final : public IAppProfile {
 public:
-    explicit ScreenHeightProfile(int32_t height) : m_height(height) {}
+    explicit ScreenHeightProfile(int32_t height) : m_height(height), m_text(std::to_string(height)) {}
     int load() override { return 1; }
     void save() override {}
     void clear() override {}
     int32_t getInt(const char*, const char* key, int32_t defaultValue) override {
         return std::string(key) == "ScreenHeight" ? m_height : defaultValue;
     }
-    const char* getString(const char*, const char*, const char* defaultValue) override { return defaultValue; }
+    const char* getString(const char*, const char* key, const char* defaultValue) override {
+        return std::string(key) == "ScreenHeight" ? m_text.c_str() : defaultValue;
+    }
     void setInt(const char*, const char*, int32_t) override {}
     void setString(const char*, const char*, const char*) override {}
 
 private:
     int32_t m_height;
+    std::string m_text;
 };
 
 TEST_F(PrimitiveShapesTest, SetColorAndSetAlphaSkipWhenVertexZeroAlreadyHasThem) {

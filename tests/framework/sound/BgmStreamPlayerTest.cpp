@@ -205,6 +205,16 @@ TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsNamedOnce) {
               "nerith: the sound file " + junk + " is damaged (no stream reader takes its head); it stays silent\n");
 }
 
+// A played request opens the file by the device's path, but the line names it as the request did.
+TEST_F(BgmStreamPlayerTest, APlayedFileThatCannotBeOpenedIsNamedAsTheRequestWroteIt) {
+    BgmStreamRequest missing = request(0);
+    missing.name = "ROOT:Sound/Gone01.wav";
+    testing::internal::CaptureStderr();
+    m_player.play(missing);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nerith: the sound file ROOT:Sound/Gone01.wav cannot be opened; it stays silent\n");
+}
+
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {
     m_player.play(request(0));
     m_player.setCallerVolume(0, 0.5f);

@@ -2,6 +2,7 @@
 // parsing, over-long texts cut, the path under the Documents folder, and the screen size getters
 // that read it.
 #include "ambrix/system/AppProfile.h"
+#include "ambrix/system/SettingChecks.h"
 #include "ambrix/core/GraphicsSettings.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
+#include "platform/system/Debug.h"
 #include "platform/system/Environment.h"
 #include "platform/files/Folders.h"
 
@@ -270,7 +272,7 @@ TEST_F(GraphicsSettingsTest, MissingKeysAnswerTheirDefaultsAndAreRecorded) {
     EXPECT_STREQ(storedValue("ScreenHeight"), "720");
 }
 
-TEST_F(GraphicsSettingsTest, EveryCallReadsTheProfileAndUnusableSizesFallBack) {
+TEST_F(GraphicsSettingsTest, EveryCallReadsTheProfileAndUnusableSizesFallBackInIt) {
     const struct {
         const char* width;
         const char* height;
@@ -278,16 +280,51 @@ TEST_F(GraphicsSettingsTest, EveryCallReadsTheProfileAndUnusableSizesFallBack) {
         int32_t expectedHeight;
     } cases[] = {
         {"1920", "1080", 1920, 1080},
-        {" 800", "600px", 800, 600},
-        // Text without leading digits converts to 0, which sizes nothing: the default answers.
-        {"wide", "tall", 1280, 720},
+        {" 800", "16384", 800, 16384},
+        // Text that is not a whole number sizes nothing: the default answers.
+        {"wide", "600px", 1280, 720},
         {"0", "-5", 1280, 720},
+        {"16385", "2147483647", 1280, 720},
+        {"99999999999", "", 1280, 720},
     };
     for (const auto& c : cases) {
         m_profile.setString("Graphics", "ScreenWidth", c.width);
         m_profile.setString("Graphics", "ScreenHeight", c.height);
+        platform::DebugOutputCapture log;
         EXPECT_EQ(getScreenWidth(), c.expectedWidth) << c.width;
         EXPECT_EQ(getScreenHeight(), c.expectedHeight) << c.height;
+        // The profile now holds the size used: the next reader gets it without a second line.
+        EXPECT_STREQ(storedValue("ScreenWidth"), std::to_string(c.expectedWidth).c_str()) << c.width;
+        EXPECT_STREQ(storedValue("ScreenHeight"), std::to_string(c.expectedHeight).c_str()) << c.height;
+        const std::string said = log.text();
+        EXPECT_EQ(getScreenHeight(), c.expectedHeight);
+        EXPECT_EQ(log.text(), said);
+        if (c.expectedHeight == 720) {
+            EXPECT_NE(said.find(std::string("[Graphics] ScreenHeight=") + c.height + " is not a size"),
+                      std::string::npos)
+                << said;
+        }
+    }
+}
+
+// Whole numbers only: blanks round them, one sign before them, nothing else.
+TEST(SettingIntTest, OnlyAWholeDecimalNumberParses) {
+    const struct {
+        const char* text;
+        bool parses;
+        int32_t value;
+    } cases[] = {
+        {"0", true, 0},          {"  -12 ", true, -12}, {"+7", true, 7},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0}, {"", false, 0},      {"-", false, 0},
+        {"12x", false, 0},       {"x12", false, 0},     {"1 2", false, 0}, {"0x10", false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(ambrix::parseWholeSettingInt(c.text, &value), c.parses) << c.text;
+        if (c.parses) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

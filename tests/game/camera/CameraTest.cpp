@@ -64,7 +64,8 @@ using ManualController = RecordingController<CAMERA_C_MANUAL>;
 // A profile that answers only the screen size.
 class ScreenProfile final : public ambrix::IAppProfile {
 public:
-    ScreenProfile(int32_t width, int32_t height) : m_width(width), m_height(height) {}
+    ScreenProfile(int32_t width, int32_t height)
+        : m_width(width), m_height(height), m_widthText(std::to_string(width)), m_heightText(std::to_string(height)) {}
     int load() override { return 1; }
     void save() override {}
     void clear() override {}
@@ -72,8 +73,11 @@ public:
         const std::string name = key;
         return name == "ScreenWidth" ? m_width : name == "ScreenHeight" ? m_height : defaultValue;
     }
-    const char* getString(const char*, const char*, const char* defaultValue) override {
-        return defaultValue;
+    const char* getString(const char*, const char* key, const char* defaultValue) override {
+        const std::string name = key;
+        return name == "ScreenWidth"    ? m_widthText.c_str()
+               : name == "ScreenHeight" ? m_heightText.c_str()
+                                        : defaultValue;
     }
     void setInt(const char*, const char*, int32_t) override {}
     void setString(const char*, const char*, const char*) override {}
@@ -81,6 +85,8 @@ public:
 private:
     int32_t m_width;
     int32_t m_height;
+    std::string m_widthText;
+    std::string m_heightText;
 };
 
 class CameraTest : public ::testing::Test {

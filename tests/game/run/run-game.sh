@@ -26,6 +26,11 @@
 #                     run has ended (such as MarlQuint/NERITH/SAVEDATA/GAMEDATA00.pcsave; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
+#   --expect-error-once TEXT  as --expect-error, and TEXT stands on one line of standard error only
+#   --reject-error TEXT  standard error must not contain TEXT (a fixed string; repeatable)
+#   --settings-text TEXT  the settings file NRsetting.ini holds TEXT (printf's format) at the start
+#   --expect-setting LINE  the settings file written at the end holds the line LINE (such as
+#                     ScreenHeight=720; repeatable)
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
 #   --settings-temporaries  puts what a settings save killed before its rename leaves beside
 #                     NRsetting.ini (NRsetting.ini.partial-Zk3q9W), and files of other names (.bak, .Backup, a
@@ -100,6 +105,10 @@ expects=()
 rejects=()
 matches=()
 expect_errors=()
+reject_errors=()
+once_errors=()
+settings_text=""
+expect_settings=()
 expect_documents=()
 settings_folder=0
 settings_temporaries=0
@@ -161,6 +170,10 @@ while [ $# -gt 0 ]; do
     --reject) rejects+=("$value") ;;
     --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
+    --expect-error-once) expect_errors+=("$value"); once_errors+=("$value") ;;
+    --reject-error) reject_errors+=("$value") ;;
+    --settings-text) settings_text=$value ;;
+    --expect-setting) expect_settings+=("$value") ;;
     --expect-document) expect_documents+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
@@ -228,6 +241,11 @@ if [ $settings_folder = 1 ]; then
   mkdir -p "$temp/documents/MarlQuint/NERITH/NRsetting.ini"
 fi
 settings="${documents:-$temp/documents}/MarlQuint/NERITH"
+if [ -n "$settings_text" ]; then
+  mkdir -p "$settings"
+  # shellcheck disable=SC2059
+  printf "$settings_text" > "$settings/NRsetting.ini"
+fi
 if [ $settings_temporaries = 1 ]; then
   mkdir -p "$settings/NRsetting.ini.partial-Dir000"
   printf '[Lang]\nLangu' > "$settings/NRsetting.ini.partial-Zk3q9W"
@@ -487,6 +505,16 @@ for path in "${expect_documents[@]}"; do
 done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
+done
+for text in "${once_errors[@]}"; do
+  count=$(grep -cF -- "$text" "$err")
+  [ "$count" -le 1 ] || fail "standard error holds \"$text\" on $count lines, not once"
+done
+for text in "${reject_errors[@]}"; do
+  grep -qF -- "$text" "$err" && fail "standard error holds \"$text\""
+done
+for line in "${expect_settings[@]}"; do
+  grep -qxF -- "$line" "$settings/NRsetting.ini" || fail "the settings file written lacks the line \"$line\""
 done
 # A normal run says nothing on standard error that looks like a problem. The demo set carries the
 # music and ambience the playthrough plays only: the lines naming the other music and ambient sound

@@ -44,7 +44,8 @@ TEST_F(ScriptCoreTest, LoadsOnceRunsByNameAndReportsEachFailure) {
     EXPECT_FALSE(m_core->isCached("broken"));
     const std::string text = log.text();
     EXPECT_NE(text.find("script: "), std::string::npos) << text;
-    EXPECT_NE(text.find("Script/broken.nut:2:"), std::string::npos) << text;
+    // Named as a person names it, not by the file device's drive form of the folder.
+    EXPECT_NE(text.find("script: ROOT:/Script/broken.nut:2:"), std::string::npos) << text;
     EXPECT_NE(text.find("(the script was not loaded)"), std::string::npos) << text;
 }
 

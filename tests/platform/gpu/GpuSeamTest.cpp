@@ -716,20 +716,29 @@ TEST_F(GpuSeamTest, CompiledProgramReaderRefusesTruncationsAndBadCode) {
         const char* what;
         std::string entryPoint;
         std::vector<uint32_t> code;
+        const char* why; // part of the check named for it
     };
     const BadCode cases[] = {
-        {"no entry point", "", {kSpirvMagic, 0x00010000, 0, 12, 0}},
-        {"shorter than a header", "main", {kSpirvMagic, 0x00010000, 0, 12}},
-        {"not SPIR-V", "main", {0x12345678, 0x00010000, 0, 12, 0}},
-        {"more words than allowed", "main", std::vector<uint32_t>(kProgramMaxCodeWords + 1, kSpirvMagic)},
+        {"no entry point", "", {kSpirvMagic, 0x00010000, 0, 12, 0}, "entry point"},
+        {"shorter than a header", "main", {kSpirvMagic, 0x00010000, 0, 12}, "word count"},
+        {"not SPIR-V", "main", {0x12345678, 0x00010000, 0, 12, 0}, "its code is not SPIR-V"},
+        {"more words than allowed", "main", std::vector<uint32_t>(kProgramMaxCodeWords + 1, kSpirvMagic), "word count"},
     };
     for (const BadCode& bad : cases) {
         ProgramImage made = compiledProgramImage();
         made.entryPoint = bad.entryPoint;
         made.code = bad.code;
         const std::vector<uint8_t> written = writeProgram(made);
-        EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << bad.what;
+        std::string why;
+        EXPECT_FALSE(readProgram(written.data(), written.size(), image, &why)) << bad.what;
+        EXPECT_NE(why.find(bad.why), std::string::npos) << bad.what << ": " << why;
+        EXPECT_EQ(describeProgramRefusal(written.data(), written.size(), 4), why) << bad.what;
     }
+    // What is refused says which check failed; a program of the stage asked for is taken.
+    EXPECT_EQ(describeProgramRefusal(bytes.data(), bytes.size(), 4), "");
+    EXPECT_EQ(describeProgramRefusal(bytes.data(), bytes.size(), 0), "it is a program of another stage");
+    EXPECT_EQ(describeProgramRefusal(bytes.data(), 3, 4), "it is not a program container (no NGPC magic)");
+    EXPECT_EQ(describeProgramRefusal(trailing.data(), trailing.size(), 4), "bytes follow its end");
     // A word count beyond the bytes present: the count is the last four bytes before the words.
     std::vector<uint8_t> counted = bytes;
     const size_t countAt = bytes.size() - 4 * compiledProgramImage().code.size() - 4;

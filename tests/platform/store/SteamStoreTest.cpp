@@ -102,7 +102,13 @@ TEST_F(SteamStoreTest, StoreFileTextsAreReadAndCut) {
                                std::string(300, 'N') + "\t1\t" + longText + "\t" + longText +
                                "\nBOSS\t1\tduplicate\t\n");
     platform::LocalAchievementStore store(m_file);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(store.RequestCurrentStats());
+    // The lines not in the written form are named: the first of them and how many more.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("nerith: the achievements file " + m_file + " is damaged: line 3 (and 1 more) is not"),
+              std::string::npos)
+        << said;
     ASSERT_EQ(store.GetNumAchievements(), 2u);
     EXPECT_STREQ(store.GetAchievementDisplayAttribute("BOSS", "name"), "Boss Slayer");
     EXPECT_STREQ(store.GetAchievementDisplayAttribute("BOSS", "desc"), "Defeat the boss");
@@ -133,7 +139,13 @@ TEST_F(SteamStoreTest, StoreFilesThatCannotBeReadAreRefusedAndKept) {
         else
             writeWholeFile(m_file, oversized);
         platform::LocalAchievementStore store(m_file);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(store.RequestCurrentStats());
+        EXPECT_FALSE(store.RequestCurrentStats());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = "nerith: the achievements file " + m_file + " is not read (";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "named once: " << said;
         EXPECT_FALSE(store.StoreStats());
         if (kind == 1) {
             EXPECT_EQ(std::filesystem::file_size(m_file), oversized.size());

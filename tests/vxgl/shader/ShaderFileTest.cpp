@@ -351,6 +351,38 @@ TEST_F(ShaderFileProgramTest, ProgramsOfEveryLayoutAreCreatedAndTheSectionIsRele
     }
 }
 
+// A program the device would refuse is found as the file is read, named by its stage and index
+// and the check it failed; a file whose programs are all sound names none.
+TEST_F(ShaderFileTest, AProgramTheDeviceWouldRefuseIsNamedByStageAndCheck) {
+    shaderfile::ShaderFileDesc desc = sharedBlockDesc("3000");
+    CShaderFile* sound = loadShaderBytes(shaderfile::writeShaderFile(desc), &m_allocator);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->describeRefusedProgram(), "");
+    sound->release();
+
+    const struct {
+        const char* what;
+        std::function<void(shaderfile::ShaderFileDesc&)> damage;
+        const char* said;
+    } cases[] = {
+        {"pixel container magic", [](shaderfile::ShaderFileDesc& d) { d.programs[1][0][0] ^= 0xFF; },
+         "its pixel program 0 is refused: it is not a program container (no NGPC magic)"},
+        {"a vertex program in the geometry table",
+         [](shaderfile::ShaderFileDesc& d) { d.programs[4][0] = shaderfile::programContainer(0); },
+         "its geometry program 0 is refused: it is a program of another stage"},
+        {"cut", [](shaderfile::ShaderFileDesc& d) { d.programs[0][0].resize(d.programs[0][0].size() - 1); },
+         "its vertex program 0 is refused:"},
+    };
+    for (const auto& c : cases) {
+        shaderfile::ShaderFileDesc damaged = sharedBlockDesc("3000");
+        c.damage(damaged);
+        CShaderFile* file = loadShaderBytes(shaderfile::writeShaderFile(damaged), &m_allocator);
+        ASSERT_NE(file, nullptr) << c.what << ": the file itself is whole";
+        EXPECT_EQ(file->describeRefusedProgram().rfind(c.said, 0), 0u) << c.what << ": " << file->describeRefusedProgram();
+        file->release();
+    }
+}
+
 // Programs read on demand from an open handle: the handle reads the file as stored, so an older
 // file's programs are found at the section's offset before the header grew.
 TEST_F(ShaderFileProgramTest, OpenedFilesReadEachProgramFromTheHandle) {

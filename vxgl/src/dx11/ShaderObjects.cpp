@@ -4,10 +4,13 @@
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/shader/ShaderConstantExclusions.h"
+#include "vxgl/system/Refusal.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace vxgl {
 
@@ -108,8 +111,12 @@ struct ShaderObjectBuilder {
         if (services == nullptr || services->getGpuDevice() == nullptr || stage < 0 || stage >= kShaderStageCount)
             return nullptr;
         platform::gpu::Shader* program = nullptr;
-        if (!platform::gpu::succeeded(services->getGpuDevice()->CreateShader(stage, bytecode, length, &program)))
+        if (!platform::gpu::succeeded(services->getGpuDevice()->CreateShader(stage, bytecode, length, &program))) {
+            // Whoever read the program's file names it with this reason.
+            const std::string why = platform::gpu::describeProgramRefusal(bytecode, length, stage);
+            noteRefusal(why.empty() ? std::string("the graphics device did not make the program") : why);
             return nullptr;
+        }
         return wrap(services, stage, bytecode, length, program);
     }
 

@@ -10,6 +10,7 @@
 
 #include "vxgl/path/PathEngineHandle.h"
 #include "vxgl/path/PathTracker.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -129,18 +130,23 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
 
     // 1. The path data, read whole into its own block.
     S_PATH_DATA_HEADER header;
-    if (!readExactly(stream, &header, sizeof header) || header.totalSize < sizeof header)
-        return nullptr;
+    if (!readExactly(stream, &header, sizeof header))
+        return refused("file shorter than its header");
+    if (header.totalSize < sizeof header)
+        return refused("its header's size is smaller than the header");
     const uint64_t total = header.totalSize;
     auto* data = static_cast<uint8_t*>(allocator->allocate(total, kPathTag));
     if (data == nullptr)
-        return nullptr;
+        return refused("no memory for the size its header gives");
     std::memcpy(data, &header, sizeof header);
     CPathMesh mesh;
-    if (!readExactly(stream, data + sizeof header, total - sizeof header) ||
-        !mesh.bind(data, total, allocator)) {
+    if (!readExactly(stream, data + sizeof header, total - sizeof header)) {
         allocator->free(data);
-        return nullptr;
+        return refused("the file ends before the size its header gives");
+    }
+    if (!mesh.bind(data, total, allocator)) {
+        allocator->free(data);
+        return refused("a count, offset or index of its tables lies outside the data");
     }
 
     // 2. The work area and the block.

@@ -2,6 +2,8 @@
 // safe to follow, program creation from the program section and the small accessors.
 #include "vxgl/shader/ShaderFile.h"
 
+#include "platform/gpu/GpuProgram.h"
+
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/file/FileDevice.h"
@@ -554,6 +556,31 @@ CDX11ShaderConstTable* CShaderFile::createProgram(int stage, CDX11SynergisticGra
         program->setDebugName(name);
     }
     return program;
+}
+
+std::string CShaderFile::describeRefusedProgram() const {
+    if (m_programBuffer == nullptr || m_handleOpen)
+        return {};
+    // The file's stage order (vertex, pixel, hull, domain, geometry, compute) in the device's.
+    static constexpr int kDeviceStages[kShaderFileStageCount] = {0, 4, 1, 2, 3, 5};
+    static constexpr const char* kStageNames[kShaderFileStageCount] = {"vertex", "pixel",    "hull",
+                                                                       "domain", "geometry", "compute"};
+    const uint32_t section = header().programSectionSize;
+    for (int stage = 0; stage < kShaderFileStageCount; ++stage) {
+        for (uint32_t n = 0; n < getProgramCount(stage); ++n) {
+            const S_SHADER_PROGRAM_ENTRY* entry = getProgramEntry(stage, n);
+            std::string why;
+            if (entry->offset > section || entry->size > section - entry->offset)
+                why = "it lies outside the program section";
+            else
+                why = platform::gpu::describeProgramRefusal(m_programBuffer + entry->offset, entry->size,
+                                                            kDeviceStages[stage]);
+            if (!why.empty())
+                return std::string("its ") + kStageNames[stage] + " program " + std::to_string(n) +
+                       " is refused: " + why;
+        }
+    }
+    return {};
 }
 
 bool CShaderFile::measureAccessories(uint32_t count, const S_SHADER_ACCESSORY_RECORD* const* records,

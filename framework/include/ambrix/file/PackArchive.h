@@ -61,14 +61,15 @@ public:
     // Opens the archive file and reads its header and directory. A missing file records the mode
     // and answers false. A non-empty file asked for in whole-image mode is mounted on demand; an
     // empty one then fails. A damaged archive (header or directory past the end, short reads) is
-    // refused with a log line, leaving the slot as it was. A damaged entry (data outside the data
-    // area, an offset and size that wrap, a 128-byte name without its end) is left out alone,
-    // with one log line; the other entries are served.
+    // refused, leaving the slot as it was; getLastMountProblem says why, for the caller's line. A
+    // damaged entry (data outside the data area, an offset and size that wrap, a 128-byte name
+    // without its end) is left out alone, with one line naming the archive; the other entries are
+    // served.
     bool mount(int32_t mode, const char* path);
     // Reads header and directory from a stream of fileSize bytes; the file-independent part of
-    // mount, also used to check archive images held elsewhere. False (slot unchanged) when the
-    // archive is damaged.
-    bool readDirectory(vxgl::IInputStream& stream, uint64_t fileSize);
+    // mount, also used to check archive images held elsewhere (named in the lines as `name`).
+    // False (slot unchanged) when the archive is damaged.
+    bool readDirectory(vxgl::IInputStream& stream, uint64_t fileSize, const char* name = "the pack archive");
     void unmount();
 
     // The entry data for a case-normalised name, in a fresh buffer from the VXGL-System heap that
@@ -92,6 +93,8 @@ public:
 
     bool isMounted() const { return m_mounted; }
     MountResult getLastMountResult() const { return m_lastMountResult; }
+    // Why the last mount refused a damaged archive ("its header is short (12 bytes)"); empty otherwise.
+    const char* getLastMountProblem() const { return m_mountProblem; }
     int32_t getMode() const { return m_mode; }
     const char* getPath() const { return m_path; }
     uint32_t getFlags() const { return m_flags; }
@@ -129,6 +132,7 @@ private:
     uint64_t m_refusedEntries = 0;
     uint32_t m_flags = 0;
     char m_path[kPackPathCapacity] = {};
+    char m_mountProblem[160] = {};
     int32_t m_mode = kModeOnDemand;
     MountResult m_lastMountResult = MountResult::None;
 };

@@ -223,6 +223,9 @@ private:
     vxgl::scl::CTextureObject* sharedTexture(const char* name);
     // Logs the reason a reader noted for file's refusal, unless that file was logged before.
     void logRefusal(const std::string& file);
+    // Names, once per file, textures of a layout left unbound: what stopped the binding (with the
+    // reader's refusal when it noted one) and how many of the layout's textures are left out.
+    void logUnboundTextures(const std::string& file, const std::string& what, size_t left);
     // layoutPath names the layout file in the log when its sprite sheet is refused.
     void bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
                       std::vector<vxgl::scl::CTextureObject*>* sharedTextures, const std::string& layoutPath);

@@ -18,6 +18,7 @@
 namespace vxgl {
 class CDX11Buffer;
 class CDX11GraphicsDevice;
+class CDX11HLPixelShader;
 class CDX11Surface;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
@@ -54,6 +55,11 @@ struct RenderResourceSummary {
     uint32_t tilesY = 0;
     uint32_t slices = 0;
 };
+
+// The pixel program of a program file: null when the file cannot be opened (*found false) or the
+// device refuses its program (*found true; named once on standard error with the file and the
+// check it failed).
+vxgl::CDX11HLPixelShader* loadPixelProgramFile(vxgl::CDX11GraphicsDevice* device, const char* path, bool* found);
 
 // The creation sequence on the device (null: the system's). A utility program file that cannot
 // be opened ends the program reads, but every render target is still made: the passes need them.

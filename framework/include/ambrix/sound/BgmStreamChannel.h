@@ -47,8 +47,8 @@ public:
 
     // Refused when loaded already, when the framework is quitting or without a voice. A file that
     // cannot be opened (refused) or whose head no stream reader takes (loaded, silent) is named
-    // once on standard error.
-    bool load(const char* name);
+    // once on standard error, as shownName when given (the path as the request wrote it).
+    bool load(const char* name, const char* shownName = nullptr);
     void unload();
     // Plays an entry of the loaded list; nothing without voice or list, for an entry beyond the
     // list or while quitting.

@@ -202,8 +202,12 @@ void TernApp::mountArchives() {
         const bool absent = archive != nullptr &&
                             archive->getLastMountResult() == ambrix::AXPackArchive::MountResult::Missing;
         missing += absent ? 1 : 0;
+        const std::string why = archive != nullptr && archive->getLastMountProblem()[0] != '\0'
+                                    ? std::string(" (") + archive->getLastMountProblem() + ")"
+                                    : std::string();
         problems += std::string("loading: pack archive ") + path +
-                    (absent ? " is missing\n" : " is damaged and was not mounted into slot " + std::to_string(slot) + "\n");
+                    (absent ? " is missing\n"
+                            : " is damaged" + why + " and was not mounted into slot " + std::to_string(slot) + "\n");
     }
     // Started outside the data folder, every archive is missing: one line says so instead of six.
     if (missing == kPackArchiveSlots)

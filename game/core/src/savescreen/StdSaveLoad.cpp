@@ -97,28 +97,33 @@ bool StdSaveLoad::render() {
 
 void StdSaveLoad::buildEntries(bool save) {
     m_slots.clear();
+    m_stamps.clear();
     m_captions.clear();
     m_details.clear();
     if (save) {
         for (int32_t slot = 0; slot < kSaveSlotCount; ++slot) {
             if (!saveFileExists(getGameDataPath(slot))) {
                 m_slots.push_back(slot);
+                m_stamps.push_back(stampGameSlot(slot));
                 m_captions.emplace_back(kNewEntryText);
                 m_details.emplace_back(kNewEntryText);
                 break;
             }
         }
     }
-    std::vector<SaveSlotEntry> files;
+    std::vector<std::pair<SaveSlotEntry, SaveFileStamp>> files;
     for (int32_t slot = kSaveSlotCount - 1; slot >= 0; --slot) {
         const std::u16string path = getGameDataPath(slot);
-        if (saveFileExists(path))
-            files.push_back(readSlotInfo(path, slot));
+        if (saveFileExists(path)) {
+            const SaveFileStamp stamp = stampSaveFile(path);
+            files.emplace_back(readSlotInfo(path, slot), stamp);
+        }
     }
     std::stable_sort(files.begin(), files.end(),
-                     [](const SaveSlotEntry& a, const SaveSlotEntry& b) { return a.saveTime > b.saveTime; });
-    for (const SaveSlotEntry& entry : files) {
+                     [](const auto& a, const auto& b) { return a.first.saveTime > b.first.saveTime; });
+    for (const auto& [entry, stamp] : files) {
         m_slots.push_back(entry.slot);
+        m_stamps.push_back(stamp);
         m_captions.push_back(entry.caption);
         m_details.push_back(entry.detail);
     }
@@ -170,8 +175,9 @@ void StdSaveLoad::openConfirm(int32_t kind) {
         m_confirmMenu->clearItems();
     }
     BalloonMessageRecord record;
-    fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED ? std::string(kSaveFailedText)
-                                                          : std::string(TextTable::getText(kTextOfKind[kind])));
+    fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED    ? std::string(kSaveFailedText)
+                              : kind == CONFIRM_SLOT_CHANGED ? std::string(kSlotChangedText)
+                                                             : std::string(TextTable::getText(kTextOfKind[kind])));
     m_confirmMessage->showRecord(record);
     m_confirmMessage->setNoPortraitWait(true);
     m_confirmMessage->balloon().setAdvanceMode(withChoice ? 0 : 1);
@@ -234,7 +240,7 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
         }
         return 0;
     }
-    if (m_confirmKind == CONFIRM_SAVE_FAILED) {
+    if (m_confirmKind == CONFIRM_SAVE_FAILED || m_confirmKind == CONFIRM_SLOT_CHANGED) {
         if (m_confirmMessage->getState() == 3)
             closeConfirm();
         return 0;
@@ -263,15 +269,19 @@ int32_t StdSaveLoad::completeLoad() {
 }
 
 int32_t StdSaveLoad::completeSave() {
-    const int32_t slot = m_slots[size_t(m_list->getCursor())];
-    if (m_buffer != nullptr && writeGameFile(slot, *m_buffer)) {
+    const size_t row = size_t(m_list->getCursor());
+    const int32_t slot = m_slots[row];
+    const SlotWrite outcome =
+        m_buffer != nullptr ? writeGameFileIfUnchanged(slot, *m_buffer, m_stamps[row]) : SlotWrite::Failed;
+    if (outcome == SlotWrite::Written) {
         saveRequestFlags().saveWritten = 1;
         closeConfirm();
         return 1;
     }
-    // The old file (if any) is intact; list the files again and tell the player.
+    // The old file (if any) is intact, or another game's file is; list the files again and tell
+    // the player.
     closeConfirm();
     buildEntries(true);
-    openConfirm(CONFIRM_SAVE_FAILED);
+    openConfirm(outcome == SlotWrite::ChangedMeanwhile ? CONFIRM_SLOT_CHANGED : CONFIRM_SAVE_FAILED);
     return 0;
 }

@@ -3,6 +3,5 @@
 #include "vxgl/system/Log.h"
 
 void reportBadTableFile(const char* path, const char* problem, size_t found, size_t expected) {
-    vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "data",
-                   "data table %s is bad: %s (found %zu, expected %zu)\n", path, problem, found, expected);
+    debugPrintf("data: the table %s is bad: %s (found %zu, expected %zu)\n", path, problem, found, expected);
 }

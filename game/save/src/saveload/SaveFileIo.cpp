@@ -1,7 +1,9 @@
 // Durable writes and exact reads of save files over the platform file calls.
 #include "save/saveload/SaveFileIo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "vxgl/system/Log.h"
@@ -54,7 +56,9 @@ bool createSaveFolder(const std::u16string& folder) {
     return false;
 }
 
-bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size) {
+bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size, bool replace, bool* existed) {
+    if (existed != nullptr)
+        *existed = false;
     const std::u16string temporary = path + kSaveTemporarySuffix;
     platform::DeleteFileW(temporary.c_str()); // a stale one from an interrupted save
     platform::FileHandle file = platform::CreateFileW(temporary.c_str(), platform::kGenericWrite, 0,
@@ -76,9 +80,13 @@ bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t 
     bool moved = false;
     if (flushed && closed) {
         moved = platform::MoveFileExW(temporary.c_str(), path.c_str(),
-                                      platform::kMoveFileReplaceExisting | platform::kMoveFileWriteThrough);
-        if (!moved)
+                                      (replace ? platform::kMoveFileReplaceExisting : 0) | platform::kMoveFileWriteThrough);
+        if (!moved && !replace && platform::GetLastError() == platform::kErrorAlreadyExists) {
+            if (existed != nullptr)
+                *existed = true;
+        } else if (!moved) {
             reportFailure("replacing", path);
+        }
     }
     if (!moved)
         platform::DeleteFileW(temporary.c_str());
@@ -121,6 +129,38 @@ bool readFileUpTo(const std::u16string& path, uint8_t* dest, uint32_t size, uint
 const char* lastSaveFileProblem() { return g_lastProblem; }
 
 void setSaveFileProblem(const char* problem) { std::snprintf(g_lastProblem, sizeof g_lastProblem, "%s", problem); }
+
+SaveFileStamp stampSaveFile(const std::u16string& path) {
+    SaveFileStamp stamp;
+    platform::WIN32_FIND_DATAW found;
+    platform::FindHandle find = platform::FindFirstFileW(path.c_str(), &found);
+    if (find == platform::kInvalidFindHandle)
+        return stamp;
+    platform::FindClose(find);
+    stamp.exists = true;
+    stamp.size = found.fileSize;
+    stamp.written = uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 | found.ftLastWriteTime.dwLowDateTime;
+    // FNV-1a over the bytes that can be read (a file that cannot be opened keeps the empty hash).
+    stamp.hash = 0xCBF29CE484222325ull;
+    platform::FileHandle file = platform::CreateFileW(path.c_str(), platform::kGenericRead, platform::kFileShareRead,
+                                                      platform::kOpenExisting, platform::kFileAttributeNormal);
+    if (file == platform::kInvalidFileHandle)
+        return stamp;
+    std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(stamp.size, kSaveStampHashBytes)));
+    uint32_t got = 0;
+    platform::OVERLAPPED at;
+    while (got < bytes.size()) {
+        uint32_t moved = 0;
+        at.offset = got;
+        if (!platform::ReadFile(file, bytes.data() + got, uint32_t(bytes.size()) - got, &moved, &at) || moved == 0)
+            break;
+        got += moved;
+    }
+    platform::CloseFileHandle(file);
+    for (uint32_t i = 0; i < got; ++i)
+        stamp.hash = (stamp.hash ^ bytes[i]) * 0x100000001B3ull;
+    return stamp;
+}
 
 bool saveFileExists(const std::u16string& path) {
     const uint32_t attributes = platform::GetFileAttributesW(path.c_str());

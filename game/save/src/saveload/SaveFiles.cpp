@@ -145,22 +145,51 @@ SaveSlotActivity g_slotActivity;
 
 const SaveSlotActivity& saveSlotActivity() { return g_slotActivity; }
 
-bool writeGameFile(int slot, const ByteBuffer& buffer) {
+namespace {
+
+// The write of writeGameFile; with `seen`, only over the file as it was seen (see the header).
+SlotWrite writeGameSlot(int slot, const ByteBuffer& buffer, const SaveFileStamp* seen) {
     const std::u16string path = getGameDataPath(slot);
     if (path.empty() || buffer.data() == nullptr || buffer.size() != kGameArchiveBytes) {
         vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFilesLogTag,
                        "slot %d: no path or no whole game archive (%u bytes); not written\n", slot, buffer.size());
-        return false;
+        return SlotWrite::Failed;
     }
-    if (!createSaveFolder(getSaveDataFolder()) || !writeFileDurably(path, buffer.data(), kGameArchiveBytes)) {
+    bool changed = seen != nullptr && stampSaveFile(path) != *seen;
+    bool written = false;
+    if (!changed && createSaveFolder(getSaveDataFolder())) {
+        // A slot that was free is taken only while it still is.
+        const bool replace = seen == nullptr || seen->exists;
+        written = writeFileDurably(path, buffer.data(), kGameArchiveBytes, replace, &changed);
+    }
+    if (changed) {
+        ++g_slotActivity.refusedChanged;
+        platform::noticeUser(gameFileText(slot) + " was made or written by another game on the same folder after " +
+                             "this one listed the files; it is kept as it is and this game was not saved over it");
+        return SlotWrite::ChangedMeanwhile;
+    }
+    if (!written) {
         ++g_slotActivity.failedWrites;
         g_slotActivity.lastFailedSlot = slot;
         noticeFailedSave("the game", gameFileText(slot));
-        return false;
+        return SlotWrite::Failed;
     }
     ++g_slotActivity.written;
     g_slotActivity.lastWrittenSlot = slot;
-    return true;
+    return SlotWrite::Written;
+}
+
+} // namespace
+
+bool writeGameFile(int slot, const ByteBuffer& buffer) { return writeGameSlot(slot, buffer, nullptr) == SlotWrite::Written; }
+
+SaveFileStamp stampGameSlot(int slot) {
+    const std::u16string path = getGameDataPath(slot);
+    return path.empty() ? SaveFileStamp{} : stampSaveFile(path);
+}
+
+SlotWrite writeGameFileIfUnchanged(int slot, const ByteBuffer& buffer, const SaveFileStamp& seen) {
+    return writeGameSlot(slot, buffer, &seen);
 }
 
 bool loadGameSlot(const SaveFileObject& files, int slot) {

@@ -91,6 +91,9 @@ public:
     size_t getCachedCount() const { return m_scripts.size(); }
     // The file path of a script name (no check of the name).
     static std::string makeScriptPath(const std::string& name);
+    // A script path as a person names it: ROOT's directory as the file device holds it given back
+    // as "ROOT:" ("ROOT:/Script/ai_move.nut"); any other path as it is.
+    static std::string shownScriptPath(const char* path);
     // True for names a script may be loaded by.
     static bool isValidScriptName(const std::string& name);
 

@@ -11,6 +11,8 @@
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace {
 
@@ -35,12 +37,20 @@ bool JFont::load() {
     if (info == nullptr || device == nullptr || !device->isDeviceCreated())
         return false;
     ambrix::AXBufferedFileInputStreamMemory stream;
-    if (!stream.open((std::string(kFontFolder) + info->textureFile).c_str()))
+    const std::string path = std::string(kFontFolder) + info->textureFile;
+    if (!stream.open(path.c_str())) {
+        debugPrintf("font: %s cannot be opened; its texts are not drawn\n", path.c_str());
         return false;
+    }
+    vxgl::takeRefusal();
     vxgl::CDX11TexContext* texture = device->createTextureFromFile(&stream);
     stream.close();
-    if (texture == nullptr)
+    if (texture == nullptr) {
+        const std::string why = vxgl::takeRefusal();
+        debugPrintf("font: %s is refused: %s; its texts are not drawn\n", path.c_str(),
+                    why.empty() ? "the device did not make its texture" : why.c_str());
         return false;
+    }
     if (m_texture != nullptr)
         m_texture->release();
     m_texture = texture;

@@ -104,8 +104,11 @@ struct ProgramImage {
 };
 
 // Parses a container of version 1 or 2; false (image untouched) for anything malformed or out of
-// bounds.
-bool readProgram(const void* bytes, size_t length, ProgramImage& image);
+// bounds, with the check that failed in *why when given.
+bool readProgram(const void* bytes, size_t length, ProgramImage& image, std::string* why = nullptr);
+// Why a program container is not taken for the stage (any stage when negative): the check it
+// failed, such as "its code is not SPIR-V (...)"; empty when it would be taken.
+std::string describeProgramRefusal(const void* bytes, size_t length, int stage);
 // Writes version 2 when the image has code, version 1 otherwise. An image with code needs an entry
 // point; a name longer than kProgramMaxNameLength is cut.
 std::vector<uint8_t> writeProgram(const ProgramImage& image);

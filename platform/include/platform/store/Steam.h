@@ -182,6 +182,8 @@ private:
     std::string m_path;
     uint64_t m_gameId;
     bool m_loaded = false;
+    // A file that cannot be read is named once, however often the game asks.
+    bool m_refusalSaid = false;
     std::vector<Entry> m_entries;
 };
 

@@ -11,10 +11,12 @@ namespace platform {
 // enough for an orderly shut-down on a busy two-core machine (a few seconds when idle).
 constexpr uint32_t kDefaultCloseGraceSeconds = 30;
 
-// Catches SIGINT, SIGTERM and SIGHUP. Answers false when a handler could not be installed. The
-// first signal caught also starts the grace (SIGALRM): when the handlers are still in when it is
-// over, one line says so on standard error and that signal ends the process with its default
-// action, so a run ends whatever state it is in.
+// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT as close requests, and ignores SIGUSR1, SIGUSR2 and
+// SIGPIPE. Answers false when a handler could not be installed. The first request caught also
+// starts the grace (SIGALRM): when the handlers are still in when it is over, one line says so on
+// standard error and that signal ends the process with its default action, so a run ends
+// whatever state it is in. A SIGALRM from elsewhere (no grace running, or before it is over)
+// changes nothing.
 bool installCloseRequestHandlers();
 // Puts the previous handlers back and calls off a grace that runs.
 void removeCloseRequestHandlers();

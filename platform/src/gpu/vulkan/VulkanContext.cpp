@@ -2,6 +2,7 @@
 #include "VulkanContext.h"
 #include "VulkanWorkers.h"
 
+#include "../../sanitizer/LeakChecks.h"
 #include "../../window/SdlWindow.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ std::unique_ptr<VulkanContext> VulkanContext::create(bool validation, MessageSin
         if (context->makeInstance(validation, debugUtils, reason) && context->choosePhysicalDevice(reason) &&
             context->takeDeviceExtensions(deviceExtensions, reason) && context->makeDevice(deviceExtensions, reason)) {
             context->loadEntryPoints(debugUtils);
+            // The driver stays loaded to the end in a sanitizer build, so its blocks are not
+            // reported as leaked from a module that is gone.
+            sanitizer::keepLoadedModulesToTheEnd();
             return context;
         }
     }

@@ -341,6 +341,59 @@ TEST_F(SaveScreensTest, AfterAFailedSaveAnotherSlotCanStillBeSaved) {
     EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
 }
 
+// Another game on the same Documents folder saves after this screen listed the files: into the
+// free slot the new entry stood for, or over the file the player chose. The save is not written
+// over that game's file; the screen says so, lists the files anew and the player chooses again.
+TEST_F(SaveScreensTest, ASlotAnotherGameWroteAfterTheListingIsNotSavedOver) {
+    putSave(4, 500, 44);
+    for (const bool newSlot : {true, false}) {
+        SCOPED_TRACE(newSlot ? "the free slot" : "an existing file");
+        openMenu();
+        press("ENTER");
+        StdSaveLoad* files = waitForScreen();
+        ASSERT_NE(files, nullptr);
+        if (!newSlot)
+            press("DOWN_ARROW");
+        // Slot 0 both times: first the free slot, then the newest file, the first round's other game's.
+        const int slot = files->getSlots()[size_t(files->getList()->getCursor())];
+        ASSERT_EQ(slot, 0);
+        press("ENTER");
+        ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE);
+        // Meanwhile the other game saves there (same size, a moment later).
+        putSave(slot, 900, 99);
+        const std::string theirs = fileBytes(slot);
+        testing::internal::CaptureStderr();
+        answerYes();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(screen(), files) << "the screen stays: " << said;
+        EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SLOT_CHANGED);
+        EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSlotChangedText);
+        EXPECT_EQ(fileBytes(slot), theirs) << "their file is kept";
+        EXPECT_NE(said.find(std::string("GAMEDATA0") + char('0' + slot) + ".pcsave was made or written by another game"),
+                  std::string::npos)
+            << said;
+        // Listed anew: their file among the others, the new entry on the next free slot.
+        EXPECT_EQ(files->getSlots().front(), 1);
+        run(0.1f);
+        press("ENTER"); // closes the message
+        run(0.3f);
+        ASSERT_FALSE(files->isConfirmOpen());
+        press("ESC");
+        run(0.2f);
+        ASSERT_EQ(screen(), nullptr);
+    }
+    // With nothing changed since the listing the save goes through as always.
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("ENTER");
+    answerYes();
+    run(0.2f);
+    EXPECT_TRUE(fs::exists(slotFile(1)));
+    EXPECT_EQ(screen(), nullptr);
+}
+
 TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     putSave(0, 100, 70);
     putSave(5, 900, 75);

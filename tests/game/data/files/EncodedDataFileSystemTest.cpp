@@ -87,6 +87,8 @@ TEST(LocalizePath, LanguageSettingComesFromTheProfile) {
     EXPECT_NE(log.text().find("[Lang] Language=French is not 1 (English), 2 (Chinese) or 3 (Japanese)"),
               std::string::npos)
         << log.text();
+    // Written back as it is used.
+    EXPECT_STREQ(profile.getString(ambrix::kLanguageSection, ambrix::kLanguageKey, "none"), "1");
     log.clear();
     profile.setInt(ambrix::kLanguageSection, ambrix::kLanguageKey, 3);
     ambrix::readLanguageSetting(profile);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vxgl/system/Resource.h"
 
@@ -216,6 +217,10 @@ public:
     CDX11ShaderConstTable* createComputeProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
         return createProgram(5, c, n);
     }
+    // The first program held in memory that the graphics device would refuse, as "its pixel
+    // program 0 is refused: <the check it failed>"; empty when every one would be taken (or the
+    // programs are read on demand, or are gone).
+    std::string describeRefusedProgram() const;
     // Closes the handle and frees the program buffer; no program can be made afterwards.
     void releasePrograms();
     bool hasPrograms() const { return m_programBuffer != nullptr; }

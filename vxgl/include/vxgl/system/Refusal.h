@@ -16,6 +16,12 @@ void noteRefusal(const std::string& reason);
 // takes once before a read to drop a stale reason, and again after the read refuses.
 std::string takeRefusal();
 
+// True the first time a run asks about this key (a file, or a file and its section), false after:
+// a file read again (a map entered again, a package loaded again) is named once. It allocates
+// nothing, so it may be asked while any heap is in use; past a few hundred keys every key answers
+// true again.
+bool isFirstRefusalOf(const std::string& key);
+
 // Notes reason and answers null, for `return refused("...")` in readers that return a pointer.
 inline std::nullptr_t refused(const char* reason) {
     noteRefusal(reason);

@@ -4,7 +4,10 @@
 // completion flags, which the requesting save-data manager turns into a poll status.
 //
 // A save that cannot be written is reported on the screen and the list stays, the old file still
-// in it: the player may pick another slot or back out (which reports the save as abandoned).
+// in it: the player may pick another slot or back out (which reports the save as abandoned). A
+// save to a slot whose file another game on the same folder made or wrote after the list was
+// built is not written: the screen says so and lists the files anew (that game's file among them,
+// a later free slot as the new entry), and the player chooses again.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "core/gamemode/GameModeBase.h"
 #include "core/savescreen/SaveSlotEntry.h"
 #include "core/gamemode/UtilMode.h"
+#include "save/saveload/SaveFileIo.h"
 
 class ByteBuffer;
 class GameModeManager;
@@ -25,12 +29,21 @@ struct BalloonMessageRecord;
 class StdSaveLoad : public GameModeBase {
 public:
     enum Mode : int32_t { MODE_LOAD = 0, MODE_SAVE = 1 };
-    enum ConfirmKind : int32_t { CONFIRM_LOAD = 0, CONFIRM_SAVE = 1, CONFIRM_NO_DATA = 2, CONFIRM_SAVE_FAILED = 3 };
+    enum ConfirmKind : int32_t {
+        CONFIRM_LOAD = 0,
+        CONFIRM_SAVE = 1,
+        CONFIRM_NO_DATA = 2,
+        CONFIRM_SAVE_FAILED = 3,
+        CONFIRM_SLOT_CHANGED = 4
+    };
     static constexpr int32_t kTextConfirmSave = 0x440040;
     static constexpr int32_t kTextConfirmLoad = 0x440041;
     static constexpr int32_t kTextNoSaveData = 0x440042;
     // Shown when a slot cannot be written (no text id exists for it).
     static constexpr const char* kSaveFailedText = "The game could not be saved to this slot.";
+    // Shown when another game wrote the chosen slot's file after the list was shown.
+    static constexpr const char* kSlotChangedText =
+        "Another game saved to this file after the list was shown. The files are listed again.";
     static constexpr const char* kNewEntryText = "[NEW] GAMEDATA";
     static constexpr int32_t kVisibleRows = 7;
     // Balloon places in a 960 x 540 layout.
@@ -84,6 +97,8 @@ private:
     bool m_load;
     ByteBuffer* m_buffer;
     std::vector<int32_t> m_slots;
+    // Each listed slot's file as it was when the list was built.
+    std::vector<SaveFileStamp> m_stamps;
     std::vector<std::string> m_captions;
     std::vector<std::string> m_details;
     std::unique_ptr<SimpleMenuCtrl> m_list;

@@ -14,8 +14,24 @@ inline constexpr const char16_t* kSaveTemporarySuffix = u".tmp";
 // Creates the folder (and its parents) when missing; true when it exists afterwards.
 bool createSaveFolder(const std::u16string& folder);
 // Writes size bytes as the whole file at path, durably; false (and the old file untouched) on
-// any failure.
-bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size);
+// any failure. With replace false a file that is at path by the time the new one would take its
+// place (made meanwhile by another program) is kept and the write fails: *existed is then set.
+bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size, bool replace = true,
+                      bool* existed = nullptr);
+
+// What a file is at one moment: whether it is there, its size, its last write time and a hash
+// of its first kSaveStampHashBytes bytes (a write within the file system's time step still
+// changes the bytes of a save, whose header holds its save time). Two stamps differ when the
+// file was made, removed or written in between.
+inline constexpr uint32_t kSaveStampHashBytes = 1u << 20;
+struct SaveFileStamp {
+    bool exists = false;
+    uint64_t size = 0;
+    uint64_t written = 0;
+    uint64_t hash = 0;
+    bool operator==(const SaveFileStamp&) const = default;
+};
+SaveFileStamp stampSaveFile(const std::u16string& path);
 // Reads the file at path into dest, at most size bytes. A shorter file fills only the front of
 // dest and leaves the rest as the caller set it (the save readers clear it first), so the
 // archive's own checks judge what is there; a longer one is read up to size. Either is said in

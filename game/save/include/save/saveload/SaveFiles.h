@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "save/saveload/SaveFileIo.h"
+
 class ByteBuffer;
 
 // The buffers the file operations and the file screen work on (owned by a save-data manager).
@@ -54,6 +56,16 @@ bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
 // write is said on standard error.
 bool writeGameFile(int slot, const ByteBuffer& buffer);
 
+// What writeGameFileIfUnchanged did.
+enum class SlotWrite { Written, Failed, ChangedMeanwhile };
+// How the slot's file stands now (SaveFileIo.h); a slot outside 0 to 99 is never there.
+SaveFileStamp stampGameSlot(int slot);
+// writeGameFile, unless the slot's file is no longer as `seen` (taken when the file screen listed
+// the slots): another game running on the same folder made or wrote it since. That file is kept,
+// nothing is written, one line says so, and the answer is ChangedMeanwhile. A file made in the
+// moment between the check and the write is caught too: a new slot's file never replaces one.
+SlotWrite writeGameFileIfUnchanged(int slot, const ByteBuffer& buffer, const SaveFileStamp& seen);
+
 // The file screen's completion of a load: reads the slot into the file object's game buffer and
 // raises game file read, also after a failed read: the zero buffer then makes the load report a
 // rejected archive.
@@ -66,6 +78,8 @@ struct SaveSlotActivity {
     int lastWrittenSlot = -1;
     int failedWrites = 0;
     int lastFailedSlot = -1;
+    // Saves refused because another game wrote the slot's file after it was listed.
+    int refusedChanged = 0;
     int read = 0;
     int lastReadSlot = -1;
     // The slot of the last load and whether its file was read (all it holds, its records whole).
