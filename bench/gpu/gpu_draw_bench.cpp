@@ -4,7 +4,8 @@
 // - through the GPU seam on its Vulkan executor (Device and DeviceContext calls, Flush, Map(READ)
 //   of a staging texel);
 // - the same work written directly against Vulkan: its own instance, device, pipeline, one
-//   descriptor set a texture, a command buffer recorded and submitted every frame and a fence.
+//   descriptor set a texture, a command buffer recorded and submitted every frame and a fence. It
+//   clears as the executor does (vkCmdClearColorImage, then a rendering that loads the target).
 // Both run the engine's 2D programs (primitive2d_vertex and primitive2d_textured) from the same
 // program containers, and each checks that its last frame, read back after the timing, holds the
 // same bytes as the other's. Items are draws. Run on two cores as
@@ -522,7 +523,8 @@ std::string DirectVulkan::create() {
         !check(vkCreateFence(m_device, &fenceInfo, nullptr, &m_fence), "vkCreateFence"))
         return m_error;
 
-    if (!image(kWidth, kHeight, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+    if (!image(kWidth, kHeight,
+               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                m_target, m_targetMemory, m_targetView))
         return m_error;
     const std::vector<Vertex> vertices = quads(m_draws);
@@ -747,15 +749,23 @@ bool DirectVulkan::frame(uint8_t (&pixel)[4]) {
     auto begin = vulkanInfo<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(m_commands, &begin);
-    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-                 VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
+    // Cleared as the executor clears a render-target view (a transfer before the drawing, which
+    // then loads what the clear left), so both sides do the same work on the device.
+    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+    VkClearColorValue clear{};
+    std::memcpy(clear.float32, kClearColor, 16);
+    const VkImageSubresourceRange whole{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdClearColorImage(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &whole);
+    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                 VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
+                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                 VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
     auto attachment = vulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     attachment.imageView = m_targetView;
     attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
     attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    std::memcpy(attachment.clearValue.color.float32, kClearColor, 16);
     auto rendering = vulkanInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
     rendering.renderArea = {{0, 0}, {kWidth, kHeight}};
     rendering.layerCount = 1;

@@ -86,6 +86,45 @@ uint32_t bindFlagsOf(const Resource& resource) {
     return 0;
 }
 
+// Depth-stencil texels (a 24-bit depth and its stencil byte in one word, or a float depth, its
+// stencil byte and three unused bytes) as the device's planes: every texel's depth word, then
+// every texel's stencil byte.
+void splitDepthStencil(const uint8_t* texels, size_t count, bool wide, uint8_t* planes) {
+    const size_t texelBytes = wide ? 8 : 4;
+    uint8_t* stencil = planes + count * 4;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* texel = texels + i * texelBytes;
+        uint32_t word = 0;
+        std::memcpy(&word, texel, 4);
+        if (!wide)
+            word &= 0xFFFFFFu;
+        std::memcpy(planes + i * 4, &word, 4);
+        stencil[i] = texel[wide ? 4 : 3];
+    }
+}
+
+// The planes back into texels (a float depth's unused bytes left as they are).
+void joinDepthStencil(const uint8_t* planes, size_t count, bool wide, uint8_t* texels) {
+    const size_t texelBytes = wide ? 8 : 4;
+    const uint8_t* stencil = planes + count * 4;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* texel = texels + i * texelBytes;
+        uint32_t word = 0;
+        std::memcpy(&word, planes + i * 4, 4);
+        if (wide) {
+            std::memcpy(texel, &word, 4);
+            texel[4] = stencil[i];
+        } else {
+            word = (word & 0xFFFFFFu) | uint32_t(stencil[i]) << 24;
+            std::memcpy(texel, &word, 4);
+        }
+    }
+}
+
+bool splitFormat(VkFormat format) {
+    return format == VK_FORMAT_D24_UNORM_S8_UINT || format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+}
+
 } // namespace
 
 // The executor's answers for what a draw binds (VulkanPipelines.h).
@@ -292,6 +331,7 @@ VulkanExecutor::~VulkanExecutor() {
         vkDestroyQueryPool(device, m_occlusion, nullptr);
     vkDestroyBuffer(device, m_zeroVertices, nullptr);
     vkFreeMemory(device, m_zeroVertexMemory, nullptr);
+    dropReadBackMemory();
     m_context.reset();
 }
 
@@ -329,7 +369,10 @@ void VulkanExecutor::waitSlot(Slot& slot) {
     if (slot.serial == 0 || slot.serial <= m_completed) {
         return;
     }
-    vkWaitForFences(m_context->device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    if (vkGetFenceStatus(m_context->device(), slot.fence) != VK_SUCCESS) {
+        ++m_counters.deviceWaits;
+        vkWaitForFences(m_context->device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    }
     m_completed = std::max(m_completed, slot.serial);
 }
 
@@ -633,7 +676,7 @@ void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceByte
 
 bool VulkanExecutor::keepsCpuBytes(const VulkanResource& mirror) {
     const uint32_t usage = mirror.resource.usage();
-    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable ||
+    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable || mirror.fedByCpu ||
            mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
            (mirror.resource.kind() == Kind::Texture2D &&
             static_cast<const Texture2D&>(mirror.resource).GetDesc().SampleCount > 1);
@@ -711,8 +754,12 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
                 size += 4;
             }
         }
-        if (!makeBuffer(size, usage, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, mirror.buffer,
-                        mirror.memory, nullptr)) {
+        // A staging buffer lives in host memory: what the device copies into it is read there.
+        const bool staging = desc.Usage == kUsageStaging;
+        if (!makeBuffer(size, usage,
+                        staging ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT : 0,
+                        staging ? VK_MEMORY_PROPERTY_HOST_CACHED_BIT : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+                        mirror.buffer, mirror.memory, staging ? &mirror.mapped : nullptr)) {
             note("a buffer of " + std::to_string(desc.ByteWidth) + " bytes could not be made");
             mirror.unusable = true;
             return false;
@@ -769,6 +816,16 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         info.flags |= VK_IMAGE_CREATE_EXTENDED_USAGE_BIT;
         support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format, info.imageType,
                                                             info.tiling, info.usage, info.flags, &supported);
+    }
+    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging && bind == 0 &&
+        info.samples == VK_SAMPLE_COUNT_1_BIT) {
+        mirror.format = info.format;
+        mirror.imageType = info.imageType;
+        mirror.extent = info.extent;
+        mirror.mips = info.mipLevels;
+        mirror.layers = info.arrayLayers;
+        mirror.samples = info.samples;
+        return makeStaged(mirror);
     }
     if (info.format == VK_FORMAT_UNDEFINED || support != VK_SUCCESS || (supported.sampleCounts & info.samples) == 0 ||
         vkCreateImage(device, &info, nullptr, &mirror.image) != VK_SUCCESS) {
@@ -852,6 +909,8 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
         onDeviceOnly(mirror, 0);
         return true;
     }
+    if (mirror.staged)
+        return uploadStaged(mirror, subresource);
     const VkImageSubresourceRange subrange = range(mirror, subresource);
     const uint32_t seamFormat = seamFormatOf(resource);
     const bool blocks = isBlockCompressed(seamFormat);
@@ -893,21 +952,10 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
     std::vector<VkBufferImageCopy> copies;
     Chunk* chunk = nullptr;
     VkDeviceSize offset = 0;
-    if (mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT) {
+    if (splitFormat(mirror.format)) {
         if (!allocate(texels * 5, 16, chunk, offset))
             return false;
-        uint8_t* depthPlane = chunk->mapped + offset;
-        uint8_t* stencilPlane = depthPlane + texels * 4;
-        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
-        for (size_t i = 0; i < texels; ++i) {
-            const uint8_t* texel = bytes.data() + i * texelBytes;
-            uint32_t word = 0;
-            std::memcpy(&word, texel, 4);
-            if (!wide)
-                word &= 0xFFFFFFu;
-            std::memcpy(depthPlane + i * 4, &word, 4);
-            stencilPlane[i] = texel[wide ? 4 : 3];
-        }
+        splitDepthStencil(bytes.data(), texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, chunk->mapped + offset);
         copy.bufferOffset = offset;
         copy.bufferRowLength = pitch / texelBytes;
         copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
@@ -941,12 +989,23 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     Resource& resource = mirror.resource;
     DeviceBytes& bytes = resource.storedBytes(subresource);
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
     uint8_t* mapped = nullptr;
-    const bool split = mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+    const bool split = splitFormat(mirror.format);
     const uint32_t seamFormat = seamFormatOf(resource);
     const uint32_t texelBytes = resource.isBuffer() ? 1 : formatBytes(seamFormat);
     const size_t texels = bytes.size() / std::max(1u, texelBytes);
+    if (mirror.mapped != nullptr) {
+        // A staging resource: the device's copies land in its host memory, read once the
+        // submission of the last one is done (a copy made frames before is there already).
+        waitForWrite(mirror);
+        const uint8_t* from = mirror.mapped + (mirror.staged ? mirror.stagedOffsets[subresource] : 0);
+        if (split)
+            joinDepthStencil(from, texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, bytes.data());
+        else
+            std::memcpy(bytes.data(), from, bytes.size());
+        ++m_counters.readBacks;
+        return;
+    }
     const VkDeviceSize size = split ? texels * 5 : bytes.size();
     // A multisampled colour texture is read through a single-sample copy its samples resolve into
     // (the CPU bytes hold one texel per pixel).
@@ -969,9 +1028,7 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
             vkFreeMemory(m_context->device(), resolvedMemory, nullptr);
         }
     };
-    if (!makeBuffer(std::max<VkDeviceSize>(size, 4), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-                    VK_MEMORY_PROPERTY_HOST_CACHED_BIT, buffer, memory, &mapped)) {
+    if (!readBackMemory(size, buffer, mapped)) {
         note("memory to read back " + std::to_string(size) + " bytes could not be had");
         submit(true);
         dropResolved();
@@ -1016,25 +1073,152 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
             for (size_t at = 0; at + rowBytes <= pitch; at += rowBytes)
                 std::memcpy(bytes.data() + size_t(row) * pitch + at, mapped + size_t(row) * rowBytes, rowBytes);
     } else if (split) {
-        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
-        for (size_t i = 0; i < texels; ++i) {
-            uint8_t* texel = bytes.data() + i * texelBytes;
-            uint32_t word = 0;
-            std::memcpy(&word, mapped + i * 4, 4);
-            if (wide) {
-                std::memcpy(texel, &word, 4);
-                texel[4] = mapped[texels * 4 + i];
-            } else {
-                word = (word & 0xFFFFFFu) | uint32_t(mapped[texels * 4 + i]) << 24;
-                std::memcpy(texel, &word, 4);
-            }
-        }
+        joinDepthStencil(mapped, texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, bytes.data());
     } else {
         std::memcpy(bytes.data(), mapped, bytes.size());
     }
     ++m_counters.readBacks;
-    vkDestroyBuffer(m_context->device(), buffer, nullptr);
-    vkFreeMemory(m_context->device(), memory, nullptr);
+    releaseReadBackMemory();
+}
+
+// The host memory read-backs copy into: one buffer, kept between read-backs (each waits for its
+// copy before the next is recorded), grown as needed; one larger than kKeptReadBackBytes goes
+// after its read-back.
+bool VulkanExecutor::readBackMemory(VkDeviceSize size, VkBuffer& buffer, uint8_t*& mapped) {
+    size = std::max<VkDeviceSize>(size, 4);
+    if (m_readBack.size < size) {
+        dropReadBackMemory();
+        if (!makeBuffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                        VK_MEMORY_PROPERTY_HOST_CACHED_BIT, m_readBack.buffer, m_readBack.memory, &m_readBack.mapped))
+            return false;
+        m_readBack.size = size;
+    }
+    buffer = m_readBack.buffer;
+    mapped = m_readBack.mapped;
+    return true;
+}
+
+void VulkanExecutor::releaseReadBackMemory() {
+    if (m_readBack.size > kKeptReadBackBytes)
+        dropReadBackMemory();
+}
+
+void VulkanExecutor::dropReadBackMemory() {
+    if (m_readBack.buffer == VK_NULL_HANDLE)
+        return;
+    vkDestroyBuffer(m_context->device(), m_readBack.buffer, nullptr);
+    vkFreeMemory(m_context->device(), m_readBack.memory, nullptr);
+    m_readBack = {};
+}
+
+// ---- Staging textures -------------------------------------------------------------------------
+
+// A staging texture bound nowhere lives in host memory, its subresources one after another in the
+// CPU bytes' layout (depth-stencil texels split into the device's planes), so that a copy into it
+// is read there once its submission is done, without another copy or submission.
+VkDeviceSize VulkanExecutor::stagedBytes(const VulkanResource& mirror, uint32_t subresource) {
+    const Resource& resource = mirror.resource;
+    const size_t bytes = resource.byteSize(subresource);
+    return splitFormat(mirror.format) ? bytes / std::max(1u, formatBytes(seamFormatOf(resource))) * 5 : bytes;
+}
+
+bool VulkanExecutor::makeStaged(VulkanResource& mirror) {
+    VkDeviceSize total = 0;
+    mirror.stagedOffsets.clear();
+    for (uint32_t i = 0; i < mirror.resource.subresourceCount(); ++i) {
+        mirror.stagedOffsets.push_back(total);
+        total += (stagedBytes(mirror, i) + 15) & ~VkDeviceSize(15);
+    }
+    if (!makeBuffer(std::max<VkDeviceSize>(total, 16), VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                    VK_MEMORY_PROPERTY_HOST_CACHED_BIT, mirror.buffer, mirror.memory, &mirror.mapped)) {
+        note("host memory of " + std::to_string(total) + " bytes for a staging texture could not be had");
+        mirror.unusable = true;
+        return false;
+    }
+    mirror.staged = true;
+    return true;
+}
+
+// The CPU bytes of a staged subresource into its host memory, in order with the work recorded
+// (a copy recorded earlier may still read what it holds).
+bool VulkanExecutor::uploadStaged(VulkanResource& mirror, uint32_t subresource) {
+    Side& side = mirror.sides[subresource];
+    const VkDeviceSize at = mirror.stagedOffsets[subresource];
+    const VkDeviceSize size = stagedBytes(mirror, subresource);
+    if (side == Side::Zero) {
+        vkCmdFillBuffer(transfer(), mirror.buffer, at, (size + 3) & ~VkDeviceSize(3), 0);
+    } else {
+        const DeviceBytes& bytes = mirror.resource.storedBytes(subresource);
+        Chunk* chunk = nullptr;
+        VkDeviceSize offset = 0;
+        if (!allocate(size, 16, chunk, offset))
+            return false;
+        if (splitFormat(mirror.format))
+            splitDepthStencil(bytes.data(), size / 5, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT,
+                              chunk->mapped + offset);
+        else
+            std::memcpy(chunk->mapped + offset, bytes.data(), size);
+        const VkBufferCopy copy{offset, at, size};
+        vkCmdCopyBuffer(transfer(), chunk->buffer, mirror.buffer, 1, &copy);
+    }
+    side = Side::Same;
+    return true;
+}
+
+// The copy regions between a box of an image subresource (`layers`, from `offset`, `extent`
+// texels) and the same texels of a staged subresource from (x, y, z); false where the staged
+// layout cannot take them (a start off the device's alignment, a depth-stencil texture in part).
+bool VulkanExecutor::stagedRegions(const VulkanResource& staged, uint32_t subresource, uint32_t x, uint32_t y,
+                                   uint32_t z, VkImageSubresourceLayers layers, VkOffset3D offset, VkExtent3D extent,
+                                   std::vector<VkBufferImageCopy>& out) const {
+    const Resource& resource = staged.resource;
+    const uint32_t seamFormat = seamFormatOf(resource);
+    const uint32_t texelBytes = formatBytes(seamFormat);
+    const uint32_t unit = isBlockCompressed(seamFormat) ? 4 : 1;
+    const uint32_t pitch = resource.rowPitch(subresource);
+    out.clear();
+    VkBufferImageCopy copy{};
+    copy.bufferRowLength = pitch / texelBytes * unit;
+    copy.bufferImageHeight = resource.rowCount(subresource) * unit;
+    copy.imageSubresource = layers;
+    copy.imageOffset = offset;
+    copy.imageExtent = extent;
+    const VkDeviceSize at = staged.stagedOffsets[subresource];
+    if (splitFormat(staged.format)) {
+        const uint32_t mip = subresource % staged.mips;
+        if (x != 0 || y != 0 || z != 0 || offset.x != 0 || offset.y != 0 || offset.z != 0 ||
+            extent.width != std::max(1u, staged.extent.width >> mip) ||
+            extent.height != std::max(1u, staged.extent.height >> mip))
+            return false;
+        copy.bufferRowLength = pitch / texelBytes;
+        copy.bufferOffset = at;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        out.push_back(copy);
+        copy.bufferOffset = at + stagedBytes(staged, subresource) / 5 * 4;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_STENCIL_BIT;
+        out.push_back(copy);
+        return true;
+    }
+    const VkDeviceSize start =
+        at + VkDeviceSize(z) * resource.depthPitch(subresource) + VkDeviceSize(y / unit) * pitch + VkDeviceSize(x / unit) * texelBytes;
+    if (start % 4 != 0 || start % texelBytes != 0)
+        return false;
+    copy.bufferOffset = start;
+    out.push_back(copy);
+    return true;
+}
+
+// Waits until the device has run the submission of the last device write into the resource
+// (submitting it first when it is still being recorded).
+void VulkanExecutor::waitForWrite(const VulkanResource& mirror) {
+    if (m_recording && mirror.writeSerial == m_nextSerial)
+        submit(false);
+    if (mirror.writeSerial > m_completed)
+        for (Slot& slot : m_slots)
+            if (slot.serial == mirror.writeSerial)
+                waitSlot(slot);
 }
 
 // Records the resolve of one subresource of a multisampled colour texture into a new single-sample
@@ -1145,8 +1329,11 @@ bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uin
 }
 
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
+    mirror.writeSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
     if (subresource < mirror.sides.size() && !mirror.streamed) {
         mirror.sides[subresource] = Side::Device;
+        // Written by the device, it is no longer one the CPU feeds.
+        mirror.fedByCpu = false;
         // What the CPU held of it is stale now: only a resource the CPU maps keeps it.
         if (!keepsCpuBytes(mirror))
             mirror.resource.releaseBytes(subresource);
@@ -1405,6 +1592,8 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
 }
 
 bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
+    if (m_renderFrames.empty())
+        return true;
     auto* mirror = static_cast<VulkanResource*>(target.executorSide());
     if (mirror == nullptr)
         return m_active;
@@ -1412,6 +1601,9 @@ bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
 }
 
 bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
+    // With every frame rendered all work runs, and nothing reads what the choice keeps.
+    if (m_renderFrames.empty())
+        return true;
     std::array<VulkanResource*, kRenderTargetSlots + 1 + kUavSlots + kStreamOutSlots> targets{};
     size_t count = 0;
     auto target = [&](Resource* resource) {
@@ -1469,14 +1661,51 @@ void VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
 }
 
 void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
-    if (!copyResourceOnDevice(destination, source))
+    ExecutorLock guard(m_lock);
+    bool onCpu = true;
+    for (uint32_t i = 0; i < source.subresourceCount() && onCpu; ++i)
+        onCpu = cpuHoldsNewest(source, i);
+    if (onCpu || !copyResourceOnDevice(destination, source)) {
         copyResourceBytes(destination, source);
+        if (onCpu)
+            fedByCpu(destination);
+    }
 }
 
 void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+    ExecutorLock guard(m_lock);
+    const bool whole = coversSubresource(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+    const bool onCpu = cpuHoldsNewest(source, sourceSubresource) &&
+                       (whole || cpuHoldsNewest(destination, destinationSubresource));
+    if (onCpu) {
+        // Every byte is replaced: what the device held need not come back first.
+        if (whole)
+            destination.overwrite(destinationSubresource);
+        copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+        fedByCpu(destination);
+        return;
+    }
     if (!copyRegionOnDevice(destination, destinationSubresource, x, y, z, source, sourceSubresource, box))
         copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+}
+
+// A copy from bytes the CPU holds newest (a staging or dynamic resource the CPU wrote, a resource
+// the CPU fed before and the device has not written since) is made on the CPU bytes: through the
+// device, a staging destination would have to come back from it before the CPU reads what it
+// holds (a lock's copy of a buffer or texture waited on the device every frame). The destination's
+// next use on the device takes the bytes up.
+bool VulkanExecutor::cpuHoldsNewest(Resource& resource, uint32_t subresource) {
+    const auto* mirror = static_cast<const VulkanResource*>(resource.executorSide());
+    return mirror != nullptr && subresource < mirror->sides.size() &&
+           (mirror->streamed || mirror->sides[subresource] != Side::Device);
+}
+
+// A resource the CPU writes through copies keeps its CPU bytes while the device only reads it, so
+// that the next copy out of it (the next lock) is made on the CPU too.
+void VulkanExecutor::fedByCpu(Resource& resource) {
+    if (auto* mirror = static_cast<VulkanResource*>(resource.executorSide()))
+        mirror->fedByCpu = true;
 }
 
 bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel) {
@@ -1579,8 +1808,30 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
         to->extent.width != from->extent.width || to->extent.height != from->extent.height ||
         to->extent.depth != from->extent.depth)
         return false;
+    // A staging texture's newest bytes on the device are copied out through the CPU (rare: its
+    // bytes are the CPU's as a rule, and copies from those are made there).
+    if (from->staged)
+        return false;
     if (!uploadAll(*from))
         return false;
+    if (to->staged) {
+        std::vector<VkBufferImageCopy> regions, all;
+        for (uint32_t i = 0; i < destination.subresourceCount(); ++i) {
+            const uint32_t mip = i % to->mips;
+            const VkExtent3D extent{std::max(1u, to->extent.width >> mip), std::max(1u, to->extent.height >> mip),
+                                    std::max(1u, to->extent.depth >> mip)};
+            if (!stagedRegions(*to, i, 0, 0, 0, {imageAspects(from->format), mip, i / to->mips, 1}, {0, 0, 0}, extent,
+                               regions))
+                return false;
+            all.insert(all.end(), regions.begin(), regions.end());
+        }
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer, uint32_t(all.size()),
+                               all.data());
+        for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
+            written(*to, i);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
     VkCommandBuffer commandBuffer = transfer();
     std::vector<VkImageCopy> copies;
     for (uint32_t mip = 0; mip < to->mips; ++mip) {
@@ -1653,8 +1904,21 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     }
     const bool whole = x == 0 && y == 0 && z == 0 && copy.extent.width == destinationExtent.width &&
                        copy.extent.height == destinationExtent.height && copy.extent.depth == destinationExtent.depth;
+    if (from->staged)
+        return false;
+    std::vector<VkBufferImageCopy> regions;
+    if (to->staged && !stagedRegions(*to, destinationSubresource, x, y, z, copy.srcSubresource, copy.srcOffset,
+                                     copy.extent, regions))
+        return false;
     if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
         return false;
+    if (to->staged) {
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer, uint32_t(regions.size()),
+                               regions.data());
+        written(*to, destinationSubresource);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
     VkCommandBuffer commandBuffer = transfer();
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     written(*to, destinationSubresource);

@@ -170,6 +170,9 @@ private:
     // Whether a resource keeps CPU bytes while the device holds the same: what the CPU maps, and
     // what the device cannot hold.
     static bool keepsCpuBytes(const VulkanResource& mirror);
+    // Copies made on the CPU bytes (copyResource, copyRegion).
+    static bool cpuHoldsNewest(Resource& resource, uint32_t subresource);
+    static void fedByCpu(Resource& resource);
     // The device holds the newest bytes of the subresource now: CPU bytes nothing maps go.
     void onDeviceOnly(VulkanResource& mirror, uint32_t subresource);
     bool start();
@@ -190,6 +193,17 @@ private:
     bool upload(VulkanResource& mirror, uint32_t subresource);
     bool uploadAll(VulkanResource& mirror);
     void readBack(VulkanResource& mirror, uint32_t subresource);
+    // Staging textures in host memory.
+    static VkDeviceSize stagedBytes(const VulkanResource& mirror, uint32_t subresource);
+    bool makeStaged(VulkanResource& mirror);
+    bool uploadStaged(VulkanResource& mirror, uint32_t subresource);
+    bool stagedRegions(const VulkanResource& staged, uint32_t subresource, uint32_t x, uint32_t y, uint32_t z,
+                       VkImageSubresourceLayers layers, VkOffset3D offset, VkExtent3D extent,
+                       std::vector<VkBufferImageCopy>& out) const;
+    void waitForWrite(const VulkanResource& mirror);
+    bool readBackMemory(VkDeviceSize size, VkBuffer& buffer, uint8_t*& mapped);
+    void releaseReadBackMemory();
+    void dropReadBackMemory();
     bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
@@ -294,6 +308,15 @@ private:
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;
     uint32_t m_nextTimestamp = 0;
+    // The host memory read-backs copy into (readBackMemory).
+    struct ReadBackMemory {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        uint8_t* mapped = nullptr;
+        VkDeviceSize size = 0;
+    };
+    ReadBackMemory m_readBack;
+    static constexpr VkDeviceSize kKeptReadBackBytes = 16u << 20;
     // Zeros for the vertex-buffer slots a draw reads but nothing is bound to.
     static constexpr VkDeviceSize kZeroVertexBytes = 4096;
     VkBuffer m_zeroVertices = VK_NULL_HANDLE;

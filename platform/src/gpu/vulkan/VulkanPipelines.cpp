@@ -1754,23 +1754,40 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
     thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
-    if (recorded != nullptr) {
-        // A layout's writes always name the same bindings: the same layout with the same
-        // descriptor infos is the same push.
-        const auto same = [](const auto& a, const auto& b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                              [](const auto& x, const auto& y) { return sameDescriptor(x, y); });
-        };
-        if (recorded->pushedLayout == pipeline.layout->layout && same(recorded->images, writes.images) &&
-            same(recorded->buffers, writes.buffers) && same(recorded->texelViews, writes.texelViews))
+    if (recorded != nullptr && recorded->pushedLayout == pipeline.layout->layout) {
+        // Push descriptors are updated incrementally: under the layout pushed last, the writes
+        // whose descriptors the command buffer already holds are left out. A layout's writes
+        // always name the same bindings in the same order, so the held infos line up with them.
+        thread_local std::vector<VkWriteDescriptorSet> changed;
+        changed.clear();
+        for (const VkWriteDescriptorSet& write : writes.writes) {
+            const auto differs = [&](const auto* info, const auto& all, const auto& held) {
+                const size_t at = size_t(info - all.data());
+                for (uint32_t j = 0; j < write.descriptorCount; ++j)
+                    if (!sameDescriptor(held[at + j], info[j]))
+                        return true;
+                return false;
+            };
+            if ((write.pImageInfo != nullptr && differs(write.pImageInfo, writes.images, recorded->images)) ||
+                (write.pBufferInfo != nullptr && differs(write.pBufferInfo, writes.buffers, recorded->buffers)) ||
+                (write.pTexelBufferView != nullptr &&
+                 differs(write.pTexelBufferView, writes.texelViews, recorded->texelViews)))
+                changed.push_back(write);
+        }
+        if (changed.empty())
             return true;
+        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(changed.size()),
+                                  changed.data());
+    } else {
+        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                                  uint32_t(writes.writes.size()), writes.writes.data());
+    }
+    if (recorded != nullptr) {
         recorded->pushedLayout = pipeline.layout->layout;
         recorded->images.assign(writes.images.begin(), writes.images.end());
         recorded->buffers.assign(writes.buffers.begin(), writes.buffers.end());
         recorded->texelViews.assign(writes.texelViews.begin(), writes.texelViews.end());
     }
-    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
-                              uint32_t(writes.writes.size()), writes.writes.data());
     return true;
 }
 

@@ -324,8 +324,8 @@ public:
     bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
                           DescriptorResolver& resolver, DescriptorWrites& out, std::string* why = nullptr);
     // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only). With `recorded`
-    // (graphics bind point only), nothing is pushed when the same descriptors were last pushed for
-    // the same layout.
+    // (graphics bind point only), only the writes whose descriptors differ from those last pushed
+    // for the same layout are pushed (none when all are the same).
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr,
                          RecordedState* recorded = nullptr);
