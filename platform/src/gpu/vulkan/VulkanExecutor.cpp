@@ -22,10 +22,14 @@ namespace platform::gpu::vulkan {
 namespace {
 
 // The submission lock, with the thread marked as working in the system libraries: what the
-// driver and the validation layer allocate is theirs, not the program's heaps'.
+// driver and the validation layer allocate is theirs, not the program's heaps'. Taken for
+// anything but a draw, it counts one more call outside draws (`epoch`, for the draw memo).
 class ExecutorLock {
 public:
-    explicit ExecutorLock(std::recursive_mutex& lock) : m_guard(lock) {}
+    ExecutorLock(std::recursive_mutex& lock, uint64_t* epoch) : m_guard(lock) {
+        if (epoch != nullptr)
+            ++*epoch;
+    }
 
 private:
     platform::SystemAllocationScope m_scope;
@@ -354,12 +358,12 @@ void VulkanExecutor::note(const std::string& text) {
 }
 
 ExecutorCounters VulkanExecutor::counters() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     return m_counters;
 }
 
 bool VulkanExecutor::active() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     return m_active;
 }
 
@@ -426,6 +430,7 @@ VkCommandBuffer VulkanExecutor::commands() {
     vkBeginCommandBuffer(slot.commands, &begin);
     forgetRecordedState();
     m_recording = true;
+    m_unflushed = true;
     m_needBarrier = false;
     // Occlusion queries still running go on counting in this command buffer.
     for (RunningOcclusion& running : m_runningOcclusions)
@@ -464,7 +469,12 @@ VkCommandBuffer VulkanExecutor::transfer() {
     return buffer;
 }
 
-void VulkanExecutor::submit(bool wait) {
+void VulkanExecutor::submit(bool wait, bool early) {
+    // Every submission but an early one is a flush of the calls made (deviceQueryData).
+    if (!early) {
+        ++m_flushes;
+        m_unflushed = false;
+    }
     if (!m_recording) {
         if (wait)
             finish();
@@ -487,6 +497,7 @@ void VulkanExecutor::submit(bool wait) {
     info.commandBufferCount = 1;
     info.pCommandBuffers = &slot.commands;
     const VkResult result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+    m_drawsSinceSubmit = 0;
     slot.serial = m_nextSerial++;
     m_recording = false;
     ++m_counters.submissions;
@@ -502,15 +513,16 @@ void VulkanExecutor::submit(bool wait) {
 
 void VulkanExecutor::flush() {
     {
-        ExecutorLock guard(m_lock);
+        ExecutorLock guard(m_lock, &m_epoch);
         submit(false);
+        m_submittedEarly = false;
     }
     if (m_timeline)
         m_timeline->flushed();
 }
 
 void VulkanExecutor::finish() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (m_recording)
         submit(false);
     for (Slot& slot : m_slots)
@@ -520,8 +532,9 @@ void VulkanExecutor::finish() {
 
 void VulkanExecutor::present(bool counted) {
     {
-        ExecutorLock guard(m_lock);
+        ExecutorLock guard(m_lock, &m_epoch);
         submit(false);
+        m_submittedEarly = false;
         if (counted) {
             ++m_presents;
             if (!m_renderFrames.empty()) {
@@ -655,7 +668,7 @@ void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) 
     // copy goes with it.
     if (!anyFilled || (resource.usage() == kUsageDynamic || resource.usage() == kUsageStaging))
         return;
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!make(*mirror))
         return;
     for (uint32_t i = 0; i < mirror->sides.size(); ++i)
@@ -669,7 +682,7 @@ void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceByte
     if (mirror == nullptr || keepsCpuBytes(*mirror))
         return;
     // Like initial data, the bytes go to the device at once unless the CPU maps them.
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (make(*mirror))
         upload(*mirror, subresource);
 }
@@ -690,7 +703,7 @@ void VulkanExecutor::onDeviceOnly(VulkanResource& mirror, uint32_t subresource) 
 }
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     Retired retired{};
     // Past the submission being recorded (or the last one made).
     retired.serial = m_recording ? m_nextSerial : m_nextSerial - 1;
@@ -717,7 +730,7 @@ VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
 }
 
 void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
@@ -1661,7 +1674,7 @@ void VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
 }
 
 void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     bool onCpu = true;
     for (uint32_t i = 0; i < source.subresourceCount() && onCpu; ++i)
         onCpu = cpuHoldsNewest(source, i);
@@ -1674,7 +1687,7 @@ void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
 
 void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     const bool whole = coversSubresource(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
     const bool onCpu = cpuHoldsNewest(source, sourceSubresource) &&
                        (whole || cpuHoldsNewest(destination, destinationSubresource));
@@ -1709,7 +1722,7 @@ void VulkanExecutor::fedByCpu(Resource& resource) {
 }
 
 bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1751,7 +1764,7 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
 }
 
 bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1784,7 +1797,7 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
 }
 
 bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& source) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1853,7 +1866,7 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
 bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x,
                                         uint32_t y, uint32_t z, Resource& source, uint32_t sourceSubresource,
                                         const Box* box) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1936,7 +1949,7 @@ bool VulkanExecutor::programsHaveCode(const PipelineState& state, bool compute) 
 }
 
 // Everything the draw or dispatch reads is on the device before it runs.
-bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
+bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, uint32_t parts) {
     auto prepareView = [this](View* view) {
         if (view == nullptr)
             return true;
@@ -1958,10 +1971,10 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
     for (int stage = first; stage < last; ++stage) {
         if (!state.shaders[stage])
             continue;
-        for (int slot = 0; slot < kConstantBufferSlots; ++slot)
+        for (int slot = 0; (parts & kPrepareConstants) && slot < kConstantBufferSlots; ++slot)
             if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
                 return false;
-        for (uint32_t slot = 0; slot < state.resourceSlotsUsed[stage]; ++slot) {
+        for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage]; ++slot) {
             View* view = state.resources[stage][slot].get();
             if (!prepareView(view))
                 return false;
@@ -1970,20 +1983,34 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
                     return false;
         }
     }
-    for (int slot = 0; slot < kUavSlots; ++slot)
+    for (int slot = 0; (parts & kPrepareTargets) && slot < kUavSlots; ++slot)
         if (!prepareView(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get()))
             return false;
     if (compute)
         return true;
-    for (int slot = 0; slot < kVertexBufferSlots; ++slot)
+    for (int slot = 0; (parts & kPrepareInput) && slot < kVertexBufferSlots; ++slot)
         if (!prepareBuffer(state.vertexBuffers[slot].get()))
             return false;
-    if (!prepareBuffer(state.indexBuffer.get()))
+    if ((parts & kPrepareInput) && !prepareBuffer(state.indexBuffer.get()))
         return false;
+    if ((parts & kPrepareTargets) == 0)
+        return true;
     for (int slot = 0; slot < kRenderTargetSlots; ++slot)
         if (!prepareView(state.renderTargets[slot].get()))
             return false;
     return prepareView(state.depthTarget.get());
+}
+
+// Whether a shader-resource view the draw's programs may read is of a depth texture: its colour
+// copy (prepareShadow) follows the depth's writes, which a draw into it makes.
+static bool readsDepthTexture(const PipelineState& state) {
+    for (int stage = 0; stage < kComputeStage; ++stage)
+        for (uint32_t slot = 0; state.shaders[stage] && slot < state.resourceSlotsUsed[stage]; ++slot)
+            if (const View* view = state.resources[stage][slot].get();
+                view != nullptr && !view->resource()->isBuffer() &&
+                (view->resource()->bindFlags() & kBindDepthStencil) != 0)
+                return true;
+    return false;
 }
 
 void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
@@ -2012,7 +2039,7 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
 }
 
 void VulkanExecutor::streamOutTargets(const PipelineState& state) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     for (int slot = 0; slot < kStreamOutSlots; ++slot) {
         Buffer* buffer = state.streamOut[slot].get();
         if (buffer == nullptr || state.streamOutOffsets[slot] == kStreamOutAppend)
@@ -2024,7 +2051,7 @@ void VulkanExecutor::streamOutTargets(const PipelineState& state) {
 
 void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, nullptr);
     if (!runsInto(state, false)) {
         ++m_counters.drawsSkipped;
         return;
@@ -2033,11 +2060,37 @@ void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t*
         ++m_counters.drawsWithoutCode;
         return;
     }
+    // A device that has run everything submitted is given what is recorded before the draw, so
+    // that it works while the rest is recorded instead of waiting for the end of the frame: once a
+    // frame the clears and copies before a draw that opens a render-pass instance, and the draws
+    // recorded when there are kEarlyDraws of them (the device is asked every kEarlyCheck draws).
+    ++m_drawsSinceSubmit;
+    if (m_recording &&
+        ((!m_rendering && !m_submittedEarly) ||
+         (m_drawsSinceSubmit >= kEarlyDraws && m_drawsSinceSubmit % kEarlyCheck == 0)) &&
+        deviceIdle()) {
+        submit(false, true);
+        m_submittedEarly = true;
+        // What the last draw placed belongs to the command buffer just submitted.
+        ++m_epoch;
+    }
     drawGraphics(state, call, counts, baseVertex, arguments);
 }
 
+bool VulkanExecutor::deviceIdle() {
+    const uint64_t last = m_nextSerial - 1;
+    if (last <= m_completed)
+        return true;
+    for (Slot& slot : m_slots)
+        if (slot.serial == last && vkGetFenceStatus(m_context->device(), slot.fence) == VK_SUCCESS) {
+            m_completed = last;
+            return true;
+        }
+    return false;
+}
+
 void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(state, true)) {
         ++m_counters.drawsSkipped;
         return;
@@ -2052,7 +2105,7 @@ void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts
 void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t* counts) {
     BoundPipeline bound;
     std::string why;
-    if (!prepareBindings(state, true) || !m_pipelines->computePipeline(state, bound, &why)) {
+    if (!prepareBindings(state, true, kPrepareAll) || !m_pipelines->computePipeline(state, bound, &why)) {
         ++m_counters.drawsSkipped;
         note("a dispatch was skipped: " + (why.empty() ? std::string("its resources are not on the device") : why));
         return;
@@ -2090,7 +2143,35 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         return;
     }
     std::string why;
-    if (!prepareBindings(state, false)) {
+    // What the last draw made of the groups of state this one binds the same (DrawMemo): only
+    // its context's calls ran in between, so what those groups resolved to still holds.
+    const uint64_t epoch = m_epoch;
+    const bool memoUsable = m_memo.valid && m_memo.identity == state.identity && m_memo.epoch == epoch &&
+                            !streaming && arguments == nullptr && call != Call::DrawAuto &&
+                            m_memo.indexed == (call == Call::DrawIndexed || call == Call::DrawIndexedInstanced);
+    m_memo.valid = false;
+    const auto same = [&](std::initializer_list<PipelineState::Group> groups) {
+        if (!memoUsable)
+            return false;
+        for (PipelineState::Group group : groups)
+            if (m_memo.versions[group] != state.versions[group])
+                return false;
+        return true;
+    };
+    const bool sameTargets = same({PipelineState::kTargets});
+    const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
+                                                    PipelineState::kRasterizer, PipelineState::kOutputMerger});
+    const bool sameInput = samePipeline;
+    uint32_t parts = 0;
+    if (!same({PipelineState::kPrograms, PipelineState::kConstants}))
+        parts |= kPrepareConstants;
+    if (!same({PipelineState::kPrograms, PipelineState::kResources}) || m_memo.depthSources)
+        parts |= kPrepareResources;
+    if (!sameTargets)
+        parts |= kPrepareTargets;
+    if (!sameInput)
+        parts |= kPrepareInput;
+    if (!prepareBindings(state, false, parts)) {
         skipDraw("its resources are not on the device");
         return;
     }
@@ -2113,13 +2194,14 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
             return;
         }
     }
-    DrawTargets targets;
-    if (!attachTargets(state, targets, why)) {
+    DrawTargets& targets = m_memo.targets;
+    if (!sameTargets && !attachTargets(state, targets = DrawTargets{}, why)) {
         skipDraw(why);
         return;
     }
-    BoundPipeline bound;
-    if (!m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
+    BoundPipeline& bound = m_memo.bound;
+    if (!samePipeline &&
+        !m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
         skipDraw(why.empty() ? "no pipeline for its state" : why);
         return;
     }
@@ -2127,8 +2209,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         skipDraw("its descriptors do not fit a push-descriptor set");
         return;
     }
-    VertexInput input;
-    if (!placeVertexInput(state, bound, call, input, why)) {
+    VertexInput& input = m_memo.input;
+    if (!sameInput && !placeVertexInput(state, bound, call, input = VertexInput{}, why)) {
         skipDraw(why);
         return;
     }
@@ -2139,22 +2221,48 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
         forgetBoundBuffers();
     }
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
-                                         &m_recorded)) {
+    // The dynamic state the last draw recorded holds while the command buffer and its render-pass
+    // instance are the same (a resource made for this draw may have ended the instance).
+    if (!(samePipeline && m_epoch == epoch) && !m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor,
+                                                          targets.extent, &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         skipDraw("");
         return;
     }
+    // Only the slot classes whose bindings changed can push anything.
+    uint32_t classes = kAllSlotClasses;
+    if (memoUsable && same({PipelineState::kPrograms})) {
+        classes = 0;
+        if (!same({PipelineState::kConstants}))
+            classes |= slotClassBit(SlotClass::ConstantBuffer);
+        if (!same({PipelineState::kResources}))
+            classes |= slotClassBit(SlotClass::Resource);
+        if (!same({PipelineState::kSamplers}))
+            classes |= slotClassBit(SlotClass::Sampler);
+        if (!sameTargets)
+            classes |= slotClassBit(SlotClass::Uav);
+    }
     ExecutorResolver resolver(*this);
-    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded, classes)) {
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
     }
     bindVertexInput(commandBuffer, input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
                       streaming ? &outputs : nullptr);
-    markBindingsWritten(state, false);
+    // Targets the last draw marked written are still so: nothing outside draws ran since.
+    if (!sameTargets)
+        markBindingsWritten(state, false);
     ++m_counters.drawsExecuted;
+    if (streaming || arguments != nullptr || call == Call::DrawAuto || !m_renderFrames.empty())
+        return;
+    m_memo.valid = true;
+    m_memo.identity = state.identity;
+    std::copy(std::begin(state.versions), std::end(state.versions), std::begin(m_memo.versions));
+    m_memo.epoch = m_epoch;
+    m_memo.indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
+    if (parts & kPrepareResources)
+        m_memo.depthSources = readsDepthTexture(state);
 }
 
 // DrawAuto's vertex buffer 0 as the device holds it: false, with `why` empty, when no stream
@@ -2432,9 +2540,9 @@ void VulkanExecutor::endQuery(Query& query) {
     const uint32_t type = query.GetDesc().Query;
     Query::Progress& progress = query.progress();
     if (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)
-        endOnDevice(type, progress.deviceSerial, progress.deviceSlot);
+        endOnDevice(type, progress);
     if (type == kQueryOcclusion && !progress.deviceSlots.empty())
-        endOcclusion(query, progress.deviceSerial);
+        endOcclusion(query, &progress);
     if (m_timeline)
         m_timeline->end(query);
 }
@@ -2444,7 +2552,7 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     const Query::Progress& progress = query.progress();
     if (progress.sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
         uint64_t ticks = 0;
-        const Result reached = deviceQueryData(type, progress.deviceSerial, progress.deviceSlot, &ticks, flush);
+        const Result reached = deviceQueryData(type, progress, &ticks, flush);
         if (reached != kOk)
             return reached;
         if (type == kQueryTimestamp && data && size >= 8)
@@ -2462,7 +2570,7 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     // done, as for an event).
     if (progress.sequence != 0 && type == kQueryOcclusion && !progress.deviceSlots.empty()) {
         uint64_t samples = 0;
-        const Result reached = occlusionData(progress.deviceSerial, progress.deviceSlots, &samples, flush);
+        const Result reached = occlusionData(progress, &samples, flush);
         if (reached == kOk && data && size >= 8)
             std::memcpy(data, &samples, 8);
         return reached;
@@ -2470,26 +2578,37 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     return m_timeline ? m_timeline->data(query, data, size) : kFalse;
 }
 
-void VulkanExecutor::endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot) {
-    ExecutorLock guard(m_lock);
-    slot = UINT32_MAX;
+void VulkanExecutor::endOnDevice(uint32_t type, Query::Progress& progress) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    progress.deviceSlot = UINT32_MAX;
     if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
-        slot = m_nextTimestamp;
+        progress.deviceSlot = m_nextTimestamp;
         m_nextTimestamp = (m_nextTimestamp + 1) % kTimestampSlots;
-        vkResetQueryPool(m_context->device(), m_timestamps, slot, 1);
-        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps, slot);
+        vkResetQueryPool(m_context->device(), m_timestamps, progress.deviceSlot, 1);
+        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps, progress.deviceSlot);
     }
-    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    progress.deviceSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    progress.deviceFlush = flushOfEnd();
 }
 
-Result VulkanExecutor::deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks,
+// The flush count a query ended now is reached after: the next flush when work is recorded (or
+// submitted early) since the last one, else the last.
+uint64_t VulkanExecutor::flushOfEnd() const {
+    return m_unflushed ? m_flushes : m_flushes - 1;
+}
+
+Result VulkanExecutor::deviceQueryData(uint32_t type, const Query::Progress& progress, uint64_t* ticks,
                                        bool flushFirst) {
-    ExecutorLock guard(m_lock);
-    if (m_recording && serial == m_nextSerial) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    // A query is reached by the calls made alone: one ended since the last flush is not, whatever
+    // the executor handed the device early, until a flush.
+    if (progress.deviceFlush == m_flushes) {
         if (!flushFirst)
             return kFalse;
         submit(false);
     }
+    const uint64_t serial = progress.deviceSerial;
+    const uint32_t slot = progress.deviceSlot;
     if (serial > m_completed)
         for (Slot& candidate : m_slots)
             if (candidate.serial == serial)
@@ -2534,10 +2653,9 @@ void VulkanExecutor::closeOcclusions() {
 }
 
 bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     // A begin of a running query begins it anew.
-    uint64_t serial = 0;
-    endOcclusion(query, serial);
+    endOcclusion(query, nullptr);
     slots.clear();
     if (m_occlusion == VK_NULL_HANDLE || !active())
         return false;
@@ -2547,8 +2665,8 @@ bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) 
     return true;
 }
 
-void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
-    ExecutorLock guard(m_lock);
+void VulkanExecutor::endOcclusion(Query& query, Query::Progress* progress) {
+    ExecutorLock guard(m_lock, &m_epoch);
     for (auto it = m_runningOcclusions.begin(); it != m_runningOcclusions.end(); ++it) {
         if (it->query.get() != &query)
             continue;
@@ -2559,17 +2677,19 @@ void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
         m_runningOcclusions.erase(it);
         break;
     }
-    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    if (progress != nullptr) {
+        progress->deviceSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
+        progress->deviceFlush = flushOfEnd();
+    }
 }
 
-Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
-                                     bool flushFirst) {
-    ExecutorLock guard(m_lock);
-    const Result reached = deviceQueryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+Result VulkanExecutor::occlusionData(const Query::Progress& progress, uint64_t* samples, bool flushFirst) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    const Result reached = deviceQueryData(kQueryOcclusion, progress, nullptr, flushFirst);
     if (reached != kOk)
         return reached;
     uint64_t total = 0;
-    for (uint32_t slot : slots) {
+    for (uint32_t slot : progress.deviceSlots) {
         uint64_t value = 0;
         if (vkGetQueryPoolResults(m_context->device(), m_occlusion, slot, 1, sizeof value, &value, sizeof value,
                                   VK_QUERY_RESULT_64_BIT) != VK_SUCCESS)

@@ -18,6 +18,7 @@ namespace platform::gpu::vulkan {
 void VulkanExecutor::waitIdle() {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ++m_epoch;
     submit(true);
     vkDeviceWaitIdle(m_context->device());
 }
@@ -26,6 +27,7 @@ bool VulkanExecutor::withPresentSource(Resource& texture,
                                        const std::function<void(const PresentSource&)>& use) {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ++m_epoch;
     auto* mirror = static_cast<VulkanResource*>(texture.executorSide());
     if (mirror == nullptr || !make(*mirror) || mirror->image == VK_NULL_HANDLE || mirror->sides.empty() ||
         !upload(*mirror, 0))

@@ -705,6 +705,85 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         object->Release();
 }
 
+// Thousands of draws from one vertex buffer, the texture changing each draw: the executor hands the
+// device what is recorded when it has run everything before (between draws of one render-pass
+// instance too), and the columns still show the texture of the last draw over each.
+TEST_F(StreamedDrawTest, ManyDrawsHandedToTheDeviceInPartsShowTheirLastTexture) {
+    const uint8_t texels[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    View* views[3] = {};
+    Texture2D* textures[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    constexpr int kDraws = 3000;
+    std::vector<Vertex2D> all;
+    const float white[4] = {1, 1, 1, 1};
+    for (int i = 0; i < kDraws; ++i) {
+        const std::vector<Vertex2D> column = quad(float(i % kWidth), float(i % kWidth + 1), kHeight, white);
+        all.insert(all.end(), column.begin(), column.end());
+    }
+    Buffer* columns =
+        gpu->buffer(uint32_t(all.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer, all.data());
+    const uint32_t stride = sizeof(Vertex2D), offset = 0;
+    gpu->context->IASetVertexBuffers(0, 1, &columns, &stride, &offset);
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    for (int i = 0; i < kDraws; ++i) {
+        gpu->context->PSSetShaderResources(0, 1, &views[i % 3]);
+        gpu->context->Draw(6, uint32_t(i) * 6);
+    }
+    EXPECT_EQ(gpu->counters().drawsExecuted, uint64_t(kDraws));
+    for (int x = 0; x < int(kWidth); ++x) {
+        const int last = (kDraws - 1 - x) / int(kWidth) * int(kWidth) + x;
+        EXPECT_EQ(pixel(uint32_t(x), 8), std::vector<uint8_t>(texels[last % 3], texels[last % 3] + 4)) << "column " << x;
+    }
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    for (int t = 0; t < 3; ++t) {
+        views[t]->Release();
+        textures[t]->Release();
+    }
+    for (Object* object : std::initializer_list<Object*>{columns, sampler, copy})
+        object->Release();
+}
+
+// Whether a query is reached follows the calls made, not the device's pace: work the executor hands
+// an idle device early does not reach a query ended before it until a flush, as without it.
+TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
+    Query* idle = nullptr;
+    Query* event = nullptr;
+    QueryDesc desc;
+    desc.Query = kQueryEvent;
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &idle), kOk);
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &event), kOk);
+    // The device runs everything so far.
+    gpu->context->End(idle);
+    int32_t done = 0;
+    while (gpu->context->GetData(idle, &done, sizeof done, 0) != kOk) {
+    }
+    const uint64_t submissions = gpu->counters().submissions;
+    const float black[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1};
+    gpu->context->ClearRenderTargetView(targetView, black);
+    gpu->context->End(event);
+    writeVertices(quad(0, kWidth, kHeight, red));
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().submissions, submissions + 1) << "the clear went to the idle device early";
+    EXPECT_EQ(gpu->context->GetData(event, &done, sizeof done, 1), kFalse) << "not flushed";
+    EXPECT_EQ(gpu->context->GetData(event, &done, sizeof done, 0), kOk);
+    EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    idle->Release();
+    event->Release();
+}
+
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
     // The depth target of a typeless format, read by a float view: a device without linear
     // filtering of depth formats reads a colour copy, and the validation layer has nothing to say.
