@@ -300,7 +300,8 @@ bool SeamDraws::lastFrame(std::vector<uint8_t>& picture) {
         picture.assign(size_t(kWidth) * kHeight * 4, 0);
         for (uint32_t row = 0; row < kHeight; ++row)
             std::memcpy(&picture[size_t(row) * kWidth * 4],
-                        static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch, kWidth * 4);
+                        static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch,
+                        kWidth * 4);
         m_context->Unmap(frame, 0);
     }
     frame->Release();
@@ -578,7 +579,8 @@ std::string DirectVulkan::create() {
         return m_error;
 
     if (!image(kWidth, kHeight,
-               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                   VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                m_target, m_targetMemory, m_targetView))
         return m_error;
     const std::vector<Vertex> vertices = quads(m_draws);
@@ -806,14 +808,15 @@ bool DirectVulkan::frame(uint8_t (&pixel)[4]) {
     // Cleared as the executor clears a render-target view (a transfer before the drawing, which
     // then loads what the clear left), so both sides do the same work on the device.
     imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_CLEAR_BIT,
+                 VK_ACCESS_2_TRANSFER_WRITE_BIT);
     VkClearColorValue clear{};
     std::memcpy(clear.float32, kClearColor, 16);
     const VkImageSubresourceRange whole{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
     vkCmdClearColorImage(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &whole);
-    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
-                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_CLEAR_BIT,
+                 VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
                  VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
     auto attachment = vulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     attachment.imageView = m_targetView;

@@ -913,10 +913,11 @@ bool DeviceContext::validateDraw(const char* call) {
     Device::Internals& internals = m_device->internals();
     const PipelineState& state = *m_state;
     // What the checks read: the programs, the input, the targets and stream output.
-    const uint64_t versions[4] = {state.versions[PipelineState::kPrograms], state.versions[PipelineState::kInput],
-                                  state.versions[PipelineState::kTargets], state.versions[PipelineState::kStreamOut]};
-    if (m_validatedIdentity == state.identity && std::equal(std::begin(versions), std::end(versions),
-                                                            std::begin(m_validatedVersions)))
+    const uint64_t versions[4] = {
+        state.versions[PipelineState::kPrograms], state.versions[PipelineState::kInput],
+        state.versions[PipelineState::kTargets], state.versions[PipelineState::kStreamOut]};
+    if (m_validatedIdentity == state.identity &&
+        std::equal(std::begin(versions), std::end(versions), std::begin(m_validatedVersions)))
         return true;
     bool ok = true;
     auto bad = [&](const std::string& why) {

@@ -753,10 +753,10 @@ struct PipelineState {
         kResources,
         kSamplers,
         kConstants,
-        kInput,       // input layout, vertex and index buffers, topology
-        kRasterizer,  // rasterizer state, viewports and scissor rectangles
+        kInput,        // input layout, vertex and index buffers, topology
+        kRasterizer,   // rasterizer state, viewports and scissor rectangles
         kOutputMerger, // blend and depth-stencil states with their factor, mask and reference
-        kTargets,     // render targets, depth target and the output merger's unordered-access views
+        kTargets,      // render targets, depth target and the output merger's unordered-access views
         kComputeUavs,
         kStreamOut,
         kGroupCount

@@ -689,8 +689,8 @@ void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceByte
 
 bool VulkanExecutor::keepsCpuBytes(const VulkanResource& mirror) {
     const uint32_t usage = mirror.resource.usage();
-    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable || mirror.fedByCpu ||
-           mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
+    return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable ||
+           mirror.fedByCpu || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
            (mirror.resource.kind() == Kind::Texture2D &&
             static_cast<const Texture2D&>(mirror.resource).GetDesc().SampleCount > 1);
 }
@@ -770,7 +770,8 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         // A staging buffer lives in host memory: what the device copies into it is read there.
         const bool staging = desc.Usage == kUsageStaging;
         if (!makeBuffer(size, usage,
-                        staging ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT : 0,
+                        staging ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                : 0,
                         staging ? VK_MEMORY_PROPERTY_HOST_CACHED_BIT : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
                         mirror.buffer, mirror.memory, staging ? &mirror.mapped : nullptr)) {
             note("a buffer of " + std::to_string(desc.ByteWidth) + " bytes could not be made");
@@ -830,8 +831,8 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format, info.imageType,
                                                             info.tiling, info.usage, info.flags, &supported);
     }
-    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging && bind == 0 &&
-        info.samples == VK_SAMPLE_COUNT_1_BIT) {
+    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging &&
+        bind == 0 && info.samples == VK_SAMPLE_COUNT_1_BIT) {
         mirror.format = info.format;
         mirror.imageType = info.imageType;
         mirror.extent = info.extent;
@@ -968,7 +969,8 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
     if (splitFormat(mirror.format)) {
         if (!allocate(texels * 5, 16, chunk, offset))
             return false;
-        splitDepthStencil(bytes.data(), texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, chunk->mapped + offset);
+        splitDepthStencil(bytes.data(), texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT,
+                          chunk->mapped + offset);
         copy.bufferOffset = offset;
         copy.bufferRowLength = pitch / texelBytes;
         copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
@@ -1103,7 +1105,8 @@ bool VulkanExecutor::readBackMemory(VkDeviceSize size, VkBuffer& buffer, uint8_t
         dropReadBackMemory();
         if (!makeBuffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                         VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-                        VK_MEMORY_PROPERTY_HOST_CACHED_BIT, m_readBack.buffer, m_readBack.memory, &m_readBack.mapped))
+                        VK_MEMORY_PROPERTY_HOST_CACHED_BIT, m_readBack.buffer, m_readBack.memory,
+                        &m_readBack.mapped))
             return false;
         m_readBack.size = size;
     }
@@ -1143,7 +1146,8 @@ bool VulkanExecutor::makeStaged(VulkanResource& mirror) {
         mirror.stagedOffsets.push_back(total);
         total += (stagedBytes(mirror, i) + 15) & ~VkDeviceSize(15);
     }
-    if (!makeBuffer(std::max<VkDeviceSize>(total, 16), VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+    if (!makeBuffer(std::max<VkDeviceSize>(total, 16),
+                    VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
                     VK_MEMORY_PROPERTY_HOST_CACHED_BIT, mirror.buffer, mirror.memory, &mirror.mapped)) {
         note("host memory of " + std::to_string(total) + " bytes for a staging texture could not be had");
@@ -1184,8 +1188,8 @@ bool VulkanExecutor::uploadStaged(VulkanResource& mirror, uint32_t subresource) 
 // texels) and the same texels of a staged subresource from (x, y, z); false where the staged
 // layout cannot take them (a start off the device's alignment, a depth-stencil texture in part).
 bool VulkanExecutor::stagedRegions(const VulkanResource& staged, uint32_t subresource, uint32_t x, uint32_t y,
-                                   uint32_t z, VkImageSubresourceLayers layers, VkOffset3D offset, VkExtent3D extent,
-                                   std::vector<VkBufferImageCopy>& out) const {
+                                   uint32_t z, VkImageSubresourceLayers layers, VkOffset3D offset,
+                                   VkExtent3D extent, std::vector<VkBufferImageCopy>& out) const {
     const Resource& resource = staged.resource;
     const uint32_t seamFormat = seamFormatOf(resource);
     const uint32_t texelBytes = formatBytes(seamFormat);
@@ -1214,8 +1218,8 @@ bool VulkanExecutor::stagedRegions(const VulkanResource& staged, uint32_t subres
         out.push_back(copy);
         return true;
     }
-    const VkDeviceSize start =
-        at + VkDeviceSize(z) * resource.depthPitch(subresource) + VkDeviceSize(y / unit) * pitch + VkDeviceSize(x / unit) * texelBytes;
+    const VkDeviceSize start = at + VkDeviceSize(z) * resource.depthPitch(subresource) +
+                               VkDeviceSize(y / unit) * pitch + VkDeviceSize(x / unit) * texelBytes;
     if (start % 4 != 0 || start % texelBytes != 0)
         return false;
     copy.bufferOffset = start;
@@ -1688,7 +1692,8 @@ void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
 void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
     ExecutorLock guard(m_lock, &m_epoch);
-    const bool whole = coversSubresource(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+    const bool whole =
+        coversSubresource(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
     const bool onCpu = cpuHoldsNewest(source, sourceSubresource) &&
                        (whole || cpuHoldsNewest(destination, destinationSubresource));
     if (onCpu) {
@@ -1831,15 +1836,16 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
         std::vector<VkBufferImageCopy> regions, all;
         for (uint32_t i = 0; i < destination.subresourceCount(); ++i) {
             const uint32_t mip = i % to->mips;
-            const VkExtent3D extent{std::max(1u, to->extent.width >> mip), std::max(1u, to->extent.height >> mip),
+            const VkExtent3D extent{std::max(1u, to->extent.width >> mip),
+                                    std::max(1u, to->extent.height >> mip),
                                     std::max(1u, to->extent.depth >> mip)};
-            if (!stagedRegions(*to, i, 0, 0, 0, {imageAspects(from->format), mip, i / to->mips, 1}, {0, 0, 0}, extent,
-                               regions))
+            if (!stagedRegions(*to, i, 0, 0, 0, {imageAspects(from->format), mip, i / to->mips, 1}, {0, 0, 0},
+                               extent, regions))
                 return false;
             all.insert(all.end(), regions.begin(), regions.end());
         }
-        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer, uint32_t(all.size()),
-                               all.data());
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+                               uint32_t(all.size()), all.data());
         for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
             written(*to, i);
         ++m_counters.transfersExecuted;
@@ -1920,14 +1926,14 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     if (from->staged)
         return false;
     std::vector<VkBufferImageCopy> regions;
-    if (to->staged && !stagedRegions(*to, destinationSubresource, x, y, z, copy.srcSubresource, copy.srcOffset,
-                                     copy.extent, regions))
+    if (to->staged && !stagedRegions(*to, destinationSubresource, x, y, z, copy.srcSubresource,
+                                     copy.srcOffset, copy.extent, regions))
         return false;
     if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
         return false;
     if (to->staged) {
-        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer, uint32_t(regions.size()),
-                               regions.data());
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+                               uint32_t(regions.size()), regions.data());
         written(*to, destinationSubresource);
         ++m_counters.transfersExecuted;
         return true;
@@ -1974,7 +1980,8 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, u
         for (int slot = 0; (parts & kPrepareConstants) && slot < kConstantBufferSlots; ++slot)
             if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
                 return false;
-        for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage]; ++slot) {
+        for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage];
+             ++slot) {
             View* view = state.resources[stage][slot].get();
             if (!prepareView(view))
                 return false;
@@ -2146,9 +2153,10 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
     // What the last draw made of the groups of state this one binds the same (DrawMemo): only
     // its context's calls ran in between, so what those groups resolved to still holds.
     const uint64_t epoch = m_epoch;
-    const bool memoUsable = m_memo.valid && m_memo.identity == state.identity && m_memo.epoch == epoch &&
-                            !streaming && arguments == nullptr && call != Call::DrawAuto &&
-                            m_memo.indexed == (call == Call::DrawIndexed || call == Call::DrawIndexedInstanced);
+    const bool memoUsable =
+        m_memo.valid && m_memo.identity == state.identity && m_memo.epoch == epoch && !streaming &&
+        arguments == nullptr && call != Call::DrawAuto &&
+        m_memo.indexed == (call == Call::DrawIndexed || call == Call::DrawIndexedInstanced);
     m_memo.valid = false;
     const auto same = [&](std::initializer_list<PipelineState::Group> groups) {
         if (!memoUsable)
@@ -2160,7 +2168,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
     };
     const bool sameTargets = same({PipelineState::kTargets});
     const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
-                                                    PipelineState::kRasterizer, PipelineState::kOutputMerger});
+                                                   PipelineState::kRasterizer, PipelineState::kOutputMerger});
     const bool sameInput = samePipeline;
     uint32_t parts = 0;
     if (!same({PipelineState::kPrograms, PipelineState::kConstants}))
@@ -2200,8 +2208,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         return;
     }
     BoundPipeline& bound = m_memo.bound;
-    if (!samePipeline &&
-        !m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
+    if (!samePipeline && !m_pipelines->graphicsPipeline(state, targets.formats, bound, &why,
+                                                        streaming ? &declaration : nullptr)) {
         skipDraw(why.empty() ? "no pipeline for its state" : why);
         return;
     }
@@ -2223,8 +2231,9 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
     }
     // The dynamic state the last draw recorded holds while the command buffer and its render-pass
     // instance are the same (a resource made for this draw may have ended the instance).
-    if (!(samePipeline && m_epoch == epoch) && !m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor,
-                                                          targets.extent, &m_recorded)) {
+    if (!(samePipeline && m_epoch == epoch) &&
+        !m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
+                                         &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         skipDraw("");
         return;
@@ -2585,7 +2594,8 @@ void VulkanExecutor::endOnDevice(uint32_t type, Query::Progress& progress) {
         progress.deviceSlot = m_nextTimestamp;
         m_nextTimestamp = (m_nextTimestamp + 1) % kTimestampSlots;
         vkResetQueryPool(m_context->device(), m_timestamps, progress.deviceSlot, 1);
-        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps, progress.deviceSlot);
+        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps,
+                            progress.deviceSlot);
     }
     progress.deviceSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
     progress.deviceFlush = flushOfEnd();

@@ -268,8 +268,8 @@ private:
                            const StreamOutputs* outputs);
     void dispatchCompute(const PipelineState& state, const uint32_t* counts);
     // The parts of what a draw binds that prepareBindings brings to the device.
-    static constexpr uint32_t kPrepareConstants = 1, kPrepareResources = 2, kPrepareTargets = 4, kPrepareInput = 8,
-                              kPrepareAll = 15;
+    static constexpr uint32_t kPrepareConstants = 1, kPrepareResources = 2, kPrepareTargets = 4,
+                              kPrepareInput = 8, kPrepareAll = 15;
     bool prepareBindings(const PipelineState& state, bool compute, uint32_t parts);
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);

@@ -1765,8 +1765,8 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
     thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
-    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(writes.writes.size()),
-                              writes.writes.data());
+    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                              uint32_t(writes.writes.size()), writes.writes.data());
     if (recorded != nullptr) {
         recorded->pushedLayout = pipeline.layout->layout;
         recorded->images.assign(writes.images.begin(), writes.images.end());
@@ -1787,9 +1787,10 @@ bool PipelineCache::pushChangedDescriptors(VkCommandBuffer commands, const Pipel
     changed.clear();
     size_t image = 0, buffer = 0, texel = 0;
     for (const LayoutBinding& b : pipeline.layout->bindings) {
-        const bool isBuffer = b.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || b.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-        const bool isTexel =
-            b.type == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER || b.type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+        const bool isBuffer =
+            b.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || b.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        const bool isTexel = b.type == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER ||
+                             b.type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
         size_t& at = isBuffer ? buffer : isTexel ? texel : image;
         const size_t first = at;
         at += b.count;
@@ -1826,8 +1827,8 @@ bool PipelineCache::pushChangedDescriptors(VkCommandBuffer commands, const Pipel
         changed.push_back(write);
     }
     if (!changed.empty())
-        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(changed.size()),
-                                  changed.data());
+        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                                  uint32_t(changed.size()), changed.data());
     return true;
 }
 

@@ -352,9 +352,9 @@ public:
     Stats stats() const;
 
 private:
-    bool pushChangedDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
-                                DescriptorResolver& resolver, std::string* why, RecordedState& recorded,
-                                uint32_t classes);
+    bool pushChangedDescriptors(VkCommandBuffer commands, const PipelineState& state,
+                                const BoundPipeline& pipeline, DescriptorResolver& resolver, std::string* why,
+                                RecordedState& recorded, uint32_t classes);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

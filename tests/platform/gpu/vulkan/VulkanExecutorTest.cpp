@@ -246,10 +246,21 @@ std::vector<std::vector<uint8_t>> copiedBytes(Executor executor, uint64_t* trans
     const Box range{8, 0, 0, 40, 1, 1};
     gpu.context->CopySubresourceRegion(staging, 0, 16, 0, 0, buffer, 0, &range);
 
+    // Block-compressed texels: one block of four moved by a block into a staging texture.
+    std::vector<uint8_t> blocks(2 * 2 * 8);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 13 + 5);
+    const SubresourceData blockData{blocks.data(), 16, 0};
+    Texture2D* compressed = gpu.texture(8, 8, kFormatBC1Unorm, kBindShaderResource, kUsageDefault, 1, &blockData);
+    Texture2D* blockPart = gpu.texture(8, 8, kFormatBC1Unorm, 0, kUsageStaging, 1);
+    const Box block{4, 0, 0, 8, 4, 1};
+    gpu.context->CopySubresourceRegion(blockPart, 0, 0, 4, 0, compressed, 0, &block);
+
     std::vector<std::vector<uint8_t>> out = {gpu.mapRead(whole, 0), gpu.mapRead(whole, 1), gpu.mapRead(part, 0),
-                                             gpu.mapRead(staging, 0)};
+                                             gpu.mapRead(staging, 0), gpu.mapRead(blockPart, 0)};
     *transfers = gpu.counters().transfersExecuted;
-    for (Resource* resource : std::initializer_list<Resource*>{source, whole, part, buffer, staging})
+    for (Resource* resource :
+         std::initializer_list<Resource*>{source, whole, part, buffer, staging, compressed, blockPart})
         resource->Release();
     return out;
 }
@@ -259,10 +270,14 @@ TEST_F(VulkanExecutorTest, CopiesRunOnTheDeviceAndStagingMapsReadWhatTheyWrote) 
     const auto recorded = copiedBytes(Executor::Record, &recorderTransfers);
     const auto device = copiedBytes(Executor::Vulkan, &deviceTransfers);
     EXPECT_EQ(recorderTransfers, 0u);
-    EXPECT_EQ(deviceTransfers, 3u);
+    EXPECT_EQ(deviceTransfers, 4u);
     ASSERT_EQ(device.size(), recorded.size());
     for (size_t i = 0; i < device.size(); ++i)
         EXPECT_EQ(device[i], recorded[i]) << "read " << i;
+    // The second block of the first row went to the first of the second.
+    EXPECT_EQ(std::vector<uint8_t>(device[4].begin() + 16, device[4].begin() + 24),
+              std::vector<uint8_t>(recorded[4].begin() + 16, recorded[4].begin() + 24));
+    EXPECT_EQ(device[4][16], uint8_t(8 * 13 + 5));
     // The part copy put the box's first texel at (3, 4).
     EXPECT_EQ(device[2][(4 * 8 + 3) * 4], uint8_t((1 * 32 + 2 * 4) * 7 + 1));
 }
@@ -358,8 +373,8 @@ TEST_F(VulkanExecutorTest, CopiesOutOfBytesTheCpuHoldsNewestWaitOnNothing) {
     Buffer* stagingBuffer = gpu.buffer(64, kUsageStaging, 0);
     const std::vector<uint8_t> initial(4 * 4 * 4, 40);
     const SubresourceData data{initial.data(), 16, 0};
-    Texture2D* texture =
-        gpu.texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget, kUsageDefault, 1, &data);
+    Texture2D* texture = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget,
+                                     kUsageDefault, 1, &data);
     ASSERT_TRUE(dynamic && stagingBuffer && texture);
 
     MappedSubresource mapped;
@@ -741,7 +756,8 @@ TEST_F(StreamedDrawTest, ManyDrawsHandedToTheDeviceInPartsShowTheirLastTexture) 
     EXPECT_EQ(gpu->counters().drawsExecuted, uint64_t(kDraws));
     for (int x = 0; x < int(kWidth); ++x) {
         const int last = (kDraws - 1 - x) / int(kWidth) * int(kWidth) + x;
-        EXPECT_EQ(pixel(uint32_t(x), 8), std::vector<uint8_t>(texels[last % 3], texels[last % 3] + 4)) << "column " << x;
+        EXPECT_EQ(pixel(uint32_t(x), 8), std::vector<uint8_t>(texels[last % 3], texels[last % 3] + 4))
+            << "column " << x;
     }
 
     View* none = nullptr;
