@@ -2,7 +2,7 @@
 // to two cores: the real executable walks onto map 0 of a demo set it writes (seeded, every frame
 // rasterized) and prints, with the information overlay asked for, the pass times the device read
 // back for one of its last field frames. Each pass is a counter in milliseconds; the iteration
-// time is their sum. The process and the rasterizer's threads are pinned to the first two cores
+// time is their sum, also given as the counter "frame". The process and the rasterizer's threads are pinned to the first two cores
 // this process may use (LP_NUM_THREADS=2 for the software rasterizer).
 #include <benchmark/benchmark.h>
 
@@ -88,6 +88,7 @@ void BM_FieldFramePassTimes(benchmark::State& state) {
         return;
     }
     std::vector<std::pair<std::string, double>> passes;
+    double frame = 0.0;
     for (auto _ : state) {
         fs::remove_all(work / "documents");
         fs::create_directories(work / "documents");
@@ -107,9 +108,13 @@ void BM_FieldFramePassTimes(benchmark::State& state) {
         for (const auto& [name, ms] : passes)
             total += ms;
         state.SetIterationTime(total / 1000.0);
+        frame = total;
     }
     for (const auto& [name, ms] : passes)
         state.counters[name] = ms;
+    // The frame's passes together, as a counter beside the passes' own.
+    if (!passes.empty())
+        state.counters["frame"] = frame;
     fs::remove_all(work);
 }
 BENCHMARK(BM_FieldFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

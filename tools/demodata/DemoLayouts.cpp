@@ -56,9 +56,19 @@ layoutfile::LayoutPaneDescription fittedTextBox(const std::string& name, int16_t
 // The title: its background and the game's name as pictures, the version in the lower right
 // corner, the prompt under the name and the menu's entries below it (both lists in the same
 // places), in layout units from the screen's middle, y up. Text boxes are sized for the texts
-// they carry (a text box of no size has no text target, so it would draw nothing).
+// they carry (a text box of no size has no text target, so it would draw nothing). The entry
+// under the cursor stands on a warm bar with the cursor's mark on its left, and its second list's
+// text, in the cursor's gold, lies over the first list's white; an entry that cannot be chosen
+// (Load Game without a save file) comes in dimmed.
 constexpr float kTitleMenuTop = -110.0f;
 constexpr float kTitleMenuStep = 72.0f;
+constexpr uint16_t kTitleCursorFrames = 5;
+// Frame ranges of the entries' texts, after the cursor's (0 to 30): the menu's in animations.
+constexpr float kTitleMenuInStart = 40.0f;
+constexpr float kTitleGhostInStart = 60.0f;
+constexpr float kTitleMenuInFrames = 10.0f;
+constexpr float kTitleGhostAlpha = 0.3f;
+constexpr uint32_t kTitleCursorTextColour = 0xFF8CD8FFu;  // a pale gold (red in the low byte)
 
 layoutfile::LayoutDescription titleLayout() {
     layoutfile::LayoutDescription d;
@@ -69,17 +79,29 @@ layoutfile::LayoutDescription titleLayout() {
                {"fnt_press_any_btn", 2, false, 640, 64, 0x11, 1, u"PRESS ANY BUTTON", 0.0f, -260.0f}};
     const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     const char16_t* captions[] = {u"NEW GAME", u"LOAD GAME", u"CONFIG", u"EXTRA CHANNEL", u"END GAME"};
-    for (size_t entry = 0; entry < std::size(entries); ++entry)
-        for (int list = 0; list < 2; ++list)
-            d.panes.push_back({std::string("fnt_") + entries[entry] + std::to_string(list), 2, false, 480, 64, 0x11, 1,
-                               captions[entry], 0.0f, kTitleMenuTop - kTitleMenuStep * float(entry)});
     std::vector<std::string> entryPanes;
-    for (const char* entry : entries)
-        for (int list = 0; list < 2; ++list)
-            entryPanes.push_back(std::string("fnt_") + entry + std::to_string(list));
+    for (size_t entry = 0; entry < std::size(entries); ++entry) {
+        const float y = kTitleMenuTop - kTitleMenuStep * float(entry);
+        d.panes.push_back({std::string("Pic_title_cursor_") + entries[entry], 1, false, 440, 60, 0x11, 1, {}, 0.0f,
+                           y, "title_menu_cursor"});
+        d.panes.push_back(
+            {std::string("Pic_title_mark_") + entries[entry], 1, false, 40, 40, 0x11, 1, {}, -190.0f, y, "cmn_cursor"});
+        for (int list = 0; list < 2; ++list) {
+            layoutfile::LayoutPaneDescription text = {std::string("fnt_") + entries[entry] + std::to_string(list),
+                                                      2, false, 480, 64, 0x11, 1, captions[entry], 0.0f, y};
+            if (list == 1) {
+                text.alpha = 0.0f;
+                text.textColour = kTitleCursorTextColour;
+            }
+            d.panes.push_back(text);
+            entryPanes.push_back(text.name);
+        }
+    }
     // The prompt's animations take frame ranges of their own on its alpha curve: it fades in, pulses
-    // while it waits and fades out on the press, staying out. The menu's entries keep alpha 1 where
-    // their cursor animations play and fade in when the menu comes.
+    // while it waits and fades out on the press, staying out.
+    const auto menuIn = [](float start) {
+        return std::pair<uint16_t, uint16_t>(uint16_t(start), uint16_t(start + kTitleMenuInFrames));
+    };
     d.animationTags = {{"Tag_title_in", 0, 30, {"Root_title"}},
                        {"Tag_title_in_00", 0, 30, {"Root_title"}},
                        {"Tag_title_in_03", 0, 30, {"Root_title"}},
@@ -87,12 +109,10 @@ layoutfile::LayoutDescription titleLayout() {
                        {"Tag_press_any_btn_in", 0, 10, {"fnt_press_any_btn"}},
                        {"Tag_press_any_btn_loop", 20, 80, {"fnt_press_any_btn"}},
                        {"Tag_press_any_btn_enter", 90, 100, {"fnt_press_any_btn"}},
-                       {"Tag_title_menu_in_loadgame_ghost", 10, 20, entryPanes},
-                       {"Tag_title_menu_in", 10, 20, entryPanes}};
-    for (const char* entry : entries)
-        for (const char* state : {"on", "off", "enter"})
-            d.animationTags.push_back({std::string("Tag_menu_sel_") + entry + "_" + state, 0, 5,
-                                       {std::string("fnt_") + entry + "0", std::string("fnt_") + entry + "1"}});
+                       {"Tag_title_menu_in_loadgame_ghost", menuIn(kTitleGhostInStart).first,
+                        menuIn(kTitleGhostInStart).second, entryPanes},
+                       {"Tag_title_menu_in", menuIn(kTitleMenuInStart).first, menuIn(kTitleMenuInStart).second,
+                        entryPanes}};
     using layoutfile::kCurveAlpha;
     using layoutfile::kKeyConstant;
     d.curves.push_back({"fnt_press_any_btn",
@@ -100,8 +120,42 @@ layoutfile::LayoutDescription titleLayout() {
                         0,
                         {{0.0f, 0.0f}, {10.0f, 1.0f}, {20.0f, 1.0f}, {50.0f, 0.5f}, {80.0f, 1.0f}, {90.0f, 1.0f},
                          {100.0f, 0.0f}}});
-    for (const std::string& pane : entryPanes)
-        d.curves.push_back({pane, kCurveAlpha, 0, {{5.0f, 1.0f, kKeyConstant}, {10.0f, 0.0f}, {20.0f, 1.0f}}});
+    constexpr float f = float(kTitleCursorFrames);
+    for (const char* entry : entries) {
+        const std::string sel = std::string("Tag_menu_sel_") + entry + "_";
+        const std::string plain = std::string("fnt_") + entry + "0", cursor = std::string("fnt_") + entry + "1";
+        addCursorLook(d, {std::string("Pic_title_cursor_") + entry, std::string("Pic_title_mark_") + entry},
+                      {sel + "on", sel + "off", {}, sel + "enter"}, kTitleCursorFrames);
+        for (const char* state : {"on", "off", "enter"}) {
+            auto tag = std::find_if(
+                d.animationTags.begin(), d.animationTags.end(),
+                [&](const layoutfile::LayoutAnimationDescription& t) { return t.name == sel + state; });
+            tag->panes.push_back(cursor);
+        }
+        // The white text stands through the cursor's frames and fades in with the menu, Load
+        // Game only dimmed when there is nothing to load; the gold one follows the cursor's look
+        // and stays out while the menu comes in.
+        const float ghost = std::string(entry) == "loadgame" ? kTitleGhostAlpha : 1.0f;
+        d.curves.push_back({plain,
+                            kCurveAlpha,
+                            0,
+                            {{5.0f * f, 1.0f, kKeyConstant},
+                             {kTitleMenuInStart, 0.0f},
+                             {kTitleMenuInStart + kTitleMenuInFrames, 1.0f, kKeyConstant},
+                             {kTitleGhostInStart, 0.0f},
+                             {kTitleGhostInStart + kTitleMenuInFrames, ghost, kKeyConstant}}});
+        d.curves.push_back({cursor,
+                            kCurveAlpha,
+                            0,
+                            {{0.0f, 0.0f},
+                             {f, 1.0f, kKeyConstant},
+                             {2.0f * f, 1.0f},
+                             {3.0f * f, 0.0f, kKeyConstant},
+                             {5.0f * f, 1.0f},
+                             {5.5f * f, 0.4f},
+                             {6.0f * f, 1.0f, kKeyConstant},
+                             {kTitleMenuInStart - 1.0f, 0.0f, kKeyConstant}}});
+    }
     return d;
 }
 
@@ -911,7 +965,8 @@ struct DemoTextures {
 
 DemoTextures texturesOf(const std::string& layout) {
     if (layout == "12_title")
-        return {{"title_bg", "title_logo", "title_menu_frame"}, {"cmn_cursor", "cmn_frame_a", "cmn_gradation"}};
+        return {{"title_bg", "title_logo", "title_menu_frame", "title_menu_cursor"},
+                {"cmn_cursor", "cmn_frame_a", "cmn_gradation"}};
     if (layout == "99_cmn_dialog_a")
         return {{"dialog_window", "dialog_sel_frame"}, {"cmn_cursor", "cmn_frame_a", "cmn_btn_base"}};
     if (layout == "99_cmn_btn_help" || layout == "99_cmn_btn_help_ivent")

@@ -139,6 +139,23 @@ Canvas highlightBar(uint32_t w, uint32_t h) {
     return canvas;
 }
 
+// The title menu's cursor band, w x h: the accent's glow fading out towards both ends, brighter
+// along its middle, with a fine accent line along its top and its bottom.
+Canvas cursorBand(uint32_t w, uint32_t h) {
+    Canvas canvas(w, h);
+    for (uint32_t x = 0; x < w; ++x) {
+        const float edge = std::min(float(x), float(w - 1 - x)) / (float(w) / 4.0f);
+        const float fade = std::min(edge, 1.0f);
+        for (uint32_t y = 2; y + 2 < h; ++y) {
+            const float middle = 1.0f - std::abs(float(y) - float(h) / 2.0f) / (float(h) / 2.0f);
+            canvas.blend(int32_t(x), int32_t(y), withAlpha(kAccent, uint8_t(fade * (70.0f + 60.0f * middle))), 1.0f);
+        }
+        canvas.blend(int32_t(x), 0, withAlpha(kAccent, uint8_t(fade * 230.0f)), 1.0f);
+        canvas.blend(int32_t(x), int32_t(h - 1), withAlpha(kAccent, uint8_t(fade * 230.0f)), 1.0f);
+    }
+    return canvas;
+}
+
 // A bar of w x h in the night blue that fades out towards both ends.
 Canvas fadingBar(uint32_t w, uint32_t h) {
     Canvas canvas(w, h);
@@ -465,6 +482,7 @@ const std::map<std::string, Painter>& namedPictures() {
         {"title_bg", plain([] { return titleBackground(480, 270); })},
         {"title_logo", [](Canvas* out, std::string* error) { return titleName(640, 214, out, error); }},
         {"title_menu_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 210); })},
+        {"title_menu_cursor", plain([] { return cursorBand(256, 32); })},
         // The common sheet.
         {"cmn_cursor", plain([] { return cursor(32); })},
         {"cmn_frame_a", plain([] { return frameOnly(kPanelSide, kPanelSide, 10.0f); })},
@@ -939,9 +957,33 @@ bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
     return false;
 }
 
+// The field's icon of a kind (the advertise core's kinds: 0 a person to talk to, 1 a thing to use,
+// 2 something to gather, 3 and 4 a way to another map, 5 a person with news, 6 a mission, 7 a
+// person with an event, 8 and 9 an enemy that has seen or heard the player): a speech bubble
+// pointing down at what it marks, its mark dark on the warm accent, an enemy's light on red.
+bool fieldIcon(uint32_t kind, Canvas* out, std::string* error) {
+    static const char* const kMarks[] = {"\u2026", "!", "\u2726", "\u00BB", "\u00BB", "!", "\u2605", "\u2026", "!", "?"};
+    if (kind >= std::size(kMarks))
+        return false;
+    const bool enemy = kind >= 8;
+    const Colour fill = enemy ? rgb(0xD83A3A) : kAccent;
+    const Colour ink = enemy ? kText : kNight;
+    Canvas canvas(48, 54);
+    canvas.fillPolygon({{17.0f, 38.0f}, {31.0f, 38.0f}, {24.0f, 51.0f}}, kNight);
+    canvas.fillRoundedRect(2.0f, 2.0f, 46.0f, 42.0f, 13.0f, kNight);
+    canvas.fillPolygon({{19.0f, 38.0f}, {29.0f, 38.0f}, {24.0f, 47.5f}}, fill);
+    canvas.fillRoundedRect(4.5f, 4.5f, 43.5f, 39.5f, 11.0f, fill);
+    if (!drawTextCentred(canvas, Face::SansBold, 28, kMarks[kind], 24.0f, 32.0f, ink, 0.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("field_icon_", 0) == 0)
+        return fieldIcon(trailingNumber(name), out, error);
     if (name.rfind("btl_tmflg_", 0) == 0 || name.rfind("tex_btl_num_timeflag_", 0) == 0 ||
         name.rfind("tex_btl_target_icon_", 0) == 0)
         return timelinePicture(name, out, error);

@@ -3,6 +3,7 @@
 // (DemoTables.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -79,6 +80,72 @@ inline void showPaneWith(layoutfile::LayoutDescription& d, const std::string& pa
     if (!out.empty())
         keys.push_back({3.0f * float(frames) - 0.5f, 0.0f, layoutfile::kKeyConstant});
     d.curves.push_back({pane, layoutfile::kCurveVisibility, 0, std::move(keys)});
+}
+
+// The animations that show where a cursor stands on an entry or a row; the loop and the decide
+// flash are optional.
+struct CursorTags {
+    std::string in;
+    std::string out;
+    std::string loop = {};
+    std::string enter = {};
+};
+
+// The alpha a decided entry's cursor keeps while the screen it opened takes the input, and the
+// lowest one a resting cursor breathes down to.
+inline constexpr float kDecidedAlpha = 0.55f;
+inline constexpr float kRestingAlpha = 0.8f;
+
+// The cursor's look on an entry: panes (a highlight bar, a mark) hidden in the file, which the
+// cursor's animations drive over frame ranges of their own: `in` (frames 0 to `frames`) shows them
+// and fades them in, `out` (2 x to 3 x `frames`) fades them out and hides them at its last frame,
+// `loop` (from 4 x `frames`, `loopFrames` long) lets them breathe while the cursor rests and
+// `enter` (after the loop, `frames` long) flashes them once as the entry is decided, leaving them
+// dimmed on it while the screen it opened takes the input. An animation the layout lacks is
+// added. The panes take no other curve of alpha or visibility.
+inline void addCursorLook(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes,
+                          const CursorTags& tags, uint16_t frames, uint16_t loopFrames = 0) {
+    const float f = float(frames);
+    const float loopStart = 4.0f * f;
+    const float loopEnd = loopStart + float(loopFrames);
+    const float enterStart = loopEnd + f;
+    const auto drive = [&](const std::string& name, float start, float end) {
+        if (name.empty())
+            return;
+        auto tag = std::find_if(d.animationTags.begin(), d.animationTags.end(),
+                                [&](const layoutfile::LayoutAnimationDescription& t) { return t.name == name; });
+        if (tag == d.animationTags.end()) {
+            d.animationTags.push_back({name, 0, 0, {}});
+            tag = d.animationTags.end() - 1;
+        }
+        tag->startFrame = uint16_t(start);
+        tag->endFrame = uint16_t(end);
+        for (const std::string& pane : panes)
+            if (std::find(tag->panes.begin(), tag->panes.end(), pane) == tag->panes.end())
+                tag->panes.push_back(pane);
+    };
+    drive(tags.in, 0.0f, f);
+    drive(tags.out, 2.0f * f, 3.0f * f);
+    drive(tags.loop, loopStart, loopEnd);
+    drive(tags.enter, enterStart, enterStart + f);
+    using layoutfile::kKeyConstant;
+    for (layoutfile::LayoutPaneDescription& p : d.panes)
+        if (std::find(panes.begin(), panes.end(), p.name) != panes.end())
+            p.hidden = true;
+    for (const std::string& pane : panes) {
+        d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
+                            {{0.0f, 0.0f, kKeyConstant},
+                             {1.0f, 1.0f, kKeyConstant},
+                             {3.0f * f - 0.5f, 0.0f, kKeyConstant},
+                             {loopStart, 1.0f, kKeyConstant}}});
+        std::vector<layoutfile::LayoutKeyDescription> alpha = {
+            {0.0f, 0.25f}, {f, 1.0f, kKeyConstant}, {2.0f * f, 1.0f}, {3.0f * f, 0.0f, kKeyConstant}};
+        if (loopFrames > 0)
+            alpha.insert(alpha.end(),
+                         {{loopStart, 1.0f}, {(loopStart + loopEnd) / 2.0f, kRestingAlpha}, {loopEnd, 1.0f}});
+        alpha.insert(alpha.end(), {{enterStart, 1.0f}, {enterStart + f / 2.0f, 0.2f}, {enterStart + f, kDecidedAlpha}});
+        d.curves.push_back({pane, layoutfile::kCurveAlpha, 0, std::move(alpha)});
+    }
 }
 
 // Hangs a pane under an earlier one, so that hiding the parent hides it and its place is taken
@@ -188,6 +255,16 @@ inline constexpr int kTowerTexture = 1;
 // The stand's model set (RES:Chara900/chara900.ambrix.gz).
 inline constexpr const char* kDemoStandFolder = "Chara900";
 inline constexpr const char* kDemoStandModel = "chara900";
+// The field's item box (a chest) and save point (a stone under a crystal), each a character model
+// of its own with its texture atlas in its model set (RES:Chara901/chara901.ambrix.gz for the
+// chest, RES:Chara902/chara902.ambrix.gz for the stone).
+std::vector<uint8_t> demoItemBoxModel();
+std::vector<uint8_t> demoSavePointModel();
+std::vector<uint8_t> demoFieldObjectTexture(bool savePoint);
+inline constexpr const char* kDemoItemBoxFolder = "Chara901";
+inline constexpr const char* kDemoItemBoxModel = "chara901";
+inline constexpr const char* kDemoSavePointFolder = "Chara902";
+inline constexpr const char* kDemoSavePointModel = "chara902";
 std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);

@@ -122,11 +122,16 @@ layoutfile::LayoutDescription listArea(const char* root, int32_t rows, float x, 
 
 // A row hangs from its top-left corner; its panes hang under it, so that they move with the row
 // slot the list view puts it in and stay inside the list area's mask: texts in the row's middle,
-// pictures as small squares at its left end.
+// pictures as small squares at its left end. The cursor's bar lies under the row's panes, across
+// the whole row, driven by the row's cursor animations.
 layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::string>& panes,
-                                      const std::vector<std::string>& animations, const char* loop) {
+                                      const std::vector<std::string>& animations, const CursorTags& cursor) {
     layoutfile::LayoutDescription d;
     d.panes.push_back({root, 0, false, kFragmentRowWidth, kFragmentRowHeight, 0});
+    const std::string bar = std::string("Pic_") + root + "_cursor";
+    d.panes.push_back({bar, 1, false, kFragmentRowWidth, kFragmentRowHeight - 4, 0x11, 1, {},
+                       float(kFragmentRowWidth) * 0.5f, -float(kFragmentRowHeight) * 0.5f, "dialog_sel_frame"});
+    d.parents.push_back({bar, root});
     addPanes(d, panes);
     constexpr int16_t kPicture = kFragmentRowHeight - 8;
     for (const std::string& pane : panes) {
@@ -139,7 +144,7 @@ layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::s
                           -float(kFragmentRowHeight) * 0.5f);
     }
     addAnimations(d, animations, kFragmentFrames);
-    addAnimations(d, {loop}, kFragmentLoopFrames);
+    addCursorLook(d, {bar}, cursor, kFragmentFrames, kFragmentLoopFrames);
     return d;
 }
 
@@ -151,10 +156,8 @@ layoutfile::LayoutDescription skillRow() {
         panes.push_back(fragmentName("Tex_fragment_s_%02d", i));
     }
     layoutfile::LayoutDescription d =
-        listRow("Root_fragment_SL_00", panes,
-                {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in", "Tag_skill_cursor_in",
-                 "Tag_skill_cursor_out", "Tag_skill_cursor_enter"},
-                "Tag_skill_cursor_loop");
+        listRow("Root_fragment_SL_00", panes, {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in"},
+                {"Tag_skill_cursor_in", "Tag_skill_cursor_out", "Tag_skill_cursor_loop", "Tag_skill_cursor_enter"});
     d.textures = kindPictures(true);
     for (int32_t n = 0; n < 5; ++n) {
         d.textures.push_back(fragmentName("fragment_set_%02d", n));
@@ -167,9 +170,9 @@ layoutfile::LayoutDescription skillRow() {
 layoutfile::LayoutDescription slotRow() {
     layoutfile::LayoutDescription d =
         listRow("Root_fragment_SL_01", {"Null_frag_01", "Tex_fragment_00", "Tex_fragment_00_s", "Txt_fragment_name"},
-                {"Tag_fragment_slot_in_00", "Tag_fragment_slot_out", "Tag_fragment_slot_in", "Tag_fragment_cursor_in",
-                 "Tag_fragment_cursor_out", "Tag_fragment_cursor_enter"},
-                "Tag_fragment_cursor_loop");
+                {"Tag_fragment_slot_in_00", "Tag_fragment_slot_out", "Tag_fragment_slot_in"},
+                {"Tag_fragment_cursor_in", "Tag_fragment_cursor_out", "Tag_fragment_cursor_loop",
+                 "Tag_fragment_cursor_enter"});
     d.textures = kindPictures(true);
     return d;
 }
@@ -185,9 +188,9 @@ layoutfile::LayoutDescription fragmentRow() {
     }
     layoutfile::LayoutDescription d =
         listRow("Root_fragment_SL_02", panes,
-                {"Tag_fragment_slot2_in", "Tag_fragment_slot2_out", "Tag_fragment_cursor2_in",
-                 "Tag_fragment_cursor2_out", "Tag_fragment_slot2_enter", "Tag_fragment_slot2_enter_eff"},
-                "Tag_fragment_cursor2_loop");
+                {"Tag_fragment_slot2_in", "Tag_fragment_slot2_out", "Tag_fragment_slot2_enter_eff"},
+                {"Tag_fragment_cursor2_in", "Tag_fragment_cursor2_out", "Tag_fragment_cursor2_loop",
+                 "Tag_fragment_slot2_enter"});
     d.textures = kindPictures(true);
     return d;
 }

@@ -123,6 +123,14 @@ layoutfile::LayoutDescription itemMenuFrame() {
         hangPane(d, pane, "Root_itemmenu");
     for (const char* pane : {"Txt_det_itemname", "Txt_det_itemexp", "Num_itemstock", "Tex_item_icon"})
         hangPane(d, pane, "Root_item_detail");
+    // The member the cursor picks: a warm bar under its HP and MP in the panel's highlighted look,
+    // shown by the member's cursor animation.
+    for (int32_t n = 0; n < 3; ++n) {
+        const std::string bar = itemName("Pic_member_cursor_%02d", n);
+        d.panes.push_back({bar, 1, false, 280, 92, 0x11, 1, {}, 0.0f, 0.0f, "dialog_sel_frame"});
+        hangPane(d, bar, itemName("Root_status_pc%02d_%d", n, 1));
+        addCursorLook(d, {bar}, {itemName("Tag_pc_cursor_%02d", n), {}}, kItemMenuFrames);
+    }
     d.panes.insert(d.panes.begin() + 1, {"Null_item_members", 0, false});
     showPaneWith(d, "Null_item_members", "Tag_pc_select_in", kItemMenuFrames, "Tag_pc_select_out");
     for (const layoutfile::LayoutPaneDescription& pane :
@@ -140,12 +148,8 @@ layoutfile::LayoutDescription itemMenuFrame() {
 // item's icon, name and count from the row's top-left corner; the log's in and out animations
 // play on the plain look.
 layoutfile::LayoutDescription itemMenuRow() {
-    layoutfile::LayoutDescription d = fromNames(
-        {}, {{"Tag_itemmenu_slot_in", kItemMenuFrames},
-             {"Tag_itemmenu_slot_out", kItemMenuFrames},
-             {"Tag_cursor_in", kItemMenuFrames},
-             {"Tag_cursor_out", kItemMenuFrames},
-             {"Tag_cursor_loop", kItemCursorLoopFrames}});
+    layoutfile::LayoutDescription d =
+        fromNames({}, {{"Tag_itemmenu_slot_in", kItemMenuFrames}, {"Tag_itemmenu_slot_out", kItemMenuFrames}});
     d.animationTags.push_back({"Tag_itemget_slot_in", 0, kItemMenuFrames, {"itm_slot_off"}});
     d.animationTags.push_back({"Tag_itemget_slot_out", 0, kItemMenuFrames, {"itm_slot_off"}});
     d.panes.push_back({"Null_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
@@ -153,6 +157,12 @@ layoutfile::LayoutDescription itemMenuRow() {
     const char* looks[2] = {"itm_slot_off", "itm_slot_on"};
     for (int32_t suffix = 0; suffix < 2; ++suffix) {
         d.panes.push_back({looks[suffix], 0, false});
+        if (suffix == 1) {
+            // The highlighted look carries the cursor's bar under its texts, across the row.
+            d.panes.push_back({"Pic_itm_cursor", 1, false, kItemRowWidth, kItemRowHeight - 4, 0x11, 1, {},
+                               float(kItemRowWidth) / 2.0f, kMiddle, "dialog_sel_frame"});
+            d.parents.push_back({"Pic_itm_cursor", looks[suffix]});
+        }
         for (const char* format : {"Txt_itemname%d", "Num_itemstock%d", "Tex_item_icon%d"}) {
             const std::string name = itemName(format, suffix);
             d.panes.push_back(demoPane(name, itemPaneKind(name)));
@@ -167,6 +177,8 @@ layoutfile::LayoutDescription itemMenuRow() {
             else if (pane.name == itemName("Txt_itemname%d", suffix))
                 pane.textAlignment = 0x01;
     }
+    addCursorLook(d, {"Pic_itm_cursor"}, {"Tag_cursor_in", "Tag_cursor_out", "Tag_cursor_loop"}, kItemMenuFrames,
+                  kItemCursorLoopFrames);
     return d;
 }
 

@@ -204,6 +204,22 @@ layoutfile::LayoutDescription mainMenuTop() {
         d.panes.push_back(demoPane(pane, topMenuPaneKind(pane)));
     for (const auto& [name, frames] : animations)
         d.animationTags.push_back({name, 0, frames, {}});
+    // The cursor's look on an item: a warm bar over its panel, under its caption, and the cursor's
+    // mark beside its icon; the item's highlight animations fade them in and out and let them
+    // breathe while the cursor rests there.
+    for (size_t item = 0; item < std::size(kTopItemTags); ++item) {
+        const char* tag = kTopItemTags[item];
+        const float y = kTopItemTop - kTopItemStep * float(item);
+        const std::string bar = topMenuName("Pic_mm_cursor_%s", tag), mark = topMenuName("Pic_mm_mark_%s", tag);
+        d.panes.push_back({bar, 1, false, kTopItemWidth - 16, kTopItemHeight - 20, 0x11, 1, {}, kTopItemX, y,
+                           "dialog_sel_frame"});
+        d.panes.push_back({mark, 1, false, 40, 40, 0x11, 1, {}, kTopItemX - float(kTopItemWidth) / 2.0f - 112.0f, y,
+                           "cmn_cursor"});
+        addCursorLook(d, {bar, mark},
+                      {topMenuName("Tag_mm_%s_in", tag), topMenuName("Tag_mm_%s_out", tag),
+                       topMenuName("Tag_mm_%s_loop", tag)},
+                      kTopItemFrames, kTopLoopFrames);
+    }
     placeMainMenuTop(d);
     // The pages the items open take the screen: the top page (its items, headline and party
     // panel) goes out under them and comes back when they close.
@@ -219,6 +235,7 @@ layoutfile::LayoutDescription menuStartBanner() {
 }
 
 constexpr uint16_t kStatusFrames = 10;
+constexpr uint16_t kStatusLoopFrames = 60;
 constexpr const char* kStatusSelectTags[] = {"grw", "frg"};
 constexpr const char16_t* kStatusSelectCaptions[] = {u"GROWTH", u"FRAGMENTS"};
 
@@ -233,8 +250,19 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
         const float y = -300.0f - 90.0f * float(entry);
         for (const char* format : {"Null_mm_%s_cursor", "Null_mm_%s"})
             placeDemoPane(d, topMenuName(format, tag), 360, 72, kTopCardX, y);
-        placeDemoPane(d, topMenuName("mm_box_true_%s", tag), 360, 72, kTopCardX, y, "dialog_sel_frame");
+        placeDemoPane(d, topMenuName("mm_box_true_%s", tag), 360, 72, kTopCardX, y, "dialog_window");
         placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopCardX + 160.0f, y + 24.0f);
+        // The cursor's bar over the box and its mark beside it hang under the box, which is shown
+        // only while the entry is released.
+        const std::string bar = topMenuName("Pic_mm_%s_cursor", tag), mark = topMenuName("Pic_mm_%s_mark", tag);
+        d.panes.push_back({bar, 1, false, 344, 56, 0x11, 1, {}, 0.0f, 0.0f, "dialog_sel_frame"});
+        d.panes.push_back({mark, 1, false, 40, 40, 0x11, 1, {}, -204.0f, 0.0f, "cmn_cursor"});
+        hangPane(d, bar, topMenuName("mm_box_true_%s", tag));
+        hangPane(d, mark, topMenuName("mm_box_true_%s", tag));
+        addCursorLook(d, {bar, mark},
+                      {topMenuName("Tag_mm_%s_in", tag), topMenuName("Tag_mm_%s_out", tag),
+                       topMenuName("Tag_mm_%s_loop", tag), topMenuName("Tag_mm_%s_enter", tag)},
+                      kStatusFrames, kStatusLoopFrames);
         // The entry's caption on its box, which is shown exactly when the entry is released.
         d.panes.push_back(demoLabel(topMenuName("Txt_mm_caption_%s", tag), kStatusSelectCaptions[entry], 320, 0.0f,
                                     0.0f, 0x11));
@@ -347,6 +375,7 @@ std::vector<std::string> statusMenuSheet() {
 }
 
 constexpr uint16_t kMissionFrames = 10;
+constexpr uint16_t kMissionLoopFrames = 60;
 constexpr int16_t kMissionRowWidth = 560;
 constexpr int16_t kMissionRowHeight = 60;
 constexpr int16_t kMissionVisibleRows = 5;
@@ -437,6 +466,9 @@ layoutfile::LayoutDescription missionRow() {
     // Each of the row's two sets from the row's top-left corner: the icons, the title, the client
     // and the points in one line, the new stamp over the icons' left end.
     constexpr float kMiddle = -float(kMissionRowHeight) / 2.0f;
+    // The cursor's bar under the row's texts, across the whole row.
+    d.panes.push_back({"Pic_msn_cursor", 1, false, kMissionRowWidth, kMissionRowHeight - 6, 0x11, 1, {},
+                       float(kMissionRowWidth) / 2.0f, kMiddle, "dialog_sel_frame"});
     for (int c = 0; c < 2; ++c) {
         for (const char* format : {"Txt_msn_cntr_name%d", "Txt_msn_title%d", "Num_msn_pt%d"})
             d.panes.push_back(demoPane(topMenuName(format, c), 2));
@@ -455,9 +487,10 @@ layoutfile::LayoutDescription missionRow() {
         setAlignment(d, topMenuName("Txt_msn_cntr_name%d", c), kTextLeft);
         setAlignment(d, topMenuName("Num_msn_pt%d", c), kTextRight);
     }
-    for (const char* name : {"Tag_missionmenu_slot_in", "Tag_missionmenu_slot_out", "Tag_cursor_in", "Tag_cursor_out",
-                             "Tag_cursor_loop"})
+    for (const char* name : {"Tag_missionmenu_slot_in", "Tag_missionmenu_slot_out"})
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
+    addCursorLook(d, {"Pic_msn_cursor"}, {"Tag_cursor_in", "Tag_cursor_out", "Tag_cursor_loop"}, kMissionFrames,
+                  kMissionLoopFrames);
     return d;
 }
 

@@ -1,7 +1,7 @@
 // The UI scenes of the shared selection list (the save-point menu, the file screen's slot list,
-// yes/no questions): its style, template (rows, cursor, one background per shown row and a scroll
-// bar), row format and fade animations, the least that lets a list open, move its cursor and take
-// a decision. Also the default menu and scroll bar, the calendar HUD's and the screen caption's
+// yes/no questions): its style, its sheet, template (the window, the rows, the cursor's highlight
+// and mark, and a scroll bar), row format and fade animations: a list that shows where its cursor
+// is, moves it and takes a decision. Also the default menu and scroll bar, the calendar HUD's and the screen caption's
 // scenes with their styles, a style file in each shared style folder, and the music selection
 // screen's backdrop and pages.
 #include <cmath>
@@ -77,6 +77,31 @@ std::vector<uint8_t> calendarSheet() {
     return texfile::writeTextureFile(file);
 }
 
+// The selection list's sheet, 256 x 64 texels on transparent: the window panel (64 x 64 at the
+// left, its corners fit for nine-slice stretching), the cursor's mark (32 x 32 beside it) and the
+// cursor's highlight (128 x 32 at the right): the accent strongest at its left end, fading out
+// towards its right, so a highlight shorter than a wide list's row does not end in an edge.
+bool selectListSheet(std::vector<uint8_t>* out, std::string* error) {
+    art::Canvas sheet(256, 64);
+    sheet.draw(art::panel(), 0, 0);
+    art::Canvas mark;
+    if (!art::layoutPicture("cmn_cursor", &mark, error))
+        return false;
+    sheet.draw(mark, 64, 0);
+    for (uint32_t x = 0; x < 128; ++x) {
+        const float fade = 1.0f - float(x) / 128.0f;
+        const art::Colour band = art::palette::kAccent;
+        for (uint32_t y = 2; y < 30; ++y)
+            sheet.blend(int32_t(128 + x), int32_t(y), {band.r, band.g, band.b, uint8_t(150.0f * fade * fade)}, 1.0f);
+        for (const uint32_t edge : {1u, 30u})
+            sheet.blend(int32_t(128 + x), int32_t(edge), {band.r, band.g, band.b, uint8_t(230.0f * fade)}, 1.0f);
+    }
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(sheet.rgba(), sheet.width(), sheet.height(), false));
+    *out = texfile::writeTextureFile(file);
+    return true;
+}
+
 // The screens' title captions, 48 of 320 x 40 texels one under another at the sheet's left edge.
 // The screens place a caption 150 units left of the screen's edge, so each plate carries its name
 // in its right part: a dark band with the accent's stroke along its bottom and the name in light
@@ -114,6 +139,8 @@ bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
 
 void writeMenuScenes(DemoDataSet& set) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    // The row under the cursor is written in the cursor's gold while the list takes input.
+    const std::string kCursorFontColour = " selected_font_color=\"255,208,112,255\"";
     // The shared animations every scene loads: a fade of the alpha, a slide in from the left and
     // a grow to full size.
     set.addTable("ui/uia_common.xml", TableForm::Plain,
@@ -126,10 +153,25 @@ void writeMenuScenes(DemoDataSet& set) {
                         "<anim name=\"scale\"><curve attr=\"scale\" interpolate=\"spline\">"
                         "<key time=\"0\" value=\"0.8,0.8\"/><key time=\"0.1\" value=\"1.05,1.05\"/>"
                         "<key time=\"0.15\" value=\"1,1\" edging=\"1\"/></curve></anim></root>\n");
+    // The shared selection list (the save point's menu, the file screen's slots, yes/no questions):
+    // the row under the cursor in the accent's light colour while the list takes input, in a
+    // muted one while it waits (a question asked over it); its window, mark and highlight are of
+    // the list's own sheet.
+    std::vector<uint8_t> selectSheet;
+    std::string sheetError;
+    if (!selectListSheet(&selectSheet, &sheetError))
+        set.fail("the selection list's sheet: " + sheetError);
+    set.addFile(kCalendarArchive, "Data/x64/ui/sys_select.g1t", std::move(selectSheet));
     set.addTable("ui/uis_common.xml", TableForm::Plain,
                  head + "<root><menu name=\"common_menu_balloon_select\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
-                        " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\"/></root>\n");
+                        " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\""
+                        " selected_font_color=\"255,214,140,255\" decided_font_color=\"206,190,160,255\"/>"
+                        "<image name=\"select_list_window\" texture=\"ui/sys_select.g1t\" uvwh=\"0,0,64,64\""
+                        " edge_margin=\"12,12,12,12\" prim_type=\"stretch\"/>"
+                        "<image name=\"select_list_mark\" texture=\"ui/sys_select.g1t\" uvwh=\"64,0,32,32\"/>"
+                        "<image name=\"select_list_highlight\" texture=\"ui/sys_select.g1t\" uvwh=\"128,0,128,32\"/>"
+                        "</root>\n");
     // One style file in each shared style folder, which the loading reads after the common file.
     // The generated styles are authored on the 1080-line texture set and read in 720-line units.
     set.addTable("ui/gen_styles/uis_gen_list.xml", TableForm::Plain,
@@ -138,12 +180,12 @@ void writeMenuScenes(DemoDataSet& set) {
                         " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
                         " selected_font_color=\"255,224,128,255\"/>"
                         "<menu name=\"default_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
-                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
+                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"" + kCursorFontColour + "/>"
                         // The music selection's pages: the default menu made narrow enough for the
                         // pages' spacing (the styles' least width is 400 unless a style lowers it).
                         "<menu name=\"music_page_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
                         " item_height=\"40\" size_w=\"" + std::to_string(kMusicPageStep - 10) + "\" min_size_w=\"" +
-                        std::to_string(kMusicPageStep - 10) + "\" template_disp_lines=\"10\"/>"
+                        std::to_string(kMusicPageStep - 10) + "\" template_disp_lines=\"10\"" + kCursorFontColour + "/>"
                         "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
                         "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
                         " edge_margin=\"12,12,12,12\" prim_type=\"stretch\" color=\"24,38,74,230\"/>"
@@ -171,23 +213,40 @@ void writeMenuScenes(DemoDataSet& set) {
     set.addTable("ui/uil_template.xml", TableForm::Plain,
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
-    // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
-    // ten rows of 40. The default menu's row backgrounds are bands under the whole line, its bar
-    // beside them.
-    const auto rowParts = [](const std::string& baseSize) {
+    // holder; the default menu's window and bar span its ten rows of 40. Its row backgrounds are
+    // bands under the whole line, its bar beside them, and its cursor a warm band over the row's own
+    // (the rows keep their left edge for their marks), dimmed while the list takes no input.
+    const auto rowParts = [](const std::string& active, const std::string& inactive) {
         return "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
-               "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\" color=\"42,64,120,150\"" +
-               (baseSize.empty() ? std::string() : " size=\"" + baseSize + "\"") +
-               "/></node>"
-               "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
-               "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
+               "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\" color=\"42,64,120,150\""
+               " size=\"240,36\"/></node>"
+               "<node name=\"__uimenu_cursor\"><node name=\"__uimenu_cursor_active\">" + active +
+               "</node><node name=\"__uimenu_cursor_inactive\">" + inactive + "</node></node>"
+               "<node name=\"__uimenu_item_list\"/>";
     };
+    const auto rowBand = [](const char* band, const char* edge) {
+        return std::string("<image name=\"band\" style=\"default_image\" size=\"240,36\" color=\"") + band +
+               "\"/><image name=\"edge\" style=\"default_image\" size=\"4,36\" color=\"" + edge + "\"/>";
+    };
+    // The selection list, drawn for five rows of 30 on a list 200 wide: the window around the
+    // rows with a margin on the left for the cursor's mark and the scroll bar (a list's width
+    // depends on its longest entry, so what stands left of the rows keeps its place); the cursor
+    // (its highlight behind the row, its mark before the row's text, a dimmed mark while the list
+    // takes no input) under the rows.
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,
-                 head + "<root>" + rowParts("") +
-                     "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"200,0,0\" size_h=\"150\"/></root>\n");
+                 head + "<root><image name=\"__uimenu_window\" style=\"select_list_window\" pos=\"-50,-12,0\""
+                        " size=\"200,164\"/>"
+                        "<node name=\"__uimenu_cursor\"><node name=\"__uimenu_cursor_active\">"
+                        "<image name=\"highlight\" style=\"select_list_highlight\" pos=\"-30,-5,0\" size=\"170,28\"/>"
+                        "<image name=\"mark\" style=\"select_list_mark\" pos=\"-28,0,0\" size=\"20,20\"/></node>"
+                        "<node name=\"__uimenu_cursor_inactive\"><image name=\"mark\" style=\"select_list_mark\""
+                        " pos=\"-28,0,0\" size=\"20,20\" color=\"160,160,160,170\"/></node></node>"
+                        "<node name=\"__uimenu_item_list\"/>"
+                        "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"-44,-2,0\" size_h=\"144\"/></root>\n");
     set.addTable("ui/_menu_templates/uil_mt_default.xml", TableForm::Plain,
                  head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"420,420\"/>" +
-                     rowParts("240,36") +
+                     rowParts(rowBand("240,160,64,120", "240,160,64,255"),
+                              rowBand("132,150,188,90", "132,150,188,160")) +
                      "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"244,0,0\" size_h=\"400\"/></root>\n");
     set.addTable("ui/_line_format/uil_lf_balloon_select.xml", TableForm::Plain,
                  head + "<root><node name=\"lf_balloon_select\"><text name=\"label\"/><text name=\"item_count\"/>"

@@ -20,8 +20,12 @@ void writeSystemMessages(DemoDataSet& set) {
         {1, 1, -1, kModeChara, -1, 0x550002},    // "Stay sharp, everyone."
         {-1, -1, -1, kModeCenter, -1, 65540},    // "Skip"
     };
-    // Messages 3 to 15 have no text; message 16 is the support equipment screen's leave question.
+    // Messages 3 to 15 have no text but the save point's (5, a file that could not be loaded; 9,
+    // the question before returning to the title); message 16 is the support equipment screen's
+    // leave question.
     rows.resize(16, SystemMessageRow{-1, -1, -1, kModeSystem, -1, -1});
+    rows[5].textId = TextTable::nameToId("STR_SYSTEM_MESSAGE_005");
+    rows[9].textId = TextTable::nameToId("STR_SYSTEM_MESSAGE_009");
     rows.push_back({-1, -1, -1, kModeSystem, -1, kLeaveSupportQuestion});
     DemoSetTableSink sink(set);
     writeSystemMessageTable(sink, rows);

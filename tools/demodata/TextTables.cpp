@@ -83,10 +83,11 @@ void writeTextTables(DemoDataSet& set) {
         {0x400042, "Choose"},
         // The field's captions: the player's jump, walk and wand, the menu, the school map, free
         // time, a gimmick's action (also a map door's and a shop counter's, which is also the
-        // talk to a character in reach) and leaving a dungeon.
+        // talk to a character in reach, and a save point's and a making station's) and leaving a
+        // dungeon.
         {0x400023, "Jump"},     {0x400024, "Move"},   {0x400025, "Wand"},   {0x40002D, "Menu"},
         {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
-        {0x400035, "Talk"},     {0x400036, "Leave"},
+        {0x400035, "Talk"},     {0x400036, "Leave"},  {0x400038, "Use"},
         {0x400047, "Yes"},      {0x400048, "No"},
         // The school gate's answers: leave school (the day moves on to the night) or stay.
         {0x400008, "Leave"},    {0x400009, "Stay"},
@@ -98,8 +99,12 @@ void writeTextTables(DemoDataSet& set) {
         // when there is no file.
         {0x440040, "Save to this file?"}, {0x440041, "Load this file?"},
         {0x440042, "There is no save data."},
-        // The save menu's commands.
-        {0x440005, "Save"}, {0x440006, "Load"}, {0x44000D, "Return to Title"},
+        // The save menu's commands; the save point's menu shows its heading text as the row that
+        // returns to the title.
+        {0x440005, "Save"}, {0x440006, "Load"}, {0x44000D, "Return to Title"}, {0x440010, "Return to Title"},
+        {0x440009, "Save Clear Data"},
+        // The file screen's slot details: the play time's label and the mark of a clear save.
+        {0x440043, "Play Time"}, {0x440044, "Clear Data"},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},
@@ -142,9 +147,28 @@ void writeTextTables(DemoDataSet& set) {
         {"STR_ITEM_DEFINE_032", "No"},
         // The support equipment screen's leave question (system message 16).
         {"STR_SYSTEM_MESSAGE_016", "Leave the support equipment?"},
+        // The save point's notice of a file that could not be loaded, and its question before
+        // returning to the title.
+        {"STR_SYSTEM_MESSAGE_005", "This save data is damaged and cannot be loaded. The game returns to the title."},
+        {"STR_SYSTEM_MESSAGE_009", "Return to the title screen?"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
+    // The parts of the story a save's slot names: every chapter's main part, its free time and
+    // its intermissions, by the names the chapter texts have.
+    static const std::pair<const char*, const char*> kChapterParts[] = {
+        {"MAIN", ""}, {"FREE", ": Free Time"}, {"FREE1", ": Free Time"}, {"FREE2", ": Free Time"},
+        {"FREE3", ": Free Time"}, {"INTERMISSION", ": Intermission"}, {"INTERMISSION1", ": Intermission"},
+        {"INTERMISSION2", ": Intermission"}};
+    for (int chapter = 1; chapter <= 12; ++chapter)
+        for (const auto& [part, words] : kChapterParts) {
+            char chapterName[64];
+            std::snprintf(chapterName, sizeof chapterName, "STR_SAVELOAD_DEFINE_CHAPTER%02d_%s", chapter, part);
+            const int32_t id = TextTable::nameToId(chapterName);
+            if (id != -1)
+                text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"Chapter " + std::to_string(chapter) +
+                        words + "\"/>";
+        }
     // The twelve support members (characters 20 to 31): their names and full names, and the names
     // and comments of the support skills (96 to 107) that no growth skill names.
     static const char* const kSupportGiven[] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",

@@ -52,6 +52,10 @@ struct LayoutPaneDescription {
     // A picture pane of more than one stage whose later stages draw their texture over the first by
     // their own alpha (a mark or an icon the screen sets over a plate), rather than leaving it.
     bool overlaysStages = false;
+    // The pane's alpha in the file (0 to 1), what it shows before an animation sets its own.
+    float alpha = 1.0f;
+    // A text box's text colour, red in the low byte and alpha in the top one.
+    uint32_t textColour = 0xFFFFFFFFu;
 };
 
 // A pane group of its own name (screens look groups up by name and add the copies of their

@@ -38,6 +38,7 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.position[1] = from.y;
         pane.scale[0] = from.scale;
         pane.scale[1] = from.scale;
+        pane.parts[0].alpha = from.alpha;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
         if (pane.kind == kPicture && from.overlaysStages)
@@ -49,6 +50,7 @@ Layout fromDescription(const LayoutDescription& description) {
             pane.textSettings.scale[0] = from.textScale;
             pane.textSettings.scale[1] = from.textScale;
             pane.textSettings.lineSpacing = from.lineSpacing;
+            pane.textSettings.colours.fill(from.textColour);
         }
         if (pane.kind == kTextBox && from.scrollsWhenLong) {
             // The marquee and the overflow policy that starts it for texts 10 or more units too

@@ -56,10 +56,14 @@ void main(uint3 cluster : SV_GroupID) {
     const float farZ = sliceDistance(cluster.z + 1);
     // The view direction's sign along z.
     const float forward = viewPoint(float2(0.0, 0.0)).z < 0.0 ? -1.0 : 1.0;
-    const float3 a = viewPoint(low) / max(abs(viewPoint(low).z), 1e-6) * farZ;
-    const float3 b = viewPoint(high) / max(abs(viewPoint(high).z), 1e-6) * farZ;
-    const float3 boxMin = float3(min(min(a.xy, b.xy), 0.0), min(forward * nearZ, forward * farZ));
-    const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), max(forward * nearZ, forward * farZ));
+    // The tile's corner rays at unit depth: across the slice each view coordinate moves linearly
+    // with the depth, so the rays' points at the slice's two ends bound the cluster.
+    const float2 a = viewPoint(low).xy / max(abs(viewPoint(low).z), 1e-6);
+    const float2 b = viewPoint(high).xy / max(abs(viewPoint(high).z), 1e-6);
+    const float2 nearLow = min(a, b) * nearZ, nearHigh = max(a, b) * nearZ;
+    const float2 farLow = min(a, b) * farZ, farHigh = max(a, b) * farZ;
+    const float3 boxMin = float3(min(nearLow, farLow), min(forward * nearZ, forward * farZ));
+    const float3 boxMax = float3(max(nearHigh, farHigh), max(forward * nearZ, forward * farZ));
 
     uint count = 0;
     for (uint i = 0; i < nDecalNum; ++i)

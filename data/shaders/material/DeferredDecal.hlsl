@@ -1,9 +1,9 @@
 // The clustered decals drawn into the G-buffer: one full-screen quad (the vertex id alone) on the
 // camera's near plane. Each pixel rebuilds the world position of its surface from the scene depth
 // (t0) through mP2W, finds its screen tile (the decal list's pitch: tiles across, and tiles in
-// all), and looks through the decal lists the culling pass wrote for that tile's
-// depth slices (t12: per cluster its first entry, its count and a spare, then the lists). Every
-// listed decal (each taken once, however many of the tile's slices list it) is a unit box whose
+// all) and its depth slice, and looks through the decal list the culling pass wrote for that
+// cluster (t12: per cluster its first entry, its count and a spare, then the lists). Every
+// listed decal is a unit box whose
 // parameter record (t14, seven float4 a decal, by decal number) holds the world-to-box columns,
 // the four channels' texture indices and strengths, and the angle the box turns its texture by.
 // Inside a box, each channel's texture (t4 to t7, the decal texture array's first four) is laid
@@ -24,8 +24,8 @@ cbuffer GBufferEditPixel : register(b2) {
     float dcFade;
     float emiScale;
     float2 rcpScreenSize;
-    // The decal list's rows: the pitch, and the depth slicing (which the pixel does not need: it
-    // looks through all of its tile's slices).
+    // The decal list's rows: the pitch, and the depth slicing (x, y: the depth buffer's value to view
+    // depth; z, w: a view depth's slice as w - z log2 depth).
     int nDecalClstPtch[2];
     float4 vDecalClstZPrm;
 };
@@ -69,34 +69,41 @@ DecalPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
-// Lays decal `decal` over (colour, coverage) where the point lies inside its box.
+// Lays one channel over (colour, coverage): the texture it names (index 0 to 3) by its alpha times
+// the channel's strength. A channel that lays nothing (no texture, no strength, or the point
+// outside the box) takes an opacity of 0, which keeps colour and coverage as they are. The
+// channel's texture is picked by selects, not by indexing an array: a device that runs a group's
+// pixels in step keeps selects in its vector registers, while an indexed array goes through memory
+// lane by lane, and it does the work of a skipped branch all the same.
+void layChannel(float index, float strength, bool inside, float4 texel0, float4 texel1, float4 texel2, float4 texel3,
+                inout float3 colour, inout float coverage) {
+    const float4 texel = index < 0.5 ? texel0 : index < 1.5 ? texel1 : index < 2.5 ? texel2 : texel3;
+    const bool lays = inside && int(index) >= 0 && int(index) <= 3 && strength > 0.0;
+    const float a = lays ? saturate(texel.a * strength) : 0.0;
+    colour = texel.rgb * a + colour * (1.0 - a);
+    coverage = a + coverage * (1.0 - a);
+}
+
+// Lays decal `decal` over (colour, coverage) where the point lies inside its box: each of its
+// textures read once at the box's point, and each channel takes the one it names.
 void layDecal(uint decal, float3 world, inout float3 colour, inout float coverage) {
     const uint at = decal * kParamElements;
     const float4 w = float4(world, 1.0);
     const float3 box = float3(dot(w, DecalParams[at]), dot(w, DecalParams[at + 1]), dot(w, DecalParams[at + 2]));
-    if (any(abs(box) > 0.5))
-        return;
+    const bool inside = all(abs(box) <= 0.5);
     const float4 textures = DecalParams[at + 3];
-    const float4 strengths = DecalParams[at + 4];
+    const float4 strengths = DecalParams[at + 4] * dcFade;
     const float angle = DecalParams[at + 5].z;
     const float c = cos(angle), s = sin(angle);
     const float2 uv = float2(c * box.x - s * box.z, s * box.x + c * box.z) + 0.5;
-    // Each texture once at the box's point, and each channel takes the one it names: a device that
-    // runs a group's pixels in step would otherwise take all four for every channel.
-    const float4 texels[4] = {sDecal0.SampleLevel(sDecal0Sampler, uv, 0.0),
-                              sDecal1.SampleLevel(sDecal1Sampler, uv, 0.0),
-                              sDecal2.SampleLevel(sDecal2Sampler, uv, 0.0),
-                              sDecal3.SampleLevel(sDecal3Sampler, uv, 0.0)};
-    for (uint channel = 0; channel < 4; ++channel) {
-        const int index = int(textures[channel]);
-        const float strength = strengths[channel] * dcFade;
-        if (index < 0 || index > 3 || strength <= 0.0)
-            continue;
-        const float4 texel = texels[index];
-        const float a = saturate(texel.a * strength);
-        colour = texel.rgb * a + colour * (1.0 - a);
-        coverage = a + coverage * (1.0 - a);
-    }
+    const float4 t0 = sDecal0.SampleLevel(sDecal0Sampler, uv, 0.0);
+    const float4 t1 = sDecal1.SampleLevel(sDecal1Sampler, uv, 0.0);
+    const float4 t2 = sDecal2.SampleLevel(sDecal2Sampler, uv, 0.0);
+    const float4 t3 = sDecal3.SampleLevel(sDecal3Sampler, uv, 0.0);
+    layChannel(textures.x, strengths.x, inside, t0, t1, t2, t3, colour, coverage);
+    layChannel(textures.y, strengths.y, inside, t0, t1, t2, t3, colour, coverage);
+    layChannel(textures.z, strengths.z, inside, t0, t1, t2, t3, colour, coverage);
+    layChannel(textures.w, strengths.w, inside, t0, t1, t2, t3, colour, coverage);
 }
 
 DecalTargets pixelMain(DecalPixel input) {
@@ -119,33 +126,28 @@ DecalTargets pixelMain(DecalPixel input) {
     uint elements;
     DecalClusters.GetDimensions(elements);
 
-    // The tile's decals first, each once, in the order the slices list them; then each is laid. A
-    // device that runs a group's pixels in step goes through the work of every listed decal, one
-    // that a bit already marks too, so laying them inside the slice loop did each decal's work
-    // once for every slice listing it.
-    uint taken[kMaxDecals / 32] = {0, 0, 0, 0, 0, 0, 0, 0};
-    uint order[kMaxDecals];
-    uint unique = 0;
-    for (uint slice = 0; slice < kSlices; ++slice) {
-        const uint header = ((slice * tiles.y + tile.y) * tiles.x + tile.x) * kClusterEntries;
-        if (header + 1 >= elements)
-            break;
-        const uint first = DecalClusters[header];
-        const uint count = min(DecalClusters[header + 1], kMaxDecals);
-        for (uint i = 0; i < count && first + i < elements; ++i) {
-            const uint decal = DecalClusters[first + i];
-            const uint bit = 1u << (decal % 32);
-            if (decal >= kMaxDecals || (taken[decal / 32] & bit) != 0)
-                continue;
-            taken[decal / 32] |= bit;
-            order[unique] = decal;
-            unique += 1;
-        }
-    }
+    // Only the pixel's own depth slice: a box that holds the point reaches the slice the point lies
+    // in, so that slice lists every decal that can cover the pixel, each once and in the decals'
+    // order. The slicing runs from 1 at the cluster range's near end to the slice count at its far
+    // end; slice 0 lies before the near end.
+    const float viewDepth = abs(mul(float4(world, 1.0), mW2V).z);
+    const float slicing = vDecalClstZPrm.w - vDecalClstZPrm.z * log2(max(viewDepth, 1e-6));
+    const uint slice = uint(clamp(floor(slicing), 0.0, float(kSlices - 1)));
+    const uint header = ((slice * tiles.y + tile.y) * tiles.x + tile.x) * kClusterEntries;
+    if (header + 1 >= elements)
+        discard;
+    const uint first = DecalClusters[header];
+    const uint count = min(DecalClusters[header + 1], kMaxDecals);
+    if (count == 0)
+        discard;
+
     float3 colour = float3(0.0, 0.0, 0.0);
     float coverage = 0.0;
-    for (uint k = 0; k < unique; ++k)
-        layDecal(order[k], world, colour, coverage);
+    for (uint i = 0; i < count && first + i < elements; ++i) {
+        const uint decal = DecalClusters[first + i];
+        if (decal < kMaxDecals)
+            layDecal(decal, world, colour, coverage);
+    }
     if (coverage <= 0.0)
         discard;
     DecalTargets output;

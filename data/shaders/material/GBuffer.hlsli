@@ -173,16 +173,20 @@ Texture2D sShadow2 : register(t1);
 Texture2D sShadow3 : register(t2);
 Texture2D sShadow4 : register(t3);
 
-// The light depth of a cascade's target at a texel.
-float shadowDepthAt(uint cascade, int2 texel) {
-    const int3 at = int3(texel, 0);
-    if (cascade == 0)
-        return sShadow.Load(at).r;
-    if (cascade == 1)
-        return sShadow2.Load(at).r;
-    if (cascade == 2)
-        return sShadow3.Load(at).r;
-    return sShadow4.Load(at).r;
+// The share of the four texels nearest `placed` (the cascade's square placed in its target) that
+// lie no nearer the light than `receiver`.
+float shadowReach(Texture2D target, float2 placed, float receiver) {
+    uint width = 0;
+    uint height = 0;
+    target.GetDimensions(width, height);
+    const float2 at = placed * float2(width, height) - 0.5;
+    const int2 base = int2(floor(at));
+    const int2 last = int2(width, height) - 1;
+    float reach = 0.0;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            reach += receiver <= target.Load(int3(clamp(base + int2(i, j), 0, last), 0)).r ? 0.25 : 0.0;
+    return reach;
 }
 
 uint2 shadowTargetSize(uint cascade) {
@@ -204,6 +208,12 @@ uint2 shadowTargetSize(uint cascade) {
 // averages the four answers. A position outside that cascade's square tries the others, the
 // later ones first; one no cascade holds, or a cascade with no target, is lit. Only the square
 // decides: the light depth may pass either end of the cascade's range.
+//
+// The cascade is chosen first, from the transforms alone; then only its target is read. Each
+// target's read is a loop of one step for the positions that chose it and none for the others: a
+// device that runs a group of pixels in step does the work of a plain branch for the whole group
+// whichever way its pixels go (so a branch on the cascade read all four targets for every
+// pixel), but leaves a loop that none of them is in.
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
     const float4 first = mul(position, mW2S[0]);
@@ -211,7 +221,9 @@ float mainLightReach(float3 world) {
     // answer would come out scaled by 1 / w.
     const float beyond = dot(first, vS2VZ);
     const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
-    for (uint k = 0; k < 4; ++k) {
+    uint chosen = 4u;
+    float3 coordinates = 0.0;
+    for (uint k = 0; k < 4 && chosen == 4u; ++k) {
         const uint cascade = (picked + k) % 4;
         const float4 t = mul(position, mW2S[cascade]);
         if (t.w == 0.0)
@@ -219,24 +231,29 @@ float mainLightReach(float3 world) {
         const float3 c = t.xyz / t.w;
         if (any(c.xy < 0.0) || any(c.xy > 1.0))
             continue;
-        const uint2 size = shadowTargetSize(cascade);
-        if (size.x == 0 || size.y == 0)
-            return 1.0;
-        const float2 placed = c.xy * vSMOf[cascade].xy + vSMOf[cascade].zw;
-        const float2 at = placed * float2(size) - 0.5;
-        const int2 base = int2(floor(at));
-        const int2 last = int2(size) - 1;
-        // The cascade's depth range spans its casters only: a position beyond it lies behind
-        // every caster, and is compared as standing at its far end (where a texel still at its
-        // clear holds no caster).
-        const float receiver = min(c.z, 1.0) - 0.0015;
-        float reach = 0.0;
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i)
-                reach += receiver <= shadowDepthAt(cascade, clamp(base + int2(i, j), 0, last)) ? 0.25 : 0.0;
-        return reach;
+        chosen = cascade;
+        coordinates = c;
     }
-    return 1.0;
+    if (chosen == 4u)
+        return 1.0;
+    const uint2 size = shadowTargetSize(chosen);
+    if (size.x == 0 || size.y == 0)
+        return 1.0;
+    const float2 placed = coordinates.xy * vSMOf[chosen].xy + vSMOf[chosen].zw;
+    // The cascade's depth range spans its casters only: a position beyond it lies behind every
+    // caster, and is compared as standing at its far end (where a texel still at its clear holds
+    // no caster).
+    const float receiver = min(coordinates.z, 1.0) - 0.0015;
+    float reach = 0.0;
+    for (uint read0 = chosen == 0u ? 0u : 1u; read0 < 1u; ++read0)
+        reach = shadowReach(sShadow, placed, receiver);
+    for (uint read1 = chosen == 1u ? 0u : 1u; read1 < 1u; ++read1)
+        reach = shadowReach(sShadow2, placed, receiver);
+    for (uint read2 = chosen == 2u ? 0u : 1u; read2 < 1u; ++read2)
+        reach = shadowReach(sShadow3, placed, receiver);
+    for (uint read3 = chosen == 3u ? 0u : 1u; read3 < 1u; ++read3)
+        reach = shadowReach(sShadow4, placed, receiver);
+    return reach;
 }
 #endif
 

@@ -48,19 +48,23 @@ static const float kMaxBlurRadius = 6.0;
 static const int kBlurTaps = 8;
 
 // The scene over the disc: its centre, and eight taps on each of two rings (the outer one turned by
-// half a step).
-float3 blurredScene(float2 uv, float blur) {
+// half a step); a sharp pixel (blur 0) takes the scene as it is. The taps are a loop that a sharp
+// pixel runs no step of: a device that runs a group of pixels in step does both sides of a plain
+// branch for the whole group, but leaves a loop as soon as none of the group's pixels is in it,
+// so a group of sharp pixels reads none of the sixteen taps.
+float3 blurredScene(float2 uv, float blur, float3 scene) {
     float width, height;
     tScene.GetDimensions(width, height);
     const float2 radius = blur * kMaxBlurRadius / float2(width, height);
-    float3 sum = tScene.Sample(sScene, uv).rgb;
-    for (int i = 0; i < kBlurTaps; ++i) {
+    const int taps = blur > 0.0 ? kBlurTaps : 0;
+    float3 sum = scene;
+    for (int i = 0; i < taps; ++i) {
         const float inner = 6.2831853 * float(i) / float(kBlurTaps);
         const float outer = inner + 3.14159265 / float(kBlurTaps);
         sum += tScene.Sample(sScene, uv + radius * 0.5 * float2(cos(inner), sin(inner))).rgb;
         sum += tScene.Sample(sScene, uv + radius * float2(cos(outer), sin(outer))).rgb;
     }
-    return sum / float(2 * kBlurTaps + 1);
+    return blur > 0.0 ? sum / float(2 * kBlurTaps + 1) : scene;
 }
 
 float4 main(PostEffectPixelInput input) : SV_Target0 {
@@ -69,7 +73,7 @@ float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float depth = saturate(tZ.Sample(sZ, input.uv).r);
     const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
-    const float3 focused = blur > 0.0 ? blurredScene(input.uv, blur) : scene.rgb;
+    const float3 focused = blurredScene(input.uv, blur, scene.rgb);
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
     float3 colour = max(focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight +
                             tStar.Sample(sStar, input.uv).rgb * fStarWeight,

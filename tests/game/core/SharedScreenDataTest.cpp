@@ -12,14 +12,21 @@
 #include "core/dialog/MenuChoices.h"
 #include "core/dialog/SystemMessage.h"
 #include "core/eventmode/ClearSaveGameMode.h"
+#include "core/savescreen/GameModeSaveLoad.h"
+#include "core/savescreen/SaveSlotEntry.h"
 #include "core/savescreen/StdSaveLoad.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
+#include "save/saveload/SaveDataManager.h"
 #include "save/sections/UserDataDate.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/CaptionGp.h"
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/nodes/UIImage.h"
+#include "ui/scene/UICommonStyleMgr.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/widgets/UIMenu.h"
 
 namespace {
 
@@ -81,9 +88,15 @@ TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
     EXPECT_GE(table->getEntry(1)->character, 0);
     EXPECT_EQ(table->getEntry(2)->balloonMode, 9);
     EXPECT_EQ(table->getEntry(0)->textId, 4718614);
-    // Messages 3 to 15 are rows without a text, 16 the support equipment screen's leave question.
-    for (int32_t n = 3; n < 16; ++n)
-        EXPECT_EQ(table->getEntry(n)->textId, -1) << n;
+    // Messages 3 to 15 are rows without a text but the save point's two (5, a file that could not
+    // be loaded; 9, the question before returning to the title), 16 the support equipment
+    // screen's leave question.
+    for (int32_t n = 3; n < 16; ++n) {
+        const int32_t text = n == GameModeSaveLoad::kSystemMessageRejected ? TextTable::nameToId("STR_SYSTEM_MESSAGE_005")
+                             : n == GameModeSaveLoad::kSystemMessageToTitle ? TextTable::nameToId("STR_SYSTEM_MESSAGE_009")
+                                                                            : -1;
+        EXPECT_EQ(table->getEntry(n)->textId, text) << n;
+    }
     EXPECT_EQ(table->getEntry(16)->textId, TextTable::nameToId("STR_SYSTEM_MESSAGE_016"));
     EXPECT_EQ(table->getEntry(17), nullptr);
     SystemMessage::installDataLoadEntry(false);
@@ -91,12 +104,58 @@ TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
 
 } // namespace
 
+// The shared selection list (the yes/no answers, the save point's and the file screen's lists)
+// shows where its cursor is: the cursor's mark beside the cursor row, in its own colour while the
+// list takes input and dimmed while it does not, and the row's text in the cursor's colour.
+TEST_F(SharedScreenDataTest, TheSharedListsCursorMarksItsRowAndDimsWithoutInput) {
+    UICommonStyleMgr styles;
+    styles.loadAll();
+    SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_BALLOON);
+    ctrl.setItems(std::vector<std::string>{"Yes", "No"}, -1, true);
+    ctrl.update(1.0f / 60.0f);
+    ASSERT_NE(ctrl.getMenu(), nullptr);
+    UIMenu* menu = ctrl.getMenu()->getMenu();
+    ASSERT_NE(menu, nullptr);
+    const UI_MENU_CREATE_DATA& data = menu->getCreateData();
+    EXPECT_FALSE(data.fonts[UI_MENU_FONT_SELECTED].color == data.fonts[UI_MENU_FONT_NORMAL].color)
+        << "the cursor row's text stands out from the others";
+    UINode* cursor = UINode::findNode(menu, UIMenu::kCursorName);
+    UINode* active = UINode::findNode(menu, UIMenu::kCursorActiveName);
+    UINode* inactive = UINode::findNode(menu, "__uimenu_cursor_inactive");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(inactive, nullptr);
+    for (UINode* look : {active, inactive}) {
+        UIImage* mark = look->findImage("mark");
+        ASSERT_NE(mark, nullptr) << "the cursor has a mark to show";
+        EXPECT_GT(mark->getWidth(), 0.0f);
+        EXPECT_LT(mark->getPosition().getX(), 0.0f) << "beside the row, not over its text";
+    }
+    EXPECT_GT(active->findImage("mark")->getColor().a, inactive->findImage("mark")->getColor().a);
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_TRUE(active->isVisible());
+    EXPECT_FALSE(inactive->isVisible());
+    EXPECT_EQ(cursor->getPosition().getY(), 0.0f);
+    ctrl.setCursor(1);
+    ctrl.update(1.0f / 60.0f);
+    EXPECT_EQ(cursor->getPosition().getY(), menu->getItemHeight()) << "the mark follows the cursor row";
+    ctrl.setEnabled(false);
+    ctrl.update(1.0f / 60.0f);
+    EXPECT_FALSE(active->isVisible());
+    EXPECT_TRUE(inactive->isVisible());
+}
+
 // Every question the save screens and the clear save ask, and the answers under it, has words:
-// a missing text leaves an empty window with nothing to answer.
+// a missing text leaves an empty window with nothing to answer. So has every row of the save
+// point's menu (its return to the title included) and every label of a slot's detail.
 TEST_F(SharedScreenDataTest, TheSaveScreensQuestionsAndAnswersHaveTheirTexts) {
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
     for (const int32_t id : {StdSaveLoad::kTextConfirmSave, StdSaveLoad::kTextConfirmLoad, StdSaveLoad::kTextNoSaveData,
                              ClearSaveGameMode::kAskSave, ClearSaveGameMode::kAskSure,
-                             ClearSaveGameMode::kAskAfterLeaving, kTextChoiceYes, kTextChoiceNo})
+                             ClearSaveGameMode::kAskAfterLeaving, kTextChoiceYes, kTextChoiceNo,
+                             GameModeSaveLoad::kTextSave, GameModeSaveLoad::kTextLoad,
+                             GameModeSaveLoad::kTextSaveClearData, GameModeSaveLoad::kTextReturnToTitle,
+                             SaveSlotEntry::kTextPlayTime, SaveSlotEntry::kTextClearData, kNoChapterTextId,
+                             TextTable::nameToId("STR_SYSTEM_MESSAGE_005"), TextTable::nameToId("STR_SYSTEM_MESSAGE_009")})
         EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
 }

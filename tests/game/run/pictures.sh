@@ -3,8 +3,10 @@
 # layer (run-game.sh), which rasterizes and dumps only the frames its pictures name; then each
 # picture's dumped frame is checked, first its regions (text where the text is, a panel's colour, a
 # logo's place), then as a whole against its expected picture within a tolerance
-# (nerith-imagecompare). A failure leaves <name>.actual.png and <name>.diff.png beside the expected
-# picture and prints the command that makes the expected pictures anew. Where no Vulkan device can
+# (nerith-imagecompare); and no expected picture may be the same picture as another expected one in
+# the folder, whose state it could not be told from. A failure leaves <name>.actual.png and
+# <name>.diff.png beside the expected picture and prints the command that makes the expected
+# pictures anew. Where no Vulkan device can
 # be made the test is skipped (exit 77).
 #
 # Usage: pictures.sh --game <nerith> --data <demo data> --compare <nerith-imagecompare>
@@ -183,12 +185,30 @@ for i in "${!names[@]}"; do
     "${checks[@]}" "$dump" "$pictures/$name.png" || failed+=("$name")
 done
 
+# Pictures of different states must differ: an expected picture that is the same picture as
+# another one (of this manifest or of another) cannot tell its state from the other's, a cursor
+# that stands elsewhere or a page that did not change, so one of the two checks nothing.
+mkdir -p "$temp/same"
+dimensions() { head -c 24 "$1" | tail -c 8 | od -An -tx1; }
+for name in "${names[@]}"; do
+  mine="$pictures/$name.png"
+  [ -f "$mine" ] || continue
+  for other in "$pictures"/*.png; do
+    case "$other" in "$mine" | *.actual.png | *.diff.png) continue ;; esac
+    [ "$(dimensions "$mine")" = "$(dimensions "$other")" ] || continue
+    if "$compare" compare --out "$temp/same" "$other" "$mine" > /dev/null 2>&1; then
+      echo "FAILED: $name.png is the same picture as $(basename "$other"): the two states cannot be told apart"
+      failed+=("$name")
+    fi
+  done
+done
+
 made_with="$pictures/mesa-version.txt"
 if [ $regenerate = 1 ]; then
   mesa_version > "$made_with"
   echo "written: $made_with ($(cat "$made_with"))"
   if [ ${#failed[@]} -gt 0 ]; then
-    echo "pictures: written anew, but the regions of ${failed[*]} do not hold on the new frames: look at the pictures, then mend the run or the manifest's regions"
+    echo "pictures: written anew, but the regions of ${failed[*]} do not hold on the new frames, or their pictures are the same as others: look at the pictures, then mend the run or the manifest"
     exit 1
   fi
   exit 0

@@ -29,7 +29,7 @@ done < <(grep "^region $name " "$manifest")
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-window-pad.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
 mkdir -p "$temp/dump"
-# The playthrough presses its key for the menu at frame 480 and the picture is taken at present 500
+# The playthrough presses its key for the menu at frame 480 and the picture is taken at present 510
 # (only that present is rasterized). The pad's button is set at the end of an input update and SDL
 # reports it at the next, so it goes down at 479 to reach the game with the key at 480. The pump
 # runs on the main thread; frame 480 waits for it to have read the button, however loaded the machine.

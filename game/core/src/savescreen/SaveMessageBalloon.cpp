@@ -21,6 +21,22 @@ void SaveMessageBalloon::showRecord(const BalloonMessageRecord& record) {
     m_state = 0;
 }
 
+void SaveMessageBalloon::setPlace(std::optional<float> x, float y) {
+    BalloonFrame* frame = m_balloon->getFrame();
+    if (frame == nullptr)
+        return;
+    Vector3 at = frame->getPosition();
+    if (x.has_value())
+        at.x() = *x;
+    at.y() = y;
+    frame->setPosition(at);
+}
+
+Vector3 SaveMessageBalloon::getFramePosition() const {
+    const BalloonFrame* frame = m_balloon->getFrame();
+    return frame != nullptr ? frame->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
 bool SaveMessageBalloon::step(float dt) {
     m_balloon->update(dt);
     m_portraits->processQueue(dt);

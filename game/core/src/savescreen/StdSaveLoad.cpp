@@ -172,7 +172,7 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     m_confirmMessage->showRecord(record);
     m_confirmMessage->setNoPortraitWait(true);
     m_confirmMessage->balloon().setAdvanceMode(withChoice ? 0 : 1);
-    m_confirmMessage->setPlace(0.0f, scaledY(kConfirmY));
+    m_confirmMessage->setPlace(std::nullopt, scaledY(kConfirmY));
     m_confirmOpen = true;
     m_confirmKind = kind;
     if (m_list != nullptr)

@@ -10,6 +10,7 @@
 #include "SaveTestSupport.h"
 #include "../SmallModeTestSupport.h"
 #include "TempFolder.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/file/PathAlias.h"
 #include "core/dialog/MenuChoices.h"
 #include "core/savescreen/GameModeSaveLoad.h"
@@ -246,6 +247,33 @@ TEST_F(SaveScreensTest, CancelledConfirmationKeepsTheListAndItsCursor) {
     run(0.1f);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen());
+}
+
+// The detail stands at the lower left (52, 340 of a 960 x 540 screen) for every row the cursor
+// shows, and the question at its height from the top (200), centred across: apart, so neither
+// shows through the other.
+TEST_F(SaveScreensTest, TheDetailAndTheQuestionStandAtTheirPlaces) {
+    putSave(0, 100, 1);
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    const float width = float(ambrix::getScreenWidth()), height = float(ambrix::getScreenHeight());
+    const Vector3 detailPlace(52.0f * width / 960.0f, 340.0f * height / 540.0f, 0.0f);
+    for (const char* key : {"", "DOWN_ARROW"}) {
+        SCOPED_TRACE(key);
+        if (*key != '\0')
+            press(key);
+        const Vector3 detail = files->getDetailMessage()->getFramePosition();
+        EXPECT_FLOAT_EQ(detail.getX(), detailPlace.getX());
+        EXPECT_FLOAT_EQ(detail.getY(), detailPlace.getY());
+    }
+    press("ENTER");
+    ASSERT_TRUE(files->isConfirmOpen());
+    const BalloonFrame* question = files->getConfirmMessage()->balloon().getFrame();
+    ASSERT_NE(question, nullptr);
+    EXPECT_FLOAT_EQ(question->getPosition().getY(), 200.0f * height / 540.0f);
+    EXPECT_NEAR(question->getPosition().getX() + question->getSize().getX() / 2.0f, width / 2.0f, 1.0f);
 }
 
 TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {

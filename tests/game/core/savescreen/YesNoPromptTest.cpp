@@ -1,10 +1,12 @@
 // The yes/no prompt on scripted presses: it opens on the second choice, so an immediate decide
 // and a cancel both answer "not the first choice"; moving up and deciding takes the first; the
 // answers come from choice group 0 (the text table's yes and no without a choice file); the
-// question's "<CR>" markers become line feeds; update without a prompt changes nothing.
+// question's "<CR>" markers become line feeds and it stands at the prompt's place; update
+// without a prompt changes nothing.
 #include <gtest/gtest.h>
 
 #include "EventFileWriter.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "../MenuFilesSupport.h"
 #include "../SmallModeTestSupport.h"
 #include "core/savescreen/SaveMessageBalloon.h"
@@ -112,6 +114,14 @@ TEST_F(YesNoPromptTest, AnswersComeFromChoiceGroupZeroAndTheQuestionFromItsText)
 
     EXPECT_EQ(YesNoPrompt::withLineFeeds("a<CR>b<CR><CR>c<CR>"), "a\nb\n\nc\n");
     EXPECT_EQ(YesNoPrompt::withLineFeeds("no breaks"), "no breaks");
+}
+
+TEST_F(YesNoPromptTest, TheQuestionStandsAtThePromptsPlace) {
+    YesNoPrompt::show("Save?", 0);
+    ASSERT_NE(YesNoPrompt::getMessage(), nullptr);
+    const Vector3 at = YesNoPrompt::getMessage()->getFramePosition();
+    EXPECT_FLOAT_EQ(at.getX(), 100.0f * float(ambrix::getScreenWidth()) / 960.0f);
+    EXPECT_FLOAT_EQ(at.getY(), 80.0f * float(ambrix::getScreenHeight()) / 540.0f);
 }
 
 TEST_F(YesNoPromptTest, WithoutAChoiceFileTheTextTablesYesAndNoAreOffered) {

@@ -77,6 +77,13 @@ protected:
     CAnimatorBase* animator(TitleMenuCtrl& ctrl, const std::string& name) {
         return ctrl.getLayout()->findAnimator(name.c_str());
     }
+    // The demo set's title layout in place of the test's own.
+    static bool useDemoTitleLayout() {
+        const auto& demo = demodata::demoLayoutDescriptions();
+        const auto title = std::find_if(demo.begin(), demo.end(),
+                                        [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
+        return title != demo.end() && layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+    }
     bool paneVisible(TitleMenuCtrl& ctrl, const std::string& name) {
         return ctrl.getLayout()->findPane(name.c_str())->isVisible();
     }
@@ -214,16 +221,74 @@ TEST_F(TitleMenuCtrlTest, WithoutItsLayoutTheMenuStillReachesADecision) {
     EXPECT_EQ(ctrl.getDecidedItem(), TitleMenuCtrl::ITEM_NEW_GAME);
 }
 
+// The demo set's title layout shows where the cursor is: the entry under it stands on the
+// cursor's band with the mark beside it and its gold text over the white, and no other entry does;
+// the cursor steps over Load Game, which comes in dimmed when there is nothing to load, and rests
+// on it at full strength when there is a save.
+TEST_F(TitleMenuCtrlTest, TheDemoTitleShowsTheCursorOnItsEntryAndDimsLoadGameWithoutASave) {
+    ASSERT_TRUE(useDemoTitleLayout());
+    const auto pane = [](TitleMenuCtrl& ctrl, const std::string& name) {
+        vxgl::scl::CPaneBase* found = ctrl.getLayout()->findPane(name.c_str());
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    const auto alpha = [&](TitleMenuCtrl& ctrl, const std::string& name) -> int {
+        vxgl::scl::CPaneBase* found = pane(ctrl, name);
+        return found != nullptr && found->getBlendInfo(0) != nullptr ? found->getBlendInfo(0)->alpha : -1;
+    };
+    const auto shown = [&](TitleMenuCtrl& ctrl, const std::string& name) {
+        vxgl::scl::CPaneBase* found = pane(ctrl, name);
+        return found != nullptr && found->isVisible();
+    };
+    // Whether the cursor's look stands on the entry: shown and opaque, or gone.
+    const auto cursorOn = [&](TitleMenuCtrl& ctrl, const char* entry) {
+        const std::string band = std::string("Pic_title_cursor_") + entry;
+        const std::string mark = std::string("Pic_title_mark_") + entry;
+        const bool on = shown(ctrl, band) && shown(ctrl, mark) && alpha(ctrl, band) == 255 &&
+                        alpha(ctrl, mark) == 255 && alpha(ctrl, std::string("fnt_") + entry + "1") == 255;
+        const bool gone =
+            !shown(ctrl, band) && !shown(ctrl, mark) && alpha(ctrl, std::string("fnt_") + entry + "1") == 0;
+        EXPECT_TRUE(on || gone) << entry << " stands between the two looks";
+        return on;
+    };
+    const auto settle = [&](TitleMenuCtrl& ctrl) {
+        for (int i = 0; i < 4; ++i)
+            step(ctrl);
+    };
+    struct Case {
+        bool save;
+        int loadGameAlpha;
+        const char* first;
+        const char* afterDown;
+    } cases[] = {{false, 76, "newgame", "config"}, {true, 255, "loadgame", "config"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save ? "with a save" : "without a save");
+        g_extras = true;
+        TitleMenuCtrl ctrl(&observer);
+        ctrl.load(&contrast);
+        ctrl.setHasSaveData(c.save);
+        runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+        for (const char* entry : kTitleEntryNames)
+            EXPECT_FALSE(cursorOn(ctrl, entry)) << "no cursor before the menu: " << entry;
+        toSelect(ctrl);
+        settle(ctrl);
+        EXPECT_EQ(alpha(ctrl, "fnt_loadgame0"), c.loadGameAlpha);
+        EXPECT_EQ(alpha(ctrl, "fnt_newgame0"), 255);
+        for (const char* entry : kTitleEntryNames)
+            EXPECT_EQ(cursorOn(ctrl, entry), std::string(entry) == c.first) << entry;
+        step(ctrl, {"DOWN_ARROW"});
+        settle(ctrl);
+        for (const char* entry : kTitleEntryNames)
+            EXPECT_EQ(cursorOn(ctrl, entry), std::string(entry) == c.afterDown) << entry;
+    }
+}
+
 // The demo set's title layout, drawn the way the title draws it: its pictures reach the layout
 // shader as packets and the recording context as draws. (Its texts wait for a font set, which
 // this test does not load; the seeded run draws them.) The layout had no picture and only text
 // boxes of no size, which make no text target, so a title frame drew no packet at all.
 TEST_F(TitleMenuCtrlTest, TheDemoTitleLayoutDrawsThroughTheLayoutShader) {
-    const auto& demo = demodata::demoLayoutDescriptions();
-    const auto title = std::find_if(demo.begin(), demo.end(),
-                                    [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
-    ASSERT_NE(title, demo.end());
-    layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+    ASSERT_TRUE(useDemoTitleLayout());
 
     platform::gpu::resetDisplayControls();
     platform::gpu::displayControls().noPacing = true;

@@ -1546,14 +1546,15 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, ADecalListedForAPixelsTileLaysItsTextureOnceWhereTheSurfaceLiesInsideItsBox) {
+TEST_F(DeferredProgramsTest, ADecalListedForAPixelsClusterLaysItsTextureWhereTheSurfaceLiesInsideItsBox) {
     // The camera is the identity (projection and world coincide), so a pixel's surface lies at
     // (its clip x, its clip y, its depth). The screen is one 64-pixel tile. Decal 2's box holds
     // x -1..0, y -1..1 and z 0.1..0.3; its first channel lays texture 1 (200, 100, 50, opaque) at
-    // strength 0.5, its second names no texture, the others have no strength. The tile's third and
-    // eighth slices both list decal 2; decal 5's box holds the right half, but no list names it.
-    // The surfaces lie at depth 0.2, but for pixels 32 to 47 across, at 0.6 (behind the box), and
-    // the top eight rows are still at the depth clear.
+    // strength 0.5, its second names no texture, the others have no strength. The slicing puts a
+    // view depth d in slice floor(12 + 4 log2 d): the surfaces at depth 0.2 in slice 2, those at
+    // 0.6 in slice 9. Slices 2 and 9 list decal 2; decal 5's box holds the right half, but only
+    // slice 7, which no surface lies in, lists it. The surfaces lie at depth 0.2, but for pixels 32
+    // to 47 across, at 0.6 (behind the box), and the top eight rows are still at the depth clear.
     std::vector<uint8_t> depth(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
@@ -1582,12 +1583,15 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsTileLaysItsTextureOnceWhereTh
               0.5f, 0, 0, 0});
     // Sixteen slice headers (first entry, count, spare), then the lists.
     std::vector<uint16_t> clusters(16 * 3 + 4, 0);
-    clusters[3 * 3] = 48;
-    clusters[3 * 3 + 1] = 1;
-    clusters[7 * 3] = 49;
+    clusters[2 * 3] = 48;
+    clusters[2 * 3 + 1] = 1;
+    clusters[9 * 3] = 49;
+    clusters[9 * 3 + 1] = 1;
+    clusters[7 * 3] = 50;
     clusters[7 * 3 + 1] = 1;
     clusters[48] = 2;
     clusters[49] = 2;
+    clusters[50] = 5;
     auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
         BufferDesc desc;
         desc.ByteWidth = bytes;
@@ -1613,7 +1617,8 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsTileLaysItsTextureOnceWhereTh
                                 {"uvOffset", {0, 0}},   {"dcFade", {1.0f}},   {"emiScale", {1.0f}},
                                 {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}},
                                 // One tile across, one in all (two integers a register apart).
-                                {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}}};
+                                {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                                {"vDecalClstZPrm", {0, 0, -4.0f, 12.0f}}};
     const Values vertexValues = {{"mV2P", identity}, {"fCameraNear", {0.5f}}};
     const char* vertexName = "demo_deferred_decal_vertex";
     const char* pixelName = "demo_deferred_decal_pixel";
@@ -1646,8 +1651,8 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsTileLaysItsTextureOnceWhereTh
     m_context->Draw(4, 0);
 
     // Inside: the left half below the top rows, at half coverage (laid twice it would be three
-    // quarters). Outside: the top rows, pixels 32 to 47 (their surfaces behind the box) and from
-    // 48 on (only the unlisted decal's box).
+    // quarters). Outside: the top rows, pixels 32 to 47 (their surfaces behind the box, though their
+    // slice lists it) and from 48 on (only the box of a decal listed in another slice).
     for (const auto& [x, y] : {std::pair{2u, 8u}, std::pair{16u, 40u}, std::pair{31u, 63u}}) {
         const std::vector<uint8_t> got = texel(gbuffer, x, y);
         ASSERT_EQ(got.size(), 4u);

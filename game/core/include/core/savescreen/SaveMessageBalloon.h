@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "event/Balloon.h"
 #include "camera/portrait/BucManager.h"
@@ -42,12 +43,12 @@ public:
     int32_t getState() const { return m_state; }
     Balloon& balloon() { return *m_balloon; }
     BucManager& portraits() { return *m_portraits; }
-    // The balloon's place on the screen, in pixels.
-    void setPlace(float x, float y) {
-        m_place[0] = x;
-        m_place[1] = y;
-    }
-    const float* getPlace() const { return m_place; }
+    // Moves the shown message's frame: its position (its corner, in screen pixels) is read, the
+    // given axes replace its own and it is written back, so that without x a frame the balloon
+    // centred stays centred across. The next message shown is placed by the balloon again.
+    void setPlace(std::optional<float> x, float y);
+    // The frame's position (zero while no frame is shown).
+    Vector3 getFramePosition() const;
 
 private:
     std::unique_ptr<Balloon> m_balloon;
@@ -55,5 +56,4 @@ private:
     int32_t m_portraitIndex = 0;
     bool m_noPortraitWait = false;
     int32_t m_state = 0;
-    float m_place[2] = {0.0f, 0.0f};
 };
