@@ -496,14 +496,19 @@ void VulkanExecutor::submit(bool wait, bool early) {
     info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
     info.commandBufferCount = 1;
     info.pCommandBuffers = &slot.commands;
-    const VkResult result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+    VkResult result = VK_SUCCESS;
+    {
+        std::lock_guard queue(m_context->queueLock());
+        result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+        if (result != VK_SUCCESS)
+            vkDeviceWaitIdle(m_context->device());
+    }
     m_drawsSinceSubmit = 0;
     slot.serial = m_nextSerial++;
     m_recording = false;
     ++m_counters.submissions;
     if (result != VK_SUCCESS) {
         note("a submission failed (VkResult " + std::to_string(int(result)) + "); the device is lost");
-        vkDeviceWaitIdle(m_context->device());
         m_completed = slot.serial;
     }
     m_current = (m_current + 1) % kSlots;
