@@ -836,14 +836,18 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format, info.imageType,
                                                             info.tiling, info.usage, info.flags, &supported);
     }
-    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging &&
-        bind == 0 && info.samples == VK_SAMPLE_COUNT_1_BIT) {
+    // The image's shape, as the mirror keeps it.
+    auto takeShape = [&mirror, &info] {
         mirror.format = info.format;
         mirror.imageType = info.imageType;
         mirror.extent = info.extent;
         mirror.mips = info.mipLevels;
         mirror.layers = info.arrayLayers;
         mirror.samples = info.samples;
+    };
+    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging &&
+        bind == 0 && info.samples == VK_SAMPLE_COUNT_1_BIT) {
+        takeShape();
         return makeStaged(mirror);
     }
     if (info.format == VK_FORMAT_UNDEFINED || support != VK_SUCCESS || (supported.sampleCounts & info.samples) == 0 ||
@@ -861,12 +865,7 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         mirror.unusable = true;
         return false;
     }
-    mirror.format = info.format;
-    mirror.imageType = info.imageType;
-    mirror.extent = info.extent;
-    mirror.mips = info.mipLevels;
-    mirror.layers = info.arrayLayers;
-    mirror.samples = info.samples;
+    takeShape();
     // Every image lives in the GENERAL layout from here on.
     VkImageMemoryBarrier layout{};
     layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
