@@ -4,9 +4,8 @@
 // - through the GPU seam on its Vulkan executor (Device and DeviceContext calls, Flush, Map(READ)
 //   of a staging texel);
 // - the same work written directly against Vulkan: its own instance, device, pipeline, one
-//   descriptor set a texture, a command buffer recorded and submitted every frame and a fence.
-//   Its target is cleared by a clear command before the render pass, which then loads it, as the
-//   executor clears a target (a load-op clear would give the two sides different clears).
+//   descriptor set a texture, a command buffer recorded and submitted every frame and a fence. It
+//   clears as the executor does (vkCmdClearColorImage, then a rendering that loads the target).
 // Both run the engine's 2D programs (primitive2d_vertex and primitive2d_textured) from the same
 // program containers, and each checks that its last frame, read back after the timing, holds the
 // same bytes as the other's. Items are draws. Run on two cores as
@@ -25,8 +24,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <span>
 #include <string>
@@ -116,48 +118,73 @@ bool loadProgram(const char* name, platform::gpu::ProgramImage& image) {
            !image.code.empty();
 }
 
-void BM_ExecutorTexturedDraws(benchmark::State& state) {
-    using namespace platform::gpu;
-    const uint32_t draws = uint32_t(state.range(0));
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why)) {
-        state.SkipWithError(("no Vulkan device: " + why).c_str());
-        return;
-    }
-    setDeviceRecords(false);
-    Device* device = nullptr;
-    if (CreateDevice(&device, Executor::Vulkan) != kOk) {
-        state.SkipWithError("the Vulkan device could not be made");
-        return;
-    }
-    DeviceContext* context = nullptr;
-    device->GetImmediateContext(&context);
-    std::vector<Object*> made;
-    auto keep = [&made](auto* object) {
-        made.push_back(object);
+// The work through the GPU seam: every object it needs, made once.
+class SeamDraws {
+public:
+    explicit SeamDraws(uint32_t draws) : m_draws(draws) {}
+    ~SeamDraws() { destroy(); }
+    SeamDraws(const SeamDraws&) = delete;
+    SeamDraws& operator=(const SeamDraws&) = delete;
+
+    // Empty when everything was made, else what failed.
+    std::string create();
+    // One frame: clear, the draws, the texel at (1, 1) copied out and mapped.
+    bool frame(uint8_t (&pixel)[4]);
+    // The whole target as the last frame left it, rows packed.
+    bool lastFrame(std::vector<uint8_t>& picture);
+
+private:
+    template <typename T> T* keep(T* object) {
+        m_made.push_back(object);
         return object;
-    };
+    }
+    void destroy();
+
+    uint32_t m_draws;
+    platform::gpu::Device* m_device = nullptr;
+    platform::gpu::DeviceContext* m_context = nullptr;
+    std::vector<platform::gpu::Object*> m_made;
+    platform::gpu::Texture2D* m_target = nullptr;
+    platform::gpu::View* m_targetView = nullptr;
+    platform::gpu::Texture2D* m_readBack = nullptr;
+    platform::gpu::View* m_textureViews[kTextures] = {};
+    platform::gpu::SamplerState* m_sampler = nullptr;
+    platform::gpu::BlendState* m_blend = nullptr;
+    platform::gpu::RasterizerState* m_rasterizer = nullptr;
+    platform::gpu::DepthStencilState* m_depth = nullptr;
+    platform::gpu::Shader* m_vertexProgram = nullptr;
+    platform::gpu::Shader* m_pixelProgram = nullptr;
+    platform::gpu::InputLayout* m_layout = nullptr;
+    platform::gpu::Buffer* m_stream = nullptr;
+    platform::gpu::Buffer* m_constants = nullptr;
+};
+
+std::string SeamDraws::create() {
+    using namespace platform::gpu;
+    std::string why;
+    if (!executorAvailable(Executor::Vulkan, &why))
+        return "no Vulkan device: " + why;
+    setDeviceRecords(false);
+    if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
+        return "the Vulkan device could not be made";
+    m_device->GetImmediateContext(&m_context);
 
     Texture2DDesc targetDesc;
     targetDesc.Width = kWidth;
     targetDesc.Height = kHeight;
     targetDesc.Format = kFormatR8G8B8A8Unorm;
     targetDesc.BindFlags = kBindRenderTarget | kBindShaderResource;
-    Texture2D* target = nullptr;
-    device->CreateTexture2D(&targetDesc, nullptr, &target);
-    View* targetView = nullptr;
-    device->CreateRenderTargetView(keep(target), nullptr, &targetView);
-    keep(targetView);
+    m_device->CreateTexture2D(&targetDesc, nullptr, &m_target);
+    m_device->CreateRenderTargetView(keep(m_target), nullptr, &m_targetView);
+    keep(m_targetView);
     Texture2DDesc readDesc = targetDesc;
     readDesc.Width = readDesc.Height = 1;
     readDesc.Usage = kUsageStaging;
     readDesc.BindFlags = 0;
     readDesc.CPUAccessFlags = kCpuAccessRead;
-    Texture2D* readBack = nullptr;
-    device->CreateTexture2D(&readDesc, nullptr, &readBack);
-    keep(readBack);
+    m_device->CreateTexture2D(&readDesc, nullptr, &m_readBack);
+    keep(m_readBack);
 
-    View* textureViews[kTextures] = {};
     for (uint32_t t = 0; t < kTextures; ++t) {
         const std::vector<uint8_t> bytes = texels(t);
         Texture2DDesc desc;
@@ -167,100 +194,147 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
         desc.BindFlags = kBindShaderResource;
         const SubresourceData initial{bytes.data(), kTextureSize * 4, 0};
         Texture2D* texture = nullptr;
-        device->CreateTexture2D(&desc, &initial, &texture);
-        device->CreateShaderResourceView(keep(texture), nullptr, &textureViews[t]);
-        keep(textureViews[t]);
+        m_device->CreateTexture2D(&desc, &initial, &texture);
+        m_device->CreateShaderResourceView(keep(texture), nullptr, &m_textureViews[t]);
+        keep(m_textureViews[t]);
     }
-    SamplerState* sampler = nullptr;
     SamplerDesc samplerDesc;
-    device->CreateSamplerState(&samplerDesc, &sampler);
-    keep(sampler);
+    m_device->CreateSamplerState(&samplerDesc, &m_sampler);
+    keep(m_sampler);
     BlendDesc blendDesc;
     blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
                                  kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
-    BlendState* blend = nullptr;
-    device->CreateBlendState(&blendDesc, &blend);
-    keep(blend);
+    m_device->CreateBlendState(&blendDesc, &m_blend);
+    keep(m_blend);
     RasterizerDesc rasterizerDesc;
     rasterizerDesc.CullMode = kCullNone;
-    RasterizerState* rasterizer = nullptr;
-    device->CreateRasterizerState(&rasterizerDesc, &rasterizer);
-    keep(rasterizer);
+    m_device->CreateRasterizerState(&rasterizerDesc, &m_rasterizer);
+    keep(m_rasterizer);
     DepthStencilDesc depthDesc;
     depthDesc.DepthEnable = 0;
-    DepthStencilState* depth = nullptr;
-    device->CreateDepthStencilState(&depthDesc, &depth);
-    keep(depth);
+    m_device->CreateDepthStencilState(&depthDesc, &m_depth);
+    keep(m_depth);
 
     const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
     const std::span<const uint8_t> pixelBytes = shaderprograms::findProgram("primitive2d_textured");
-    Shader* vertexProgram = nullptr;
-    Shader* pixelProgram = nullptr;
-    device->CreateShader(0, vertexBytes.data(), vertexBytes.size(), &vertexProgram);
-    device->CreateShader(4, pixelBytes.data(), pixelBytes.size(), &pixelProgram);
-    keep(vertexProgram);
-    keep(pixelProgram);
+    m_device->CreateShader(0, vertexBytes.data(), vertexBytes.size(), &m_vertexProgram);
+    m_device->CreateShader(4, pixelBytes.data(), pixelBytes.size(), &m_pixelProgram);
+    keep(m_vertexProgram);
+    keep(m_pixelProgram);
     const InputElementDesc elements[] = {
         {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
         {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
         {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
     };
-    InputLayout* layout = nullptr;
-    device->CreateInputLayout(elements, 3, vertexBytes.data(), vertexBytes.size(), &layout);
-    keep(layout);
+    m_device->CreateInputLayout(elements, 3, vertexBytes.data(), vertexBytes.size(), &m_layout);
+    keep(m_layout);
 
-    const std::vector<Vertex> vertices = quads(draws);
+    const std::vector<Vertex> vertices = quads(m_draws);
     BufferDesc vertexDesc;
     vertexDesc.ByteWidth = uint32_t(vertices.size() * sizeof(Vertex));
     vertexDesc.Usage = kUsageImmutable;
     vertexDesc.BindFlags = kBindVertexBuffer;
     const SubresourceData vertexData{vertices.data(), 0, 0};
-    Buffer* stream = nullptr;
-    device->CreateBuffer(&vertexDesc, &vertexData, &stream);
-    keep(stream);
+    m_device->CreateBuffer(&vertexDesc, &vertexData, &m_stream);
+    keep(m_stream);
     BufferDesc constantDesc;
     constantDesc.ByteWidth = 16;
     constantDesc.Usage = kUsageImmutable;
     constantDesc.BindFlags = kBindConstantBuffer;
     const SubresourceData constantData{kViewportConstants, 0, 0};
-    Buffer* constants = nullptr;
-    device->CreateBuffer(&constantDesc, &constantData, &constants);
-    keep(constants);
-    for (Object* object : made)
-        if (object == nullptr) {
-            state.SkipWithError("a GPU object could not be made");
-            return;
-        }
+    m_device->CreateBuffer(&constantDesc, &constantData, &m_constants);
+    keep(m_constants);
+    for (Object* object : m_made)
+        if (object == nullptr)
+            return "a GPU object could not be made";
+    return {};
+}
 
+bool SeamDraws::frame(uint8_t (&pixel)[4]) {
+    using namespace platform::gpu;
     const uint32_t stride = sizeof(Vertex);
     const uint32_t offset = 0;
     const Viewport viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
     const Box corner{1, 1, 0, 2, 2, 1};
+    DeviceContext* context = m_context;
+    context->ClearRenderTargetView(m_targetView, kClearColor);
+    context->OMSetRenderTargets(1, &m_targetView, nullptr);
+    context->OMSetBlendState(m_blend, nullptr, 0xFFFFFFFFu);
+    context->OMSetDepthStencilState(m_depth, 0);
+    context->RSSetState(m_rasterizer);
+    context->RSSetViewports(1, &viewport);
+    context->IASetInputLayout(m_layout);
+    context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
+    context->IASetPrimitiveTopology(kTopologyTriangleList);
+    context->VSSetShader(m_vertexProgram);
+    context->VSSetConstantBuffers(0, 1, &m_constants);
+    context->PSSetShader(m_pixelProgram);
+    context->PSSetSamplers(0, 1, &m_sampler);
+    for (uint32_t i = 0; i < m_draws; ++i) {
+        context->PSSetShaderResources(0, 1, &m_textureViews[i % kTextures]);
+        context->Draw(6, i * 6);
+    }
+    context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, m_target, 0, &corner);
+    context->Flush();
+    MappedSubresource mapped;
+    if (context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
+        return false;
+    std::memcpy(pixel, mapped.pData, 4);
+    context->Unmap(m_readBack, 0);
+    return true;
+}
+
+bool SeamDraws::lastFrame(std::vector<uint8_t>& picture) {
+    using namespace platform::gpu;
+    Texture2DDesc frameDesc = m_target->GetDesc();
+    frameDesc.Usage = kUsageStaging;
+    frameDesc.BindFlags = 0;
+    frameDesc.CPUAccessFlags = kCpuAccessRead;
+    Texture2D* frame = nullptr;
+    if (m_device->CreateTexture2D(&frameDesc, nullptr, &frame) != kOk)
+        return false;
+    m_context->CopyResource(frame, m_target);
+    MappedSubresource mapped;
+    const bool read = m_context->Map(frame, 0, kMapRead, 0, &mapped) == kOk;
+    if (read) {
+        picture.assign(size_t(kWidth) * kHeight * 4, 0);
+        for (uint32_t row = 0; row < kHeight; ++row)
+            std::memcpy(&picture[size_t(row) * kWidth * 4],
+                        static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch,
+                        kWidth * 4);
+        m_context->Unmap(frame, 0);
+    }
+    frame->Release();
+    return read;
+}
+
+void SeamDraws::destroy() {
+    if (m_context != nullptr)
+        m_context->ClearState();
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+        if (*it != nullptr)
+            (*it)->Release();
+    m_made.clear();
+    if (m_context != nullptr)
+        m_context->Release();
+    if (m_device != nullptr)
+        m_device->Release();
+    m_context = nullptr;
+    m_device = nullptr;
+}
+
+void BM_ExecutorTexturedDraws(benchmark::State& state) {
+    const uint32_t draws = uint32_t(state.range(0));
+    SeamDraws seam(draws);
+    if (const std::string error = seam.create(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     uint8_t pixel[4] = {};
     for (auto _ : state) {
-        context->ClearRenderTargetView(targetView, kClearColor);
-        context->OMSetRenderTargets(1, &targetView, nullptr);
-        context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
-        context->OMSetDepthStencilState(depth, 0);
-        context->RSSetState(rasterizer);
-        context->RSSetViewports(1, &viewport);
-        context->IASetInputLayout(layout);
-        context->IASetVertexBuffers(0, 1, &stream, &stride, &offset);
-        context->IASetPrimitiveTopology(kTopologyTriangleList);
-        context->VSSetShader(vertexProgram);
-        context->VSSetConstantBuffers(0, 1, &constants);
-        context->PSSetShader(pixelProgram);
-        context->PSSetSamplers(0, 1, &sampler);
-        for (uint32_t i = 0; i < draws; ++i) {
-            context->PSSetShaderResources(0, 1, &textureViews[i % kTextures]);
-            context->Draw(6, i * 6);
-        }
-        context->CopySubresourceRegion(readBack, 0, 0, 0, 0, target, 0, &corner);
-        context->Flush();
-        MappedSubresource mapped;
-        if (context->Map(readBack, 0, kMapRead, 0, &mapped) == kOk) {
-            std::memcpy(pixel, mapped.pData, 4);
-            context->Unmap(readBack, 0);
+        if (!seam.frame(pixel)) {
+            state.SkipWithError("a frame's texel could not be mapped");
+            return;
         }
         benchmark::DoNotOptimize(pixel);
     }
@@ -268,31 +342,11 @@ void BM_ExecutorTexturedDraws(benchmark::State& state) {
     if (std::memcmp(pixel, kClearTexel, 4) == 0)
         state.SkipWithError("the draws left the target as it was cleared");
     // The whole last frame, outside the timing, against the direct peer's.
-    Texture2DDesc frameDesc = targetDesc;
-    frameDesc.Usage = kUsageStaging;
-    frameDesc.BindFlags = 0;
-    frameDesc.CPUAccessFlags = kCpuAccessRead;
-    Texture2D* frame = nullptr;
-    MappedSubresource mapped;
-    if (device->CreateTexture2D(&frameDesc, nullptr, &frame) == kOk) {
-        context->CopyResource(frame, target);
-        if (context->Map(frame, 0, kMapRead, 0, &mapped) == kOk) {
-            std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4);
-            for (uint32_t row = 0; row < kHeight; ++row)
-                std::memcpy(&picture[size_t(row) * kWidth * 4],
-                            static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch,
-                            kWidth * 4);
-            context->Unmap(frame, 0);
-            if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
-                state.SkipWithError(differs.c_str());
-        }
-        frame->Release();
-    }
-    context->ClearState();
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        (*it)->Release();
-    context->Release();
-    device->Release();
+    std::vector<uint8_t> picture;
+    if (!seam.lastFrame(picture))
+        state.SkipWithError("the frame could not be read back");
+    else if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
+        state.SkipWithError(differs.c_str());
 }
 
 // A Vulkan description of its structure type, every other member zero.
@@ -525,7 +579,8 @@ std::string DirectVulkan::create() {
         return m_error;
 
     if (!image(kWidth, kHeight,
-               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                   VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                m_target, m_targetMemory, m_targetView))
         return m_error;
     const std::vector<Vertex> vertices = quads(m_draws);
@@ -750,17 +805,18 @@ bool DirectVulkan::frame(uint8_t (&pixel)[4]) {
     auto begin = vulkanInfo<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(m_commands, &begin);
-    // The clear is a command before the drawing, as the executor clears a target, so both sides
-    // clear the same way and the render pass loads what the clear left.
+    // Cleared as the executor clears a render-target view (a transfer before the drawing, which
+    // then loads what the clear left), so both sides do the same work on the device.
     imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+                 VK_PIPELINE_STAGE_2_COPY_BIT, 0, VK_PIPELINE_STAGE_2_CLEAR_BIT,
+                 VK_ACCESS_2_TRANSFER_WRITE_BIT);
     VkClearColorValue clear{};
     std::memcpy(clear.float32, kClearColor, 16);
     const VkImageSubresourceRange whole{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
     vkCmdClearColorImage(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &whole);
-    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                 VK_PIPELINE_STAGE_2_CLEAR_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
-                 VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+    imageBarrier(m_commands, m_target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_CLEAR_BIT,
+                 VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
                  VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
     auto attachment = vulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     attachment.imageView = m_targetView;
@@ -889,14 +945,88 @@ void BM_DirectVulkanTexturedDraws(benchmark::State& state) {
     else if (const std::string differs = comparePicture(draws, std::move(picture)); !differs.empty())
         state.SkipWithError(differs.c_str());
 }
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Both sides in one run, a frame of each in turn (which goes first alternating), so that what the
+// machine's other work takes from one frame it takes from its pair too: the iteration time is the
+// seam's frame; the counters give each side's median frame (wall and calling-thread CPU) and the
+// median of the pairs' ratio, the direct frame's time over the seam's (above 1: the seam is faster).
+void BM_SeamAgainstDirectVulkan(benchmark::State& state) {
+    const uint32_t draws = uint32_t(state.range(0));
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    SeamDraws seam(draws);
+    DirectVulkan vulkan(draws);
+    std::string error = seam.create();
+    if (error.empty())
+        error = vulkan.create();
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> seamMs, directMs, seamCpu, directCpu, ratios;
+    uint8_t pixel[4] = {};
+    uint8_t directPixel[4] = {};
+    bool seamFirst = true;
+    for (auto _ : state) {
+        double wall[2] = {}, cpu[2] = {};
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool seamTurn = (turn == 0) == seamFirst;
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = threadCpuMs();
+            ok = (seamTurn ? seam.frame(pixel) : vulkan.frame(directPixel)) && ok;
+            cpu[seamTurn ? 0 : 1] = threadCpuMs() - cpuStart;
+            wall[seamTurn ? 0 : 1] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+        if (!ok) {
+            state.SkipWithError("a frame failed");
+            return;
+        }
+        seamFirst = !seamFirst;
+        state.SetIterationTime(wall[0] / 1e3);
+        seamMs.push_back(wall[0]);
+        directMs.push_back(wall[1]);
+        seamCpu.push_back(cpu[0]);
+        directCpu.push_back(cpu[1]);
+        ratios.push_back(wall[1] / wall[0]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * draws);
+    state.counters["seam_ms"] = median(seamMs);
+    state.counters["direct_ms"] = median(directMs);
+    state.counters["seam_cpu_ms"] = median(seamCpu);
+    state.counters["direct_cpu_ms"] = median(directCpu);
+    state.counters["direct_over_seam"] = median(ratios);
+    std::vector<uint8_t> seamPicture, directPicture;
+    if (std::memcmp(pixel, kClearTexel, 4) == 0 || std::memcmp(directPixel, pixel, 4) != 0)
+        state.SkipWithError("the draws left the target as it was cleared, or the sides' texels differ");
+    else if (!seam.lastFrame(seamPicture) || !vulkan.lastFrame(directPicture))
+        state.SkipWithError("a frame could not be read back");
+    else if (seamPicture != directPicture)
+        state.SkipWithError("the seam's frame differs from the direct peer's");
+}
+
 // Each draw count on both sides one after the other, so a change in the machine's load falls on the
-// pair alike.
+// pair alike; then both sides frame by frame in one run.
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeamAgainstDirectVulkan)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 BENCHMARK_MAIN();

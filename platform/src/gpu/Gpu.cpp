@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -235,6 +236,11 @@ void Resource::releaseBytes(uint32_t subresource) {
 
 Buffer::Buffer(const BufferDesc& desc) : Resource(Kind::Buffer, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
     addSubresource(desc.ByteWidth, 1, 1);
+}
+
+uint64_t newPipelineStateIdentity() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
 }
 
 uint32_t Texture2D::mipWidth(uint32_t mip) const { return std::max(1u, m_desc.Width >> mip); }

@@ -363,6 +363,7 @@ void DeviceContext::SetShader(int stage, Shader* shader) {
         m_device->internals().invalid("SetShader: program of stage " + std::to_string(shader->stage()) +
                                       " bound at stage " + std::to_string(stage));
     m_state->shaders[stage] = shader;
+    m_state->changed(PipelineState::kPrograms);
     if (m_deferred)
         record([stage, held = Ref<Shader>(shader)](DeviceContext& target) { target.SetShader(stage, held.get()); });
 }
@@ -382,6 +383,7 @@ void DeviceContext::SetShaderResources(int stage, uint32_t first, uint32_t count
         if (view != nullptr)
             m_state->resourceSlotsUsed[stage] = std::max(m_state->resourceSlotsUsed[stage], first + i + 1);
     }
+    m_state->changed(PipelineState::kResources);
     if (m_deferred)
         record([stage, first, held = holdGpuObjects(views, count)](DeviceContext& target) {
             target.SetShaderResources(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
@@ -398,6 +400,7 @@ void DeviceContext::SetSamplers(int stage, uint32_t first, uint32_t count, Sampl
     }
     for (uint32_t i = 0; i < count; ++i)
         m_state->samplers[stage][first + i] = samplers ? samplers[i] : nullptr;
+    m_state->changed(PipelineState::kSamplers);
     if (m_deferred)
         record([stage, first, held = holdGpuObjects(samplers, count)](DeviceContext& target) {
             target.SetSamplers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
@@ -419,6 +422,7 @@ void DeviceContext::SetConstantBuffers(int stage, uint32_t first, uint32_t count
             m_device->internals().invalid("SetConstantBuffers: buffer without the constant-buffer bind flag");
         m_state->constantBuffers[stage][first + i] = buffer;
     }
+    m_state->changed(PipelineState::kConstants);
     if (m_deferred)
         record([stage, first, held = holdGpuObjects(buffers, count)](DeviceContext& target) {
             target.SetConstantBuffers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
@@ -435,6 +439,7 @@ void DeviceContext::CSSetUnorderedAccessViews(uint32_t first, uint32_t count, Vi
     }
     for (uint32_t i = 0; i < count; ++i)
         m_state->computeUavs[first + i] = views ? views[i] : nullptr;
+    m_state->changed(PipelineState::kComputeUavs);
     if (m_deferred)
         record([first, held = holdGpuObjects(views, count)](DeviceContext& target) {
             target.CSSetUnorderedAccessViews(first, uint32_t(held.size()), rawGpuObjects(held).data(), nullptr);
@@ -448,6 +453,7 @@ void DeviceContext::IASetPrimitiveTopology(uint32_t topology) {
     if (!gpuTopologyDefined(topology))
         m_device->internals().invalid("IASetPrimitiveTopology: undefined topology " + std::to_string(topology));
     m_state->topology = topology;
+    m_state->changed(PipelineState::kInput);
     if (m_deferred)
         record([topology](DeviceContext& target) { target.IASetPrimitiveTopology(topology); });
 }
@@ -457,6 +463,7 @@ void DeviceContext::IASetInputLayout(InputLayout* layout) {
     if (!m_replaying)
         m_device->internals().log(Call::SetInputLayout, this, -1, layout ? int64_t(layout->id()) : 0, 0);
     m_state->inputLayout = layout;
+    m_state->changed(PipelineState::kInput);
     if (m_deferred)
         record([held = Ref<InputLayout>(layout)](DeviceContext& target) { target.IASetInputLayout(held.get()); });
 }
@@ -476,6 +483,7 @@ void DeviceContext::IASetVertexBuffers(uint32_t first, uint32_t count, Buffer* c
         strideCopy[i] = m_state->strides[first + i] = strides ? strides[i] : 0;
         offsetCopy[i] = m_state->offsets[first + i] = offsets ? offsets[i] : 0;
     }
+    m_state->changed(PipelineState::kInput);
     if (m_deferred)
         record([first, held = holdGpuObjects(buffers, count), strideCopy, offsetCopy](DeviceContext& target) {
             target.IASetVertexBuffers(first, uint32_t(held.size()), rawGpuObjects(held).data(), strideCopy.data(),
@@ -492,6 +500,7 @@ void DeviceContext::IASetIndexBuffer(Buffer* buffer, uint32_t format, uint32_t o
     m_state->indexBuffer = buffer;
     m_state->indexFormat = format;
     m_state->indexOffset = offset;
+    m_state->changed(PipelineState::kInput);
     if (m_deferred)
         record([held = Ref<Buffer>(buffer), format, offset](DeviceContext& target) {
             target.IASetIndexBuffer(held.get(), format, offset);
@@ -503,6 +512,7 @@ void DeviceContext::RSSetState(RasterizerState* state) {
     if (!m_replaying)
         m_device->internals().log(Call::SetRasterizerState, this, -1, state ? int64_t(state->id()) : 0, 0);
     m_state->rasterizer = state;
+    m_state->changed(PipelineState::kRasterizer);
     if (m_deferred)
         record([held = Ref<RasterizerState>(state)](DeviceContext& target) { target.RSSetState(held.get()); });
 }
@@ -518,6 +528,7 @@ void DeviceContext::RSSetViewports(uint32_t count, const Viewport* viewports) {
     std::vector<Viewport> copy(viewports, viewports + (viewports ? count : 0));
     m_state->viewportCount = uint32_t(copy.size());
     std::copy(copy.begin(), copy.end(), m_state->viewports);
+    m_state->changed(PipelineState::kRasterizer);
     if (m_deferred)
         record([copy](DeviceContext& target) { target.RSSetViewports(uint32_t(copy.size()), copy.data()); });
 }
@@ -533,6 +544,7 @@ void DeviceContext::RSSetScissorRects(uint32_t count, const Rect* rects) {
     std::vector<Rect> copy(rects, rects + (rects ? count : 0));
     m_state->scissorCount = uint32_t(copy.size());
     std::copy(copy.begin(), copy.end(), m_state->scissors);
+    m_state->changed(PipelineState::kRasterizer);
     if (m_deferred)
         record([copy](DeviceContext& target) { target.RSSetScissorRects(uint32_t(copy.size()), copy.data()); });
 }
@@ -546,6 +558,7 @@ void DeviceContext::OMSetBlendState(BlendState* state, const float* blendFactor,
     static constexpr float kOnes[4] = {1, 1, 1, 1};
     std::copy(blendFactor ? blendFactor : kOnes, (blendFactor ? blendFactor : kOnes) + 4,
               m_state->blendFactor);
+    m_state->changed(PipelineState::kOutputMerger);
     if (m_deferred)
         record([held = Ref<BlendState>(state),
                 factor = std::array<float, 4>{m_state->blendFactor[0], m_state->blendFactor[1],
@@ -561,6 +574,7 @@ void DeviceContext::OMSetDepthStencilState(DepthStencilState* state, uint32_t st
         m_device->internals().log(Call::SetDepthStencilState, this, -1, state ? int64_t(state->id()) : 0, stencilRef);
     m_state->depthStencil = state;
     m_state->stencilRef = stencilRef;
+    m_state->changed(PipelineState::kOutputMerger);
     if (m_deferred)
         record([held = Ref<DepthStencilState>(state), stencilRef](DeviceContext& target) {
             target.OMSetDepthStencilState(held.get(), stencilRef);
@@ -587,6 +601,7 @@ void DeviceContext::OMSetRenderTargetsAndUnorderedAccessViews(uint32_t count, Vi
     for (int i = 0; i < kUavSlots; ++i)
         m_state->outputUavs[i] =
             uint32_t(i) >= uavStart && uint32_t(i) < uavStart + uavCount && uavs ? uavs[i - uavStart] : nullptr;
+    m_state->changed(PipelineState::kTargets);
     // A resource written as a target must not be read by a bound shader at the same time.
     for (int stage = 0; stage < kStageCount; ++stage)
         for (uint32_t slot = 0; slot < m_state->resourceSlotsUsed[stage]; ++slot)
@@ -622,6 +637,7 @@ void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const u
         if (uint32_t(i) < count)
             offsetCopy[size_t(i)] = m_state->streamOutOffsets[i];
     }
+    m_state->changed(PipelineState::kStreamOut);
     if (m_deferred)
         record([held = holdGpuObjects(buffers, count), offsetCopy](DeviceContext& target) {
             target.SOSetTargets(uint32_t(held.size()), rawGpuObjects(held).data(), offsetCopy.data());
@@ -896,6 +912,13 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
 bool DeviceContext::validateDraw(const char* call) {
     Device::Internals& internals = m_device->internals();
     const PipelineState& state = *m_state;
+    // What the checks read: the programs, the input, the targets and stream output.
+    const uint64_t versions[4] = {
+        state.versions[PipelineState::kPrograms], state.versions[PipelineState::kInput],
+        state.versions[PipelineState::kTargets], state.versions[PipelineState::kStreamOut]};
+    if (m_validatedIdentity == state.identity &&
+        std::equal(std::begin(versions), std::end(versions), std::begin(m_validatedVersions)))
+        return true;
     bool ok = true;
     auto bad = [&](const std::string& why) {
         internals.invalid(std::string(call) + ": " + why);
@@ -938,6 +961,8 @@ bool DeviceContext::validateDraw(const char* call) {
         else if (hull->image().inputControlPoints != state.topology - kTopologyPatchListBase)
             bad("patch control points differ from the hull program's input control points");
     }
+    m_validatedIdentity = ok ? state.identity : 0;
+    std::copy(std::begin(versions), std::end(versions), std::begin(m_validatedVersions));
     return ok;
 }
 

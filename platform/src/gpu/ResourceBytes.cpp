@@ -212,4 +212,40 @@ void copyRegionBytes(Resource& destination, uint32_t destinationSubresource, uin
     }
 }
 
+bool coversSubresource(const Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                       uint32_t z, const Resource& source, uint32_t sourceSubresource, const Box* box) {
+    if (x != 0 || y != 0 || z != 0)
+        return false;
+    if (source.isBuffer()) {
+        const uint64_t left = box ? box->left : 0;
+        const uint64_t right = box ? box->right : source.byteSize(sourceSubresource);
+        return left <= right && right - left == destination.byteSize(destinationSubresource);
+    }
+    // Width, height and depth of a mip of either texture kind.
+    auto extent = [](const Resource& texture, uint32_t subresource, uint32_t (&out)[3]) {
+        if (texture.kind() == Kind::Texture3D) {
+            const auto& volume = static_cast<const Texture3D&>(texture);
+            out[0] = volume.mipWidth(subresource);
+            out[1] = volume.mipHeight(subresource);
+            out[2] = volume.mipDepth(subresource);
+        } else {
+            const auto& flat = static_cast<const Texture2D&>(texture);
+            const uint32_t mip = subresource % std::max(1u, flat.GetDesc().MipLevels);
+            out[0] = flat.mipWidth(mip);
+            out[1] = flat.mipHeight(mip);
+            out[2] = 1;
+        }
+    };
+    uint32_t to[3], from[3];
+    extent(destination, destinationSubresource, to);
+    extent(source, sourceSubresource, from);
+    if (box != nullptr) {
+        from[0] = box->right - box->left;
+        from[1] = box->bottom - box->top;
+        if (source.kind() == Kind::Texture3D)
+            from[2] = box->back - box->front;
+    }
+    return from[0] >= to[0] && from[1] >= to[1] && from[2] >= to[2];
+}
+
 } // namespace platform::gpu

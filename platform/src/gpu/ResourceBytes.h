@@ -21,5 +21,9 @@ void clearDepthStencilBytes(View& view, uint32_t flags, float depth, uint8_t ste
 void copyResourceBytes(Resource& destination, Resource& source);
 void copyRegionBytes(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
                      Resource& source, uint32_t sourceSubresource, const Box* box);
+// Whether a region copy (as copyRegionBytes takes it, already checked) writes every byte of the
+// destination subresource.
+bool coversSubresource(const Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
+                       uint32_t z, const Resource& source, uint32_t sourceSubresource, const Box* box);
 
 } // namespace platform::gpu

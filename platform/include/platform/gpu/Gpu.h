@@ -708,6 +708,9 @@ public:
         // of its timestamp in the executor's query pool.
         uint64_t deviceSerial = 0;
         uint32_t deviceSlot = UINT32_MAX;
+        // The query is reached once the executor's count of flushes has passed this one (its end
+        // came after the last flush), whatever the executor submitted early on its own account.
+        uint64_t deviceFlush = 0;
         // An occlusion query on a Vulkan device: the slots that count its samples, one per command
         // buffer it spanned (empty: the device did not run it).
         std::vector<uint32_t> deviceSlots;
@@ -736,8 +739,33 @@ struct Rect {
     int32_t left, top, right, bottom;
 };
 
+// A number no pipeline state made before in this process holds (PipelineState::identity).
+uint64_t newPipelineStateIdentity();
+
 // The pipeline state a context holds; every bound object keeps one reference.
 struct PipelineState {
+    // The groups of state the context's calls set. Each group's version takes a new value of the
+    // state's change count whenever a call sets anything of it, so that an executor can keep what
+    // it made of the groups one draw bound for the next draw that binds the same (a copy of the
+    // state keeps its identity and versions with its contents).
+    enum Group : uint32_t {
+        kPrograms,
+        kResources,
+        kSamplers,
+        kConstants,
+        kInput,        // input layout, vertex and index buffers, topology
+        kRasterizer,   // rasterizer state, viewports and scissor rectangles
+        kOutputMerger, // blend and depth-stencil states with their factor, mask and reference
+        kTargets,      // render targets, depth target and the output merger's unordered-access views
+        kComputeUavs,
+        kStreamOut,
+        kGroupCount
+    };
+    uint64_t identity = newPipelineStateIdentity();
+    uint64_t changes = 0;
+    uint64_t versions[kGroupCount] = {};
+    void changed(Group group) { versions[group] = ++changes; }
+
     Ref<Shader> shaders[kStageCount];
     Ref<View> resources[kStageCount][kResourceSlots];
     // Per stage, one past the highest slot a view was ever bound at: the slots a scan over the
@@ -902,6 +930,10 @@ private:
     std::atomic<uint32_t> m_busyThread{0};
     // The debug events open on this context, their names joined by '/', and where each began;
     // the device's count of draws under that path (null until the next draw looks it up).
+    // The groups of state the last draw that passed validateDraw bound: a draw from the same
+    // versions of them passes too.
+    uint64_t m_validatedIdentity = 0;
+    uint64_t m_validatedVersions[4] = {};
     std::u16string m_eventPath;
     std::vector<size_t> m_eventStarts;
     std::atomic<uint64_t>* m_eventDraws = nullptr;

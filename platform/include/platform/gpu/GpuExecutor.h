@@ -49,6 +49,10 @@ struct ExecutorCounters {
     uint64_t submissions = 0;
     // Subresources read back from the device into CPU bytes.
     uint64_t readBacks = 0;
+    // Times the CPU waited for the device to finish submitted work (a read-back of work not yet
+    // done, a command buffer still running when its turn came round, a query read). It depends on
+    // the device's pace: work already done when asked for costs no wait.
+    uint64_t deviceWaits = 0;
     // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (the frame before did not
     // write them), each counted once.
     uint64_t targetsCarried = 0;

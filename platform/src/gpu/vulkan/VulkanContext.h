@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform::gpu::vulkan {
@@ -60,6 +61,9 @@ public:
     VkPhysicalDevice physicalDevice() const { return m_physical; }
     VkDevice device() const { return m_device; }
     VkQueue queue() const { return m_queue; }
+    // Held around every use of the queue (submissions, presents, waits for the device to go idle):
+    // the window's presents run on a thread of their own beside the executor's submissions.
+    std::mutex& queueLock() { return m_queueLock; }
     uint32_t queueFamily() const { return m_queueFamily; }
     const VkPhysicalDeviceProperties& properties() const { return m_properties; }
     const VkPhysicalDeviceMemoryProperties& memory() const { return m_memory; }
@@ -100,6 +104,7 @@ private:
     VkPhysicalDevice m_physical = VK_NULL_HANDLE;
     VkDevice m_device = VK_NULL_HANDLE;
     VkQueue m_queue = VK_NULL_HANDLE;
+    std::mutex m_queueLock;
     uint32_t m_queueFamily = 0;
     uint32_t m_timestampBits = 0;
     VkPhysicalDeviceProperties m_properties{};

@@ -22,10 +22,14 @@ namespace platform::gpu::vulkan {
 namespace {
 
 // The submission lock, with the thread marked as working in the system libraries: what the
-// driver and the validation layer allocate is theirs, not the program's heaps'.
+// driver and the validation layer allocate is theirs, not the program's heaps'. Taken for
+// anything but a draw, it counts one more call outside draws (`epoch`, for the draw memo).
 class ExecutorLock {
 public:
-    explicit ExecutorLock(std::recursive_mutex& lock) : m_guard(lock) {}
+    ExecutorLock(std::recursive_mutex& lock, uint64_t* epoch) : m_guard(lock) {
+        if (epoch != nullptr)
+            ++*epoch;
+    }
 
 private:
     platform::SystemAllocationScope m_scope;
@@ -84,6 +88,45 @@ uint32_t bindFlagsOf(const Resource& resource) {
     if (resource.kind() == Kind::Texture3D)
         return static_cast<const Texture3D&>(resource).GetDesc().BindFlags;
     return 0;
+}
+
+// Depth-stencil texels (a 24-bit depth and its stencil byte in one word, or a float depth, its
+// stencil byte and three unused bytes) as the device's planes: every texel's depth word, then
+// every texel's stencil byte.
+void splitDepthStencil(const uint8_t* texels, size_t count, bool wide, uint8_t* planes) {
+    const size_t texelBytes = wide ? 8 : 4;
+    uint8_t* stencil = planes + count * 4;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* texel = texels + i * texelBytes;
+        uint32_t word = 0;
+        std::memcpy(&word, texel, 4);
+        if (!wide)
+            word &= 0xFFFFFFu;
+        std::memcpy(planes + i * 4, &word, 4);
+        stencil[i] = texel[wide ? 4 : 3];
+    }
+}
+
+// The planes back into texels (a float depth's unused bytes left as they are).
+void joinDepthStencil(const uint8_t* planes, size_t count, bool wide, uint8_t* texels) {
+    const size_t texelBytes = wide ? 8 : 4;
+    const uint8_t* stencil = planes + count * 4;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* texel = texels + i * texelBytes;
+        uint32_t word = 0;
+        std::memcpy(&word, planes + i * 4, 4);
+        if (wide) {
+            std::memcpy(texel, &word, 4);
+            texel[4] = stencil[i];
+        } else {
+            word = (word & 0xFFFFFFu) | uint32_t(stencil[i]) << 24;
+            std::memcpy(texel, &word, 4);
+        }
+    }
+}
+
+bool splitFormat(VkFormat format) {
+    return format == VK_FORMAT_D24_UNORM_S8_UINT || format == VK_FORMAT_D32_SFLOAT_S8_UINT;
 }
 
 } // namespace
@@ -292,6 +335,7 @@ VulkanExecutor::~VulkanExecutor() {
         vkDestroyQueryPool(device, m_occlusion, nullptr);
     vkDestroyBuffer(device, m_zeroVertices, nullptr);
     vkFreeMemory(device, m_zeroVertexMemory, nullptr);
+    dropReadBackMemory();
     m_context.reset();
 }
 
@@ -314,12 +358,12 @@ void VulkanExecutor::note(const std::string& text) {
 }
 
 ExecutorCounters VulkanExecutor::counters() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     return m_counters;
 }
 
 bool VulkanExecutor::active() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     return m_active;
 }
 
@@ -329,7 +373,10 @@ void VulkanExecutor::waitSlot(Slot& slot) {
     if (slot.serial == 0 || slot.serial <= m_completed) {
         return;
     }
-    vkWaitForFences(m_context->device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    if (vkGetFenceStatus(m_context->device(), slot.fence) != VK_SUCCESS) {
+        ++m_counters.deviceWaits;
+        vkWaitForFences(m_context->device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    }
     m_completed = std::max(m_completed, slot.serial);
 }
 
@@ -383,6 +430,7 @@ VkCommandBuffer VulkanExecutor::commands() {
     vkBeginCommandBuffer(slot.commands, &begin);
     forgetRecordedState();
     m_recording = true;
+    m_unflushed = true;
     m_needBarrier = false;
     // Occlusion queries still running go on counting in this command buffer.
     for (RunningOcclusion& running : m_runningOcclusions)
@@ -421,7 +469,12 @@ VkCommandBuffer VulkanExecutor::transfer() {
     return buffer;
 }
 
-void VulkanExecutor::submit(bool wait) {
+void VulkanExecutor::submit(bool wait, bool early) {
+    // Every submission but an early one is a flush of the calls made (deviceQueryData).
+    if (!early) {
+        ++m_flushes;
+        m_unflushed = false;
+    }
     if (!m_recording) {
         if (wait)
             finish();
@@ -443,13 +496,19 @@ void VulkanExecutor::submit(bool wait) {
     info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
     info.commandBufferCount = 1;
     info.pCommandBuffers = &slot.commands;
-    const VkResult result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+    VkResult result = VK_SUCCESS;
+    {
+        std::lock_guard queue(m_context->queueLock());
+        result = vkQueueSubmit(m_context->queue(), 1, &info, slot.fence);
+        if (result != VK_SUCCESS)
+            vkDeviceWaitIdle(m_context->device());
+    }
+    m_drawsSinceSubmit = 0;
     slot.serial = m_nextSerial++;
     m_recording = false;
     ++m_counters.submissions;
     if (result != VK_SUCCESS) {
         note("a submission failed (VkResult " + std::to_string(int(result)) + "); the device is lost");
-        vkDeviceWaitIdle(m_context->device());
         m_completed = slot.serial;
     }
     m_current = (m_current + 1) % kSlots;
@@ -459,15 +518,16 @@ void VulkanExecutor::submit(bool wait) {
 
 void VulkanExecutor::flush() {
     {
-        ExecutorLock guard(m_lock);
+        ExecutorLock guard(m_lock, &m_epoch);
         submit(false);
+        m_submittedEarly = false;
     }
     if (m_timeline)
         m_timeline->flushed();
 }
 
 void VulkanExecutor::finish() {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (m_recording)
         submit(false);
     for (Slot& slot : m_slots)
@@ -477,8 +537,9 @@ void VulkanExecutor::finish() {
 
 void VulkanExecutor::present(bool counted) {
     {
-        ExecutorLock guard(m_lock);
+        ExecutorLock guard(m_lock, &m_epoch);
         submit(false);
+        m_submittedEarly = false;
         if (counted) {
             ++m_presents;
             if (!m_renderFrames.empty()) {
@@ -612,7 +673,7 @@ void VulkanExecutor::adopt(Resource& resource, const std::vector<bool>& filled) 
     // copy goes with it.
     if (!anyFilled || (resource.usage() == kUsageDynamic || resource.usage() == kUsageStaging))
         return;
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!make(*mirror))
         return;
     for (uint32_t i = 0; i < mirror->sides.size(); ++i)
@@ -626,7 +687,7 @@ void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceByte
     if (mirror == nullptr || keepsCpuBytes(*mirror))
         return;
     // Like initial data, the bytes go to the device at once unless the CPU maps them.
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (make(*mirror))
         upload(*mirror, subresource);
 }
@@ -634,7 +695,7 @@ void VulkanExecutor::update(Resource& resource, uint32_t subresource, DeviceByte
 bool VulkanExecutor::keepsCpuBytes(const VulkanResource& mirror) {
     const uint32_t usage = mirror.resource.usage();
     return usage == kUsageDynamic || usage == kUsageStaging || mirror.streamed || mirror.unusable ||
-           mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
+           mirror.fedByCpu || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
            (mirror.resource.kind() == Kind::Texture2D &&
             static_cast<const Texture2D&>(mirror.resource).GetDesc().SampleCount > 1);
 }
@@ -647,7 +708,7 @@ void VulkanExecutor::onDeviceOnly(VulkanResource& mirror, uint32_t subresource) 
 }
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     Retired retired{};
     // Past the submission being recorded (or the last one made).
     retired.serial = m_recording ? m_nextSerial : m_nextSerial - 1;
@@ -674,7 +735,7 @@ VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
 }
 
 void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
@@ -711,8 +772,13 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
                 size += 4;
             }
         }
-        if (!makeBuffer(size, usage, 0, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, mirror.buffer,
-                        mirror.memory, nullptr)) {
+        // A staging buffer lives in host memory: what the device copies into it is read there.
+        const bool staging = desc.Usage == kUsageStaging;
+        if (!makeBuffer(size, usage,
+                        staging ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                : 0,
+                        staging ? VK_MEMORY_PROPERTY_HOST_CACHED_BIT : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+                        mirror.buffer, mirror.memory, staging ? &mirror.mapped : nullptr)) {
             note("a buffer of " + std::to_string(desc.ByteWidth) + " bytes could not be made");
             mirror.unusable = true;
             return false;
@@ -770,6 +836,20 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         support = vkGetPhysicalDeviceImageFormatProperties(m_context->physicalDevice(), info.format, info.imageType,
                                                             info.tiling, info.usage, info.flags, &supported);
     }
+    // The image's shape, as the mirror keeps it.
+    auto takeShape = [&mirror, &info] {
+        mirror.format = info.format;
+        mirror.imageType = info.imageType;
+        mirror.extent = info.extent;
+        mirror.mips = info.mipLevels;
+        mirror.layers = info.arrayLayers;
+        mirror.samples = info.samples;
+    };
+    if (info.format != VK_FORMAT_UNDEFINED && support == VK_SUCCESS && resource.usage() == kUsageStaging &&
+        bind == 0 && info.samples == VK_SAMPLE_COUNT_1_BIT) {
+        takeShape();
+        return makeStaged(mirror);
+    }
     if (info.format == VK_FORMAT_UNDEFINED || support != VK_SUCCESS || (supported.sampleCounts & info.samples) == 0 ||
         vkCreateImage(device, &info, nullptr, &mirror.image) != VK_SUCCESS) {
         note("format " + std::to_string(format) + " (VkFormat " + std::to_string(int(info.format)) +
@@ -785,12 +865,7 @@ bool VulkanExecutor::make(VulkanResource& mirror) {
         mirror.unusable = true;
         return false;
     }
-    mirror.format = info.format;
-    mirror.imageType = info.imageType;
-    mirror.extent = info.extent;
-    mirror.mips = info.mipLevels;
-    mirror.layers = info.arrayLayers;
-    mirror.samples = info.samples;
+    takeShape();
     // Every image lives in the GENERAL layout from here on.
     VkImageMemoryBarrier layout{};
     layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
@@ -852,6 +927,8 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
         onDeviceOnly(mirror, 0);
         return true;
     }
+    if (mirror.staged)
+        return uploadStaged(mirror, subresource);
     const VkImageSubresourceRange subrange = range(mirror, subresource);
     const uint32_t seamFormat = seamFormatOf(resource);
     const bool blocks = isBlockCompressed(seamFormat);
@@ -893,21 +970,11 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
     std::vector<VkBufferImageCopy> copies;
     Chunk* chunk = nullptr;
     VkDeviceSize offset = 0;
-    if (mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT) {
+    if (splitFormat(mirror.format)) {
         if (!allocate(texels * 5, 16, chunk, offset))
             return false;
-        uint8_t* depthPlane = chunk->mapped + offset;
-        uint8_t* stencilPlane = depthPlane + texels * 4;
-        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
-        for (size_t i = 0; i < texels; ++i) {
-            const uint8_t* texel = bytes.data() + i * texelBytes;
-            uint32_t word = 0;
-            std::memcpy(&word, texel, 4);
-            if (!wide)
-                word &= 0xFFFFFFu;
-            std::memcpy(depthPlane + i * 4, &word, 4);
-            stencilPlane[i] = texel[wide ? 4 : 3];
-        }
+        splitDepthStencil(bytes.data(), texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT,
+                          chunk->mapped + offset);
         copy.bufferOffset = offset;
         copy.bufferRowLength = pitch / texelBytes;
         copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
@@ -941,12 +1008,23 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
     Resource& resource = mirror.resource;
     DeviceBytes& bytes = resource.storedBytes(subresource);
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
     uint8_t* mapped = nullptr;
-    const bool split = mirror.format == VK_FORMAT_D24_UNORM_S8_UINT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
+    const bool split = splitFormat(mirror.format);
     const uint32_t seamFormat = seamFormatOf(resource);
     const uint32_t texelBytes = resource.isBuffer() ? 1 : formatBytes(seamFormat);
     const size_t texels = bytes.size() / std::max(1u, texelBytes);
+    if (mirror.mapped != nullptr) {
+        // A staging resource: the device's copies land in its host memory, read once the
+        // submission of the last one is done (a copy made frames before is there already).
+        waitForWrite(mirror);
+        const uint8_t* from = mirror.mapped + (mirror.staged ? mirror.stagedOffsets[subresource] : 0);
+        if (split)
+            joinDepthStencil(from, texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, bytes.data());
+        else
+            std::memcpy(bytes.data(), from, bytes.size());
+        ++m_counters.readBacks;
+        return;
+    }
     const VkDeviceSize size = split ? texels * 5 : bytes.size();
     // A multisampled colour texture is read through a single-sample copy its samples resolve into
     // (the CPU bytes hold one texel per pixel).
@@ -969,9 +1047,7 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
             vkFreeMemory(m_context->device(), resolvedMemory, nullptr);
         }
     };
-    if (!makeBuffer(std::max<VkDeviceSize>(size, 4), VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-                    VK_MEMORY_PROPERTY_HOST_CACHED_BIT, buffer, memory, &mapped)) {
+    if (!readBackMemory(size, buffer, mapped)) {
         note("memory to read back " + std::to_string(size) + " bytes could not be had");
         submit(true);
         dropResolved();
@@ -1016,25 +1092,154 @@ void VulkanExecutor::readBack(VulkanResource& mirror, uint32_t subresource) {
             for (size_t at = 0; at + rowBytes <= pitch; at += rowBytes)
                 std::memcpy(bytes.data() + size_t(row) * pitch + at, mapped + size_t(row) * rowBytes, rowBytes);
     } else if (split) {
-        const bool wide = mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT;
-        for (size_t i = 0; i < texels; ++i) {
-            uint8_t* texel = bytes.data() + i * texelBytes;
-            uint32_t word = 0;
-            std::memcpy(&word, mapped + i * 4, 4);
-            if (wide) {
-                std::memcpy(texel, &word, 4);
-                texel[4] = mapped[texels * 4 + i];
-            } else {
-                word = (word & 0xFFFFFFu) | uint32_t(mapped[texels * 4 + i]) << 24;
-                std::memcpy(texel, &word, 4);
-            }
-        }
+        joinDepthStencil(mapped, texels, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT, bytes.data());
     } else {
         std::memcpy(bytes.data(), mapped, bytes.size());
     }
     ++m_counters.readBacks;
-    vkDestroyBuffer(m_context->device(), buffer, nullptr);
-    vkFreeMemory(m_context->device(), memory, nullptr);
+    releaseReadBackMemory();
+}
+
+// The host memory read-backs copy into: one buffer, kept between read-backs (each waits for its
+// copy before the next is recorded), grown as needed; one larger than kKeptReadBackBytes goes
+// after its read-back.
+bool VulkanExecutor::readBackMemory(VkDeviceSize size, VkBuffer& buffer, uint8_t*& mapped) {
+    size = std::max<VkDeviceSize>(size, 4);
+    if (m_readBack.size < size) {
+        dropReadBackMemory();
+        if (!makeBuffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                        VK_MEMORY_PROPERTY_HOST_CACHED_BIT, m_readBack.buffer, m_readBack.memory,
+                        &m_readBack.mapped))
+            return false;
+        m_readBack.size = size;
+    }
+    buffer = m_readBack.buffer;
+    mapped = m_readBack.mapped;
+    return true;
+}
+
+void VulkanExecutor::releaseReadBackMemory() {
+    if (m_readBack.size > kKeptReadBackBytes)
+        dropReadBackMemory();
+}
+
+void VulkanExecutor::dropReadBackMemory() {
+    if (m_readBack.buffer == VK_NULL_HANDLE)
+        return;
+    vkDestroyBuffer(m_context->device(), m_readBack.buffer, nullptr);
+    vkFreeMemory(m_context->device(), m_readBack.memory, nullptr);
+    m_readBack = {};
+}
+
+// ---- Staging textures -------------------------------------------------------------------------
+
+// A staging texture bound nowhere lives in host memory, its subresources one after another in the
+// CPU bytes' layout (depth-stencil texels split into the device's planes), so that a copy into it
+// is read there once its submission is done, without another copy or submission.
+VkDeviceSize VulkanExecutor::stagedBytes(const VulkanResource& mirror, uint32_t subresource) {
+    const Resource& resource = mirror.resource;
+    const size_t bytes = resource.byteSize(subresource);
+    return splitFormat(mirror.format) ? bytes / std::max(1u, formatBytes(seamFormatOf(resource))) * 5 : bytes;
+}
+
+bool VulkanExecutor::makeStaged(VulkanResource& mirror) {
+    VkDeviceSize total = 0;
+    mirror.stagedOffsets.clear();
+    for (uint32_t i = 0; i < mirror.resource.subresourceCount(); ++i) {
+        mirror.stagedOffsets.push_back(total);
+        total += (stagedBytes(mirror, i) + 15) & ~VkDeviceSize(15);
+    }
+    if (!makeBuffer(std::max<VkDeviceSize>(total, 16),
+                    VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                    VK_MEMORY_PROPERTY_HOST_CACHED_BIT, mirror.buffer, mirror.memory, &mirror.mapped)) {
+        note("host memory of " + std::to_string(total) + " bytes for a staging texture could not be had");
+        mirror.unusable = true;
+        return false;
+    }
+    mirror.staged = true;
+    return true;
+}
+
+// The CPU bytes of a staged subresource into its host memory, in order with the work recorded
+// (a copy recorded earlier may still read what it holds).
+bool VulkanExecutor::uploadStaged(VulkanResource& mirror, uint32_t subresource) {
+    Side& side = mirror.sides[subresource];
+    const VkDeviceSize at = mirror.stagedOffsets[subresource];
+    const VkDeviceSize size = stagedBytes(mirror, subresource);
+    if (side == Side::Zero) {
+        vkCmdFillBuffer(transfer(), mirror.buffer, at, (size + 3) & ~VkDeviceSize(3), 0);
+    } else {
+        const DeviceBytes& bytes = mirror.resource.storedBytes(subresource);
+        Chunk* chunk = nullptr;
+        VkDeviceSize offset = 0;
+        if (!allocate(size, 16, chunk, offset))
+            return false;
+        if (splitFormat(mirror.format))
+            splitDepthStencil(bytes.data(), size / 5, mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT,
+                              chunk->mapped + offset);
+        else
+            std::memcpy(chunk->mapped + offset, bytes.data(), size);
+        const VkBufferCopy copy{offset, at, size};
+        vkCmdCopyBuffer(transfer(), chunk->buffer, mirror.buffer, 1, &copy);
+    }
+    side = Side::Same;
+    return true;
+}
+
+// The copy regions between a box of an image subresource (`layers`, from `offset`, `extent`
+// texels) and the same texels of a staged subresource from (x, y, z); false where the staged
+// layout cannot take them (a start off the device's alignment, a depth-stencil texture in part).
+bool VulkanExecutor::stagedRegions(const VulkanResource& staged, uint32_t subresource, uint32_t x, uint32_t y,
+                                   uint32_t z, VkImageSubresourceLayers layers, VkOffset3D offset,
+                                   VkExtent3D extent, std::vector<VkBufferImageCopy>& out) const {
+    const Resource& resource = staged.resource;
+    const uint32_t seamFormat = seamFormatOf(resource);
+    const uint32_t texelBytes = formatBytes(seamFormat);
+    const uint32_t unit = isBlockCompressed(seamFormat) ? 4 : 1;
+    const uint32_t pitch = resource.rowPitch(subresource);
+    out.clear();
+    VkBufferImageCopy copy{};
+    copy.bufferRowLength = pitch / texelBytes * unit;
+    copy.bufferImageHeight = resource.rowCount(subresource) * unit;
+    copy.imageSubresource = layers;
+    copy.imageOffset = offset;
+    copy.imageExtent = extent;
+    const VkDeviceSize at = staged.stagedOffsets[subresource];
+    if (splitFormat(staged.format)) {
+        const uint32_t mip = subresource % staged.mips;
+        if (x != 0 || y != 0 || z != 0 || offset.x != 0 || offset.y != 0 || offset.z != 0 ||
+            extent.width != std::max(1u, staged.extent.width >> mip) ||
+            extent.height != std::max(1u, staged.extent.height >> mip))
+            return false;
+        copy.bufferRowLength = pitch / texelBytes;
+        copy.bufferOffset = at;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        out.push_back(copy);
+        copy.bufferOffset = at + stagedBytes(staged, subresource) / 5 * 4;
+        copy.imageSubresource.aspectMask = VK_IMAGE_ASPECT_STENCIL_BIT;
+        out.push_back(copy);
+        return true;
+    }
+    const VkDeviceSize start = at + VkDeviceSize(z) * resource.depthPitch(subresource) +
+                               VkDeviceSize(y / unit) * pitch + VkDeviceSize(x / unit) * texelBytes;
+    if (start % 4 != 0 || start % texelBytes != 0)
+        return false;
+    copy.bufferOffset = start;
+    out.push_back(copy);
+    return true;
+}
+
+// Waits until the device has run the submission of the last device write into the resource
+// (submitting it first when it is still being recorded).
+void VulkanExecutor::waitForWrite(const VulkanResource& mirror) {
+    if (m_recording && mirror.writeSerial == m_nextSerial)
+        submit(false);
+    if (mirror.writeSerial > m_completed)
+        for (Slot& slot : m_slots)
+            if (slot.serial == mirror.writeSerial)
+                waitSlot(slot);
 }
 
 // Records the resolve of one subresource of a multisampled colour texture into a new single-sample
@@ -1145,8 +1350,11 @@ bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uin
 }
 
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
+    mirror.writeSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
     if (subresource < mirror.sides.size() && !mirror.streamed) {
         mirror.sides[subresource] = Side::Device;
+        // Written by the device, it is no longer one the CPU feeds.
+        mirror.fedByCpu = false;
         // What the CPU held of it is stale now: only a resource the CPU maps keeps it.
         if (!keepsCpuBytes(mirror))
             mirror.resource.releaseBytes(subresource);
@@ -1405,6 +1613,8 @@ bool VulkanExecutor::runsInto(VulkanResource* const* targets, size_t count, Reso
 }
 
 bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
+    if (m_renderFrames.empty())
+        return true;
     auto* mirror = static_cast<VulkanResource*>(target.executorSide());
     if (mirror == nullptr)
         return m_active;
@@ -1412,6 +1622,9 @@ bool VulkanExecutor::runsInto(Resource& target, Resource* source) {
 }
 
 bool VulkanExecutor::runsInto(const PipelineState& state, bool compute) {
+    // With every frame rendered all work runs, and nothing reads what the choice keeps.
+    if (m_renderFrames.empty())
+        return true;
     std::array<VulkanResource*, kRenderTargetSlots + 1 + kUavSlots + kStreamOutSlots> targets{};
     size_t count = 0;
     auto target = [&](Resource* resource) {
@@ -1469,18 +1682,56 @@ void VulkanExecutor::clearDepthStencil(View& view, uint32_t flags, float depth, 
 }
 
 void VulkanExecutor::copyResource(Resource& destination, Resource& source) {
-    if (!copyResourceOnDevice(destination, source))
+    ExecutorLock guard(m_lock, &m_epoch);
+    bool onCpu = true;
+    for (uint32_t i = 0; i < source.subresourceCount() && onCpu; ++i)
+        onCpu = cpuHoldsNewest(source, i);
+    if (onCpu || !copyResourceOnDevice(destination, source)) {
         copyResourceBytes(destination, source);
+        if (onCpu)
+            fedByCpu(destination);
+    }
 }
 
 void VulkanExecutor::copyRegion(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                                 uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    const bool whole =
+        coversSubresource(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+    const bool onCpu = cpuHoldsNewest(source, sourceSubresource) &&
+                       (whole || cpuHoldsNewest(destination, destinationSubresource));
+    if (onCpu) {
+        // Every byte is replaced: what the device held need not come back first.
+        if (whole)
+            destination.overwrite(destinationSubresource);
+        copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+        fedByCpu(destination);
+        return;
+    }
     if (!copyRegionOnDevice(destination, destinationSubresource, x, y, z, source, sourceSubresource, box))
         copyRegionBytes(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
 }
 
+// A copy from bytes the CPU holds newest (a staging or dynamic resource the CPU wrote, a resource
+// the CPU fed before and the device has not written since) is made on the CPU bytes: through the
+// device, a staging destination would have to come back from it before the CPU reads what it
+// holds (a lock's copy of a buffer or texture waited on the device every frame). The destination's
+// next use on the device takes the bytes up.
+bool VulkanExecutor::cpuHoldsNewest(Resource& resource, uint32_t subresource) {
+    const auto* mirror = static_cast<const VulkanResource*>(resource.executorSide());
+    return mirror != nullptr && subresource < mirror->sides.size() &&
+           (mirror->streamed || mirror->sides[subresource] != Side::Device);
+}
+
+// A resource the CPU writes through copies keeps its CPU bytes while the device only reads it, so
+// that the next copy out of it (the next lock) is made on the CPU too.
+void VulkanExecutor::fedByCpu(Resource& resource) {
+    if (auto* mirror = static_cast<VulkanResource*>(resource.executorSide()))
+        mirror->fedByCpu = true;
+}
+
 bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1522,7 +1773,7 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
 }
 
 bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(*view.resource(), nullptr))
         return false;
     VulkanResource* mirror = mirrorOf(view.resource());
@@ -1555,7 +1806,7 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
 }
 
 bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& source) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1579,8 +1830,31 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
         to->extent.width != from->extent.width || to->extent.height != from->extent.height ||
         to->extent.depth != from->extent.depth)
         return false;
+    // A staging texture's newest bytes on the device are copied out through the CPU (rare: its
+    // bytes are the CPU's as a rule, and copies from those are made there).
+    if (from->staged)
+        return false;
     if (!uploadAll(*from))
         return false;
+    if (to->staged) {
+        std::vector<VkBufferImageCopy> regions, all;
+        for (uint32_t i = 0; i < destination.subresourceCount(); ++i) {
+            const uint32_t mip = i % to->mips;
+            const VkExtent3D extent{std::max(1u, to->extent.width >> mip),
+                                    std::max(1u, to->extent.height >> mip),
+                                    std::max(1u, to->extent.depth >> mip)};
+            if (!stagedRegions(*to, i, 0, 0, 0, {imageAspects(from->format), mip, i / to->mips, 1}, {0, 0, 0},
+                               extent, regions))
+                return false;
+            all.insert(all.end(), regions.begin(), regions.end());
+        }
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+                               uint32_t(all.size()), all.data());
+        for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
+            written(*to, i);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
     VkCommandBuffer commandBuffer = transfer();
     std::vector<VkImageCopy> copies;
     for (uint32_t mip = 0; mip < to->mips; ++mip) {
@@ -1602,7 +1876,7 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
 bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x,
                                         uint32_t y, uint32_t z, Resource& source, uint32_t sourceSubresource,
                                         const Box* box) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(destination, &source))
         return false;
     VulkanResource* to = mirrorOf(&destination);
@@ -1653,8 +1927,21 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     }
     const bool whole = x == 0 && y == 0 && z == 0 && copy.extent.width == destinationExtent.width &&
                        copy.extent.height == destinationExtent.height && copy.extent.depth == destinationExtent.depth;
+    if (from->staged)
+        return false;
+    std::vector<VkBufferImageCopy> regions;
+    if (to->staged && !stagedRegions(*to, destinationSubresource, x, y, z, copy.srcSubresource,
+                                     copy.srcOffset, copy.extent, regions))
+        return false;
     if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
         return false;
+    if (to->staged) {
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+                               uint32_t(regions.size()), regions.data());
+        written(*to, destinationSubresource);
+        ++m_counters.transfersExecuted;
+        return true;
+    }
     VkCommandBuffer commandBuffer = transfer();
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     written(*to, destinationSubresource);
@@ -1672,7 +1959,7 @@ bool VulkanExecutor::programsHaveCode(const PipelineState& state, bool compute) 
 }
 
 // Everything the draw or dispatch reads is on the device before it runs.
-bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
+bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, uint32_t parts) {
     auto prepareView = [this](View* view) {
         if (view == nullptr)
             return true;
@@ -1694,10 +1981,11 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
     for (int stage = first; stage < last; ++stage) {
         if (!state.shaders[stage])
             continue;
-        for (int slot = 0; slot < kConstantBufferSlots; ++slot)
+        for (int slot = 0; (parts & kPrepareConstants) && slot < kConstantBufferSlots; ++slot)
             if (!prepareBuffer(state.constantBuffers[stage][slot].get()))
                 return false;
-        for (uint32_t slot = 0; slot < state.resourceSlotsUsed[stage]; ++slot) {
+        for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage];
+             ++slot) {
             View* view = state.resources[stage][slot].get();
             if (!prepareView(view))
                 return false;
@@ -1706,20 +1994,34 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute) {
                     return false;
         }
     }
-    for (int slot = 0; slot < kUavSlots; ++slot)
+    for (int slot = 0; (parts & kPrepareTargets) && slot < kUavSlots; ++slot)
         if (!prepareView(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get()))
             return false;
     if (compute)
         return true;
-    for (int slot = 0; slot < kVertexBufferSlots; ++slot)
+    for (int slot = 0; (parts & kPrepareInput) && slot < kVertexBufferSlots; ++slot)
         if (!prepareBuffer(state.vertexBuffers[slot].get()))
             return false;
-    if (!prepareBuffer(state.indexBuffer.get()))
+    if ((parts & kPrepareInput) && !prepareBuffer(state.indexBuffer.get()))
         return false;
+    if ((parts & kPrepareTargets) == 0)
+        return true;
     for (int slot = 0; slot < kRenderTargetSlots; ++slot)
         if (!prepareView(state.renderTargets[slot].get()))
             return false;
     return prepareView(state.depthTarget.get());
+}
+
+// Whether a shader-resource view the draw's programs may read is of a depth texture: its colour
+// copy (prepareShadow) follows the depth's writes, which a draw into it makes.
+static bool readsDepthTexture(const PipelineState& state) {
+    for (int stage = 0; stage < kComputeStage; ++stage)
+        for (uint32_t slot = 0; state.shaders[stage] && slot < state.resourceSlotsUsed[stage]; ++slot)
+            if (const View* view = state.resources[stage][slot].get();
+                view != nullptr && !view->resource()->isBuffer() &&
+                (view->resource()->bindFlags() & kBindDepthStencil) != 0)
+                return true;
+    return false;
 }
 
 void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
@@ -1748,7 +2050,7 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
 }
 
 void VulkanExecutor::streamOutTargets(const PipelineState& state) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     for (int slot = 0; slot < kStreamOutSlots; ++slot) {
         Buffer* buffer = state.streamOut[slot].get();
         if (buffer == nullptr || state.streamOutOffsets[slot] == kStreamOutAppend)
@@ -1760,7 +2062,7 @@ void VulkanExecutor::streamOutTargets(const PipelineState& state) {
 
 void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                           Buffer* arguments) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, nullptr);
     if (!runsInto(state, false)) {
         ++m_counters.drawsSkipped;
         return;
@@ -1769,11 +2071,37 @@ void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t*
         ++m_counters.drawsWithoutCode;
         return;
     }
+    // A device that has run everything submitted is given what is recorded before the draw, so
+    // that it works while the rest is recorded instead of waiting for the end of the frame: once a
+    // frame the clears and copies before a draw that opens a render-pass instance, and the draws
+    // recorded when there are kEarlyDraws of them (the device is asked every kEarlyCheck draws).
+    ++m_drawsSinceSubmit;
+    if (m_recording &&
+        ((!m_rendering && !m_submittedEarly) ||
+         (m_drawsSinceSubmit >= kEarlyDraws && m_drawsSinceSubmit % kEarlyCheck == 0)) &&
+        deviceIdle()) {
+        submit(false, true);
+        m_submittedEarly = true;
+        // What the last draw placed belongs to the command buffer just submitted.
+        ++m_epoch;
+    }
     drawGraphics(state, call, counts, baseVertex, arguments);
 }
 
+bool VulkanExecutor::deviceIdle() {
+    const uint64_t last = m_nextSerial - 1;
+    if (last <= m_completed)
+        return true;
+    for (Slot& slot : m_slots)
+        if (slot.serial == last && vkGetFenceStatus(m_context->device(), slot.fence) == VK_SUCCESS) {
+            m_completed = last;
+            return true;
+        }
+    return false;
+}
+
 void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(state, true)) {
         ++m_counters.drawsSkipped;
         return;
@@ -1788,7 +2116,7 @@ void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts
 void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t* counts) {
     BoundPipeline bound;
     std::string why;
-    if (!prepareBindings(state, true) || !m_pipelines->computePipeline(state, bound, &why)) {
+    if (!prepareBindings(state, true, kPrepareAll) || !m_pipelines->computePipeline(state, bound, &why)) {
         ++m_counters.drawsSkipped;
         note("a dispatch was skipped: " + (why.empty() ? std::string("its resources are not on the device") : why));
         return;
@@ -1826,7 +2154,36 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         return;
     }
     std::string why;
-    if (!prepareBindings(state, false)) {
+    // What the last draw made of the groups of state this one binds the same (DrawMemo): only
+    // its context's calls ran in between, so what those groups resolved to still holds.
+    const uint64_t epoch = m_epoch;
+    const bool memoUsable =
+        m_memo.valid && m_memo.identity == state.identity && m_memo.epoch == epoch && !streaming &&
+        arguments == nullptr && call != Call::DrawAuto &&
+        m_memo.indexed == (call == Call::DrawIndexed || call == Call::DrawIndexedInstanced);
+    m_memo.valid = false;
+    const auto same = [&](std::initializer_list<PipelineState::Group> groups) {
+        if (!memoUsable)
+            return false;
+        for (PipelineState::Group group : groups)
+            if (m_memo.versions[group] != state.versions[group])
+                return false;
+        return true;
+    };
+    const bool sameTargets = same({PipelineState::kTargets});
+    const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
+                                                   PipelineState::kRasterizer, PipelineState::kOutputMerger});
+    const bool sameInput = samePipeline;
+    uint32_t parts = 0;
+    if (!same({PipelineState::kPrograms, PipelineState::kConstants}))
+        parts |= kPrepareConstants;
+    if (!same({PipelineState::kPrograms, PipelineState::kResources}) || m_memo.depthSources)
+        parts |= kPrepareResources;
+    if (!sameTargets)
+        parts |= kPrepareTargets;
+    if (!sameInput)
+        parts |= kPrepareInput;
+    if (!prepareBindings(state, false, parts)) {
         skipDraw("its resources are not on the device");
         return;
     }
@@ -1849,13 +2206,14 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
             return;
         }
     }
-    DrawTargets targets;
-    if (!attachTargets(state, targets, why)) {
+    DrawTargets& targets = m_memo.targets;
+    if (!sameTargets && !attachTargets(state, targets = DrawTargets{}, why)) {
         skipDraw(why);
         return;
     }
-    BoundPipeline bound;
-    if (!m_pipelines->graphicsPipeline(state, targets.formats, bound, &why, streaming ? &declaration : nullptr)) {
+    BoundPipeline& bound = m_memo.bound;
+    if (!samePipeline && !m_pipelines->graphicsPipeline(state, targets.formats, bound, &why,
+                                                        streaming ? &declaration : nullptr)) {
         skipDraw(why.empty() ? "no pipeline for its state" : why);
         return;
     }
@@ -1863,8 +2221,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         skipDraw("its descriptors do not fit a push-descriptor set");
         return;
     }
-    VertexInput input;
-    if (!placeVertexInput(state, bound, call, input, why)) {
+    VertexInput& input = m_memo.input;
+    if (!sameInput && !placeVertexInput(state, bound, call, input = VertexInput{}, why)) {
         skipDraw(why);
         return;
     }
@@ -1875,22 +2233,49 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         // Whether strides are dynamic depends on the pipeline: every buffer is bound again.
         forgetBoundBuffers();
     }
-    if (!m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
+    // The dynamic state the last draw recorded holds while the command buffer and its render-pass
+    // instance are the same (a resource made for this draw may have ended the instance).
+    if (!(samePipeline && m_epoch == epoch) &&
+        !m_pipelines->recordDynamicState(commandBuffer, state, bound, state.blendFactor, targets.extent,
                                          &m_recorded)) {
         // Direct3D draws nothing through an empty viewport.
         skipDraw("");
         return;
     }
+    // Only the slot classes whose bindings changed can push anything.
+    uint32_t classes = kAllSlotClasses;
+    if (memoUsable && same({PipelineState::kPrograms})) {
+        classes = 0;
+        if (!same({PipelineState::kConstants}))
+            classes |= slotClassBit(SlotClass::ConstantBuffer);
+        if (!same({PipelineState::kResources}))
+            classes |= slotClassBit(SlotClass::Resource);
+        if (!same({PipelineState::kSamplers}))
+            classes |= slotClassBit(SlotClass::Sampler);
+        if (!sameTargets)
+            classes |= slotClassBit(SlotClass::Uav);
+    }
     ExecutorResolver resolver(*this);
-    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded)) {
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded, classes)) {
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
     }
     bindVertexInput(commandBuffer, input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
                       streaming ? &outputs : nullptr);
-    markBindingsWritten(state, false);
+    // Targets the last draw marked written are still so: nothing outside draws ran since.
+    if (!sameTargets)
+        markBindingsWritten(state, false);
     ++m_counters.drawsExecuted;
+    if (streaming || arguments != nullptr || call == Call::DrawAuto || !m_renderFrames.empty())
+        return;
+    m_memo.valid = true;
+    m_memo.identity = state.identity;
+    std::copy(std::begin(state.versions), std::end(state.versions), std::begin(m_memo.versions));
+    m_memo.epoch = m_epoch;
+    m_memo.indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
+    if (parts & kPrepareResources)
+        m_memo.depthSources = readsDepthTexture(state);
 }
 
 // DrawAuto's vertex buffer 0 as the device holds it: false, with `why` empty, when no stream
@@ -2168,9 +2553,9 @@ void VulkanExecutor::endQuery(Query& query) {
     const uint32_t type = query.GetDesc().Query;
     Query::Progress& progress = query.progress();
     if (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)
-        endOnDevice(type, progress.deviceSerial, progress.deviceSlot);
+        endOnDevice(type, progress);
     if (type == kQueryOcclusion && !progress.deviceSlots.empty())
-        endOcclusion(query, progress.deviceSerial);
+        endOcclusion(query, &progress);
     if (m_timeline)
         m_timeline->end(query);
 }
@@ -2180,7 +2565,7 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     const Query::Progress& progress = query.progress();
     if (progress.sequence != 0 && (type == kQueryEvent || type == kQueryTimestamp || type == kQueryTimestampDisjoint)) {
         uint64_t ticks = 0;
-        const Result reached = deviceQueryData(type, progress.deviceSerial, progress.deviceSlot, &ticks, flush);
+        const Result reached = deviceQueryData(type, progress, &ticks, flush);
         if (reached != kOk)
             return reached;
         if (type == kQueryTimestamp && data && size >= 8)
@@ -2198,7 +2583,7 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     // done, as for an event).
     if (progress.sequence != 0 && type == kQueryOcclusion && !progress.deviceSlots.empty()) {
         uint64_t samples = 0;
-        const Result reached = occlusionData(progress.deviceSerial, progress.deviceSlots, &samples, flush);
+        const Result reached = occlusionData(progress, &samples, flush);
         if (reached == kOk && data && size >= 8)
             std::memcpy(data, &samples, 8);
         return reached;
@@ -2206,26 +2591,38 @@ Result VulkanExecutor::queryData(Query& query, void* data, uint32_t size, bool f
     return m_timeline ? m_timeline->data(query, data, size) : kFalse;
 }
 
-void VulkanExecutor::endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot) {
-    ExecutorLock guard(m_lock);
-    slot = UINT32_MAX;
+void VulkanExecutor::endOnDevice(uint32_t type, Query::Progress& progress) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    progress.deviceSlot = UINT32_MAX;
     if (type == kQueryTimestamp && m_timestamps != VK_NULL_HANDLE) {
-        slot = m_nextTimestamp;
+        progress.deviceSlot = m_nextTimestamp;
         m_nextTimestamp = (m_nextTimestamp + 1) % kTimestampSlots;
-        vkResetQueryPool(m_context->device(), m_timestamps, slot, 1);
-        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps, slot);
+        vkResetQueryPool(m_context->device(), m_timestamps, progress.deviceSlot, 1);
+        vkCmdWriteTimestamp(commands(), VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, m_timestamps,
+                            progress.deviceSlot);
     }
-    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    progress.deviceSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    progress.deviceFlush = flushOfEnd();
 }
 
-Result VulkanExecutor::deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks,
+// The flush count a query ended now is reached after: the next flush when work is recorded (or
+// submitted early) since the last one, else the last.
+uint64_t VulkanExecutor::flushOfEnd() const {
+    return m_unflushed ? m_flushes : m_flushes - 1;
+}
+
+Result VulkanExecutor::deviceQueryData(uint32_t type, const Query::Progress& progress, uint64_t* ticks,
                                        bool flushFirst) {
-    ExecutorLock guard(m_lock);
-    if (m_recording && serial == m_nextSerial) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    // A query is reached by the calls made alone: one ended since the last flush is not, whatever
+    // the executor handed the device early, until a flush.
+    if (progress.deviceFlush == m_flushes) {
         if (!flushFirst)
             return kFalse;
         submit(false);
     }
+    const uint64_t serial = progress.deviceSerial;
+    const uint32_t slot = progress.deviceSlot;
     if (serial > m_completed)
         for (Slot& candidate : m_slots)
             if (candidate.serial == serial)
@@ -2270,10 +2667,9 @@ void VulkanExecutor::closeOcclusions() {
 }
 
 bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) {
-    ExecutorLock guard(m_lock);
+    ExecutorLock guard(m_lock, &m_epoch);
     // A begin of a running query begins it anew.
-    uint64_t serial = 0;
-    endOcclusion(query, serial);
+    endOcclusion(query, nullptr);
     slots.clear();
     if (m_occlusion == VK_NULL_HANDLE || !active())
         return false;
@@ -2283,8 +2679,8 @@ bool VulkanExecutor::beginOcclusion(Query& query, std::vector<uint32_t>& slots) 
     return true;
 }
 
-void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
-    ExecutorLock guard(m_lock);
+void VulkanExecutor::endOcclusion(Query& query, Query::Progress* progress) {
+    ExecutorLock guard(m_lock, &m_epoch);
     for (auto it = m_runningOcclusions.begin(); it != m_runningOcclusions.end(); ++it) {
         if (it->query.get() != &query)
             continue;
@@ -2295,17 +2691,19 @@ void VulkanExecutor::endOcclusion(Query& query, uint64_t& serial) {
         m_runningOcclusions.erase(it);
         break;
     }
-    serial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    if (progress != nullptr) {
+        progress->deviceSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
+        progress->deviceFlush = flushOfEnd();
+    }
 }
 
-Result VulkanExecutor::occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples,
-                                     bool flushFirst) {
-    ExecutorLock guard(m_lock);
-    const Result reached = deviceQueryData(kQueryOcclusion, serial, UINT32_MAX, nullptr, flushFirst);
+Result VulkanExecutor::occlusionData(const Query::Progress& progress, uint64_t* samples, bool flushFirst) {
+    ExecutorLock guard(m_lock, &m_epoch);
+    const Result reached = deviceQueryData(kQueryOcclusion, progress, nullptr, flushFirst);
     if (reached != kOk)
         return reached;
     uint64_t total = 0;
-    for (uint32_t slot : slots) {
+    for (uint32_t slot : progress.deviceSlots) {
         uint64_t value = 0;
         if (vkGetQueryPoolResults(m_context->device(), m_occlusion, slot, 1, sizeof value, &value, sizeof value,
                                   VK_QUERY_RESULT_64_BIT) != VK_SUCCESS)

@@ -7,9 +7,13 @@
 // is done on the CPU bytes instead (ResourceBytes.h), so the next use on the device finds it.
 //
 // Work is recorded into one command buffer at a time and submitted at a flush, a present or when
-// the CPU reads what the device wrote. Every image stays in the GENERAL layout; a global memory
-// barrier separates each transfer, dispatch and render-pass instance from what came before, and
-// draws to the same targets share one dynamic-rendering instance.
+// the CPU reads what the device wrote, and early when the device has run out of work (draw).
+// Staging resources live in host memory, so what the device copies into one is read there once
+// its submission is done; a copy out of bytes the CPU holds newest is made on the CPU. A draw from
+// a state that changed only in part since the last draw takes what that one made of the rest
+// (DrawMemo). Every image stays in the GENERAL layout; a global memory barrier separates each
+// transfer, dispatch and render-pass instance from what came before, and draws to the same
+// targets share one dynamic-rendering instance.
 #pragma once
 
 #include "VulkanContext.h"
@@ -64,8 +68,9 @@ public:
     // submission of the work before their end (a timestamp writes the GPU clock); an occlusion
     // query counts the samples the device draws between its begin and end. Whether a query is
     // reached depends only on the calls made, never on the device's pace (so a seeded run
-    // repeats): a query in the work still being recorded is not reached unless the call submits
-    // that work, and one in submitted work is waited for. The disjoint query reports the
+    // repeats): a query whose end no flush (Flush, a present, a read-back) has followed is not
+    // reached unless the call flushes, even where the executor submitted that work early of its
+    // own accord, and one a flush has followed is waited for. The disjoint query reports the
     // device's tick rate and a clock that never jumped, as Direct3D does on a device whose clock
     // runs steadily. An occlusion query the device did not run completes on the timeline.
     void beginQuery(Query& query) override;
@@ -154,22 +159,25 @@ private:
     bool copyResourceOnDevice(Resource& destination, Resource& source);
     bool copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                             uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box);
-    // Queries on the device: an end is noted with the submission it goes into; a timestamp writes
-    // the GPU clock. kOk with the value (ticks of timestampFrequency for a timestamp), kFalse
-    // while the query is in work not yet submitted; a query in submitted work is waited for. A
-    // flush of `flush` submits the recorded work first.
-    void endOnDevice(uint32_t type, uint64_t& serial, uint32_t& slot);
-    Result deviceQueryData(uint32_t type, uint64_t serial, uint32_t slot, uint64_t* ticks, bool flush);
+    // Queries on the device: an end is noted with the submission it goes into and the flush count;
+    // a timestamp writes the GPU clock. kOk with the value (ticks of timestampFrequency for a
+    // timestamp), kFalse while no flush came after the query's end; a query in flushed work is
+    // waited for. A flush of `flush` flushes first.
+    void endOnDevice(uint32_t type, Query::Progress& progress);
+    Result deviceQueryData(uint32_t type, const Query::Progress& progress, uint64_t* ticks, bool flush);
     // Occlusion queries: a begin counts the samples that pass the depth and stencil tests into
     // `slots` (cleared first) until its end; false when the device does not run it (a frame
     // NERITH_GPU_RENDER_FRAMES leaves out, no query pool). The count is read as an event is,
     // summed over the slots.
     bool beginOcclusion(Query& query, std::vector<uint32_t>& slots);
-    void endOcclusion(Query& query, uint64_t& serial);
-    Result occlusionData(uint64_t serial, const std::vector<uint32_t>& slots, uint64_t* samples, bool flush);
+    void endOcclusion(Query& query, Query::Progress* progress);
+    Result occlusionData(const Query::Progress& progress, uint64_t* samples, bool flush);
     // Whether a resource keeps CPU bytes while the device holds the same: what the CPU maps, and
     // what the device cannot hold.
     static bool keepsCpuBytes(const VulkanResource& mirror);
+    // Copies made on the CPU bytes (copyResource, copyRegion).
+    static bool cpuHoldsNewest(Resource& resource, uint32_t subresource);
+    static void fedByCpu(Resource& resource);
     // The device holds the newest bytes of the subresource now: CPU bytes nothing maps go.
     void onDeviceOnly(VulkanResource& mirror, uint32_t subresource);
     bool start();
@@ -177,7 +185,18 @@ private:
     void endRendering();
     void barrier();
     VkCommandBuffer transfer();
-    void submit(bool wait);
+    // Submits what is recorded (`early`: on the executor's own account, not a flush of the calls
+    // made, which the queries count) and, with `wait`, waits for it.
+    void submit(bool wait, bool early = false);
+    // Flushes so far, and whether work was recorded since the last (submitted early or not).
+    uint64_t m_flushes = 1;
+    bool m_unflushed = false;
+    uint64_t flushOfEnd() const;
+    // Whether the device has run every submission (the last one's fence has signalled).
+    bool deviceIdle();
+    bool m_submittedEarly = false;
+    uint64_t m_drawsSinceSubmit = 0;
+    static constexpr uint64_t kEarlyDraws = 256, kEarlyCheck = 64;
     void waitSlot(Slot& slot);
     void collect();
     bool allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*& chunk, VkDeviceSize& offset);
@@ -190,6 +209,17 @@ private:
     bool upload(VulkanResource& mirror, uint32_t subresource);
     bool uploadAll(VulkanResource& mirror);
     void readBack(VulkanResource& mirror, uint32_t subresource);
+    // Staging textures in host memory.
+    static VkDeviceSize stagedBytes(const VulkanResource& mirror, uint32_t subresource);
+    bool makeStaged(VulkanResource& mirror);
+    bool uploadStaged(VulkanResource& mirror, uint32_t subresource);
+    bool stagedRegions(const VulkanResource& staged, uint32_t subresource, uint32_t x, uint32_t y, uint32_t z,
+                       VkImageSubresourceLayers layers, VkOffset3D offset, VkExtent3D extent,
+                       std::vector<VkBufferImageCopy>& out) const;
+    void waitForWrite(const VulkanResource& mirror);
+    bool readBackMemory(VkDeviceSize size, VkBuffer& buffer, uint8_t*& mapped);
+    void releaseReadBackMemory();
+    void dropReadBackMemory();
     bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
@@ -237,7 +267,10 @@ private:
                            int32_t baseVertex, const BufferPlace& arguments, const VulkanResource* autoSource,
                            const StreamOutputs* outputs);
     void dispatchCompute(const PipelineState& state, const uint32_t* counts);
-    bool prepareBindings(const PipelineState& state, bool compute);
+    // The parts of what a draw binds that prepareBindings brings to the device.
+    static constexpr uint32_t kPrepareConstants = 1, kPrepareResources = 2, kPrepareTargets = 4,
+                              kPrepareInput = 8, kPrepareAll = 15;
+    bool prepareBindings(const PipelineState& state, bool compute, uint32_t parts);
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
@@ -289,11 +322,42 @@ private:
         m_boundPipeline = VK_NULL_HANDLE;
         forgetBoundBuffers();
         m_recorded.reset();
+        ++m_epoch;
     }
+    // Calls other than draws (and new command buffers and render-pass instances) counted: the draw
+    // memo holds while the count stays.
+    uint64_t m_epoch = 0;
+    // What the last draw made of the state it drew with: its targets, pipeline and vertex input,
+    // by the versions of the state's groups (PipelineState::versions). The next draw from the same
+    // state with no call outside draws in between takes what its groups left unchanged from here;
+    // draws streaming out, drawing indirectly or with frames left out keep none.
+    struct DrawMemo {
+        bool valid = false;
+        uint64_t identity = 0;
+        uint64_t versions[PipelineState::kGroupCount] = {};
+        uint64_t epoch = 0;
+        bool indexed = false;
+        // A depth texture is read: its colour copy follows the draws into it, so the resources
+        // are prepared again each draw.
+        bool depthSources = false;
+        DrawTargets targets;
+        BoundPipeline bound;
+        VertexInput input;
+    };
+    DrawMemo m_memo;
     // Timestamps: a pool of slots used in turn.
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;
     uint32_t m_nextTimestamp = 0;
+    // The host memory read-backs copy into (readBackMemory).
+    struct ReadBackMemory {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        uint8_t* mapped = nullptr;
+        VkDeviceSize size = 0;
+    };
+    ReadBackMemory m_readBack;
+    static constexpr VkDeviceSize kKeptReadBackBytes = 16u << 20;
     // Zeros for the vertex-buffer slots a draw reads but nothing is bound to.
     static constexpr VkDeviceSize kZeroVertexBytes = 4096;
     VkBuffer m_zeroVertices = VK_NULL_HANDLE;

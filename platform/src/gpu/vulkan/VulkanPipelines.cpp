@@ -1660,6 +1660,35 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
     return true;
 }
 
+// The descriptor of element j of a binding, from what the state binds at its slot.
+bool PipelineCache::resolveDescriptor(const PipelineState& state, const LayoutBinding& b, uint32_t j,
+                                      DescriptorResolver& resolver, DescriptorInfo& info, std::string* why) {
+    const uint32_t slot = b.slot + j;
+    info = {};
+    bool ok = true;
+    switch (b.slotClass) {
+    case SlotClass::ConstantBuffer:
+        ok = resolver.constantBuffer(state.constantBuffers[b.stage][slot].get(), info);
+        break;
+    case SlotClass::Sampler:
+        info.image.sampler = sampler(state.samplers[b.stage][slot].get());
+        ok = info.image.sampler != VK_NULL_HANDLE;
+        break;
+    case SlotClass::Resource:
+        ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info);
+        break;
+    case SlotClass::Uav: {
+        View* uav = b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
+        ok = resolver.view(uav, b.type, true, info);
+        break;
+    }
+    }
+    if (!ok)
+        return fail(why, "no descriptor for stage " + std::to_string(b.stage) + " binding " +
+                             std::to_string(b.binding - uint32_t(b.stage) * kStageBindingStride));
+    return true;
+}
+
 bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
                                      DescriptorResolver& resolver, DescriptorWrites& out, std::string* why) {
     out.writes.clear();
@@ -1682,29 +1711,9 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
         const size_t firstImage = out.images.size(), firstBuffer = out.buffers.size(),
                      firstTexel = out.texelViews.size();
         for (uint32_t j = 0; j < b.count; ++j) {
-            const uint32_t slot = b.slot + j;
             DescriptorInfo info;
-            bool ok = true;
-            switch (b.slotClass) {
-            case SlotClass::ConstantBuffer:
-                ok = resolver.constantBuffer(state.constantBuffers[b.stage][slot].get(), info);
-                break;
-            case SlotClass::Sampler:
-                info.image.sampler = sampler(state.samplers[b.stage][slot].get());
-                break;
-            case SlotClass::Resource:
-                ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info);
-                break;
-            case SlotClass::Uav: {
-                View* uav =
-                    b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
-                ok = resolver.view(uav, b.type, true, info);
-                break;
-            }
-            }
-            if (!ok || (b.slotClass == SlotClass::Sampler && info.image.sampler == VK_NULL_HANDLE))
-                return fail(why, "no descriptor for stage " + std::to_string(b.stage) + " binding " +
-                                     std::to_string(b.binding - uint32_t(b.stage) * kStageBindingStride));
+            if (!resolveDescriptor(state, b, j, resolver, info, why))
+                return false;
             switch (b.type) {
             case VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER:
             case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER:
@@ -1743,34 +1752,83 @@ static bool sameDescriptor(VkBufferView a, VkBufferView b) {
 
 bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineState& state,
                                     const BoundPipeline& pipeline, DescriptorResolver& resolver,
-                                    std::string* why, RecordedState* recorded) {
+                                    std::string* why, RecordedState* recorded, uint32_t classes) {
     if (pipeline.layout == nullptr)
         return fail(why, "no pipeline layout");
     if (pipeline.layout->bindings.empty())
         return true;
     if (!pipeline.layout->push)
         return fail(why, "the layout holds more descriptors than can be pushed");
+    if (recorded != nullptr && recorded->pushedLayout == pipeline.layout->layout)
+        return pushChangedDescriptors(commands, state, pipeline, resolver, why, *recorded, classes);
     // Kept per thread between draws, so a draw allocates nothing once the arrays have grown.
     thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
+    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                              uint32_t(writes.writes.size()), writes.writes.data());
     if (recorded != nullptr) {
-        // A layout's writes always name the same bindings: the same layout with the same
-        // descriptor infos is the same push.
-        const auto same = [](const auto& a, const auto& b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                              [](const auto& x, const auto& y) { return sameDescriptor(x, y); });
-        };
-        if (recorded->pushedLayout == pipeline.layout->layout && same(recorded->images, writes.images) &&
-            same(recorded->buffers, writes.buffers) && same(recorded->texelViews, writes.texelViews))
-            return true;
         recorded->pushedLayout = pipeline.layout->layout;
         recorded->images.assign(writes.images.begin(), writes.images.end());
         recorded->buffers.assign(writes.buffers.begin(), writes.buffers.end());
         recorded->texelViews.assign(writes.texelViews.begin(), writes.texelViews.end());
     }
-    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
-                              uint32_t(writes.writes.size()), writes.writes.data());
+    return true;
+}
+
+// Push descriptors are updated incrementally: under the layout pushed last, only the bindings
+// whose descriptors differ from those the command buffer holds are pushed, and the bindings of the
+// slot classes outside `classes` (which the caller knows unchanged) are not even looked at. A
+// layout's bindings always come in the same order, so the held infos line up with them.
+bool PipelineCache::pushChangedDescriptors(VkCommandBuffer commands, const PipelineState& state,
+                                           const BoundPipeline& pipeline, DescriptorResolver& resolver,
+                                           std::string* why, RecordedState& recorded, uint32_t classes) {
+    thread_local std::vector<VkWriteDescriptorSet> changed;
+    changed.clear();
+    size_t image = 0, buffer = 0, texel = 0;
+    for (const LayoutBinding& b : pipeline.layout->bindings) {
+        const bool isBuffer =
+            b.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || b.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        const bool isTexel = b.type == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER ||
+                             b.type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+        size_t& at = isBuffer ? buffer : isTexel ? texel : image;
+        const size_t first = at;
+        at += b.count;
+        if ((classes & slotClassBit(b.slotClass)) == 0)
+            continue;
+        bool differs = false;
+        for (uint32_t j = 0; j < b.count; ++j) {
+            DescriptorInfo info;
+            if (!resolveDescriptor(state, b, j, resolver, info, why))
+                return false;
+            if (isBuffer && !sameDescriptor(recorded.buffers[first + j], info.buffer)) {
+                recorded.buffers[first + j] = info.buffer;
+                differs = true;
+            } else if (isTexel && !sameDescriptor(recorded.texelViews[first + j], info.texelView)) {
+                recorded.texelViews[first + j] = info.texelView;
+                differs = true;
+            } else if (!isBuffer && !isTexel && !sameDescriptor(recorded.images[first + j], info.image)) {
+                recorded.images[first + j] = info.image;
+                differs = true;
+            }
+        }
+        if (!differs)
+            continue;
+        auto write = vkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = b.binding;
+        write.descriptorCount = b.count;
+        write.descriptorType = b.type;
+        if (isBuffer)
+            write.pBufferInfo = &recorded.buffers[first];
+        else if (isTexel)
+            write.pTexelBufferView = &recorded.texelViews[first];
+        else
+            write.pImageInfo = &recorded.images[first];
+        changed.push_back(write);
+    }
+    if (!changed.empty())
+        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                                  uint32_t(changed.size()), changed.data());
     return true;
 }
 

@@ -45,6 +45,10 @@ inline constexpr int kComputeStage = 5;
 
 // The register class of a binding: b, t, s or u.
 enum class SlotClass : uint8_t { ConstantBuffer, Resource, Sampler, Uav };
+constexpr uint32_t slotClassBit(SlotClass slotClass) {
+    return 1u << uint32_t(slotClass);
+}
+inline constexpr uint32_t kAllSlotClasses = 15;
 
 // One descriptor binding a program's words declare.
 struct ProgramBinding {
@@ -324,15 +328,21 @@ public:
     bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
                           DescriptorResolver& resolver, DescriptorWrites& out, std::string* why = nullptr);
     // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only). With `recorded`
-    // (graphics bind point only), nothing is pushed when the same descriptors were last pushed for
-    // the same layout.
+    // (graphics bind point only), only the writes whose descriptors differ from those last pushed
+    // for the same layout are pushed (none when all are the same), and of those only the bindings
+    // of the slot classes in `classes` (slotClassBit) are looked at: the caller knows the others
+    // bind what they bound.
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr,
-                         RecordedState* recorded = nullptr);
+                         RecordedState* recorded = nullptr, uint32_t classes = kAllSlotClasses);
     // The descriptors of any layout: pushed where the layout allows, otherwise written into a set
     // from `pools` and bound.
     bool bindDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, DescriptorPools& pools, std::string* why = nullptr);
+
+    // The descriptor of element j of a binding (false with a reason when there is none).
+    bool resolveDescriptor(const PipelineState& state, const LayoutBinding& binding, uint32_t j,
+                           DescriptorResolver& resolver, DescriptorInfo& info, std::string* why);
 
     struct Stats {
         uint64_t modules = 0, samplers = 0, layouts = 0;
@@ -342,6 +352,9 @@ public:
     Stats stats() const;
 
 private:
+    bool pushChangedDescriptors(VkCommandBuffer commands, const PipelineState& state,
+                                const BoundPipeline& pipeline, DescriptorResolver& resolver, std::string* why,
+                                RecordedState& recorded, uint32_t classes);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

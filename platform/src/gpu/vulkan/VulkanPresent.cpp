@@ -12,13 +12,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace platform::gpu::vulkan {
 
 void VulkanExecutor::waitIdle() {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ++m_epoch;
     submit(true);
+    std::lock_guard queue(m_context->queueLock());
     vkDeviceWaitIdle(m_context->device());
 }
 
@@ -26,6 +29,7 @@ bool VulkanExecutor::withPresentSource(Resource& texture,
                                        const std::function<void(const PresentSource&)>& use) {
     platform::SystemAllocationScope scope;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ++m_epoch;
     auto* mirror = static_cast<VulkanResource*>(texture.executorSide());
     if (mirror == nullptr || !make(*mirror) || mirror->image == VK_NULL_HANDLE || mirror->sides.empty() ||
         !upload(*mirror, 0))
@@ -101,6 +105,15 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(std::shared_ptr<VulkanE
 WindowPresenter::~WindowPresenter() {
     if (!m_executor)
         return;
+    finishPresent();
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard guard(m_jobLock);
+            m_quit = true;
+        }
+        m_jobChanged.notify_all();
+        m_thread.join();
+    }
     VulkanContext& context = m_executor->context();
     VkDevice device = context.device();
     // Every present and blit is done before their objects go.
@@ -270,7 +283,73 @@ bool WindowPresenter::makeSwapchain() {
     return true;
 }
 
+// The present thread: shows each image handed to it. A software device's presentation engine
+// waits in vkQueuePresentKHR until the device has drawn the frame; here it waits beside the
+// caller, which goes on with the next frame.
+void WindowPresenter::presentLoop() {
+    platform::SystemAllocationScope scope;
+    std::unique_lock guard(m_jobLock);
+    for (;;) {
+        m_jobChanged.wait(guard, [this] { return m_quit || m_jobPending; });
+        if (!m_jobPending)
+            return;
+        const uint32_t index = m_jobIndex;
+        guard.unlock();
+        VkPresentInfoKHR info{};
+        info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
+        info.waitSemaphoreCount = 1;
+        info.pWaitSemaphores = &m_shown[index];
+        info.swapchainCount = 1;
+        info.pSwapchains = &m_swapchain;
+        info.pImageIndices = &index;
+        VkResult result = VK_SUCCESS;
+        {
+            std::lock_guard queue(m_executor->context().queueLock());
+            result = vkQueuePresentKHR(m_executor->context().queue(), &info);
+        }
+        guard.lock();
+        m_jobResult = result;
+        m_jobPending = false;
+        m_jobChanged.notify_all();
+    }
+}
+
+void WindowPresenter::startPresent(uint32_t index) {
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { presentLoop(); });
+    {
+        std::lock_guard guard(m_jobLock);
+        m_jobIndex = index;
+        m_jobPending = true;
+        m_jobResult = VK_SUCCESS;
+    }
+    m_jobChanged.notify_all();
+    m_jobHanded = true;
+}
+
+// Waits for the image handed to the present thread to be shown, and takes in what its present
+// said of the swapchain.
+void WindowPresenter::finishPresent() {
+    if (!m_jobHanded)
+        return;
+    m_jobHanded = false;
+    VkResult result = VK_SUCCESS;
+    {
+        std::unique_lock guard(m_jobLock);
+        m_jobChanged.wait(guard, [this] { return !m_jobPending; });
+        result = m_jobResult;
+    }
+    if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR)
+        m_stale = true;
+    else if (result == VK_ERROR_SURFACE_LOST_KHR)
+        m_surfaceLost = true;
+    else if (result != VK_SUCCESS)
+        failure(resultText("vkQueuePresentKHR", result));
+}
+
 bool WindowPresenter::present(Resource& backBuffer) {
+    // The swapchain and the objects of a present are used again only once the last is shown.
+    finishPresent();
     if (backBuffer.kind() != Kind::Texture2D)
         return false;
     const Texture2DDesc& desc = static_cast<Texture2D&>(backBuffer).GetDesc();
@@ -316,7 +395,6 @@ bool WindowPresenter::present(Resource& backBuffer) {
         m_stale = true;
     vkWaitForFences(device, 1, &m_done, VK_TRUE, UINT64_MAX);
     bool shown = false;
-    VkResult presentResult = VK_SUCCESS;
     const bool ran =
         m_executor->withPresentSource(backBuffer, [&](const VulkanExecutor::PresentSource& source) {
             VkCommandBuffer commands = m_commands;
@@ -386,18 +464,16 @@ bool WindowPresenter::present(Resource& backBuffer) {
             submit.signalSemaphoreCount = 1;
             submit.pSignalSemaphores = &m_shown[index];
             vkResetFences(device, 1, &m_done);
-            if (VkResult result = vkQueueSubmit(context.queue(), 1, &submit, m_done); result != VK_SUCCESS) {
+            VkResult result = VK_SUCCESS;
+            {
+                std::lock_guard queue(context.queueLock());
+                result = vkQueueSubmit(context.queue(), 1, &submit, m_done);
+            }
+            if (result != VK_SUCCESS) {
                 failure(resultText("vkQueueSubmit", result));
                 return;
             }
-            VkPresentInfoKHR info{};
-            info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
-            info.waitSemaphoreCount = 1;
-            info.pWaitSemaphores = &m_shown[index];
-            info.swapchainCount = 1;
-            info.pSwapchains = &m_swapchain;
-            info.pImageIndices = &index;
-            presentResult = vkQueuePresentKHR(context.queue(), &info);
+            startPresent(index);
             shown = true;
         });
     if (!ran) {
@@ -412,15 +488,9 @@ bool WindowPresenter::present(Resource& backBuffer) {
         dropSwapchain(VK_NULL_HANDLE);
         return false;
     }
-    if (presentResult == VK_ERROR_OUT_OF_DATE_KHR || presentResult == VK_SUBOPTIMAL_KHR)
-        m_stale = true;
-    else if (presentResult == VK_ERROR_SURFACE_LOST_KHR)
-        m_surfaceLost = true;
-    else if (presentResult != VK_SUCCESS)
-        failure(resultText("vkQueuePresentKHR", presentResult));
     if (shown)
         ++m_presented;
-    return shown && presentResult == VK_SUCCESS;
+    return shown;
 }
 
 } // namespace platform::gpu::vulkan

@@ -1,8 +1,10 @@
 // The swap chain's way to a window on the desktop: a Vulkan swapchain on the window's surface,
 // made on the Vulkan executor's device. Each present blits the back buffer's device image into
 // the image the swapchain hands out and queues it in FIFO order, so the display's refresh paces
-// the frames. The swapchain is made again when the window's size changes or the surface reports
-// it out of date.
+// the frames. The present itself runs on a thread of the presenter's, one image at a time, so that
+// the caller builds the next frame while the device draws this one (a software device's
+// presentation waits for the frame's drawing). The swapchain is made again when the window's size
+// changes or the surface reports it out of date.
 #pragma once
 
 #include "../DeviceExecutor.h"
@@ -11,9 +13,12 @@
 
 #include <vulkan/vulkan.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct SDL_Window;
@@ -32,9 +37,11 @@ public:
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-    // Shows the back buffer in the window; waits while the swapchain's queue is full (FIFO). False
-    // when nothing was shown (a minimised window, a multisampled back buffer, a failure named on
-    // standard error once).
+    // Shows the back buffer in the window: the blit is submitted here, the present runs on the
+    // present thread, and the next present waits for it (while the swapchain's queue is full, FIFO,
+    // or a software device draws the frame). False when nothing was handed over (a minimised window,
+    // a multisampled back buffer, a failure named on standard error once); what the present itself
+    // says of the swapchain (out of date, the surface lost) the next present takes in.
     bool present(Resource& backBuffer) override;
     // The window's size changed: the next present makes the swapchain again.
     void resized() override { m_stale = true; }
@@ -55,6 +62,9 @@ private:
     void dropSwapchain(VkSwapchainKHR keep);
     void dropSurface();
     void failure(const std::string& text);
+    void presentLoop();
+    void startPresent(uint32_t index);
+    void finishPresent();
 
     std::shared_ptr<VulkanExecutor> m_executor;
     WindowHandle m_window = nullptr;
@@ -80,6 +90,16 @@ private:
     uint64_t m_presented = 0;
     uint64_t m_swapchainsMade = 0;
     int64_t m_refreshNs = 0;
+    // The present thread and the one image handed to it (presentLoop).
+    std::thread m_thread;
+    std::mutex m_jobLock;
+    std::condition_variable m_jobChanged;
+    bool m_jobPending = false;
+    bool m_quit = false;
+    uint32_t m_jobIndex = 0;
+    VkResult m_jobResult = VK_SUCCESS;
+    // A present was handed over that finishPresent has not yet waited for (the caller's thread).
+    bool m_jobHanded = false;
 };
 
 } // namespace platform::gpu::vulkan

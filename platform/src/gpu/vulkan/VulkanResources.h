@@ -63,7 +63,18 @@ public:
     // A made resource the device cannot hold (a format or size it refuses): the CPU side does
     // its work.
     bool unusable = false;
+    // The CPU wrote it through a copy made on the CPU bytes (VulkanExecutor::copyRegion) since the
+    // device last wrote it: its CPU bytes stay once the device holds the same.
+    bool fedByCpu = false;
     VkBuffer buffer = VK_NULL_HANDLE;
+    // A staging resource's host memory, mapped: the device's copies into it are read here. A
+    // staging texture bound nowhere is `staged`: it has no image, its subresources lie in `buffer`
+    // from stagedOffsets (VulkanExecutor::makeStaged).
+    uint8_t* mapped = nullptr;
+    bool staged = false;
+    std::vector<VkDeviceSize> stagedOffsets;
+    // The submission of the last device write into it.
+    uint64_t writeSerial = 0;
     // A streamed buffer's bytes: where they were last copied, for the submission of placeSerial.
     VkBuffer placeBuffer = VK_NULL_HANDLE;
     VkDeviceSize placeOffset = 0;

@@ -201,14 +201,23 @@ TEST_F(VulkanExecutorTest, DepthStencilClearsOnTheDeviceKeepTheAspectTheyLeaveOu
             ASSERT_EQ(gpu.device->CreateDepthStencilView(target, &desc, &view), kOk);
             gpu.context->ClearDepthStencilView(view, kClearDepth | kClearStencil, 0.25f, 7);
             gpu.context->ClearDepthStencilView(view, kClearDepth, 1.0f, 0);
+            // A staging texture takes the planes the device keeps depth and stencil in as texels.
+            Texture2D* staging = gpu.texture(4, 4, format, 0, kUsageStaging);
+            gpu.context->CopyResource(staging, target);
+            const std::vector<uint8_t> copied = gpu.mapRead(staging, 0);
             results[executor == Executor::Vulkan] = GpuTest(gpu.device).texel(target, 0, 1, 2);
+            EXPECT_EQ(std::vector<uint8_t>(copied.begin() + 6 * results[executor == Executor::Vulkan].size(),
+                                           copied.begin() + 7 * results[executor == Executor::Vulkan].size()),
+                      results[executor == Executor::Vulkan])
+                << "format " << format << " through staging";
             if (executor == Executor::Vulkan)
                 transfers = gpu.counters().transfersExecuted;
+            staging->Release();
             view->Release();
             target->Release();
         }
         EXPECT_EQ(results[1], results[0]) << "format " << format;
-        EXPECT_EQ(transfers, 2u) << "format " << format;
+        EXPECT_EQ(transfers, 3u) << "format " << format;
     }
 }
 
@@ -237,10 +246,21 @@ std::vector<std::vector<uint8_t>> copiedBytes(Executor executor, uint64_t* trans
     const Box range{8, 0, 0, 40, 1, 1};
     gpu.context->CopySubresourceRegion(staging, 0, 16, 0, 0, buffer, 0, &range);
 
+    // Block-compressed texels: one block of four moved by a block into a staging texture.
+    std::vector<uint8_t> blocks(2 * 2 * 8);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 13 + 5);
+    const SubresourceData blockData{blocks.data(), 16, 0};
+    Texture2D* compressed = gpu.texture(8, 8, kFormatBC1Unorm, kBindShaderResource, kUsageDefault, 1, &blockData);
+    Texture2D* blockPart = gpu.texture(8, 8, kFormatBC1Unorm, 0, kUsageStaging, 1);
+    const Box block{4, 0, 0, 8, 4, 1};
+    gpu.context->CopySubresourceRegion(blockPart, 0, 0, 4, 0, compressed, 0, &block);
+
     std::vector<std::vector<uint8_t>> out = {gpu.mapRead(whole, 0), gpu.mapRead(whole, 1), gpu.mapRead(part, 0),
-                                             gpu.mapRead(staging, 0)};
+                                             gpu.mapRead(staging, 0), gpu.mapRead(blockPart, 0)};
     *transfers = gpu.counters().transfersExecuted;
-    for (Resource* resource : std::initializer_list<Resource*>{source, whole, part, buffer, staging})
+    for (Resource* resource :
+         std::initializer_list<Resource*>{source, whole, part, buffer, staging, compressed, blockPart})
         resource->Release();
     return out;
 }
@@ -250,10 +270,14 @@ TEST_F(VulkanExecutorTest, CopiesRunOnTheDeviceAndStagingMapsReadWhatTheyWrote) 
     const auto recorded = copiedBytes(Executor::Record, &recorderTransfers);
     const auto device = copiedBytes(Executor::Vulkan, &deviceTransfers);
     EXPECT_EQ(recorderTransfers, 0u);
-    EXPECT_EQ(deviceTransfers, 3u);
+    EXPECT_EQ(deviceTransfers, 4u);
     ASSERT_EQ(device.size(), recorded.size());
     for (size_t i = 0; i < device.size(); ++i)
         EXPECT_EQ(device[i], recorded[i]) << "read " << i;
+    // The second block of the first row went to the first of the second.
+    EXPECT_EQ(std::vector<uint8_t>(device[4].begin() + 16, device[4].begin() + 24),
+              std::vector<uint8_t>(recorded[4].begin() + 16, recorded[4].begin() + 24));
+    EXPECT_EQ(device[4][16], uint8_t(8 * 13 + 5));
     // The part copy put the box's first texel at (3, 4).
     EXPECT_EQ(device[2][(4 * 8 + 3) * 4], uint8_t((1 * 32 + 2 * 4) * 7 + 1));
 }
@@ -305,6 +329,95 @@ TEST_F(VulkanExecutorTest, AResourceHoldsCpuBytesOnlyWhileTheCpuUsesThem) {
         for (Resource* made : std::initializer_list<Resource*>{image, target, staging, dynamic})
             made->Release();
     }
+}
+
+// A staging copy lands in host memory within the submission that makes it: the map that reads it
+// submits once and waits for that submission only, and one made before work that has since been
+// waited for is read without a wait.
+TEST_F(VulkanExecutorTest, AStagingCopyIsReadFromHostMemoryAfterItsOwnSubmission) {
+    TestDevice gpu(Executor::Vulkan);
+    Texture2D* target = gpu.texture(8, 8, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* early = gpu.texture(1, 1, kFormatR8G8B8A8Unorm, 0, kUsageStaging);
+    Texture2D* late = gpu.texture(2, 1, kFormatR8G8B8A8Unorm, 0, kUsageStaging);
+    ASSERT_TRUE(target && early && late);
+    View* view = nullptr;
+    ASSERT_EQ(gpu.device->CreateRenderTargetView(target, nullptr, &view), kOk);
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    const Box corner{3, 2, 0, 4, 3, 1};
+
+    gpu.context->ClearRenderTargetView(view, green);
+    gpu.context->CopySubresourceRegion(early, 0, 0, 0, 0, target, 0, &corner);
+    gpu.context->Flush();
+    gpu.context->ClearRenderTargetView(view, red);
+    gpu.context->CopySubresourceRegion(late, 0, 1, 0, 0, target, 0, &corner);
+    const uint64_t submissions = gpu.counters().submissions;
+    EXPECT_EQ(gpu.mapRead(late, 0), (std::vector<uint8_t>{0, 0, 0, 0, 255, 0, 0, 255}));
+    EXPECT_EQ(gpu.counters().submissions, submissions + 1) << "the map submitted the copy alone";
+    // The earlier copy's submission came before the one just waited for.
+    const uint64_t waits = gpu.counters().deviceWaits;
+    EXPECT_EQ(gpu.mapRead(early, 0), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(gpu.counters().deviceWaits, waits);
+    EXPECT_EQ(gpu.counters().submissions, submissions + 1);
+    view->Release();
+    for (Resource* made : std::initializer_list<Resource*>{target, early, late})
+        made->Release();
+}
+
+// A copy out of bytes the CPU holds newest is made on the CPU: a dynamic buffer's range read
+// through a staging copy, and a texture the CPU writes through staging copies (as a lock does)
+// and then locks again, need nothing from the device. Once the device writes the texture, its
+// bytes come from the device again.
+TEST_F(VulkanExecutorTest, CopiesOutOfBytesTheCpuHoldsNewestWaitOnNothing) {
+    TestDevice gpu(Executor::Vulkan);
+    Buffer* dynamic = gpu.buffer(64, kUsageDynamic, kBindVertexBuffer);
+    Buffer* stagingBuffer = gpu.buffer(64, kUsageStaging, 0);
+    const std::vector<uint8_t> initial(4 * 4 * 4, 40);
+    const SubresourceData data{initial.data(), 16, 0};
+    Texture2D* texture = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget,
+                                     kUsageDefault, 1, &data);
+    ASSERT_TRUE(dynamic && stagingBuffer && texture);
+
+    MappedSubresource mapped;
+    ASSERT_EQ(gpu.context->Map(dynamic, 0, kMapWriteDiscard, 0, &mapped), kOk);
+    for (uint32_t i = 0; i < 64; ++i)
+        static_cast<uint8_t*>(mapped.pData)[i] = uint8_t(i * 3);
+    gpu.context->Unmap(dynamic, 0);
+    const Box range{8, 0, 0, 24, 1, 1};
+    gpu.context->CopySubresourceRegion(stagingBuffer, 0, 4, 0, 0, dynamic, 0, &range);
+    const std::vector<uint8_t> copied = gpu.mapRead(stagingBuffer, 0);
+    EXPECT_EQ(copied[4], 24);
+    EXPECT_EQ(copied[19], 69);
+    EXPECT_EQ(gpu.counters().readBacks, 0u);
+    EXPECT_EQ(gpu.counters().transfersExecuted, 0u);
+
+    // A write lock: staging copy, write, copy back; then the next lock reads what it wrote.
+    auto lock = [&](uint8_t write) {
+        Texture2D* staging = gpu.texture(4, 4, kFormatR8G8B8A8Unorm, 0, kUsageStaging);
+        gpu.context->CopySubresourceRegion(staging, 0, 0, 0, 0, texture, 0, nullptr);
+        MappedSubresource bytes;
+        EXPECT_EQ(gpu.context->Map(staging, 0, kMapReadWrite, 0, &bytes), kOk);
+        const uint8_t held = static_cast<uint8_t*>(bytes.pData)[5];
+        std::memset(bytes.pData, write, 4 * 4 * 4);
+        gpu.context->Unmap(staging, 0);
+        gpu.context->CopySubresourceRegion(texture, 0, 0, 0, 0, staging, 0, nullptr);
+        staging->Release();
+        return held;
+    };
+    EXPECT_EQ(lock(90), 40);
+    EXPECT_EQ(gpu.counters().readBacks, 1u) << "the first lock reads what the device holds";
+    EXPECT_EQ(lock(120), 90);
+    EXPECT_EQ(lock(150), 120);
+    EXPECT_EQ(gpu.counters().readBacks, 1u) << "later locks read what the CPU wrote";
+
+    View* view = nullptr;
+    ASSERT_EQ(gpu.device->CreateRenderTargetView(texture, nullptr, &view), kOk);
+    const float grey[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+    gpu.context->ClearRenderTargetView(view, grey);
+    EXPECT_EQ(lock(7), 51) << "the device's clear";
+    EXPECT_EQ(gpu.counters().readBacks, 2u);
+    view->Release();
+    for (Resource* made : std::initializer_list<Resource*>{dynamic, stagingBuffer, texture})
+        made->Release();
 }
 
 // A triangle list of the 2D primitive vertex: position, colour, texture coordinate.
@@ -546,6 +659,145 @@ TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndA
     pairView->Release();
     alternate->Release();
     pair->Release();
+}
+
+// Draws that change only the texture push only that descriptor; each still shows its own texture,
+// also after a draw of programs with another layout and in a texture the CPU fed through a staging
+// copy.
+TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
+    const uint8_t texels[3][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 128, 0, 255}};
+    Texture2D* textures[3] = {};
+    View* views[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    // The third texture takes its colour from the CPU through a staging copy after its creation.
+    Texture2D* staging = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, 0, kUsageStaging);
+    MappedSubresource mapped;
+    ASSERT_EQ(gpu->context->Map(staging, 0, kMapWrite, 0, &mapped), kOk);
+    const uint8_t yellow[4] = {255, 255, 0, 255};
+    std::memcpy(mapped.pData, yellow, 4);
+    gpu->context->Unmap(staging, 0);
+    gpu->context->CopyResource(textures[2], staging);
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1}, green[4] = {0, 1, 0, 1};
+    auto texturedQuad = [&](float left, float right, int t) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->PSSetShader(copy);
+        gpu->context->PSSetShaderResources(0, 1, &views[t]);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+    };
+    texturedQuad(0, 6, 0);
+    texturedQuad(6, 12, 1);
+    texturedQuad(12, 18, 0);
+    writeVertices(quad(18, 24, kHeight, green));
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->Draw(6, 0);
+    texturedQuad(24, 28, 1);
+    texturedQuad(28, 32, 2);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 6u);
+    EXPECT_EQ(pixel(3, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(9, 8), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(15, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(21, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(26, 8), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(30, 8), (std::vector<uint8_t>{255, 255, 0, 255}));
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (int t = 0; t < 3; ++t) {
+        views[t]->Release();
+        textures[t]->Release();
+    }
+    for (Object* object : std::initializer_list<Object*>{staging, sampler, copy})
+        object->Release();
+}
+
+// Thousands of draws from one vertex buffer, the texture changing each draw: the executor hands the
+// device what is recorded when it has run everything before (between draws of one render-pass
+// instance too), and the columns still show the texture of the last draw over each.
+TEST_F(StreamedDrawTest, ManyDrawsHandedToTheDeviceInPartsShowTheirLastTexture) {
+    const uint8_t texels[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    View* views[3] = {};
+    Texture2D* textures[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    constexpr int kDraws = 3000;
+    std::vector<Vertex2D> all;
+    const float white[4] = {1, 1, 1, 1};
+    for (int i = 0; i < kDraws; ++i) {
+        const std::vector<Vertex2D> column = quad(float(i % kWidth), float(i % kWidth + 1), kHeight, white);
+        all.insert(all.end(), column.begin(), column.end());
+    }
+    Buffer* columns =
+        gpu->buffer(uint32_t(all.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer, all.data());
+    const uint32_t stride = sizeof(Vertex2D), offset = 0;
+    gpu->context->IASetVertexBuffers(0, 1, &columns, &stride, &offset);
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    for (int i = 0; i < kDraws; ++i) {
+        gpu->context->PSSetShaderResources(0, 1, &views[i % 3]);
+        gpu->context->Draw(6, uint32_t(i) * 6);
+    }
+    EXPECT_EQ(gpu->counters().drawsExecuted, uint64_t(kDraws));
+    for (int x = 0; x < int(kWidth); ++x) {
+        const int last = (kDraws - 1 - x) / int(kWidth) * int(kWidth) + x;
+        EXPECT_EQ(pixel(uint32_t(x), 8), std::vector<uint8_t>(texels[last % 3], texels[last % 3] + 4))
+            << "column " << x;
+    }
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    for (int t = 0; t < 3; ++t) {
+        views[t]->Release();
+        textures[t]->Release();
+    }
+    for (Object* object : std::initializer_list<Object*>{columns, sampler, copy})
+        object->Release();
+}
+
+// Whether a query is reached follows the calls made, not the device's pace: work the executor hands
+// an idle device early does not reach a query ended before it until a flush, as without it.
+TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
+    Query* idle = nullptr;
+    Query* event = nullptr;
+    QueryDesc desc;
+    desc.Query = kQueryEvent;
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &idle), kOk);
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &event), kOk);
+    // The device runs everything so far.
+    gpu->context->End(idle);
+    int32_t done = 0;
+    while (gpu->context->GetData(idle, &done, sizeof done, 0) != kOk) {
+    }
+    const uint64_t submissions = gpu->counters().submissions;
+    const float black[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1};
+    gpu->context->ClearRenderTargetView(targetView, black);
+    gpu->context->End(event);
+    writeVertices(quad(0, kWidth, kHeight, red));
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().submissions, submissions + 1) << "the clear went to the idle device early";
+    EXPECT_EQ(gpu->context->GetData(event, &done, sizeof done, 1), kFalse) << "not flushed";
+    EXPECT_EQ(gpu->context->GetData(event, &done, sizeof done, 0), kOk);
+    EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    idle->Release();
+    event->Release();
 }
 
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
