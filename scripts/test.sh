@@ -49,6 +49,10 @@ if [ -n "$playthrough_pid" ]; then
     status=1
   fi
 fi
+# The unit test programs once more, each whole with its cases in a shuffled order: a case that
+# passes only in the state the cases CTest ran before it left fails here, with the seed that
+# repeats the order (scripts/shuffled-tests.sh).
+bash "$root/scripts/shuffled-tests.sh" "$build_dir" || status=1
 # The CI's record keeps only the end of the log, so each failed test's last lines come again here.
 failed_list="$build_dir/Testing/Temporary/LastTestsFailed.log"
 if [ "$status" != 0 ] && [ -s "$failed_list" ]; then

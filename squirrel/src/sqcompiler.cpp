@@ -1080,22 +1080,19 @@ private:
         return consts && consts->get(name, out);
     }
 
-    Exp constantValue(const SQObjectPtr& v)
+    // The value of the constant named name; an enumeration is followed by '.' and a member.
+    Exp constantValue(const SQObjectPtr& name, const SQObjectPtr& v)
     {
         if (sqType(v) == OT_TABLE) {  // enumeration: Name.member
-            if (m_lex.token() != '.') {
-                error("invalid enum usage");
-                return Exp();
-            }
-            m_lex.next();
+            if (!expect('.')) return Exp();
             SQObjectPtr member = expectIdentifier();
             if (!ok()) return Exp();
             SQObjectPtr val;
             if (!sqTable(v)->get(member, val)) {
-                error("invalid enum member '%s'", sqStr(member)->m_val);
+                error("invalid constant [%s.%s]", sqStr(name)->m_val, sqStr(member)->m_val);
                 return Exp();
             }
-            return constantValue(val);
+            return constantValue(member, val);
         }
         switch (sqType(v)) {
         case OT_INTEGER: case OT_FLOAT: case OT_STRING: case OT_BOOL: case OT_NULL: {
@@ -1147,7 +1144,7 @@ private:
                 return e;
             }
             SQObjectPtr cv;
-            if (constantLookup(name, cv)) return constantValue(cv);
+            if (constantLookup(name, cv)) return constantValue(name, cv);
             Exp e;
             e.k = EK_VAR;
             e.key = literal(name);

@@ -51,6 +51,11 @@ void writeBattleSkillFiles(DemoDataSet& set) {
         if (name != nullptr && name[0] != '\0')
             set.addFile("PACK01.PAK", folder + name + ".ebd", pause);
     }
+    // Each party member's victory skill (skill number 50), which the result's winner plays and
+    // the dropped items wait for, ends at once: the winner's pose is its victory.
+    const std::vector<uint8_t> victory = onePageScript({kEnd});
+    for (int32_t slot = 0; slot < kPartyTagCount; ++slot)
+        set.addFile("PACK01.PAK", folder + "Skill_" + getTagName(TagGroup::Party, slot, "") + "_50.ebd", victory);
     // The monsters' common effect (their table's "common" file) pauses a moment too.
     set.addFile("PACK01.PAK", folder + kDemoMonsterCommonEffect + ".ebd", pause);
 }

@@ -2,8 +2,9 @@
 // school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
 // every base id with one model and motion set each, the figure's weapon sets, the base motions and a
 // few emissive groups.
-// Every base but the stand's shares character 0's model set (DemoModels.cpp), so each character
-// and each costume the game shows has a body to draw; the tables not named here are empty. Beside
+// Every base but the stand's, the field's item box's and its save point's shares character 0's
+// model set (DemoModels.cpp), so each character and each costume the game shows has a body to
+// draw; the tables not named here are empty. Beside
 // them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "PeripheralTables.h"
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
+#include "FieldDataTables.h"
 #include "data/tags/TagTables.h"
 
 namespace demodata {
@@ -22,6 +24,8 @@ constexpr int kMotionSets = 43;
 constexpr const char* kBasePrefix = "CHARA_BASE_";
 constexpr const char* kStandChara = "CHARA_DRESSROOM_STAND";
 constexpr const char* kStandBase = "CHARA_BASE_DRESSROOM_STAND";
+constexpr const char* kItemBoxBase = "CHARA_BASE_ITEM_POUCH_B";
+constexpr const char* kSavePointBase = "CHARA_BASE_ITEM_STONE";
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -62,29 +66,46 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // The rows are by position: character row n is character id n, base row n base id n.
     const int standChara = findTag(TagGroup::Chara, kStandChara);
     const int standBase = findTag(TagGroup::CharaBase, kStandBase);
-    if (standChara < 0 || standBase < 0)
+    // The field's item box and save point: characters on bases of their own, which carry their
+    // models (item bases: the bases of the party's costumes are taken for the costume the field
+    // shows, so a thing on one of them would be drawn as a party member).
+    const int boxChara = findTag(TagGroup::Chara, kDemoItemBoxChara);
+    const int saveChara = findTag(TagGroup::Chara, kDemoSavePointChara);
+    const int boxBase = findTag(TagGroup::CharaBase, kItemBoxBase);
+    const int saveBase = findTag(TagGroup::CharaBase, kSavePointBase);
+    if (standChara < 0 || standBase < 0 || boxChara < 0 || saveChara < 0 || boxBase < 0 || saveBase < 0 ||
+        boxChara >= standChara || saveChara >= standChara)
         return false;
+    const auto isFieldThing = [&](int id) { return id == boxChara || id == saveChara; };
+    const auto isThingBase = [&](int base) { return base == standBase || base == boxBase || base == saveBase; };
     for (int id = 0; id <= standChara; ++id) {
-        // The monsters are the beast of the battle models on their own motion set; the stand is
-        // the stand; everybody else is the demo figure (the character whose id is the stand's base
-        // id too: its own base is the stand's).
+        // The monsters are the beast of the battle models on their own motion set; the stand, the
+        // chest and the stone are themselves; everybody else is the demo figure (the characters
+        // whose ids are those things' base ids too: their own bases are the things').
         const bool monster = isDemoMonsterChara(id);
-        const int base = id == standChara ? standBase : id == standBase ? 0 : id;
+        const int base = id == standChara  ? standBase
+                         : id == boxChara  ? boxBase
+                         : id == saveChara ? saveBase
+                         : isThingBase(id) ? 0
+                                           : id;
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
         // The support members (characters 20 to 31) are named by the event character names.
+        // The chest stands 46 tall and the save stone 158, both 40 in radius.
+        const char* height = monster ? "122" : id == boxChara ? "46" : id == saveChara ? "158" : "170";
+        const char* radius = monster ? "90" : isFieldThing(id) ? "40" : "30";
         TableXml& row = tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("bbScale", "1")
-            .set("Height", monster ? "122" : "170")
-            .set("Radius", monster ? "90" : "30")
+            .set("Height", height)
+            .set("Radius", radius)
             .set("Foot", "0.05")
             .set("Body", monster ? "0.6" : "0.65")
             .set("Face", monster ? "0.8" : "0.9")
             .set("Head", monster ? "0.9" : "0.95")
-            .set("CamH", monster ? "122" : "170")
+            .set("CamH", height)
             .set("CamR", monster ? "100" : "40");
         // The player draws the figure in the texture of its model set; every other character on
         // the figure loads the other clothes in its place, and the filler row of a costume's model
@@ -93,13 +114,28 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         for (const DemoCostumeLook& look : kDemoCostumeLooks)
             if (look.model == base)
                 texture = look.texture;
-        if (!monster && id != standChara && id != 0)
+        if (!monster && id != standChara && id != 0 && !isFieldThing(id))
             row.set("LoadTexture", texture);
     }
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
         if (base == standBase) {
             // Still under the character on it: no motion set.
             tables.base(kDemoStandFolder, numbered("chara%03d", base), kDemoStandModel);
+            continue;
+        }
+        // The field's things move not at all: no motion set. Their collision on the field is the
+        // chest's box (half sizes across, up and deep, in metres) and the stone's cylinder.
+        if (base == boxBase) {
+            tables.base(kDemoItemBoxFolder, numbered("chara%03d", base), kDemoItemBoxModel)
+                .set("FMrad", "0.37")
+                .set("FMhig", "0.23")
+                .set("FMdepth", "0.24");
+            continue;
+        }
+        if (base == saveBase) {
+            tables.base(kDemoSavePointFolder, numbered("chara%03d", base), kDemoSavePointModel)
+                .set("FMrad", "0.4")
+                .set("FMhig", "1.5");
             continue;
         }
         const bool monster = isDemoMonsterChara(base);
@@ -121,7 +157,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
-        if (base == standBase || isDemoMonsterChara(base))
+        if (isThingBase(base) || isDemoMonsterChara(base))
             continue;
         auto& weapons = tables[charatables::CHARA_WEAPON];
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", -1);

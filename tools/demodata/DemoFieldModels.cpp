@@ -3,7 +3,8 @@
 // square shaft on a wider base, a gallery and a roof block, 12 m tall). Each is a set of blocks
 // with per-face normals and texture coordinates on the root bone of a three-bone skeleton (the
 // bones of the idle motion the placements play, which moves only the upper two), so the objects
-// stand still while their motion runs.
+// stand still while their motion runs. Beside them the models of the field's characters that are
+// things, not people: the costume screen's stand, the item box's chest and the save point's stone.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -46,6 +47,30 @@ const std::vector<DemoBlock> kStandBlocks = {
     {{-45.0f, -60.0f, -45.0f}, {45.0f, -10.0f, 45.0f}}, // plinth
     {{-60.0f, -70.0f, -60.0f}, {60.0f, -60.0f, 60.0f}}, // foot
 };
+
+// The item box: a wooden chest 74 cm wide, 48 deep and 46 tall, its lid a darker wood, two iron
+// bands over body and lid and a brass clasp on the front (-z, towards the player who faces +z at
+// rotation 0) and the back. The cells of its atlas: wood, lid, iron, brass.
+constexpr uint32_t kChestWood = 0, kChestLid = 1, kChestIron = 2, kChestBrass = 3;
+const std::vector<DemoBlock> kChestBlocks = {
+    atlasBlock({-35.0f, 0.0f, -22.0f}, {35.0f, 32.0f, 22.0f}, 0, kChestWood),   // body
+    atlasBlock({-37.0f, 32.0f, -24.0f}, {37.0f, 44.0f, 24.0f}, 0, kChestLid),   // lid
+    atlasBlock({-27.0f, 0.0f, -23.0f}, {-21.0f, 46.0f, 23.0f}, 0, kChestIron),  // left band
+    atlasBlock({21.0f, 0.0f, -23.0f}, {27.0f, 46.0f, 23.0f}, 0, kChestIron),    // right band
+    atlasBlock({-6.0f, 24.0f, -25.0f}, {6.0f, 38.0f, 23.0f}, 0, kChestBrass),   // clasps, front and back
+};
+const std::vector<uint32_t> kChestColours = {0x8A5A2B, 0x5E3A1C, 0x4E535C, 0xE0B040};
+// The save point: a stone plinth, 1 m tall, under a blue crystal that stands above it, 1.5 m at
+// its top. The cells: stone, light stone, crystal, the crystal's pale core.
+constexpr uint32_t kStoneDark = 0, kStoneLight = 1, kCrystal = 2, kCrystalCore = 3;
+const std::vector<DemoBlock> kSaveStoneBlocks = {
+    atlasBlock({-40.0f, 0.0f, -40.0f}, {40.0f, 12.0f, 40.0f}, 0, kStoneDark),    // foot
+    atlasBlock({-18.0f, 12.0f, -18.0f}, {18.0f, 90.0f, 18.0f}, 0, kStoneLight),  // pillar
+    atlasBlock({-28.0f, 90.0f, -28.0f}, {28.0f, 100.0f, 28.0f}, 0, kStoneDark),  // top slab
+    atlasBlock({-13.0f, 108.0f, -13.0f}, {13.0f, 150.0f, 13.0f}, 0, kCrystal),   // crystal
+    atlasBlock({-8.0f, 150.0f, -8.0f}, {8.0f, 158.0f, 8.0f}, 0, kCrystalCore),   // its tip
+};
+const std::vector<uint32_t> kSaveStoneColours = {0x8C877D, 0xB9B3A6, 0x3CA8E8, 0xB8ECFF};
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -135,6 +160,21 @@ std::vector<uint8_t> demoTowerModel() {
 std::vector<uint8_t> demoStandModel() {
     // Lit as the character on it is, and drawn with the stone texture of its own model set.
     return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoItemBoxModel() {
+    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoSavePointModel() {
+    return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoFieldObjectTexture(bool savePoint) {
+    const std::vector<uint32_t>& colours = savePoint ? fieldobjects::kSaveStoneColours : fieldobjects::kChestColours;
+    texfile::File file;
+    file.textures.push_back(texfile::makeColourTexture(demoAtlasTexels(colours), kDemoAtlasSize, kDemoAtlasSize, false));
+    return texfile::writeTextureFile(file);
 }
 
 std::vector<uint8_t> demoStandTexture() {

@@ -906,18 +906,33 @@ void writeDemoModels(DemoDataSet& set) {
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
         set.fail("the demo character's face sequence could not be built");
-    const std::string stand = std::string("Data/x64/") + kDemoStandFolder + "/" + kDemoStandModel + ".ambrix.gz";
-    // Sections enter the resource cache by name alone: under the figure's "default.g1m" the stand
-    // would be given the figure's model.
-    const std::string standSection = std::string(kDemoStandModel) + ".g1m";
-    image.clear();
-    packed.clear();
-    if (!nerithcontainer::buildContainer(
-            {{standSection, demoStandModel()}, {std::string(kDemoStandModel) + ".g1t", demoStandTexture()}}, 1, image) ||
-        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
-        set.fail("the dressing room's stand could not be built");
-    else
-        set.addFile(kModelArchive, stand, packed);
+    // The things that stand as characters: each model set in a folder of its own, its sections
+    // named after it (sections enter the resource cache by name alone: under the figure's
+    // "default.g1m" each would be given the figure's model).
+    const struct {
+        const char* folder;
+        const char* model;
+        std::vector<uint8_t> geometry;
+        std::vector<uint8_t> texture;
+        const char* what;
+    } things[] = {
+        {kDemoStandFolder, kDemoStandModel, demoStandModel(), demoStandTexture(), "the dressing room's stand"},
+        {kDemoItemBoxFolder, kDemoItemBoxModel, demoItemBoxModel(), demoFieldObjectTexture(false), "the item box"},
+        {kDemoSavePointFolder, kDemoSavePointModel, demoSavePointModel(), demoFieldObjectTexture(true),
+         "the save point"},
+    };
+    for (const auto& thing : things) {
+        image.clear();
+        packed.clear();
+        if (!nerithcontainer::buildContainer({{std::string(thing.model) + ".g1m", thing.geometry},
+                                              {std::string(thing.model) + ".g1t", thing.texture}},
+                                             1, image) ||
+            !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
+            set.fail(std::string(thing.what) + " could not be built");
+        else
+            set.addFile(kModelArchive, std::string("Data/x64/") + thing.folder + "/" + thing.model + ".ambrix.gz",
+                        packed);
+    }
     writeSharedModels(set);
 }
 

@@ -957,9 +957,33 @@ bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
     return false;
 }
 
+// The field's icon of a kind (the advertise core's kinds: 0 a person to talk to, 1 a thing to use,
+// 2 something to gather, 3 and 4 a way to another map, 5 a person with news, 6 a mission, 7 a
+// person with an event, 8 and 9 an enemy that has seen or heard the player): a speech bubble
+// pointing down at what it marks, its mark dark on the warm accent, an enemy's light on red.
+bool fieldIcon(uint32_t kind, Canvas* out, std::string* error) {
+    static const char* const kMarks[] = {"\u2026", "!", "\u2726", "\u00BB", "\u00BB", "!", "\u2605", "\u2026", "!", "?"};
+    if (kind >= std::size(kMarks))
+        return false;
+    const bool enemy = kind >= 8;
+    const Colour fill = enemy ? rgb(0xD83A3A) : kAccent;
+    const Colour ink = enemy ? kText : kNight;
+    Canvas canvas(48, 54);
+    canvas.fillPolygon({{17.0f, 38.0f}, {31.0f, 38.0f}, {24.0f, 51.0f}}, kNight);
+    canvas.fillRoundedRect(2.0f, 2.0f, 46.0f, 42.0f, 13.0f, kNight);
+    canvas.fillPolygon({{19.0f, 38.0f}, {29.0f, 38.0f}, {24.0f, 47.5f}}, fill);
+    canvas.fillRoundedRect(4.5f, 4.5f, 43.5f, 39.5f, 11.0f, fill);
+    if (!drawTextCentred(canvas, Face::SansBold, 28, kMarks[kind], 24.0f, 32.0f, ink, 0.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("field_icon_", 0) == 0)
+        return fieldIcon(trailingNumber(name), out, error);
     if (name.rfind("btl_tmflg_", 0) == 0 || name.rfind("tex_btl_num_timeflag_", 0) == 0 ||
         name.rfind("tex_btl_target_icon_", 0) == 0)
         return timelinePicture(name, out, error);

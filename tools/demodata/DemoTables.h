@@ -255,6 +255,16 @@ inline constexpr int kTowerTexture = 1;
 // The stand's model set (RES:Chara900/chara900.ambrix.gz).
 inline constexpr const char* kDemoStandFolder = "Chara900";
 inline constexpr const char* kDemoStandModel = "chara900";
+// The field's item box (a chest) and save point (a stone under a crystal), each a character model
+// of its own with its texture atlas in its model set (RES:Chara901/chara901.ambrix.gz for the
+// chest, RES:Chara902/chara902.ambrix.gz for the stone).
+std::vector<uint8_t> demoItemBoxModel();
+std::vector<uint8_t> demoSavePointModel();
+std::vector<uint8_t> demoFieldObjectTexture(bool savePoint);
+inline constexpr const char* kDemoItemBoxFolder = "Chara901";
+inline constexpr const char* kDemoItemBoxModel = "chara901";
+inline constexpr const char* kDemoSavePointFolder = "Chara902";
+inline constexpr const char* kDemoSavePointModel = "chara902";
 std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);

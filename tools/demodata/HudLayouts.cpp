@@ -1,7 +1,7 @@
 // The head-up layouts of the battle and the field, and the bust-up balloon window, in every
 // language's layout folder: the battle's menus, timeline, party status, reactions, support,
-// result and intro ("00x_battle_..."), the field's banner, gimmick prompts, feeling gauge, item
-// log, mission cards, tweets and message window ("05_field..."), and the portrait balloon
+// result and intro ("00x_battle_..."), the field's banner, gimmick prompts and icons, feeling
+// gauge, item log, mission cards, tweets and message window ("05_field..."), and the portrait balloon
 // "99_cmn_dialog_c". Each holds the panes and animation tags its screen looks up, its text boxes
 // sized; a name with a number pattern ("%02d") stands for the first few numbers. The reactions
 // layout holds the damage display's templates, one per reaction, with the pane groups their
@@ -493,8 +493,37 @@ layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d
     return d;
 }
 
+// A notice's fade in, its hold and its fade out, over frame ranges of their own in that order (the
+// hold, for a notice that loops while it is up, may be left out): the panes' alpha rises over the
+// in animation and falls over the out animation, and the root pane is hidden at the out
+// animation's end, so a notice that went out leaves nothing on the screen.
+constexpr uint16_t kNoticeFadeFrames = 15;
+constexpr uint16_t kNoticeHoldFrames = 30;
+
+void fadeNotice(layoutfile::LayoutDescription& d, const std::string& root, const std::vector<std::string>& panes,
+                const std::string& in, const std::string& hold, const std::string& out) {
+    std::vector<std::string> driven = {root};
+    driven.insert(driven.end(), panes.begin(), panes.end());
+    const uint16_t holdStart = kNoticeFadeFrames;
+    const uint16_t outStart = uint16_t(hold.empty() ? holdStart : holdStart + kNoticeHoldFrames);
+    const uint16_t outEnd = uint16_t(outStart + kNoticeFadeFrames);
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+        if (tag.name == in)
+            tag = {in, 0, holdStart, driven};
+        else if (!hold.empty() && tag.name == hold)
+            tag = {hold, holdStart, outStart, driven};
+        else if (tag.name == out)
+            tag = {out, outStart, outEnd, driven};
+    }
+    for (const std::string& pane : panes)
+        d.curves.push_back({pane, layoutfile::kCurveAlpha, 0,
+                            {{0.0f, 0.0f}, {float(holdStart), 1.0f}, {float(outStart), 1.0f}, {float(outEnd), 0.0f}}});
+    d.curves.push_back({root, layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 1.0f, layoutfile::kKeyConstant}, {float(outEnd) - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
+}
+
 // The map-name banner in the top left corner: the name on a panel, both under the banner's null
-// pane, which the field shows while the player stands free.
+// pane, which the field shows while the player stands free and takes away while the player moves.
 layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
     placeDemoPane(d, "Null_field_name", 480, 64, -660.0f, 440.0f);
     insertDemoChild(d, "Txt_field_name", "Null_field_name",
@@ -503,16 +532,43 @@ layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Txt_field_name")
             pane.outlined = true;
+    fadeNotice(d, "Null_field_name", {"Pic_field_name_band", "Txt_field_name"}, "Tag_field_name_in", "",
+               "Tag_field_name_out");
     return d;
 }
 
 // The gimmick prompts at the bottom middle above the button help, each text under its prompt's
-// null pane.
+// null pane, fading in and out like the banner.
 layoutfile::LayoutDescription placeGimmickPrompts(layoutfile::LayoutDescription d) {
-    const char* prompts[2][2] = {{"Null_gim_10b", "Txt_field_name_00"}, {"Null_gim_11b", "Txt_field_name_01"}};
+    const char* prompts[2][3] = {{"Null_gim_10b", "Txt_field_name_00", "10b"}, {"Null_gim_11b", "Txt_field_name_01", "11b"}};
     for (int32_t i = 0; i < 2; ++i) {
         placeDemoPane(d, prompts[i][0], 480, 56, 0.0f, -400.0f + 64.0f * float(i));
         placeDemoChild(d, prompts[i][1], prompts[i][0], 440, kDemoTextBoxHeight, 0.0f, 0.0f);
+        const std::string tag = std::string("Tag_fld_gim_") + prompts[i][2];
+        fadeNotice(d, prompts[i][0], {prompts[i][1]}, tag + "_in", tag + "_loop", tag + "_out");
+    }
+    return d;
+}
+
+// The field's icons (the advertise core's kinds 0 to 9: talk, notice, gather, map changes, the
+// enemies' marks...): one template a kind, its null pane "Null_gim_NN" at the layout's middle with
+// the icon's picture "fld_gim_NN" on it, and the kind's in, out and loop animations. Every icon the
+// field shows (over a person to talk to, over the player at a thing it may use) is a copy of its
+// kind's template, moved to its place on the screen.
+constexpr int32_t kFieldIconKinds = 10;
+constexpr int16_t kFieldIconWidth = 72, kFieldIconHeight = 80;
+
+layoutfile::LayoutDescription addFieldIconTemplates(layoutfile::LayoutDescription d) {
+    for (int32_t kind = 0; kind < kFieldIconKinds; ++kind) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d", kind);
+        const std::string n = name;
+        d.panes.push_back({"Null_gim_" + n, 0, false});
+        d.panes.push_back({"fld_gim_" + n, 1, false, kFieldIconWidth, kFieldIconHeight, 0x11, 1, {}, 0.0f, 0.0f,
+                           "field_icon_" + n});
+        d.parents.push_back({"fld_gim_" + n, "Null_gim_" + n});
+        for (const char* phase : {"in", "out", "loop"})
+            d.animationTags.push_back({"Tag_fld_gim_" + n + "_" + phase, 0, kHudAnimationFrames, {}});
     }
     return d;
 }
@@ -661,10 +717,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         {"05_field", placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",
                                                 "Tag_field_name_in", "Tag_field_name_out"}))},
         {"05_field_gimmick",
-         placeGimmickPrompts(hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Txt_field_name_00",
+         addFieldIconTemplates(placeGimmickPrompts(hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Txt_field_name_00",
                                         "Null_gim_11", "Null_gim_11b", "Txt_field_name_01", "Tag_fld_gim_10b_in",
                                         "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
-                                        "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"}))},
+                                        "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"})))},
         {"05_field_feeling",
          hudLayout({"Root_fld_feeling", "Tag_fld_feeling_in", "Tag_fld_feeling_out", "Tag_fld_feeling_act",
                     "Tag_fld_feeling_0to100_0", "Tag_fld_feeling_0to100_1"})},

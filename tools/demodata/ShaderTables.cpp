@@ -18,7 +18,7 @@ void writeShaderTables(DemoDataSet& set) {
                  "<ShaderTable>\n"
                  "  <Shader Type=\"0\" Id=\"0\" String=\"CharaToon\" Autoload=\"1\" OutlineFlg=\"1\" "
                  "GbString=\"CharaToonGb\" File=\"demo_chara_toon.g1s\"/>\n"
-                 "  <Shader Type=\"26\" Id=\"1\" String=\"Layout\" OutlineFlg=\"0\" File=\"demo_layout.g1s\"/>\n"
+                 "  <Shader Type=\"26\" Id=\"1\" String=\"LAYOUT\" OutlineFlg=\"0\" File=\"demo_layout.g1s\"/>\n"
                  "  <Shader Type=\"30\" Id=\"-1\" String=\"None\" OutlineFlg=\"0\" File=\"none.g1s\"/>\n"
                  "  <Shader Type=\"8\" Id=\"2\" String=\"PBB-Mm0N-demo\" Autoload=\"1\" OutlineFlg=\"2\" "
                  "GbString=\"CharaToonGb\" File=\"demo_pbb.g1s\"/>\n"

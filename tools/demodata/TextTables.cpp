@@ -83,10 +83,11 @@ void writeTextTables(DemoDataSet& set) {
         {0x400042, "Choose"},
         // The field's captions: the player's jump, walk and wand, the menu, the school map, free
         // time, a gimmick's action (also a map door's and a shop counter's, which is also the
-        // talk to a character in reach) and leaving a dungeon.
+        // talk to a character in reach, and a save point's and a making station's) and leaving a
+        // dungeon.
         {0x400023, "Jump"},     {0x400024, "Move"},   {0x400025, "Wand"},   {0x40002D, "Menu"},
         {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
-        {0x400035, "Talk"},     {0x400036, "Leave"},
+        {0x400035, "Talk"},     {0x400036, "Leave"},  {0x400038, "Use"},
         {0x400047, "Yes"},      {0x400048, "No"},
         // The school gate's answers: leave school (the day moves on to the night) or stay.
         {0x400008, "Leave"},    {0x400009, "Stay"},

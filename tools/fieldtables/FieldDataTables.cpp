@@ -29,6 +29,11 @@ std::string escapeFieldAttribute(const std::string& text) {
     return out;
 }
 
+// The demo NPCs' talk camera: the over-the-shoulder shot eased in, which frames the player and the
+// NPC side by side (the two-shot, kinds 0 and 1, looks at the NPC from the player's eyes and hides
+// the player).
+constexpr int32_t kDemoTalkCamera = 2;
+
 // The demo NPCs stand on the first school map with NPC data.
 constexpr int32_t kDemoNpcMap = 61;
 
@@ -78,6 +83,7 @@ FMDataNpcTables demoNpcMapTables() {
         entry.messageId = message.messageId;
         entry.cMessageData = message.messageId;
         entry.msgInterval = 3.0f;
+        entry.cameraType = kDemoTalkCamera;
         tables.vecNpcData.push_back(entry);
     }
     return tables;
@@ -138,6 +144,7 @@ FMDataNpcTables demoEntryMapTables() {
     entry.messageId = kTalkNpcMessage;
     entry.cMessageData = kTalkNpcMessage;
     entry.msgInterval = 3.0f;
+    entry.cameraType = kDemoTalkCamera;
     tables.vecNpcData.push_back(entry);
     return tables;
 }
@@ -206,6 +213,10 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                          {"hair_color", i >= 55 ? "20,20,20" : "180,120,60"},
                          {"skin_color", "255,220,200"}});
     ok = writeNpcPartsConfigTable(sink, parts) && ok;
+    // Where the demo maps' cameras look, 1 m above the player's feet, and their field of view of 30
+    // degrees: wide enough that a conversation's shot, 2.2 m from the two speakers, takes in both
+    // heads and shoulders.
+    constexpr const char* kDemoCameraView = "diffPosition=\"0,1,0\" fov=\"30\"";
     // The demo maps switch the screen-space ambient occlusion on, with the loader's default values.
     constexpr const char* kDemoOcclusion =
         "  <ssao enable=\"true\" radius=\"10\" angleBias=\"10\" contrast=\"5\" maxOcc=\"0.4\" rayNum=\"10\" "
@@ -215,21 +226,24 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // directional light, and this map's environment does) and its gimmick placement file. The
     // first area, the path to the left lantern from 15 m ahead of the entry point on, takes the
     // second's points but lets the player lower the camera to 3 degrees, to look out at the sky.
+    // Every point looks down on the player from 20 to 25 degrees (a point without "lookRad" would
+    // hold the camera level with the feet, the ground seen edge-on) at the middle of the figure, so
+    // the player stands in the middle of the picture.
     const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
     const std::string parameters =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
         "    <area tlPosition=\"-50,0,15\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
-        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\" pitchMin=\"3\"/>\n"
-        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\" pitchMin=\"3\"/>\n"
+        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\" pitchMin=\"3\" " + std::string(kDemoCameraView) + "/>\n"
+        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\" pitchMin=\"3\" " + kDemoCameraView + "/>\n"
         "    </area>\n"
         "    <area tlPosition=\"-50,0,-50\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
-        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\"/>\n"
-        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\"/>\n"
+        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\" " + kDemoCameraView + "/>\n"
+        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\" " + kDemoCameraView + "/>\n"
         "    </area>\n"
         "    <area tlPosition=\"0,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
-        "      <point position=\"0,0,-40\" length=\"10\"/>\n"
-        "      <point position=\"0,0,40\" length=\"14\"/>\n"
+        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"22\" " + kDemoCameraView + "/>\n"
+        "      <point position=\"0,0,40\" length=\"14\" lookRad=\"25\" " + kDemoCameraView + "/>\n"
         "    </area>\n"
         "  </camera>\n"
         "  <fog start=\"20\" end=\"80\"/>\n"
@@ -247,8 +261,8 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
         "    <area tlPosition=\"-50,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
-        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"20\" pitchMin=\"3\"/>\n"
-        "      <point position=\"0,0,40\" length=\"12\" lookRad=\"25\" pitchMin=\"3\"/>\n"
+        "      <point position=\"0,0,-40\" length=\"10\" lookRad=\"20\" pitchMin=\"3\" " + std::string(kDemoCameraView) + "/>\n"
+        "      <point position=\"0,0,40\" length=\"12\" lookRad=\"25\" pitchMin=\"3\" " + kDemoCameraView + "/>\n"
         "    </area>\n"
         "  </camera>\n" +
         std::string(kDemoOcclusion) + "</root>\n";
@@ -257,7 +271,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
     // to the side, a school gate further ahead, a door to map 1 behind, away from the way ahead,
     // and the entrance of the three-floor dungeon (set 4) further to the right. Map 1 has the door
-    // back.
+    // back. The item boxes and the save point stand as models of their own (a chest, a save stone).
     const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
         FMGimmickProperty r;
         r.fixID = fixID;
@@ -271,19 +285,23 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     door.values[0] = 1;
     FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-6.5f, 0.0f, -2.0f));
     box.saveFlag = true;
+    box.model = findTag(TagGroup::Chara, kDemoItemBoxChara);
     box.values[1] = 0;  // drop group 0 (items 0 and 1)
     box.values[2] = 3;  // three draws, repeats merged
     // The making station: its screens craft items and reinforce fragments.
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
     entrance.values[0] = 4;
-    // A save point a few metres behind the entry point, between it and the door.
-    const FMGimmickProperty savePoint =
-        demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(0.0f, 0.0f, -5.0f));
+    // A save point a few metres behind the entry point, between it and the door, a little to the
+    // side of the way from the entry point back to it: the save stone's foot stops a walk, and the
+    // walks from where the player uses it towards the making station ahead pass beside it.
+    FMGimmickProperty savePoint = demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(1.2f, 0.0f, -5.0f));
+    savePoint.model = findTag(TagGroup::Chara, kDemoSavePointChara);
     // A second item box beside the save point, one draw from the same group.
     FMGimmickProperty sideBox =
         demoGimmick(7, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-4.5f, 0.0f, -5.5f));
     sideBox.saveFlag = true;
+    sideBox.model = box.model;
     sideBox.values[1] = 0;
     sideBox.values[2] = 1;
     // The school gate, 8.5 m to the left of and 14.5 m ahead of the entry point (seen from behind

@@ -26,3 +26,8 @@ bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& row
 
 // The demo set's field data tables and NPC cache.
 bool writeDemoFieldDataTables(TableSink& sink);
+
+// The characters whose models the demo map's item boxes and its save point show (event item
+// slots of the character table, which the demo set gives a chest and a save stone of its own).
+inline constexpr const char* kDemoItemBoxChara = "CHARA_EVITEM_RESERVE_08";
+inline constexpr const char* kDemoSavePointChara = "CHARA_EVITEM_RESERVE_09";

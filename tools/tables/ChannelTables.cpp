@@ -58,10 +58,15 @@ std::string channelArticleXml(const std::vector<ChannelArticleSpec>& articles) {
     return xml.text();
 }
 
+// The game reads the encoded copy, and only when a plain file of the same name stands beside it.
 bool writeChannelTables(TableSink& sink, const std::vector<ChannelRowSpec>& rows,
                         const std::vector<ChannelArticleSpec>& articles) {
-    return sink.addTable("Saves/channel/channel.xml", channelTableXml(rows), true) &&
-           sink.addTable("Saves/channel/ch_article.xml", channelArticleXml(articles), true);
+    const std::string channels = channelTableXml(rows);
+    const std::string channelArticles = channelArticleXml(articles);
+    return sink.addTable("Saves/channel/channel.xml", channels, true) &&
+           sink.addTable("Saves/channel/channel.xml", channels, false) &&
+           sink.addTable("Saves/channel/ch_article.xml", channelArticles, true) &&
+           sink.addTable("Saves/channel/ch_article.xml", channelArticles, false);
 }
 
 bool writeDemoChannelTables(TableSink& sink) {

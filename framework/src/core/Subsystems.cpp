@@ -41,10 +41,9 @@ void AXSubsystems::steamSetup() { ::steamSetup(); }
 void AXSubsystems::steamRunCallbacks() { ::steamRunCallbacks(); }
 void AXSubsystems::createCpuInfo() { ::createCpuInfo(); }
 void AXSubsystems::destroyCpuInfo() { ::destroyCpuInfo(); }
-void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
-    if (initFileSystem(heap))
-        registerPathAliases();
-}
+// The path aliases are registered by the application at loading start, once the file system
+// (with its empty alias table) exists.
+void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) { initFileSystem(heap); }
 void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
 void AXSubsystems::createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {

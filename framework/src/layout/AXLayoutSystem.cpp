@@ -14,7 +14,6 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/resource/FontSetResources.h"
 #include "ambrix/resource/TextTags.h"
-#include "ambrix/resource/ShaderTableLookups.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutFileLoader.h"
@@ -187,8 +186,9 @@ void AXLayoutSystem::terminate() {
     }
 }
 
-void AXLayoutSystem::initialize(const void*, const char* rootFolder, const char* commonSheetName,
+void AXLayoutSystem::initialize(vxgl::CResource* resource, const char* rootFolder, const char* commonSheetName,
                                 const char* fontSetName) {
+    m_layoutResource = resource;
     m_rootFolder = rootFolder != nullptr ? rootFolder : "";
     m_commonSheetPath = m_rootFolder + (commonSheetName != nullptr ? commonSheetName : "");
     m_fontSetName.clear();
@@ -301,8 +301,7 @@ bool AXLayoutSystem::ensureDrawing() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device == nullptr)
         return false;
-    // The layout shader is the shader table's "Layout" entry once the tables have loaded.
-    auto* shader = dynamic_cast<vxgl::scl::CLayoutShader*>(findResourceByName("Layout"));
+    auto* shader = dynamic_cast<vxgl::scl::CLayoutShader*>(m_layoutResource);
     return setupDrawing(device, shader);
 }
 

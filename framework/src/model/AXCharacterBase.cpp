@@ -388,7 +388,8 @@ void AXCharacterBase::setClothElementPair(float a, float b) {
 }
 
 void AXCharacterBase::updateCloth(const FieldWindSource* wind) {
-    if (m_secondaryMotionOff || m_clothOff)
+    // Paused cloth is stepped too: its objects only follow their root until they run again.
+    if (m_secondaryMotionOff)
         return;
     float dt = m_lastDt;
     bool reset = false;

@@ -17,6 +17,7 @@
 #include "ambrix/resource/ResourceStreamReader.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/file/NormalFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/system/Refusal.h"
@@ -502,17 +503,15 @@ uint64_t inflatedBound(const uint8_t* bytes, uint64_t length) {
 
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
                      const std::string& prefix, uint32_t* tableCount) {
-    if (bytes == nullptr || length > kMaxUnpackedContainerBytes)
+    if (bytes == nullptr)
         return false;
-    // Inflated bytes past the cap are never read: such a container fails as cut short. The buffer
-    // takes what the stream's blocks can hold, so a small container needs little room.
-    const uint64_t capacity =
-        compressed ? std::min({length * kUnpackExpansion, kMaxUnpackedContainerBytes, inflatedBound(bytes, length)})
-                   : 0;
-    // The inflated bytes, held only while the sections are cut out, and the inflater's work memory
-    // come from the VXGL-System heap, which holds the raw bytes of files: the User heap that
-    // operator new serves (and that keeps the sections) never has to find the worst-case
-    // expansion in one piece.
+    // A container inflates to at most 48 times its packed length; bytes past that are never read,
+    // and such a container fails as cut short. The buffer takes no more than the stream's blocks
+    // can hold, so a small container needs little room.
+    const uint64_t capacity = compressed ? std::min(length * kUnpackExpansion, inflatedBound(bytes, length)) : 0;
+    // The inflated bytes, held only while the sections are cut out, come from the VXGL-System
+    // heap, which holds the raw bytes of files: the User heap that operator new serves (and that
+    // keeps the sections) never has to find them in one piece. The inflater works in the User heap.
     HeapBytes inflated(HEAP_KIND_VXGL_SYSTEM);
     const uint8_t* data = bytes;
     uint64_t available = length;
@@ -528,8 +527,8 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
         vxgl::CByteArrayInputStream source;
         source.setBuffer(bytes, 0, length);
         vxgl::CZlibDecompressInputStream zlib;
-        vxgl::IMemoryAllocator* work = inflated.heap() != nullptr ? inflated.heap() : getHeapByKind(HEAP_KIND_USER);
-        if (!zlib.create(kUnpackMaxBlockSize, 1, work) || !zlib.attach(&source, kUnpackBlockSize))
+        if (!zlib.create(kUnpackMaxBlockSize, 1, getHeapByKind(HEAP_KIND_USER)) ||
+            !zlib.attach(&source, kUnpackBlockSize))
             return false;
         available = 0;
         while (available < capacity) {
@@ -584,15 +583,23 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
 }
 
 bool loadContainerFile(const char* path, std::vector<UnpackedSection>& out) {
-    AXBufferedFileInputStreamMemory file;
-    file.setSizeLimit(kMaxUnpackedContainerBytes);
-    if (path == nullptr || !file.open(path, 1, 2)) {
+    // An engine native file: the disk's file of that name, never a pack archive's entry.
+    vxgl::CNormalFile file;
+    if (path == nullptr || file.open(path, kContainerFileFlags, kContainerFilePriority, 0, false) != vxgl::kFileOk) {
         debugPrintf("\nCould not open the file.[%s]\n", path != nullptr ? path : "");
         return false;
     }
     debugPrintf("Open reading the file [%s].\n", path);
-    // Unpacked from the stream's own buffer: the sections are the only copy made.
-    return unpackContainer(file.getData(), file.getSize(), std::strstr(path, ".gz") != nullptr, out);
+    const uint64_t size = file.getSize();
+    HeapBytes whole(HEAP_KIND_VXGL_SYSTEM);
+    uint64_t got = 0;
+    const bool read = whole.take(size) && file.read(whole.data(), size, &got, false) == vxgl::kFileOk && got == size;
+    file.close(false);
+    if (!read) {
+        debugPrintf("container: %s (%llu bytes) could not be read whole\n", path, static_cast<unsigned long long>(size));
+        return false;
+    }
+    return unpackContainer(whole.data(), size, std::strstr(path, ".gz") != nullptr, out);
 }
 
 } // namespace ambrix

@@ -1,7 +1,9 @@
 // The boss controller.
 #include "battle/BtlBoss.h"
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "battle/BtlSkillEffect.h"
@@ -26,12 +28,36 @@ constexpr BossMonster kBossMonsters[] = {{0, 1},  {4, 2},  {8, 3},  {12, 4}, {19
                                          {31, 7}, {36, 8}, {39, 9}, {42, 9}, {45, 10}};
 
 // Where the phase music may change: column 0 the music id, then ascending sample positions, 0
-// after the last. Only the first row's positions are known; a row without positions never arms
-// a music change.
-constexpr int32_t kBossMusicRows[BtlBoss::kMusicRowCount][BtlBoss::kMusicColumns] = {
-    {30, 1127832, 2577902, 3222378, 3866853, 4511329, 5155804, 5800280, 6444755},
-    {31}, {33}, {34}, {36}, {37}, {39}, {40}, {42}, {43},
+// after the last. The first row's positions are the first piece's own; the other pieces change at
+// the end of every phrase after their opening, phrases of eight bars at the piece's tempo in
+// samples at 44.1 kHz.
+struct MusicPhrases {
+    int32_t music;
+    int32_t count;
+    int32_t first;
+    int32_t phrase;
 };
+constexpr MusicPhrases kBossMusicPhrases[BtlBoss::kMusicRowCount - 1] = {
+    {31, 18, 705600, 564480}, {33, 13, 1058400, 635040}, {34, 13, 846720, 635040},
+    {36, 22, 529200, 470400}, {37, 22, 470400, 470400},  {39, 10, 1411200, 705600},
+    {40, 16, 635040, 564480}, {42, 12, 1128960, 661500}, {43, 19, 564480, 529200},
+};
+
+using MusicRows = std::array<std::array<int32_t, BtlBoss::kMusicColumns>, BtlBoss::kMusicRowCount>;
+constexpr MusicRows makeBossMusicRows() {
+    MusicRows rows{};
+    const int32_t first[] = {30, 1127832, 2577902, 3222378, 3866853, 4511329, 5155804, 5800280, 6444755};
+    for (size_t i = 0; i < std::size(first); ++i)
+        rows[0][i] = first[i];
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const MusicPhrases& p = kBossMusicPhrases[r - 1];
+        rows[r][0] = p.music;
+        for (int32_t k = 0; k < p.count; ++k)
+            rows[r][size_t(k) + 1] = p.first + k * p.phrase;
+    }
+    return rows;
+}
+constexpr MusicRows kBossMusicRows = makeBossMusicRows();
 
 constexpr int32_t kBodyFlagBossCore = BTL_FLAG_BOSS_CORE;
 constexpr int32_t kPartyIdlePoseVar = 41;
@@ -272,7 +298,7 @@ bool BtlBoss::playResultSkill() {
 // ---- music ----
 
 const int32_t* BtlBoss::getMusicRowData(int32_t row) {
-    return row >= 0 && row < kMusicRowCount ? kBossMusicRows[row] : nullptr;
+    return row >= 0 && row < kMusicRowCount ? kBossMusicRows[size_t(row)].data() : nullptr;
 }
 
 bool BtlBoss::update(float) {
@@ -293,13 +319,12 @@ int32_t BtlBoss::findNextBoundary(const int32_t* row, int32_t pos) {
 void BtlBoss::startMusicSync() {
     const int32_t music = SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot);
     for (int32_t r = 0; r < kMusicRowCount; ++r)
-        if (kBossMusicRows[r][0] == music) {
+        if (kBossMusicRows[size_t(r)][0] == music) {
             m_musicRow = r;
             break;
         }
-    // A row without boundaries has nothing to wait for.
-    const int32_t* row = getMusicRowData(m_musicRow);
-    if (row == nullptr || row[1] == 0)
+    // Music without a row, and none found before: nothing to wait for.
+    if (m_musicRow == -1)
         return;
     m_lastSamplePos = SoundUtil::getBgmPositionSamples(GameModeBattle::kBattleBgmSlot);
     m_nextBoundary = findNextBoundary(m_lastSamplePos);

@@ -183,9 +183,9 @@ void BtlCameraMgr::reset() {
 }
 
 void BtlCameraMgr::playShot() {
+    resetCommandQueue();
     if (m_scene < 0 || m_scene >= kSceneCount)
         return;
-    resetCommandQueue();
     btlcamera::ShotKey key;
     key.scene = m_scene;
     key.shot = m_shot;

@@ -146,8 +146,10 @@ void BtlDamageMgr::setupAction(BtlHitRecord& request) {
         SkillTargetInfo info;
         getSkillTargetInfo(skillId, info);
         m_targetInfo = BtlTargetInfo{info.target, info.range, info.hitCheck};
+        // The character's own list: a party member's growth comes with it, and a monster's
+        // replacement skill (variable 30) brings its effects.
         std::vector<RandomRange> records;
-        appendSkillEffectRecords(skillId, records);
+        attacker->getSkillEffectRecords(request.getSkillNo(), records);
         for (const RandomRange& record : records)
             m_effectList.push_back(entryOfSkillRecord(record));
         request.setAttackerAttack(attacker->getParam(5));

@@ -650,12 +650,13 @@ void BtlField::playFieldEffect() {
 }
 
 void BtlField::setExtraEffect(bool on) {
-    if (m_battle == nullptr)
+    // Switching it on outside object mode changes nothing.
+    if (m_battle == nullptr || (on && !m_objectMode))
         return;
     if (m_extraEffect >= 0)
         m_battle->stopEffect(m_extraEffect);
     m_extraEffect = -1;
-    if (on && m_objectMode)
+    if (on)
         m_extraEffect = m_battle->playEffect(kExtraEffect);
 }
 

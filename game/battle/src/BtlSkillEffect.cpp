@@ -209,8 +209,8 @@ bool playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool fron
         runCommandEvent(battle, defaultChara, false);
     const int32_t mode = front ? EVENT_QUEUE_FRONT : queuedMode(battle);
     const bool started = events->startEventFile(-1, path.c_str(), mode);
-    // A macro whose file cannot be read ends at once as an empty event, so that a state waiting
-    // for the macro's end goes on.
+    // A macro whose event cannot even be made (no room) ends at once as an empty event, so that a
+    // state waiting for the macro's end goes on; an unreadable file starts its event without pages.
     if (!started) {
         const uint32_t empty[] = {ECT_END};
         runCommandEvent(battle, empty, front);

@@ -575,10 +575,9 @@ void GameModeBattle::restartBattle() {
         m_etherMgr->setChainFlag(false);
     if (m_partyList != nullptr)
         m_partyList->reset();
-    if (m_liveMgr != nullptr) {
+    // The commentary's shown line is cut short; its repeat history lasts the whole battle.
+    if (m_liveMgr != nullptr)
         m_liveMgr->reset();
-        m_liveMgr->initHistory();
-    }
     if (m_charaMgr != nullptr) {
         m_charaMgr->setupAfterRestart();
         m_charaMgr->restoreAttachedEffects();

@@ -40,10 +40,6 @@ constexpr float kEyeRateUnitsPerSecond = 2000.0f;
 constexpr float kStartFovDegrees = 22.5f;
 constexpr float kStartDistance = 700.0f;
 constexpr float kStartTargetHeight = 150.0f;
-constexpr float kUserZoomLimitDefaultDegrees = 8.2f;
-// The player zoom keeps the field of view between these.
-constexpr float kZoomFovMinDegrees = 8.2f;
-constexpr float kZoomFovMaxDegrees = 89.0f;
 
 // The stick's dead-zone curve: 0 inside the zone, an eased rise to 1 at the rim.
 float shapeStick(float v, float deadZone) {
@@ -154,7 +150,8 @@ bool CameraCFieldMap::animate(float dt, Camera* camera) {
     m_distance.setValue(d);
     if (!m_follow)
         return true;
-    const float k = dt * speedFactor() / kReferenceFrameSeconds;
+    // The frame's share of a 30 Hz frame, at the camera-speed option.
+    const float k = stepForFrame(1.0f, dt * speedFactor());
     float x = 0.0f, y = 0.0f;
     services.readCameraStick(x, y);
     x = shapeStick(x, kStickDeadZoneX);
@@ -181,9 +178,9 @@ bool CameraCFieldMap::animate(float dt, Camera* camera) {
 }
 
 void CameraCFieldMap::applyInput(float dt) {
-    const float r = dt * speedFactor() / kReferenceFrameSeconds;
+    const float scaledDt = dt * speedFactor();
     if (m_yawInput != 0.0f) {
-        const float limit = kSlowStep * std::fabs(r);
+        const float limit = std::fabs(stepForFrame(kSlowStep, scaledDt));
         float y = getYaw() + std::clamp(m_yawInput, -limit, limit);
         if (y > kTwoPi)
             y -= kTwoPi;
@@ -194,7 +191,7 @@ void CameraCFieldMap::applyInput(float dt) {
     }
     float p = getPitch();
     if (m_pitchInput != 0.0f) {
-        const float limit = kFastStep * std::fabs(r);
+        const float limit = std::fabs(stepForFrame(kFastStep, scaledDt));
         p += std::clamp(m_pitchInput, -limit, limit);
         m_pitchInput = 0.0f;
     }
@@ -467,10 +464,10 @@ void CameraCFieldMap::collide(Vector3& eye, Vector3& focus, float dt, Camera* ca
 
 void CameraCFieldMap::zoom(float fov, float delta) {
     const float limit =
-        m_data != nullptr ? m_data->getUserZoomLimit() : degToRad(kUserZoomLimitDefaultDegrees);
+        m_data != nullptr ? m_data->getUserZoomLimit() : kUserZoomLimitDefault;
     const float base = m_baseFov.getValue();
-    const float hi = std::min(base, degToRad(kZoomFovMaxDegrees));
-    const float lo = std::max(degToRad(kZoomFovMinDegrees), base - limit);
+    const float hi = std::min(base, kZoomFovMax);
+    const float lo = std::max(kZoomFovMin, base - limit);
     float f = fov + m_zoomAccumulator + delta;
     if (f > hi)
         f = hi;
@@ -509,8 +506,11 @@ void CameraCFieldMap::lookAt(const Vector3& target, const Vector3& eye) {
 
 void CameraCFieldMap::placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
                                 float minimumPitch) {
-    const Vector3 offset = m_targetId != -1 ? m_targetOffset.getValue() : Vector3(0.0f, 0.0f, 0.0f);
-    m_basePoint.setValue(target - offset);
+    // The view looks at base point + target offset whether or not a character is followed, so the
+    // offset comes off in both cases. Left on while nothing is followed (a conversation's shot),
+    // it made the camera look that far above the target, and the view jumped by as much when the
+    // shot began and again when following was taken up.
+    m_basePoint.setValue(target - m_targetOffset.getValue());
     m_distance.setValue(distance > 0.0f ? distance : (target - eye).length());
     const Vector3 e = eye + m_shake.eyeOffset;
     const Vector3 t = target + m_shake.targetOffset;

@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "vxgl/math/ScalarMath.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace {
 
@@ -16,7 +19,38 @@ float yawOf(const Vector3& horizontal) {
     return horizontal.getX() < 0.0f ? -yaw : yaw;
 }
 
+// The User heap when it is operator new's heap; null otherwise.
+vxgl::IMemoryAllocator* moverHeap() {
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    return user != nullptr && user == getDefaultHeap() ? user : nullptr;
+}
+
 } // namespace
+
+void* MoveData::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (vxgl::IMemoryAllocator* heap = moverHeap())
+        if (void* block = heap->allocate(size, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT}))
+            return block;
+    return ::operator new(size, std::nothrow);
+}
+
+void* MoveData::operator new(std::size_t size) {
+    if (vxgl::IMemoryAllocator* heap = moverHeap())
+        if (void* block = heap->allocate(size, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT}))
+            return block;
+    return ::operator new(size);
+}
+
+// A block inside the default heap goes back to it (the global delete would do the same in the
+// game; programs on the host's allocator never made one there).
+void MoveData::operator delete(void* pointer) noexcept {
+    if (pointer != nullptr && isInDefaultHeap(pointer)) {
+        if (vxgl::IMemoryAllocator* heap = getDefaultHeap())
+            heap->free(pointer);
+        return;
+    }
+    ::operator delete(pointer);
+}
 
 void MoveData::update(float dt) {
     if (m_remainingTime <= 0.0f) {

@@ -518,7 +518,7 @@ bool evaluatePlain(int32_t offset, const int32_t* w, int32_t eventIndex) {
         return (preset % 5 == w[1]) == (code == EVENT_CONDITION_WEATHER);
     }
     case EVENT_CONDITION_TIMEPART:
-        return inWrappingRange(UserDataDate::getTimeZone(), w[1], w[2]);
+        return inWrappingRange(UserDataDate::getTimePart(), w[1], w[2]);
     case EVENT_CONDITION_WEEK:
         return inWrappingRange(UserDataDate::getDate().getDayCycle(), w[1], w[2]);
     case EVENT_CONDITION_MIX_ITEM_NUM_MT: {

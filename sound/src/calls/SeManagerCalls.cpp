@@ -10,7 +10,7 @@ using vxsl::logged;
 namespace {
 
 size_t seManagerObjectSize() {
-    return (sizeof(CVxslSeManager) + 15) & ~size_t(15);
+    return (sizeof(CVxslSeManager) + vxsl::kCallerMemoryAlignment - 1) & ~size_t(vxsl::kCallerMemoryAlignment - 1);
 }
 
 } // namespace
@@ -18,7 +18,7 @@ size_t seManagerObjectSize() {
 size_t vxslSeManagerGetMemorySize(const S_SE_MANAGER_DESC* desc) {
     if (desc == nullptr)
         return 0;
-    return seManagerObjectSize() + CVxslSeManager::getMemorySize(*desc) + 15;
+    return seManagerObjectSize() + CVxslSeManager::getMemorySize(*desc);
 }
 
 int32_t vxslSeManagerCreate(CVxslSeManager** out, CVxslDeviceCore* device, const S_SE_MANAGER_DESC* desc,
@@ -28,12 +28,12 @@ int32_t vxslSeManagerCreate(CVxslSeManager** out, CVxslDeviceCore* device, const
         return logged(kName, device, {}, VXSL_E_ARGUMENT);
     *out = nullptr;
     if (device == nullptr || desc == nullptr || memory == nullptr || memorySize < vxslSeManagerGetMemorySize(desc) ||
-        reinterpret_cast<uintptr_t>(memory) % alignof(CVxslSeManager) != 0)
+        reinterpret_cast<uintptr_t>(memory) % vxsl::kCallerMemoryAlignment != 0)
         return logged(kName, device, {}, VXSL_E_ARGUMENT);
     const vxsl::SoundCallArgs args = {double(desc->groupCount), double(desc->slotsPerGroup), double(desc->voiceCount),
                                       double(desc->handles2D), double(desc->handles3D)};
     CVxslSeManager* manager = new (memory) CVxslSeManager(device);
-    const uintptr_t work = (reinterpret_cast<uintptr_t>(memory) + seManagerObjectSize() + 15) & ~uintptr_t(15);
+    const uintptr_t work = reinterpret_cast<uintptr_t>(memory) + seManagerObjectSize();
     const int32_t status = manager->initialize(*desc, reinterpret_cast<void*>(work));
     if (status != VXSL_OK) {
         manager->release();

@@ -9,6 +9,10 @@
 
 namespace vxsl {
 
+// Objects made in caller memory fill whole units of this many bytes, so the work area behind an
+// object starts on such a boundary of memory that does; the creates refuse memory off it.
+inline constexpr uintptr_t kCallerMemoryAlignment = 16;
+
 // Records the call and answers its result.
 inline int32_t logged(const char* function, const void* object, const SoundCallArgs& args, int32_t result) {
     recordSoundCall(function, object, args, result);

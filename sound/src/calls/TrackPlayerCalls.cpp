@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kShortPlayGiven = 0x78; // volume B, pitch, send level and cutoff
 
 size_t trackPlayerObjectSize() {
-    return (sizeof(CVxslTrackPlayer) + 15) & ~size_t(15);
+    return (sizeof(CVxslTrackPlayer) + vxsl::kCallerMemoryAlignment - 1) & ~size_t(vxsl::kCallerMemoryAlignment - 1);
 }
 
 template <class Short> void widenTrackPlay(const Short& in, S_TRACK_PLAY_COMMON* out) {
@@ -37,8 +37,7 @@ vxsl::SoundCallArgs trackPlayArgs(uint32_t mask, uint64_t offset, const S_TRACK_
 size_t vxslTrackPlayerGetMemorySize(const S_TRACK_PLAYER_DESC* desc) {
     if (desc == nullptr)
         return 0;
-    // 15 bytes of slack let the work area start on a 16-byte boundary in any memory.
-    return trackPlayerObjectSize() + CVxslTrackPlayer::workSize(*desc) + 15;
+    return trackPlayerObjectSize() + CVxslTrackPlayer::workSize(*desc);
 }
 
 int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device, const S_TRACK_PLAYER_DESC* desc,
@@ -48,11 +47,11 @@ int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device, c
         return logged(kName, device, {}, VXSL_E_ARGUMENT);
     *out = nullptr;
     if (device == nullptr || desc == nullptr || memory == nullptr || memorySize < vxslTrackPlayerGetMemorySize(desc) ||
-        reinterpret_cast<uintptr_t>(memory) % alignof(CVxslTrackPlayer) != 0)
+        reinterpret_cast<uintptr_t>(memory) % vxsl::kCallerMemoryAlignment != 0)
         return logged(kName, device, {}, VXSL_E_ARGUMENT);
     const vxsl::SoundCallArgs args = {double(desc->trackCount), double(desc->bufferSize)};
     CVxslTrackPlayer* player = new (memory) CVxslTrackPlayer(device);
-    const uintptr_t work = (reinterpret_cast<uintptr_t>(memory) + trackPlayerObjectSize() + 15) & ~uintptr_t(15);
+    const uintptr_t work = reinterpret_cast<uintptr_t>(memory) + trackPlayerObjectSize();
     const int32_t status = player->initialize(*desc, reinterpret_cast<void*>(work));
     if (status != VXSL_OK) {
         player->~CVxslTrackPlayer();

@@ -13,13 +13,20 @@
 
 namespace {
 
+// The second text of every record.
+constexpr const char* kBanner = "Vxsl sound library audio processing object";
+
+constexpr void copyText(char16_t (&to)[VxslApoRegistrationProperties::kTextLength], const char* text) {
+    for (int i = 0; text[i] != '\0' && i < VxslApoRegistrationProperties::kTextLength - 1; ++i)
+        to[i] = static_cast<char16_t>(text[i]);
+}
+
 constexpr VxslApoRegistrationProperties makeProperties(VxslClassId id, const char* name) {
     VxslApoRegistrationProperties p{};
     p.classId = id;
-    for (int i = 0; name[i] != '\0' && i < VxslApoRegistrationProperties::kTextLength - 1; ++i)
-        p.friendlyName[i] = static_cast<char16_t>(name[i]);
-    // The second text stays empty and the version is 0.0.
-    p.majorVersion = 0;
+    copyText(p.friendlyName, name);
+    copyText(p.banner, kBanner);
+    p.majorVersion = 1;
     p.minorVersion = 0;
     p.flags = kVxslApoFlags;
     p.minInputBufferCount = 1;

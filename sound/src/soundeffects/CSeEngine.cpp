@@ -664,10 +664,11 @@ void CSeEngine::updateInstance(CSeInstance* instance, uint32_t time, uint32_t op
         const bool limitReached =
             v->state == kSeVoicePlaying && v->limit != 0 && !v->paused && time - v->startTime >= v->limit;
         // A stop reaches a voice that is already fading out too: a later stop without a fade (or
-        // an unload) ends it at once, one with a fade restarts it from where the level stands.
+        // an unload) ends it at once, one with a fade restarts it from where the level stands. A
+        // voice still waiting for its delay fades out too, unheard: it never starts, and its sound
+        // ends when the fade does.
         if (limitReached || (voiceFlags & kSeChangeStop)) {
-            const bool sounding = v->state == kSeVoicePlaying || v->state == kSeVoiceFadingOut;
-            if (instance->fadeOut != 0 && v->level != 0.0f && sounding) {
+            if (instance->fadeOut != 0 && v->level != 0.0f) {
                 v->fadeFrom = v->level;
                 v->fadeTo = 0.0f;
                 v->fadeTime = instance->fadeOut;

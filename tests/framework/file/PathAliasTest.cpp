@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ambrix/core/Subsystems.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/file/PathStrings.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/system/Environment.h"
 #include "platform/files/Folders.h"
 #include "vxgl/file/FileDevice.h"
@@ -182,4 +184,19 @@ TEST_F(PathAliasTest, ListingTakesArchiveMatchesAndSkipsTheDiskThen) {
 
     names.clear();
     EXPECT_FALSE(listDirectory("RES:/ui/*.png", names));
+}
+
+// The framework start-up makes the file system with its empty table; the application registers
+// the prefixes once, at loading start.
+TEST_F(PathAliasTest, TheFileSystemStartsWithoutRegisteringThePrefixes) {
+    destroyArchiveSlots();
+    destroyPathAliasTable();
+    AXSubsystems subsystems;
+    subsystems.startFileSystem(getHeapByKind(HEAP_KIND_VXGL_SYSTEM));
+    EXPECT_TRUE(hasPathAliasTable());
+    EXPECT_EQ(getPathAliasCount(), 0u);
+    EXPECT_EQ(expandPathAlias("SAVEDATA:"), "");
+    subsystems.endFileSystem();
+    ASSERT_TRUE(createPathAliasTable());
+    setupArchiveSlots();
 }

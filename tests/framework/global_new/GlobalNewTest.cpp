@@ -1,5 +1,7 @@
 // Tests of the replaced global operator new and delete. main() takes a block before the heaps
-// exist, then binds the heaps for the rest of the process and runs the tests.
+// exist, then binds the heaps for the rest of the process and runs the tests. A test that uses
+// up that block or retires the heap does so in a fresh run of the program (FreshProcess.h), so
+// the tests pass in any order and repeated.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "DumpingSwapChain.h"
+#include "FreshProcess.h"
 #include "platform/system/Library.h"
 #include "vxgl/system/System.h"
 
@@ -39,14 +42,16 @@ constexpr ambrix::FrameworkHeapSizes kHeapSizes = {1 << 20, 1 << 20, 16 << 20, 1
 } // namespace
 
 TEST(GlobalNew, BeforeTheHeapsNewUsedTheSystemAllocatorAndDeleteStillFreesThere) {
-    ASSERT_NE(g_blockFromBeforeTheHeaps, nullptr);
-    EXPECT_FALSE(isInDefaultHeap(g_blockFromBeforeTheHeaps));
-    EXPECT_EQ(*g_blockFromBeforeTheHeaps, 17);
-    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
-    const int64_t blocks = user->getUsedBlockCount();
-    delete g_blockFromBeforeTheHeaps;
-    g_blockFromBeforeTheHeaps = nullptr;
-    EXPECT_EQ(user->getUsedBlockCount(), blocks) << "the old block did not go to the heap";
+    nerith_test::expectInAFreshProcess([] {
+        ASSERT_NE(g_blockFromBeforeTheHeaps, nullptr);
+        EXPECT_FALSE(isInDefaultHeap(g_blockFromBeforeTheHeaps));
+        EXPECT_EQ(*g_blockFromBeforeTheHeaps, 17);
+        vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+        const int64_t blocks = user->getUsedBlockCount();
+        delete g_blockFromBeforeTheHeaps;
+        g_blockFromBeforeTheHeaps = nullptr;
+        EXPECT_EQ(user->getUsedBlockCount(), blocks) << "the old block did not go to the heap";
+    });
 }
 
 TEST(GlobalNew, AfterTheHeapsNewAllocatesFromTheUserHeapWithRawCategory) {
@@ -112,17 +117,19 @@ TEST(GlobalNewDeathTest, ThrowingNewEndsTheProcessWithAClearMessageInsteadOfAnsw
     EXPECT_DEATH({ [[maybe_unused]] void* volatile p = ::operator new(size_t(1) << 30); }, "out of memory");
 }
 
-// Must stay the last test: it retires the heap for the rest of the process.
-TEST(GlobalNewZ, AfterTheHeapIsRetiredNewUsesTheSystemAgainAndOldBlocksAreLeftAlone) {
+// The heap is retired for the rest of the process, so the process is one of its own.
+TEST(GlobalNew, AfterTheHeapIsRetiredNewUsesTheSystemAgainAndOldBlocksAreLeftAlone) {
     SKIP_WITH_SYSTEM_HEAPS();
-    auto* fromHeap = new int(3);
-    ASSERT_TRUE(isInDefaultHeap(fromHeap));
-    retireDefaultHeap();
-    EXPECT_EQ(getDefaultHeap(), nullptr);
-    auto* fromSystem = new int(4);
-    EXPECT_FALSE(isInDefaultHeap(fromSystem));
-    delete fromSystem;
-    delete fromHeap; // must neither reach a heap object nor the system allocator
+    nerith_test::expectInAFreshProcess([] {
+        auto* fromHeap = new int(3);
+        ASSERT_TRUE(isInDefaultHeap(fromHeap));
+        retireDefaultHeap();
+        EXPECT_EQ(getDefaultHeap(), nullptr);
+        auto* fromSystem = new int(4);
+        EXPECT_FALSE(isInDefaultHeap(fromSystem));
+        delete fromSystem;
+        delete fromHeap; // must neither reach a heap object nor the system allocator
+    });
 }
 
 // A process-wide record that keeps a container must not be left holding a block of the User heap
@@ -149,6 +156,18 @@ TEST(GlobalNew, TheResourceLoaderGivesBackItsQueuesAtShutDown) {
     for (int i = 0; i < 100 && user->getUsedBlockCount() != blocks; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(user->getUsedBlockCount(), blocks);
+}
+
+// Takes blocks of operator new until the User heap has none as large as 150,000 bytes left;
+// false when operator new does not serve from the User heap, which blocks would never fill.
+bool fillUserHeap(std::vector<std::unique_ptr<char[]>>& held) {
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    if (user == nullptr || getDefaultHeap() != user)
+        return false;
+    const uint64_t most = user->getTotalSize() / 100000 + 1;
+    while (user->getLargestFreeSize() > 150000 && held.size() < most)
+        held.push_back(std::make_unique<char[]>(100000));
+    return user->getLargestFreeSize() <= 150000;
 }
 
 // A packed container of one section of noise, which compresses to about its own size.
@@ -180,10 +199,8 @@ TEST(GlobalNew, PackedContainersNeedRoomInTheUserHeapOnlyForTheirSections) {
         EXPECT_EQ(out[1].data.size(), 200000u);
         EXPECT_TRUE(isInDefaultHeap(out[1].data.data()));
     }
-    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
     std::vector<std::unique_ptr<char[]>> held;
-    while (user->getLargestFreeSize() > 150000)
-        held.push_back(std::make_unique<char[]>(100000));
+    ASSERT_TRUE(fillUserHeap(held));
     std::vector<ambrix::UnpackedSection> out;
     EXPECT_FALSE(ambrix::unpackContainer(packed.data(), packed.size(), true, out));
     EXPECT_TRUE(out.empty());
@@ -202,8 +219,7 @@ TEST(GlobalNew, ADumpedBackBufferIsReadBackOutsideTheHeap) {
         ASSERT_TRUE(made.made());
         vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
         std::vector<std::unique_ptr<char[]>> held;
-        while (user->getLargestFreeSize() > 150000)
-            held.push_back(std::make_unique<char[]>(100000));
+        ASSERT_TRUE(fillUserHeap(held));
         ASSERT_LT(user->getLargestFreeSize(), uint64_t(640) * 480 * 4);
         made.chain()->Present(0, 0);
         EXPECT_TRUE(std::filesystem::exists(folder / "frame-000001.png"));

@@ -391,9 +391,50 @@ TEST_F(ContainerTest, UnpackingInMemoryChecksTheTableAgainstTheBytes) {
     auto longLast = image;
     longLast[28 + 2 * 56 + 4] = 0xFF; // the last section runs past the data, the first fits
     EXPECT_FALSE(unpackContainer(longLast.data(), longLast.size(), false, out));
-    // A length over the limit is refused before a byte is looked at (the table here fits it).
-    EXPECT_FALSE(unpackContainer(image.data(), kMaxUnpackedContainerBytes + 1, false, out));
     EXPECT_TRUE(out.empty()) << "a container that fails hands out none of its sections";
+}
+
+// The only bound on a container in memory is the inflation limit of 48 times its packed length:
+// a larger container unpacks whole, a packed one that would inflate further fails as cut short.
+TEST_F(ContainerTest, UnpackingInMemoryIsBoundOnlyByFortyEightTimesThePackedLength) {
+    const std::vector<uint8_t> large(17u << 20, 0x5A);
+    const auto image = container({{"big", large}});
+    std::vector<UnpackedSection> out;
+    ASSERT_TRUE(unpackContainer(image.data(), image.size(), false, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].data.size(), large.size());
+
+    const auto zeros = container({{"z", std::vector<uint8_t>(400000, 0)}});
+    const auto packed = compressed(zeros);
+    ASSERT_GT(zeros.size(), packed.size() * kUnpackExpansion) << "zeros pack far beyond the limit";
+    out.clear();
+    EXPECT_FALSE(unpackContainer(packed.data(), packed.size(), true, out));
+    EXPECT_TRUE(out.empty());
+}
+
+// The file-based variant reads the disk's file as an engine native file; pack archives, which
+// the loader's streams consult first, are not asked.
+TEST_F(ContainerTest, AContainerFileIsReadFromTheDiskAlone) {
+    const auto image = container({{"a", bytesOf("one")}, {"b", bytesOf("two")}});
+    const std::string archive = writeArchive("p.pak", {{"\\data\\x64\\only_packed.ambrix", image,
+                                                        nerithpack::makeEntryKey("\\data\\x64\\only_packed.ambrix", 7)}},
+                                             false);
+    ASSERT_TRUE(mountArchive(0, archive.c_str()));
+    ASSERT_FALSE(loadFromArchives("RES:/only_packed.ambrix").empty());
+    std::vector<UnpackedSection> out;
+    EXPECT_FALSE(loadContainerFile("RES:/only_packed.ambrix", out));
+    EXPECT_TRUE(out.empty());
+
+    writeResource("on_disk.ambrix", image);
+    writeResource("packed.ambrix.gz", compressed(image));
+    for (const char* name : {"RES:/on_disk.ambrix", "RES:/packed.ambrix.gz"}) {
+        SCOPED_TRACE(name);
+        out.clear();
+        ASSERT_TRUE(loadContainerFile(name, out));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].name, "b");
+        EXPECT_EQ(std::string(out[1].data.begin(), out[1].data.end()), "two");
+    }
 }
 
 // The in-memory unpacking attaches its block stream with blocks smaller than the loader's and

@@ -155,7 +155,7 @@ std::vector<Row> tableRows() {
     rows.back().gbufferName = "NoSuchRow";
     rows.push_back(row(5, 8, "Shadow", "shadow.g1s"));              // 8 shadow map without a mapper
     rows.back().rsmName = "CharaToon";
-    rows.push_back(row(26, -1, "Layout", "layout.g1s"));            // 9 layout shader
+    rows.push_back(row(26, -1, "LAYOUT", "layout.g1s"));            // 9 layout shader
     rows.push_back(row(99, 10, "Odd", "toon.g1s"));                 // 10 unknown Type
     rows.push_back(row(7, 11, "General", "general.g1s", 0));        // 11 RSM name on a Type other than 5
     rows.back().rsmName = "CharaToon";
@@ -180,7 +180,7 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_EQ(entries[3].handle, entries[0].handle) << "one handle for two rows naming one file, whatever the Type";
     EXPECT_EQ(entries[0].handle->getRefCount(), 2);
     EXPECT_EQ(at(3), toon);
-    EXPECT_NE(dynamic_cast<vxgl::CShaderDecorator<vxgl::scl::CLayoutShader>*>(findResourceByName("Layout")), nullptr)
+    EXPECT_NE(dynamic_cast<vxgl::CShaderDecorator<vxgl::scl::CLayoutShader>*>(findResourceByName("LAYOUT")), nullptr)
         << "the layout shader is made in its decorator";
     EXPECT_NE(entries[8].handle, nullptr);
     EXPECT_EQ(at(8), nullptr) << "a shadow-map row without the shared mapper settles without a shader";
@@ -218,7 +218,7 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     destroyShaderTables();
     EXPECT_TRUE(shaderTableEntries().empty());
     EXPECT_FALSE(are2DShadersReady());
-    EXPECT_EQ(findResourceByName("Layout"), nullptr);
+    EXPECT_EQ(findResourceByName("LAYOUT"), nullptr);
 }
 
 // The loader hands a shadow-map row the shared cascade mapper, whose maps its shader draws the

@@ -183,21 +183,26 @@ TEST_F(BgmStreamPlayerTest, LoadIntoALoadedChannelIsRefused) {
 }
 
 // A music file that is missing, or whose head no stream reader takes, is named by one line for
-// each file, however often it is asked for; a good file says nothing.
+// each file, however often it is asked for; a good file says nothing. The process remembers the
+// files it named, so each run of the test asks for files of names of its own.
 TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsNamedOnce) {
-    m_system.writeRootFile("junk.wav", std::vector<uint8_t>(300, 1));
+    static int s_run = 0;
+    const std::string run = std::to_string(++s_run);
+    const std::string gone = "ROOT:gone" + run + ".wav";
+    const std::string junk = "ROOT:junk" + run + ".wav";
+    m_system.writeRootFile("junk" + run + ".wav", std::vector<uint8_t>(300, 1));
     testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(m_player.load("ROOT:gone.wav", 3));
+        EXPECT_FALSE(m_player.load(gone.c_str(), 3));
         EXPECT_FALSE(physical(3).isLoaded());
-        m_player.load("ROOT:junk.wav", 3);
+        m_player.load(junk.c_str(), 3);
         physical(3).unload();
         EXPECT_TRUE(m_player.load("ROOT:field01.wav", 3));
         physical(3).unload();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "nerith: the sound file ROOT:gone.wav cannot be opened; it stays silent\n"
-              "nerith: the sound file ROOT:junk.wav is damaged (no stream reader takes its head); it stays silent\n");
+              "nerith: the sound file " + gone + " cannot be opened; it stays silent\n"
+              "nerith: the sound file " + junk + " is damaged (no stream reader takes its head); it stays silent\n");
 }
 
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {

@@ -36,6 +36,7 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/party/PartyMember.h"
 #include "save/party/UserDataParty.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace btltest {
 
@@ -145,6 +146,9 @@ protected:
         ASSERT_TRUE(writeDemoPartyTables(demoSink()));
         ASSERT_TRUE(PartyData::getInstance()->loadPartyData());
         platform::srand(kSeed);
+        // The game level the process starts with (the seeded battles' numbers are at it); a test
+        // that needs another sets it after this.
+        SystemDataOption::setGameOptionLevel(0);
         BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
         setCharaCreateFunction(&recordChara);
         createdModels().clear();

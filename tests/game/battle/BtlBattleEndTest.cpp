@@ -24,6 +24,10 @@
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
+#include "save/party/PartyDataManager.h"
+#include "SmallModeTestSupport.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/state/BtlStateAfterBattle.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
 #include "battle/hud/BtlHudResult.h"
@@ -40,6 +44,7 @@
 #include "save/achievement/AchievementServices.h"
 #include "save/achievement/AchievementXml.h"
 #include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataAchievement.h"
 #include "save/sections/UserDataBonus.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataGlobal.h"
@@ -84,6 +89,7 @@ protected:
         UserDataGlobal::reset();
         UserDataItem::reset();
         UserDataKnowledge::reset();
+        UserDataAchievement::reset();
         SystemDataOption::setGameOptionLevel(0);
     }
     void TearDown() override {
@@ -144,6 +150,13 @@ protected:
     static void fall(BtlChara* chara) {
         chara->setParam(1, 0);
         chara->setFlag(BTL_FLAG_ALIVE, false);
+    }
+    // Every monster of the battle falls: the battle is won at its next check.
+    static void fellEveryMonster(GameModeBattle* b) {
+        std::vector<BtlChara*> monsters;
+        b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+        for (BtlChara* monster : monsters)
+            fall(monster);
     }
     static bool inOrder(const std::vector<int32_t>& trace, const std::vector<int32_t>& expected) {
         auto at = trace.begin();
@@ -499,6 +512,14 @@ TEST_F(BtlBattleEndTest, AFallenMonsterFadesOutAndOneThatRanAwayIsHidden) {
     frame(false);
     EXPECT_FALSE(runner->getModel()->isColorFading());
     EXPECT_FALSE(runner->getModel()->isShown());
+    // An instant defeat clears at once, dropping a colour move still running.
+    BtlChara* instant = b->getCharaMgr()->createMonster(0);
+    ASSERT_NE(instant, nullptr);
+    instant->fadeModelColor(Vector4(1.0f, 0.5f, 0.5f, 1.0f), 2.0f, 0);
+    instant->onDefeated(true);
+    EXPECT_FALSE(instant->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(instant->getModel()->getColor()[3], 0.0f);
+    EXPECT_FALSE(instant->getModel()->isShown());
 }
 
 TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
@@ -594,6 +615,95 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
     EXPECT_FALSE(battleRunning());
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     TextDataXml::releaseInstance();
+}
+
+TEST_F(BtlBattleEndTest, TheDroppedItemsWaitForTheVictorysEventToEnd) {
+    // Every party member's victory skill waits one second.
+    for (int32_t slot = 0; slot < 3; ++slot)
+        if (const char* tag = PartyDataManager::getPartyTagName(slot))
+            writeEventFile(std::string("skill/Skill_") + tag + "_50.ebd", {0x70000001u, 100u, ECT_END});
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    fellEveryMonster(b);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
+    EXPECT_TRUE(drop->isWaitingEvent());
+    frame(false);
+    frame(true);
+    EXPECT_EQ(drop->getStep(), 0) << "a press while the victory plays is not taken";
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+    for (int32_t i = 0; i < 90 && drop->isWaitingEvent(); ++i)
+        frame(false);
+    EXPECT_FALSE(drop->isWaitingEvent()) << "the event's end clears the wait";
+    frame(true);
+    EXPECT_EQ(drop->getStep(), 1);
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+}
+
+// The music of the end over the game's stream player: the field's tune plays in slot 0 before
+// the battle.
+class BtlBattleMusicTest : public BtlBattleEndTest {
+protected:
+    void SetUp() override {
+        BtlBattleEndTest::SetUp();
+        sound.start();
+        sound.startMusic(SoundUtil::kFieldBgmChannel);
+    }
+    void TearDown() override {
+        sound.stop();
+        BtlBattleEndTest::TearDown();
+    }
+    modetest::SoundPlayers sound;
+};
+
+TEST_F(BtlBattleMusicTest, AWonBattlePlaysItsFanfareAndGivesTheFieldItsMusicBack) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "the battle pauses the field";
+    fellEveryMonster(b);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot), BtlStateResultStart::kWinBgm);
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace));
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel)) << "resumed";
+    EXPECT_EQ(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel), 45);
+}
+
+TEST_F(BtlBattleMusicTest, ALostBattleFadesItsMusicAndLeavesTheFieldPaused) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    for (int32_t position = 0; position < 3; ++position)
+        if (BtlChara* member = b->getCharaMgr()->findPartyByPosition(position))
+            fall(member);
+    ASSERT_TRUE(runUntilTop(b, 32));
+    EXPECT_EQ(sound.stopFades(GameModeBattle::kBattleBgmSlot), std::vector<int32_t>{3000});
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace));
+    EXPECT_EQ(returnRecord.getResult(), 2);
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel));
+    EXPECT_TRUE(SoundUtil::isBgmPaused(SoundUtil::kFieldBgmChannel));
+}
+
+// A won boss battle: its music goes on in the field's slot.
+TEST_F(BtlBattleMusicTest, AWonBossBattlesMusicMovesToTheFieldSlot) {
+    makeBattle();
+    ASSERT_TRUE(writeDemoBattleBossTable(demoSink(), true));
+    ASSERT_TRUE(BtlBossTable::getInstance()->loadBosses());
+    battle->getBoss()->setBossByMonster(0);
+    ASSERT_TRUE(battle->getBoss()->isBossBattle());
+    BgmRequest request;
+    request.id = 30;
+    request.channel = GameModeBattle::kBattleBgmSlot;
+    request.play();
+    battle->getStateMgr()->resetAndPush(34);
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(GameModeBattle::kBattleBgmSlot));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel), 30);
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel));
 }
 
 TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {

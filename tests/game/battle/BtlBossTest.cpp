@@ -25,6 +25,7 @@
 #include "battle/BtlSkillEffect.h"
 #include "event/chara/Chara.h"
 #include "field/battle/BattleSetupFactory.h"
+#include "SmallModeTestSupport.h"
 
 namespace {
 
@@ -545,10 +546,48 @@ TEST_F(BtlBossTest, APositionOnABoundaryBelongsToTheIntervalItOpens) {
                           {row[2], row[3]}, {row[7], row[8]}, {row[8], 0},      {row[8] + 1000, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(BtlBoss::findNextBoundary(row, c.pos), c.next) << c.pos;
-    // The rows whose positions are not known have no boundary at all.
-    for (int32_t r = 1; r < BtlBoss::kMusicRowCount; ++r)
-        EXPECT_EQ(BtlBoss::findNextBoundary(BtlBoss::getMusicRowData(r), row[3]), 0) << r;
+    // Every piece's row: its music id, then its positions ascending, then zeros.
+    const int32_t music[] = {30, 31, 33, 34, 36, 37, 39, 40, 42, 43};
+    const int32_t counts[] = {8, 18, 13, 13, 22, 22, 10, 16, 12, 19};
+    for (int32_t r = 0; r < BtlBoss::kMusicRowCount; ++r) {
+        const int32_t* data = BtlBoss::getMusicRowData(r);
+        EXPECT_EQ(data[0], music[r]) << r;
+        int32_t positions = 0;
+        while (positions + 1 < BtlBoss::kMusicColumns && data[positions + 1] != 0)
+            ++positions;
+        EXPECT_EQ(positions, counts[r]) << r;
+        for (int32_t i = 2; i <= positions; ++i)
+            EXPECT_LT(data[i - 1], data[i]) << r << " " << i;
+        for (int32_t i = positions + 1; i < BtlBoss::kMusicColumns; ++i)
+            EXPECT_EQ(data[i], 0) << r << " " << i;
+        // A position inside the row finds its next boundary.
+        EXPECT_EQ(BtlBoss::findNextBoundary(data, data[1]), data[2]) << r;
+    }
     EXPECT_EQ(BtlBoss::getMusicRowData(BtlBoss::kMusicRowCount), nullptr);
+}
+
+// The phase-change command arms the music change for every boss piece: the row of the music that
+// plays in slot 4 is found and the phase moves on; a later music without a row keeps the row.
+TEST_F(BtlBossTest, EveryBossPieceArmsItsMusicChange) {
+    modetest::SoundPlayers sound;
+    sound.start();
+    makeBattle();
+    setBossBattle(true);
+    BgmRequest request;
+    request.id = 37;
+    request.channel = GameModeBattle::kBattleBgmSlot;
+    request.play();
+    ASSERT_EQ(SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot), 37);
+    boss().startMusicSync();
+    EXPECT_TRUE(boss().isMusicSyncArmed());
+    EXPECT_EQ(boss().getMusicRow(), 5);
+    EXPECT_EQ(boss().getMusicPhase(), 1);
+    request.id = 3;
+    request.play();
+    boss().startMusicSync();
+    EXPECT_EQ(boss().getMusicRow(), 5);
+    EXPECT_EQ(boss().getMusicPhase(), 2);
+    sound.stop();
 }
 
 TEST_F(BtlBossTest, MusicWithoutABoundaryRowArmsNothing) {

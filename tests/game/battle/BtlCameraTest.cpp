@@ -11,6 +11,8 @@
 
 #include "BattleTestSupport.h"
 #include "battle/BtlCameraScripts.h"
+#include "battle/BtlCamera.h"
+#include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
 
 namespace {
@@ -332,11 +334,17 @@ TEST_F(BtlCameraMgrTest, ScenesFollowTheCharacterAndTheBattle) {
     camera().startTargetScene(monster);
     EXPECT_EQ(camera().getScene(), 7);
     EXPECT_EQ(camera().getShotCount(), 1);
-    // A scene outside the table keeps the count and the shot and plays nothing.
+    // A scene outside the table keeps the count and the shot and plays nothing, but the camera's
+    // queue is still emptied.
     const int32_t played = camera().getShotsPlayed();
+    EventExecCamera* exec = battle->getCamera()->getEventExec();
+    ASSERT_NE(exec, nullptr);
+    exec->getQueue()->push(EventCmdArgList({0x74000004u, 0u, ECT_END}));
+    ASSERT_FALSE(exec->getQueue()->isEmpty());
     camera().setScene(13, -1);
     EXPECT_EQ(camera().getShotCount(), 1);
     EXPECT_EQ(camera().getShotsPlayed(), played);
+    EXPECT_TRUE(exec->getQueue()->isEmpty());
     camera().reset();
     EXPECT_FLOAT_EQ(camera().getTimer(), BtlCameraMgr::kNoTimer);
     EXPECT_EQ(camera().getShot(), 0);

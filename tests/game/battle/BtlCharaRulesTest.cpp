@@ -78,6 +78,73 @@ TEST_F(BtlCharaRulesTest, ParametersClampByKind) {
     EXPECT_EQ(member->getParam(1), 999);
 }
 
+// The state masks, the computed pinch flag, the flag reset, the children's bounds and a body
+// removed before its parts.
+TEST_F(BtlCharaRulesTest, StateMasksFlagsChildrenAndABodyRemovedFirst) {
+    BtlCharaParty* member = party(0);
+    BtlCharaMonster* enemy = monster(0);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    struct Case {
+        const char* what;
+        int32_t mask;
+        bool expected;
+    };
+    const Case fresh[] = {
+        {"alive", BTL_STATE_ALIVE, true},          {"fallen", BTL_STATE_FALLEN, false},
+        {"escaped", BTL_STATE_ESCAPED, false},     {"not escaped", BTL_STATE_NOT_ESCAPED, true},
+        {"core", BTL_STATE_BOSS_CORE, false},      {"not core", BTL_STATE_NOT_BOSS_CORE, true},
+        {"status 16", BTL_STATE_STATUS16, false},  {"no status 16", BTL_STATE_NO_STATUS16, true},
+        {"combatant", BTL_STATE_COMBATANT, true},  {"not combatant", BTL_STATE_NOT_COMBATANT, false},
+        {"can act", BTL_STATE_CAN_ACT, true},      {"every bit of a pair", BTL_STATE_ALIVE | BTL_STATE_FALLEN, false},
+    };
+    for (const Case& c : fresh)
+        EXPECT_EQ(enemy->isInState(c.mask), c.expected) << c.what;
+    enemy->addStatus(25, 0, 0, 3);
+    EXPECT_TRUE(enemy->isInState(BTL_STATE_STATUS25));
+    EXPECT_FALSE(enemy->isInState(BTL_STATE_CAN_ACT)) << "status 25 stops it acting";
+    // A fallen combatant counts as one only in the party.
+    member->setFlag(BTL_FLAG_ALIVE, false);
+    enemy->setFlag(BTL_FLAG_ALIVE, false);
+    EXPECT_TRUE(member->isInState(BTL_STATE_COMBATANT));
+    EXPECT_FALSE(enemy->isInState(BTL_STATE_COMBATANT));
+
+    // Pinch is computed from HP against maximum HP, never stored.
+    member->setParam(3, 100);
+    member->setParam(1, 25);
+    EXPECT_TRUE(member->getFlag(BTL_FLAG_PINCH));
+    member->setParam(1, 26);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_PINCH));
+    member->setFlag(BTL_FLAG_PINCH, true);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_PINCH));
+
+    // The reset gives every flag its start value but the boss core and the animation flag.
+    member->setFlag(BTL_FLAG_BOSS_CORE, true);
+    member->setFlag(BTL_FLAG_ANIMATES, false);
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    member->resetFlags();
+    EXPECT_TRUE(member->getFlag(BTL_FLAG_ALIVE));
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_TRUE(member->getFlag(BTL_FLAG_BOSS_CORE));
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_ANIMATES));
+
+    EXPECT_EQ(member->getChild(-1), nullptr);
+    EXPECT_EQ(member->getChild(0), nullptr);
+    EXPECT_EQ(member->indexOfChild(enemy), -1);
+
+    // A body removed first lets go of its parts: none points to it or its model afterwards.
+    BtlChara* body = monster(0);
+    BtlChara* part = charas().createBossPart(0);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(part, nullptr);
+    body->attachPart(part);
+    ASSERT_EQ(part->getBody(), body);
+    ASSERT_EQ(part->getModel(), body->getModel());
+    charas().removeChara(body);
+    EXPECT_EQ(part->getBody(), nullptr);
+    EXPECT_EQ(part->getModel(), nullptr);
+}
+
 TEST_F(BtlCharaRulesTest, HealingAndMpLoss) {
     BtlChara* member = party(0);
     ASSERT_NE(member, nullptr);
@@ -1010,6 +1077,16 @@ TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {
     body->setMonsterFlag(true);
     EXPECT_FALSE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
     EXPECT_FALSE(body->getMonsterFlag());
+
+    // A second body of the boss's character counts as the boss too, not only the first found.
+    BtlChara* twin = addMonster(10);
+    BtlChara* twinPart = charas().createBossPart(0);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twinPart, nullptr);
+    twin->attachPart(twinPart);
+    ASSERT_EQ(twin->getCharaId(), body->getCharaId());
+    EXPECT_FALSE(build(twin, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_TRUE(build(twin, BtlMotionScript::HitMotion, BtlMotionRun::None).empty());
 }
 
 } // namespace

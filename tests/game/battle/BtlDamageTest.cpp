@@ -26,6 +26,7 @@
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/SkillGrowth.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/BattleVoiceTable.h"
 #include "data/battle/PartyData.h"
@@ -540,6 +541,67 @@ TEST_F(BtlDamageTest, TheCriticalRollNeedsACriticalSkillAndMarksTheTarget) {
     EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT));
 }
 
+// Growth entry 5 on one character's skill gives it effect 397.
+struct OneGrowth {
+    static inline int32_t chara = -1;
+    static inline int32_t skill = -1;
+    static SkillGrowth::Slots slots(int32_t charaId, int32_t skillId) {
+        return charaId == chara && skillId == skill ? SkillGrowth::Slots{5, -1, -1} : SkillGrowth::Slots{-1, -1, -1};
+    }
+    static void effects(int32_t entry, int32_t, std::vector<RandomRange>& list) {
+        if (entry != 5)
+            return;
+        RandomRange r;
+        r.act = 397;
+        r.min1 = r.max1 = 4;
+        list.push_back(r);
+    }
+};
+
+// The effect list of an action is the character's own: the skill's two records, then a party
+// member's growth; a monster whose skill was replaced (variable 30) uses the replacement's.
+TEST_F(BtlDamageTest, AnActionsEffectsAreTheCharactersOwnList) {
+    const auto acts = [&] {
+        std::vector<int32_t> ids;
+        for (const BtlEffectEntry& entry : damage->getEffectList())
+            ids.push_back(entry.effectId);
+        return ids;
+    };
+    const auto recordActs = [](int32_t skillId) {
+        std::vector<RandomRange> records;
+        appendSkillEffectRecords(skillId, records);
+        std::vector<int32_t> ids;
+        for (const RandomRange& r : records)
+            ids.push_back(r.act);
+        return ids;
+    };
+    charas().setActor(member);
+    battle->getCmdSelect()->build(0, 0);
+    OneGrowth::chara = member->getCharaId();
+    OneGrowth::skill = UserDataParty::getMember(0)->getSkillIdAt(0);
+    SkillGrowth::setSource({&OneGrowth::slots, &OneGrowth::effects});
+    BtlHitRecord& grown = member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+    damage->setupAction(grown);
+    std::vector<int32_t> expected = recordActs(member->getSkillId(0));
+    ASSERT_EQ(expected.size(), 2u) << "both slots, empty ones included";
+    expected.push_back(397);
+    EXPECT_EQ(acts(), expected);
+    EXPECT_EQ(damage->getEffectList().back().firstRange[0], 4);
+    SkillGrowth::resetSource();
+
+    // Any skill of the table whose records differ from the monster's own.
+    int32_t replacement = -1;
+    for (int32_t id = 0; id < 1000 && replacement < 0; ++id)
+        if (!recordActs(id).empty() && recordActs(id) != recordActs(enemy->getSkillId(0)))
+            replacement = id;
+    ASSERT_GE(replacement, 0);
+    enemy->setVar(30, replacement);
+    charas().setActor(enemy);
+    BtlHitRecord& replaced = enemy->startHit(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), 1);
+    damage->setupAction(replaced);
+    EXPECT_EQ(acts(), recordActs(replacement));
+}
+
 TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
     charas().setActor(member);
     battle->getCmdSelect()->build(0, 0);
@@ -917,6 +979,88 @@ TEST_F(BtlDamageHitTest, AGroupOfFourHitsSettlesTheFallOnItsLastHit) {
     EXPECT_EQ(enemy->getVar(19), 1);
     EXPECT_EQ(battle->getBattleVar(23), BTL_SIDE_MONSTER);
     EXPECT_EQ(battle->getBattleVar(24), member->getBattleId());
+}
+
+// A fallen target is reached only by a list with a revival or a phase shift, and one that comes
+// back takes the revival hook; mode 3 hits one listed target per hit event.
+TEST_F(BtlDamageHitTest, FallenTargetsTheReviveHookAndOneRandomTargetPerHit) {
+    damage->setupAction(*request);
+    enemy->setVar(1, 0);
+    setHp(enemy, 100, 0);
+    ASSERT_FALSE(enemy->isAlive());
+    damage->getEffectList() = {entryOf(0, 400, 400)};
+    request->hit(0, 0, 1.0f);
+    EXPECT_TRUE(hud().getNumbers().empty()) << "nothing else reaches a fallen character";
+
+    BtlChara* fallen = charas().findByBattleId(charas().createPartyChara(1, 1));
+    ASSERT_NE(fallen, nullptr);
+    setHp(fallen, 100, 0);
+    fallen->setVar(1, 0);
+    ASSERT_FALSE(fallen->isAlive());
+    BtlHitRecord revive(damage);
+    revive.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), fallen->getBattleId(), 1);
+    revive.setTargets(0, 1);
+    damage->setupAction(revive);
+    damage->getTargetList() = {fallen};
+    damage->getEffectList() = {entryOf(131, 50, 50)};
+    revive.hit(0, 0, 1.0f);
+    EXPECT_TRUE(fallen->isAlive());
+    EXPECT_GT(fallen->getParam(1), 0);
+
+    // Three listed monsters, mode 3: each hit event reaches exactly one of them.
+    std::vector<BtlChara*> listed = {charas().createMonster(0), charas().createMonster(0), charas().createMonster(0)};
+    for (BtlChara* m : listed) {
+        ASSERT_NE(m, nullptr);
+        setHp(m, 999, 999);
+        m->setVar(1, 0);
+    }
+    member->setParam(5, 50);
+    for (int32_t hit = 0; hit < 3; ++hit) {
+        BtlHitRecord one(damage);
+        one.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), listed[0]->getBattleId(), 1);
+        one.setTargets(3, 1);
+        damage->setupAction(one);
+        damage->getTargetList() = listed;
+        damage->getEffectList() = {entryOf(0, 400, 400)};
+        std::vector<int32_t> before;
+        for (const BtlChara* m : listed)
+            before.push_back(m->getParam(1));
+        scriptRolls({hit, 0, 0});
+        one.hit(0, 0, 1.0f);
+        int32_t struck = 0;
+        for (size_t i = 0; i < listed.size(); ++i)
+            struck += listed[i]->getParam(1) < before[i] ? 1 : 0;
+        EXPECT_EQ(struck, 1) << hit;
+    }
+}
+
+// On a group's last hit a weak point that dealt damage says message 4; a resisted hit says 35
+// even when it dealt nothing.
+TEST_F(BtlDamageHitTest, WeakAndResistedHitsSayTheirMessages) {
+    damage->setupAction(*request);
+    enemy->setVar(1, 0);
+    setHp(enemy, 999, 999);
+    member->setParam(5, 50);
+    BtlEffectEntry slash = entryOf(0, 400, 400);
+    slash.attribute = 4;
+    enemy->addStatus(14, 20, 0, 0); // slash weak
+    damage->getEffectList() = {slash};
+    scriptRolls({0, 0});
+    request->hit(0, 0, 1.0f);
+    ASSERT_LT(enemy->getParam(1), 999);
+    ASSERT_FALSE(hud().getMessages().empty());
+    EXPECT_EQ(hud().getMessages().back().kind, 4);
+
+    BtlHitRecord& guarded = member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+    guarded.setTargets(0, 1);
+    damage->setupAction(guarded);
+    enemy->addStatus(9, 2, 0, 0); // slash guard: the factor is 0
+    damage->getEffectList() = {slash};
+    const int32_t hp = enemy->getParam(1);
+    scriptRolls({0, 0});
+    guarded.hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), hp);
+    EXPECT_EQ(hud().getMessages().back().kind, 35);
 }
 
 } // namespace

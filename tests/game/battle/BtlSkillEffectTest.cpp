@@ -96,8 +96,8 @@ TEST_F(BtlSkillEffectTest, AMacroWithoutItsFileEndsAtOnceAsAnEmptyEvent) {
     makeBattle();
     EventManager* events = manager->getEventManager();
     ASSERT_NE(events, nullptr);
-    // Macro 243 has no file here: an empty event stands in its place.
-    EXPECT_FALSE(btlskill::playMacro(battle, 243, nullptr, true, false));
+    // Macro 243 has no file here: its event starts without pages and ends at once.
+    EXPECT_TRUE(btlskill::playMacro(battle, 243, nullptr, true, false));
     ASSERT_EQ(events->getEventCount(), 1);
     for (int32_t step = 0; step < 3 && events->isEventRunning(); ++step)
         manager->updateEvents(0.0f);

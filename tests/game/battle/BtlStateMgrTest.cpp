@@ -149,4 +149,21 @@ TEST_F(BtlStateMgrTest, ClearWaitingReachesOnlyTheTop) {
     EXPECT_TRUE(state(0).isWaitingEvent());
 }
 
+// The built-in states: only the start wait answers an id of its own, and the manager records the
+// id of the state whose request it looks at.
+using BtlBuiltInStateTest = btltest::BattleTest;
+
+TEST_F(BtlBuiltInStateTest, OnlyTheStartWaitAnswersAnIdAndTheManagerRecordsIt) {
+    makeBattle();
+    BtlStateMgr* mgr = battle->getStateMgr();
+    for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
+        if (BtlState* state = mgr->getState(id))
+            EXPECT_EQ(state->getStateId(), id == 1 ? 1 : -1) << id;
+    // With battle variable 7 set the start wait requests nothing in its enter.
+    battle->setBattleVar(7, 1);
+    mgr->push(1);
+    mgr->processTransitions();
+    EXPECT_EQ(mgr->getLastStateId(), 1);
+}
+
 } // namespace

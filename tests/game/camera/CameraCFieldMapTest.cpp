@@ -172,6 +172,31 @@ TEST_F(CameraCFieldMapTest, LookAtTakesAnglesAndDistanceFromTwoPointsButKeepsThe
     EXPECT_EQ(m_controller->getDistance(), 0.0f);
 }
 
+// The conversation camera places the view while the controller follows nobody: the camera looks
+// at the target it is given, not above it by the target offset the data set while following, and
+// stands the given distance from it.
+TEST_F(CameraCFieldMapTest, APlacedViewLooksAtItsTargetWhileFollowingNobody) {
+    follow();
+    frame();
+    Vector3 offset;
+    ASSERT_FLOAT_EQ(m_controller->getTargetOffset(offset).getY(), 150.0f);
+    m_controller->setTargetId(-1, 0);
+    m_controller->setFollowEnabled(false);
+    const Vector3 target(300.0f, 140.0f, 200.0f), eye(100.0f, 140.0f, 0.0f);
+    for (const float distance : {220.0f, 0.0f}) {
+        m_controller->placeView(eye, target, distance, true, degToRad(-25.0f));
+        frame();
+        Vector3 lookAt, from;
+        m_controller->getPoint(lookAt, kCameraPointTarget);
+        m_controller->getPoint(from, kCameraPointEye);
+        EXPECT_NEAR(lookAt.getX(), target.getX(), 1e-2f) << distance;
+        EXPECT_NEAR(lookAt.getY(), target.getY(), 1e-2f) << distance;
+        EXPECT_NEAR(lookAt.getZ(), target.getZ(), 1e-2f) << distance;
+        EXPECT_NEAR((from - lookAt).length(), distance > 0.0f ? distance : (target - eye).length(), 0.5f);
+        EXPECT_NEAR(from.getY(), target.getY(), 1e-2f) << "level: both points at one height";
+    }
+}
+
 TEST_F(CameraCFieldMapTest, StickTurnsThreeDegreesAFrameOutsideItsDeadZone) {
     follow();
     frame();

@@ -10,7 +10,7 @@ TEST(CameraFieldMapConstantsTest, StepsScaleWithTheFrameTime) {
                     camera_field_map::kSlowStep);
     EXPECT_FLOAT_EQ(camera_field_map::stepForFrame(camera_field_map::kFastStep, 1.0f / 60.0f),
                     camera_field_map::kFastStep * 0.5f);
-    EXPECT_NEAR(camera_field_map::kMaxPitch, 1.5533430f, 1e-6f);
+    EXPECT_NEAR(camera_field_map::kZoomFovMax, 1.5533430f, 1e-6f);
 }
 
 } // namespace

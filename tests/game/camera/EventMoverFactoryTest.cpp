@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "HeapTestSupport.h"
 #include "camera/Movers.h"
 
 namespace {
@@ -115,6 +116,31 @@ TEST(EventMoverFactoryTest, FacingFollowsTheHorizontalMovement) {
     mover.setRemainingTime(2.0f);
     EXPECT_FLOAT_EQ(mover.getSpeedTo(Vector3(100.0f, 0.0f, 0.0f), true), 0.5f);
     EXPECT_FLOAT_EQ(mover.getSpeedTo(Vector3(100.0f, 0.0f, 0.0f), false), 0.25f);
+}
+
+// In the game the User heap is operator new's heap: a mover is an object there (category 47), not
+// a raw block (category 46), and deleting it gives the block back.
+TEST(EventMoverFactoryTest, MoversAreObjectsOfTheUserHeap) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    auto* user = static_cast<ambrix::AXHeap*>(getHeapByKind(ambrix::HEAP_KIND_USER));
+    setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    const uint64_t objects = user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT);
+    const uint64_t raw = user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_RAW);
+    MoveData* mover = nullptr;
+    size_t cursor = 1;
+    ASSERT_TRUE(createMoveData(command(kPlainMove, {MOVE_CIRCLE}), cursor, Vector3(), mover));
+    ASSERT_NE(mover, nullptr);
+    EXPECT_TRUE(isInDefaultHeap(mover));
+    EXPECT_GE(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT), objects + sizeof(MdCircle));
+    EXPECT_EQ(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_RAW), raw);
+    delete mover;
+    EXPECT_EQ(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT), objects);
+    setDefaultHeap(nullptr, nullptr, 0);
+
+    // Without it, movers come from operator new as any object.
+    std::unique_ptr<MoveData> host(createNormalMover(Vector3(), Vector3(), 1.0f, Vector3()));
+    EXPECT_FALSE(isInDefaultHeap(host.get()));
 }
 
 } // namespace

@@ -35,6 +35,11 @@ protected:
     // relative is below the ROOT: folder, such as "Saves_EN/t.xml".
     void writePlain(const std::string& relative, const std::string& text) { writeFile(relative, packtest::bytesOf(text)); }
     void writeEncoded(const std::string& relative, const std::string& text) { writeFile(relative + ".e", encode(text)); }
+    // The encoded file and a file of the plain name beside it, which the encoded documents need.
+    void writeEncodedBesidePlain(const std::string& relative, const std::string& text) {
+        writeEncoded(relative, text);
+        writePlain(relative, "");
+    }
 };
 
 } // namespace datatest

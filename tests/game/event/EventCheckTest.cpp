@@ -115,10 +115,14 @@ TEST_F(EventConditionTest, TimePartRangesWrapRoundTheEndOfTheDay) {
     const bool fourToOne[] = {true, true, false, false, true, true};
     const bool oneToFour[] = {false, true, true, true, true, false};
     for (int32_t t = 0; t < 6; ++t) {
-        UserDataDate::setTimeZone(t);
+        UserDataDate::setTimePart(t);
         EXPECT_EQ(holds({EVENT_CONDITION_TIMEPART, 4, 1}), fourToOne[t]) << "time part " << t;
         EXPECT_EQ(holds({EVENT_CONDITION_TIMEPART, 1, 4}), oneToFour[t]) << "time part " << t;
     }
+    // The part, not the zone it falls in: the night (part 5) lies in zone 3.
+    UserDataDate::setTimePart(5);
+    EXPECT_TRUE(holds({EVENT_CONDITION_TIMEPART, 4, 5}));
+    EXPECT_FALSE(holds({EVENT_CONDITION_TIMEPART, 3, 3}));
 }
 
 // The time-part trigger compares its operand with the time part the day moved to (0 to 5), not

@@ -876,10 +876,15 @@ TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
         bodies.push_back(scene.createSphereBody(c.at, 10.0f, 2));
         ASSERT_NE(bodies.back(), nullptr);
     }
+    // The terrain stands outside the grid, where no moving body could wake it: it stays awake.
+    ambrix::AXCollisionBody* terrain = collision.addHeightField(4, 250.0f, [](float) { return 0.0f; });
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->isActive());
     FMStage& stage = collision.stage;
     stage.preAnimate();
     for (ambrix::AXCollisionBody* body : bodies)
         EXPECT_FALSE(body->isActive()) << "the frame starts with nothing awake";
+    EXPECT_TRUE(terrain->isActive()) << "the terrain stays in the broad phase";
     for (int32_t worker = 0; worker < FMWorld::kWorkerCount; ++worker)
         stage.animateFlexibleCollisionObject();
     for (size_t i = 0; i < bodies.size(); ++i)
@@ -888,6 +893,8 @@ TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
     for (const ambrix::AXCollisionBody* moving : scene.getMovingBodies())
         EXPECT_TRUE(moving->isActive()) << "a moving body keeps itself awake, neighbours or not";
     EXPECT_EQ(stage.getFlexibleCounter(), 2 + FMWorld::kWorkerCount) << "each job claims past the end once";
+    scene.step();
+    EXPECT_TRUE(terrain->isRegistered());
 }
 
 // ---- the camera behind a placed player ----

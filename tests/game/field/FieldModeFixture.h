@@ -8,10 +8,12 @@
 #include "FieldSyncJobs.h"
 
 #include "core/gamemode/FieldTransition.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataEvent.h"
@@ -47,9 +49,12 @@ protected:
         UserDataKnowledge::reset();
         FieldTransition::setStartKind(FIELD_START_NONE);
         CharaDataTable::destroy();
-        // Told of every map entered: the goals, made on first use in these heaps.
+        // Told of every map entered: the goals, made on first use in these heaps; the music list
+        // with its jukebox table, made by the field's music choice.
         AchievementManager::release();
         AchievementXml::release();
+        BgmListMgr::release();
+        JukeboxDataTable::releaseInstance();
         modetest::GameModeTest::TearDown();
     }
 

@@ -12,6 +12,7 @@
 
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/dialog/SystemMessage.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "data/text/TextDataXml.h"
 #include "event/EventCheck.h"
 #include "event/chara/CharaDataTable.h"
@@ -21,6 +22,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataEvent.h"
@@ -96,13 +98,16 @@ protected:
         UserDataEvent::reset();
         CharaDataTable::destroy();
         // Made on first use in the test heaps: the goals (told of talks and gimmicks), the system
-        // messages, the text table, the layout system (balloons and dialogs) and the calendar HUD.
+        // messages, the text table, the layout system (balloons and dialogs), the calendar HUD and
+        // the music list with the jukebox table it reads (the field's music choice).
         AchievementManager::release();
         AchievementXml::release();
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
         ambrix::AXLayoutSystem::destroyInstance();
         CalendarHud::destroyInstance();
+        BgmListMgr::release();
+        JukeboxDataTable::releaseInstance();
         modetest::GameModeTest::TearDown();
     }
 

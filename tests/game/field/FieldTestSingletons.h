@@ -5,8 +5,10 @@
 
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/dialog/SystemMessage.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "data/text/PadCaptions.h"
 #include "data/text/TextDataXml.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
 #include "ui/overlays/CalendarHud.h"
@@ -15,7 +17,8 @@ namespace fieldtest {
 
 inline void releaseFirstUseSingletons() {
     // The goals (told of talks and gimmicks), the system messages, the text table with the pad
-    // captions that point into it, the layout system (balloons and dialogs) and the calendar HUD.
+    // captions that point into it, the layout system (balloons and dialogs), the calendar HUD and
+    // the music list with the jukebox table it reads (the field's music choice).
     AchievementManager::release();
     AchievementXml::release();
     SystemMessage::releaseInstance();
@@ -23,6 +26,8 @@ inline void releaseFirstUseSingletons() {
     TextDataXml::releaseInstance();
     ambrix::AXLayoutSystem::destroyInstance();
     CalendarHud::destroyInstance();
+    BgmListMgr::release();
+    JukeboxDataTable::releaseInstance();
 }
 
 } // namespace fieldtest

@@ -17,6 +17,7 @@
 #include "data/sound/JukeboxDataTable.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "data/tags/TagTables.h"
+#include "event/chara/CharaDataTable.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/tables/ChatIdTables.h"
@@ -68,6 +69,8 @@ protected:
         freespace::FreeSpaceXml::release();
         TalkMatterTable::destroyInstance();
         StorySummary::release();
+        // Made on this test's heaps when a screen first asks a character's name.
+        CharaDataTable::destroy();
         resetSaveState();
         installChatIdTables(false);
         PlatformAchievement::reset();
@@ -77,11 +80,11 @@ protected:
     static void resetSaveState() {
         UserDataEvent::reset();
         UserDataSNS::reset();
+        UserDataSNS::setSkin(0);
+        SystemData::clearAll();
         UserDataSNS::takeNewChatFlag();
-        for (int32_t k = 0; k < UserDataSNS::kJukeBoxCount; ++k) {
+        for (int32_t k = 0; k < UserDataSNS::kJukeBoxCount; ++k)
             UserDataSNS::setJukeBoxState(k, 0);
-            SystemData::setJukeBoxState(k, 0);
-        }
         for (int32_t t = 0; t < UserDataSNS::kTalkMatterCount; ++t)
             UserDataSNS::setTalkMatterStatus(t, 0);
         for (int32_t j = 0; j < UserDataSNS::kJournalBytes; ++j)

@@ -271,6 +271,7 @@ protected:
     void SetUp() override {
         SectionTest::SetUp();
         installTestServices();
+        g_now = 0.0;
         UserDataTime::setClock([] { return g_now; });
         resetGameSections(true);
     }

@@ -39,6 +39,7 @@ std::string g_hookCalls;
 } // namespace
 
 TEST(LibraryTest, TheLoadHooksBracketEveryLoadThatIsTried) {
+    g_hookCalls.clear();
     platform::setLibraryLoadHooks([] { g_hookCalls += '('; }, [] { g_hookCalls += ')'; });
     EXPECT_NE(platform::LoadLibraryA("libc.so.6"), nullptr);
     EXPECT_EQ(platform::LoadLibraryA("libnerith-no-such-library.so.1"), nullptr);

@@ -271,8 +271,16 @@ TEST_F(SoundResourcesTest, EveryFamilyCreatesInCallerMemoryAndRefusesTooLittle) 
     CVxslSeManager* seOut = reinterpret_cast<CVxslSeManager*>(this);
     EXPECT_EQ(vxslSeManagerCreate(&seOut, m_device->getCore(), &se, memory.data(), 64), VXSL_E_ARGUMENT);
     EXPECT_EQ(seOut, nullptr);
-    ASSERT_LE(vxslSeManagerGetMemorySize(&se), memory.size() * 8);
-    ASSERT_EQ(vxslSeManagerCreate(&seOut, m_device->getCore(), &se, memory.data(), memory.size() * 8), 0);
+    // The object (in whole 16-byte units) and then its work area, nothing more.
+    const size_t seSize = vxslSeManagerGetMemorySize(&se);
+    EXPECT_EQ(seSize - CVxslSeManager::getMemorySize(se), (sizeof(CVxslSeManager) + 15) / 16 * 16);
+    ASSERT_LE(seSize + 8, memory.size() * 8);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(memory.data()) % 16, 0u);
+    EXPECT_EQ(vxslSeManagerCreate(&seOut, m_device->getCore(), &se, memory.data(), seSize - 1), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslSeManagerCreate(&seOut, m_device->getCore(), &se, memory.data() + 1, seSize), VXSL_E_ARGUMENT)
+        << "memory off a 16-byte boundary cannot hold the work area behind the object";
+    EXPECT_EQ(seOut, nullptr);
+    ASSERT_EQ(vxslSeManagerCreate(&seOut, m_device->getCore(), &se, memory.data(), seSize), 0);
     EXPECT_EQ(vxslSeManagerGetSlot(seOut), 0);
     EXPECT_EQ(vxslSeManagerStop(seOut, 0x12345, 0, 0), VXSL_E_HANDLE);
     EXPECT_EQ(vxslSeManagerRelease(seOut), seOut);

@@ -442,6 +442,32 @@ TEST_F(SeEngineTest, StopDuringAFadeOutEndsItAtOnce) {
     EXPECT_EQ(manager->engine().activeInstances(), 0u);
 }
 
+// A sound stopped while its wave still waits for its start delay fades out like any other: its
+// handle plays on, unheard, until the fade-out time has passed.
+TEST_F(SeEngineTest, AStopDuringTheStartDelayFadesOutUnheard) {
+    ASSERT_EQ(createManager(), 0);
+    soundbank::BankSpec spec;
+    soundbank::WaveSpec delayed = sePcmWave(seTone(48000));
+    delayed.delay = 1000;
+    spec.sounds.push_back(seSoundOf(delayed));
+    spec.sounds[0].fadeOut = 200;
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+    tapMain();
+    const uint32_t a = play(0);
+    tick(2);
+    ASSERT_EQ(manager->stopHandle(a, 0, 0), 0); // the sound's own fade-out
+    tick(5);
+    EXPECT_EQ(manager->engine().activeInstances(), 1u);
+    EXPECT_EQ(state(a), 1u);
+    tick(30);
+    tick(1);
+    EXPECT_EQ(manager->engine().activeInstances(), 0u);
+    EXPECT_EQ(state(a), 0u);
+    for (float sample : takeMain())
+        ASSERT_EQ(sample, 0.0f) << "the wave never started";
+}
+
 // Every parameter change of a step is deferred into the one operation set the step commits.
 TEST_F(SeEngineTest, ChangesOfATickShareOneOperationSet) {
     ASSERT_EQ(createManager(), 0);

@@ -187,8 +187,14 @@ TEST_F(TrackPlayerTest, CreationChecksTheTrackCountAndTheMemory) {
     }
     S_TRACK_PLAYER_DESC desc;
     desc.trackCount = 1;
+    // The object (in whole 16-byte units) and then its work area, nothing more.
+    EXPECT_EQ(vxslTrackPlayerGetMemorySize(&desc) - CVxslTrackPlayer::workSize(desc),
+              (sizeof(CVxslTrackPlayer) + 15) / 16 * 16);
     std::vector<uint64_t> memory(vxslTrackPlayerGetMemorySize(&desc) / 8 + 1);
     CVxslTrackPlayer* out = nullptr;
+    EXPECT_EQ(vxslTrackPlayerCreate(&out, m_device->getCore(), &desc, memory.data() + 1, memory.size() * 8 - 8),
+              VXSL_E_ARGUMENT)
+        << "memory off a 16-byte boundary";
     EXPECT_EQ(vxslTrackPlayerCreate(&out, m_device->getCore(), &desc, memory.data(), 64), VXSL_E_ARGUMENT);
     EXPECT_EQ(vxslTrackPlayerCreate(nullptr, m_device->getCore(), &desc, memory.data(), memory.size() * 8),
               VXSL_E_ARGUMENT);

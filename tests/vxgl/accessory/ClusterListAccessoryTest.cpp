@@ -31,6 +31,7 @@ protected:
             m_recorder->popRenderTargets();
         vxgl::setClusterLightDepthRange(500.0f, 50000.0f);
         vxgl::setClusterDecalDepthRange(500.0f, 50000.0f);
+        vxgl::setClusterLightFadeDistance(2000.0f);
         MaterialFixture::TearDown();
     }
     // A target set whose viewport the accessories read.

@@ -365,6 +365,8 @@ TEST(VolumeAffectorTest, MasksFlagsWrapsAndEvents) {
     row.runActions = [](uint8_t*, uint8_t*) { ++g_affectorLeaves; };
     setEffectElementOps(kind, &row);
     node.node = element;
+    g_affectorEnters = 0;
+    g_affectorLeaves = 0;
     AffectorFixture events(3);
     AffectorParticle walker(0.0f);
     for (float x : {0.0f, 80.0f, 90.0f, 10.0f, 70.0f}) {

@@ -7,6 +7,7 @@
 #include "EffectTestBody.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/MotionOperator.h"
 #include "vxgl/effect/ParticleModule.h"
 #include "vxgl/effect/TrailHistory.h"
@@ -94,92 +95,6 @@ void addHook(ParticleElement& e, uint32_t hookAt) {
     linkWithin(e, hookAt, appendBytes(e, hook));
 }
 
-class InstanceUpdateTest : public ::testing::Test {
-protected:
-    void TearDown() override { EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind"; }
-    effecttest::TestHeap m_heap;
-};
-
-TEST_F(InstanceUpdateTest, LifeLimitKillsAtLifeAndWithinTheRoundingFactor) {
-    struct Case {
-        const char* name;
-        uint32_t options;
-        float life, age, dt;
-        bool killed;
-    };
-    const Case cases[] = {
-        {"age reaching life", kUpdateLifeLimit, 1.0f, 0.75f, 0.25f, true},
-        {"short by 0.001 %", kUpdateLifeLimit, 1.0f, 0.99999f, 0.0f, true},
-        {"short by 0.01 %", kUpdateLifeLimit, 1.0f, 0.9999f, 0.0f, false},
-        {"no life limit", 0, 1.0f, 5.0f, 0.25f, false},
-    };
-    for (const Case& c : cases) {
-        ParticleBlock block;
-        block.nodes = {leafElement(c.options)};
-        Body body(block, &m_heap);
-        ASSERT_TRUE(body.ok());
-        uint8_t* element = body.node(0);
-        uint8_t* instance = allocateInstance(element);
-        ASSERT_NE(instance, nullptr);
-        setFloatAt(instance + 104, c.life);
-        setFloatAt(instance + 108, c.age);
-        updateElement(element, c.dt, 0);
-        EXPECT_EQ(countLiveInstances(element), c.killed ? 0 : 1) << c.name;
-        if (!c.killed) {
-            EXPECT_FLOAT_EQ(floatAt(instance + 108), c.age + c.dt) << c.name;
-        }
-    }
-}
-
-TEST_F(InstanceUpdateTest, FadeKillAndDrawBitNeedATrack) {
-    struct Case {
-        const char* name;
-        bool track;
-        uint8_t opacity;
-        bool alive, drawn;
-    };
-    // The draw bit starts cleared; with tracks it follows the opacity byte.
-    const Case cases[] = {
-        {"no tracks: no fade kill, draw bit untouched", false, 0, true, false},
-        {"no tracks, opaque: draw bit still untouched", false, 200, true, false},
-        {"a track and opacity 1: faded out", true, 1, false, false},
-        {"a track and opacity 2: drawn", true, 2, true, true},
-    };
-    for (const Case& c : cases) {
-        ParticleBlock block;
-        block.nodes = {leafElement(kUpdateFadeKill | kUpdateDrawFollowsOpacity)};
-        if (c.track)
-            addTrack(block.nodes[0], kLeafTrackCount, kLeafTrackTable, keyTrack(112, 0.5f));
-        Body body(block, &m_heap);
-        ASSERT_TRUE(body.ok());
-        uint8_t* element = body.node(0);
-        uint8_t* instance = allocateInstance(element);
-        instance[51] = c.opacity;
-        setInstanceDrawn(instance, false);
-        updateElement(element, 0.1f, 0);
-        EXPECT_EQ(countLiveInstances(element), c.alive ? 1 : 0) << c.name;
-        if (c.alive) {
-            EXPECT_EQ((instance[kInstanceFlags] & kInstanceDraw) != 0, c.drawn) << c.name;
-            if (c.track) {
-                EXPECT_EQ(floatAt(instance + 112), 0.5f) << c.name << ": the track ran";
-            }
-        }
-    }
-}
-
-TEST_F(InstanceUpdateTest, TheSecondTrackListRunsWithoutTheFirst) {
-    ParticleBlock block;
-    block.nodes = {leafElement(kUpdateFadeKill)};
-    addTrack(block.nodes[0], kLeafSecondTrackCount, kLeafSecondTrackTable, keyTrack(116, 3.0f));
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    uint8_t* instance = allocateInstance(body.node(0));
-    instance[51] = 0;
-    updateElement(body.node(0), 0.1f, 0);
-    EXPECT_EQ(countLiveInstances(body.node(0)), 1) << "the fade test looks at the first list only";
-    EXPECT_EQ(floatAt(instance + 116), 3.0f);
-}
-
 // Collision operations that record where objects were put.
 struct PlacedObject {
     int positions = 0, rotations = 0, detached = 0, released = 0;
@@ -208,6 +123,129 @@ const S_EFFECT_COLLISION_OPS kPlacingOps = {
     nullptr,
     nullptr,
 };
+
+// Runs `steps` once over the shared runtime rows and once over the game's element rows, and
+// puts back afterwards whatever rows were registered before: the instance step must behave the
+// same under both, and a test that runs after one that registers the game's rows sees them.
+template <class Steps>
+void withEachElementRowSet(Steps steps) {
+    const S_EFFECT_ELEMENT_OPS* before[kEffectElementKinds];
+    for (int32_t kind = 0; kind < kEffectElementKinds; ++kind) {
+        const S_EFFECT_ELEMENT_OPS* row = &effectElementOps(kind);
+        before[kind] = row == &sharedElementOps() ? nullptr : row;
+    }
+    for (const bool game : {false, true}) {
+        SCOPED_TRACE(game ? "the game's element rows" : "the shared runtime rows");
+        for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
+            setEffectElementOps(kind, nullptr);
+        if (game)
+            installEffectElementKinds();
+        steps();
+    }
+    for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
+        setEffectElementOps(kind, before[kind]);
+}
+
+class InstanceUpdateTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind"; }
+    effecttest::TestHeap m_heap;
+};
+
+TEST_F(InstanceUpdateTest, LifeLimitKillsAtLifeAndWithinTheRoundingFactor) {
+    struct Case {
+        const char* name;
+        uint32_t options;
+        float life, age, dt;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"age reaching life", kUpdateLifeLimit, 1.0f, 0.75f, 0.25f, true},
+        {"short by 0.001 %", kUpdateLifeLimit, 1.0f, 0.99999f, 0.0f, true},
+        {"short by 0.01 %", kUpdateLifeLimit, 1.0f, 0.9999f, 0.0f, false},
+        {"no life limit", 0, 1.0f, 5.0f, 0.25f, false},
+    };
+    // The killed instance leaves in the same update, and its collision object with it.
+    g_placed = {};
+    setEffectCollisionOps(&kPlacingOps);
+    int handler = 0;
+    withEachElementRowSet([&] {
+        for (const Case& c : cases) {
+            ParticleBlock block;
+            block.nodes = {leafElement(c.options)};
+            putWord(block.nodes[0], kElementAttributes + 4 * kAttributeCollisionObject, 120);
+            Body body(block, &m_heap);
+            ASSERT_TRUE(body.ok());
+            uint8_t* element = body.node(0);
+            storePointer(element + kElementCollisionHandler, &handler);
+            uint8_t* instance = allocateInstance(element);
+            ASSERT_NE(instance, nullptr);
+            storePointer(instance + 120, &handler);
+            setFloatAt(instance + 104, c.life);
+            setFloatAt(instance + 108, c.age);
+            const int released = g_placed.released;
+            updateElement(element, c.dt, 0);
+            EXPECT_EQ(countLiveInstances(element), c.killed ? 0 : 1) << c.name;
+            EXPECT_EQ(g_placed.released - released, c.killed ? 1 : 0) << c.name;
+            if (!c.killed) {
+                EXPECT_FLOAT_EQ(floatAt(instance + 108), c.age + c.dt) << c.name;
+                storePointer(instance + 120, nullptr);
+            }
+        }
+    });
+    setEffectCollisionOps(nullptr);
+}
+
+TEST_F(InstanceUpdateTest, FadeKillAndDrawBitNeedATrack) {
+    struct Case {
+        const char* name;
+        bool track;
+        uint8_t opacity;
+        bool alive, drawn;
+    };
+    // The draw bit starts cleared; with tracks it follows the opacity byte.
+    const Case cases[] = {
+        {"no tracks: no fade kill, draw bit untouched", false, 0, true, false},
+        {"no tracks, opaque: draw bit still untouched", false, 200, true, false},
+        {"a track and opacity 1: faded out", true, 1, false, false},
+        {"a track and opacity 2: drawn", true, 2, true, true},
+    };
+    withEachElementRowSet([&] {
+        for (const Case& c : cases) {
+            ParticleBlock block;
+            block.nodes = {leafElement(kUpdateFadeKill | kUpdateDrawFollowsOpacity)};
+            if (c.track)
+                addTrack(block.nodes[0], kLeafTrackCount, kLeafTrackTable, keyTrack(112, 0.5f));
+            Body body(block, &m_heap);
+            ASSERT_TRUE(body.ok());
+            uint8_t* element = body.node(0);
+            uint8_t* instance = allocateInstance(element);
+            instance[51] = c.opacity;
+            setInstanceDrawn(instance, false);
+            updateElement(element, 0.1f, 0);
+            EXPECT_EQ(countLiveInstances(element), c.alive ? 1 : 0) << c.name;
+            if (c.alive) {
+                EXPECT_EQ((instance[kInstanceFlags] & kInstanceDraw) != 0, c.drawn) << c.name;
+                if (c.track) {
+                    EXPECT_EQ(floatAt(instance + 112), 0.5f) << c.name << ": the track ran";
+                }
+            }
+        }
+    });
+}
+
+TEST_F(InstanceUpdateTest, TheSecondTrackListRunsWithoutTheFirst) {
+    ParticleBlock block;
+    block.nodes = {leafElement(kUpdateFadeKill)};
+    addTrack(block.nodes[0], kLeafSecondTrackCount, kLeafSecondTrackTable, keyTrack(116, 3.0f));
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* instance = allocateInstance(body.node(0));
+    instance[51] = 0;
+    updateElement(body.node(0), 0.1f, 0);
+    EXPECT_EQ(countLiveInstances(body.node(0)), 1) << "the fade test looks at the first list only";
+    EXPECT_EQ(floatAt(instance + 116), 3.0f);
+}
 
 std::vector<float> g_hookDts;
 void recordHook(uint8_t*, uint8_t*, float dt) { g_hookDts.push_back(dt); }
@@ -482,32 +520,34 @@ TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
 }
 
 TEST_F(InstanceUpdateTest, FrozenContainersKeepTheirAgeAndCallTheHookWithNoTime) {
-    g_hookDts.clear();
-    ParticleBlock block;
-    ParticleElement c = particlefile::makeNode(3, kElementFlagUpdated);
-    putWord(c, kContainerUpdateOptions, int32_t(kUpdateLifeLimit));
-    addHook(c, kContainerHook);
-    block.nodes = {c};
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    uint8_t* container = body.node(0);
-    bindMotionOperator(resolveLink(container, kContainerHook), true);
-    setMotionHook(container, recordHook);
-    uint8_t* instance = allocateInstance(container);
-    setFloatAt(instance + 324, 1.0f);
-    setFloatAt(instance + 320, 0.5f);
-    instance[kInstanceFlags] &= uint8_t(~kInstanceRunning);
-    updateElement(container, 0.75f, 0);
-    EXPECT_EQ(countLiveInstances(container), 1) << "no life test while frozen";
-    EXPECT_EQ(floatAt(instance + 320), 0.5f);
-    ASSERT_EQ(g_hookDts.size(), 1u);
-    EXPECT_EQ(g_hookDts[0], 0.0f);
-    // Running, the life test looks one step ahead.
-    instance[kInstanceFlags] |= kInstanceRunning;
-    updateElement(container, 0.25f, 0);
-    EXPECT_EQ(floatAt(instance + 320), 0.75f);
-    updateElement(container, 0.25f, 0);
-    EXPECT_EQ(countLiveInstances(container), 0);
+    withEachElementRowSet([&] {
+        g_hookDts.clear();
+        ParticleBlock block;
+        ParticleElement c = particlefile::makeNode(3, kElementFlagUpdated);
+        putWord(c, kContainerUpdateOptions, int32_t(kUpdateLifeLimit));
+        addHook(c, kContainerHook);
+        block.nodes = {c};
+        Body body(block, &m_heap);
+        ASSERT_TRUE(body.ok());
+        uint8_t* container = body.node(0);
+        bindMotionOperator(resolveLink(container, kContainerHook), true);
+        setMotionHook(container, recordHook);
+        uint8_t* instance = allocateInstance(container);
+        setFloatAt(instance + 324, 1.0f);
+        setFloatAt(instance + 320, 0.5f);
+        instance[kInstanceFlags] &= uint8_t(~kInstanceRunning);
+        updateElement(container, 0.75f, 0);
+        EXPECT_EQ(countLiveInstances(container), 1) << "no life test while frozen";
+        EXPECT_EQ(floatAt(instance + 320), 0.5f);
+        ASSERT_EQ(g_hookDts.size(), 1u);
+        EXPECT_EQ(g_hookDts[0], 0.0f);
+        // Running, the life test looks one step ahead.
+        instance[kInstanceFlags] |= kInstanceRunning;
+        updateElement(container, 0.25f, 0);
+        EXPECT_EQ(floatAt(instance + 320), 0.75f);
+        updateElement(container, 0.25f, 0);
+        EXPECT_EQ(countLiveInstances(container), 0);
+    });
 }
 
 TEST(InstanceMotion, TheChangePerSecondUndoesTheFramesMotion) {

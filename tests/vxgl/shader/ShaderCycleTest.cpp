@@ -325,6 +325,28 @@ TEST_F(ShaderCycleTest, ParameterDefaultsAreSetByName) {
     EXPECT_EQ(count, 7) << "integers stored as floats";
     EXPECT_EQ(shadertest::floatAt(own->row(0), 0), 0.0f);
 
+    // A count of 0 is a single value (the demo set's layout shader stores its colours so): the row
+    // takes the stored value, not whatever the stack held.
+    shaderfile::ShaderFileDesc single = cycleDesc();
+    single.hasDefaults = true;
+    single.defaults.push_back({"vColor", 0, 4, 0, {0.25f, 0.5f, 0.75f, 1.0f}});
+    single.defaults.push_back({"nCount", 0, 5, 0, {3.0f}});
+    single.defaults.push_back({"bOn", 0, 6, 0, {1.0f}});
+    vxgl::CShaderFile* singleFile = load(single);
+    ASSERT_NE(singleFile, nullptr);
+    FileShader singles;
+    ASSERT_TRUE(singles.setUp(m_recorder, &m_allocator, singleFile, m_manager, &shadertest::kShapeDesc));
+    singleFile->release();
+    ASSERT_TRUE(singles.applyParameterDefaults());
+    const vxgl::CShaderParamBlock* table = singles.getParameterTable();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(shadertest::floatAt(table->row(3), c), 0.25f * float(c + 1)) << "component " << c;
+    std::memcpy(&count, table->row(4).value, 4);
+    EXPECT_EQ(count, 3);
+    uint32_t on;
+    std::memcpy(&on, table->row(5).value, 4);
+    EXPECT_EQ(on, 1u);
+
     FileShader noDefaults;
     vxgl::CShaderFile* other = load(cycleDesc());
     ASSERT_TRUE(noDefaults.setUp(m_recorder, &m_allocator, other, m_manager));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "EngineSystemSupport.h"
+#include "FreshProcess.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/posteffect/GBufferAccOptions.h"
@@ -48,44 +49,49 @@ TEST(LazyFunctionoidTest, SlotsAreFilledThenTheBoundMemberIsCalled) {
     EXPECT_EQ(binder.invoke(), 107u);
 }
 
+// The records as the process starts: earlier tests bind and fill them.
 TEST(EffectCollisionBindersTest, UnboundBeforeStartWithASlotPerArgument) {
-    vxgl::EffectPairBinder& pair = vxgl::effectPairBinder();
-    vxgl::EffectQueryBinder& query = vxgl::effectQueryBinder();
-    EXPECT_EQ(pair.getObject(), nullptr);
-    EXPECT_EQ(query.getObject(), nullptr);
-    EXPECT_EQ(pair.invoke(), 0u);
-    EXPECT_EQ(query.invoke(), 0u);
-    EXPECT_NE(pair.argumentSlot(1).address, nullptr);
-    EXPECT_EQ(pair.argumentSlot(2).address, nullptr);
-    EXPECT_NE(query.argumentSlot(2).address, nullptr);
-    EXPECT_EQ(query.argumentSlot(3).address, nullptr);
+    nerith_test::expectInAFreshProcess([] {
+        vxgl::EffectPairBinder& pair = vxgl::effectPairBinder();
+        vxgl::EffectQueryBinder& query = vxgl::effectQueryBinder();
+        EXPECT_EQ(pair.getObject(), nullptr);
+        EXPECT_EQ(query.getObject(), nullptr);
+        EXPECT_EQ(pair.invoke(), 0u);
+        EXPECT_EQ(query.invoke(), 0u);
+        EXPECT_NE(pair.argumentSlot(1).address, nullptr);
+        EXPECT_EQ(pair.argumentSlot(2).address, nullptr);
+        EXPECT_NE(query.argumentSlot(2).address, nullptr);
+        EXPECT_EQ(query.argumentSlot(3).address, nullptr);
+    });
 }
 
 TEST(StaticRecordsTest, AccessoryAndEffectRecordsStartZeroed) {
-    // The height fog description before any pass: no fog type, nothing enabled, zero colours,
-    // ranges and waves, unit speeds, no phase stamp.
-    const vxgl::S_HEIGHT_FOG_STATE& fog = vxgl::CHeightFogAccessory::getState();
-    for (uint32_t i = 0; i < vxgl::S_HEIGHT_FOG_STATE::kLayers; ++i) {
-        EXPECT_EQ(fog.fogType[i], -1) << "height fog " << i;
-        EXPECT_FALSE(fog.enabled[i]) << "height fog " << i;
-        EXPECT_EQ(fog.speed[i], 1.0f) << "height fog " << i;
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(fog.color[i][c], 0.0f);
-            EXPECT_EQ(fog.range[i][c], 0.0f);
+    nerith_test::expectInAFreshProcess([] {
+        // The height fog description before any pass: no fog type, nothing enabled, zero colours,
+        // ranges and waves, unit speeds, no phase stamp.
+        const vxgl::S_HEIGHT_FOG_STATE& fog = vxgl::CHeightFogAccessory::getState();
+        for (uint32_t i = 0; i < vxgl::S_HEIGHT_FOG_STATE::kLayers; ++i) {
+            EXPECT_EQ(fog.fogType[i], -1) << "height fog " << i;
+            EXPECT_FALSE(fog.enabled[i]) << "height fog " << i;
+            EXPECT_EQ(fog.speed[i], 1.0f) << "height fog " << i;
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(fog.color[i][c], 0.0f);
+                EXPECT_EQ(fog.range[i][c], 0.0f);
+            }
+            for (const vxgl::S_HEIGHT_FOG_WAVE& wave : fog.waves[i])
+                EXPECT_EQ(wave.value0 + wave.value1 + wave.value3 + wave.frequencyA + wave.frequencyB, 0.0f);
         }
-        for (const vxgl::S_HEIGHT_FOG_WAVE& wave : fog.waves[i])
-            EXPECT_EQ(wave.value0 + wave.value1 + wave.value3 + wave.frequencyA + wave.frequencyB, 0.0f);
-    }
-    for (float stamp : fog.timeStamp)
-        EXPECT_EQ(stamp, 0.0f);
-    const vxgl::S_EFFECT_PATTERN_RECORD* patterns = vxgl::effectPatternRecords();
-    for (int i = 0; i < vxgl::kEffectPatternRecordCount; ++i)
-        for (uint64_t word : patterns[i].words)
-            EXPECT_EQ(word, 0u) << "effect record " << i;
-    vxgl::CGBufferAccOptions& options = vxgl::gbufferAccOptions();
-    EXPECT_EQ(options.getRefCount(), 0);
-    EXPECT_EQ(options.getCapacity(), 0);
-    EXPECT_EQ(options.insert(5), nullptr) << "nothing reserved yet";
+        for (float stamp : fog.timeStamp)
+            EXPECT_EQ(stamp, 0.0f);
+        const vxgl::S_EFFECT_PATTERN_RECORD* patterns = vxgl::effectPatternRecords();
+        for (int i = 0; i < vxgl::kEffectPatternRecordCount; ++i)
+            for (uint64_t word : patterns[i].words)
+                EXPECT_EQ(word, 0u) << "effect record " << i;
+        vxgl::CGBufferAccOptions& options = vxgl::gbufferAccOptions();
+        EXPECT_EQ(options.getRefCount(), 0);
+        EXPECT_EQ(options.getCapacity(), 0);
+        EXPECT_EQ(options.insert(5), nullptr) << "nothing reserved yet";
+    });
 }
 
 TEST(ClothSettingsTest, DefaultLimitsAreTheSquaresTheyStandFor) {

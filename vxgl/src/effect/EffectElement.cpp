@@ -213,8 +213,7 @@ void updateLiveInstances(uint8_t* element, float dt, int32_t) {
             uint8_t* next = instanceNext(instance);
             if ((instance[kInstanceFlags] & kInstanceAlive) != 0)
                 row.updateInstance(element, instance, dt);
-            if ((instance[kInstanceFlags] & kInstanceAlive) == 0)
-                killInstance(element, instance, block);
+            killInstanceMarkedDead(element, instance, block);
             instance = next;
         }
     }
@@ -375,6 +374,14 @@ void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* bloc
     --block->live;
 }
 
+void killInstanceMarkedDead(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* block) {
+    if ((instance[kInstanceFlags] & kInstanceAlive) != 0)
+        return;
+    // A live-list record is the list's head or has one before it; a returned one has neither.
+    if (block->liveHead == instance || instancePrevious(instance) != nullptr)
+        killInstance(element, instance, block);
+}
+
 void updateElement(uint8_t* element, float dt, int32_t advance) {
     if ((elementFlags(element) & kElementFlagUpdated) != 0)
         effectElementOps(elementKind(element)).updateInstances(element, dt, advance);
@@ -477,7 +484,7 @@ uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uin
     effectElementOps(elementKind(element)).updateInstance(element, record, dt);
     if ((record[kInstanceFlags] & kInstanceAlive) == 0) {
         if (S_EFFECT_POOL_BLOCK* block = poolBlockOf(element, record))
-            killInstance(element, record, block);
+            killInstanceMarkedDead(element, record, block);
         return record;
     }
     if (spawnIndex >= 0) {

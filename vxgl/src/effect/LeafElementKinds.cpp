@@ -122,8 +122,9 @@ void walkInstances(uint8_t* element, float dt, int32_t advance, bool gpuStops) {
             uint8_t* next = static_cast<uint8_t*>(loadPointer(instance + kInstanceNext));
             if ((instance[kInstanceFlags] & kInstanceAlive) != 0)
                 row.updateInstance(element, instance, dt);
-            else
-                killInstance(element, instance, block);
+            // One whose life or fade ran out in this step leaves at once: no frame more on the live
+            // list with its draw bit, its collision object and its slot.
+            killInstanceMarkedDead(element, instance, block);
             instance = next;
         }
     }

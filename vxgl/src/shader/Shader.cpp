@@ -683,13 +683,17 @@ bool CShader::applyParameterDefaults() {
         const uint8_t* at = reinterpret_cast<const uint8_t*>(entry);
         const char* name = reinterpret_cast<const char*>(at + entry->nameOffset);
         const uint8_t* stored = at + entry->valueOffset;
-        alignas(16) uint8_t buffer[16 * 16];
+        // A count of 0 is a single value, not an array: the file holds one element of it (a
+        // single matrix keeps only its first row, which each of its rows takes), as the file's
+        // check asked. A single row reads a whole value, so the buffer is filled with that element
+        // instead of handing the row what the stack held.
+        alignas(16) uint8_t buffer[16 * 16] = {};
         uint32_t count = entry->count;
         const void* value = stored;
         if (entry->kind == PARAM_TYPE_INT || entry->kind == PARAM_TYPE_BOOL) {
             count = std::min<uint32_t>(count, 64);
             auto* words = reinterpret_cast<int32_t*>(buffer);
-            for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t i = 0; i < std::max<uint32_t>(count, 1); ++i) {
                 float f;
                 std::memcpy(&f, stored + 4 * i, 4);
                 words[i] = int32_t(f);
@@ -699,7 +703,12 @@ bool CShader::applyParameterDefaults() {
             const uint32_t perValue = entry->kind == PARAM_TYPE_FLOAT4 ? 1 : 4;
             const uint32_t rows = std::min<uint32_t>(count * perValue, 16);
             count = rows / perValue;
-            std::memcpy(buffer, stored, 16 * uint64_t(rows));
+            if (rows != 0) {
+                std::memcpy(buffer, stored, 16 * uint64_t(rows));
+            } else {
+                for (uint32_t row = 0; row < perValue; ++row)
+                    std::memcpy(buffer + 16 * row, stored, 16);
+            }
             value = buffer;
         }
         setParameterByName(name, int(entry->kind), count, value);

@@ -47,6 +47,9 @@ public:
                     int curveId);
     // Clears curve `part` of a bone; a bone without an entry, or a part outside 0..2, is ignored.
     void stopCurve(int part, int32_t bone);
+    // Drop one bone's entry or every bone's, curves and all (the owner forgets those offsets).
+    void removeBone(int32_t bone) { m_entries.erase(bone); }
+    void clear() { m_entries.clear(); }
     // Bones with an entry.
     int count() const { return int(m_entries.size()); }
     // The curve of a bone's part, or null when the bone has no entry.

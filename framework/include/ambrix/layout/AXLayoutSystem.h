@@ -27,6 +27,7 @@
 
 namespace vxgl {
 class CDX11GraphicsDevice;
+class CResource;
 }
 
 namespace vxgl::scl {
@@ -98,8 +99,9 @@ public:
     // ---- set-up ----
     // Root folder (the language's layout folder), common sheet path, the font set loaded from the
     // root folder (when a graphics device exists) and, once the drawing exists, the text settings.
-    // The resource argument is kept for the caller's symmetry and not used.
-    void initialize(const void* resource, const char* rootFolder, const char* commonSheetName,
+    // The resource is the layout shader the layout library's system is made with (the loaded
+    // resource named "LAYOUT"); without one the system draws with no layout shader.
+    void initialize(vxgl::CResource* resource, const char* rootFolder, const char* commonSheetName,
                     const char* fontSetName);
     bool isInitialized() const { return m_initialized; }
     std::string getRootFolder() const { return m_rootFolder; }
@@ -148,6 +150,7 @@ public:
     vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
     vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
     bool hasLayoutShader() const { return m_hasShader; }
+    vxgl::CResource* getLayoutResource() const { return m_layoutResource; }
     // Frames in which a draw list was drawn, and packets drawn over all of them.
     uint64_t getFramesRendered() const { return m_framesRendered; }
     uint64_t getPacketsDrawn() const { return m_packetsDrawn; }
@@ -222,6 +225,8 @@ private:
     vxgl::scl::CLayoutDisplayList* m_displayLists[kDrawListCount] = {};
     vxgl::scl::CLayoutRenderer* m_renderer = nullptr;
     bool m_hasShader = false;
+    // The layout shader given to initialize; the shader table owns it.
+    vxgl::CResource* m_layoutResource = nullptr;
     bool m_terminated = false;
     bool m_drawingTried = false;
     bool m_initialized = false;

@@ -108,7 +108,7 @@ public:
     // its root.
     void setClothEnabled(bool on);
     // The current model object's cloth set only: every object drops its motion state; its cloth
-    // objects run or pause, and the cloth step is skipped while paused (m_clothOff).
+    // objects run or pause (a paused object only follows its root); m_clothOff records it.
     void clearClothMotion();
     void setClothRunning(bool on);
 

@@ -30,12 +30,11 @@ inline constexpr uint32_t kFieldObjectGroupSections = 13;
 inline constexpr uint32_t kFieldEnvironmentLastSection = 23;
 // unpackContainer's output buffer for a compressed container, in multiples of its length.
 inline constexpr uint32_t kUnpackExpansion = 48;
-// The most bytes unpackContainer holds for one container: a container of more, or the output
-// buffer of a compressed one, is cut to this. The buffer lives in the VXGL-System heap; the
-// sections copied out of it live in operator new's heap (User, 64 MiB), where a failed allocation
-// ends the process, so they are checked against its room first. The readers of container files
-// refuse larger files.
+// The largest container file a reader that takes one whole into memory before unpacking it reads.
 inline constexpr uint64_t kMaxUnpackedContainerBytes = 16ull << 20;
+// loadContainerFile opens its file with these open arguments.
+inline constexpr uint32_t kContainerFileFlags = 1;
+inline constexpr int32_t kContainerFilePriority = 2;
 // unpackContainer's zlib block stream: created for blocks of up to kUnpackMaxBlockSize bytes and
 // attached with kUnpackBlockSize, so no block may inflate to more than kUnpackBlockSize bytes.
 inline constexpr uint32_t kUnpackMaxBlockSize = 20480;
@@ -94,15 +93,16 @@ struct UnpackedSection {
     uint32_t index = 0;
 };
 
-// Splits a container held in memory (inflated first when compressed) into its present sections,
-// named prefix + section name. Records are always 56 bytes. False when the header, the table or a
-// section lies beyond the bytes there, for more than kMaxUnpackedContainerBytes (given, or
-// inflated), and when operator new's heap has no room for the bytes and their sections.
+// Splits a container held in memory (inflated first when compressed, into a buffer of at most 48
+// times its length in the VXGL-System heap) into its present sections, named prefix + section
+// name. Records are always 56 bytes. False when the header, the table or a section lies beyond the
+// bytes there, and when operator new's heap (where a failed allocation ends the process) has no
+// room for the sections.
 // tableCount, when given, receives the number of sections of the table, absent ones included.
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
                      const std::string& prefix = {}, uint32_t* tableCount = nullptr);
-// Reads the file whole and unpacks it; compressed when the path contains ".gz". A file larger
-// than kMaxUnpackedContainerBytes is refused before it is read, with one line naming it.
+// Reads the disk's file of that name whole (an engine native file; pack archives are not
+// consulted) and unpacks it; compressed when the path contains ".gz".
 bool loadContainerFile(const char* path, std::vector<UnpackedSection>& out);
 
 } // namespace ambrix

@@ -8,9 +8,9 @@
 
 namespace btl {
 
-// A boss total at or above this passes (`BtlBoss`).
+// A boss total at or above this passes (`BtlBoss`). Kept with the tuning data: the boss
+// controller keeps no total that would be compared with it.
 inline constexpr int32_t kBossThreshold = 1000;
-inline bool passesBossThreshold(int32_t total) { return total >= kBossThreshold; }
 
 // Position a character without a model answers (`BtlChara`), the HUD's fallback vector and the
 // battle field's two kept vectors start here.

@@ -85,6 +85,7 @@ public:
     std::vector<BtlEffectEntry>& getEffectList() { return m_effectList; }
     const BtlTargetInfo& getTargetInfo() const { return m_targetInfo; }
     const std::vector<BtlChara*>& getTargetList() const { return m_targetList; }
+    std::vector<BtlChara*>& getTargetList() { return m_targetList; }
 
     // ---- target counter ----
     void nextTarget() { ++m_targetsDone; }

@@ -7,6 +7,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlConstants.h"
 #include "battle/BtlField.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
@@ -239,7 +240,7 @@ void BtlChara::onDefeated(bool instant) {
         return;
     }
     if (instant) {
-        setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+        setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         setModelVisible(false);
         return;
     }
@@ -639,6 +640,14 @@ float BtlChara::getCurrentActionWait() const {
     return action != nullptr ? float(action->getWait()) : 0.0f;
 }
 
+bool BtlChara::getCurrentActionTargets(int32_t& first, int32_t& second) const {
+    const BtlCharaAction* action = getCurrentAction();
+    if (action == nullptr)
+        return false;
+    action->getTargetType(first, second);
+    return true;
+}
+
 bool BtlChara::hasQueuedSkillIndex(int32_t index) const {
     for (size_t i = 0; i < m_actionQueue.size(); ++i)
         if (m_actionQueue.at(i)->getSkillIndex() == index)
@@ -722,7 +731,7 @@ void BtlChara::setModelPosition(const Vector3& position) {
 }
 
 Vector3 BtlChara::getModelPosition() const {
-    return m_model != nullptr ? m_model->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
+    return m_model != nullptr ? m_model->getPosition() : btl::kOrigin;
 }
 
 void BtlChara::setModelHomePosition(const Vector3& position) {
@@ -731,7 +740,7 @@ void BtlChara::setModelHomePosition(const Vector3& position) {
 }
 
 Vector3 BtlChara::getModelHomePosition() const {
-    return m_model != nullptr ? m_model->getHomePosition() : Vector3(0.0f, 0.0f, 0.0f);
+    return m_model != nullptr ? m_model->getHomePosition() : btl::kOrigin;
 }
 
 void BtlChara::setModelRotation(const Vector3& rotation) {

@@ -249,6 +249,11 @@ void BtlCharaMonster::getSkillEffects(int32_t index, std::vector<SkillEffect>& l
     appendSkillDataEffects(forced == -1 ? skillIdOf(index) : forced, list);
 }
 
+void BtlCharaMonster::getSkillEffectRecords(int32_t index, std::vector<RandomRange>& list) const {
+    const int32_t forced = getVar(30);
+    appendSkillEffectRecords(forced == -1 ? skillIdOf(index) : forced, list);
+}
+
 void BtlCharaMonster::collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const {
     const std::vector<int32_t>* skills = MonsterDataManager::getSkillList(m_index, m_form);
     if (skills == nullptr)

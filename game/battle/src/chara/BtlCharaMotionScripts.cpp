@@ -111,8 +111,7 @@ BtlMotionRun BtlChara::buildMotionScript(BtlMotionScript script, std::vector<uin
             // A boss hit plays once per flag: the body (or the body a part is linked to) clears
             // it, and the next hit plays only once it is set again.
             const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-            BtlChara* bossBody = boss != nullptr ? boss->getBossChara() : nullptr;
-            if (bossBody != nullptr && (bossBody == this || m_body == bossBody)) {
+            if (boss != nullptr && boss->isBossBody(this, true)) {
                 BtlChara* holder = m_body != nullptr ? m_body : (!m_parts.empty() ? this : nullptr);
                 if (holder != nullptr) {
                     if (!holder->getMonsterFlag())

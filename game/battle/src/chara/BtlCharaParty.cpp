@@ -255,6 +255,12 @@ void BtlCharaParty::getSkillEffects(int32_t index, std::vector<SkillEffect>& lis
     }
 }
 
+void BtlCharaParty::getSkillEffectRecords(int32_t index, std::vector<RandomRange>& list) const {
+    appendSkillEffectRecords(getSkillId(index), list);
+    const std::vector<RandomRange> growth = growthEffects(rawSkillId(index));
+    list.insert(list.end(), growth.begin(), growth.end());
+}
+
 int32_t BtlCharaParty::getSkillId(int32_t index) const {
     // A skill forced by the battle (variable 30) stands in for every index.
     if (getVar(30) >= 0)

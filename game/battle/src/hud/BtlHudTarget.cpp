@@ -1,5 +1,6 @@
 // The target-choice parts of the third menu and the menus' background effect.
 #include <algorithm>
+#include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
@@ -94,12 +95,16 @@ BtlHudTargetMonster::BtlHudTargetMonster(GameModeBattle* battle) : BtlHudTargetB
         row.evaluation = btlhud::findPanef(m_layout, "Tex_eval_%02d", r);
         for (int32_t j = 0; j < kStatusIcons; ++j)
             row.status[j] = btlhud::findPanef(m_layout, "Tex_bdbf_%02d_%02d", r, j);
-        // Each row runs its own cursor animators. The layout library cannot bind an animation to
-        // one pane group yet ("Grp_target_data_on_%02d", "Grp_target_data_sub_%02d"), so the row's
-        // animators drive the animation's own panes.
-        row.cursorIn = m_layout->createAnimator("Tag_3rd_cursor_in");
-        row.cursorOut = m_layout->createAnimator("Tag_3rd_cursor_out");
-        row.subIn = m_layout->createAnimator("Tag_3rd_menu_sub_in");
+        // Each row runs its own cursor animators, over the row's own pane groups only.
+        char key[32];
+        char onGroup[32];
+        char subGroup[32];
+        std::snprintf(key, sizeof key, "Prg_tgt_cursor_%02d_", r);
+        std::snprintf(onGroup, sizeof onGroup, "Grp_target_data_on_%02d", r);
+        std::snprintf(subGroup, sizeof subGroup, "Grp_target_data_sub_%02d", r);
+        row.cursorIn = m_layout->createGroupAnimator("Tag_3rd_cursor_in", key, onGroup);
+        row.cursorOut = m_layout->createGroupAnimator("Tag_3rd_cursor_out", key, onGroup);
+        row.subIn = m_layout->createGroupAnimator("Tag_3rd_menu_sub_in", key, subGroup);
     }
     for (const char* name : {"Tag_3rd_menu_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out"})
         m_baseAnimators.push_back(m_layout->createAnimator(name));

@@ -58,13 +58,12 @@ void BtlStateExecCommand::enter() {
         setTransition(BTL_TRANSITION_RESET, kWaitState);
         return;
     }
-    if (keepTargets)
-        if (BtlCharaAction* action = actor->getCurrentAction(); action != nullptr && battle->getCmdSelect() != nullptr) {
-            int32_t group = 0;
-            int32_t filter = 0;
-            action->getTargetType(group, filter);
+    if (keepTargets && battle->getCmdSelect() != nullptr) {
+        int32_t group = 0;
+        int32_t filter = 0;
+        if (actor->getCurrentActionTargets(group, filter))
             battle->getCmdSelect()->build(group, 0);
-        }
+    }
     const BtlTimeline* timeline = battle->getTimeline();
     if (actor->getSide() == BTL_SIDE_MONSTER && timeline != nullptr && !timeline->isCurrentActionEntry() &&
         !actor->isInState(BTL_STATE_CAN_ACT)) {

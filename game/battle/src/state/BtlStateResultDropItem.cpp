@@ -29,13 +29,14 @@ void BtlStateResultDropItem::enter() {
     BtlHudMgr* hud = battle->getHudMgr();
     m_panel = hud != nullptr ? dynamic_cast<BtlHudResult*>(hud->openPart(kResultPart)) : nullptr;
     m_step = 0;
+    // The victory's event may still play: the panel takes no input until its end clears the
+    // wait. Set with no event running, nothing would ever clear it.
+    setWaitingEvent(battle->isEventEndPending());
 }
 
 bool BtlStateResultDropItem::update(float) {
     if (m_step == 0) {
-        // The panel's opening is waited on.
-        if ((m_panel != nullptr && m_panel->isResultInPlaying()) ||
-            !checkPadDirection(kDropDirectionDecide, kDropNewlyPressed, kShowItemsCaption))
+        if (isWaitingEvent() || !checkPadDirection(kDropDirectionDecide, kDropNewlyPressed, kShowItemsCaption))
             return true;
         if (const BtlTreasure* treasure = getBattle()->getTreasure()) {
             if (m_panel != nullptr) {
@@ -46,7 +47,8 @@ bool BtlStateResultDropItem::update(float) {
             treasure->commit();
         }
         m_step = 1;
-        // The same press must not close the panel too.
+        // The same press must not close the panel too, should another update pass run in this
+        // frame.
         ambrix::flushInput();
         return true;
     }

@@ -1,8 +1,6 @@
 // Battle voices.
 #include "battle/voice/BtlVoice.h"
 
-#include <algorithm>
-
 #include "battle/chara/BtlChara.h"
 #include "data/battle/BattleVoiceTable.h"
 #include "data/sound/VoiceRequest.h"
@@ -66,8 +64,10 @@ int32_t BtlVoice::damageKind(int32_t damage, int32_t maxHp, bool chargeBonus) {
 }
 
 int32_t BtlVoice::eventKind(int32_t first, int32_t count) {
-    const int32_t draw = count > 1 ? randRaw() % count : 0;
-    return std::clamp(first + draw, 0, kKindCount - 1);
+    // A count below 1 draws nothing (there is no remainder of a division by it). A kind outside
+    // 0 .. 26 is handed on as it is: it has no row, so nothing plays.
+    const int32_t draw = count > 0 ? randRaw() % count : 0;
+    return first + draw;
 }
 
 void BtlVoice::playSkillVoice(BtlChara* chara, int32_t skillIndex) {

@@ -107,8 +107,9 @@ public:
         m_targetOffset.startCurve(m_targetOffset.getValue(), o, curveId, duration);
     }
     void setFollowDistance(float d) { m_followDistance.setValue(d); }
-    // Places the view from an eye and a target for the field's camera helper: the given distance
-    // when above 0, the yaw from the horizontal projections, the pitch raised to minimumPitch when
+    // Places the view from an eye and a target for the field's camera helper: the camera looks at
+    // the target (the base point takes the target offset off it), from the given distance when
+    // above 0, at the yaw of the horizontal projections, the pitch raised to minimumPitch when
     // asked.
     void placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
                    float minimumPitch);

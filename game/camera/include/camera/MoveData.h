@@ -6,7 +6,9 @@
 // towards the target and the angle wrap. The five kinds' own motion is in Movers.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "vxgl/math/Vector.h"
 
@@ -19,6 +21,13 @@ public:
     MoveData() = default;
     virtual ~MoveData() = default;
     MoveData& operator=(const MoveData&) = delete;
+
+    // Movers are framework objects: while the User heap is operator new's heap (the game), they
+    // come from it with the object category, so the heap's statistics count them as objects
+    // rather than raw blocks; otherwise (programs on the host's allocator) from operator new.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pointer) noexcept;
 
     // The frame step: while moving, the time runs down, the kind moves the position, the facing
     // follows the movement (when a facing mode is set), the near-end notice clears once the

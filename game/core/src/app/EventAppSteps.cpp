@@ -7,6 +7,7 @@
 #include "core/eventmode/EventModeCreators.h"
 #include "core/event/EventRunLog.h"
 #include "core/event/EventManager.h"
+#include "core/gamemode/FieldTransition.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventCheck.h"
 #include "event/EventProcessData.h"
@@ -48,6 +49,11 @@ bool startCheckedEvent(const EventStartRecord& record) {
 }
 
 // The event manager asks for the event that follows an ended one and starts it itself.
+// The flag the last battle's result left for a party slot (the member's mark the field keeps).
+bool lastBattleFlag(int32_t slot) {
+    return slot >= 0 && slot < FieldTransition::kMemberCount && FieldTransition::getMemberMark(slot) != 0;
+}
+
 bool findFollowUpEvent(int32_t triggerKind, int32_t endedEvent, EventStartRecord& out) {
     out = askEventCheck(EventCheckQuery(triggerKind, {endedEvent}), false);
     return out.eventIndex >= 0;
@@ -68,6 +74,7 @@ void installEventAppSteps() {
     EventCheckServices services = eventCheckServices();
     services.isAnyEventRunning = &isAnyEventRunning;
     services.startCheckedEvent = &startCheckedEvent;
+    services.lastBattleFlag = &lastBattleFlag;
     setEventCheckServices(services);
     EventManager::setEventCheck(&findFollowUpEvent);
     EventRunLog::setFrameSource(&frameworkFrame);

@@ -9,6 +9,7 @@
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/TextImage.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "core/app/AppSteps.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/smallmode/SmallModeCreators.h"
@@ -22,6 +23,9 @@
 #include "ui/scene/UIDataBaseMgr.h"
 
 namespace {
+
+// The loaded shader the screen-layout system draws with.
+constexpr const char* kLayoutResourceName = "LAYOUT";
 
 bool createButtonHelp() {
     if (ButtonHelp::getInstance() == nullptr)
@@ -90,14 +94,6 @@ bool createLayoutSystem() { return ambrix::AXLayoutSystem::getInstance() != null
 
 // The layout system's root folder is the language's layout folder; the common sheet and the font
 // set are read from it.
-bool initLayoutSystem() {
-    ambrix::AXLayoutSystem* system = ambrix::AXLayoutSystem::getInstance();
-    if (system == nullptr)
-        return false;
-    system->initialize(nullptr, ambrix::getLayoutFolder(), ambrix::AXLayoutSystem::kCommonSheetName,
-                       ambrix::AXLayoutSystem::kFontSetName);
-    return system->isInitialized();
-}
 
 bool loadButtonHelp() {
     ButtonHelp* bar = ButtonHelp::getInstance();
@@ -146,6 +142,17 @@ bool systemMessageText(int32_t message, std::string& text) {
 } // namespace
 
 const UiSceneCounts& getUiSceneCountsAtRelease() { return g_uiCounts; }
+
+// The layout system takes the loaded layout shader, the language's layout folder, the common
+// sprite sheets and the default font set.
+bool initLayoutSystem() {
+    ambrix::AXLayoutSystem* system = ambrix::AXLayoutSystem::getInstance();
+    if (system == nullptr)
+        return false;
+    system->initialize(ambrix::findResourceByName(kLayoutResourceName), ambrix::getLayoutFolder(),
+                       ambrix::AXLayoutSystem::kCommonSheetName, ambrix::AXLayoutSystem::kFontSetName);
+    return system->isInitialized();
+}
 
 void installSmallModeAppSteps() {
     registerSmallModeCreators();

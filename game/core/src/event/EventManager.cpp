@@ -109,13 +109,10 @@ bool EventManager::startEventFile(int32_t eventIndex, const char* path, int32_t 
     if (event == nullptr)
         return false;
     event->onCreated();
-    // A file that cannot be read starts nothing: an empty event would run and end as if it had
-    // played.
-    if (!event->load(path)) {
-        debugPrintf("event: %s cannot be read; nothing starts\n", path != nullptr ? path : "(null)");
-        destroyGameObject(event);
-        return false;
-    }
+    // A file that cannot be read still starts: the event is queued without pages of its own and
+    // ends at once.
+    if (!event->load(path))
+        debugPrintf("event: %s cannot be read; the event starts without pages\n", path != nullptr ? path : "(null)");
     prepareAndAnalyze(*event);
     event->selectPage(kEventMainPage);
     enqueueEvent(event, mode);

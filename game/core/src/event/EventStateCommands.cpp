@@ -495,7 +495,8 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
     case 0x77160017:
         return true;
     case 0x77160019:
-        UserDataDate::setTimeZone(word(cmd, 1, 0));
+        // The time part, and with it the zone the part falls in.
+        UserDataDate::setTimePart(word(cmd, 1, 0));
         return true;
     case 0x7716001a:
         UserDataDate::advanceTimeZone();

@@ -99,9 +99,7 @@ void BalloonSpeakerMotion::apply(int32_t character, int32_t motionSet, int32_t f
         addMotionSetCommands(words, character, motionSet, talking);
     if (facial >= 0 && facial < kFacialCount && !m_facialLock)
         addFacialCommands(words, character, facial, talking);
-    // Nothing to play (no speaker, or parts out of range): no event at all.
-    if (words.empty())
-        return;
+    // With nothing in range the event holds only its end; only both locks send none.
     words.push_back(ECT_END);
     runSmallEvent(m_eventManager, std::move(words));
 }

@@ -39,6 +39,10 @@ uint32_t FileSystemDataFileReader::getFileSize(const char* name) {
     return size <= kMaxReportableSize ? uint32_t(size) : 0;
 }
 
+bool FileSystemDataFileReader::fileExists(const char* name) {
+    return name != nullptr && name[0] != '\0' && ambrix::fileExists(name);
+}
+
 bool FileSystemDataFileReader::readFile(const char* name, uint8_t* destination, uint32_t size) {
     if (name == nullptr || (destination == nullptr && size != 0))
         return false;

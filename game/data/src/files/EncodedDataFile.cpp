@@ -79,6 +79,11 @@ bool decodeEncodedDataBytes(const uint8_t* encoded, uint32_t encodedSize, ByteBu
 
 uint32_t getDataFileSize(const char* path) { return path != nullptr ? fileSize(localize(path)) : 0; }
 
+bool dataFileExists(const char* path) {
+    IDataFileReader* reader = g_reader.load();
+    return reader != nullptr && path != nullptr && reader->fileExists(localize(path));
+}
+
 bool readDataFile(const char* path, ByteBuffer& buffer) {
     const uint32_t size = getDataFileSize(path);
     buffer.resize(0);

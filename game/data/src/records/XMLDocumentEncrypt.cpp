@@ -6,8 +6,10 @@
 #include "data/files/ByteBuffer.h"
 
 int XMLDocumentEncrypt::loadFile(const char* path) {
-    // Only the encoded file is looked for: it is the one that is read, and tables may ship
-    // without a plain copy beside it.
+    // The name itself must exist (in an archive or on disk); what is read is its encoded file
+    // beside it, the name + ".e".
+    if (!dataFileExists(dataRootPath(path).c_str()))
+        return kFileUnavailable;
     ByteBuffer text;
     if (!readEncodedDataFile(dataRootPath(path).c_str(), text, kDefaultExtraCapacity))
         return kFileUnavailable;

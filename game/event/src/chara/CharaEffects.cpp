@@ -2,6 +2,8 @@
 // removed by index, and freed on release.
 #include <cstring>
 
+#include "ambrix/model/AXEffectManager.h"
+#include "ambrix/render/RenderManager.h"
 #include "event/chara/Chara.h"
 #include "vxgl/model/ModelData.h"
 
@@ -19,7 +21,12 @@ Chara::EffectHostResolver Chara::getEffectHostResolver() {
     return g_effectHostResolver;
 }
 
+// The effect manager of the renderer the character was added to comes first; without one the
+// installed resolver answers (the battle's, else the field's).
 CharaEffectHost* Chara::getEffectManager() const {
+    if (m_renderer != nullptr)
+        if (auto* host = dynamic_cast<CharaEffectHost*>(m_renderer->getEffectManager()))
+            return host;
     return g_effectHostResolver != nullptr ? g_effectHostResolver(*this) : nullptr;
 }
 

@@ -18,26 +18,27 @@ int32_t checkedEmissiveGroup(int32_t group) {
 
 } // namespace
 
-void CharaValueMover::setValue(float value) {
-    m_curve.clear();
-    m_value = value;
-    m_moving = false;
-}
+void CharaValueMover::setValue(float value) { start(value, value, 0.0f, 0); }
 
 void CharaValueMover::start(float from, float to, float seconds, int32_t curve) {
     m_curve.setCurveData(curve, from, to, seconds);
-    m_value = from;
-    m_moving = m_curve.isPlaying();
-    if (!m_moving)
-        m_value = to;
+    m_value = seconds > 0.0f ? from : to;
+    m_target = to;
+    m_remaining = seconds > 0.0f ? seconds : 0.0f;
 }
 
 void CharaValueMover::update(float dt) {
-    if (!m_moving)
+    if (m_remaining > 0.0f && m_remaining - dt > 0.0f) {
+        m_curve.update(dt);
+        if (m_curve.isPlaying())
+            m_value = m_curve.getValue();
+        m_remaining -= dt;
         return;
-    m_curve.update(dt);
-    m_value = m_curve.getValue();
-    m_moving = m_curve.isPlaying();
+    }
+    // Arrived, or idle: the target holds.
+    m_value = m_target;
+    m_remaining = 0.0f;
+    m_curve.clear();
 }
 
 void CharaEmissiveParam::clear() {

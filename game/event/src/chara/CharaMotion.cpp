@@ -166,7 +166,9 @@ void Chara::playQueueEntry(const QueuedMotion& entry) {
 }
 
 void Chara::advanceMultiMotionLoop() {
-    if (m_motionQueue.empty() || !isMotionEnd())
+    // A looping entry ends only once something switches its looping off: the controller's
+    // finished flag after its first wrap (which waits use) does not move the loop on.
+    if (m_motionQueue.empty() || !isMotionEnd() || (m_motionTableSize != 0 && m_motion.current().loop))
         return;
     const int32_t size = int32_t(m_motionQueue.size());
     ++m_queueIndex;

@@ -1,14 +1,13 @@
 // A character's skin strings.
 #include "event/chara/CharaSkinStringController.h"
 
+#include "data/character/DynamicsValidityXml.h"
 #include "data/character/SkinStringXml.h"
 #include "event/chara/Chara.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/model/ModelObject.h"
 
 namespace {
-
-CharaSkinStringController::ValidityLookup g_skinValidityLookup = nullptr;
 
 // Frame ranges of the eight motion slots at 30 frames per second.
 constexpr int32_t kSkinMotionRangeFrames[CharaSkinStringController::kMotionRangeCount][2] = {
@@ -86,14 +85,29 @@ void CharaSkinStringController::applyToEnabled(int32_t value) {
             chain.syncToBones(value != 0);
 }
 
+int32_t CharaSkinStringController::validityOf(int32_t base, int32_t motion, int32_t string) {
+    const DynamicsValidityXml* table = DynamicsValidityXml::getInstance();
+    const DynamicsMotionValues* values =
+        table != nullptr ? DynamicsValidityXml::findMotion(table->findModel(base), motion) : nullptr;
+    if (values == nullptr)
+        return 0;
+    // The table's own numbering runs the other way: its "enabled" switches a string on (2).
+    switch (DynamicsValidityXml::swingValidity(*values, string)) {
+    case DynamicsValidityXml::kEnabled:
+        return 2;
+    case DynamicsValidityXml::kDisabled:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 void CharaSkinStringController::updateEnabledByMotion() {
     if (m_owner == nullptr)
         return;
     for (size_t i = 0; i < m_strings.size(); ++i) {
         SkinStringChain& chain = m_strings[i];
-        const int32_t answer = g_skinValidityLookup != nullptr
-                                   ? g_skinValidityLookup(m_owner->getBaseId(), m_owner->getCurrentMotion(), int32_t(i))
-                                   : 0;
+        const int32_t answer = validityOf(m_owner->getBaseId(), m_owner->getCurrentMotion(), int32_t(i));
         if (answer == 1 || answer == 2) {
             chain.setEnabled(answer == 2);
             continue;

@@ -180,18 +180,18 @@ void looksNodeTransformMove(Chara* owner, uint32_t code, const EventCmdArgList& 
     Vector3 target = looksVector(cmd, cursor);
     const int32_t curve = looksInt(cmd, cursor, -1);
     const float seconds = looksHundredths(cmd, cursor, 0.0f);
-    const int32_t channel = code == kLooksNodePosMove   ? NodeTransformAnimator::kTranslation
-                            : code == kLooksNodeRotMove ? NodeTransformAnimator::kRotation
-                                                        : NodeTransformAnimator::kScale;
+    const int32_t channel = code == kLooksNodePosMove   ? NodeTransformOverrides::kTranslation
+                            : code == kLooksNodeRotMove ? NodeTransformOverrides::kRotation
+                                                        : NodeTransformOverrides::kScale;
     NodeTransformOverrides& overrides = owner->getNodeTransforms();
     // Positions are given in hundredths of the model's units and rotations in radians; the
     // overrides keep model units and degrees, so a move starts where the last one left the node.
-    if (channel == NodeTransformAnimator::kTranslation)
+    if (channel == NodeTransformOverrides::kTranslation)
         target = target * 100.0f;
-    else if (channel == NodeTransformAnimator::kRotation)
+    else if (channel == NodeTransformOverrides::kRotation)
         target = target * (1.0f / NodeTransformOverrides::kDegToRad);
-    const Vector3 start = channel == NodeTransformAnimator::kTranslation ? overrides.getTranslation(node)
-                          : channel == NodeTransformAnimator::kRotation  ? overrides.getRotation(node)
+    const Vector3 start = channel == NodeTransformOverrides::kTranslation ? overrides.getTranslation(node)
+                          : channel == NodeTransformOverrides::kRotation  ? overrides.getRotation(node)
                                                                          : overrides.getScale(node);
     // The commands' default curve is -1, which names no curve: it runs linearly.
     overrides.animate(channel, node, curve < 0 ? 0 : curve, start, target, seconds);

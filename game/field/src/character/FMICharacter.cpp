@@ -914,8 +914,14 @@ void FMICharacter::updateDistanceFade(const Vector3& cameraEye, float farSquared
     Vector3 where = m_position;
     if (m_model != nullptr) {
         const ambrix::AXModelBase* parent = m_model->getParent();
-        where = parent != nullptr ? Matrix4::transform(m_model->m_linkedWorld, Vector3(0.0f, 0.0f, 0.0f))
-                                  : m_model->getPosition();
+        // A model hung on a parent stands where its world matrix puts its origin.
+        if (parent != nullptr) {
+            Vector4 origin;
+            Matrix4::transformVector4(&origin, m_model->m_linkedWorld, Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+            where = Vector3(origin.getX(), origin.getY(), origin.getZ());
+        } else {
+            where = m_model->getPosition();
+        }
     }
     const float d2 = horizontalDistanceSquared(cameraEye, where);
     const float r = getNearFadeRadius() + kNearMargin;

@@ -45,6 +45,10 @@ FMIconPane::FMIconPane(ambrix::AXLayout* layout, int32_t kind, const std::string
     m_group = m_layout->findPane((prefix + source).c_str());
     if (m_group == nullptr && templatePane != nullptr)
         makeCopy(templatePane, prefix);
+    else
+        // The copy an earlier icon of this prefix gave back: the layout's pool hid it then, so
+        // this icon would never show without it shown again.
+        steps::setVisible(m_group, true);
     // Animators the copy did not get (or that an earlier icon of this prefix made) by their names.
     vxgl::scl::CAnimatorBase** animators[3] = {&m_inAnim, &m_outAnim, &m_loopAnim};
     for (int32_t i = 0; i < 3; ++i)

@@ -288,15 +288,6 @@ void FMSkyManager::restoreAfterEvent() {
     }
 }
 
-void FMSkyManager::reapply() {
-    if (m_render != nullptr && m_skyId >= 0 &&
-        m_render->setEnvironmentRecord(weatherOfSky(m_skyId), skyIdToTimePart(m_skyId))) {
-        m_blendTarget = false;
-        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
-    }
-    applySkyGroups();
-}
-
 void FMSkyManager::setSkyByTimeZone(int32_t timeZone) {
     setSky(skyIdFor(timeZone, m_overrideWeather));
 }

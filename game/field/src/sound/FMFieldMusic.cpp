@@ -12,8 +12,9 @@
 
 namespace {
 
-// The music list the loading sequence made; none (tests, tools) plays as an empty playlist.
-BgmListMgr* existingMusicList() { return BgmListMgr::exists() ? BgmListMgr::get() : nullptr; }
+// The music list player, made on first use (the loading sequence makes it in the game); null only
+// when it cannot be made.
+BgmListMgr* musicList() { return BgmListMgr::get(); }
 
 constexpr int32_t kFieldMusicSkyWeathers = 5;
 constexpr int32_t kFieldMusicSpecialWeather = 4;
@@ -48,7 +49,7 @@ bool FMFieldMusic::musicListMayPlay(bool inDungeon) const {
 }
 
 void FMFieldMusic::selectMusic(bool allowMusicList, int32_t map, bool inDungeon) {
-    BgmListMgr* list = existingMusicList();
+    BgmListMgr* list = musicList();
     if (eventRan(kStoryMusicStart) && !eventRan(kStoryMusicEnd)) {
         m_musicRequest = kStoryBgm;
         if (list != nullptr)
@@ -96,7 +97,7 @@ void FMFieldMusic::selectMusic(bool allowMusicList, int32_t map, bool inDungeon)
 }
 
 void FMFieldMusic::updateBgm(bool inDungeon) {
-    BgmListMgr* list = existingMusicList();
+    BgmListMgr* list = musicList();
     if (m_musicRequest >= 0) {
         const bool same = SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) &&
                           comparableBgm(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel)) ==
@@ -199,7 +200,7 @@ bool FMFieldMusic::animateFadeEnvSE(float dt) {
 void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDungeon) {
     if (runningEvent < 0 || isMusicKeepingEvent(runningEvent))
         return;
-    BgmListMgr* list = existingMusicList();
+    BgmListMgr* list = musicList();
     if (!musicListMayPlay(inDungeon) || list == nullptr || list->countInPlaylist() <= 0)
         return;
     const bool listWasIdle = !SoundUtil::isBgmPlaying(SoundUtil::kMusicListChannel);
@@ -217,7 +218,7 @@ void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDun
 void FMFieldMusic::restoreAfterEvent(int32_t map, bool inDungeon, bool& ambientReselect) {
     m_musicRequest = -1;
     if (m_musicListResume != 0) {
-        BgmListMgr* list = existingMusicList();
+        BgmListMgr* list = musicList();
         if (list != nullptr && list->countInPlaylist() > 0 && musicListMayPlay(inDungeon) && m_musicListFlag == 0) {
             list->clearHold();
             if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel))

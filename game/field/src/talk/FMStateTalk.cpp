@@ -18,6 +18,7 @@
 #include "field/brain/FMBrainBase.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/character/FMCharacterCore.h"
+#include "field/character/FMConstants.h"
 #include "field/character/FMCharacterEvent.h"
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataNpcMgr.h"
@@ -103,7 +104,7 @@ bool FMStateTalk::isFriendEvent(int32_t eventId) {
 }
 
 float FMStateTalk::headLimitFor(int32_t charaNumber) {
-    const float limit = kHeadLimitDegrees * kTalkDegToRad;
+    const float limit = fm_constants::kStateAngleWide;
     return charaNumber == kNarrowHeadChara ? limit * 0.5f : limit;
 }
 

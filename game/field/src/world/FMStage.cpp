@@ -227,9 +227,16 @@ void FMStage::release() {
 bool FMStage::animatePhysics(float) { return collisionScene != nullptr && collisionScene->step(); }
 
 void FMStage::preAnimate() {
+    // The frame starts with nothing awake that the activation job can wake again: the moving
+    // bodies and the bodies of the scene's grid. The bodies outside the grid (the terrain, the
+    // navigation data's walls) are made awake and nothing could wake them once put to sleep, so
+    // they stay as they are; asleep they left the broad phase after the first frame, and the
+    // player walked through the map's walls.
     if (collisionScene != nullptr) {
         SpinLockGuard guard(&collisionScene->getLock());
-        for (ambrix::AXCollisionBody* body : collisionScene->getBodies())
+        for (ambrix::AXCollisionBody* body : collisionScene->getGridBodies())
+            body->deactivate();
+        for (ambrix::AXCollisionBody* body : collisionScene->getMovingBodies())
             body->deactivate();
     }
     m_flexibleCounter.store(0, std::memory_order_relaxed);

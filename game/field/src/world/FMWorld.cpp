@@ -810,8 +810,10 @@ void FMWorld::resume() {
     }
     if (m_elementCore != nullptr)
         m_elementCore->resume();
+    // The sky's current preset is set again: its environment, its groups, its rain and its
+    // environment sound, which the pause stopped.
     if (m_sky != nullptr)
-        m_sky->reapply();
+        m_sky->reapplySky();
     // Last, what the battle's screen took of the shared shaders goes back to the field: its placed
     // objects take its tint again and the decals and terrain get their textures back.
     if (ambrix::AXField* field = m_stage != nullptr ? m_stage->getField() : nullptr) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "ambrix/curve/Easing.h"
 #include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/model/AXModelBase.h"
 #include "vxgl/math/Matrix4.h"
@@ -18,86 +17,30 @@ bool samePose(const std::vector<vxgl::S_POSE_BONE>& a, const std::vector<vxgl::S
 }
 
 bool isChannel(int32_t channel) {
-    return channel >= NodeTransformAnimator::kScale && channel < NodeTransformAnimator::kChannelCount;
-}
-
-// An eased movement that arrived is over at once rather than one frame later.
-bool isRunning(const ambrix::AXCurve<Vector3>& curve) {
-    return curve.isPlaying() && !(isEasingKind(curve.getKind()) && curve.getFactor() >= 1.0f);
+    return channel >= NodeTransformOverrides::kScale && channel <= NodeTransformOverrides::kTranslation;
 }
 
 } // namespace
 
-// ---- the animator ----
-
-void NodeTransformAnimator::animate(int32_t channel, int32_t node, int32_t curveId, const Vector3& start,
-                                    const Vector3& target, float duration) {
-    if (!isChannel(channel) || node < 0)
-        return;
-    CurveSet& set = m_sets[node];
-    set.curves[channel].setCurveData(curveId, start, target, duration);
-    set.running[channel] = set.curves[channel].isPlaying();
-    if (!set.running[0] && !set.running[1] && !set.running[2])
-        m_sets.erase(node);
-}
-
-void NodeTransformAnimator::stop(int32_t channel, int32_t node) {
-    auto found = m_sets.find(node);
-    if (found == m_sets.end() || !isChannel(channel))
-        return;
-    found->second.curves[channel] = ambrix::AXCurve<Vector3>();
-    found->second.running[channel] = false;
-    const bool* running = found->second.running;
-    if (!running[0] && !running[1] && !running[2])
-        m_sets.erase(found);
-}
-
-void NodeTransformAnimator::stopNode(int32_t node) { m_sets.erase(node); }
-
-void NodeTransformAnimator::update(float dt) {
-    for (auto it = m_sets.begin(); it != m_sets.end();) {
-        const int32_t node = it->first;
-        CurveSet& set = it->second;
-        for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-            if (!set.running[channel])
-                continue;
-            ambrix::AXCurve<Vector3>& curve = set.curves[channel];
-            curve.update(dt);
-            // The value of the last step is the target: a curve ends where it was sent.
-            const Vector3 value = curve.isPlaying() ? curve.getValue() : curve.getTarget();
-            if (channel == kScale)
-                m_owner.setScale(node, value);
-            else if (channel == kRotation)
-                m_owner.setRotation(node, value);
-            else
-                m_owner.setTranslation(node, value);
-            set.running[channel] = isRunning(curve);
-        }
-        if (!set.running[0] && !set.running[1] && !set.running[2])
-            it = m_sets.erase(it);
-        else
-            ++it;
-    }
-}
-
 // ---- the overrides ----
 
-NodeTransformOverrides::NodeTransformOverrides(ambrix::AXModelBase* model)
-    : m_model(model), m_animator(std::make_unique<NodeTransformAnimator>(*this)) {}
+NodeTransformOverrides::NodeTransformOverrides(ambrix::AXModelBase* model) : m_model(model) {
+    m_curves.setOwner(this);
+}
 
 NodeTransformOverrides::~NodeTransformOverrides() = default;
 
 void NodeTransformOverrides::setModel(ambrix::AXModelBase* model) {
     m_model = model;
     m_overrides.clear();
-    m_animator->clear();
+    m_curves.clear();
     m_basePose.clear();
     m_writtenPose.clear();
 }
 
 NodeTransformOverrides::Override& NodeTransformOverrides::entry(int32_t node) { return m_overrides[node]; }
 
-void NodeTransformOverrides::markChanged() {
+void NodeTransformOverrides::markModelTransformsDirty() {
     if (m_model != nullptr)
         m_model->m_changed = true;
 }
@@ -120,32 +63,32 @@ void NodeTransformOverrides::setScale(int32_t node, const Vector3& scale) {
 void NodeTransformOverrides::resetTranslation(int32_t node) {
     if (auto found = m_overrides.find(node); found != m_overrides.end())
         found->second.translation = Override().translation;
-    markChanged();
+    markModelTransformsDirty();
 }
 
 void NodeTransformOverrides::resetRotation(int32_t node) {
     if (auto found = m_overrides.find(node); found != m_overrides.end())
         found->second.rotation = Override().rotation;
-    markChanged();
+    markModelTransformsDirty();
 }
 
 void NodeTransformOverrides::resetScale(int32_t node) {
     if (auto found = m_overrides.find(node); found != m_overrides.end())
         found->second.scale = Override().scale;
-    markChanged();
+    markModelTransformsDirty();
 }
 
 void NodeTransformOverrides::remove(int32_t node) {
     m_overrides.erase(node);
     // A curve left running would bring the entry back on the next frame.
-    m_animator->stopNode(node);
-    markChanged();
+    m_curves.removeBone(node);
+    markModelTransformsDirty();
 }
 
 void NodeTransformOverrides::clear() {
     m_overrides.clear();
-    m_animator->clear();
-    markChanged();
+    m_curves.clear();
+    markModelTransformsDirty();
 }
 
 const NodeTransformOverrides::Override* NodeTransformOverrides::findOverride(int32_t node) const {
@@ -172,27 +115,30 @@ void NodeTransformOverrides::animate(int32_t channel, int32_t node, int32_t curv
                                      const Vector3& target, float duration) {
     if (node < 0 || !isChannel(channel))
         return;
-    markChanged();
+    markModelTransformsDirty();
     if (duration <= 0.0f) {
-        // A movement of no length would never be written: the curve stops on its first step.
-        m_animator->stop(channel, node);
-        if (channel == NodeTransformAnimator::kScale)
+        // A movement of no length would never be handed over: the curve stops on its first step.
+        stopAnimation(channel, node);
+        if (channel == NodeTransformOverrides::kScale)
             setScale(node, target);
-        else if (channel == NodeTransformAnimator::kRotation)
+        else if (channel == NodeTransformOverrides::kRotation)
             setRotation(node, target);
         else
             setTranslation(node, target);
         return;
     }
-    m_animator->animate(channel, node, curveId, start, target, duration);
+    m_curves.startCurve(channel, node, start, target, duration, curveId);
 }
 
-void NodeTransformOverrides::stopAnimation(int32_t channel, int32_t node) { m_animator->stop(channel, node); }
+void NodeTransformOverrides::stopAnimation(int32_t channel, int32_t node) {
+    if (isChannel(channel))
+        m_curves.stopCurve(channel, node);
+}
 
 void NodeTransformOverrides::update(float dt) {
-    if (m_animator->isAnimating()) {
-        m_animator->update(dt);
-        markChanged();
+    if (isAnimating()) {
+        m_curves.update(dt);
+        markModelTransformsDirty();
     }
     applyToModel();
 }
@@ -251,5 +197,5 @@ void NodeTransformOverrides::applyToModel() {
         if (node >= 0 && size_t(node) < m_writtenPose.size())
             m_writtenPose[size_t(node)] = applyOverride(m_basePose[size_t(node)], override);
     object->applyPose(m_writtenPose.data());
-    markChanged();
+    markModelTransformsDirty();
 }

@@ -187,15 +187,18 @@ Vector3 SimpleMenuCtrl::getPosition() const {
     return m_menu != nullptr ? m_menu->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
+// Without a menu there is nothing to show, and the shown flag stays as it is.
 void SimpleMenuCtrl::fadeIn() {
-    if (m_menu != nullptr)
-        m_menu->fadeIn();
+    if (m_menu == nullptr)
+        return;
+    m_menu->fadeIn();
     m_shown = true;
 }
 
 void SimpleMenuCtrl::fadeOut() {
-    if (m_menu != nullptr)
-        m_menu->fadeOut();
+    if (m_menu == nullptr)
+        return;
+    m_menu->fadeOut();
     m_shown = false;
 }
 

@@ -21,10 +21,10 @@ protected:
         datatest::DataFileTest::TearDown();
     }
     void writeChannels(const std::vector<ChannelRowSpec>& rows) {
-        writeEncoded("Saves_EN/channel/channel.xml", channelTableXml(rows));
+        writeEncodedBesidePlain("Saves_EN/channel/channel.xml", channelTableXml(rows));
     }
     void writeArticles(const std::vector<ChannelArticleSpec>& articles) {
-        writeEncoded("Saves_EN/channel/ch_article.xml", channelArticleXml(articles));
+        writeEncodedBesidePlain("Saves_EN/channel/ch_article.xml", channelArticleXml(articles));
     }
     static std::vector<size_t> articleCounts(const ChannelTable& table) {
         std::vector<size_t> counts;
@@ -134,7 +134,7 @@ TEST_F(ChannelTableTest, AMissingFileLeavesItsHalfOutAndTheLoadStillSucceeds) {
     EXPECT_EQ(articleCounts(*table), (std::vector<size_t>{0, 2}));
 
     // An article file that does not parse adds nothing.
-    writeEncoded("Saves_EN/channel/ch_article.xml", "<root><ch_article tag=");
+    writeEncodedBesidePlain("Saves_EN/channel/ch_article.xml", "<root><ch_article tag=");
     ASSERT_TRUE(table->load());
     EXPECT_EQ(articleCounts(*table), (std::vector<size_t>{0, 2}));
 }

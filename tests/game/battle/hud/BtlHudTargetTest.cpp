@@ -30,17 +30,32 @@ void addTargetLayouts() {
     layoutfile::LayoutDescription menu;
     menu.panes.push_back({"Root_3rd_menu", 0, false});
     for (int r = 0; r < 8; ++r) {
-        for (const char* pane : {"Null_target_data_", "3rd_cursor_", "3rd_cursor_sub_"})
-            menu.panes.push_back({pane + two(r), 0, false});
+        menu.panes.push_back({"Null_target_data_" + two(r), 0, false});
+        // The cursors are pictures, whose alpha the cursor animations move.
+        for (const char* pane : {"3rd_cursor_", "3rd_cursor_sub_"})
+            menu.panes.push_back({pane + two(r), 1, false});
         menu.panes.push_back({"Txt_target_name_" + two(r), 2, false});
         menu.panes.push_back({"Num_target_hp_" + two(r), 2, false});
         menu.panes.push_back({"Gg_target_hp_" + two(r), 1, false});
         for (int j = 0; j < 4; ++j)
             menu.panes.push_back({"Tex_bdbf_" + two(r) + "_" + two(j), 1, false});
     }
-    for (const char* tag : {"Tag_3rd_menu_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out", "Tag_3rd_cursor_in",
-                            "Tag_3rd_cursor_out", "Tag_3rd_menu_sub_in"})
+    for (const char* tag : {"Tag_3rd_menu_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out"})
         menu.animationTags.push_back({tag, 0, 10, {}});
+    // The cursor animations drive every row's cursor (the cursor's alpha rises over frames 0-10
+    // and falls over 10-20); each row's groups hold its own cursor and sub-cursor.
+    std::vector<std::string> cursors;
+    std::vector<std::string> subCursors;
+    for (int r = 0; r < 8; ++r) {
+        cursors.push_back("3rd_cursor_" + two(r));
+        subCursors.push_back("3rd_cursor_sub_" + two(r));
+        menu.groups.push_back({"Grp_target_data_on_" + two(r), {cursors.back()}});
+        menu.groups.push_back({"Grp_target_data_sub_" + two(r), {subCursors.back()}});
+        menu.curves.push_back({cursors.back(), layoutfile::kCurveAlpha, 0, {{0.0f, 0.0f}, {10.0f, 1.0f}, {20.0f, 0.0f}}});
+    }
+    menu.animationTags.push_back({"Tag_3rd_cursor_in", 0, 10, cursors});
+    menu.animationTags.push_back({"Tag_3rd_cursor_out", 10, 20, cursors});
+    menu.animationTags.push_back({"Tag_3rd_menu_sub_in", 0, 10, subCursors});
     btlhudtest::addLayout(BtlHudTargetMonster::kLayout, menu);
     layoutfile::LayoutDescription basic;
     basic.panes.push_back({"Root_basic", 0, false});
@@ -181,6 +196,42 @@ TEST_F(BtlHudTargetTest, EightRowsAtMostAndTheCursorLightsOnlyItsRow) {
     part->decide(0);
     EXPECT_FALSE(part->isOpen());
     EXPECT_TRUE(menu->findAnimator("Tag_3rd_menu_enter")->isPlaying());
+}
+
+// A row's cursor animations play on that row's panes only: the cursor leaving row 0 fades row 0's
+// cursor out while row 2's fades in, and the rows in between are not touched.
+TEST_F(BtlHudTargetTest, EachRowsCursorAnimationsDriveOnlyThatRow) {
+    std::vector<BtlChara*> monsters;
+    for (int i = 0; i < 4; ++i)
+        monsters.push_back(addMonster(5));
+    BtlCmdSelect* select = battle->getCmdSelect();
+    for (BtlChara* m : monsters) {
+        ASSERT_NE(m, nullptr);
+        select->addCandidate(m);
+    }
+    auto* part = static_cast<BtlHudTargetMonster*>(hud->getPart(BTL_HUD_TARGET_MONSTER));
+    part->open(hud);
+    menu->findAnimator("Tag_3rd_menu_in")->stop();
+    const auto alpha = [&](int r) {
+        vxgl::scl::CPaneBase* pane = menu->findPane(("3rd_cursor_" + two(r)).c_str());
+        const vxgl::scl::S_BLEND_INFO* blend = pane != nullptr ? pane->getBlendInfo(0) : nullptr;
+        return blend != nullptr ? int(blend->alpha) : -1;
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 60; ++i)
+            menu->update(1.0f / 60.0f);
+    };
+    select->moveCursorTo(monsters[0]->getBattleId());
+    part->updateCursor();
+    settle();
+    ASSERT_EQ(alpha(0), 255);
+    const int untouched = alpha(1);
+    select->moveCursorTo(monsters[2]->getBattleId());
+    part->updateCursor();
+    settle();
+    EXPECT_EQ(alpha(2), 255) << "row 2's cursor has come in";
+    EXPECT_EQ(alpha(0), 0) << "row 0's cursor has gone out";
+    EXPECT_EQ(alpha(1), untouched);
 }
 
 TEST_F(BtlHudTargetTest, PartyDecideAndCancelBothPlayTheOutAnimationAndTheBackgroundRunsBackwards) {

@@ -32,8 +32,8 @@ TEST(BtlVoiceKinds, SituationsChooseTheirKinds) {
         {"damage 30 of 100", BtlVoice::damageKind(30, 100, false), 23},
         {"damage 14 with the charge bonus", BtlVoice::damageKind(14, 100, true), 24},
         {"damage against a maximum of 0", BtlVoice::damageKind(5, 0, false), 23},
-        {"event kind below 0", BtlVoice::eventKind(-5, 1), 0},
-        {"event kind past 26", BtlVoice::eventKind(40, 3), 26},
+        {"event kind below 0", BtlVoice::eventKind(-5, 1), -5},
+        {"event kind past 26", BtlVoice::eventKind(40, 1), 40},
         {"event kind with a count of 0", BtlVoice::eventKind(7, 0), 7},
         {"event kind with a negative count", BtlVoice::eventKind(7, -4), 7},
     };
@@ -54,6 +54,11 @@ TEST(BtlVoiceKinds, RowsStayInsideTheirKindsVariants) {
     }
     EXPECT_EQ(BtlVoice::occasionRow(-1), -1);
     EXPECT_EQ(BtlVoice::occasionRow(27), -1);
+    // An event's kinds: first plus a draw below the count.
+    for (int32_t draw = 0; draw < 20; ++draw) {
+        const int32_t kind = BtlVoice::eventKind(21, 3);
+        EXPECT_TRUE(kind >= 21 && kind <= 23) << kind;
+    }
 }
 
 namespace {
@@ -82,6 +87,9 @@ TEST_F(BtlVoiceTest, OnlyVoiceSetsZeroToTwoSpeakAndTheSlotKeepsTheRow) {
     EXPECT_FALSE(BtlVoice::playOccasionVoice(member, -1, 11));
     EXPECT_FALSE(BtlVoice::playOccasionVoice(nullptr, 0, 11));
     EXPECT_FALSE(BtlVoice::playOccasionVoice(member, 0, 26)) << "rows past the table answer none";
+    // An event's kind outside the kinds has no row, rather than the first kind's.
+    EXPECT_FALSE(BtlVoice::playOccasionVoice(member, 0, BtlVoice::eventKind(-5, 1)));
+    EXPECT_TRUE(BtlVoice::playOccasionVoice(member, 0, BtlVoice::eventKind(0, 1)));
     ASSERT_TRUE(BtlVoice::playOccasionVoice(member, 0, 11));
     EXPECT_TRUE(member->getVoiceNo() >= 33 && member->getVoiceNo() <= 35) << member->getVoiceNo();
 }

@@ -17,7 +17,10 @@
 #include "DemoDataSet.h"
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "camera/CameraQuakeData.h"
 #include "core/app/CameraAppSteps.h"
 #include "core/app/EffectPackageAppSteps.h"
@@ -40,6 +43,7 @@
 #include "core/app/PeripheralTableEntries.h"
 #include "PeripheralTableEntriesSupport.h"
 #include "core/app/SequenceGameMode.h"
+#include "core/app/SmallModeAppSteps.h"
 #include "core/app/TernApp.h"
 #include "event/chara/CharaRegistry.h"
 #include "core/title/Title.h"
@@ -261,6 +265,12 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTabl
     }
     // Loaded, not given up on: the boot waited for it.
     EXPECT_TRUE(isShaderTableLoaded());
+    // The loading sequence's layout set-up (installed by the executable) takes the table's
+    // layout shader.
+    ASSERT_NE(ambrix::AXLayoutSystem::getInstance(), nullptr);
+    EXPECT_TRUE(initLayoutSystem());
+    EXPECT_NE(ambrix::AXLayoutSystem::getInstance()->getLayoutResource(), nullptr);
+    EXPECT_EQ(ambrix::AXLayoutSystem::getInstance()->getLayoutResource(), ambrix::findResourceByName("LAYOUT"));
     EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
     // The two logos were drawn on the device through the table's picture shader.
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
@@ -433,6 +443,76 @@ void installReleaseRecorders() {
     (setAppStep(S, &recordRelease<S>), ...);
 }
 
+// The loading sequence's steps, each seen with what the hand-shakes had published by then.
+struct LoadingStepSeen {
+    AppStep step;
+    bool aliasesRegistered;
+    bool archivesMounted;
+    bool dataReady;
+    bool titleReady;
+};
+std::vector<LoadingStepSeen> g_loadingOrder;
+template <AppStep S>
+bool recordLoadingStep() {
+    TernApp* app = TernApp::getInstance();
+    g_loadingOrder.push_back({S, !ambrix::expandPathAlias("SAVEDATA:").empty(),
+                              app->getInstallUtil() != nullptr && app->getInstallUtil()->isArchivesMounted(),
+                              app->isDataReady(), app->isTitleReady()});
+    return true;
+}
+template <AppStep... S>
+void installLoadingRecorders() {
+    (setAppStep(S, &recordLoadingStep<S>), ...);
+}
+
+TEST_F(TernAppRunTest, LoadingRunsItsStepsInTheirOrderAroundTheHandShakes) {
+    installLoadingRecorders<APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, APP_STEP_CREATE_UTILITY_SHADERS,
+                            APP_STEP_INIT_LAYOUT_SYSTEM, APP_STEP_LOAD_EFFECT_PACK_LIST,
+                            APP_STEP_LOAD_POST_EFFECT_PACKAGE, APP_STEP_LOAD_FIELD_DATA,
+                            APP_STEP_FINISH_DATA_LOAD_QUEUE, APP_STEP_RESET_GAME_SECTIONS, APP_STEP_LOAD_FONTS,
+                            APP_STEP_LOAD_SOUND_TABLES, APP_STEP_CREATE_SKIN_CLOTH, APP_STEP_LOAD_UI_STYLES,
+                            APP_STEP_LOAD_SHARED_TEXTURES, APP_STEP_RELOAD_POST_EFFECT_PACKAGE,
+                            APP_STEP_LOAD_BUTTON_ICONS, APP_STEP_LOAD_BUTTON_HELP, APP_STEP_LOAD_SHARED_MODELS,
+                            APP_STEP_DEACTIVATE_EVENT_CHARA_LIST, APP_STEP_LOAD_CAMERA_QUAKE,
+                            APP_STEP_LOAD_BALLOON_SELECT, APP_STEP_LOAD_EVENT_DATA, APP_STEP_PRELOAD_SCRIPTS,
+                            APP_STEP_RESET_PARTY, APP_STEP_CREATE_ACHIEVEMENT_MANAGER, APP_STEP_CREATE_MUSIC_LIST,
+                            APP_STEP_CREATE_DLC_BGM>();
+    g_loadingOrder.clear();
+    start();
+    runFrames([&] { return app.isLoadingFinished(); });
+    ASSERT_TRUE(app.isLoadingFinished());
+    const std::vector<LoadingStepSeen> seen = g_loadingOrder;
+
+    const std::vector<AppStep> expected = {
+        APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, APP_STEP_CREATE_UTILITY_SHADERS, APP_STEP_INIT_LAYOUT_SYSTEM,
+        APP_STEP_LOAD_EFFECT_PACK_LIST,      APP_STEP_LOAD_POST_EFFECT_PACKAGE, APP_STEP_LOAD_FIELD_DATA,
+        APP_STEP_FINISH_DATA_LOAD_QUEUE,     APP_STEP_RESET_GAME_SECTIONS,    APP_STEP_LOAD_FONTS,
+        APP_STEP_LOAD_SOUND_TABLES,          APP_STEP_CREATE_SKIN_CLOTH,      APP_STEP_LOAD_UI_STYLES,
+        APP_STEP_LOAD_SHARED_TEXTURES,       APP_STEP_RELOAD_POST_EFFECT_PACKAGE, APP_STEP_LOAD_BUTTON_ICONS,
+        APP_STEP_LOAD_BUTTON_HELP,           APP_STEP_LOAD_SHARED_MODELS,     APP_STEP_DEACTIVATE_EVENT_CHARA_LIST,
+        APP_STEP_LOAD_CAMERA_QUAKE,          APP_STEP_LOAD_BALLOON_SELECT,    APP_STEP_LOAD_EVENT_DATA,
+        APP_STEP_PRELOAD_SCRIPTS,            APP_STEP_RESET_PARTY,            APP_STEP_CREATE_ACHIEVEMENT_MANAGER,
+        APP_STEP_CREATE_MUSIC_LIST,          APP_STEP_CREATE_DLC_BGM,
+    };
+    std::vector<std::string> names, expectedNames;
+    for (const LoadingStepSeen& step : seen)
+        names.emplace_back(getAppStepName(step.step));
+    for (AppStep step : expected)
+        expectedNames.emplace_back(getAppStepName(step));
+    ASSERT_EQ(names, expectedNames);
+    for (const LoadingStepSeen& step : seen) {
+        SCOPED_TRACE(getAppStepName(step.step));
+        // Every step runs after the aliases are registered and the archives mounted.
+        EXPECT_TRUE(step.aliasesRegistered);
+        EXPECT_TRUE(step.archivesMounted);
+        // The boot may leave its first state only after the achievement service is bound.
+        EXPECT_EQ(step.dataReady, step.step != APP_STEP_BIND_PLATFORM_ACHIEVEMENTS);
+    }
+    // The title may start after the shared textures and before the second post-effect load.
+    for (const LoadingStepSeen& step : seen)
+        EXPECT_EQ(step.titleReady, step.step >= APP_STEP_RELOAD_POST_EFFECT_PACKAGE) << getAppStepName(step.step);
+}
+
 TEST_F(TernAppRunTest, ShutDownReleasesInItsFixedOrder) {
     installReleaseRecorders<APP_STEP_RELEASE_MUSIC_LIST, APP_STEP_RELEASE_UTILITY_SHADERS, APP_STEP_RELEASE_DLC_BGM,
                             APP_STEP_RELEASE_EVENT_DATA, APP_STEP_RELEASE_CAMERA_QUAKE, APP_STEP_RELEASE_BUTTON_HELP,
@@ -498,6 +578,14 @@ TEST_F(TernAppRunTest, TheFrameWalksTheUiScenesBeforeDrawingAndStartsTheButtonBa
 TEST_F(TernAppRunTest, EventDataLoadsStartConditionsFirstAndStopsOnTheClose) {
     const EventCheckServices services = eventCheckServices();
     installEventAppSteps();
+    // The last battle's flags of the party slots are the marks the field keeps of its result.
+    ASSERT_NE(eventCheckServices().lastBattleFlag, nullptr);
+    FieldTransition::setMemberMark(1, 1);
+    FieldTransition::setMemberMark(2, 0);
+    EXPECT_TRUE(eventCheckServices().lastBattleFlag(1));
+    EXPECT_FALSE(eventCheckServices().lastBattleFlag(2));
+    EXPECT_FALSE(eventCheckServices().lastBattleFlag(-1)) << "a character without a slot";
+    FieldTransition::setMemberMark(1, 0);
     ASSERT_EQ(app.initializeFramework(), 0);
     app.requestQuit();
     EXPECT_EQ(runAppStep(APP_STEP_LOAD_EVENT_DATA), APP_STEP_FAILED);

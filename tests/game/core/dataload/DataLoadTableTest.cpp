@@ -62,7 +62,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_EQ(shaders->getRows().size(), 47u);
     // Every row has its entry in the shader table, in file order, whether or not a shader was made.
     ASSERT_EQ(ambrix::shaderTableEntries().size(), 47u);
-    EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "Layout");
+    EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "LAYOUT");
     EXPECT_EQ(ambrix::shaderTableEntries()[12].position, 12);
     EXPECT_EQ(ambrix::shaderTableEntries()[12].name, "CLC");
     EXPECT_EQ(ambrix::shaderTableEntries()[13].name, "WriteDepth");

@@ -89,10 +89,13 @@ TEST_F(RunnerTest, TheStartShortcutsQueueInFrontOfTheRunningEvent) {
     EXPECT_EQ(events->getRunningEventIndex(), -1) << "by name: in front";
 }
 
-TEST_F(RunnerTest, AFileThatCannotBeReadStartsNothing) {
-    EXPECT_FALSE(events->startEventFile(-1, "skill/NO_SUCH_FILE.ebd", EVENT_QUEUE_BACK));
+TEST_F(RunnerTest, AFileThatCannotBeReadStillStartsAnEventThatEndsAtOnce) {
+    EXPECT_TRUE(events->startEventFile(-1, "skill/NO_SUCH_FILE.ebd", EVENT_QUEUE_BACK));
+    EXPECT_TRUE(events->isEventRunning());
+    frame();
+    EXPECT_TRUE(offered().empty()) << "no pages of its own: no commands";
+    frame();
     EXPECT_FALSE(events->isEventRunning());
-    EXPECT_EQ(ambrix::getEventDisplayFlag(0), 0) << "no event start was announced";
 }
 
 TEST_F(RunnerTest, ATimedWaitHolds90FramesAt60FramesASecond) {

@@ -135,7 +135,9 @@ TEST_F(StateCommandTest, EachStateCodeReachesTheEventAndChangesWhatItNames) {
         {{0x75000058u, 2}, day, firstDay + 2, nullptr},
         {{0x77160004u, 1}, day, firstDay + 3, nullptr},
         {{0x7716000cu, 1}, day, firstDay + 4, nullptr},
-        {{0x77160019u, 2}, [] { return UserDataDate::getTimeZone(); }, 2, nullptr},
+        // The time part 4 (after school) falls in time zone 2.
+        {{0x77160019u, 4}, [] { return UserDataDate::getTimePart(); }, 4, nullptr},
+        {{0x77160019u, 4}, [] { return UserDataDate::getTimeZone(); }, 2, nullptr},
         {{0x7716001au}, [] { return UserDataDate::getTimeZone(); }, 3, nullptr},
         {{0x75000069u}, [] { return int32_t(isSystemSaveQueued()); }, 1, nullptr},
         {{0x77160016u, 3}, seams, 1, "sky 8 1"},
@@ -404,7 +406,8 @@ TEST_F(StateCommandTest, WithoutAFieldModeNoPlaceIsSavedAndTheSaveWaitsForTheMap
     events->endEvent();
     EXPECT_FALSE(savedPlayerPosition().saved);
 
-    static bool settingUp = true;
+    static bool settingUp;
+    settingUp = true;
     EventPlayerPlacement placement = RecordedField::install();
     placement.isFieldSettingUp = [] { return settingUp; };
     setEventPlayerPlacement(placement);

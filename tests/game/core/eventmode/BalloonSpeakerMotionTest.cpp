@@ -6,6 +6,7 @@
 #include "core/eventmode/B3BalloonManager.h"
 #include "core/eventmode/BalloonMouthHost.h"
 #include "core/eventmode/BalloonSpeakerMotion.h"
+#include "../EventTestSupport.h"
 
 namespace {
 
@@ -38,6 +39,30 @@ TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNo
     EXPECT_EQ(words, (Words{ECT_CHARA_FACIAL_MOTION_SET_EXP, 7, 13, none, 1, 0, 1,
                             ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100, ECT_CHARA_FACIAL_MOTION_SET_EXP, 7,
                             13, none, 1, none, 1, ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100}));
+}
+
+// Each apply is one small event: the parts in range and not locked, then its end; only both locks
+// together send nothing.
+using BalloonSpeakerEventTest = eventtest::EventTest;
+
+TEST_F(BalloonSpeakerEventTest, EveryApplySendsAnEventUnlessBothPartsAreLocked) {
+    BalloonSpeakerMotion motion(events);
+    const auto sent = [&](auto&& call) {
+        const int32_t before = events->getEventCount();
+        call();
+        return events->getEventCount() - before;
+    };
+    EXPECT_EQ(sent([&] { motion.apply(7, 3, 12, true); }), 1);
+    EXPECT_EQ(sent([&] { motion.apply(7, 86, 32, true); }), 1) << "nothing in range: an event with only its end";
+    motion.setMotionLock(true);
+    EXPECT_EQ(sent([&] { motion.apply(7, 3, 12, true); }), 1) << "the facial part still goes";
+    motion.setFacialLock(true);
+    EXPECT_EQ(sent([&] { motion.apply(7, 3, 12, true); }), 0);
+    EXPECT_EQ(sent([&] { motion.applyFacial(7, 12, true); }), 0);
+    motion.setMotionLock(false);
+    EXPECT_EQ(sent([&] { motion.apply(7, 3, 12, true); }), 1);
+    while (events->isEventRunning())
+        events->endEvent();
 }
 
 TEST(BalloonMouthHostTest, MouthsOpenByTheTalkingFacialAndOnlyTheFourVoiceChannelsHoldVoices) {

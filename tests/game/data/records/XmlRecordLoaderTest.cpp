@@ -207,22 +207,28 @@ TEST_F(XmlRecordFileTest, FileLoaderKeepsTheTextUntilRelease) {
     EXPECT_TRUE(loader.bindings().empty());
 }
 
-TEST_F(XmlRecordFileTest, EncodedDocumentReadsTheEncodedFileAlone) {
+// The encoded file is read only when a file of the plain name stands beside it (its content is
+// never read).
+TEST_F(XmlRecordFileTest, EncodedDocumentNeedsThePlainNameBesideTheEncodedFile) {
+    for (const char* name : {"channel", "ch_article", "bad", "empty"})
+        writePlain(std::string("Saves_EN/channel/") + name + ".xml", "not read");
     writeEncoded("Saves_EN/channel/channel.xml", "<root><first/></root>");
     writeEncoded("Saves_EN/channel/ch_article.xml", "<root><second/></root>");
     writeFile("Saves_EN/channel/bad.xml.e", packtest::bytesOf("never encoded"));
     writeEncoded("Saves_EN/channel/empty.xml", "   ");
     writePlain("Saves_EN/channel/plain.xml", "<root/>");
+    writeEncoded("Saves_EN/channel/alone.xml", "<root><alone/></root>");
 
     XMLDocumentEncrypt document;
-    // No plain copy beside the encoded file: still read.
     ASSERT_EQ(document.loadFile("Saves/channel/channel.xml"), 0);
     ASSERT_EQ(document.loadFile("Saves/channel/ch_article.xml"), 0);
     ASSERT_NE(document.RootElement(), nullptr);
     EXPECT_STREQ(document.RootElement()->FirstChildElement()->Name(), "second");
     EXPECT_EQ(document.RootElement()->NextSiblingElement(), nullptr);
 
-    // Failures before parsing leave the tree alone.
+    // Failures before parsing leave the tree alone: an encoded file without its plain name is
+    // not even read.
+    EXPECT_EQ(document.loadFile("Saves/channel/alone.xml"), XMLDocumentEncrypt::kFileUnavailable);
     EXPECT_EQ(document.loadFile("Saves/channel/plain.xml"), XMLDocumentEncrypt::kFileUnavailable);
     EXPECT_EQ(document.loadFile("Saves/channel/bad.xml"), XMLDocumentEncrypt::kFileUnavailable);
     EXPECT_STREQ(document.RootElement()->FirstChildElement()->Name(), "second");

@@ -1,6 +1,7 @@
 // A character's attached effects: slots from its effect records at set-up, the automatic ones
 // started, play, stop and kill with their handles, the alpha that follows the character, and the
-// release that removes them; characters hung on the model's nodes and the effect node.
+// release that removes them; characters hung on the model's nodes and the effect node; the effect
+// manager a character plays with.
 #include "event/chara/CharaEffectSlot.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "ambrix/model/AXEffectManager.h"
 #include "ambrix/render/RenderManager.h"
 
 namespace {
@@ -206,6 +208,44 @@ namespace {
 using namespace charatest;
 
 class CharaNodeTest : public CharaModelTest {};
+
+// An effect manager of a renderer that also plays characters' effects.
+class RendererEffects final : public ambrix::AXEffectManager, public CharaEffectHost {
+public:
+    int32_t createNodeEffect(const Create&) override { return -1; }
+    void startEffect(int32_t) override {}
+    void setEffectValue(int32_t, float) override {}
+    void setEffectAlpha(int32_t, float) override {}
+    void fadeOutEffect(int32_t) override {}
+    void removeEffect(int32_t) override {}
+    bool isEffectAlive(int32_t) const override { return false; }
+    bool execEffectCommand(const EventCmdArgList&, int32_t&) override { return false; }
+    bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
+};
+
+CharaEffectHost* g_resolvedEffects = nullptr;
+
+// A character in a renderer with an effect manager plays its effects there; without a renderer,
+// or one without a manager, the installed resolver answers.
+TEST_F(CharaNodeTest, TheRenderersEffectManagerComesBeforeTheResolver) {
+    RendererEffects resolved;
+    g_resolvedEffects = &resolved;
+    Chara::setEffectHostResolver([](const Chara&) { return g_resolvedEffects; });
+    Chara* chara = buildOnModel(-1, 0, namedNodeModel({}));
+    EXPECT_EQ(chara->getEffectManager(), &resolved);
+    ambrix::RenderManager renderer;
+    chara->addToRenderer(&renderer);
+    EXPECT_EQ(chara->getEffectManager(), &resolved) << "a renderer without an effect manager";
+    RendererEffects own;
+    renderer.setEffectManager(&own);
+    EXPECT_EQ(chara->getEffectManager(), static_cast<CharaEffectHost*>(&own));
+    chara->removeFromRenderer(&renderer);
+    EXPECT_EQ(chara->getEffectManager(), &resolved);
+    Chara::setEffectHostResolver(nullptr);
+    g_resolvedEffects = nullptr;
+}
 
 TEST_F(CharaNodeTest, NodeCharactersHangOnTheModelAndTheEffectNodeFollowsTheNodeAsked) {
     Chara* holder = buildOnModel(-1, 0, namedNodeModel({"B_Hand"}));

@@ -412,7 +412,10 @@ TEST_F(CharaLooksTest, NodeTransformMovesStartWhereTheNodeIsAndResetsDropTheEntr
     EXPECT_NEAR(overrides.getTranslation(3).getX(), 200.0f, 1e-3f);
     chara->update(0.6f);
     EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 300.0f);
+    EXPECT_TRUE(overrides.isAnimating()) << "the update that arrives still plays";
+    chara->update(0.1f);
     EXPECT_FALSE(overrides.isAnimating());
+    EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 300.0f);
 
     // Scale starts at 1 on a node without an entry; rotations come in radians and are kept in
     // degrees.
@@ -517,9 +520,11 @@ TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
     EXPECT_FALSE(cloth->isActive());
     EXPECT_TRUE(chara->m_clothOff);
     cloth->requestReset();
+    cloth->restartRoot();
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
-    EXPECT_FALSE(cloth->isReadyToStep()) << "paused cloth is not stepped";
+    EXPECT_FALSE(cloth->isReadyToStep()) << "paused cloth does not simulate";
+    EXPECT_EQ(cloth->getFlags() & vxgl::CClothBaseObject::kRootCaptured, 0u) << "but it still follows its root";
     run(chara, {0x73000078u, w(kLooksCharaId)}); // the default flag runs it
     EXPECT_TRUE(cloth->isActive());
     chara->update(1.0f / 30.0f);

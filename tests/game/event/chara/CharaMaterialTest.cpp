@@ -134,6 +134,42 @@ TEST_F(CharaMaterialTest, EmissiveRangesSetResetAndMovePerGroup) {
     EXPECT_EQ(range(3, 0), (std::vector<float>{1.0f, 1.0f}));
 }
 
+// The emissive mover runs for its seconds and then holds its target, whatever its curve does.
+TEST(CharaValueMoverTest, AMoveEndsWhenItsTimeHasPassedAndHoldsItsTarget) {
+    struct Case {
+        const char* what;
+        int32_t curve;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"linear", 0, 1.0f},
+        {"an eased shape", 72, 1.0f},
+        {"a curve id that never plays", 999, 1.0f},
+    };
+    for (const Case& c : cases) {
+        CharaValueMover mover;
+        mover.start(2.0f, 6.0f, c.seconds, c.curve);
+        EXPECT_TRUE(mover.isMoving()) << c.what;
+        EXPECT_FLOAT_EQ(mover.getValue(), 2.0f) << c.what;
+        mover.update(0.5f);
+        EXPECT_TRUE(mover.isMoving()) << c.what;
+        mover.update(0.5f);
+        EXPECT_FALSE(mover.isMoving()) << c.what << ": the arrival frame ends it";
+        EXPECT_FLOAT_EQ(mover.getValue(), 6.0f) << c.what;
+        mover.update(0.5f);
+        EXPECT_FLOAT_EQ(mover.getValue(), 6.0f) << c.what << ": held";
+    }
+    CharaValueMover halfway;
+    halfway.start(2.0f, 6.0f, 1.0f, 0);
+    halfway.update(0.5f);
+    EXPECT_FLOAT_EQ(halfway.getValue(), 4.0f);
+    // No time: idle at once at the target, nothing left to write.
+    CharaValueMover instant;
+    instant.start(2.0f, 6.0f, 0.0f, 0);
+    EXPECT_FALSE(instant.isMoving());
+    EXPECT_FLOAT_EQ(instant.getValue(), 6.0f);
+}
+
 TEST_F(CharaMaterialTest, TheTintMovesGroupThreeOfModelObjectZero) {
     TintMover& tint = chara->getTintMover();
     tint.fadeToFlush(1.0f);

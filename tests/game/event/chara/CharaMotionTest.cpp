@@ -191,6 +191,28 @@ TEST_F(CharaMotionTest, MultiMotionLoopTypes) {
     }
 }
 
+// A looping entry that runs past its length wraps (and counts as ended for waits), but the loop
+// stays on it until its looping is switched off.
+TEST_F(CharaMotionTest, ALoopingEntryHoldsTheMultiMotionLoopPastItsLength) {
+    chara->clearMultiMotionLoop();
+    chara->setMultiMotionLoopType(0);
+    chara->addMultiMotionLoop(0, -1, 0.0f);
+    chara->addMultiMotionLoop(1, -1, 0.0f);
+    chara->update(kMotionSeconds + 0.1f);
+    chara->update(0.0f);
+    ASSERT_EQ(state().id, 1);
+    ASSERT_TRUE(state().loop);
+    for (int i = 0; i < 3; ++i) {
+        chara->update(kMotionSeconds + 0.1f);
+        chara->update(0.0f);
+        EXPECT_EQ(state().id, 1) << "pass " << i;
+    }
+    EXPECT_TRUE(chara->isMotionEnd()) << "a wait on it is over after one pass";
+    chara->setMotionLoop(false);
+    chara->update(0.0f);
+    EXPECT_EQ(state().id, 0) << "looping off: it has ended and the loop moves on";
+}
+
 TEST_F(CharaMotionTest, AMotionSoundFiresOncePerLoopAlsoAcrossTheWrap) {
     platform::srand(7);
     const int32_t wait = CharaDataTable::findMotionByName("MOTION_WAIT");

@@ -1,8 +1,13 @@
 // A character's skin-string controller without strings: the settle step count of a reset, the
-// fixed motion ranges, and a base the table does not know.
+// fixed motion ranges, a base the table does not know, and the dynamics-validity answers.
 #include "event/chara/CharaSkinStringController.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/character/DynamicsValidityXml.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 
@@ -38,6 +43,24 @@ TEST(CharaSkinStringControllerTest, WithoutAnOwnerOrTableNothingIsBuilt) {
     EXPECT_TRUE(controller.getStrings().empty());
     EXPECT_EQ(controller.getModelObject(), nullptr);
     EXPECT_TRUE(controller.isResetPending()) << "nothing steps without an owner";
+}
+
+// The dynamics-validity table decides a string by its swing numbers: listed to enable, the string
+// is on (2); listed to disable, off (1); otherwise (no table, base, motion or number) the bones.
+TEST(CharaSkinStringControllerTest, TheValidityTableSwitchesStringsByTheirSwingNumber) {
+    EXPECT_EQ(CharaSkinStringController::validityOf(3, 7, 0), 0) << "no table";
+    DynamicsValidityXml* table = DynamicsValidityXml::createInstance();
+    ASSERT_NE(table, nullptr);
+    const std::string text = "<root><r motion_tag='WAIT' enable_sno_00='1' disable_sno_00='2'/></root>";
+    ASSERT_TRUE(table->parseFile(3, text.data(), text.size()));
+    const int32_t wait = findCharaMotionTag("MOTION_WAIT");
+    ASSERT_GE(wait, 0);
+    EXPECT_EQ(CharaSkinStringController::validityOf(3, wait, 1), 2);
+    EXPECT_EQ(CharaSkinStringController::validityOf(3, wait, 2), 1);
+    EXPECT_EQ(CharaSkinStringController::validityOf(3, wait, 0), 0) << "a string not listed";
+    EXPECT_EQ(CharaSkinStringController::validityOf(4, wait, 1), 0) << "another base";
+    EXPECT_EQ(CharaSkinStringController::validityOf(3, wait + 1, 1), 0) << "another motion";
+    DynamicsValidityXml::releaseInstance();
 }
 
 } // namespace

@@ -219,7 +219,8 @@ TEST(FMCameraServicesTest, OnlyTheTurnBehindButtonTakesTheCameraCaption) {
 }
 
 // A two-shot and its return place the controller about the followed place held when the shot took
-// the target away, not about the base point the shot itself moves.
+// the target away, not about the base point the shot itself moves; the camera looks at the points
+// handed to it, and comes back to the base point it left.
 TEST(FMFieldMapTalkCameraTest, AShotAndItsReturnPlaceTheControllerAboutTheHeldFollowedPlace) {
     RecordingTalkField field;
     field.player = Vector3(100.0f, 160.0f, 300.0f);
@@ -243,12 +244,15 @@ TEST(FMFieldMapTalkCameraTest, AShotAndItsReturnPlaceTheControllerAboutTheHeldFo
         EXPECT_FALSE(controller.isFollowEnabled()) << "the data steers nothing during the shot";
         helper.update(0.25f);
         helper.update(0.25f);
-        expectAt(controller.getBasePoint(), field.partner);
+        // The camera looks at the partner: the base point stands the target offset below it.
+        const Vector3 offset(0.0f, 150.0f, 0.0f);
+        expectAt(controller.getBasePoint() + offset, field.partner);
         EXPECT_FLOAT_EQ(controller.getDistance(), FMCameraHelper::kTwoShotDistance);
 
         helper.endShot();
         helper.update(0.5f);
-        expectAt(controller.getBasePoint(), Vector3(100.0f, 150.0f, 0.0f));
+        // Back where it stood before the shot, so following again moves nothing.
+        expectAt(controller.getBasePoint(), Vector3(100.0f, 0.0f, 0.0f));
         helper.update(0.0f); // the target and the steering come back
         EXPECT_EQ(controller.getTargetId(), 0);
         EXPECT_TRUE(controller.isFollowEnabled());

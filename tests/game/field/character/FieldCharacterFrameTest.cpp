@@ -31,17 +31,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 float horizontalSquared(const Vector3& v) { return v.getX() * v.getX() + v.getZ() * v.getZ(); }
 
-// A brain that wants the same move every frame.
-class SteadyMoveBrain final : public FMBrainBase {
-public:
-    bool update(float dt) override {
-        FMBrainBase::update(dt);
-        setMoveDelta(move);
-        return true;
-    }
-    Vector3 move{0.0f, 0.0f, 0.0f};
-};
-
 // A brain in a jump: the character flies by its own fall velocity.
 class JumpingBrain final : public FMBrainBase {
 public:

@@ -283,6 +283,26 @@ TEST_F(FieldVariationTest, TouchingAnEnemyIsMeasuredFromThePlayersFeet) {
     enemy.setBrain(nullptr);
 }
 
+// A model hung on a parent fades by the distance of where its world matrix puts it, not of the
+// world's origin.
+TEST(FieldCharacterTest, AParentedModelFadesByItsWorldPosition) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    Chara parent(-1, 0);
+    Chara model(-1, 0);
+    parent.setModelRequest(ambrix::ModelResourceRequest{});
+    model.setModelRequest(ambrix::ModelResourceRequest{});
+    model.linkTo(&parent, 0);
+    ASSERT_EQ(model.getParent(), &parent);
+    Matrix4::translate(&model.m_linkedWorld, Matrix4::identity(), Vector3(0.0f, 0.0f, 5000.0f));
+    FMICharacter character(1, 10);
+    character.setModel(&model);
+    character.updateVisibility(0.01f, Vector3(0.0f, 0.0f, 0.0f), 1000.0f * 1000.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_FAR_HIDDEN);
+    character.setModel(nullptr);
+    model.unlink();
+}
+
 // The view test the core runs for new NPCs: near characters are always in view, others within the
 // limit (the argument, else the stage's draw distance; none when that is negative).
 TEST(FieldCharacterTest, TheViewTestForNewCharactersTakesTheNearRadiusAndTheLimit) {

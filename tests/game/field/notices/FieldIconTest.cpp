@@ -288,6 +288,26 @@ TEST_F(IconPaneTest, EachPrefixGetsItsOwnCopyAndASecondIconOfAPrefixSharesIt) {
     EXPECT_EQ(again.getLoopAnim(), a.getLoopAnim());
 }
 
+// An icon given back and one of the same prefix made after it (the access icon over the player,
+// gone when the player leaves a thing's reach and back at the next one): the new icon shows on the
+// copy the first gave back, which the layout's pool hid.
+TEST_F(IconPaneTest, AnIconOfAPrefixMadeAfterAnotherWasGivenBackShows) {
+    vxgl::scl::CPaneBase* copy = nullptr;
+    {
+        FMIconPane first(&m_layout, 1, "PlayerGimmickAccess_first_");
+        ASSERT_NE(first.getPane(), nullptr);
+        first.setVisible(true);
+        copy = first.getGroupPane();
+        first.release();
+        EXPECT_FALSE(copy->isVisible()) << "given back, hidden";
+    }
+    FMIconPane next(&m_layout, 1, "PlayerGimmickAccess_first_");
+    ASSERT_EQ(next.getGroupPane(), copy);
+    next.setVisible(true);
+    EXPECT_TRUE(next.isVisible());
+    EXPECT_TRUE(copy->isVisible()) << "the copy shows again";
+}
+
 TEST_F(IconPaneTest, ScreenPixelsBecomeLayoutUnitsFromTheMiddle) {
     FMIconPane icon(&m_layout, 0, "GimmickIcon_001_");
     struct Case {

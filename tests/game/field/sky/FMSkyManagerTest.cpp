@@ -411,6 +411,23 @@ TEST_F(FMSkyRainTest, TheGridRainsOverOpenCellsAndShiftsOneColumnWhenThePlayerSt
     EXPECT_EQ(effects().getLiveCount(), 0);
 }
 
+// A battle kills every effect of the field; when it is gone the world sets its sky again, which
+// starts the rain over instead of keeping the handles of the killed effects.
+TEST_F(FMSkyRainTest, SettingTheSkyAgainAfterABattleStartsTheRainOver) {
+    calendarAt(2, 3); // heavy rain
+    standAt(3, 4);
+    sky->loadForMap(kTownMap);
+    sky->update(0.016f);
+    ASSERT_EQ(rainCount(), 25);
+    effects().killAllEffects();
+    ASSERT_EQ(effects().getLiveCount(), 0);
+    sky->reapplySky();
+    EXPECT_TRUE(sky->isRainActive());
+    sky->update(0.016f);
+    EXPECT_EQ(rainCount(), 25);
+    EXPECT_EQ(effects().getLiveCount(), 25);
+}
+
 TEST_F(FMSkyRainTest, CellsBeyondTheGridGetNoRainAndSplashesComeOnlyOnOpenCells) {
     calendarAt(2, 3); // heavy rain: a splash per open cell every 0.3 s
     standAt(0, 0);

@@ -152,6 +152,14 @@ TEST_F(FMFieldMusicTest, TheSameBgmIsNotRestarted) {
     EXPECT_EQ(fieldBgm(), 21);
 }
 
+TEST_F(FMFieldMusicTest, TheMusicListPlayerIsMadeOnFirstUse) {
+    BgmListMgr::release();
+    sky.setSky(5);
+    music.selectMusic(true, kSchoolMap, false);
+    ASSERT_TRUE(BgmListMgr::exists());
+    EXPECT_TRUE(BgmListMgr::get()->isHeld()) << "held before its events";
+}
+
 TEST_F(FMFieldMusicTest, TheMusicListTakesOverOnceItsEventsHaveRun) {
     fillMusicList();
     sky.setSky(5);

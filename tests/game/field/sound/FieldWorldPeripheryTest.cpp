@@ -525,6 +525,7 @@ TEST_F(FieldWorldPeripheryTest, MissionFollowUpKeysStartTheirEventsOnePerCall) {
     getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
     world.pushMissionKey(12);
     world.pushMissionKey(40);
+    world.pushMissionKey(12); // already queued: the queue stays 12, 40
 
     EXPECT_TRUE(world.startPendingMissionEvent());
     EXPECT_EQ(fieldstate::g_startedEvents, std::vector<int32_t>{12}) << "the check started the key's own event";

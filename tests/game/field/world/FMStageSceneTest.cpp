@@ -20,6 +20,10 @@
 #include "DemoTables.h"
 #include "../FieldCollisionSupport.h"
 #include "../FieldSyncJobs.h"
+#include "FieldCharacterFrame.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMICharacter.h"
+#include "event/chara/Chara.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
@@ -53,6 +57,22 @@
 #include "vxgl/spatial/CollisionEngine.h"
 
 namespace {
+
+// While it lives, the worlds made run their frame jobs on the calling thread; it puts the usual
+// source back even when a test's assertion leaves early.
+struct SyncJobsForWorlds {
+    SyncJobsForWorlds() {
+        FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                     [](ambrix::IJobManager* jobs) { delete jobs; });
+    }
+    ~SyncJobsForWorlds() { FMWorld::setJobManagerSource(nullptr, nullptr); }
+};
+
+bool loadMapZero(FMWorld& world) {
+    FMMapEntry entry;
+    entry.mapNo = 0;
+    return world.loadMap(entry, false);
+}
 
 namespace fs = nerithfieldscene;
 
@@ -278,15 +298,12 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
                                         packed));
     const std::string folder = getFieldMapTag(0);
     writeFile("Data/x64/" + fs::mainContainerPath(folder), packed);
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
         ambrix::markCollisionDirty();
-        FMMapEntry entry;
-        entry.mapNo = 0;
-        ASSERT_TRUE(world.loadMap(entry, false));
+        ASSERT_TRUE(loadMapZero(world));
         const FMStage& stage = *world.getStage();
         ASSERT_NE(stage.getField(), nullptr);
         ASSERT_EQ(stage.getField()->getObjects().size(), 3u);
@@ -297,7 +314,6 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
         EXPECT_EQ(ambrix::getCollisionDirtyState(), 2);
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // The world's update starts the copy of its render manager's draw list (on the manager's side
@@ -307,14 +323,11 @@ TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
     ASSERT_TRUE(fs::buildSceneContainer(
         {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 2)})}}, 15, packed));
     writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
-        FMMapEntry entry;
-        entry.mapNo = 0;
-        ASSERT_TRUE(world.loadMap(entry, false));
+        ASSERT_TRUE(loadMapZero(world));
         ambrix::RenderManager* render = world.getStage()->getRenderManager();
         ASSERT_NE(render, nullptr);
         ASSERT_FALSE(render->isSnapshotPending());
@@ -323,7 +336,6 @@ TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
         EXPECT_TRUE(render->isSnapshotPending() || render->isSnapshotTaken());
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // Once a map load has put the map's lights into the render manager's light set, every registered
@@ -375,8 +387,7 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     entry.kind = 8;
     entry.name = "LIT";
     ambrix::shaderTableEntries() = {entry};
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
@@ -392,7 +403,6 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
         EXPECT_EQ(shader.getLightConfiguration()[1 + vxgl::LIGHT_KIND_DIRECTIONAL], 1) << "other counts kept";
         world.finalize();
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // The camera data of the map the stage holds takes the whole parameter file: the camera areas,
@@ -419,6 +429,74 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     stage.release();
 }
 
+// The demo set's map 0 as the world loads it, its scene and its navigation data: a character that
+// walks on and on away from the entry point, every way, stops at the map's edge (the navigation
+// floor's border, 30 m out) with its feet on the floor, frame after frame of the stage's own
+// sleep and wake steps. The edge's walls once fell asleep in the first frame and let the walk go
+// on past the floor's end.
+TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldScenes(demo);
+    demodata::writeFieldPathData(demo);
+    // The set's files of its map 0 folder, under the names this test's map 0 is read from.
+    const std::string folder = getFieldMapTag(0);
+    const std::string demoFolder = "s01_m_center";
+    const std::pair<std::string, std::string> files[] = {
+        {"ambrix.gz", fs::mainContainerPath(folder)}, {"g1pf", "Field/" + folder + "/" + folder + ".g1pf"}};
+    for (const auto& [suffix, file] : files) {
+        const std::string stored = "\\data\\x64\\field\\" + demoFolder + "\\" + demoFolder + "." + suffix;
+        const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                        [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
+        ASSERT_NE(entry, demo.entries().end()) << stored;
+        writeFile("Data/x64/" + file, entry->input.data);
+    }
+    const SyncJobsForWorlds syncJobs;
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        ASSERT_TRUE(loadMapZero(world));
+        FMStage& stage = *world.getStage();
+        ambrix::AXCollisionScene* scene = stage.getCollisionScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_FALSE(world.getCollisionObjects().empty()) << "the navigation floor's border";
+        constexpr float kFrame = 1.0f / 60.0f;
+        constexpr float kEdge = 3000.0f;
+        const float step = 400.0f * kFrame;
+        const Vector3 ways[] = {Vector3(0.0f, 0.0f, step), Vector3(0.0f, 0.0f, -step), Vector3(step, 0.0f, 0.0f),
+                                Vector3(-step, 0.0f, 0.0f), Vector3(step * 0.6f, 0.0f, step * 0.8f)};
+        for (const Vector3& way : ways) {
+            SCOPED_TRACE(testing::Message() << "walking " << way.getX() << ", " << way.getZ());
+            Chara model(-1, 0);
+            SteadyMoveBrain brain;
+            FMICharacter walker(0, 0, 0, 0);
+            walker.setModel(&model);
+            walker.setBrain(&brain);
+            walker.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+            walker.createCollisionBodyWith(30.0f, 170.0f, 45.0f, kPlayerBodyGroup);
+            ASSERT_NE(walker.getCollisionBody(), nullptr);
+            brain.move = way;
+            // 15 s at 400 units a second: 60 m, twice the way to the edge.
+            float farthest = 0.0f;
+            for (int frame = 0; frame < 900; ++frame) {
+                stage.preAnimate();
+                for (int32_t worker = 0; worker < FMWorld::kWorkerCount; ++worker)
+                    stage.animateFlexibleCollisionObject();
+                scene->step();
+                runCharacterFrame(walker, kFrame);
+                const Vector3 at = walker.getStoredPosition();
+                farthest = std::max({farthest, std::fabs(at.getX()), std::fabs(at.getZ())});
+            }
+            const Vector3 at = walker.getStoredPosition();
+            EXPECT_LT(farthest, kEdge) << "never beyond the edge";
+            EXPECT_GT(farthest, kEdge - 100.0f) << "walked up to it";
+            EXPECT_NEAR(at.getY(), 0.0f, 1.0f) << "on the floor";
+            EXPECT_TRUE(walker.isGrounded());
+            walker.setModel(nullptr);
+        }
+        world.finalize();
+    }
+}
+
 // A map's navigation: its walls join the collision scene, and the bodies of placed objects are
 // sorted out against it. A body on the walkable floor stays; one out of reach is removed, or
 // switched off when its object keeps its bodies.
@@ -439,8 +517,7 @@ TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSor
     const std::string folder = getFieldMapTag(0);
     writeFile("Data/x64/Field/" + folder + "/" + folder + ".g1pf", nerithpath::buildPathData(input));
 
-    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    const SyncJobsForWorlds syncJobs;
     {
         FMWorld world(FMWorld::Build::Full);
         ambrix::AXCollisionScene scene;
@@ -507,7 +584,6 @@ TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSor
         world.finalize();
         stage.collisionScene = nullptr;
     }
-    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 } // namespace

@@ -44,10 +44,10 @@ protected:
         datatest::DataFileTest::TearDown();
     }
     void writeChannels(const std::vector<ChannelRowSpec>& rows) {
-        writeEncoded("Saves_EN/channel/channel.xml", channelTableXml(rows));
+        writeEncodedBesidePlain("Saves_EN/channel/channel.xml", channelTableXml(rows));
     }
     void writeArticles(const std::vector<ChannelArticleSpec>& articles) {
-        writeEncoded("Saves_EN/channel/ch_article.xml", channelArticleXml(articles));
+        writeEncodedBesidePlain("Saves_EN/channel/ch_article.xml", channelArticleXml(articles));
     }
     // One kept channel (tag 0) holding the articles given; answers that channel.
     const ChannelTableEntry& loadOneChannel(const std::vector<ChannelArticleSpec>& articles) {
@@ -115,12 +115,12 @@ TEST_F(ChannelArticleFilesTest, AnArticleElementFillsItsSlotsNameAndPanes) {
 
 TEST_F(ChannelArticleFilesTest, OnlyTheRootsNamedChildrenAreReadAndTakeAPosition) {
     const std::string map = getTagName(TagGroup::FieldMap, 2, "");
-    writeEncoded("Saves_EN/channel/channel.xml",
+    writeEncodedBesidePlain("Saves_EN/channel/channel.xml",
                  "<list><channel update_tag=\"CHANNEL_UPDATE_TOWN\" field_tag=\"" + map +
                      "\"/><note update_tag=\"CHANNEL_UPDATE_LOCAL\"/><!-- a comment -->"
                      "<group><channel update_tag=\"CHANNEL_UPDATE_LOCAL\"/></group>"
                      "<channel update_tag=\"CHANNEL_UPDATE_GLOBAL\"/></list>");
-    writeEncoded("Saves_EN/channel/ch_article.xml",
+    writeEncodedBesidePlain("Saves_EN/channel/ch_article.xml",
                  "<articles><ch_article tag=\"" + channelTag(1) +
                      "\" condition0=\"CH_ARTICLE_CONDITION_EVENT_EXEC\"/>"
                      "<article tag=\"" + channelTag(0) + "\"/><ch_article tag=\"" + channelTag(0) + "\"/></articles>");

@@ -537,6 +537,8 @@ TEST_F(GrowthSkillListTest, TheStickCaptionShowsWhileTheListHoldsMoreEntriesThan
         setEntries(requirements);
         MainMenuWinGrowthGetSkill* get = openGetView(m_base);
         ASSERT_EQ(get->getCount(), entries);
+        // Each frame starts with no caption: the frame's own queries set them.
+        ambrix::clearInputCaptions();
         m_panel->stickScroll(kDt);
         EXPECT_EQ(stickCaption(), caption) << entries << " entries";
     }

@@ -219,7 +219,8 @@ TEST_F(SectionTest, DateReadClampsAStoredTimeZone) {
 }
 
 TEST_F(SectionTest, PlayTimeGrowsAtEachSaveByTheTimeSinceTheLoad) {
-    static double s_now = 50.0;
+    static double s_now;
+    s_now = 50.0;
     UserDataTime::setClock([] { return s_now; });
     ByteBuffer buffer;
     buildSectionRecord(buffer, "time", [](UserDataBase& out) {

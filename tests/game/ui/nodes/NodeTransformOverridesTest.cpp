@@ -51,9 +51,9 @@ TEST(NodeTransformOverridesTest, ANewEntryKeepsTheOtherComponentsAtRest) {
 
 TEST(NodeTransformOverridesTest, FinishedCurvesLeaveTheirLastValues) {
     NodeTransformOverrides overrides;
-    overrides.animate(NodeTransformAnimator::kTranslation, 1, 0, Vector3(0.0f, 0.0f, 0.0f),
+    overrides.animate(NodeTransformOverrides::kTranslation, 1, 0, Vector3(0.0f, 0.0f, 0.0f),
                       Vector3(10.0f, 0.0f, 0.0f), 0.5f);
-    overrides.animate(NodeTransformAnimator::kRotation, 1, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 90.0f),
+    overrides.animate(NodeTransformOverrides::kRotation, 1, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 90.0f),
                       1.0f);
     overrides.update(0.25f);
     EXPECT_NEAR(overrides.getTranslation(1).getX(), 5.0f, 1e-4f);
@@ -65,19 +65,43 @@ TEST(NodeTransformOverridesTest, FinishedCurvesLeaveTheirLastValues) {
     EXPECT_FLOAT_EQ(overrides.getRotation(1).getZ(), 90.0f);
 
     // Stopping a channel keeps the value it reached.
-    overrides.animate(NodeTransformAnimator::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(3.0f, 3.0f, 3.0f), 1.0f);
+    overrides.animate(NodeTransformOverrides::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(3.0f, 3.0f, 3.0f), 1.0f);
     overrides.update(0.5f);
-    overrides.stopAnimation(NodeTransformAnimator::kScale, 1);
+    overrides.stopAnimation(NodeTransformOverrides::kScale, 1);
     overrides.update(0.5f);
     EXPECT_NEAR(overrides.getScale(1).getX(), 2.0f, 1e-4f);
     EXPECT_FALSE(overrides.isAnimating());
 
     // A move of no length lands at once; an unknown channel or node does nothing.
-    overrides.animate(NodeTransformAnimator::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(4.0f, 4.0f, 4.0f), 0.0f);
+    overrides.animate(NodeTransformOverrides::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(4.0f, 4.0f, 4.0f), 0.0f);
     EXPECT_FLOAT_EQ(overrides.getScale(1).getY(), 4.0f);
     overrides.animate(5, 1, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
-    overrides.animate(NodeTransformAnimator::kScale, -3, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    overrides.animate(NodeTransformOverrides::kScale, -3, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
     EXPECT_FALSE(overrides.isAnimating());
+}
+
+// The moves are the character's bone curve table, owned by the overrides: each part's curve
+// hands its value over while it plays, and a bone leaves the table on the first update in which
+// none of its curves plays.
+TEST(NodeTransformOverridesTest, MovesAreTheBoneCurveTableTheOverridesOwn) {
+    NodeTransformOverrides overrides;
+    const BoneCurveTable* curves = &overrides.getCurves();
+    EXPECT_EQ(curves->getOwner(), &overrides);
+    overrides.animate(NodeTransformOverrides::kRotation, 6, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 40.0f, 0.0f),
+                      1.0f);
+    EXPECT_EQ(curves->count(), 1);
+    ASSERT_NE(curves->findCurve(BoneCurveTable::PART_ROTATION, 6), nullptr);
+    EXPECT_EQ(curves->findCurve(BoneCurveTable::PART_ROTATION, 7), nullptr);
+    overrides.update(0.5f);
+    EXPECT_NEAR(overrides.getRotation(6).getY(), 20.0f, 1e-4f);
+    overrides.update(0.5f);
+    EXPECT_FLOAT_EQ(overrides.getRotation(6).getY(), 40.0f);
+    EXPECT_EQ(curves->count(), 1) << "the update that arrives still plays";
+    overrides.update(0.5f);
+    EXPECT_EQ(curves->count(), 0);
+    overrides.animate(NodeTransformOverrides::kScale, 6, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(2.0f, 2.0f, 2.0f), 1.0f);
+    overrides.remove(6);
+    EXPECT_EQ(curves->count(), 0) << "a removed node's curves go with it";
 }
 
 TEST(NodeTransformOverridesTest, TheOverrideActsAfterTheNodesOwnTransform) {

@@ -106,6 +106,13 @@ protected:
     }
 };
 
+TEST(SimpleMenuCtrlWithoutMenu, ShowingNothingLeavesItHidden) {
+    SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
+    ctrl.fadeIn();
+    EXPECT_FALSE(ctrl.isShown());
+    EXPECT_FALSE(ctrl.isFading());
+}
+
 TEST_F(SimpleMenuCtrlTest, MovesDecidesAndWaitsToBeEnabledAgain) {
     SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
     ctrl.reset();

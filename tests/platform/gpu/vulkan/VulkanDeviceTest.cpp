@@ -2,6 +2,8 @@
 // the way they fail where none can be made, and the choice of executor from NERITH_GPU.
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
+#include "platform/system/Environment.h"
+#include "FreshProcess.h"
 #include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +39,23 @@ TEST(VulkanDeviceTest, NoVulkanDriverMakesTheExecutorUnavailableAndTheDeviceFail
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(executorAvailable(Executor::Record));
 
-    testing::internal::CaptureStderr();
+    // Reported once per process, naming the way out: the process must not have reported it before.
+    nerith_test::expectInAFreshProcess([] {
+        testing::internal::CaptureStderr();
+        Device* device = nullptr;
+        EXPECT_EQ(CreateDevice(&device, Executor::Vulkan), kErrorFail);
+        EXPECT_EQ(device, nullptr);
+        {
+            ScopedVariable choice("NERITH_GPU", "vulkan");
+            EXPECT_EQ(CreateDevice(&device), kErrorFail);
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        const size_t first = printed.find("NERITH_GPU=record");
+        EXPECT_NE(first, std::string::npos) << printed;
+        EXPECT_EQ(printed.find("NERITH_GPU=record", first + 1), std::string::npos) << printed;
+    });
     Device* device = nullptr;
     EXPECT_EQ(CreateDevice(&device, Executor::Vulkan), kErrorFail);
-    EXPECT_EQ(device, nullptr);
-    {
-        ScopedVariable choice("NERITH_GPU", "vulkan");
-        EXPECT_EQ(CreateDevice(&device), kErrorFail);
-    }
-    const std::string printed = testing::internal::GetCapturedStderr();
-    // Reported once per process, naming the way out.
-    EXPECT_NE(printed.find("NERITH_GPU=record"), std::string::npos) << printed;
     ASSERT_EQ(CreateDevice(&device), kOk);
     EXPECT_EQ(deviceExecutor(*device), Executor::Record);
     device->Release();
@@ -68,6 +76,7 @@ TEST(VulkanDeviceTest, ExecutorFollowsNerithGpu) {
     }
     {
         ScopedVariable choice("NERITH_GPU", "metal");
+        platform::resetReportedSettings(); // each setting's replacement is said once per process
         testing::internal::CaptureStderr();
         EXPECT_EQ(executorFromEnvironment(), Executor::Record);
         const std::string printed = testing::internal::GetCapturedStderr();

@@ -215,6 +215,10 @@ void storePointer(uint8_t* at, const void* value);
 
 // Returns the instance to its block (owner reference dropped, collision object detached first).
 void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* block);
+// After an instance's step: returns it to its block when the step marked it dead (its life or
+// fade ran out) and it is still on the block's live list; one its step already returned (its
+// follower's volume took it) is left alone.
+void killInstanceMarkedDead(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* block);
 // The block of the element's pool that holds the record, or null.
 S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record);
 // A fresh record (flags 7, first in its block's live list) or null: for a graphics-processor

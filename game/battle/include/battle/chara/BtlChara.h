@@ -12,6 +12,7 @@
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaReaction.h"
 #include "battle/chara/BtlHitRecord.h"
+#include "data/items/RandomRange.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -128,6 +129,10 @@ public:
         int32_t values[4] = {0, 0, 0, 0};
     };
     virtual void getSkillEffects(int32_t, std::vector<SkillEffect>&) const {}
+    // The same list as whole records, for the damage manager: the skill's effect records with
+    // their attributes and weights, empty slots included (their order selects the hit check),
+    // then what the kind adds (a party member's growth).
+    virtual void getSkillEffectRecords(int32_t, std::vector<RandomRange>&) const {}
     // Appends the skill data's effect entries of a skill id (its used action slots: the act tag
     // and the two parameter ranges); nothing for an unknown id.
     static void appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>& list);
@@ -420,6 +425,9 @@ public:
     int32_t getCurrentActionKind() const;
     int32_t getCurrentActionSkillIndex() const;
     float getCurrentActionWait() const;
+    // The current action's two target values (its target group and filter); false, with both left
+    // as they are, without an action.
+    bool getCurrentActionTargets(int32_t& first, int32_t& second) const;
     bool hasQueuedSkillIndex(int32_t index) const;
 
     // ---- actions per turn ----

@@ -43,6 +43,7 @@ public:
     bool isAtHpFloor() const override;
     void adjustHp(int32_t& hp) override;
     void getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const override;
+    void getSkillEffectRecords(int32_t index, std::vector<RandomRange>& list) const override;
     // The entries of that effect over the current form's skills, in skill order.
     void collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const override;
     void setMonsterFlag(bool value) override { m_monsterFlag = value; }

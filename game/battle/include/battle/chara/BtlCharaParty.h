@@ -33,6 +33,7 @@ public:
     int32_t getSkillCount() const override;
     int32_t getSkillId(int32_t index) const override;
     void getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const override;
+    void getSkillEffectRecords(int32_t index, std::vector<RandomRange>& list) const override;
     int32_t getSkillCategory(int32_t index) const override;
     int32_t getSkillHitCheck(int32_t index) const override;
     int32_t getSkillTag(int32_t index) const override;

@@ -28,6 +28,8 @@ public:
     // False ends the battle.
     virtual bool update(float) { return true; }
     virtual bool render() { return true; }
+    // Only the start wait answers an id of its own (1); the manager records it before applying a
+    // request.
     virtual int32_t getStateId() const { return -1; }
     virtual bool query() const { return true; }
 

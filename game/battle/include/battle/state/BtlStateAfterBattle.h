@@ -10,5 +10,4 @@ public:
 
     void enter() override;
     bool update(float) override { return false; }
-    int32_t getStateId() const override { return 34; }
 };

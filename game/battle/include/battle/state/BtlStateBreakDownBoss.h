@@ -19,7 +19,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 23; }
 
     // Takes targets from the front until the boss starts a break macro for one; true then (the
     // state waits for the macro's event). False once none is left.

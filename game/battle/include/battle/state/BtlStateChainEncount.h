@@ -18,5 +18,4 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 28; }
 };

@@ -13,5 +13,4 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 30; }
 };

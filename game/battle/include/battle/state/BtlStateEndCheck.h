@@ -13,5 +13,4 @@ public:
     explicit BtlStateEndCheck(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
-    int32_t getStateId() const override { return 27; }
 };

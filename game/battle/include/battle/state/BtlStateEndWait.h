@@ -14,5 +14,4 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 31; }
 };

@@ -19,7 +19,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 24; }
     const std::vector<BtlSupportChara*>& getLeaving() const { return m_leaving; }
 
 private:

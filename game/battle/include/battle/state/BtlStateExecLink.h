@@ -17,7 +17,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 26; }
     // The two main members beside the acting one (character ids 0, 1, 2) become the partners;
     // for any other id they stay as they are.
     void assignPartners(int32_t charaId);

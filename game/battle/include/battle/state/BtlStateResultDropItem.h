@@ -16,7 +16,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 33; }
     int32_t getStep() const { return m_step; }
 
 private:

@@ -20,7 +20,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 32; }
 
 private:
     void bookOutcome(int32_t result);

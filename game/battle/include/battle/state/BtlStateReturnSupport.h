@@ -17,7 +17,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 7; }
 
 private:
     bool startNextReturn();

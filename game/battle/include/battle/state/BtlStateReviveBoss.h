@@ -15,7 +15,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 6; }
 
     int32_t getRepairMacro() const { return m_repairMacro; }
     int32_t getPhase() const { return m_phase; }

@@ -17,7 +17,6 @@ public:
 
     void enter() override;
     bool animate(float dt) override;
-    int32_t getStateId() const override { return 12; }
     int32_t getCaption() const { return m_caption; }
 
 private:

@@ -21,7 +21,6 @@ public:
     void enter() override;
     void exit() override;
     bool render() override;
-    int32_t getStateId() const override { return 10; }
 
     ItemInfo* getInfo() const { return m_info.get(); }
     BtlChara* getChara() const { return m_chara; }

@@ -22,7 +22,6 @@ public:
     void enter() override;
     bool animate(float dt) override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 13; }
     int32_t getLevel() const { return m_level; }
     int32_t getLevelCount() const { return m_levelCount; }
     bool isDecided() const { return m_decided; }

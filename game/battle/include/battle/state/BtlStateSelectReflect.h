@@ -17,7 +17,6 @@ public:
 
     void enter() override;
     bool update(float dt) override;
-    int32_t getStateId() const override { return 29; }
     int32_t getPhase() const { return m_phase; }
 
 private:

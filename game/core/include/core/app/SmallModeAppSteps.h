@@ -7,6 +7,8 @@
 #include <cstdint>
 
 void installSmallModeAppSteps();
+// The loading sequence's set-up of the layout system (installed as APP_STEP_INIT_LAYOUT_SYSTEM).
+bool initLayoutSystem();
 
 // The UI scenes registered at the last frame's walk with their nodes and animations, and the
 // shared style files read with the styles they gave; taken when the UI managers are released

@@ -17,6 +17,8 @@ public:
     // Opens the name on the file device, reads at most capacity bytes and closes it; a failed
     // open, read or close answers false.
     bool readFileDirect(const char* name, uint8_t* destination, uint32_t capacity, uint32_t* countRead) override;
+    // The framework's existence test: a non-empty entry of a mounted archive, else the disk.
+    bool fileExists(const char* name) override;
 };
 
 // Sets the language (normalised to 1..3) and installs the file-system reader and localizePath

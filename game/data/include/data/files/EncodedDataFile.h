@@ -44,11 +44,18 @@ public:
                                 uint32_t* /*countRead*/) {
         return false;
     }
+    // Whether the named file exists (a non-empty archive entry, or a file on the disk, empty or
+    // not). A reader without a file layer answers for the files it can size.
+    virtual bool fileExists(const char* name) { return getFileSize(name) != 0; }
 };
 
 // Rewrites a data path for the current language (the "Saves/" folder to "Saves_EN/" and so on);
 // the answer must stay valid until the next call on the same thread.
 using DataPathLocalizer = const char* (*)(const char* path);
+
+// Whether the named data file exists (the name as given, through the localiser); false without
+// a reader.
+bool dataFileExists(const char* path);
 
 // Installs the reader and the localiser (null uninstalls); they are shared by every thread.
 void setDataFileReader(IDataFileReader* reader);

@@ -12,20 +12,24 @@
 class Chara;
 
 // A float that holds a value or moves to one along a curve.
+// A timed float move: it runs for its seconds, shaped by its curve while the curve plays, and then
+// holds its target, whatever the curve does (a looping or a keyed curve of another length, or a
+// curve id that never plays). A move of 0 seconds or less is idle at once at its target.
 class CharaValueMover {
 public:
     // Holds the value; a running move stops.
     void setValue(float value);
     void start(float from, float to, float seconds, int32_t curve);
-    // Advances a running move; the value follows it and stays at its target.
+    // Advances a running move; the value follows it and, once the time has run out, its target.
     void update(float dt);
-    bool isMoving() const { return m_moving; }
+    bool isMoving() const { return m_remaining > 0.0f; }
     float getValue() const { return m_value; }
 
 private:
     ambrix::AXCurve<float> m_curve;
     float m_value = 0.0f;
-    bool m_moving = false;
+    float m_target = 0.0f;
+    float m_remaining = 0.0f;
 };
 
 class CharaEmissiveParam {

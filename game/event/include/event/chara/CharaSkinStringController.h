@@ -23,9 +23,10 @@ public:
     // cos 60 degrees: a sharper turn between two frames settles the strings.
     static constexpr float kResetTurnCosine = 0.5f;
     static constexpr int32_t kMotionRangeCount = 8;
-    // The dynamics-validity answer for string i of a base in a motion: 1 off, 2 on, anything else
-    // decided by the animated bones. Installed with the table; none: always decided by the bones.
-    using ValidityLookup = int32_t (*)(int32_t base, int32_t motion, int32_t string);
+    // The dynamics-validity answer for string i of a base in a motion, from the dynamics-validity
+    // table's swing numbers: 1 off, 2 on, 0 (no table, entry or number) decided by the animated
+    // bones.
+    static int32_t validityOf(int32_t base, int32_t motion, int32_t string);
 
     explicit CharaSkinStringController(Chara* owner);
     ~CharaSkinStringController() override;

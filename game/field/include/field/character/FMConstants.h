@@ -24,7 +24,8 @@ inline const Vector3 kEmotionIconOffsets[kEmotionIconOffsetCount] = {
 inline constexpr float kLoopHudRate = 1.0f / 100.0f;
 inline constexpr float kLoopHudFrameRate = kLoopHudRate / 60.0f / 1.5f;
 
-// Field-map states: two angles (radians).
+// Field-map states: two angles (radians). The wide one is the talk state's limit of an NPC's
+// head turn.
 inline const float kStateAngleWide = degToRad(55.0f);
 inline const float kStateAngleNarrow = degToRad(35.0f);
 

@@ -2,7 +2,7 @@
 // template pane "Null_gim_%02d" copied under the icon's prefix, a pane group "<prefix>Grp_gim_%02d"
 // holding the copy, and animators of "Tag_fld_gim_%02d_in", "_loop" and "_out" driving only that
 // group, recorded under the prefixed names. A second icon with the same prefix finds the copy and
-// its animators by name and shares them.
+// its animators by name and shares them, the copy shown again if an icon before it gave it back.
 //
 // The pane that moves and shows is the copy's first child. Without a layout, a template or room
 // for the copy the icon has no pane: every operation then does nothing, and missing animators

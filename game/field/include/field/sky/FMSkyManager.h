@@ -112,10 +112,8 @@ public:
     void setSky(int32_t skyId, bool flag = false);
     void setSkyImmediate(int32_t skyId);
     void setSkyByTimeZone(int32_t timeZone);
+    // The current preset set again (the world's scene was reset by a battle).
     void reapplySky() { setSky(m_skyId); }
-    // The current preset again, at once and without a new blend: its environment record and its
-    // object groups (after a battle used the render manager's environment).
-    void reapply();
     // After an event: the sky the weather rules and the calendar ask for, at once; when that is the
     // sky in force, its environment record is put back whole (an event may have changed the live
     // environment).

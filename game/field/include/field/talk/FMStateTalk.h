@@ -36,9 +36,8 @@ public:
         TALK_END = 10,
     };
 
-    // Angles in degrees: the NPC turns only its head up to this far from its facing (half of it
-    // for character 16); beyond 90 the head looks straight ahead.
-    static constexpr float kHeadLimitDegrees = 55.0f;
+    // The NPC turns only its head up to the field states' wide angle from its facing (half of it
+    // for this character); beyond 90 degrees the head looks straight ahead.
     static constexpr int32_t kNarrowHeadChara = 16;
     static constexpr float kHeadStraightLimit = 1.5707964f;
     // The player glances aside (motion 40 or 30) when the NPC stands further than this off its

@@ -51,8 +51,6 @@ constexpr float kPatternValueA = 0.0777f;
 constexpr float kPatternValueB = 0.0333f;
 constexpr float kPatternExtent = 5000.0f;
 constexpr float kPatternRange = 10000.0f;
-const Vector3 kEye(0.0f, 180.0f, 400.0f);
-const Vector3 kTarget(0.0f, 180.0f, 0.0f);
 
 CostumePreview::FieldSceneRestorer g_restorer = nullptr;
 
@@ -182,7 +180,7 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
     m_camera->updateController(0.0f);
     m_camera->updateMatrices(true, true);
     if (CameraC* controller = m_camera->getController())
-        controller->setEyeAndTarget(kEye, kTarget);
+        controller->setEyeAndTarget(mc::kViewerPointFar, mc::kViewerPointNear);
     m_camera->setFov(mc::kViewerAngleWide);
 
     m_effectManager = std::make_unique<EffectManager>();

@@ -9,14 +9,17 @@
 // then the scale, the rotation and the translation. The pose keeps scale, rotation and
 // translation apart, so a product with shear (a non-uniform scale after a rotation) keeps the
 // lengths of its axes as the scale.
+//
+// The curves are the character's bone curve table (one per character, held inside these
+// overrides and so in the character's own block), whose owner these overrides are: every value a
+// playing curve hands over replaces that part of the node's override.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "ambrix/curve/AXCurve.h"
+#include "ambrix/curve/BoneCurveTable.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/model/MotionData.h"
 
@@ -24,40 +27,15 @@ namespace ambrix {
 class AXModelBase;
 }
 
-class NodeTransformOverrides;
-
-// The curves of the overridden nodes, per node one for each channel.
-class NodeTransformAnimator {
+class NodeTransformOverrides : public BoneCurveTable::Owner {
 public:
-    enum Channel : int32_t { kScale = 0, kRotation = 1, kTranslation = 2, kChannelCount = 3 };
-
-    explicit NodeTransformAnimator(NodeTransformOverrides& owner) : m_owner(owner) {}
-
-    // Loads a movement from start to target over duration seconds into the node's curve of that
-    // channel (AXCurve::setCurveData: 0 linear, a curve-data id, or an easing kind after them).
-    void animate(int32_t channel, int32_t node, int32_t curveId, const Vector3& start, const Vector3& target,
-                 float duration);
-    void stop(int32_t channel, int32_t node);
-    void stopNode(int32_t node);
-    void clear() { m_sets.clear(); }
-    bool isAnimating() const { return !m_sets.empty(); }
-    bool isAnimating(int32_t node) const { return m_sets.count(node) != 0; }
-    // Every curve advances; a curve still moving writes its value through the owner's setter
-    // (scale, then rotation, then translation). A node whose curves have all stopped loses its set.
-    void update(float dt);
-
-private:
-    struct CurveSet {
-        ambrix::AXCurve<Vector3> curves[kChannelCount];
-        bool running[kChannelCount] = {false, false, false};
+    // The channels a curve moves, as the bone curve table numbers them.
+    enum Channel : int32_t {
+        kScale = BoneCurveTable::PART_SCALE,
+        kRotation = BoneCurveTable::PART_ROTATION,
+        kTranslation = BoneCurveTable::PART_POSITION,
     };
 
-    NodeTransformOverrides& m_owner;
-    std::map<int32_t, CurveSet> m_sets;
-};
-
-class NodeTransformOverrides {
-public:
     // Degrees to radians as the overrides apply them.
     static constexpr float kDegToRad = 0.017453292f;
 
@@ -68,7 +46,7 @@ public:
     };
 
     explicit NodeTransformOverrides(ambrix::AXModelBase* model = nullptr);
-    ~NodeTransformOverrides();
+    ~NodeTransformOverrides() override;
     NodeTransformOverrides(const NodeTransformOverrides&) = delete;
     NodeTransformOverrides& operator=(const NodeTransformOverrides&) = delete;
 
@@ -96,13 +74,20 @@ public:
     const Override* findOverride(int32_t node) const;
     bool empty() const { return m_overrides.empty(); }
 
-    // Moves one channel (NodeTransformAnimator::Channel) of a node from start to target over
-    // duration seconds; a duration of 0 or less sets the target at once. Nothing for a negative
-    // node or a channel outside 0..2.
+    // Moves one channel of a node from start to target over duration seconds
+    // (AXCurve::setCurveData: 0 linear, a curve-data id, or an easing kind after them); a duration
+    // of 0 or less sets the target at once, which a curve of no length would never hand over.
+    // Nothing for a negative node or a channel outside 0..2.
     void animate(int32_t channel, int32_t node, int32_t curveId, const Vector3& start, const Vector3& target,
                  float duration);
     void stopAnimation(int32_t channel, int32_t node);
-    bool isAnimating() const { return m_animator->isAnimating(); }
+    bool isAnimating() const { return m_curves.count() > 0; }
+    const BoneCurveTable& getCurves() const { return m_curves; }
+
+    // What the curve table hands over: the part of the node's override, replaced.
+    void setBoneScale(int32_t bone, const Vector3& scale) override { setScale(bone, scale); }
+    void setBoneRotation(int32_t bone, const Vector3& degrees) override { setRotation(bone, degrees); }
+    void setBonePosition(int32_t bone, const Vector3& position) override { setTranslation(bone, position); }
 
     // One frame, after the model animated: the curves step, then the overrides are applied to
     // the model's pose. A pose the motion did not compute again since the last frame is taken
@@ -115,12 +100,14 @@ public:
 
 private:
     Override& entry(int32_t node);
-    void markChanged();
+    // Sets the model's flag that its bone transforms changed; called whenever the overrides are
+    // applied to the model's pose or reset.
+    void markModelTransformsDirty();
     void applyToModel();
 
     ambrix::AXModelBase* m_model = nullptr;
     std::map<int32_t, Override> m_overrides;
-    std::unique_ptr<NodeTransformAnimator> m_animator;
+    BoneCurveTable m_curves;
     // The pose as the motion left it, and as the overrides last wrote it.
     std::vector<vxgl::S_POSE_BONE> m_basePose;
     std::vector<vxgl::S_POSE_BONE> m_writtenPose;

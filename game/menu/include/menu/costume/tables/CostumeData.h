@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "menu/MenuConstants.h"
 #include "vxgl/math/Vector.h"
 
 namespace costume {
@@ -69,8 +70,8 @@ struct CostumeVoiceRow {
 
 // The field player's state stored when the costume screen starts.
 struct CostumePlayerState {
-    Vector3 position = Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 rotation = Vector3(0.0f, 0.0f, 0.0f);
+    Vector3 position = menu_constants::kSavedPlayerVectorA;
+    Vector3 rotation = menu_constants::kSavedPlayerVectorB;
     int32_t charaId = -1;
     int32_t motionTag = 0;
     int32_t motionNumber = -1;
