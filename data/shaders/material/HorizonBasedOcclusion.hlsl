@@ -65,13 +65,22 @@ OcclusionPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
+// The depth passes read their input unfiltered: the texel under the pixel's coordinate, as a
+// nearest-texel read picks it, loaded without the sampler's work.
+float depthTexelAt(float2 uv) {
+    uint width, height;
+    sDepth.GetDimensions(width, height);
+    const int2 size = int2(max(width, 1u), max(height, 1u));
+    return sDepth.Load(int3(clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1), 0)).r;
+}
+
 float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
-    const float depth = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    const float depth = depthTexelAt(input.uv);
     return (1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6)).xxxx;
 }
 
 float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
-    return sDepth.SampleLevel(sDepthSampler, input.uv, 0).rrrr;
+    return depthTexelAt(input.uv).rrrr;
 }
 
 float3 viewAt(float2 uv, float z) {
