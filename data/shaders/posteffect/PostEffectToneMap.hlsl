@@ -67,21 +67,13 @@ float3 blurredScene(float2 uv, float blur, float3 scene) {
     return blur > 0.0 ? sum / float(2 * kBlurTaps + 1) : scene;
 }
 
-// The texel of a screen-size input under a texture coordinate. The pass draws the screen's size,
-// so each pixel's coordinate falls on the middle of one texel of the scene and of its depth: that
-// texel is read as it is rather than filtered from its neighbours at weights of nothing. (The
-// effect layer, the bloom and the star may be smaller than the screen, and are filtered.)
-float4 texelAt(Texture2D source, float2 uv) {
-    uint width, height;
-    source.GetDimensions(width, height);
-    const int2 size = int2(width, height);
-    return source.Load(int3(clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1), 0));
-}
-
+// The pass draws the screen's size: the scene and its depth are read at the pixel's own texel
+// (postEffectTexelAt); the effect layer, the bloom and the star may be smaller than the screen, and
+// are filtered.
 float4 main(PostEffectPixelInput input) : SV_Target0 {
-    const float4 scene = texelAt(tScene, input.uv);
+    const float4 scene = postEffectTexelAt(tScene, input.uv);
     // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
-    const float depth = saturate(texelAt(tZ, input.uv).r);
+    const float depth = saturate(postEffectTexelAt(tZ, input.uv).r);
     const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blurredScene(input.uv, blur, scene.rgb);
