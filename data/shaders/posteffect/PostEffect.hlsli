@@ -3,6 +3,9 @@
 #ifndef POST_EFFECT_HLSLI
 #define POST_EFFECT_HLSLI
 
+// The passes drawn at the screen's size read their screen-size inputs at the pixel's own texel.
+#include "../TexelAt.hlsli"
+
 // SAMPLING_REGISTERS: the float4 tap offsets of a sampling kind, two taps (xy, zw) to a register.
 cbuffer PostEffectVertex : register(b0) {
     // The quad's offset in clip units (x, y).
@@ -44,16 +47,6 @@ float4 postEffectClipPosition(float4 position) {
 
 float2 postEffectTexCoord(float2 uv) {
     return uv * g_vTexParam.xy + g_vTexParam.zw;
-}
-
-// The texel of a screen-size input under a texture coordinate. A pass drawn at the screen's size
-// puts each pixel's coordinate on the middle of one texel of such an input: that texel is read as
-// it is rather than filtered from its neighbours at weights of nothing.
-float4 postEffectTexelAt(Texture2D source, float2 uv) {
-    uint width, height;
-    source.GetDimensions(width, height);
-    const int2 size = int2(width, height);
-    return source.Load(int3(clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1), 0));
 }
 
 // Rec. 601 luminance.

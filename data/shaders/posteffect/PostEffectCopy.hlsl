@@ -54,7 +54,6 @@ float4 blurColumns(PostEffectPixelInput input) : SV_Target0 {
 // (1): the merge looks up the pixel's scene depth in it. The table is alpha-only, and the merge
 // writes alpha only.
 float4 mergeWeight(PostEffectPixelInput input) : SV_Target0 {
-    // The merge draws the screen's size: the depth is read at the pixel's own texel.
-    const float depth = saturate(postEffectTexelAt(tZ, input.uv).r);
+    const float depth = saturate(tZ.Sample(sZ, input.uv).r);
     return tWeight.Sample(sWeight, float2(depth, 0.5));
 }
