@@ -3,9 +3,6 @@
 #ifndef POST_EFFECT_HLSLI
 #define POST_EFFECT_HLSLI
 
-// The passes drawn at the screen's size read their screen-size inputs at the pixel's own texel.
-#include "../TexelAt.hlsli"
-
 // SAMPLING_REGISTERS: the float4 tap offsets of a sampling kind, two taps (xy, zw) to a register.
 cbuffer PostEffectVertex : register(b0) {
     // The quad's offset in clip units (x, y).

@@ -67,11 +67,8 @@ float3 blurredScene(float2 uv, float blur, float3 scene) {
     return blur > 0.0 ? sum / float(2 * kBlurTaps + 1) : scene;
 }
 
-// The pass draws the screen's size from the screen-size scene: the scene is read at the pixel's own
-// texel (texelAt). The depth, the effect layer, the bloom and the star may be smaller than the
-// screen, and are filtered.
 float4 main(PostEffectPixelInput input) : SV_Target0 {
-    const float4 scene = texelAt(tScene, input.uv);
+    const float4 scene = tScene.Sample(sScene, input.uv);
     // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
     const float depth = saturate(tZ.Sample(sZ, input.uv).r);
     const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
