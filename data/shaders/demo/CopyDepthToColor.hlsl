@@ -2,5 +2,5 @@
 #include "DemoScreenCopy.hlsli"
 
 float4 main(Primitive2DPixel input) : SV_Target0 {
-    return float4(primitiveTexture.Sample(primitiveSampler, input.uv).r, 0.0, 0.0, 1.0);
+    return float4(texelAt(primitiveTexture, input.uv).r, 0.0, 0.0, 1.0);
 }

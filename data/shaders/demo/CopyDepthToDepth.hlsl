@@ -2,5 +2,5 @@
 #include "DemoScreenCopy.hlsli"
 
 float main(Primitive2DPixel input) : SV_Depth {
-    return primitiveTexture.Sample(primitiveSampler, input.uv).r;
+    return texelAt(primitiveTexture, input.uv).r;
 }

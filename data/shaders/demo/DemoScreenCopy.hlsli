@@ -4,5 +4,8 @@
 #define DEMO_SCREEN_COPY_HLSLI
 
 #include "../Primitive2D.hlsli"
+// The copies are drawn over their whole target from sources of its size: they read each pixel's
+// own texel (texelAt), which a depth should never be filtered from.
+#include "../TexelAt.hlsli"
 
 #endif

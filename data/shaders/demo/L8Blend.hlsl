@@ -5,7 +5,7 @@
 Texture2D occlusionTexture : register(t1);
 
 float4 main(Primitive2DPixel input) : SV_Target0 {
-    const float4 scene = primitiveTexture.Sample(primitiveSampler, input.uv);
-    const float occlusion = occlusionTexture.Sample(primitiveSampler, input.uv).r;
+    const float4 scene = texelAt(primitiveTexture, input.uv);
+    const float occlusion = texelAt(occlusionTexture, input.uv).r;
     return float4(scene.rgb, scene.a * occlusion);
 }

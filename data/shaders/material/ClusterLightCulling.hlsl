@@ -12,6 +12,11 @@
 // its lights in their order in its own share of the pool, so the lists do not depend on the order
 // the groups run in; a cluster reached by more lights than its share holds keeps the first ones.
 // Spot lights follow the point lights in the same buffer. The pool counter at u1 is not used.
+//
+// A group's threads share the cluster's lights out among themselves, each testing every
+// kGroupThreads-th light and marking the ones that reach the cluster in a bit set the group holds;
+// its first thread then writes the marked lights in their order. (A group of one thread would
+// leave all but one lane of the device's vector idle while it went through every light alone.)
 cbuffer ClusterLightCulling : register(b1) {
     int nPntLightNum;
     int nSptLightNum;
@@ -31,6 +36,10 @@ RWBuffer<uint> ClusterCounter : register(u1);
 
 static const uint kTileSize = 64;
 static const uint kSlices = 16;
+static const uint kGroupThreads = 32;
+// The most lights the bit set holds: the light buffers' 2,048 and room to spare.
+static const uint kMaxLights = 4096;
+groupshared uint reached[kMaxLights / 32];
 
 // The view-space point of the far plane under a normalized device position.
 float3 viewPoint(float2 ndc) {
@@ -53,9 +62,20 @@ bool insideFrustum(float3 centre, float radius) {
     return true;
 }
 
-[numthreads(1, 1, 1)]
-void main(uint3 cluster : SV_GroupID) {
-    // The screen size is written as two 32-bit integers.
+// Whether a light's sphere reaches the view-space box of a cluster.
+bool reaches(float4 light, float3 boxMin, float3 boxMax) {
+    if (light.w <= 0.0 || !insideFrustum(light.xyz, light.w))
+        return false;
+    const float4 world = float4(light.xyz, 1.0);
+    const float3 view = float3(dot(world, mWV[0]), dot(world, mWV[1]), -dot(world, mWV[2]));
+    const float3 nearest = clamp(view, boxMin, boxMax);
+    return dot(nearest - view, nearest - view) <= light.w * light.w;
+}
+
+[numthreads(kGroupThreads, 1, 1)]
+void main(uint3 cluster : SV_GroupID, uint thread : SV_GroupIndex) {
+    // The screen size is written as two 32-bit integers. Every test before the bit set is the
+    // same for the whole group, so its threads leave together.
     const uint2 screen = max(asuint(vScrnSize), uint2(1, 1));
     const uint2 tiles = (screen + kTileSize - 1) / kTileSize;
     if (cluster.x >= tiles.x || cluster.y >= tiles.y || cluster.z >= kSlices)
@@ -92,18 +112,28 @@ void main(uint3 cluster : SV_GroupID) {
         }
     }
 
+    // Lights past the buffer's end read as none.
+    uint stored;
+    LightPositions.GetDimensions(stored);
+    const uint lights = min(uint(max(nPntLightNum + nSptLightNum, 0)), min(stored, kMaxLights));
+    const uint words = (lights + 31) / 32;
+    for (uint w = thread; w < words; w += kGroupThreads)
+        reached[w] = 0;
+    GroupMemoryBarrierWithGroupSync();
+    for (uint i = thread; i < lights; i += kGroupThreads)
+        if (reaches(LightPositions[i], boxMin, boxMax))
+            InterlockedOr(reached[i / 32], 1u << (i % 32));
+    GroupMemoryBarrierWithGroupSync();
+    if (thread != 0)
+        return;
+
     uint count = 0;
-    const int lights = nPntLightNum + nSptLightNum;
-    for (int i = 0; i < lights && count < share; ++i) {
-        const float4 light = LightPositions[i];
-        if (light.w <= 0.0 || !insideFrustum(light.xyz, light.w))
-            continue;
-        const float4 world = float4(light.xyz, 1.0);
-        const float3 view = float3(dot(world, mWV[0]), dot(world, mWV[1]), -dot(world, mWV[2]));
-        const float3 nearest = clamp(view, boxMin, boxMax);
-        if (dot(nearest - view, nearest - view) <= light.w * light.w) {
-            ClusterIndices[first + count] = uint(i);
+    for (uint word = 0; word < words && count < share; ++word) {
+        uint bits = reached[word];
+        while (bits != 0 && count < share) {
+            ClusterIndices[first + count] = word * 32 + firstbitlow(bits);
             count += 1;
+            bits &= bits - 1;
         }
     }
     if (entries == 4) {

@@ -172,88 +172,68 @@ Texture2D sShadow : register(t0);
 Texture2D sShadow2 : register(t1);
 Texture2D sShadow3 : register(t2);
 Texture2D sShadow4 : register(t3);
-
-// The share of the four texels nearest `placed` (the cascade's square placed in its target) that
-// lie no nearer the light than `receiver`.
-float shadowReach(Texture2D target, float2 placed, float receiver) {
-    uint width = 0;
-    uint height = 0;
-    target.GetDimensions(width, height);
-    const float2 at = placed * float2(width, height) - 0.5;
-    const int2 base = int2(floor(at));
-    const int2 last = int2(width, height) - 1;
-    float reach = 0.0;
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i)
-            reach += receiver <= target.Load(int3(clamp(base + int2(i, j), 0, last), 0)).r ? 0.25 : 0.0;
-    return reach;
-}
-
-uint2 shadowTargetSize(uint cascade) {
-    uint width = 0;
-    uint height = 0;
-    if (cascade == 0)
-        sShadow.GetDimensions(width, height);
-    else if (cascade == 1)
-        sShadow2.GetDimensions(width, height);
-    else if (cascade == 2)
-        sShadow3.GetDimensions(width, height);
-    else
-        sShadow4.GetDimensions(width, height);
-    return uint2(width, height);
-}
+// Each target's own sampler, which the gathers read only for where the four texels lie.
+SamplerState sShadowSampler : register(s0);
+SamplerState sShadow2Sampler : register(s1);
+SamplerState sShadow3Sampler : register(s2);
+SamplerState sShadow4Sampler : register(s3);
 
 // The share of the main light that reaches a world position, 0 to 1: the cascade the view depth
-// falls in compares the position's light depth with the four nearest texels of its target and
-// averages the four answers. A position outside that cascade's square tries the others, the
-// later ones first; one no cascade holds, or a cascade with no target, is lit. Only the square
-// decides: the light depth may pass either end of the cascade's range.
+// falls in compares the position's light depth with the four texels nearest its place in the
+// cascade's target and averages the four answers. A position outside that cascade's square tries
+// the others, the later ones first; one no cascade holds, or a cascade with no target, is lit.
+// Only the square decides: the light depth may pass either end of the cascade's range.
 //
-// The cascade is chosen first, from the transforms alone; then only its target is read. Each
-// target's read is a loop of one step for the positions that chose it and none for the others: a
-// device that runs a group of pixels in step does the work of a plain branch for the whole group
-// whichever way its pixels go (so a branch on the cascade read all four targets for every
-// pixel), but leaves a loop that none of them is in.
+// A device that runs a group of pixels in step does the work of every branch and every read for
+// the whole group, and reads the rows of a constant buffer that a run-time index picks one pixel at
+// a time. So each cascade's transform is worked out with its own fixed rows and the cascade chosen
+// by selects; each target then gathers its four texels once, at the position's place for the
+// positions that chose it and at one fixed place for the others, so that the reads no position
+// needs stay in the cache; the chosen target's four are kept.
 float mainLightReach(float3 world) {
     const float4 position = float4(world, 1.0);
-    const float4 first = mul(position, mW2S[0]);
     // The lookup is linear in the homogeneous coordinates: on the divided ones a warped cascade's
     // answer would come out scaled by 1 / w.
-    const float beyond = dot(first, vS2VZ);
+    const float beyond = dot(mul(position, mW2S[0]), vS2VZ);
     const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
+    uint2 sizes[4];
+    sShadow.GetDimensions(sizes[0].x, sizes[0].y);
+    sShadow2.GetDimensions(sizes[1].x, sizes[1].y);
+    sShadow3.GetDimensions(sizes[2].x, sizes[2].y);
+    sShadow4.GetDimensions(sizes[3].x, sizes[3].y);
+    // The cascades are tried from the picked one on, wrapping round: of those holding the position
+    // the first in that order wins.
     uint chosen = 4u;
-    float3 coordinates = 0.0;
-    for (uint k = 0; k < 4 && chosen == 4u; ++k) {
-        const uint cascade = (picked + k) % 4;
+    uint chosenRank = 4u;
+    float depth = 0.0;
+    float2 placed = 0.0;
+    bool targeted = false;
+    [unroll] for (uint cascade = 0; cascade < 4; ++cascade) {
         const float4 t = mul(position, mW2S[cascade]);
-        if (t.w == 0.0)
-            continue;
-        const float3 c = t.xyz / t.w;
-        if (any(c.xy < 0.0) || any(c.xy > 1.0))
-            continue;
-        chosen = cascade;
-        coordinates = c;
+        const float3 c = t.xyz / (t.w != 0.0 ? t.w : 1.0);
+        const bool inside = t.w != 0.0 && all(c.xy >= 0.0) && all(c.xy <= 1.0);
+        const uint rank = (cascade + 4u - picked) % 4u;
+        if (inside && rank < chosenRank) {
+            chosen = cascade;
+            chosenRank = rank;
+            depth = c.z;
+            placed = c.xy * vSMOf[cascade].xy + vSMOf[cascade].zw;
+            targeted = sizes[cascade].x != 0 && sizes[cascade].y != 0;
+        }
     }
-    if (chosen == 4u)
+    if (!targeted)
         return 1.0;
-    const uint2 size = shadowTargetSize(chosen);
-    if (size.x == 0 || size.y == 0)
-        return 1.0;
-    const float2 placed = coordinates.xy * vSMOf[chosen].xy + vSMOf[chosen].zw;
-    // The cascade's depth range spans its casters only: a position beyond it lies behind every
-    // caster, and is compared as standing at its far end (where a texel still at its clear holds
-    // no caster).
-    const float receiver = min(coordinates.z, 1.0) - 0.0015;
-    float reach = 0.0;
-    for (uint read0 = chosen == 0u ? 0u : 1u; read0 < 1u; ++read0)
-        reach = shadowReach(sShadow, placed, receiver);
-    for (uint read1 = chosen == 1u ? 0u : 1u; read1 < 1u; ++read1)
-        reach = shadowReach(sShadow2, placed, receiver);
-    for (uint read2 = chosen == 2u ? 0u : 1u; read2 < 1u; ++read2)
-        reach = shadowReach(sShadow3, placed, receiver);
-    for (uint read3 = chosen == 3u ? 0u : 1u; read3 < 1u; ++read3)
-        reach = shadowReach(sShadow4, placed, receiver);
-    return reach;
+    // The four texels the target's bilinear footprint at the place takes, each kept where it lies
+    // no nearer the light than the position. The cascade's depth range spans its casters only: a
+    // position beyond it lies behind every caster, and is compared as standing at its far end
+    // (where a texel still at its clear holds no caster).
+    const float4 texels0 = sShadow.GatherRed(sShadowSampler, chosen == 0u ? placed : 0.0);
+    const float4 texels1 = sShadow2.GatherRed(sShadow2Sampler, chosen == 1u ? placed : 0.0);
+    const float4 texels2 = sShadow3.GatherRed(sShadow3Sampler, chosen == 2u ? placed : 0.0);
+    const float4 texels3 = sShadow4.GatherRed(sShadow4Sampler, chosen == 3u ? placed : 0.0);
+    const float4 texels = chosen == 0u ? texels0 : chosen == 1u ? texels1 : chosen == 2u ? texels2 : texels3;
+    const float receiver = min(depth, 1.0) - 0.0015;
+    return dot(float4(receiver <= texels.x, receiver <= texels.y, receiver <= texels.z, receiver <= texels.w), 0.25);
 }
 #endif
 

@@ -19,6 +19,7 @@
 // 1 - distance^2 / radius^2 (vRadiusParam.xy); the mean times the contrast (vOccParam.x), capped at
 // the maximum occlusion (vOccParam.y), darkens the pixel from 1. The first layer's rows are used.
 #include "Material.hlsli"
+#include "../TexelAt.hlsli"
 
 cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vResolutionParam;
@@ -65,13 +66,14 @@ OcclusionPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
+// The depth passes read their input through a nearest-texel sampler: the same texel is loaded.
 float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
-    const float depth = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    const float depth = texelAt(sDepth, input.uv).r;
     return (1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6)).xxxx;
 }
 
 float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
-    return sDepth.SampleLevel(sDepthSampler, input.uv, 0).rrrr;
+    return texelAt(sDepth, input.uv).rrrr;
 }
 
 float3 viewAt(float2 uv, float z) {

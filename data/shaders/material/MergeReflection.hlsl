@@ -36,6 +36,8 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float4 packed = sGBuffer2.Load(texel);
     if (packed.a <= 0.0)
         return 0.0;
+    const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
+    const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
     const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
     const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), mP2W);
     if (world.w == 0.0)
@@ -43,14 +45,16 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 toEye = mV2W[3].xyz - world.xyz / world.w;
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
-    const float3 specular = sGBuffer1.Load(texel).rgb;
+    // Most pixels have no reflection to add. A group of pixels runs in step and makes every read
+    // for all of them, so the specular colour is read at the pixel's own texel only where there is
+    // a reflection, and at one fixed texel (which stays in the cache) elsewhere: there the weight
+    // of 0 leaves nothing of it.
+    const float3 specular = sGBuffer1.Load(weight > 0.0 ? texel : int3(0, 0, 0)).rgb;
     // A rough surface keeps the grazing rise of Schlick's term from showing as a mirror: the rise
     // comes in with the specular colour up to a plain dielectric's reflectance at normal incidence
     // (0.04), so a surface with no specular colour (the grass, bare ground) reflects nothing.
     const float gloss = saturate(max(specular.r, max(specular.g, specular.b)) / kDielectricReflectance);
     const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0) * gloss;
-    const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
-    const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
     const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;
     return float4(reflection.rgb * reflectance * scale * weight, weight * vMerge.z + vMerge.w);
 }

@@ -117,6 +117,13 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const float inverseAhead = -1.0 / ahead.z;
     const float along = dot(screen, screen);
     const int samples = min(nMaxRaySmpl, kMaxSamples);
+    // The march only finds the sample that meets the scene; the hit is shaded once after it. A
+    // group of pixels runs in step, so every read in the loop is made for all of them at every
+    // sample: the surface's presence is read at the ray's place only where the ray has reached
+    // the scene, and at one fixed texel (which stays in the cache) elsewhere.
+    int hit = 0;
+    float2 hitUv = 0.0;
+    float hitDistance = 0.0;
     for (int i = 1; i <= samples; ++i) {
         const float2 clip = clip0 + step * float(i);
         const float2 uv = uvOfClip(clip);
@@ -128,22 +135,27 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         const float rayDistance = 1.0 / inverse;
         const float sceneDistance = distanceAt(uv);
         const float behind = rayDistance - sceneDistance;
-        if (behind < 0.0 || (vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w))
-            continue;
+        const bool reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
         // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
-        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a <= 0.0)
-            continue;
-        const float late = saturate(float(i) * vSampleEdgeFadeParam.x + vSampleEdgeFadeParam.y);
-        const float2 edge = min(uv, 1.0 - uv) * vSampleEdgeFadeParam.z;
-        const float toEye = saturate(ray.z * vReflParam.z + vReflParam.w);
-        const float far = 1.0 / max(vDepthParam.x + vDepthParam.y, 1e-6);
-        const float distant = saturate(sceneDistance / far * vDepthFadeParam.y + vDepthFadeParam.z);
-        const float weight = (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) *
-                             surface.a;
-        const float3 colour = sColor.SampleLevel(sColorSampler, uv, 0).rgb;
-        return float4(colour, weight > fExtRLRMergeThreshold ? weight : 0.0);
+        const float presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, reached ? uv : 0.0, 0).a;
+        if (reached && presence > 0.0) {
+            hit = i;
+            hitUv = uv;
+            hitDistance = sceneDistance;
+            break;
+        }
     }
-    return 0.0;
+    if (hit == 0)
+        return 0.0;
+    const float late = saturate(float(hit) * vSampleEdgeFadeParam.x + vSampleEdgeFadeParam.y);
+    const float2 edge = min(hitUv, 1.0 - hitUv) * vSampleEdgeFadeParam.z;
+    const float toEye = saturate(ray.z * vReflParam.z + vReflParam.w);
+    const float far = 1.0 / max(vDepthParam.x + vDepthParam.y, 1e-6);
+    const float distant = saturate(hitDistance / far * vDepthFadeParam.y + vDepthFadeParam.z);
+    const float weight =
+        (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) * surface.a;
+    const float3 colour = sColor.SampleLevel(sColorSampler, hitUv, 0).rgb;
+    return float4(colour, weight > fExtRLRMergeThreshold ? weight : 0.0);
 }
 
 float4 chainMain(ReflectionPixel input) : SV_Target0 {

@@ -39,13 +39,9 @@ cbuffer WriteIndirect : register(b1) {
 #include "LightPropagationTable.hlsli"
 
 Texture2D sDepth : register(t0);
-SamplerState sDepthSampler : register(s0);
 Texture2D sNormal : register(t1);
-SamplerState sNormalSampler : register(s1);
 Texture2D sColor : register(t2);
-SamplerState sColorSampler : register(s2);
 Texture2D sGBuffer2 : register(t3);
-SamplerState sGBuffer2Sampler : register(s3);
 Texture3D sLPV : register(t4);
 SamplerState sLPVSampler : register(s4);
 
@@ -91,11 +87,13 @@ float3 volumeIrradiance(float4 world, float3 normal) {
     return irradiance;
 }
 
+// The depth and the G-buffer inputs are screen-sized: each pixel loads its own texel.
 float4 pixelMain(IndirectPixel input) : SV_Target0 {
-    const float3 normal = normalize(sNormal.Sample(sNormalSampler, input.uv).xyz * 2.0 - 1.0);
-    const float4 colour = sColor.Sample(sColorSampler, input.uv);
-    const float reflectance = sGBuffer2.Sample(sGBuffer2Sampler, input.uv).a;
-    const float depth = sDepth.Sample(sDepthSampler, input.uv).r;
+    const int3 texel = int3(input.position.xy, 0);
+    const float3 normal = normalize(sNormal.Load(texel).xyz * 2.0 - 1.0);
+    const float4 colour = sColor.Load(texel);
+    const float reflectance = sGBuffer2.Load(texel).a;
+    const float depth = sDepth.Load(texel).r;
     const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
     const float3 toEye = world.w != 0.0 ? mV2W[3].xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);

@@ -165,13 +165,41 @@ int32_t countTargets() {
 
 vxgl::CDX11SynergisticGraphicsContext* copyContext() { return g_resources.device; }
 
+// Whether drawing the source over the whole target with the copy program writes every texel of
+// the target's one level unchanged: textures of the same size, storage format and sample count,
+// one level and one layer each, read and written through views of one format. Each pixel then
+// reads its own texel at the texel's centre, which a copy of the bytes gives exactly.
+bool copiesUnchanged(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target) {
+    using platform::gpu::Texture2D;
+    const Texture2D* from = dynamic_cast<const Texture2D*>(source.resource);
+    const Texture2D* to = target.getTexture();
+    const platform::gpu::View* read = source.getSelectedView();
+    const platform::gpu::View* written = target.getView();
+    if (from == nullptr || to == nullptr || read == nullptr || written == nullptr || from == to)
+        return false;
+    const platform::gpu::Texture2DDesc& a = from->GetDesc();
+    const platform::gpu::Texture2DDesc& b = to->GetDesc();
+    auto viewFormat = [](const platform::gpu::View& view, uint32_t storage) {
+        return view.desc().Format == platform::gpu::kFormatUnknown ? storage : view.desc().Format;
+    };
+    return a.Width == b.Width && a.Height == b.Height && a.Format == b.Format && a.SampleCount == b.SampleCount &&
+           a.MipLevels == 1 && b.MipLevels == 1 && a.ArraySize == 1 && b.ArraySize == 1 &&
+           read->desc().MostDetailedMip == 0 && written->desc().MostDetailedMip == 0 &&
+           viewFormat(*read, a.Format) == viewFormat(*written, b.Format);
+}
+
 // Steps shared by the colour copies: the destination pushed, states set, the program chosen, the
-// source drawn over the whole target, everything put back.
+// source drawn over the whole target, everything put back. A plain copy that would write the
+// source unchanged copies the resource on the device instead of drawing it.
 void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* target, vxgl::CResource* program) {
     vxgl::CDX11SynergisticGraphicsContext* context = copyContext();
     if (context == nullptr || target == nullptr)
         return;
     context->resetRenderStates();
+    if (program == nullptr && source != nullptr && copiesUnchanged(*source, *target)) {
+        context->copyResource(target->getTexture(), source->resource);
+        return;
+    }
     vxgl::CDX11Surface* colours[1] = {target};
     if (!context->pushColorTargets(colours, 1, true, 0, 0))
         return;

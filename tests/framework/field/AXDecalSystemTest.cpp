@@ -134,6 +134,12 @@ protected:
             out.push_back(line);
         return out;
     }
+    static std::string joined(const Lines& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
     static size_t countStarting(const Lines& lines, const std::string& prefix) {
         size_t n = 0;
         for (const std::string& line : lines)
@@ -369,19 +375,28 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         decals.gbufferEditPass(scene, &m_camera.getBlock(), context, m_device);
         const Lines lines = commandsSince(from);
         m_device->present();
-        // The copies go into the render resources' targets 5 to 7 and the shaders draw into the
-        // G-buffer targets 0 to 2: no scene target is written.
-        std::vector<uint64_t> copied;
-        for (const platform::gpu::DrawRecord& draw : test.draws())
-            copied.push_back(draw.renderTargets[0]);
-        auto viewOf = [](int32_t entry) { return getRenderTargetA(entry)->getSurface(0)->getView()->id(); };
-        EXPECT_EQ(copied, (std::vector<uint64_t>{viewOf(5), viewOf(6), viewOf(7)}));
+        // The G-buffer targets 0 to 2 are copied as they stand into the render resources' targets
+        // 5 to 7 (of their own size and format: copies of the resources, not draws) and the shaders
+        // draw into 0 to 2: no scene target is written.
+        EXPECT_TRUE(test.draws().empty());
+        auto resourceOf = [](int32_t entry) { return getRenderTargetA(entry)->getData().resource; };
+        std::vector<std::string> copies;
+        for (const std::string& line : lines)
+            if (line.rfind("COPY_RESOURCE", 0) == 0)
+                copies.push_back(line);
+        ASSERT_EQ(copies.size(), 3u) << joined(lines);
+        for (int32_t i = 0; i < 3; ++i) {
+            const uint64_t to = uint64_t(reinterpret_cast<uintptr_t>(resourceOf(5 + i)));
+            const uint64_t from = uint64_t(reinterpret_cast<uintptr_t>(resourceOf(i)));
+            char expected[96];
+            std::snprintf(expected, sizeof expected, "COPY_RESOURCE 0x%X 0x%X 0x%X 0x%X", uint32_t(to),
+                          uint32_t(to >> 32), uint32_t(from), uint32_t(from >> 32));
+            EXPECT_EQ(copies[i], expected);
+        }
         for (const auto* spy : {&decalSpy->targets, &editSpy->targets})
             EXPECT_EQ(*spy, (std::vector<const vxgl::CDX11Surface*>{getRenderTargetA(0)->getSurface(0)}));
         EXPECT_EQ(draws, (Lines{"decal", "edit"}));
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
+        const std::string text = joined(lines);
         EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 2u) << text;
         // The decals draw blended by their alpha (source alpha, one less source alpha) into the
         // three targets' colour channels, their alpha kept: the state in force at the first draw.
@@ -398,7 +413,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         EXPECT_EQ(blendMode, "BLEND_MODE(0xFF) 0x554400") << text;
         EXPECT_EQ(writeMasks, (Lines{"COLOR_WRITE_MASK(0x700)", "COLOR_WRITE_MASK(0x701)", "COLOR_WRITE_MASK(0x702)"}))
             << text;
-        EXPECT_EQ(countStarting(lines, "2D_RECT"), 3u) << text;
+        EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
         EXPECT_FALSE(scene->isOpen());

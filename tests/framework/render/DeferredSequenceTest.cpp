@@ -801,14 +801,22 @@ TEST_F(DeferredSequenceTest, TheReflectionPassCopiesTheSceneIntoTargetTwoAndLeav
     setWellKnownShader(kShaderRlr, rlr);
     m_environment.rlr.maxRaySamples = 8.0f;
     platform::gpu::GpuTest test(m_device->getGpuDevice());
+    // The lit scene and the last frame's picture in the two targets, told apart by their colours.
+    vxgl::CDX11Surface* sceneSurface = getSharedRenderTarget(0)->getSurface(0);
+    vxgl::CDX11Surface* copySurface = getSharedRenderTarget(2)->getSurface(0);
+    for (auto [surface, colour] : {std::pair{sceneSurface, 0xFF204060u}, std::pair{copySurface, 0xFF808080u}}) {
+        ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, vxgl::CLEAR_COLOR, colour));
+        m_device->popRenderTargets(1);
+    }
     m_device->present();
+    const std::vector<uint8_t> lit = test.subresourceBytes(sceneSurface->m_texture, 0);
     test.clearDraws();
     m_manager->realtimeLocalReflectionPass(*m_device);
     m_device->present();
-    const uint64_t scene = getSharedRenderTarget(0)->getSurface(0)->getView()->id();
-    const uint64_t copy = getSharedRenderTarget(2)->getSurface(0)->getView()->id();
+    EXPECT_EQ(test.subresourceBytes(copySurface->m_texture, 0), lit) << "the scene is copied into target 2";
+    EXPECT_EQ(test.subresourceBytes(sceneSurface->m_texture, 0), lit) << "and stays as it was";
     ASSERT_FALSE(test.draws().empty());
-    EXPECT_EQ(test.draws().front().renderTargets[0], copy) << "the scene's copy is drawn first";
+    const uint64_t scene = sceneSurface->getView()->id();
     for (const platform::gpu::DrawRecord& draw : test.draws())
         EXPECT_NE(draw.renderTargets[0], scene) << "nothing is drawn over the lit scene";
     setWellKnownShader(kShaderRlr, nullptr);
@@ -892,7 +900,8 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
         }
         return inside;
     };
-    // What the pass drew, in order: "fog <stencil function>" for each plane, "copy" for the copy.
+    // What the pass drew, in order: "fog <stencil function>" for each plane, "copy" for the copy (a
+    // copy of the resource, or a draw where the target's shape differs).
     auto drawsOf = [](const Lines& commands) {
         Lines out;
         std::string function;
@@ -901,7 +910,7 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
                 function = line.substr(std::string("STENCIL_FUNC ").size());
             else if (line.rfind("DRAW", 0) == 0 && !function.empty())
                 out.push_back("fog " + function);
-            else if (line.rfind("2D_RECT", 0) == 0 && function.empty())
+            else if ((line.rfind("2D_RECT", 0) == 0 || line.rfind("COPY_RESOURCE", 0) == 0) && function.empty())
                 out.push_back("copy");
             else if (line.rfind("STENCIL_ENABLE", 0) == 0 && line.find("0x1") == std::string::npos)
                 function.clear();

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -298,6 +299,38 @@ TEST_F(RenderResourcesTest, StencilStateAndTheColourCopy) {
     EXPECT_FALSE(names.empty());
     EXPECT_FALSE(m_device->hasRenderTargets()) << "the target is popped again";
     EXPECT_TRUE(isDeferredRendering());
+}
+
+// A copy into a target of the source's own size and format copies the bytes on the device; one
+// into another format or size is drawn, since the draw converts or filters.
+TEST_F(RenderResourcesTest, TheColourCopyOfATextureOfTheTargetsShapeCopiesItsBytes) {
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    // Targets 0 and 5 share the screen's size and colour format, 3 is a half-float target and 9
+    // a half-size one.
+    vxgl::CDX11Surface* source = getRenderTargetA(0)->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&source, 1, true, vxgl::CLEAR_COLOR, 0xFF306090u));
+    m_device->popRenderTargets(1);
+    const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
+    copyTexture(getRenderTargetA(0), getRenderTargetA(5)->getSurface(0));
+    const std::vector<std::string> copied = commandsSince(from);
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), "COPY_RESOURCE"), 1);
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), "2D_RECT"), 0);
+    EXPECT_FALSE(m_device->hasRenderTargets());
+    m_device->present();
+    platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+    const std::vector<uint8_t> written = gpu.subresourceBytes(getRenderTargetA(5)->getSurface(0)->m_texture, 0);
+    EXPECT_EQ(written, gpu.subresourceBytes(source->m_texture, 0));
+    EXPECT_NE(std::count(written.begin(), written.end(), uint8_t(0)), std::ptrdiff_t(written.size()))
+        << "the cleared colour, not an empty target";
+
+    for (const int32_t other : {3, 9}) {
+        from = static_cast<const uint32_t*>(m_device->getCursor());
+        copyTexture(getRenderTargetA(0), getRenderTargetA(other)->getSurface(0));
+        const std::vector<std::string> drawn = commandsSince(from);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "COPY_RESOURCE"), 0) << other;
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "2D_RECT"), 1) << other;
+    }
 }
 
 } // namespace

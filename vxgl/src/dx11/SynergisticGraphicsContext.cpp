@@ -597,6 +597,15 @@ void CDX11SynergisticGraphicsContext::copyRenderTarget(uint32_t index, const S_S
     endBatch();
 }
 
+void CDX11SynergisticGraphicsContext::copyResource(platform::gpu::Resource* destination,
+                                                   platform::gpu::Resource* source) {
+    if (destination == nullptr || source == nullptr || !reserveWords(5))
+        return;
+    const uint64_t from = recordHandle(source);
+    writeWordAndValue(DLCMD_COPY_RESOURCE, recordHandle(destination));
+    writeWords(uint32_t(from), uint32_t(from >> 32));
+}
+
 uint64_t CDX11SynergisticGraphicsContext::readRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes) {
     CDX11Surface* target = getRenderTarget(index);
     CDX11DeviceServices* services = getServices();

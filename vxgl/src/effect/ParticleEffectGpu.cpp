@@ -56,16 +56,6 @@ void setNodeManager(uint8_t* node, CDX11GPUParticleShaderManager* manager) {
         old->release();
 }
 
-// Command 80: the GPU copies the whole source buffer into the destination when the list runs.
-void recordBufferCopy(CDX11SynergisticGraphicsContext* list, platform::gpu::Resource* destination,
-                      platform::gpu::Resource* source) {
-    if (destination == nullptr || source == nullptr || !list->reserveWords(5))
-        return;
-    const uint64_t from = uint64_t(reinterpret_cast<uintptr_t>(source));
-    list->writeWordAndValue(DLCMD_COPY_RESOURCE, uint64_t(reinterpret_cast<uintptr_t>(destination)));
-    list->writeWords(uint32_t(from), uint32_t(from >> 32));
-}
-
 // The noise tables the node programs read (t125 to t127), bound around every node pass beside the
 // block copy; nothing is recorded for a table that nobody made (no GPU particles in the process).
 void bindNoiseTables(CDX11SynergisticGraphicsContext* list, bool bind) {
@@ -195,8 +185,8 @@ bool CParticleEffect::runGpuPass(CDX11SynergisticGraphicsContext* list, void* co
         bindNoiseTables(list, false);
         if (pass == kGpuCountingPass) {
             list->setComputeUnorderedView(kGpuCountingCounterSlot, nullptr);
-            recordBufferCopy(list, m_pCountReadBuffer[m_bufferIndex]->getBuffer(),
-                             m_pCounterBuffer->getBuffer());
+            list->copyResource(m_pCountReadBuffer[m_bufferIndex]->getBuffer(),
+                               m_pCounterBuffer->getBuffer());
         }
     }
     return any;

@@ -301,6 +301,23 @@ TEST_F(ClusterCullingProgramsTest, AClusterReachedByMoreLightsThanItsShareKeepsT
         EXPECT_EQ(words[at], 0xEEEEEEEEu) << "element " << at;
 }
 
+TEST_F(ClusterCullingProgramsTest, ListsKeepTheLightsOrderAcrossManyLightsAndAFullShareKeepsTheFirst) {
+    // A hundred lights, most of them cleared (radius 0): the ones that reach the right tile's third
+    // slice sit on both sides of every multiple of 32, more of them than its share holds; the left
+    // tile's third slice is reached by two late ones only.
+    std::vector<Light> lights(100, Light{0.5f, 0.0f, 2.5f, 0.0f});
+    for (uint32_t i : {7u, 31u, 32u, 63u, 64u, 95u})
+        lights[i][3] = 0.1f;
+    for (uint32_t i : {65u, 99u})
+        lights[i] = Light{-0.5f, 0.0f, 2.5f, 0.1f};
+    const std::vector<uint32_t> words = cull(lights);
+    ASSERT_EQ(words.size(), kElements);
+    std::map<uint32_t, std::vector<uint32_t>> expected = {{clusterAt(1, 0, 2), {7, 31, 32, 63}},
+                                                          {clusterAt(0, 0, 2), {65, 99}}};
+    for (uint32_t c = 0; c < kClusters; ++c)
+        EXPECT_EQ(listOf(words, c), expected[c]) << "cluster " << c;
+}
+
 TEST_F(ClusterCullingProgramsTest, EachClusterListsTheDecalsThatReachItsBoxInOneRunInTheirOrder) {
     // Decal 0 inside the right tile's third slice; decal 1 on the tiles' border near the third
     // and fourth slices' boundary (four clusters); decal 2 beyond the last slice; decal 3 like

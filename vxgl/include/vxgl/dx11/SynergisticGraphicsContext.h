@@ -230,6 +230,9 @@ public:
     // nothing is recorded without a target or a destination. Ends one batch.
     void copyRenderTarget(uint32_t index, const S_SURFACE_RECT* source, CDX11Surface* destination,
                           const S_SURFACE_RECT* destinationRect);
+    // Copies the whole source resource into the destination, which has its shape, on the GPU
+    // (command 80); nothing is recorded without either.
+    void copyResource(platform::gpu::Resource* destination, platform::gpu::Resource* source);
     // Waits until the GPU has run everything recorded so far, then writes colour target index of the
     // current set row by row (each row padded with zeros, or cut, to rowBytes); answers the bytes
     // written, 0 on any failure.
