@@ -71,6 +71,7 @@
 #include "run/LimitedRunApp.h"
 #include "run/RunOptions.h"
 #include "run/RunSummary.h"
+#include "save/systemdata/SystemData.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -146,6 +147,7 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     installSkillGrowthSource();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
+    SystemData::installBgmHeardStore(true);
     ambrix::setSkinStringReset(&SkinStringXml::resetSkinStrings);
     installAchievementAppSteps();
     // Read before the framework's heaps exist: the milestone table holds no block of theirs.
