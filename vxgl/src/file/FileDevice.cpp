@@ -275,6 +275,26 @@ void* CFileDevice::destroy() {
     return memory;
 }
 
+// A drive refuses to stop while its queues hold requests: they are served first, by the worker
+// or, on a drive without one, here. A drive whose steps serve nothing while requests stay queued
+// is stopped with them, and teardown releases them below.
+void CFileDevice::drainAndStopDrive(S_FILE_DRIVE* drive) {
+    while (stopDrive(drive) == kFileErrBusy) {
+        if (drive->hasWorker) {
+            wakeDrive(drive);
+            platform::Sleep(1);
+            continue;
+        }
+        if (!step(drive, nullptr)) {
+            VXGL_FILE_LOG(kLogLevelWarn1F, u"drive %d stopped with requests it cannot serve\n", int(drive->driveIndex));
+            CFileLockGuard guard(drive->lock);
+            drive->running = false;
+            return;
+        }
+        afterStep(drive);
+    }
+}
+
 void CFileDevice::teardown() {
     {
         CFileLockGuard guard(m_lock);
@@ -291,9 +311,9 @@ void CFileDevice::teardown() {
     }
     for (S_FILE_DRIVE* drive : m_drives)
         if (drive != nullptr && drive != cacheDrive)
-            stopDrive(drive);
+            drainAndStopDrive(drive);
     if (cacheDrive != nullptr)
-        stopDrive(cacheDrive);
+        drainAndStopDrive(cacheDrive);
     CFileLockGuard guard(m_lock);
     for (int32_t i = 0; i < m_requestCount; ++i) {
         S_FILE_REQUEST* request = &m_requests[i];
