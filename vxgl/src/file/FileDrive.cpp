@@ -360,10 +360,10 @@ int32_t CFileDevice::startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWo
     return kFileOk;
 }
 
-int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive) {
+int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive, bool withRequests) {
     {
         CFileLockGuard guard(drive->lock);
-        if (drive->queuedCount.load(std::memory_order_acquire) != 0)
+        if (!withRequests && drive->queuedCount.load(std::memory_order_acquire) != 0)
             return kFileErrBusy;
         drive->running = false;
     }
