@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ambrix/core/WinMain.h"
+#include "ambrix/resource/AXResourceSwg.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
 #include "battle/data/BtlBossTable.h"
@@ -28,6 +29,7 @@
 #include "core/dialog/SystemMessage.h"
 #include "core/rules/SkillQueries.h"
 #include "core/smallmode/SchoolMapLinks.h"
+#include "data/character/SkinStringXml.h"
 #include "data/sound/SeRequest.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "field/battle/EncountTable.h"
@@ -69,6 +71,7 @@
 #include "run/LimitedRunApp.h"
 #include "run/RunOptions.h"
 #include "run/RunSummary.h"
+#include "save/systemdata/SystemData.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -144,6 +147,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     installSkillGrowthSource();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
+    SystemData::installBgmHeardStore(true);
+    ambrix::setSkinStringReset(&SkinStringXml::resetSkinStrings);
     installAchievementAppSteps();
     // Read before the framework's heaps exist: the milestone table holds no block of theirs.
     const std::string inputScript = platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT");

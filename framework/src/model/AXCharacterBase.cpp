@@ -28,7 +28,13 @@ bool contains(const std::string& name, const char* text) {
     return name.find(text) != std::string::npos;
 }
 
+SpinLock g_characterBaseLock{1000, 0};
+
 } // namespace
+
+SpinLock& getCharacterBaseLock() {
+    return g_characterBaseLock;
+}
 
 AXCharacterBase::AXCharacterBase() {
     m_linkedWorld = Matrix4::identity();
@@ -40,8 +46,10 @@ AXCharacterBase::~AXCharacterBase() {
 }
 
 void AXCharacterBase::destroySwing() {
-    if (m_swing != nullptr)
+    if (m_swing != nullptr) {
+        SpinLockGuard guard(&g_characterBaseLock);
         AXResourceSwg::destroyController(m_swing);
+    }
     m_swing = nullptr;
 }
 
@@ -99,6 +107,8 @@ bool AXCharacterBase::load(vxgl::CScene* scene) {
         if (m_binary != nullptr)
             onBinaryLoaded();
         if (!m_subModels.empty() && m_shape != nullptr && m_subModels[0].object != nullptr) {
+            // The sub-model's data may be shared with other characters loading at the same time.
+            SpinLockGuard guard(&g_characterBaseLock);
             vxgl::CModelData* subData = m_subModels[0].object->getModelData();
             if (m_shapeOnModelData && subData != nullptr) {
                 m_shapeTable = m_shape->createMergedTable(subData);
@@ -123,6 +133,7 @@ bool AXCharacterBase::load(vxgl::CScene* scene) {
     m_motion.applyPose();
     if (auto* swing = dynamic_cast<AXResourceSwg*>(swingResource)) {
         destroySwing();
+        SpinLockGuard guard(&g_characterBaseLock);
         m_swing = swing->createController(current);
     }
     return onLoaded();

@@ -161,12 +161,12 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
             debugPrintf("resource: %s is refused: %s\n", request->path, reason.c_str());
         else
             signalOpenFailure(request->path);
-        // The creation function still runs once on an empty stream. It gets the entry itself (not
-        // a null one): container kinds see that no table was read and answer null.
+        // The creation function still runs once, on an empty stream, with no entry and no
+        // parameter length (the copy is still handed over): every kind answers null for it.
         vxgl::CByteArrayInputStream empty;
         static const uint8_t kNothing = 0;
         empty.setBuffer(&kNothing, 0, 0);
-        vxgl::CResource* resource = request->createFunc(&empty, entry, request->paramsLength, request->params);
+        vxgl::CResource* resource = request->createFunc(&empty, nullptr, 0, request->params);
         if (resource != nullptr) {
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);

@@ -1,8 +1,11 @@
 // The framework character: container extras, sub-model switches, motions, swing and cloth.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ModelFileWriter.h"
@@ -140,6 +143,45 @@ TEST_F(CharacterBaseTest, ContainerExtrasGoByTheFirstMatchingNameTest) {
     EXPECT_EQ(plain.m_swing, nullptr);
     EXPECT_TRUE(plain.m_motion.facePartSlots().empty());
     EXPECT_EQ(plain.m_subModels[0].object->getShapeData(), nullptr);
+}
+
+TEST_F(CharacterBaseTest, SharedModelCallsWaitForTheCharacterBaseLock) {
+    SpinLock& lock = ambrix::getCharacterBaseLock();
+    EXPECT_EQ(lock.getSpinCount(), 1000);
+    EXPECT_EQ(lock.getSleepMilliseconds(), 0);
+    EXPECT_FALSE(lock.isLocked());
+
+    // Another user holds the lock: the load goes as far as the swing controller and waits there.
+    AXCharacterBase character;
+    std::vector<ambrix::AXResourceHandle*> entries = {cacheEntry("k_body.g1m", clothModel()),
+                                                      cacheEntry("k_hair.swg", swingResource())};
+    ambrix::ModelResourceRequest request;
+    request.container = cacheContainer("k_chara.ambrix", entries);
+    character.setModelRequest(request);
+    ASSERT_TRUE(character.isLoaded());
+    lock.lock();
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        character.load(nullptr);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(character.m_swing, nullptr);
+    lock.unlock();
+    loader.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_NE(character.m_swing, nullptr);
+    EXPECT_FALSE(lock.isLocked()) << "the load gives the lock back";
+
+    // Releasing the character takes it too, around the swing controller's destruction.
+    lock.lock();
+    std::thread releaser([&] { character.releaseResources(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(character.m_swing, nullptr);
+    lock.unlock();
+    releaser.join();
+    EXPECT_EQ(character.m_swing, nullptr);
 }
 
 TEST_F(CharacterBaseTest, SubModelsAreFoundByTextAndSwitchedWithinRange) {

@@ -22,6 +22,7 @@ struct CreateLog {
     std::mutex mutex;
     std::vector<std::string> names;
     std::vector<bool> nullEntries;
+    std::vector<uint32_t> lengths;
     std::atomic<bool> gateOpen{true};
     std::atomic<int> waiting{0};
 };
@@ -33,6 +34,7 @@ vxgl::CResource* createBytes(vxgl::IInputStream* stream, AXResourceHandle* entry
         std::lock_guard<std::mutex> lock(g_createLog->mutex);
         g_createLog->names.push_back(entry != nullptr ? entry->getName() : "");
         g_createLog->nullEntries.push_back(entry == nullptr);
+        g_createLog->lengths.push_back(length);
     }
     const auto bytes = restest::readAll(stream);
     if (bytes.empty())
@@ -134,15 +136,17 @@ TEST_F(LoaderTest, MissingFilesSettleWithoutAResource) {
     EXPECT_EQ(settle(plain), AXResourceHandle::kStateDone);
     EXPECT_EQ(plain->getResource(), nullptr);
 
-    AXResourceHandle* packed = requestResource("dir/missing.gz", 1, createBytes, nullptr, 0);
+    AXResourceHandle* packed = requestResource("dir/missing.gz", 1, createBytes, "tag", 3);
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(settle(packed), AXResourceHandle::kStateOpenFailed);
     EXPECT_STREQ(getLastFailedResourcePath(), "RES:dir/missing.gz");
     EXPECT_EQ(packed->getResource(), nullptr);
     std::lock_guard<std::mutex> lock(m_log.mutex);
     ASSERT_EQ(m_log.names.size(), 2u) << "the creation function ran once for each";
-    EXPECT_FALSE(m_log.nullEntries[1]) << "the failed open still passes its entry";
-    EXPECT_EQ(m_log.names[1], "missing.gz");
+    EXPECT_FALSE(m_log.nullEntries[0]);
+    EXPECT_EQ(m_log.names[0], "missing.bin");
+    EXPECT_TRUE(m_log.nullEntries[1]) << "the failed open passes no entry";
+    EXPECT_EQ(m_log.lengths[1], 0u) << "and no parameter length";
     plain->release();
     packed->release();
 }

@@ -176,8 +176,10 @@ TEST_F(DriveTest, CancelledQueuedRequestEndsWithCancelled) {
     int32_t error = 0;
     EXPECT_EQ(m_device->getState(handle, &error), kRequestError);
     EXPECT_EQ(error, kFileErrCancelled);
-    // A read left queued at teardown does not hold the teardown up.
+    // A read left queued at teardown does not hold the teardown up: without a worker, the
+    // teardown serves it before the drive stops.
     EXPECT_EQ(m_device->clearError(handle), kFileOk);
     readNoWait(handle, buffer);
     destroyDevice();
+    EXPECT_EQ(buffer, filetest::pattern(1000, 1));
 }

@@ -317,6 +317,19 @@ TEST_F(RequestTest, NoWaitOperationsArePolled) {
     EXPECT_EQ(m_device->getState(handle, nullptr), kRequestIdle) << "the record is released";
 }
 
+TEST_F(RequestTest, TeardownLetsTheWorkersServeTheQueuedRequestsFirst) {
+    // Sixteen chunks still queued when the device goes: the drive refuses to stop until its
+    // worker has moved them all, so the reader's buffer is filled and not left half done.
+    const auto bytes = filetest::pattern(8 << 20, 3);
+    filetest::writeHostFile(host("large.bin"), bytes);
+    const uint64_t handle = openRead("ROOT:large.bin");
+    std::vector<uint8_t> buffer(bytes.size());
+    uint64_t count = 0;
+    ASSERT_EQ(m_device->read(handle, buffer.data(), buffer.size(), &count, true), kFileOk);
+    destroyDevice();
+    EXPECT_TRUE(buffer == bytes);
+}
+
 TEST_F(RequestTest, RequestsFromManyThreads) {
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};

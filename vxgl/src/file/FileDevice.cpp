@@ -275,6 +275,36 @@ void* CFileDevice::destroy() {
     return memory;
 }
 
+// A drive refuses to stop while its queues hold requests: they are served first, by the worker
+// or, on a drive without one, here. A drive that serves nothing while requests stay queued (a
+// step that finds nothing, or a worker that moves nothing for kDrainPatienceMs) is stopped with
+// them, and teardown releases them below.
+void CFileDevice::drainAndStopDrive(S_FILE_DRIVE* drive) {
+    constexpr int32_t kDrainPatienceMs = 10000;
+    int32_t lastQueued = -1;
+    int32_t idleMs = 0;
+    while (stopDrive(drive) == kFileErrBusy) {
+        bool moved = true;
+        if (drive->hasWorker) {
+            wakeDrive(drive);
+            platform::Sleep(1);
+            const int32_t queued = drive->queuedCount.load(std::memory_order_acquire);
+            idleMs = queued == lastQueued ? idleMs + 1 : 0;
+            lastQueued = queued;
+            moved = idleMs < kDrainPatienceMs;
+        } else if (step(drive, nullptr)) {
+            afterStep(drive);
+        } else {
+            moved = false;
+        }
+        if (!moved) {
+            VXGL_FILE_LOG(kLogLevelWarn1F, u"drive %d stopped with requests it did not serve\n", int(drive->driveIndex));
+            stopDrive(drive, true);
+            return;
+        }
+    }
+}
+
 void CFileDevice::teardown() {
     {
         CFileLockGuard guard(m_lock);
@@ -291,9 +321,9 @@ void CFileDevice::teardown() {
     }
     for (S_FILE_DRIVE* drive : m_drives)
         if (drive != nullptr && drive != cacheDrive)
-            stopDrive(drive);
+            drainAndStopDrive(drive);
     if (cacheDrive != nullptr)
-        stopDrive(cacheDrive);
+        drainAndStopDrive(cacheDrive);
     CFileLockGuard guard(m_lock);
     for (int32_t i = 0; i < m_requestCount; ++i) {
         S_FILE_REQUEST* request = &m_requests[i];

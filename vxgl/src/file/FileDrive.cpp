@@ -360,9 +360,11 @@ int32_t CFileDevice::startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWo
     return kFileOk;
 }
 
-int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive) {
+int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive, bool withRequests) {
     {
         CFileLockGuard guard(drive->lock);
+        if (!withRequests && drive->queuedCount.load(std::memory_order_acquire) != 0)
+            return kFileErrBusy;
         drive->running = false;
     }
     if (drive->hasWorker) {
@@ -651,6 +653,8 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_RE
 [[gnu::hot]]
 int32_t CFileDevice::closeFileOf(S_FILE_COMMAND* command) {
     CFileLockGuard guard(command->lock);
+    if (command->kind != kCommandNative && command->kind != kCommandFinder && command->kind != kCommandCallback)
+        return kFileErrWrongKind;
     int32_t result = kFileOk;
     if (command->nativeHandle != platform::kInvalidFileHandle) {
         if (!platform::CloseFileHandle(command->nativeHandle))

@@ -16,6 +16,7 @@
 #include "ambrix/model/FacialPlayer.h"
 #include "ambrix/model/MotionController.h"
 #include "vxgl/model/SwingStd.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
 class CShapeData;
@@ -24,6 +25,11 @@ class ClothObjectSet;
 } // namespace vxgl
 
 namespace ambrix {
+
+// Taken by every character around its calls into the model services its model data shares with
+// other characters (the merged shape table and shape binding, the swing controllers), which the
+// loading thread and the frame's job workers may reach at once. Spins 1000 times, then yields.
+SpinLock& getCharacterBaseLock();
 
 class AXCharacterBase : public virtual AXModelBase {
 public:

@@ -20,8 +20,16 @@ namespace {
 constexpr int32_t kEventModeLayerEvent = 2;
 constexpr uint32_t kEventQueryCharaScreenPosition = 0x76000013;
 
-IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
-    return createGameObject<BalloonBucMode>(&manager);
+// A request with messages hands them to the new conversation's balloon with their base.
+IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* mode = createGameObject<BalloonBucMode>(&manager);
+    if (mode != nullptr && !data.m_balloonMessages.empty()) {
+        Balloon& balloon = mode->getBalloon();
+        balloon.reset(false);
+        balloon.setMessages(data.m_balloonMessages);
+        balloon.setMessageBase(data.m_balloonMessageBase);
+    }
+    return mode;
 }
 
 IGameMode* createEventTelop(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {

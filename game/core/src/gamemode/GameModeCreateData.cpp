@@ -85,7 +85,7 @@ void GAMEMODE_CREATE_DATA::setMovie(int32_t id, bool flag, int32_t p0, int32_t p
     m_movieParams[2] = p2;
 }
 
-void GAMEMODE_CREATE_DATA::setBalloonMessages(const std::vector<BalloonMessage>& list, int32_t base) {
+void GAMEMODE_CREATE_DATA::setBalloonMessages(const std::vector<BalloonMessageRecord>& list, int32_t base) {
     m_balloonMessages = list;
     m_balloonMessageBase = base;
 }

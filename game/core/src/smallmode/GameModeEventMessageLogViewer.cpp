@@ -13,8 +13,10 @@ void GameModeEventMessageLogViewer::start() {
     m_view.setOpen(true);
 }
 
+// The window's animation runs here; its input, scrolling and closing run in update, after the
+// caller's update.
 bool GameModeEventMessageLogViewer::animate(float dt) {
-    m_view.handleInput(dt);
+    m_view.update(dt);
     if (m_view.isOpen())
         return true;
     // Repeated every frame until the manager has carried the removal out.
@@ -28,7 +30,7 @@ bool GameModeEventMessageLogViewer::animate(float dt) {
 bool GameModeEventMessageLogViewer::update(float dt) {
     if (m_pCaller != nullptr)
         m_pCaller->update(dt);
-    m_view.update(dt);
+    m_view.handleInput(dt);
     return true;
 }
 

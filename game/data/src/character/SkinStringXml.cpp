@@ -128,6 +128,15 @@ const SkinStringCharaData* SkinStringXml::findCharaData(int32_t charaBase) const
     return found != m_charas.end() ? found->second.get() : nullptr;
 }
 
+void SkinStringXml::resetSkinStrings(vxgl::CModelObject* modelObject) {
+    SkinStringXml* table = getInstance();
+    if (table == nullptr || modelObject == nullptr)
+        return;
+    for (SkinStringController* controller : std::vector<SkinStringController*>(table->m_controllers))
+        if (controller->getModelObject() == modelObject)
+            controller->resetStrings();
+}
+
 void SkinStringXml::addController(SkinStringController* controller) {
     removeController(controller);
     m_controllers.push_back(controller);

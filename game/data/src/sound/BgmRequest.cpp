@@ -32,6 +32,16 @@ struct MusicState {
 
 MusicState g_music;
 std::bitset<kBgmCount> g_heard;
+BgmHeardStore g_heardStore;
+
+bool hasHeardStore() { return g_heardStore.set != nullptr && g_heardStore.test != nullptr; }
+
+void markHeard(int32_t id) {
+    if (hasHeardStore())
+        g_heardStore.set(id);
+    else
+        g_heard.set(static_cast<size_t>(id));
+}
 
 ambrix::BgmStreamPlayer& player() { return *getBgmPlayer(); }
 
@@ -110,7 +120,13 @@ float getBgmVolume(int32_t channel) { return player().getMixingVolume(channel); 
 
 void setBgmDisabled(bool disabled) { g_music.disabled = disabled; }
 
-bool isBgmHeard(int32_t id) { return id >= 0 && id < kBgmCount && g_heard.test(static_cast<size_t>(id)); }
+void setBgmHeardStore(const BgmHeardStore& store) { g_heardStore = store; }
+
+bool isBgmHeard(int32_t id) {
+    if (id < 0 || id >= kBgmCount)
+        return false;
+    return hasHeardStore() ? g_heardStore.test(id) : g_heard.test(static_cast<size_t>(id));
+}
 std::bitset<kBgmCount>& getBgmHeardFlags() { return g_heard; }
 
 void resetBgmState() { g_music.reset(); }
@@ -122,7 +138,7 @@ int32_t BgmRequest::play() const {
     const BgmRow* row = getBgmRow(id);
     if (row == nullptr || g_music.disabled)
         return id;
-    g_heard.set(static_cast<size_t>(id));
+    markHeard(id);
     if (!forceRestart && getCurrentBgm(channel) == id && isBgmPlaying(channel)) {
         if (!isBgmPaused(channel))
             return id;

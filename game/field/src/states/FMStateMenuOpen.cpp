@@ -62,7 +62,7 @@ bool FMStateMenuMain::render() {
 void FMStateMenuMain::enterMenu() {
     GAMEMODE_CREATE_DATA data;
     data.m_type = GAME_MODE_TYPE_MENU;
-    data.m_callerArg = fmstates::callingFieldMode();
+    data.m_value64 = fmstates::callingFieldMode();
     data.m_menuArg = m_page;
     m_menuOpened = fmstates::pushFieldMode(data, "the main menu");
 }

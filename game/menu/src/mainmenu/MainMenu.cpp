@@ -42,7 +42,7 @@ void clearMenuSeenFlag() {
 }
 
 IGameMode* MainMenu::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
-    auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_callerArg));
+    auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
     return createGameObject<MainMenu>(&manager, caller, data.m_menuArg);
 }
 

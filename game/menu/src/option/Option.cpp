@@ -48,7 +48,8 @@ void installOptionMode(bool install) {
     saveServices().applyVolumes = install ? &applyOptionVolumes : nullptr;
 }
 
-Option::Option(GameModeManager* manager, int32_t page) : GameModeBase(manager, GAME_MODE_TYPE_OPTION), m_page(page) {
+// The mode reports no type of its own: it is built for type 6 but found by no type.
+Option::Option(GameModeManager* manager, int32_t page) : GameModeBase(manager), m_page(page) {
     createPage();
 }
 

@@ -8,6 +8,7 @@
 #include "save/sections/UserDataKnowledge.h"
 #include "save/party/UserDataParty.h"
 #include "save/systemdata/UserDataSystem.h"
+#include "data/sound/BgmRequest.h"
 
 namespace {
 
@@ -134,6 +135,15 @@ int32_t SystemData::getOpSkin() { return g_state.opSkin; }
 
 SystemData::IpuBits& SystemData::ipu() { return g_state.ipu; }
 SystemData::BgmBits& SystemData::bgm() { return g_state.bgm; }
+
+void SystemData::installBgmHeardStore(bool install) {
+    SoundUtil::BgmHeardStore store;
+    if (install) {
+        store.set = [](int32_t id) { g_state.bgm.set(id); };
+        store.test = [](int32_t id) { return g_state.bgm.test(id); };
+    }
+    SoundUtil::setBgmHeardStore(store);
+}
 SystemData::MovieBits& SystemData::movie() { return g_state.movie; }
 SystemData::BucBits& SystemData::buc() { return g_state.buc; }
 int32_t SystemData::getItem(int32_t i) { return valueAt(g_state.item, i); }

@@ -12,6 +12,7 @@
 #include "core/eventmode/BalloonSelectMode.h"
 #include "core/eventmode/EventItemSelectGameMode.h"
 #include "core/eventmode/EventModeCreators.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeType.h"
 #include "core/gamemode/RunningBattles.h"
 #include "data/text/PadConStrID.h"
@@ -89,6 +90,28 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
     ambrix::AppProfile m_profile{nullptr};
 };
+
+TEST_F(ConversationModesTest, AConversationRequestWithMessagesHandsThemToItsBalloon) {
+    BalloonMessageRecord line;
+    line.character = 3;
+    line.text = "Hello.";
+    line.textId = BalloonMessageRecord::kInlineTextMark;
+    GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_BALLOON_BUC);
+    data.setBalloonMessages({line, line}, 120);
+    auto* mode = dynamic_cast<BalloonBucMode*>(createMode(*manager, data));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getBalloon().getMessageCount(), 2);
+    ASSERT_NE(mode->getBalloon().getMessage(1), nullptr);
+    EXPECT_EQ(mode->getBalloon().getMessage(1)->character, 3);
+    EXPECT_EQ(mode->getBalloon().getMessageBase(), 120);
+    destroyGameObject(mode);
+
+    // Without messages the balloon keeps what it starts with.
+    auto* plain = dynamic_cast<BalloonBucMode*>(createMode(*manager, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_BALLOON_BUC)));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getBalloon().getMessageCount(), 0);
+    destroyGameObject(plain);
+}
 
 TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
     EventMessageLogManager::getInstance()->clear();

@@ -88,10 +88,13 @@ TEST(GameModeCreateDataTest, ResetKeepsTypeAndUnlistedFieldsAndCopiesAreDeep) {
     data.m_libraryArg = 4;
     data.m_menuArg = 5;
     data.m_params[2] = 6;
-    data.setBalloonMessages({BalloonMessage{10, 1}, BalloonMessage{11, 2}}, 40);
+    BalloonMessageRecord first, second;
+    first.textId = 10;
+    second.textId = 11;
+    data.setBalloonMessages({first, second}, 40);
     GAMEMODE_CREATE_DATA copy(data);
-    data.m_balloonMessages[0].messageId = 99;
-    EXPECT_EQ(copy.m_balloonMessages[0].messageId, 10);
+    data.m_balloonMessages[0].textId = 99;
+    EXPECT_EQ(copy.m_balloonMessages[0].textId, 10);
     EXPECT_EQ(copy.m_balloonMessageBase, 40);
     copy.reset();
     EXPECT_EQ(copy.m_type, GAME_MODE_TYPE_MENU);

@@ -59,16 +59,18 @@ TEST_F(MessageLogViewerTest, OpensOverTheCallerWhichKeepsUpdatingAndDrawing) {
     EXPECT_EQ(caller->updates, 1);
 }
 
-TEST_F(MessageLogViewerTest, TheOpeningPressIsSwallowedUntilReleased) {
+TEST_F(MessageLogViewerTest, TheOpeningPressIsSwallowedUntilReleasedAndTheUpdateReadsTheInput) {
     openOver(GAME_MODE_TYPE_FIELDMAP);
     auto* viewer = top<GameModeEventMessageLogViewer>(2);
     holdKeys({"F1"});
-    viewer->animate(kLogViewerDt);
+    viewer->update(kLogViewerDt);
     EXPECT_TRUE(viewer->getView().isOpen());
     holdKeys({});
-    viewer->animate(kLogViewerDt);
+    viewer->update(kLogViewerDt);
     holdKeys({"F1"});
     viewer->animate(kLogViewerDt);
+    EXPECT_TRUE(viewer->getView().isOpen()) << "the animate pass reads no input";
+    viewer->update(kLogViewerDt);
     EXPECT_FALSE(viewer->getView().isOpen());
 }
 

@@ -156,6 +156,30 @@ TEST_F(SkinStringTableTest, ControllersRegisterWhileTheTableLivesAndRebuildAfter
     EXPECT_EQ(table->getControllers(), (std::vector<SkinStringController*>{&a}));
 }
 
+TEST_F(SkinStringTableTest, ASkinStringResetReachesTheControllersOfThatModelObjectOnly) {
+    class ResetCounter : public RebuildCounter {
+    public:
+        explicit ResetCounter(vxgl::CModelObject* model) : m_model(model) {}
+        vxgl::CModelObject* getModelObject() override { return m_model; }
+        void resetStrings() override { ++resets; }
+        int resets = 0;
+
+    private:
+        vxgl::CModelObject* m_model;
+    };
+    auto* model = reinterpret_cast<vxgl::CModelObject*>(uintptr_t(0x1000));
+    auto* other = reinterpret_cast<vxgl::CModelObject*>(uintptr_t(0x2000));
+    SkinStringXml::resetSkinStrings(model); // no table yet: nothing to reach
+    SkinStringXml::createInstance();
+    ResetCounter first(model), second(other), third(model), none(nullptr);
+    SkinStringXml::resetSkinStrings(model);
+    SkinStringXml::resetSkinStrings(nullptr);
+    EXPECT_EQ(first.resets, 1);
+    EXPECT_EQ(second.resets, 0);
+    EXPECT_EQ(third.resets, 1);
+    EXPECT_EQ(none.resets, 0);
+}
+
 // ---- skin cloth ----
 
 class TestCharacter : public SkinClothCharacter {

@@ -126,6 +126,33 @@ TEST_F(BgmRequestTest, DisabledMusicStartsNothingAndSetsNoHeardFlag) {
     EXPECT_FALSE(SoundUtil::isBgmHeard(3));
 }
 
+namespace {
+std::bitset<SoundUtil::kBgmCount> g_storedHeard;
+}
+
+TEST_F(BgmRequestTest, HeardFlagsGoToTheInstalledStoreAlsoWhenTheMusicAlreadyPlays) {
+    g_storedHeard.reset();
+    SoundUtil::BgmHeardStore store;
+    store.set = [](int32_t id) { g_storedHeard.set(size_t(id)); };
+    store.test = [](int32_t id) { return g_storedHeard.test(size_t(id)); };
+    SoundUtil::setBgmHeardStore(store);
+    BgmRequest request;
+    request.id = 45;
+    request.play();
+    EXPECT_TRUE(g_storedHeard.test(45));
+    EXPECT_TRUE(SoundUtil::isBgmHeard(45));
+    EXPECT_TRUE(SoundUtil::getBgmHeardFlags().none()) << "the run's own flags are not used";
+    g_storedHeard.reset(45);
+    request.play(); // already playing: left alone, but heard again
+    EXPECT_TRUE(g_storedHeard.test(45));
+    request.id = 70;
+    request.play();
+    EXPECT_EQ(g_storedHeard.count(), 1u);
+    EXPECT_FALSE(SoundUtil::isBgmHeard(70));
+    SoundUtil::setBgmHeardStore({});
+    EXPECT_FALSE(SoundUtil::isBgmHeard(45)) << "without a store the run's own flags answer";
+}
+
 TEST_F(BgmRequestTest, AnAutomaticRequestTakesChannelSevenAndRecordsItThere) {
     BgmRequest field;
     field.id = 45;

@@ -65,7 +65,8 @@ TEST_F(FieldMenuStatesTest, TheMainMenuOpensAtItsPageAndTheFieldTakesOverWhenItC
     frames(1);
     ASSERT_NE(manager->findMode(GAME_MODE_TYPE_MENU, 0), nullptr) << "pushed on layer 0";
     EXPECT_EQ(g_lastModeRequest.m_menuArg, 3);
-    EXPECT_NE(g_lastModeRequest.m_callerArg, 0) << "the field is the calling mode";
+    EXPECT_NE(g_lastModeRequest.m_value64, 0) << "the field is the calling mode";
+    EXPECT_EQ(g_lastModeRequest.m_callerArg, 0);
     states().update(kFrame);
     states().update(kFrame);
     EXPECT_EQ(states().getCurrentStateId(), FMStateMenuMain::kStateId) << "waits while the menu is open";

@@ -172,6 +172,22 @@ TEST_F(MainMenuTest, PushSuspendsTheTopAndAPopResumesTheStateBelowBeforeTheDelet
     EXPECT_TRUE(states.isEmpty());
 }
 
+TEST_F(MainMenuTest, TheRequestNamesTheCallerInItsValueAndThePageInTheMenuArgument) {
+    MainMenu* below = open(1); // any mode serves as the caller
+    ASSERT_NE(below, nullptr);
+    GAMEMODE_CREATE_DATA data;
+    data.m_type = GAME_MODE_TYPE_MENU;
+    data.m_value64 = int64_t(reinterpret_cast<intptr_t>(below));
+    data.m_callerArg = 1234; // not the menu's
+    data.m_menuArg = 2;
+    IGameMode* made = createMode(*manager, data);
+    auto* menu = dynamic_cast<MainMenu*>(made);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getCaller(), below);
+    EXPECT_EQ(menu->getMenuArg(), 2);
+    destroyGameObject(menu);
+}
+
 TEST_F(MainMenuTest, IndicesOutsideTheTableOrWithoutAScreenChangeNothing) {
     MainMenu* menu = open(1);
     ASSERT_NE(menu, nullptr);

@@ -131,6 +131,14 @@ TEST_F(OptionScreenTest, EachPageNumberBuildsItsPageAndStartBuildsAFreshOne) {
     destroyGameObject(mode);
 }
 
+TEST_F(OptionScreenTest, TheOptionModeIsBuiltForItsTypeButFoundByNone) {
+    Option* mode = open(OptionBase::kPageMenu);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(manager->getTopMode(0), mode);
+    EXPECT_EQ(mode->getTypeId(), GAME_MODE_TYPE_NONE);
+    EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_OPTION, kGameModeAllLayers), nullptr);
+}
+
 TEST_F(OptionScreenTest, OpeningAndClosingWithoutAChangeWritesNothing) {
     Option* mode = open(OptionBase::kPageMenu);
     ASSERT_NE(mode, nullptr);

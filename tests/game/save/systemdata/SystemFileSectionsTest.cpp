@@ -8,6 +8,7 @@
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataKnowledge.h"
 #include "save/systemdata/UserDataSystem.h"
+#include "data/sound/BgmRequest.h"
 
 using namespace savetest;
 
@@ -171,4 +172,17 @@ TEST_F(SystemFileTest, ShortOptionBlobZeroesTheRestAndAppliesTheVolumes) {
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[0], 0.10f);
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[3], 0.40f);
     EXPECT_EQ(SystemDataOption::getScreenAreaY(), 95);
+}
+
+TEST_F(SystemFileTest, TheMusicRequestsKeepTheirHeardFlagsInTheBgmSet) {
+    SystemData::installBgmHeardStore(true);
+    EXPECT_FALSE(SoundUtil::isBgmHeard(12));
+    SystemData::bgm().set(12);
+    EXPECT_TRUE(SoundUtil::isBgmHeard(12));
+    SystemData::clearAll();
+    EXPECT_FALSE(SoundUtil::isBgmHeard(12));
+    SystemData::installBgmHeardStore(false);
+    SystemData::bgm().set(12);
+    EXPECT_FALSE(SoundUtil::isBgmHeard(12));
+    SystemData::clearAll();
 }

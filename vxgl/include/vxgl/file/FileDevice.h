@@ -224,7 +224,10 @@ private:
     // Drives.
     S_FILE_DRIVE* driveForType(uint32_t driveType);
     int32_t startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWorker);
-    int32_t stopDrive(S_FILE_DRIVE* drive);
+    // kFileErrBusy (nothing changes) while any of the drive's queues holds a request, unless
+    // withRequests (the teardown's last resort) stops it all the same.
+    int32_t stopDrive(S_FILE_DRIVE* drive, bool withRequests = false);
+    void drainAndStopDrive(S_FILE_DRIVE* drive);
     // One worker step: the head of the drive's queues, or given, a submitted request in no queue
     // that the caller holding the step turn serves directly.
     bool step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* step, S_FILE_REQUEST* given = nullptr);

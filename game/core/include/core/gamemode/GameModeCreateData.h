@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gamemode/GameModeType.h"
+#include "event/Balloon.h"
 
 class BtlReturn;
 class BtlSetupData;
@@ -27,11 +28,6 @@ struct MovieLayout {
 };
 static_assert(sizeof(MovieLayout) == 24);
 
-// One message of a balloon mode's message list; the event system gives the fields their meaning.
-struct BalloonMessage {
-    int32_t messageId = -1;
-    int32_t speaker = -1;
-};
 
 // The answer of the map link table for a three-int key.
 struct MapLinkEntry {
@@ -72,7 +68,7 @@ public:
     // into the return record (kept by the caller; may be null); flags: stage, music, intro.
     void setBattle(BtlSetupData* setup, BtlReturn* returnRecord, bool f0, bool f1, bool f2);
     void setMovie(int32_t id, bool flag, int32_t p0, int32_t p1, int32_t p2);
-    void setBalloonMessages(const std::vector<BalloonMessage>& list, int32_t base);
+    void setBalloonMessages(const std::vector<BalloonMessageRecord>& list, int32_t base);
     void setOption(int32_t page);
     void setDelivery(int64_t value);
     void setReinforceFragment(int64_t caller, int64_t arg);
@@ -88,7 +84,7 @@ public:
     bool m_battleFlags[3] = {false, false, false};
     BtlSetupData* m_battleSetup = nullptr;
     BtlReturn* m_battleReturn = nullptr;
-    std::vector<BalloonMessage> m_balloonMessages;
+    std::vector<BalloonMessageRecord> m_balloonMessages;
     int32_t m_balloonMessageBase = -1;
     int32_t m_movieId = -1;
     bool m_movieFlag = false;

@@ -23,6 +23,9 @@ public:
     virtual vxgl::CModelObject* getModelObject() = 0;
     // Drops the chains and builds them again from the table (the table calls it after loading).
     virtual void rebuildChains() = 0;
+    // Puts every chain back at rest on the model's bones (a swing controller is about to be
+    // attached to the model object). Nothing for an owner that keeps no chains.
+    virtual void resetStrings() {}
 
     const Vector3& getWind() const { return m_wind; }
     void setWind(const Vector3& wind) { m_wind = wind; }

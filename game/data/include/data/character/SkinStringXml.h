@@ -19,6 +19,10 @@
 
 class SkinStringController;
 
+namespace vxgl {
+class CModelObject;
+}
+
 // One collision shape in the frame of a model bone.
 struct SkinStringShape {
     static constexpr int32_t kEllipsoid = 0;
@@ -94,6 +98,11 @@ public:
     // The data of a CHARA_BASE_ index; null when the table has none.
     const SkinStringCharaData* findCharaData(int32_t charaBase) const;
     size_t getCharaCount() const { return m_charas.size(); }
+
+    // Resets the skin strings of every registered controller on this model object; nothing
+    // without a table or for a null object. The framework calls it before it attaches a swing
+    // controller.
+    static void resetSkinStrings(vxgl::CModelObject* modelObject);
 
     // Moves the controller to the end of the list (adding it when absent).
     void addController(SkinStringController* controller);

@@ -78,8 +78,16 @@ int32_t getBgmReserved2(int32_t channel);
 
 // While set, every play request is answered without starting anything.
 void setBgmDisabled(bool disabled);
-// The heard flags: every valid play request sets its BGM's flag. The system data stores them.
+// The heard flags: every valid play request sets its BGM's flag. The system data keeps them: the
+// save installs its set at start-up; until then (and with a store cleared) the run keeps its own.
+struct BgmHeardStore {
+    void (*set)(int32_t id) = nullptr;
+    bool (*test)(int32_t id) = nullptr;
+};
+// A store with either function null puts the run's own flags back.
+void setBgmHeardStore(const BgmHeardStore& store);
 bool isBgmHeard(int32_t id);
+// The run's own flags (used while no store is installed).
 std::bitset<kBgmCount>& getBgmHeardFlags();
 // Back to the start-of-run state: no current BGM, music enabled. The heard flags are kept.
 void resetBgmState();

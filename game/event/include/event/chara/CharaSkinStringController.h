@@ -37,6 +37,11 @@ public:
         setup();
     }
 
+    void resetStrings() override {
+        for (SkinStringChain& chain : m_strings)
+            chain.resetPose();
+    }
+
     // Builds one chain per string definition of the owner's base on its bind pose.
     void setup();
     void release() { m_strings.clear(); }

@@ -63,4 +63,7 @@ public:
 
     // Back to the first-construction state (for a tool or a test that needs a clean process).
     static void clearAll();
+    // Makes the music requests keep their heard flags in this record's BGM set (off: the
+    // requests keep their own again).
+    static void installBgmHeardStore(bool install);
 };
