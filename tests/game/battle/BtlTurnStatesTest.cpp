@@ -112,6 +112,7 @@ TEST_F(BtlTurnStatesTest, TheEntryLeavesEveryModelOpaqueWithNoFadeStillRunning) 
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
 }
 
+// The set-up frame also asks for another update pass, so the intro starts in that frame.
 TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
     makeBattle();
     battle->start();
@@ -121,9 +122,13 @@ TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
     int32_t frames = 0;
     for (; frames < 120 && !enter->isSetUp(); ++frames) {
         EXPECT_EQ(host.restarts, 0) << "frame " << frames;
+        battle->clearRepeat();
         enter->update(1.0f / 60.0f);
+        if (!enter->isSetUp())
+            EXPECT_FALSE(battle->isRepeatRequested()) << "loading waits for the next frame";
     }
     ASSERT_TRUE(enter->isSetUp());
+    EXPECT_TRUE(battle->isRepeatRequested()) << "the frame that starts the intro runs the mode once more";
     EXPECT_EQ(host.restarts, 1);
     enter->update(1.0f / 60.0f);
     EXPECT_EQ(host.restarts, 1) << "once per battle";
