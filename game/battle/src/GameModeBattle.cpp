@@ -422,7 +422,7 @@ void GameModeBattle::setupStage() {
         m_setup->registerWithBoss(*m_boss);
     // The boss's phase stage first; the encounter's own stage otherwise.
     if (m_field == nullptr && (m_boss == nullptr || !m_boss->createStage(true)))
-        createField(m_setup->getStageId(), true);
+        createField(m_setup->getStageId(), false); // read while the entry state waits for it
     if (m_field != nullptr && m_field->getField() != nullptr)
         m_field->getField()->attachToRenderManager(m_renderManager);
     setBattleVar(39, m_setup->getValue39());
