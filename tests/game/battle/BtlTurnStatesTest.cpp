@@ -200,6 +200,35 @@ TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaits
     battle->finish();
 }
 
+// An actor with nothing to choose waits, and the HUD frame slides out as before any action.
+TEST_F(BtlTurnStatesTest, AnActorWithNothingToChooseWaitsAndTheFrameSlidesOut) {
+    struct LayoutsRegistered {
+        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
+        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
+    } layouts;
+    makeBattle();
+    battle->start();
+    // A member that has fallen is offered no command.
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    member->setFlag(BTL_FLAG_ALIVE, false);
+    ASSERT_NE(addMonster(10), nullptr);
+    charas().setActor(member);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    hud->showBasic(0.0f);
+    ASSERT_FALSE(hud->isBasicOutPlaying());
+    BtlState* select = battle->getStateMgr()->getState(8);
+    ASSERT_NE(select, nullptr);
+    select->enter();
+    EXPECT_EQ(requested(*select), 18);
+    EXPECT_EQ(member->getCurrentActionKind(), BTL_ACTION_WAIT);
+    EXPECT_EQ(charas().getTarget(), member);
+    EXPECT_TRUE(hud->isBasicOutPlaying());
+    battle->finish();
+}
+
 TEST_F(BtlTurnStatesTest, WhileABattleEventRunsTheStartWaitTriggersInItsUpdate) {
     makeBattle();
     BtlStateStartWait wait(battle);
