@@ -906,13 +906,15 @@ TEST_F(BtlDamageHitTest, RowsReachTheFieldActionRecordTheBossPhaseTheKnockBackAn
         damage->getEffectList() = {entry};
         hit.hit(0, 0, 1.0f);
     };
-    // 226: the field action manager records who added the field effect and its value.
+    // 226: the field action manager is asked for field action k1, on the party's slot when a
+    // party member asked; it starts once the attacker's hits end.
     applyRow(member, enemy, 226, 7, 0);
-    EXPECT_TRUE(battle->getFieldActMgr()->isEffectByParty());
-    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 7);
+    ASSERT_TRUE(battle->getFieldActMgr()->hasPending());
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingSide(), 1);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingId(), 7);
     applyRow(enemy, member, 226, 4, 0);
-    EXPECT_FALSE(battle->getFieldActMgr()->isEffectByParty());
-    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 4);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingSide(), 0);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingId(), 4);
 
     // 270: outside a boss battle the phase is refused; in one it moves on and asks for the change.
     applyRow(member, enemy, 270, 0, 0);
