@@ -309,8 +309,11 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
     EXPECT_FALSE(open->hasStatus(17));
     auto* fearless = createGameObject<ResistingChara>(battle, std::vector<int32_t>{184});
     ASSERT_TRUE(charas().addChara(fearless));
-    EXPECT_FALSE(fearless->resistsStatusCode(42));
+    // The character's query answers the resistance to everything for every code; terror's step
+    // does not ask it (the table above lands terror on such a target).
+    EXPECT_TRUE(fearless->resistsStatusCode(42));
     EXPECT_TRUE(fearless->resistsStatusCode(128));
+    EXPECT_FALSE(open->resistsStatusCode(42));
 }
 
 // A party character whose passive effect totals the test names (column 0 and column 1).
