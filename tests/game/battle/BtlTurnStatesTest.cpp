@@ -35,6 +35,12 @@ struct LoadingIconHost : IGameHost {
     int32_t restarts = 0;
 };
 
+// The basic HUD's layouts for one test, and the layout system gone after it.
+struct BasicHudLayouts {
+    BasicHudLayouts() { btlhudtest::addBasicLayout(); }
+    ~BasicHudLayouts() { ambrix::AXLayoutSystem::destroyInstance(); }
+};
+
 class BtlTurnStatesTest : public btltest::BattleTest {
 protected:
     static int32_t requested(const BtlState& state) {
@@ -124,8 +130,9 @@ TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
         EXPECT_EQ(host.restarts, 0) << "frame " << frames;
         battle->clearRepeat();
         enter->update(1.0f / 60.0f);
-        if (!enter->isSetUp())
+        if (!enter->isSetUp()) {
             EXPECT_FALSE(battle->isRepeatRequested()) << "loading waits for the next frame";
+        }
     }
     ASSERT_TRUE(enter->isSetUp());
     EXPECT_TRUE(battle->isRepeatRequested()) << "the frame that starts the intro runs the mode once more";
@@ -164,10 +171,7 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
 }
 
 TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaitsForIt) {
-    struct LayoutsRegistered {
-        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
-        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
-    } layouts;
+    const BasicHudLayouts layouts;
     makeBattle();
     battle->start();
     BtlChara* member = addParty(0, 0, 10);
@@ -202,10 +206,7 @@ TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaits
 
 // An actor with nothing to choose waits, and the HUD frame slides out as before any action.
 TEST_F(BtlTurnStatesTest, AnActorWithNothingToChooseWaitsAndTheFrameSlidesOut) {
-    struct LayoutsRegistered {
-        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
-        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
-    } layouts;
+    const BasicHudLayouts layouts;
     makeBattle();
     battle->start();
     // A member that has fallen is offered no command.
