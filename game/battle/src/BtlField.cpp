@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -15,6 +16,8 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlStageServices.h"
@@ -272,7 +275,17 @@ BtlField::BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int
     if (m_hasSkyEffects)
         m_skyEffects = btlstage::loadSkyEffects(map);
     if (deferLoad) {
-        // The stage and object files are requested; the set-up waits for isLoaded.
+        // The stage and object files are asked of the resource loader now, on the queue and with
+        // the arguments the framework field asks them with, so its load takes the entries queued
+        // here; the set-up waits in isLoaded until both have settled.
+        if (!m_name.empty()) {
+            const char* name = m_name.c_str();
+            char path[256];
+            if (std::snprintf(path, sizeof path, "Field/%s/%s.ambrix.gz", name, name) < int(sizeof path))
+                m_stageRes = ambrix::loadFieldScene(path, ambrix::kFieldLoadChannel, 0);
+            if (std::snprintf(path, sizeof path, "Field/%s/%s_Obj.ambrix.gz", name, name) < int(sizeof path))
+                m_objRes = ambrix::loadFieldObjects(path, ambrix::kFieldLoadChannel, -1);
+        }
         m_ready = false;
         return;
     }
@@ -287,6 +300,11 @@ BtlField::~BtlField() {
     if (m_fieldEffectHandle >= 0 && m_battle != nullptr)
         m_battle->stopEffect(m_fieldEffectHandle);
     releaseRenderManager();
+    for (ambrix::AXResourceHandle* handle : {m_stageRes, m_objRes})
+        if (handle != nullptr) {
+            handle->cancelOrWaitUntilSettled();
+            handle->release();
+        }
 }
 
 void BtlField::releaseRenderManager() {
@@ -302,7 +320,9 @@ void BtlField::releaseRenderManager() {
 
 bool BtlField::isLoaded() {
     if (!m_ready && !m_setupDone) {
-        // The stage files are read synchronously by the framework field: they have settled.
+        for (const ambrix::AXResourceHandle* handle : {m_stageRes, m_objRes})
+            if (handle != nullptr && !handle->isSettled())
+                return false;
         finishSetup();
         applyEnvironment();
         m_ready = true;

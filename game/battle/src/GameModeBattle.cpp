@@ -422,7 +422,7 @@ void GameModeBattle::setupStage() {
         m_setup->registerWithBoss(*m_boss);
     // The boss's phase stage first; the encounter's own stage otherwise.
     if (m_field == nullptr && (m_boss == nullptr || !m_boss->createStage(true)))
-        createField(m_setup->getStageId(), true);
+        createField(m_setup->getStageId(), false); // read while the entry state waits for it
     if (m_field != nullptr && m_field->getField() != nullptr)
         m_field->getField()->attachToRenderManager(m_renderManager);
     setBattleVar(39, m_setup->getValue39());
@@ -608,11 +608,16 @@ int32_t GameModeBattle::advanceChain() {
     return ++m_chainCount;
 }
 
+namespace {
+// How long the stage takes to darken around an action and to brighten again after it.
+constexpr float kSceneDimSeconds = 0.25f;
+} // namespace
+
 void GameModeBattle::dimScene() {
     if (m_charaMgr != nullptr)
         m_charaMgr->hideBystanders();
     if (m_field != nullptr)
-        m_field->dim();
+        m_field->dim(kSceneDimSeconds);
     if (m_boss != nullptr)
         m_boss->onHide();
 }
@@ -621,7 +626,7 @@ void GameModeBattle::undimScene() {
     if (m_charaMgr != nullptr)
         m_charaMgr->showAll();
     if (m_field != nullptr)
-        m_field->undim();
+        m_field->undim(kSceneDimSeconds);
     if (m_boss != nullptr)
         m_boss->onShow();
 }

@@ -374,6 +374,12 @@ int32_t fragmentStatBonus(int32_t charaId, int32_t stat) { return FragmentUtil::
 
 int32_t ownedFragmentCount() { return int32_t(UserDataFragment::owned().count()); }
 
+// A new game starts each fragment on the base its reinforcement record names (0 without one).
+int32_t startingFragmentBase(int32_t fragment) {
+    const FragmentRecord* record = fragmentRecord(fragment);
+    return record != nullptr ? record->baseIndex : 0;
+}
+
 } // namespace
 
 void installGrowthServices(bool install) {
@@ -384,6 +390,7 @@ void installGrowthServices(bool install) {
     services.addGrowthEffects = install ? &addPassiveEffects : nullptr;
     services.dropUnusableSkillChoices = install ? &detachFromUnlearned : nullptr;
     services.fragmentStatBonus = install ? &fragmentStatBonus : nullptr;
+    services.fragmentEffectOf = install ? &startingFragmentBase : nullptr;
     // The event command that hands out fragments for the running event and a pattern.
     setEventGrowthUnlocks(install ? EventGrowthUnlocks{&FragmentUtil::grantByEvent, &ownedFragmentCount}
                                   : EventGrowthUnlocks{});

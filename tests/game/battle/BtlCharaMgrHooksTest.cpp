@@ -166,9 +166,20 @@ TEST_F(BtlCharaMgrHooksTest, ARestartBringsTheNextPhasesPartsAndStartsEveryoneAf
     actor->setVar(12, 4);
     actor->setFlag(BTL_FLAG_GUARDING, true);
     actor->pushAction(8, 0, 0, nullptr, 0);
+    // Left where the last phase's action took it, turned away.
+    ASSERT_NE(actor->getModel(), nullptr);
+    Vector3 home = actor->getModelHomePosition();
+    actor->setModelPosition(home + Vector3(300.0f, 0.0f, 120.0f));
+    actor->setModelRotation(Vector3(0.0f, 0.7f, 0.0f));
     battle->advanceChain();
     ASSERT_EQ(battle->getChainCount(), 1);
     charas().setupAfterRestart();
+    Vector3 at = actor->getModelPosition();
+    EXPECT_NEAR(at.x(), home.x(), 1e-3f);
+    EXPECT_NEAR(at.z(), home.z(), 1e-3f);
+    const float facing = actor->getSide() == BTL_SIDE_PARTY ? 3.1415927f : 0.0f;
+    Vector3 turned = actor->getModelRotation();
+    EXPECT_NEAR(turned.y(), facing, 1e-4f);
     EXPECT_EQ(body->getParts().size(), 1u);
     EXPECT_EQ(actor->getVar(12), 0);
     EXPECT_FALSE(actor->getFlag(BTL_FLAG_GUARDING));

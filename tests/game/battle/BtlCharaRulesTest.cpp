@@ -846,6 +846,15 @@ TEST_F(BtlMotionScriptTest, SequencesOfAMonster) {
     EXPECT_TRUE(build(monster, BtlMotionScript::Revive, BtlMotionRun::None).empty());
 }
 
+// A move that never ends, standing for one a skill left running.
+class EndlessMover final : public CharaMover {
+public:
+    bool update(float) override { return true; }
+    bool isMoving() const override { return true; }
+    Vector3 getPosition() const override { return Vector3(900.0f, 0.0f, 900.0f); }
+    bool getTurnTarget(Vector3&) const override { return false; }
+};
+
 TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
     BtlChara* member = addParty(0, 0, 10);
     BtlChara* monster = addMonster(10);
@@ -861,6 +870,7 @@ TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
         chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.5f));
         // A command waiting in the character's queue is dropped.
         chara->getExecA()->getQueue()->push(EventCmdArgList(std::vector<uint32_t>{0x7300004fu, 0u, 1u, 1u}));
+        chara->getModel()->setMover(new EndlessMover());
     }
     member->resetPose(true);
     monster->resetPose(false);
@@ -870,6 +880,7 @@ TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
         EXPECT_TRUE(chara->getExecA()->getQueue()->isEmpty());
         EXPECT_FLOAT_EQ(chara->getModelPosition().getX(), 10.0f);
         EXPECT_FLOAT_EQ(chara->getModelPosition().getZ(), 20.0f);
+        EXPECT_EQ(chara->getModel()->getMover(), nullptr) << "a running move is dropped";
     }
     // The party faces the monsters (turned round); the others face forward.
     EXPECT_FLOAT_EQ(member->getModel()->getRotation().getY(), 3.1415927f);

@@ -309,8 +309,11 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
     EXPECT_FALSE(open->hasStatus(17));
     auto* fearless = createGameObject<ResistingChara>(battle, std::vector<int32_t>{184});
     ASSERT_TRUE(charas().addChara(fearless));
-    EXPECT_FALSE(fearless->resistsStatusCode(42));
+    // The character's query answers the resistance to everything for every code; terror's step
+    // does not ask it (the table above lands terror on such a target).
+    EXPECT_TRUE(fearless->resistsStatusCode(42));
     EXPECT_TRUE(fearless->resistsStatusCode(128));
+    EXPECT_FALSE(open->resistsStatusCode(42));
 }
 
 // A party character whose passive effect totals the test names (column 0 and column 1).
@@ -906,13 +909,15 @@ TEST_F(BtlDamageHitTest, RowsReachTheFieldActionRecordTheBossPhaseTheKnockBackAn
         damage->getEffectList() = {entry};
         hit.hit(0, 0, 1.0f);
     };
-    // 226: the field action manager records who added the field effect and its value.
+    // 226: the field action manager is asked for field action k1, on the party's slot when a
+    // party member asked; it starts once the attacker's hits end.
     applyRow(member, enemy, 226, 7, 0);
-    EXPECT_TRUE(battle->getFieldActMgr()->isEffectByParty());
-    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 7);
+    ASSERT_TRUE(battle->getFieldActMgr()->hasPending());
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingSide(), 1);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingId(), 7);
     applyRow(enemy, member, 226, 4, 0);
-    EXPECT_FALSE(battle->getFieldActMgr()->isEffectByParty());
-    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 4);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingSide(), 0);
+    EXPECT_EQ(battle->getFieldActMgr()->getPendingId(), 4);
 
     // 270: outside a boss battle the phase is refused; in one it moves on and asks for the change.
     applyRow(member, enemy, 270, 0, 0);

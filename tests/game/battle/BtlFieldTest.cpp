@@ -4,6 +4,8 @@
 #include "battle/BtlField.h"
 
 #include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "vxgl/system/System.h"
 #include <gtest/gtest.h>
 
@@ -174,6 +176,16 @@ struct ResourceLoaderScope {
     bool started = false;
 };
 
+// Polls a deferred stage until its files have settled and its set-up ran.
+bool waitUntilLoaded(BtlField& field) {
+    for (int polls = 0; polls < 500; ++polls) {
+        if (field.isLoaded())
+            return true;
+        ambrix::waitLoadChannel(ambrix::kFieldLoadChannel);
+    }
+    return false;
+}
+
 TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) {
     ResourceLoaderScope loader;
     ASSERT_TRUE(loader.started);
@@ -193,7 +205,7 @@ TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) 
     writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm344"), packed);
     BtlField field(battle, &render, 8, 0, false, true);
     EXPECT_EQ(field.getName(), "fm344");
-    ASSERT_TRUE(field.isLoaded());
+    ASSERT_TRUE(waitUntilLoaded(field));
     auto placed = [&](const char* name) -> ambrix::AXFieldObject& {
         std::vector<ambrix::AXFieldObject*> found;
         field.getField()->findObjects(name, found);
@@ -504,6 +516,36 @@ TEST_F(BtlFieldTest, ADeferredStageIsReadyOnlyOnceItHasLoaded) {
     EXPECT_EQ(field.getHiddenPatterns().size(), 4u);
     field.update(1.0f);
     EXPECT_EQ(field.getUpdateCount(), 1);
+}
+
+// A deferred stage asks the resource loader for its stage and object files when it is made, and
+// its field then loads from those entries.
+TEST_F(BtlFieldTest, ADeferredStageQueuesItsFilesWithTheResourceLoader) {
+    ResourceLoaderScope loader;
+    ASSERT_TRUE(loader.started);
+    installNamedMaps();
+    std::vector<nerithfieldscene::PlacedKind> kinds(1);
+    kinds[0].name = "house-01";
+    kinds[0].instances.resize(1);
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, nerithfieldscene::buildPlacementSection(kinds)}}, 15, packed));
+    writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm344"), packed);
+    ambrix::RenderManager render;
+    {
+        BtlField field(battle, &render, 8, 0, false, true);
+        for (const char* file : {"fm344.ambrix.gz", "fm344_Obj.ambrix.gz"}) {
+            ambrix::AXResourceHandle* entry = ambrix::findResource(file);
+            ASSERT_NE(entry, nullptr) << file << " is asked for before the set-up";
+            EXPECT_EQ(entry->getChannel(), ambrix::kFieldLoadChannel) << file;
+            entry->release();
+        }
+        ASSERT_TRUE(waitUntilLoaded(field));
+        std::vector<ambrix::AXFieldObject*> found;
+        field.getField()->findObjects("house-01", found);
+        EXPECT_EQ(found.size(), 1u) << "the field was read from the queued container";
+    }
+    EXPECT_EQ(ambrix::findResource("fm344_Obj.ambrix.gz"), nullptr) << "the stage gave its entries back";
 }
 
 TEST_F(BtlFieldTest, TheCameraHandsItsControllersTheCharactersAndTheStage) {

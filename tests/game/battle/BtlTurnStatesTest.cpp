@@ -35,6 +35,12 @@ struct LoadingIconHost : IGameHost {
     int32_t restarts = 0;
 };
 
+// The basic HUD's layouts for one test, and the layout system gone after it.
+struct BasicHudLayouts {
+    BasicHudLayouts() { btlhudtest::addBasicLayout(); }
+    ~BasicHudLayouts() { ambrix::AXLayoutSystem::destroyInstance(); }
+};
+
 class BtlTurnStatesTest : public btltest::BattleTest {
 protected:
     static int32_t requested(const BtlState& state) {
@@ -112,6 +118,7 @@ TEST_F(BtlTurnStatesTest, TheEntryLeavesEveryModelOpaqueWithNoFadeStillRunning) 
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
 }
 
+// The set-up frame also asks for another update pass, so the intro starts in that frame.
 TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
     makeBattle();
     battle->start();
@@ -121,9 +128,14 @@ TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
     int32_t frames = 0;
     for (; frames < 120 && !enter->isSetUp(); ++frames) {
         EXPECT_EQ(host.restarts, 0) << "frame " << frames;
+        battle->clearRepeat();
         enter->update(1.0f / 60.0f);
+        if (!enter->isSetUp()) {
+            EXPECT_FALSE(battle->isRepeatRequested()) << "loading waits for the next frame";
+        }
     }
     ASSERT_TRUE(enter->isSetUp());
+    EXPECT_TRUE(battle->isRepeatRequested()) << "the frame that starts the intro runs the mode once more";
     EXPECT_EQ(host.restarts, 1);
     enter->update(1.0f / 60.0f);
     EXPECT_EQ(host.restarts, 1) << "once per battle";
@@ -159,10 +171,7 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
 }
 
 TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaitsForIt) {
-    struct LayoutsRegistered {
-        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
-        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
-    } layouts;
+    const BasicHudLayouts layouts;
     makeBattle();
     battle->start();
     BtlChara* member = addParty(0, 0, 10);
@@ -192,6 +201,32 @@ TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaits
     battle->getStateMgr()->getState(5)->enter();
     EXPECT_TRUE(hud->isBasicOpen());
     EXPECT_FALSE(hud->isBasicOutPlaying());
+    battle->finish();
+}
+
+// An actor with nothing to choose waits, and the HUD frame slides out as before any action.
+TEST_F(BtlTurnStatesTest, AnActorWithNothingToChooseWaitsAndTheFrameSlidesOut) {
+    const BasicHudLayouts layouts;
+    makeBattle();
+    battle->start();
+    // A member that has fallen is offered no command.
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    member->setFlag(BTL_FLAG_ALIVE, false);
+    ASSERT_NE(addMonster(10), nullptr);
+    charas().setActor(member);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    hud->showBasic(0.0f);
+    ASSERT_FALSE(hud->isBasicOutPlaying());
+    BtlState* select = battle->getStateMgr()->getState(8);
+    ASSERT_NE(select, nullptr);
+    select->enter();
+    EXPECT_EQ(requested(*select), 18);
+    EXPECT_EQ(member->getCurrentActionKind(), BTL_ACTION_WAIT);
+    EXPECT_EQ(charas().getTarget(), member);
+    EXPECT_TRUE(hud->isBasicOutPlaying());
     battle->finish();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
@@ -492,6 +494,30 @@ TEST_F(GameModeBattleTest, AStageChangedDuringTheBattleIsReadAtOnceAndSteps) {
     EXPECT_TRUE(stage->isReady()) << "nothing polls a stage changed after the start";
     battle->update(1.0f / 60.0f);
     EXPECT_EQ(stage->getUpdateCount(), 1);
+    battle->finish();
+}
+
+// Around an action the stage darkens to 0.7 and brightens back, each over a quarter second.
+TEST_F(GameModeBattleTest, TheStageDimsAndBrightensOverAQuarterSecond) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    battle->changeStage(3);
+    BtlField* stage = battle->getField();
+    ASSERT_NE(stage, nullptr);
+    struct Step {
+        bool dim;
+        float before, after;
+    };
+    for (const Step& step : {Step{true, 1.0f, 0.7f}, Step{false, 0.7f, 1.0f}}) {
+        step.dim ? battle->dimScene() : battle->undimScene();
+        EXPECT_NEAR(stage->getColor().x(), step.before, 1e-4f) << "nothing moves before a frame";
+        stage->update(0.125f);
+        EXPECT_GT(stage->getColor().x(), std::min(step.before, step.after) + 0.01f);
+        EXPECT_LT(stage->getColor().x(), std::max(step.before, step.after) - 0.01f);
+        stage->update(0.125f);
+        EXPECT_NEAR(stage->getColor().x(), step.after, 1e-4f);
+        EXPECT_NEAR(stage->getColor().w(), 1.0f, 1e-4f);
+    }
     battle->finish();
 }
 

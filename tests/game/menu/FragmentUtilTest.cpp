@@ -176,6 +176,27 @@ TEST_F(FragmentUtilTest, TheEventGrowthCommandGrantsFragmentsThroughTheInstalled
     EXPECT_EQ(eventGrowthUnlocks().unlockForEvent, nullptr);
 }
 
+// A new game puts each fragment on the base its reinforcement record names, once the growth
+// services are in; without them every fragment starts on base 0.
+TEST_F(FragmentUtilTest, AResetStartsEachFragmentOnTheBaseOfItsRecord) {
+    TableXml fragments;
+    for (int32_t f = 0; f < kFragmentCount; ++f)
+        fragments.row().set("base_tag", tabletest::tag(TagGroup::FragmentBase, (7 * f + 3) % kFragmentBaseCount));
+    writeTable("Saves/Reinforcement/Fragment.xml", fragments);
+    ASSERT_TRUE(FragmentData::getInstance()->loadFragment());
+    installGrowthServices(true);
+    UserDataFragment::setPlacement1(5, kOwner);
+    UserDataFragment::owned().set(5);
+    UserDataFragment::reset();
+    installGrowthServices(false);
+    for (int32_t f : {0, 5, 31, kFragmentCount - 1})
+        EXPECT_EQ(UserDataFragment::getEffect(f), (7 * f + 3) % kFragmentBaseCount) << f;
+    EXPECT_EQ(UserDataFragment::getPlacement1(5), -1);
+    EXPECT_FALSE(UserDataFragment::owned().test(5));
+    UserDataFragment::reset();
+    EXPECT_EQ(UserDataFragment::getEffect(5), 0);
+}
+
 // The library lists fragment f's episode at f and base b's effect at b + 1 (base 223: none).
 int32_t episodeOf(int32_t fragment) { return fragment; }
 int32_t effectOf(int32_t base) { return base < kFragmentBaseCount - 1 ? base + 1 : -1; }

@@ -19,6 +19,7 @@
 namespace ambrix {
 class AXField;
 class AXLightSet;
+class AXResourceHandle;
 class RenderManager;
 struct EnvData;
 } // namespace ambrix
@@ -215,6 +216,10 @@ private:
     bool m_flag;
     bool m_ready = true;
     bool m_setupDone = false;
+    // The stage and object containers asked of the resource loader by a deferred stage (null when
+    // not asked or not queued); the set-up waits until both have settled.
+    ambrix::AXResourceHandle* m_stageRes = nullptr;
+    ambrix::AXResourceHandle* m_objRes = nullptr;
     std::string m_name;
     // The map's sky effects are listed only for a map with an information record.
     bool m_hasSkyEffects = false;

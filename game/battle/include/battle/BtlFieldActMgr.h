@@ -37,6 +37,8 @@ public:
         m_pendingId = actionId;
     }
     bool hasPending() const { return m_pendingId != -1; }
+    int32_t getPendingId() const { return m_pendingId; }
+    int32_t getPendingSide() const { return m_pendingSide; }
     void applyPending();
     // Replaces the slot's action (its statuses leave everybody) and prepares the new one's hit.
     void startFieldAction(int32_t side, int32_t actionId);
@@ -56,16 +58,9 @@ public:
     const BtlFieldActRecord* getCurrent() const { return m_current; }
     BtlHitRecord& getHit() { return m_hit; }
     BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
-    // The last field effect a skill added: whether a party member added it, and its value.
-    void setEffectRecord(bool byParty, int32_t value) {
-        m_effectByParty = byParty;
-        m_effectValue = value;
-    }
-    bool isEffectByParty() const { return m_effectByParty; }
     // While set, a field action's hits do not show its name on the message line.
     bool isNameSuppressed() const { return m_nameSuppressed; }
     void setNameSuppressed(bool value) { m_nameSuppressed = value; }
-    int32_t getEffectValue() const { return m_effectValue; }
 
 private:
     void removeStatuses(const std::vector<int32_t>& statuses);
@@ -81,6 +76,4 @@ private:
     int32_t m_pendingId = -1;
     int32_t m_pendingSide = 0;
     int32_t m_healCounter = 0;
-    bool m_effectByParty = false;
-    int32_t m_effectValue = 0;
 };

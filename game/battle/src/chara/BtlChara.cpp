@@ -715,6 +715,8 @@ void BtlChara::resetPose(bool fadeIn) {
     m_flags[BTL_FLAG_MARKER1] = false;
     resetEventQueues();
     if (m_model != nullptr) {
+        // A move still running would carry the model off the home position set below.
+        m_model->setMover(nullptr);
         if (fadeIn && m_model->getColor()[3] != 1.0f) {
             setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
             fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f), 0.5f, 0);

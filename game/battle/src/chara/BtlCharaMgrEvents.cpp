@@ -274,7 +274,7 @@ void BtlCharaMgr::setupAfterRestart() {
         chara->resetVars();
         chara->resetFlags();
         chara->getActionQueue().clear();
-        chara->playIdlePose();
+        chara->resetPose(true); // queues, fade-in, side's facing, home position, idle pose
         if (auto* monster = dynamic_cast<BtlCharaMonster*>(chara))
             monster->applyChainStage();
     }

@@ -255,9 +255,6 @@ void BtlChara::onStatusRemoved() {
 }
 
 bool BtlChara::resistsStatusCode(int32_t code) const {
-    // Terror cannot be resisted, not even by the resistance to everything.
-    if (code == 42)
-        return false;
     if (hasSkillEffect(184))
         return true;
     static constexpr int32_t kCodes[][2] = {{31, 172}, {32, 171}, {34, 173}, {35, 174}, {37, 176}, {38, 177},

@@ -460,7 +460,9 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     case 226:
         if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
-            fieldActs->setEffectRecord(a != nullptr && a->getSide() == BTL_SIDE_PARTY, k1);
+            // The field action k1 starts once the attacker's hits end: side 1 when a party
+            // member asked for it.
+            fieldActs->request(a != nullptr && a->getSide() == BTL_SIDE_PARTY ? 1 : 0, k1);
         return;
     case 270:
         if (isLastTarget() && m_battle != nullptr)

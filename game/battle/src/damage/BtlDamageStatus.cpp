@@ -12,7 +12,8 @@ namespace {
 
 struct InflictionStep {
     int32_t bit;
-    // The bad-status effect whose resistance stops the step.
+    // The bad-status effect whose resistance stops the step; -1 for terror, which nothing resists
+    // (not even the resistance to everything).
     int32_t resistCode;
     int32_t status;
     int32_t bossExtra;
@@ -24,7 +25,7 @@ constexpr int32_t kSleepBit = 1;
 constexpr InflictionStep kInflictionSteps[] = {
     {1, 31, 16, 50, false},    {2, 32, 17, 51, true},     {4, 33, 18, 52, true},     {8, 34, 19, 53, false},
     {16, 35, 20, 54, true},    {32, 37, 21, 55, true},    {64, 38, 22, 56, false},   {128, 39, 23, 57, false},
-    {256, 40, 25, 58, false},  {512, 41, 26, 59, false},  {1024, 42, 28, 60, false}, {2048, 43, 27, 61, false},
+    {256, 40, 25, 58, false},  {512, 41, 26, 59, false},  {1024, -1, 28, 60, false}, {2048, 43, 27, 61, false},
     {4096, 44, 29, 62, false},
 };
 
@@ -75,7 +76,7 @@ void BtlDamageStatus::step(int32_t bit, int32_t chance, int32_t number) {
             s = &candidate;
     if (s == nullptr)
         return;
-    if (m_target->resistsStatusCode(s->resistCode)) {
+    if (s->resistCode >= 0 && m_target->resistsStatusCode(s->resistCode)) {
         m_resisted = true;
         BtlRunStats::countStatusResisted();
         return;

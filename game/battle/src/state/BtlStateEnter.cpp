@@ -91,6 +91,8 @@ bool BtlStateEnter::update(float) {
             if (BtlHudMgr* hud = battle->getHudMgr())
                 m_intro = hud->createLayoutAnimator(kIntroLayout, kIntroAnimation);
         btlhud::playOnce(m_intro);
+        // The intro's first step runs in this frame: the manager updates the mode once more.
+        battle->setRepeat(true);
         playStartMacros();
         // Macros whose files are missing or empty have already ended: nothing to wait for.
         setWaitingEvent(battle->isEventEndPending());

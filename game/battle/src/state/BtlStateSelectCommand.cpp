@@ -128,6 +128,8 @@ void BtlStateSelectCommand::enter() {
         charas->setChosenTarget(actor);
         charas->setTarget(actor);
         actor->retargetCurrentAction(actor->getBattleId());
+        if (BtlHudMgr* hud = battle->getHudMgr())
+            hud->playBasicOut(); // the frame slides out as before any action
         setTransition(BTL_TRANSITION_RESET, kExecState);
         return;
     }

@@ -5,6 +5,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "ui/nodes/UIScreenPointer.h"
 #include "ui/overlays/ItemInfo.h"
 
 namespace {
@@ -29,6 +30,7 @@ void BtlStateSelectItem::enter() {
 void BtlStateSelectItem::exit() { m_info.reset(); }
 
 bool BtlStateSelectItem::render() {
+    UIScreenPointer::update(0.0f);
     if (m_info != nullptr)
         m_info->render();
     return true;

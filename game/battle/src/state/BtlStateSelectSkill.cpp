@@ -10,6 +10,7 @@
 #include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudSkill.h"
+#include "ui/nodes/UIScreenPointer.h"
 
 namespace {
 
@@ -109,5 +110,10 @@ bool BtlStateSelectSkill::update(float dt) {
     if (BtlTimeline* timeline = battle->getTimeline())
         timeline->pushPendingCost(actor, float(actor->getSkillWait(index)));
     setTransition(BTL_TRANSITION_PUSH, kTargetState);
+    return true;
+}
+
+bool BtlStateSelectSkill::render() {
+    UIScreenPointer::update(0.0f);
     return true;
 }

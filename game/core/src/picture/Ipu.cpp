@@ -28,8 +28,10 @@ namespace {
 
 // tan(pi / 8): the eye distance at which a rectangle of the screen's height fills the view.
 constexpr float kHalfViewTangent = 0.41421356f;
-// Pictures load on the framework's texture channel, kept until the picture changes.
-constexpr int32_t kIpuTextureChannel = 0;
+// Pictures load on the loader's third queue, at the lowest priority; the texture is kept until
+// the picture changes.
+constexpr int32_t kIpuTextureChannel = 2;
+constexpr int32_t kIpuTexturePriority = -1;
 // Linear minification and magnification for the screen capture.
 constexpr int32_t kCaptureFilter = 1;
 
@@ -134,7 +136,7 @@ void Ipu::loadTexture(const std::string& path) {
     m_texturePath = path;
     m_source = SOURCE_TEXTURE;
     ++m_loadCount;
-    m_texture.reset(ambrix::loadTexture(path.c_str(), kIpuTextureChannel, 0));
+    m_texture.reset(ambrix::loadTexture(path.c_str(), kIpuTextureChannel, kIpuTexturePriority));
     m_textureCounted = false;
     if (m_texture == nullptr) {
         g_ipuTexturesMissing.fetch_add(1);

@@ -68,7 +68,6 @@ bool TitleLoader::update(float dt) {
             return finish();
         if (status == kSavePollGameRejected) {
             m_state = STATE_ERROR;
-            m_timer = 0.0f;
             destroyGameObject(m_pSaveData);
             m_pSaveData = nullptr;
             if (services.resetGameSections != nullptr)
@@ -85,10 +84,8 @@ bool TitleLoader::update(float dt) {
         break;
     }
     case STATE_ERROR:
+        // The message stays until the player closes it.
         m_pBalloon->checkAdvance();
-        m_timer += dt;
-        if (m_timer >= kRejectedMessageSeconds && m_pBalloon->isWaitingForInput())
-            m_pBalloon->startClose();
         if (m_pBalloon->isClosed()) {
             m_state = STATE_DONE;
             if (m_pPictures != nullptr)

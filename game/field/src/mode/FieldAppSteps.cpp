@@ -48,6 +48,7 @@
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuTopQueries.h"
 #include "data/sound/SoundUtil.h"
+#include "save/achievement/AchievementServices.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/party/UserDataParty.h"
 #include "save/saveload/GameSaveSections.h"
@@ -126,6 +127,26 @@ void setFieldEventCheckServices(bool install) {
     services.hasFieldCharacter = install ? &fieldHasCharacter : nullptr;
     services.currentSkyPreset = install ? &fieldSkyPreset : nullptr;
     setEventCheckServices(services);
+}
+
+// What the goals ask of the field: the map and area the world shows, nothing without a world.
+bool fieldMapForGoals(int32_t& map) {
+    if (FMWorld::getInstance() == nullptr)
+        return false;
+    map = getCurrentFieldMapId();
+    return true;
+}
+bool fieldAreaForGoals(int32_t& area) {
+    if (FMWorld::getInstance() == nullptr)
+        return false;
+    area = areaOfFieldMapFromTable(getCurrentFieldMapId());
+    return true;
+}
+
+void setFieldGoalServices(bool install) {
+    AchievementServices& services = achievementServices();
+    services.currentFieldMap = install ? &fieldMapForGoals : nullptr;
+    services.currentFieldArea = install ? &fieldAreaForGoals : nullptr;
 }
 
 FMDataNpcMgr* npcDataForSchoolMap() {
@@ -389,6 +410,7 @@ void installFieldAppSteps() {
     FMCore::registerCreator();
     FMEffectCore::installCharaEffectHost(true);
     setFieldEventCheckServices(true);
+    setFieldGoalServices(true);
     setSchoolMapServices(true);
     setSaveLoadMenuServices(true);
     setFieldMenuQueries(true);
@@ -411,6 +433,7 @@ void removeFieldAppSteps() {
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
     FMEffectCore::installCharaEffectHost(false);
     setFieldEventCheckServices(false);
+    setFieldGoalServices(false);
     setSchoolMapServices(false);
     setSaveLoadMenuServices(false);
     setFieldMenuQueries(false);

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "save/achievement/AchievementBase.h"
 #include "save/achievement/AchievementServices.h"
 #include "save/sections/UserDataAchievement.h"
@@ -19,12 +21,21 @@ class AchievementNoCondition final : public AchievementBase {
 constexpr int32_t kMonsterCount = 146;
 
 AchievementManager* g_instance = nullptr;
+// The heap the manager was made in; null when it came from operator new (no framework heaps).
+vxgl::IMemoryAllocator* g_managerHeap = nullptr;
 
 } // namespace
 
 AchievementManager* AchievementManager::getInstance() {
-    if (g_instance == nullptr)
+    if (g_instance != nullptr)
+        return g_instance;
+    // An object of the User heap, as the game's other long-lived managers.
+    g_managerHeap = getHeapByKind(ambrix::HEAP_KIND_USER);
+    if (g_managerHeap == nullptr)
         g_instance = new (std::nothrow) AchievementManagerImpl();
+    else
+        g_instance = createObject<AchievementManagerImpl>(
+            g_managerHeap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
     return g_instance;
 }
 
@@ -37,7 +48,13 @@ void AchievementManager::release() {
     g_instance = nullptr;
     if (AchievementUpdater::getSink() == manager)
         AchievementUpdater::setSink(nullptr);
-    delete manager;
+    if (manager == nullptr)
+        return;
+    if (g_managerHeap == nullptr)
+        delete manager;
+    else
+        destroyObject(static_cast<AchievementManagerImpl*>(manager), g_managerHeap);
+    g_managerHeap = nullptr;
 }
 
 void AchievementManager::notifyMonsterKilled(int32_t monsterId) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "save/archive/SaveSectionServices.h"
+#include "ambrix/language/LanguageSetting.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ static_assert(sizeof(InfoBlock) == UserDataInfo::kBlockBytes);
 static_assert(sizeof(SaveLocalTime) == 16);
 
 InfoBlock g_infoBlock = {};
-constexpr int32_t kLanguageEnglish = 1;
 
 void copyText(char (&dest)[UserDataInfo::kTextBytes], const char* text) {
     std::snprintf(dest, sizeof dest, "%s", text != nullptr ? text : "");
@@ -73,8 +72,7 @@ void UserDataInfo::stampSaveTime(const SaveLocalTime& localTime) {
 }
 
 const char* UserDataInfo::formatDateText() {
-    const int32_t language = saveServices().language != nullptr ? saveServices().language() : kLanguageEnglish;
-    if (language == kLanguageEnglish) {
+    if (ambrix::getLanguage() == ambrix::kLanguageEnglish) {
         formatMonthFirst();
     } else {
         const SaveLocalTime& t = g_infoBlock.saveTime;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ambrix/input/Input.h"
 #include "save/archive/SaveSectionServices.h"
 
 namespace {
@@ -39,10 +40,8 @@ void set32(int32_t e, int32_t value) {
     g_block[e + 1] = uint16_t(uint32_t(value) >> 16);
 }
 
-void applyVibrationSwitch() {
-    if (saveServices().setVibrationEnabled != nullptr)
-        saveServices().setVibrationEnabled(g_block[kVibration] != 0);
-}
+// The framework's switch, which the pad's motors obey.
+void applyVibrationSwitch() { ambrix::setVibrationEnabled(g_block[kVibration] != 0 ? 1 : 0); }
 
 } // namespace
 

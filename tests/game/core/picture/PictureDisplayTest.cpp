@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "HeapTestSupport.h"
 #include "RecordedCommands.h"
@@ -17,6 +18,7 @@
 #include "core/picture/IpuPictureTable.h"
 #include "core/picture/ScreenCaptureList.h"
 #include "ambrix/language/LanguageSetting.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/system/System.h"
 #include "save/systemdata/UserDataSystem.h"
@@ -187,6 +189,12 @@ TEST_F(PictureDisplayTest, ShowingWaitsForThePicturesFile) {
         EXPECT_EQ(Ipu::getTexturesMissing(), missingBefore + 1) << "settled before show answers";
         EXPECT_TRUE(pictures.getPicture(0)->isActive());
         EXPECT_EQ(pictures.getPicture(0)->getTexture(), nullptr);
+        // Pictures are read on the loader's third queue.
+        const std::string& path = pictures.getPicture(0)->getTexturePath();
+        ambrix::AXResourceHandle* entry = ambrix::findResource(path.substr(path.rfind('/') + 1).c_str());
+        ASSERT_NE(entry, nullptr) << path;
+        EXPECT_EQ(entry->getChannel(), 2);
+        entry->release();
         // Showing it again without force neither reloads nor waits again.
         pictures.show(IPU_WHITE_BG, false);
         EXPECT_EQ(Ipu::getTexturesMissing(), missingBefore + 1);

@@ -378,7 +378,7 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         int32_t eventFlag1;
         std::vector<std::string> calls;
         int32_t startKind;
-        bool playerCloses = false; // the rejected save's message: closed by the player, or left alone
+        bool playerCloses = false; // the rejected save's message: closed by the player at once, or after a wait
     } cases[] = {
         {3, 0, {"startLoadedGame"}, FIELD_START_LOADED},
         {3, 2, {"startLoadedGame"}, FIELD_START_LOADED_CLEAR_DATA},
@@ -415,17 +415,16 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
                 << "shown and not closed: state " << shown;
             ASSERT_EQ(loader.getBalloon()->getMessages().size(), 1u);
             EXPECT_EQ(loader.getBalloon()->getMessages()[0].textId, 0x440105);
-            if (c.playerCloses) {
-                loader.getBalloon()->setState(Balloon::STATE_CLOSING);
-                done = loader.update(kTitleModeDt);
-            } else {
-                // Nobody presses: the message closes by itself and the title gets its menu back.
-                int frames = 0;
-                for (; frames < 1000 && !done; ++frames)
+            if (!c.playerCloses) {
+                // Nobody presses: the message stays however long it waits.
+                for (int frames = 0; frames < 1000 && !done; ++frames)
                     done = loader.update(kTitleModeDt);
-                EXPECT_GE((frames + 3) * kTitleModeDt, TitleLoader::kRejectedMessageSeconds);
-                EXPECT_LE(frames * kTitleModeDt, TitleLoader::kRejectedMessageSeconds + 0.1f);
+                EXPECT_FALSE(done);
+                EXPECT_EQ(loader.getState(), TitleLoader::STATE_ERROR);
+                EXPECT_FALSE(loader.getBalloon()->isClosed());
             }
+            loader.getBalloon()->setState(Balloon::STATE_CLOSING);
+            done = loader.update(kTitleModeDt);
             EXPECT_EQ(loader.getPictures()->getPictureCount(), 0u);
         } else {
             EXPECT_EQ(said.find("refused"), std::string::npos) << said;

@@ -34,6 +34,8 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "core/app/CharaAppSteps.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/archive/SaveSectionServices.h"
 #include "save/saveload/SaveDataManager.h"
 #include "field/hud/FMItemLog.h"
 #include "field/notices/FMMarqueeManager.h"
@@ -449,6 +451,28 @@ TEST_F(FieldWorldPeripheryTest, TheWeatherConditionsReadTheSkyPresetInForce) {
     removeFieldAppSteps();
     EXPECT_FALSE(holds(EVENT_CONDITION_WEATHER, 2)) << "no sky without the field's services";
     EXPECT_FALSE(holds(EVENT_CONDITION_NON_WEATHER, 0));
+}
+
+// Goals restricted to a field map or area read the world's map and area as the field's
+// application steps install them, and nothing without a world.
+TEST_F(FieldWorldPeripheryTest, GoalsReadTheWorldsMapAndArea) {
+    installFieldAppSteps();
+    const AchievementServices& goals = achievementServices();
+    ASSERT_NE(goals.currentFieldMap, nullptr);
+    ASSERT_NE(goals.currentFieldArea, nullptr);
+    int32_t map = -7;
+    int32_t area = -7;
+    EXPECT_FALSE(goals.currentFieldMap(map)) << "no world yet";
+    EXPECT_FALSE(goals.currentFieldArea(area));
+    startField();
+    ASSERT_GE(getCurrentFieldMapId(), 0);
+    EXPECT_TRUE(goals.currentFieldMap(map));
+    EXPECT_EQ(map, getCurrentFieldMapId());
+    EXPECT_TRUE(goals.currentFieldArea(area));
+    EXPECT_EQ(area, saveServices().areaOfFieldMap(map));
+    removeFieldAppSteps();
+    EXPECT_EQ(goals.currentFieldMap, nullptr);
+    EXPECT_EQ(goals.currentFieldArea, nullptr);
 }
 
 // A speech balloon finds its speakers on the screen through the services the field and the

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "HeapTestSupport.h"
+#include "ambrix/memory/Heap.h"
 #include "data/tags/TagTables.h"
 #include "save/achievement/AchievementBase.h"
 #include "save/achievement/AchievementServices.h"
@@ -331,3 +333,18 @@ TEST_F(AchievementManagerTest, SkyGoalsCountOnlyTheirNamedSky) {
 }
 
 } // namespace
+
+// With the framework's heaps the manager is an object of the User heap, given back at release.
+TEST(AchievementManagerHeap, TheManagerIsAnObjectOfTheUserHeap) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    auto* user = static_cast<ambrix::AXHeap*>(getHeapByKind(ambrix::HEAP_KIND_USER));
+    ASSERT_NE(AchievementXml::getInstance(), nullptr); // the definitions the manager reads
+    const uint64_t objects = user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT);
+    ASSERT_NE(AchievementManager::getInstance(), nullptr);
+    EXPECT_GE(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT), objects + sizeof(AchievementManagerImpl));
+    AchievementManager::release();
+    EXPECT_EQ(user->getUsedSizeOfCategory(vxgl::ALLOC_CATEGORY_OBJECT), objects);
+    EXPECT_EQ(AchievementManager::findInstance(), nullptr);
+    AchievementXml::release();
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../SectionTestSupport.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/tags/TagTables.h"
 #include "save/sections/UserDataAchievement.h"
 #include "save/sections/UserDataBonus.h"
@@ -466,9 +467,11 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     t.minute = 5;
     t.second = 9;
     UserDataInfo::stampSaveTime(t, 1505289909);
-    EXPECT_STREQ(UserDataInfo::formatDateText(), "09/13/2017 08:05:09");
-    saveServices().language = [] { return 3; };
+    // The framework's language in use picks the order.
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     EXPECT_STREQ(UserDataInfo::formatDateText(), "2017/09/13 08:05:09");
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
+    EXPECT_STREQ(UserDataInfo::formatDateText(), "09/13/2017 08:05:09");
     EXPECT_EQ(UserDataInfo::getSaveTime64(), 1505289909);
     UserDataInfo::setPlayTimeSeconds(3 * 3600 + 4 * 60 + 5);
     EXPECT_STREQ(UserDataInfo::getPlayTimeText(), "003:04:05");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../SectionTestSupport.h"
+#include "ambrix/input/Input.h"
 #include "save/systemdata/SystemData.h"
 #include "save/systemdata/SystemDataOption.h"
 #include "save/sections/UserDataEvent.h"
@@ -16,7 +17,6 @@ namespace {
 
 struct AppliedOptions {
     float volumes[4] = {-1, -1, -1, -1};
-    int vibration = -1;
 };
 AppliedOptions g_appliedOptions;
 
@@ -26,15 +26,18 @@ protected:
         SectionTest::SetUp();
         g_appliedOptions = AppliedOptions{};
         saveServices().applyVolumes = [](float bgm, float se, float env, float voice) {
-            g_appliedOptions = AppliedOptions{{bgm, se, env, voice}, g_appliedOptions.vibration};
+            g_appliedOptions = AppliedOptions{{bgm, se, env, voice}};
         };
-        saveServices().setVibrationEnabled = [](bool on) { g_appliedOptions.vibration = on ? 1 : 0; };
         SystemData constructed;
         SystemDataOption option;
         SystemData::clearAll();
         SystemDataOption::resetToDefaults();
         SystemDataOption::setScreenAreaX(100);
         SystemDataOption::setScreenAreaY(100);
+    }
+    void TearDown() override {
+        ambrix::setVibrationEnabled(1);
+        SectionTest::TearDown();
     }
 };
 
@@ -130,12 +133,13 @@ TEST_F(SystemFileTest, ClearFlagRuleMergesOnceEventFlagOneIsSet) {
 }
 
 TEST_F(SystemFileTest, OptionBlockLayoutAndDefaults) {
+    ambrix::setVibrationEnabled(0);
     SystemDataOption::resetToDefaults();
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[0], 0.60f);
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[1], 0.50f);
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[2], 0.50f);
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[3], 0.60f);
-    EXPECT_EQ(g_appliedOptions.vibration, 1);
+    EXPECT_TRUE(ambrix::isVibrationEnabled()); // the pad's switch follows the option
 
     SystemDataOption::setGameOptionLevel(2);
     SystemDataOption section;
@@ -164,11 +168,12 @@ TEST_F(SystemFileTest, ShortOptionBlobZeroesTheRestAndAppliesTheVolumes) {
         out.writeArray("saveData", elements, sizeof elements, 2);
     });
     SystemDataOption section;
+    ambrix::setVibrationEnabled(1);
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(SystemDataOption::getGameOptionLevel(), 0);
     EXPECT_FLOAT_EQ(SystemDataOption::getCameraSpeed(), 0.0f);
     EXPECT_FALSE(SystemDataOption::isVibrationOn());
-    EXPECT_EQ(g_appliedOptions.vibration, 0);
+    EXPECT_FALSE(ambrix::isVibrationEnabled());
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[0], 0.10f);
     EXPECT_FLOAT_EQ(g_appliedOptions.volumes[3], 0.40f);
     EXPECT_EQ(SystemDataOption::getScreenAreaY(), 95);

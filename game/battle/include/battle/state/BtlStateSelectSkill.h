@@ -23,6 +23,8 @@ public:
     // of it stays over the turn. A cancel has closed it already.
     void exit() override;
     bool update(float dt) override;
+    // Keeps the UI screens' pointer service stepped while the list is drawn.
+    bool render() override;
     int32_t getCount() const { return m_count; }
     PadConStrID& getController() { return m_controller; }
 

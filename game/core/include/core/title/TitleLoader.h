@@ -4,7 +4,7 @@
 //
 // A rejected save resets the game state as for a new game and is reported with system message 5
 // in a balloon (the save library says why on standard error); the step ends once the player has
-// closed it, or after kRejectedMessageSeconds without a press, so the title's menu comes back.
+// closed it.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,8 @@ class TitleLoader {
 public:
     enum State : int32_t { STATE_WAITING = 0, STATE_LOADING = 1, STATE_DONE = 2, STATE_ERROR = 4 };
     static constexpr float kRequestDelaySeconds = 0.5f;
-    // The system message of a rejected save, and how long it waits for the player to close it.
+    // The system message of a rejected save.
     static constexpr int32_t kRejectedMessage = 5;
-    static constexpr float kRejectedMessageSeconds = 4.0f;
 
     // silent: load with loadGameSilent (no save-file screen) rather than loadGame.
     TitleLoader(GameModeManager* manager, bool silent);

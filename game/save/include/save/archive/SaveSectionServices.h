@@ -98,8 +98,6 @@ struct SaveSectionServices {
 
     // ---- options ----
     void (*applyVolumes)(float bgm, float se, float env, float voice) = nullptr;
-    void (*setVibrationEnabled)(bool on) = nullptr;
-    int32_t (*language)() = nullptr; // 1 English (the default), 2 Chinese, 3 Japanese
 };
 
 // The process-wide entries; the game's libraries fill them at start-up.
