@@ -682,16 +682,23 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd, bool* c
         anyClaim = true;
         return done;
     }
+    // Three waits the manager decides itself; while one is not over, the modes are still asked.
     switch (cmd.getCode()) {
     case kEventCmdWaitTimeEffect:
         anyClaim = true;
-        return m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1));
+        if (m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1)))
+            return true;
+        break;
     case kEventCmdWaitMovie:
         anyClaim = true;
-        return findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr;
+        if (findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr)
+            return true;
+        break;
     case kEventCmdWaitBattle:
         anyClaim = true;
-        return findMode(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers) == nullptr;
+        if (findMode(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers) == nullptr)
+            return true;
+        break;
     default:
         break;
     }
