@@ -69,8 +69,6 @@ struct FakeSpec {
     bool canAccept = false;
     std::function<void(RecordingMode&)> onUpdate;
     std::function<void(RecordingMode&)> onStart;
-    // Claims waits: answers whether the command is its wait and may set done.
-    std::function<bool(const EventCmdArgList&, bool&)> onWait;
 };
 
 class RecordingMode final : public GameModeBase {
@@ -111,9 +109,6 @@ public:
         return m_spec.acceptCommands;
     }
     bool canAcceptEventCommand(const EventCmdArgList&) override { return m_spec.canAccept; }
-    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override {
-        return m_spec.onWait ? m_spec.onWait(cmd, done) : false;
-    }
     void updateEventCommands(float) override { write("updateEventCommands"); }
     void onEventStart() override { write("eventStart"); }
     void onEventEnd() override { write("eventEnd"); }

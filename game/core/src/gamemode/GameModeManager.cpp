@@ -682,23 +682,16 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd, bool* c
         anyClaim = true;
         return done;
     }
-    // Three waits the manager decides itself; while one is not over, the modes are still asked.
     switch (cmd.getCode()) {
     case kEventCmdWaitTimeEffect:
         anyClaim = true;
-        if (m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1)))
-            return true;
-        break;
+        return m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1));
     case kEventCmdWaitMovie:
         anyClaim = true;
-        if (findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr)
-            return true;
-        break;
+        return findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr;
     case kEventCmdWaitBattle:
         anyClaim = true;
-        if (findMode(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers) == nullptr)
-            return true;
-        break;
+        return findMode(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers) == nullptr;
     default:
         break;
     }

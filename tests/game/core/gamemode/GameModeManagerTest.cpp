@@ -456,24 +456,6 @@ TEST_F(ManagerTest, BuiltInWaitsLookForMovieAndBattleModes) {
     EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitBattle})));
     // Other commands: nobody answers, so not done.
     EXPECT_FALSE(manager->isEventCommandWaitDone(EventCmdArgList({99u})));
-
-    // While the manager's own answer is "not over", a mode that claims the wait may end it.
-    FakeSpec& ender = spec("Ender");
-    bool ended = false;
-    ender.onWait = [&](const EventCmdArgList& cmd, bool& done) {
-        if (cmd.getCode() != kEventCmdWaitMovie)
-            return false;
-        if (ended)
-            done = true;
-        return true;
-    };
-    manager->requestPush(1, data(5, ender));
-    manager->processRequests();
-    bool claimed = false;
-    EXPECT_FALSE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitMovie}), &claimed));
-    EXPECT_TRUE(claimed);
-    ended = true;
-    EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitMovie})));
 }
 
 TEST_F(ManagerTest, RegistryAnswersTheNewestManager) {
