@@ -54,7 +54,8 @@ void AXFieldObject::updateForField(const AXLightSet* lights) {
         const auto& names = AXFieldObjectSet::kLightParameterNames[i];
         setParameterVector4(names[0], Vector4(light->position.x(), light->position.y(), light->position.z(), 0.0f));
         setParameterVector4(names[1], light->attenuation);
-        setParameterVector4(names[2], light->color);
+        // The field-object shaders take the light's second colour (the data's "ambient") as its colour.
+        setParameterVector4(names[2], light->secondColor);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "screenlayout/TextAttributes.h"
 #include "screenlayout/TextBoxPane.h"
 #include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/UIText.h"
 
@@ -369,14 +370,21 @@ void BalloonFrame::updateName() {
 
 void BalloonFrame::sizePanel(const Vector3& textExtent) {
     const int32_t type = m_setup.frameType;
+    UINode* node = findSceneNode("panel");
+    UIImage* panel = node != nullptr ? node->asImage() : nullptr;
     if (type == 0 || type == 1) {
         m_size = Vector3{textExtent.getX() + kNpcTalkPadding, textExtent.getY(), 0.0f};
         if (type == 0) {
             m_size.x() = std::max(m_size.getX(), m_minimumSize.getX());
             m_size.y() = std::max(m_size.getY(), m_minimumSize.getY());
         }
+        // The drawn balloon grows and shrinks with its text.
+        if (panel != nullptr)
+            panel->setSize(m_size.getX(), m_size.getY());
+    } else if (type >= 2 && type <= 5 && panel != nullptr) {
+        // Window frames laid out by their scene take the panel's own size.
+        m_size = Vector3{panel->getWidth(), panel->getHeight(), 0.0f};
     }
-    // Frame types 2 to 5 keep the panel's own size (read from the scene as it was laid out).
 }
 
 void BalloonFrame::fitWindow(const std::string& text) {

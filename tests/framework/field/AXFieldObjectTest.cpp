@@ -10,9 +10,11 @@
 
 #include "CollisionHeapSupport.h"
 #include "CollisionImageWriter.h"
+#include "ModelTestSupport.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/AXFieldObjectSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
@@ -82,6 +84,36 @@ TEST(FieldObjectTest, AMovingObjectsCornerBoxFollowsItsCullingBoxFromTheLastRefr
     const AXModelBase::CornerBox kept = static_cast<AXModelBase&>(still).hook23(box);
     EXPECT_FLOAT_EQ(kept.minimum[0], -1.0f);
     EXPECT_FLOAT_EQ(kept.maximum[2], 3.0f);
+}
+
+class FieldObjectLightTest : public modeltest::ModelTest {};
+
+// The two nearest point lights are written into the object's material, each lamp's colour being
+// the light's second colour.
+TEST_F(FieldObjectLightTest, TheNearestPointLightsGiveTheirSecondColourAsTheLampColour) {
+    vxgl::S_MODEL_DATA_DESC desc = modeltest::simpleDesc();
+    desc.parameterBlocks[1] = {{"g_lightCol0", 4, {0.0f, 0.0f, 0.0f, 0.0f}},
+                               {"g_lightCol1", 4, {0.0f, 0.0f, 0.0f, 0.0f}}};
+    AXFieldObject object;
+    object.m_request.model[0] = modeltest::cacheEntry("lit.g1m", modeltest::makeModel(desc));
+    ASSERT_TRUE(object.isLoaded());
+    ASSERT_TRUE(object.load(nullptr));
+    AXLightSet lights;
+    AXPointLight far;
+    far.position = Vector4(500.0f, 0.0f, 0.0f, 1.0f);
+    far.color = Vector4(0.0f, 1.0f, 0.0f, 1.0f);
+    far.secondColor = Vector4(1.0f, 1.0f, 0.0f, 1.0f);
+    AXPointLight near = far;
+    near.position = Vector4(10.0f, 0.0f, 0.0f, 1.0f);
+    near.color = Vector4(1.0f, 0.0f, 0.0f, 1.0f);
+    near.secondColor = Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(lights.setPointLight(far, -1));
+    ASSERT_TRUE(lights.setPointLight(near, -1));
+    object.updateForField(&lights);
+    vxgl::CModelObject* model = object.getCurrentModelObject();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(modeltest::parameterValues(model, 1, 0), (std::vector<float>{0, 0, 1, 1})) << "the nearer light";
+    EXPECT_EQ(modeltest::parameterValues(model, 1, 1), (std::vector<float>{1, 1, 0, 1}));
 }
 
 TEST(FieldObjectTest, PlacementFlagsSetShadowLightAndCullOptions) {

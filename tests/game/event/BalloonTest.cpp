@@ -7,6 +7,7 @@
 #include "event/Balloon.h"
 #include "event/BalloonFrame.h"
 #include "event/EventMessageLogManager.h"
+#include "ui/nodes/UIImage.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/JText.h"
 #include "ui/text/UIText.h"
@@ -134,10 +135,22 @@ TEST_F(BalloonTest, AConversationFrameIsSizedToItsLaidOutText) {
     ASSERT_GT(w + 95.0f, 350.0f) << "the line is wider than the frame's minimum";
     EXPECT_FLOAT_EQ(frame->getSize().getX(), w + 70.0f + 25.0f);
     EXPECT_FLOAT_EQ(frame->getSize().getY(), std::max(h + 23.0f, 85.0f));
+    const auto panelOf = [](const BalloonFrame* f) {
+        UINode* node = UINode::findNode(const_cast<BalloonFrame*>(f)->getScene().getRoot(), "panel");
+        return node != nullptr ? node->asImage() : nullptr;
+    };
+    const UIImage* panel = panelOf(frame);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->getWidth(), frame->getSize().getX()) << "the drawn balloon takes the frame's size";
+    EXPECT_FLOAT_EQ(panel->getHeight(), frame->getSize().getY());
 
     balloon.showMessage(1, false);
     EXPECT_FLOAT_EQ(balloon.getFrame()->getSize().getX(), 350.0f);
     EXPECT_FLOAT_EQ(balloon.getFrame()->getSize().getY(), 85.0f);
+    panel = panelOf(balloon.getFrame());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->getWidth(), 350.0f) << "a short line shrinks the drawn balloon to the minimum";
+    EXPECT_FLOAT_EQ(panel->getHeight(), 85.0f);
 }
 
 // A talk frame opens by playing its opening forwards, closes by playing it backwards to the
@@ -178,6 +191,32 @@ TEST_F(BalloonTest, ATalkFrameOpensForwardsClosesBackwardsAndShowsOpenedAtItsEnd
     frame.update(kDt);
     EXPECT_FLOAT_EQ(panel->getAnimOffset().getX(), 100.0f);
     EXPECT_FALSE(frame.isAnimating());
+}
+
+// A call-out's panel takes its text's size with no minimum; a window frame resized without being
+// centred reads its size back from its scene's panel.
+TEST_F(BalloonTest, CallOutPanelsFollowTheirTextAndWindowFramesReadTheirPanelBack) {
+    writeText("Saves/ui/q27_balloon_frame/uil_q27_balloon_frame_npc_compellation.xml",
+              "<root><image name='panel'/><text name='msg_text'/></root>");
+    writeText("Saves/ui/q27_balloon_frame/uil_q27_balloon_frame_20x03.xml",
+              "<root><image name='panel' size='640,200'/><text name='msg_text'/></root>");
+    BalloonFrameSetup setup;
+    setup.frameType = 1;
+    BalloonFrame callOut(nullptr);
+    callOut.setMessage(setup, Vector3(640, 360, 0), Vector3(100, 20, 0), "Hey", false, false);
+    UINode* node = UINode::findNode(callOut.getScene().getRoot(), "panel");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->asImage(), nullptr);
+    EXPECT_FLOAT_EQ(node->asImage()->getWidth(), 125.0f);
+    EXPECT_FLOAT_EQ(node->asImage()->getHeight(), 20.0f);
+
+    setup.frameType = 3;
+    BalloonFrame window(nullptr);
+    window.setMessage(setup, Vector3(325, 370, 0), Vector3(0, 0, 0), "A line.", false, false);
+    ASSERT_TRUE(window.isWindowFrame());
+    window.resize(Vector3(10, 10, 0), "A line.");
+    EXPECT_FLOAT_EQ(window.getSize().getX(), 640.0f);
+    EXPECT_FLOAT_EQ(window.getSize().getY(), 200.0f);
 }
 
 TEST_F(BalloonTest, AutoForwardWaitsATenthOfASecondPerByteOfALineWithoutVoice) {

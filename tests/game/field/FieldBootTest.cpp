@@ -444,9 +444,10 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
     // Each NPC made notes whether the game-mode layer's batch flag was up while it was placed.
     std::vector<bool> madeInBatch;
     FMCharacterCore::Factory factory = FMCharacterCore::getFactory();
-    factory.npc = [&madeInBatch](int32_t charaId, int32_t map, int32_t model, const FMDataNpcOutput* placement) {
+    factory.npc = [&madeInBatch](int32_t charaId, int32_t map, int32_t model, const FMDataNpcOutput* placement,
+                                 bool createNow) {
         madeInBatch.push_back(FieldTransition::getNpcBatchFlag());
-        return FMCharacterCore::defaultFactory().npc(charaId, map, model, placement);
+        return FMCharacterCore::defaultFactory().npc(charaId, map, model, placement, createNow);
     };
     FMCharacterCore::setFactory(factory);
 

@@ -259,8 +259,9 @@ void EventCheckDebugMode::startTestEvent() {
         // The fetch refuses a list longer than the buffer and gives the end code alone.
         getEventProcessWords(m_eventIndex, list, buffer);
         event->setPageSequence(0, buffer);
+        // Once per list: list 0's end code pops one entry and list 1 runs on from there.
+        event->selectPage(0);
     }
-    event->selectPage(0);
     EventManager* events = getManager() != nullptr ? getManager()->getEventManager() : nullptr;
     if (events == nullptr || !events->startLoadedEvent(event, EVENT_QUEUE_FRONT))
         destroyGameObject(event);

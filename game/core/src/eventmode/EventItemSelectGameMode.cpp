@@ -5,6 +5,7 @@
 
 #include "ambrix/input/Input.h"
 #include "core/gamemode/GameModeType.h"
+#include "ui/nodes/UIScreenPointer.h"
 #include "ui/overlays/ItemInfo.h"
 
 namespace {
@@ -53,6 +54,7 @@ bool EventItemSelectGameMode::update(float dt) {
 bool EventItemSelectGameMode::render() {
     if (m_open)
         m_itemInfo->render();
+    UIScreenPointer::update(0.0f);
     return true;
 }
 

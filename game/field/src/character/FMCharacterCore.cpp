@@ -52,8 +52,8 @@ FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
     Factory factory;
     factory.player = [](int32_t charaId) -> FMICharacter* { return new FMPlayer(charaId, -1, 0, 0, 0); };
     factory.npc = [](int32_t charaId, int32_t mapIndex, int32_t modelParam,
-                     const FMDataNpcOutput* placement) -> FMICharacter* {
-        return new FMNpc(charaId, 47, BRAIN_MODE_NPC, mapIndex, modelParam, -1, placement, false);
+                     const FMDataNpcOutput* placement, bool createNow) -> FMICharacter* {
+        return new FMNpc(charaId, 47, BRAIN_MODE_NPC, mapIndex, modelParam, -1, placement, createNow);
     };
     factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);

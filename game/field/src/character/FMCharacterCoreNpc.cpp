@@ -40,7 +40,7 @@ FMICharacter* FMCharacterCore::createNpc(int32_t charaId, int32_t mapIndex, int3
     const Factory& factory = getFactory();
     if (!factory.npc)
         return nullptr;
-    FMICharacter* npc = factory.npc(charaId, mapIndex, modelParam, placement);
+    FMICharacter* npc = factory.npc(charaId, mapIndex, modelParam, placement, createNow);
     if (npc == nullptr)
         return nullptr;
     npc->initialize();
@@ -82,7 +82,6 @@ FMICharacter* FMCharacterCore::createNpc(int32_t charaId, int32_t mapIndex, int3
         npc->recreateModel(false);
         npc->createCollision(1.0f, 1.0f);
     }
-    (void)createNow;
     return npc;
 }
 

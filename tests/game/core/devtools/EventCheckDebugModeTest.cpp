@@ -196,6 +196,21 @@ TEST_F(EventCheckDebugModeTest, StartBuildsAnUnnumberedTestEventFromBothProcessL
         EXPECT_EQ(started->getData().getCurrentPage(), 0);
         ASSERT_EQ(started->getData().getPages().count(0), 1u);
         EXPECT_EQ(started->getData().getPages().at(0)->getWords(), c.page);
+        // Page 0 is selected once per list, so list 1 runs once list 0's end code has popped it.
+        EXPECT_EQ(started->getData().getPageStack(), (std::vector<int32_t>{0, 0}));
+        std::vector<uint32_t> run;
+        EventCmdArgList command;
+        for (int guard = 0; guard < 8 && started->getData().hasPage(); ++guard) {
+            ASSERT_TRUE(started->getData().nextCommand(command, true));
+            run.push_back(command.getCode());
+            if (command.getCode() == ECT_END)
+                started->getData().popPage();
+        }
+        std::vector<uint32_t> codes;
+        for (size_t i = 0; i < c.page.size(); ++i)
+            if (c.page[i] == wait || c.page[i] == ECT_END)
+                codes.push_back(c.page[i]);
+        EXPECT_EQ(run, codes) << "both lists' commands run in order";
         EXPECT_EQ(mode->getEventMenu()->getCursor(), 0);
         EXPECT_EQ(mode->getMode(), EventCheckDebugMode::kModeEvents);
         while (events->isEventRunning())

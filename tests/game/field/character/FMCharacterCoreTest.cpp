@@ -91,7 +91,7 @@ CoreTestChara* madeChara(int32_t id) {
 FMCharacterCore::Factory testFactory() {
     FMCharacterCore::Factory f;
     f.player = [](int32_t id) { return madeChara(id); };
-    f.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) { return madeChara(id); };
+    f.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*, bool) { return madeChara(id); };
     f.enemy = [](int32_t id, const FMEnemyPlacement* row, int32_t kind) {
         CoreTestChara* c = madeChara(id);
         c->recordId = row->placementId;
@@ -666,7 +666,7 @@ TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlaceme
     ASSERT_EQ(npcData.getActiveCount(), 3u);
     // The NPC takes its marker and people records from its placement, as the NPC class does.
     FMCharacterCore::Factory factory = testFactory();
-    factory.npc = [](int32_t id, int32_t map, int32_t, const FMDataNpcOutput* placement) {
+    factory.npc = [](int32_t id, int32_t map, int32_t, const FMDataNpcOutput* placement, bool) {
         CoreTestChara* c = madeChara(id);
         if (placement != nullptr) {
             c->setNpcMarker(FMDataNpcMgr::getInstance()->getMarker(map, placement->markerId));
@@ -738,7 +738,7 @@ TEST_F(FMCharacterCoreTest, WhenTheClockMovesOnTheStandingNpcsAreReboundNotMadeA
     FMDataNpcMgr npcData(inputs);
     FMCharacterCore::Factory factory = testFactory();
     // The NPC keeps its placement, as the NPC class does.
-    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput* placement) {
+    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput* placement, bool) {
         CoreTestChara* c = madeChara(id);
         if (placement != nullptr)
             c->setNpcEntry(*placement);
@@ -795,11 +795,20 @@ TEST_F(FMCharacterCoreTest, TheElementCoreClaimsWaitsOnAbsentCharactersAndAddsEv
     EXPECT_TRUE(elements.checkEventWait(waitAbsent, done));
 
     core().createPlayer(0);
+    // An event's character is made at once (model and collision now); a map's NPCs are not.
+    std::vector<bool> madeNow;
+    FMCharacterCore::Factory factory = testFactory();
+    factory.npc = [&madeNow](int32_t id, int32_t, int32_t, const FMDataNpcOutput*, bool createNow) {
+        madeNow.push_back(createNow);
+        return madeChara(id);
+    };
+    FMCharacterCore::setFactory(factory);
     const size_t before = core().getNpcCount();
     EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_ADDITION, 0u})));
     EXPECT_EQ(core().getNpcCount(), before) << "the player's id adds nothing";
     EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_ADDITION, 34u})));
     EXPECT_NE(core().findNpcByCharaId(34), nullptr);
+    EXPECT_EQ(madeNow, (std::vector<bool>{true}));
     EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_DELETE, 34u})));
     EXPECT_EQ(core().findNpcByCharaId(34), nullptr);
 

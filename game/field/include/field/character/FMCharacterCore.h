@@ -46,8 +46,9 @@ public:
     // empty makes nothing (the creator then answers null).
     struct Factory {
         std::function<FMICharacter*(int32_t charaId)> player;
+        // createNow: the model and collision are made at once with the model parameter.
         std::function<FMICharacter*(int32_t charaId, int32_t mapIndex, int32_t modelParam,
-                                    const FMDataNpcOutput* placement)>
+                                    const FMDataNpcOutput* placement, bool createNow)>
             npc;
         std::function<FMICharacter*(int32_t charaId, const FMEnemyPlacement* row, int32_t kind)> enemy;
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
