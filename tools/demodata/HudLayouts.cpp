@@ -477,7 +477,7 @@ layoutfile::LayoutDescription placeBattleFirstMenu(layoutfile::LayoutDescription
 // null pane, so the rows of absent targets stay hidden. The rows hang under two null panes that
 // the list's in animation shows and its decide and cancel animations hide, so that the list leaves
 // once the target is chosen. The row under the cursor shows the warm bar over its panel and the
-// cursor's mark at its left end, a further target of an area skill a fainter bar; each row's
+// cursor's mark beside its left end, a further target of an area skill a fainter bar; each row's
 // groups hold its own bar and mark, which the battle's cursor animations play on.
 constexpr float kTargetListX = 560.0f;
 constexpr float kTargetListTop = 200.0f;
@@ -510,17 +510,12 @@ layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d
                    "btl_gauge_track", 0x01);
         addPicture(d, numberedPane("Pic_target_icn_base_%02d", row), data, gauge, 52, 52, -262.0f, 0.0f,
                    "btl_tmflg_card_monster");
-        // The mark stands just outside the panel's left end, where no other row's panes are.
-        addPicture(d, mark, data, {}, 28, 28, -float(kTargetRowWidth) / 2.0f - 20.0f, 0.0f, "cmn_cursor");
+        // The mark stands just outside the panel's left end, where no other row's panes are. It
+        // hangs under the bar, so that it shows exactly when the battle shows the bar.
+        addPicture(d, mark, bar, {}, 28, 28, -float(kTargetRowWidth - 16) / 2.0f - 20.0f, 0.0f, "cmn_cursor");
         cursors.push_back(bar);
         cursors.push_back(mark);
         subCursors.push_back(sub);
-        // The bar is a child of the row and hides with it; the mark hangs under the bar, so that it
-        // shows exactly when the battle shows the bar.
-        d.parents.back() = {mark, bar};
-        for (layoutfile::LayoutPaneDescription& pane : d.panes)
-            if (pane.name == mark)
-                pane.x = -float(kTargetRowWidth - 16) / 2.0f - 20.0f;
         d.groups.push_back({numberedPane("Grp_target_data_on_%02d", row), {bar, mark}});
         d.groups.push_back({numberedPane("Grp_target_data_sub_%02d", row), {sub}});
         child("Txt_target_name_%02d", 250, kDemoTextBoxHeight, -100.0f, 6.0f);
@@ -636,8 +631,7 @@ layoutfile::LayoutDescription addFieldIconTemplates(layoutfile::LayoutDescriptio
 // A skill's row of the skill list: its icon, its name and its cost, right-aligned, from the row's
 // top-left corner, over the cursor's bar. The battle shows the bar of every row that can be chosen
 // (and the sub bar of every row that cannot); the bar stays clear (alpha 0) until the row's cursor
-// animations bring it in, keep it breathing and take it away again, so only the row under the
-// cursor is lit.
+// animations bring it in and take it away again, so only the row under the cursor is lit.
 constexpr int16_t kSkillRowWidth = 360;
 constexpr int16_t kSkillRowHeight = 48;
 constexpr uint16_t kSkillCursorFrames = 6;
@@ -650,8 +644,8 @@ layoutfile::LayoutDescription skillRow() {
                 "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
                kSkillRowWidth, kSkillRowHeight);
     constexpr float kMiddle = -float(kSkillRowHeight) / 2.0f;
-    // The bars first, so that the icon and the texts draw over them.
-    // A row that cannot be chosen takes the dark bar.
+    // The bars first, so that the icon and the texts draw over them; a row that cannot be chosen
+    // takes the dark bar.
     for (const auto& [bar, texture] : {std::pair{"btl_2nd_cursor1_sub", "btl_gauge_track"},
                                        std::pair{"btl_2nd_cursor1", "dialog_sel_frame"}}) {
         layoutfile::LayoutPaneDescription pane = {bar, 1, false, kSkillRowWidth - 8, kSkillRowHeight - 8, 0x11, 1, {},
@@ -688,8 +682,8 @@ constexpr float kSkillListTop = -20.0f;
 constexpr int32_t kSkillListRows = 4;
 
 // The second menu: behind the list of each skill command its panel, which comes in with the
-// command's in animation and goes with its cancel (the battle hides the command's pane with the
-// list when the skill is chosen).
+// command's in animation and goes with its cancel (and with the command's pane, which the battle
+// hides when the menu closes).
 layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescription d) {
     constexpr int16_t kPad = 12;
     const int16_t width = int16_t(kSkillRowWidth + 2 * kPad);
