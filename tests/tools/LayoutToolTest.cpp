@@ -478,8 +478,8 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
 }
 
 // The battle's first command menu and its target rows are laid out: each command slot holds a
-// drawn panel (a picture: its name carries no kind prefix) and a caption under its null pane, the
-// slots stand apart on the screen, and a target row's panes hang under the row's null pane, so the
+// drawn panel (a picture), the box the battle hides under its cursor and a caption under its null
+// pane, the slots stand apart on the screen, and a target row's panes hang under the row's null pane, so the
 // rows the game hides for absent targets take their texts along.
 TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes) {
     const auto& hud = demodata::hudLayoutDescriptions();
@@ -496,17 +496,20 @@ TEST(LayoutToolTest, TheBattlesCommandSlotsAndTargetRowsHangUnderTheirNullPanes)
     const struct {
         const char* slot;
         const char* box;
-    } slots[] = {{"Null_mm_atk", "btl_1st_box_11"},
-                 {"Null_mm_sup", "btl_1st_box_13"},
-                 {"Null_mm_ech", "btl_1st_box_12"},
-                 {"Null_mm_ovd", "btl_1st_box_14"},
-                 {"Null_mm_esc", "btl_1st_box_15"}};
+        const char* panel;
+    } slots[] = {{"Null_mm_atk", "btl_1st_box_11", "Pic_mm_panel_atk"},
+                 {"Null_mm_sup", "btl_1st_box_13", "Pic_mm_panel_sup"},
+                 {"Null_mm_ech", "btl_1st_box_12", "Pic_mm_panel_ech"},
+                 {"Null_mm_ovd", "btl_1st_box_14", "Pic_mm_panel_ovd"},
+                 {"Null_mm_esc", "btl_1st_box_15", "Pic_mm_panel_esc"}};
     std::vector<ScreenRect> placed;
     for (const auto& s : slots) {
         const layoutfile::LayoutPaneDescription box = pane(menu, s.box);
-        EXPECT_EQ(box.kind, 1) << s.box;
-        EXPECT_FALSE(box.texture.empty()) << s.box;
         EXPECT_EQ(parentOf(menu, s.box), s.slot);
+        const layoutfile::LayoutPaneDescription panel = pane(menu, s.panel);
+        EXPECT_EQ(panel.kind, 1) << s.panel;
+        EXPECT_FALSE(panel.texture.empty()) << s.panel;
+        EXPECT_EQ(parentOf(menu, s.panel), s.slot);
         const layoutfile::LayoutPaneDescription caption = pane(menu, std::string("Txt_") + s.box);
         EXPECT_EQ(caption.kind, 2) << s.box;
         EXPECT_FALSE(caption.text.empty()) << s.box;

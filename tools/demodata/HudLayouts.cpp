@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -412,66 +413,111 @@ layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription 
     return d;
 }
 
-// The first command menu on the left above the button help: the five slots in a column, each a
-// panel with its command's caption on it. The cursor's slot hides its panel, which shows the
-// highlight bar under it (inset, so that it does not show at the panel's rounded corners).
+// The first command menu at the bottom left, its slots in the grid the battle's cursor moves
+// over: attack over overdrive on the left, support over charge on the right, escape between the
+// two columns (Up and Down go between the two slots of a column, Left and Right along a row
+// through escape, coming round at the ends). Each slot is a panel with its command's caption; the
+// cursor's slot shows the warm bar over its panel and the cursor's mark at its left end, which its
+// in, loop, out and decide animations bring in, keep, take away and flash. The box a slot hides
+// under the cursor is a bare place: the look comes from the animations alone, so a slot looks the
+// same whether the cursor came to it by a move or stood on it when the menu opened.
+constexpr uint16_t kFirstMenuCursorFrames = 6;
+constexpr uint16_t kFirstMenuLoopFrames = 40;
+constexpr uint16_t kFirstMenuInFrames = 3;
+constexpr int16_t kFirstMenuSlotWidth = 200, kFirstMenuSlotHeight = 64;
+constexpr float kFirstMenuLeftX = -840.0f, kFirstMenuStepX = 212.0f;
+constexpr float kFirstMenuTopY = -260.0f, kFirstMenuStepY = 80.0f;
+
 layoutfile::LayoutDescription placeBattleFirstMenu(layoutfile::LayoutDescription d) {
     struct Slot {
         const char* root;
         const char* box;
+        const char* tag;
         const char16_t* caption;
+        float column;  // in slot steps from the left column
+        float row;     // in slot steps down from the top row
     };
-    constexpr Slot kSlots[] = {{"Null_mm_atk", "btl_1st_box_11", u"ATTACK"},
-                               {"Null_mm_sup", "btl_1st_box_13", u"SUPPORT"},
-                               {"Null_mm_ech", "btl_1st_box_12", u"CHARGE"},
-                               {"Null_mm_ovd", "btl_1st_box_14", u"OVERDRIVE"},
-                               {"Null_mm_esc", "btl_1st_box_15", u"ESCAPE"}};
-    constexpr float kX = -640.0f, kTop = -40.0f, kStep = 76.0f;
-    constexpr int16_t kWidth = 360, kHeight = 64;
-    for (size_t slot = 0; slot < std::size(kSlots); ++slot) {
-        const Slot& s = kSlots[slot];
-        placeDemoPane(d, s.root, kWidth, kHeight, kX, kTop - kStep * float(slot));
-        // The boxes' names carry no kind prefix: they are the panels, pictures.
-        for (layoutfile::LayoutPaneDescription& pane : d.panes)
-            if (pane.name == s.box)
-                pane.kind = 1;
-        placeDemoChild(d, s.box, s.root, kWidth, kHeight, 0.0f, 0.0f, "dialog_window");
-        insertDemoChild(d, s.box, s.root,
-                        {std::string(s.box) + "_on", 1, false, kWidth - 24, kHeight - 16, 0x11, 1, {}, 0.0f, 0.0f,
-                         "dialog_sel_frame"});
-        d.panes.push_back({std::string("Txt_") + s.box, 2, false, kWidth - 40, kDemoTextBoxHeight, 0x11, 1,
-                           s.caption});
+    constexpr Slot kSlots[] = {{"Null_mm_atk", "btl_1st_box_11", "atk", u"ATTACK", 0.0f, 0.0f},
+                               {"Null_mm_sup", "btl_1st_box_13", "sup", u"SUPPORT", 2.0f, 0.0f},
+                               {"Null_mm_ech", "btl_1st_box_12", "ech", u"CHARGE", 2.0f, 1.0f},
+                               {"Null_mm_ovd", "btl_1st_box_14", "ovd", u"OVERDRIVE", 0.0f, 1.0f},
+                               {"Null_mm_esc", "btl_1st_box_15", "esc", u"ESCAPE", 1.0f, 0.5f}};
+    constexpr int16_t kWidth = kFirstMenuSlotWidth, kHeight = kFirstMenuSlotHeight;
+    for (const Slot& s : kSlots) {
+        placeDemoPane(d, s.root, kWidth, kHeight, kFirstMenuLeftX + kFirstMenuStepX * s.column,
+                      kFirstMenuTopY - kFirstMenuStepY * s.row);
+        placeDemoChild(d, s.box, s.root, kWidth, kHeight, 0.0f, 0.0f);
+        addPicture(d, std::string("Pic_mm_panel_") + s.tag, s.root, {}, kWidth, kHeight, 0.0f, 0.0f,
+                   "dialog_window");
+        const std::string bar = std::string("Pic_mm_cursor_") + s.tag, mark = std::string("Pic_mm_mark_") + s.tag;
+        addPicture(d, bar, s.root, {}, kWidth - 16, kHeight - 20, 0.0f, 0.0f, "dialog_sel_frame");
+        addPicture(d, mark, s.root, {}, 28, 28, -float(kWidth) / 2.0f + 22.0f, 0.0f, "cmn_cursor");
+        const std::string tag = std::string("Tag_mm_") + s.tag + "_";
+        addCursorLook(d, {bar, mark}, {tag + "in", tag + "out", tag + "loop", tag + "enter"}, kFirstMenuCursorFrames,
+                      kFirstMenuLoopFrames);
+        layoutfile::LayoutPaneDescription caption = {std::string("Txt_") + s.box, 2, false, kWidth - 56,
+                                                     kDemoTextBoxHeight, 0x11, 1, s.caption, 10.0f, 0.0f};
+        caption.shrinksToFit = true;
+        d.panes.push_back(std::move(caption));
         d.parents.push_back({d.panes.back().name, s.root});
     }
-    // The overdrive's count beside its slot.
-    placeDemoPane(d, "Tex_btl_num", 64, 64, kX + float(kWidth) / 2.0f + 48.0f, kTop - kStep * 3.0f);
+    // The menu's in animations move nothing here, so they are short: the cursor, which comes in
+    // once they end, stands on its slot almost as the menu opens.
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (tag.name == "Tag_btl_1st_menu_in" || tag.name == "Tag_btl_1st_menu_short_in")
+            tag.endFrame = kFirstMenuInFrames;
+    // The actions left of an overdriven turn, over the escape's slot.
+    placeDemoPane(d, "Tex_btl_num", 64, 64, kFirstMenuLeftX + kFirstMenuStepX, kFirstMenuTopY + 24.0f);
     return d;
 }
 
-// The target list at the top middle while a target is chosen: one panel per target with the
-// monster's icon on its red plate, its name, "HP" with the HP and the gauge under them, and how
-// well the chosen skill works on it at the right end; a row's panes hang under its null pane, so
-// the rows of absent targets stay hidden. The rows hang under two null panes that the list's in
-// animation shows and its decide and cancel animations hide, so that the list leaves once the
-// target is chosen.
+// The target list on the right, under the turn timeline, while a target is chosen: one panel per
+// target with the monster's icon on its red plate, its name, "HP" with the HP and the gauge under
+// them, and how well the chosen skill works on it at the right end; a row's panes hang under its
+// null pane, so the rows of absent targets stay hidden. The rows hang under two null panes that
+// the list's in animation shows and its decide and cancel animations hide, so that the list leaves
+// once the target is chosen. The row under the cursor shows the warm bar over its panel and the
+// cursor's mark beside its left end, a further target of an area skill a fainter bar; each row's
+// groups hold its own bar and mark, which the battle's cursor animations play on.
+constexpr float kTargetListX = 560.0f;
+constexpr float kTargetListTop = 200.0f;
+constexpr float kTargetRowStep = 72.0f;
+constexpr int16_t kTargetRowWidth = 600, kTargetRowHeight = 64;
+constexpr uint16_t kTargetCursorFrames = 6;
+constexpr uint16_t kTargetListInFrames = 4;
+
 layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d) {
-    constexpr float kTop = 420.0f, kStep = 72.0f;
     const std::string root = "Root_btl_3rd_menu", rows = "Null_btl_3rd_rows";
     d.panes.insert(d.panes.begin() + 1, {rows, 0, false});
     d.parents.push_back({rows, root});
+    std::vector<std::string> cursors, subCursors;
     for (int32_t row = 0; row < kHudNumbered; ++row) {
         const std::string data = numberedPane("Null_target_data_%02d", row);
-        placeDemoChild(d, data, rows, 600, 64, 0.0f, kTop - kStep * float(row));
+        placeDemoChild(d, data, rows, kTargetRowWidth, kTargetRowHeight, kTargetListX,
+                       kTargetListTop - kTargetRowStep * float(row));
         const auto child = [&](const char* format, int16_t width, int16_t height, float x, float y,
                                const char* texture = nullptr) {
             placeDemoChild(d, numberedPane(format, row), data, width, height, x, y, texture);
         };
-        addPicture(d, numberedPane("Pic_target_base_%02d", row), data, numberedPane("Gg_target_hp_%02d", row), 600,
-                   64, 0.0f, 0.0f, "dialog_window");
-        addPicture(d, numberedPane("Pic_target_gg_track_%02d", row), data, numberedPane("Gg_target_hp_%02d", row),
-                   300, 8, -60.0f, -20.0f, "btl_gauge_track", 0x01);
-        addPicture(d, numberedPane("Pic_target_icn_base_%02d", row), data, numberedPane("Gg_target_hp_%02d", row),
-                   52, 52, -262.0f, 0.0f, "btl_tmflg_card_monster");
+        const std::string gauge = numberedPane("Gg_target_hp_%02d", row);
+        addPicture(d, numberedPane("Pic_target_base_%02d", row), data, gauge, kTargetRowWidth, kTargetRowHeight, 0.0f,
+                   0.0f, "dialog_window");
+        const std::string bar = numberedPane("3rd_cursor_%02d", row), sub = numberedPane("3rd_cursor_sub_%02d", row);
+        const std::string mark = numberedPane("Pic_3rd_cursor_mark_%02d", row);
+        addPicture(d, sub, data, gauge, kTargetRowWidth - 16, kTargetRowHeight - 16, 0.0f, 0.0f, "dialog_sel_frame");
+        addPicture(d, bar, data, gauge, kTargetRowWidth - 16, kTargetRowHeight - 16, 0.0f, 0.0f, "dialog_sel_frame");
+        addPicture(d, numberedPane("Pic_target_gg_track_%02d", row), data, gauge, 300, 8, -60.0f, -20.0f,
+                   "btl_gauge_track", 0x01);
+        addPicture(d, numberedPane("Pic_target_icn_base_%02d", row), data, gauge, 52, 52, -262.0f, 0.0f,
+                   "btl_tmflg_card_monster");
+        // The mark stands just outside the panel's left end, where no other row's panes are. It
+        // hangs under the bar, so that it shows exactly when the battle shows the bar.
+        addPicture(d, mark, bar, {}, 28, 28, -float(kTargetRowWidth - 16) / 2.0f - 20.0f, 0.0f, "cmn_cursor");
+        cursors.push_back(bar);
+        cursors.push_back(mark);
+        subCursors.push_back(sub);
+        d.groups.push_back({numberedPane("Grp_target_data_on_%02d", row), {bar, mark}});
+        d.groups.push_back({numberedPane("Grp_target_data_sub_%02d", row), {sub}});
         child("Txt_target_name_%02d", 250, kDemoTextBoxHeight, -100.0f, 6.0f);
         setTextAlignment(d, numberedPane("Txt_target_name_%02d", row), 0x01);
         for (layoutfile::LayoutPaneDescription& pane : d.panes)
@@ -485,8 +531,17 @@ layoutfile::LayoutDescription placeBattleTargets(layoutfile::LayoutDescription d
         child("Tex_target_icn_%02d", 48, 48, -262.0f, 0.0f);
         child("Tex_eval_%02d", 48, 48, 262.0f, 0.0f);
     }
-    showPaneWith(d, root, "Tag_3rd_menu_in", kHudAnimationFrames, "Tag_3rd_menu_enter");
-    showPaneWith(d, rows, "Tag_3rd_menu_in", kHudAnimationFrames, "Tag_3rd_menu_cancel_out");
+    addCursorLook(d, cursors, {"Tag_3rd_cursor_in", "Tag_3rd_cursor_out"}, kTargetCursorFrames);
+    addCursorLook(d, subCursors, {"Tag_3rd_menu_sub_in", {}}, kTargetCursorFrames);
+    // A further target's bar is fainter than the cursor's.
+    for (layoutfile::LayoutCurveDescription& curve : d.curves)
+        if (curve.attribute == layoutfile::kCurveAlpha &&
+            std::find(subCursors.begin(), subCursors.end(), curve.pane) != subCursors.end())
+            for (layoutfile::LayoutKeyDescription& key : curve.keys)
+                key.value *= 0.45f;
+    // The list's in animation only shows it, so it is short: the cursor comes in once it ends.
+    showPaneWith(d, root, "Tag_3rd_menu_in", kTargetListInFrames, "Tag_3rd_menu_enter");
+    showPaneWith(d, rows, "Tag_3rd_menu_in", kTargetListInFrames, "Tag_3rd_menu_cancel_out");
     // The marks of the skill's effect on each target, by icon number.
     for (int32_t n = 0; n < 5; ++n)
         d.textures.push_back(numberedPane("tex_btl_eval_icon_%02d", n));
@@ -574,17 +629,39 @@ layoutfile::LayoutDescription addFieldIconTemplates(layoutfile::LayoutDescriptio
 }
 
 // A skill's row of the skill list: its icon, its name and its cost, right-aligned, from the row's
-// top-left corner.
+// top-left corner, over the cursor's bar. The battle shows the bar of every row that can be chosen
+// (and the sub bar of every row that cannot); the bar stays clear (alpha 0) until the row's cursor
+// animations bring it in and take it away again, so only the row under the cursor is lit.
 constexpr int16_t kSkillRowWidth = 360;
 constexpr int16_t kSkillRowHeight = 48;
+constexpr uint16_t kSkillCursorFrames = 6;
 
 layoutfile::LayoutDescription skillRow() {
     layoutfile::LayoutDescription d =
-        hudRow({"Root_skill_slot", "Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp", "Tag_skill_slot_in",
+        hudRow({"Root_skill_slot", "btl_2nd_cursor_layer", "btl_2nd_cursor_layer_sub", "btl_2nd_cursor0_sub",
+                "Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp", "Tag_skill_slot_in",
                 "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
                 "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
                kSkillRowWidth, kSkillRowHeight);
     constexpr float kMiddle = -float(kSkillRowHeight) / 2.0f;
+    // The bars first, so that the icon and the texts draw over them; a row that cannot be chosen
+    // takes the dark bar.
+    for (const auto& [bar, texture] : {std::pair{"btl_2nd_cursor1_sub", "btl_gauge_track"},
+                                       std::pair{"btl_2nd_cursor1", "dialog_sel_frame"}}) {
+        layoutfile::LayoutPaneDescription pane = {bar, 1, false, kSkillRowWidth - 8, kSkillRowHeight - 8, 0x11, 1, {},
+                                                  float(kSkillRowWidth) / 2.0f, kMiddle, texture};
+        pane.alpha = 0.0f;
+        d.panes.insert(d.panes.begin() + 1, std::move(pane));
+    }
+    addCursorLook(d, {"btl_2nd_cursor1"}, {"Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out"},
+                  kSkillCursorFrames);
+    addCursorLook(d, {"btl_2nd_cursor1_sub"}, {"Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
+                  kSkillCursorFrames);
+    // The battle shows the bars itself, so a bar's animation at its first frame (where a row whose
+    // cursor never came stands) leaves it clear.
+    for (layoutfile::LayoutCurveDescription& curve : d.curves)
+        if (curve.attribute == layoutfile::kCurveAlpha && !curve.keys.empty())
+            curve.keys.front().value = 0.0f;
     placeDemoPane(d, "Tex_btl_menu_icn", 32, 32, 28.0f, kMiddle);
     placeDemoPane(d, "Txt_skill_name", 220, kDemoTextBoxHeight, 164.0f, kMiddle);
     placeDemoPane(d, "Num_skill_usemp", 72, kDemoTextBoxHeight, 312.0f, kMiddle);
@@ -596,6 +673,29 @@ layoutfile::LayoutDescription skillRow() {
             pane.textAlignment = 0x21;
     // A row shows only once the battle's list fills it, not while the first menu is up.
     d.panes[0].hidden = true;
+    return d;
+}
+
+// The skill list's place: above the first menu, at its left edge, four rows high.
+constexpr float kSkillListLeft = -930.0f;
+constexpr float kSkillListTop = -20.0f;
+constexpr int32_t kSkillListRows = 4;
+
+// The second menu: behind the list of each skill command its panel, which comes in with the
+// command's in animation and goes with its cancel (and with the command's pane, which the battle
+// hides when the menu closes).
+layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescription d) {
+    constexpr int16_t kPad = 12;
+    const int16_t width = int16_t(kSkillRowWidth + 2 * kPad);
+    const int16_t height = int16_t(kSkillListRows * kSkillRowHeight + 2 * kPad);
+    const float x = kSkillListLeft + float(kSkillRowWidth) / 2.0f;
+    const float y = kSkillListTop - float(kSkillListRows * kSkillRowHeight) / 2.0f;
+    for (const auto& [menu, in, out] : {std::tuple{"Null_menu_attack", "Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out"},
+                                        std::tuple{"Null_menu_support", "Tag_2nd_sup_in", "Tag_2nd_sup_cancel_out"}}) {
+        placeDemoPane(d, menu, width, height, x, y);
+        addPicture(d, std::string("Pic_") + menu + "_panel", menu, {}, width, height, 0.0f, 0.0f, "dialog_window");
+        showPaneWith(d, menu, in, kHudAnimationFrames, out);
+    }
     return d;
 }
 
@@ -663,16 +763,17 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_mm_rflc_in", "Tag_mm_rflc_loop", "Tag_mm_rflc_enter", "Tag_ovd_num_in", "Tag_ovd_num_loop",
                     "Tag_ovd_num_out"}))},
         {"00x_battle_2nd_menu",
-         hudLayout({"Root_2nd_menu", "Null_menu_attack", "Null_menu_support", "Null_menu_aet_charge",
+         placeBattleSecondMenu(hudLayout({"Root_2nd_menu", "Null_menu_attack", "Null_menu_support", "Null_menu_aet_charge",
                     "Null_menu_overdrive", "Null_menu_escape", "Root_fragment_list", "Null_frg_set_%02d",
                     "Tex_frg_icn_dummy_%02d", "Txt_frg_name_%02d", "Txt_frg_effect_%02d", "Txt_skill_name",
                     "Txt_skill_detail", "Tex_btl_num_m", "Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out",
                     "Tag_2nd_atk_to_3rd", "Tag_2nd_sup_in", "Tag_2nd_sup_cancel_out", "Tag_2nd_sup_to_3rd",
                     "Tag_2nd_ech_in", "Tag_2nd_ech_cancel_out", "Tag_2nd_esc_in", "Tag_2nd_esc_cancel_out",
                     "Tag_2nd_ovd_in", "Tag_2nd_ovd_cancel_out", "Tag_2nd_ovd_enter", "Tag_2nd_ovd_loop",
-                    "Tag_2nd_fragment_in", "Tag_2nd_fragment_out", "Tag_odv_arrow_u_act", "Tag_odv_arrow_d_act"})},
-        // The skill list beside the first menu, its top level with the first slot's.
-        {"00x_battle_2nd_menu_VL", placedListArea("Root_2nd_menu_VL", kSkillRowWidth, 4 * kSkillRowHeight, -440.0f, -8.0f)},
+                    "Tag_2nd_fragment_in", "Tag_2nd_fragment_out", "Tag_odv_arrow_u_act", "Tag_odv_arrow_d_act"}))},
+        // The skill list above the first menu.
+        {"00x_battle_2nd_menu_VL", placedListArea("Root_2nd_menu_VL", kSkillRowWidth, kSkillListRows * kSkillRowHeight,
+                                                  kSkillListLeft, kSkillListTop)},
         {"00x_battle_2nd_menu_SL", skillRow()},
         {"00x_battle_3rd_menu",
          placeBattleTargets(hudLayout({"Root_btl_3rd_menu", "Null_target_data_%02d", "Gg_target_hp_%02d", "Num_target_hp_%02d",

@@ -127,6 +127,12 @@ void BtlHudCommand::hide(float) {
     btlhud::stop(m_numberIn);
     btlhud::stop(m_numberLoop);
     btlhud::stop(m_numberOut);
+    // The animations stopped here did not end: the cursor's chain (menu in, slot in, loop) does
+    // not go on from them, or a command decided while the menu came in would have its slot's in
+    // and loop play over its decide animation, a live cursor on a menu that takes no input.
+    m_slotInWasPlaying = false;
+    m_menuInWasPlaying = false;
+    m_numberInWasPlaying = false;
 }
 
 bool BtlHudCommand::isEscapeAllowed() const {

@@ -190,6 +190,35 @@ TEST_F(BtlHudMenuTest, TheCursorChainsMenuInSlotInAndLoopAndWaitsForTheMenuIn) {
     EXPECT_EQ(ovdOut->getCurrentFrame(), ovdOut->getEndFrame());
 }
 
+// A command decided while the menu still comes in: the decide hides the menu and plays the slot's
+// decide animation, and the cursor's chain does not go on to the slot's in and loop over it.
+TEST_F(BtlHudMenuTest, ACommandDecidedWhileTheMenuComesInKeepsItsDecideAnimation) {
+    menu->setSlotKind(0, BtlHudCommand::kCommandSkill);
+    menu->selectFirstOffered();
+    vxgl::scl::CAnimatorBase* shortIn = layout->findAnimator("Tag_btl_1st_menu_short_in");
+    vxgl::scl::CAnimatorBase* atkIn = layout->findAnimator("Tag_mm_atk_in");
+    vxgl::scl::CAnimatorBase* atkLoop = layout->findAnimator("Tag_mm_atk_loop");
+    vxgl::scl::CAnimatorBase* atkEnter = layout->findAnimator("Tag_mm_atk_enter");
+    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
+    battle->getHudMgr()->update(1.0f / 60.0f);
+    ASSERT_TRUE(shortIn->isPlaying());
+    menu->hide(0.0f);
+    menu->playEnter();
+    for (int i = 0; i < 3; ++i) {
+        battle->getHudMgr()->update(1.0f / 60.0f);
+        EXPECT_FALSE(atkIn->isPlaying()) << "frame " << i;
+    }
+    settle();
+    EXPECT_FALSE(atkIn->isPlaying());
+    EXPECT_FALSE(atkLoop->isPlaying());
+    EXPECT_EQ(atkEnter->getCurrentFrame(), atkEnter->getEndFrame());
+
+    // Shown again, the menu's cursor comes back in after the menu's in as before.
+    menu->show(0.25f);
+    settle();
+    EXPECT_TRUE(atkLoop->isPlaying());
+}
+
 TEST_F(BtlHudMenuTest, ACharacterWithoutSkillsOfTheCategoryGetsAnEmptyListWithEveryRowHidden) {
     auto* skills = static_cast<BtlHudSkill*>(battle->getHudMgr()->getPart(BTL_HUD_SKILL));
     ambrix::AXLayoutList* list = battle->getHudMgr()->getLayoutList(1);

@@ -1,0 +1,173 @@
+// The battle's three menus on the demo set's own layouts: the command menu, the skill list and the
+// target list each light the entry under their cursor and no other, and the light follows the
+// cursor when it moves. A cursor animation that drives no pane, a cursor pane the layout lacks, or
+// a look left on the entry the cursor left fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "BattleHudFixtures.h"
+#include "BattleTestSupport.h"
+#include "DemoTables.h"
+#include "LayoutDrawingSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutList.h"
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudSkill.h"
+#include "battle/hud/BtlHudTargetMonster.h"
+#include "data/text/PadConStrID.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+// A character with three attack skills it can pay for.
+class ThreeSkillsChara final : public BtlChara {
+public:
+    explicit ThreeSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
+    int32_t getSkillCount() const override { return 3; }
+    int32_t getSkillId(int32_t index) const override { return 40 + index; }
+    bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 3; }
+    int32_t getSkillCost(int32_t) const override { return 0; }
+};
+
+// The alpha a pane is drawn with: -1 when it or a parent up to its layout's root is hidden.
+int shownAlpha(const ambrix::AXLayout* layout, const std::string& name) {
+    vxgl::scl::CPaneBase* pane = layout != nullptr ? layout->findPane(name.c_str()) : nullptr;
+    EXPECT_NE(pane, nullptr) << name;
+    for (const vxgl::scl::CPaneBase* p = pane; p != nullptr; p = p->getParent())
+        if (!p->isVisible())
+            return -1;
+    return pane != nullptr && pane->getBlendInfo(0) != nullptr ? int(pane->getBlendInfo(0)->alpha) : -1;
+}
+
+// Lit at full strength, or drawn at all (shown and not clear).
+bool lit(const ambrix::AXLayout* layout, const std::string& name) { return shownAlpha(layout, name) >= 200; }
+bool drawn(const ambrix::AXLayout* layout, const std::string& name) { return shownAlpha(layout, name) > 8; }
+
+class BtlHudDemoCursorTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        const auto& layouts = demodata::hudLayoutDescriptions();
+        for (int32_t index = 0; index < BtlHudMgr::kLayoutCount; ++index) {
+            const auto found = std::find_if(layouts.begin(), layouts.end(), [&](const auto& entry) {
+                return entry.first == BtlHudMgr::getLayoutName(index);
+            });
+            if (found != layouts.end())
+                btlhudtest::addLayout(index, found->second);
+        }
+        ASSERT_TRUE(drawing.setUp()) << "the skill list's view needs the layout system's drawing";
+        makeBattle();
+        battle->getPartyList()->addActions(1);
+        battle->getHudMgr()->load();
+        hud = battle->getHudMgr();
+    }
+    void TearDown() override {
+        destroyGameObject(battle);
+        battle = nullptr;
+        drawing.tearDown();
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    void settle() {
+        for (int i = 0; i < 60; ++i)
+            hud->update(1.0f / 60.0f);
+    }
+
+    testsupport::LayoutDrawing drawing;
+    BtlHudMgr* hud = nullptr;
+};
+
+} // namespace
+
+TEST_F(BtlHudDemoCursorTest, TheCommandMenuLightsTheSlotUnderItsCursorAndDimsTheDecidedOne) {
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    const ambrix::AXLayout* layout = hud->getLayout(1);
+    menu->setSlotKind(0, BtlHudCommand::kCommandSkill);
+    menu->setSlotKind(4, BtlHudCommand::kCommandEscape);
+    menu->selectFirstOffered();
+    hud->openPart(BTL_HUD_COMMAND);
+    settle();
+    for (const char* pane : {"Pic_mm_cursor_atk", "Pic_mm_mark_atk"})
+        EXPECT_TRUE(lit(layout, pane)) << pane << ": the cursor stands on ATTACK as the menu opens";
+    for (const char* pane : {"Pic_mm_cursor_esc", "Pic_mm_mark_esc"})
+        EXPECT_FALSE(drawn(layout, pane)) << pane;
+    menu->moveCursor(4);
+    settle();
+    EXPECT_TRUE(lit(layout, "Pic_mm_cursor_esc"));
+    EXPECT_FALSE(drawn(layout, "Pic_mm_cursor_atk")) << "the slot the cursor left keeps no light";
+    // Decided, the slot keeps its bar dimmed while the next menu takes the input.
+    menu->hide(0.0f);
+    menu->playEnter();
+    settle();
+    EXPECT_TRUE(drawn(layout, "Pic_mm_cursor_esc"));
+    EXPECT_FALSE(lit(layout, "Pic_mm_cursor_esc"));
+    EXPECT_FALSE(drawn(layout, "Pic_mm_cursor_atk"));
+}
+
+TEST_F(BtlHudDemoCursorTest, TheSkillListLightsOnlyTheRowUnderItsCursorOverItsPanel) {
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    ambrix::AXLayoutList* list = hud->getLayoutList(1);
+    ThreeSkillsChara chara(battle);
+    menu->setSlotKind(0, BtlHudCommand::kCommandSkill);
+    menu->selectFirstOffered();
+    ASSERT_EQ(skills->setupSkillList(&chara, 0), 3);
+    PadConStrID pad;
+    pad.setSize(1, 3, "");
+    skills->bindPad(&pad);
+    hud->openPart(BTL_HUD_SKILL);
+    skills->selectSkill(0);
+    settle();
+    const ambrix::AXLayout* second = hud->getLayout(2);
+    EXPECT_TRUE(drawn(second, "Pic_Null_menu_attack_panel")) << "the list stands on its panel";
+    const auto rowLit = [&](int32_t item) {
+        const int32_t slot = list->findSlotOfItem(item);
+        return slot >= 0 && lit(list->getItemLayout(slot), "btl_2nd_cursor1");
+    };
+    const auto rowDrawn = [&](int32_t item) {
+        const int32_t slot = list->findSlotOfItem(item);
+        return slot >= 0 && drawn(list->getItemLayout(slot), "btl_2nd_cursor1");
+    };
+    EXPECT_TRUE(rowLit(0));
+    EXPECT_FALSE(rowDrawn(1)) << "a row the cursor never came to shows no bar";
+    EXPECT_FALSE(rowDrawn(2));
+    skills->selectSkill(1);
+    settle();
+    EXPECT_TRUE(rowLit(1));
+    EXPECT_FALSE(rowDrawn(0)) << "the row the cursor left keeps no light";
+    // Cancelled back to the first menu, the panel goes with the list.
+    skills->backToFirstMenu();
+    settle();
+    EXPECT_FALSE(drawn(second, "Pic_Null_menu_attack_panel"));
+}
+
+TEST_F(BtlHudDemoCursorTest, TheTargetListLightsTheRowUnderItsCursorAndFollowsIt) {
+    std::vector<BtlChara*> monsters = {addMonster(5), addMonster(5)};
+    BtlCmdSelect* select = battle->getCmdSelect();
+    for (BtlChara* m : monsters) {
+        ASSERT_NE(m, nullptr);
+        select->addCandidate(m);
+    }
+    auto* part = static_cast<BtlHudTargetMonster*>(hud->getPart(BTL_HUD_TARGET_MONSTER));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudTargetMonster::kLayout);
+    part->open(hud);
+    // The cursor comes in once the list's in animation has ended.
+    settle();
+    EXPECT_TRUE(lit(layout, "3rd_cursor_00"));
+    EXPECT_TRUE(lit(layout, "Pic_3rd_cursor_mark_00"));
+    EXPECT_FALSE(drawn(layout, "3rd_cursor_01"));
+    EXPECT_FALSE(drawn(layout, "Pic_3rd_cursor_mark_01"));
+    select->moveCursorTo(monsters[1]->getBattleId());
+    part->updateCursor();
+    settle();
+    EXPECT_TRUE(lit(layout, "3rd_cursor_01"));
+    EXPECT_TRUE(lit(layout, "Pic_3rd_cursor_mark_01"));
+    EXPECT_FALSE(drawn(layout, "3rd_cursor_00")) << "the row the cursor left keeps no light";
+    EXPECT_FALSE(drawn(layout, "Pic_3rd_cursor_mark_00"));
+}
