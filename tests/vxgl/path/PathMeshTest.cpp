@@ -3,7 +3,9 @@
 
 #include "vxgl/path/PathMesh.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -166,6 +168,62 @@ TEST_F(PathMeshTest, HeightsFollowTheCellPlanes) {
     EXPECT_EQ(handle->getCellNeighbour(99, 0), -1);
     EXPECT_EQ(handle->getAttributeRecord(-1), nullptr);
     EXPECT_TRUE(handle->isLinkOpen(-1));
+}
+
+TEST_F(PathMeshTest, LinkAndRecordAccessorsOfTheHandle) {
+    // Rooms: row 1 (cells 6..11) carries attribute 1; link k joins cell k to cell k + 6 at
+    // (50 + 100 k, 100).
+    nerithpath::PathDataInput input = roomsInput();
+    for (int c = 6; c < 12; ++c)
+        input.floors[0].cells[size_t(c)].attribute = 1;
+    input.attributeRecordSize = 2;
+    input.attributeWords = {10, 11, 20, 21};
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+    S_PATH_VERTEX a{}, b{};
+    ASSERT_TRUE(handle->getLinkVertices(2, &a, &b));
+    EXPECT_FLOAT_EQ(a.y, 100.0f);
+    EXPECT_FLOAT_EQ(b.y, 100.0f);
+    EXPECT_FLOAT_EQ(std::min(a.x, b.x), 200.0f);
+    EXPECT_FLOAT_EQ(std::max(a.x, b.x), 300.0f);
+    EXPECT_FALSE(handle->getLinkVertices(handle->getLinkCount(), &a, &b));
+    int32_t side0 = 7, side1 = 7;
+    ASSERT_TRUE(handle->getLinkSideAttributes(2, &side0, &side1));
+    EXPECT_EQ(side0, handle->getLinkSideAttribute(2, 0));
+    EXPECT_EQ(side1, handle->getLinkSideAttribute(2, 1));
+    EXPECT_EQ(std::min(side0, side1), -1);
+    EXPECT_EQ(std::max(side0, side1), 1);
+    EXPECT_EQ(handle->getLinkSideAttribute(2, 2), -1);
+    EXPECT_FALSE(handle->getLinkSideAttributes(-1, &side0, &side1));
+    EXPECT_EQ(handle->getLinkFloor(0), 0);
+    EXPECT_EQ(handle->getLinkFloor(handle->getLinkCount() - 1), 0);
+    EXPECT_EQ(handle->getLinkFloor(handle->getLinkCount()), CPathEngineHandle::kNoFloor);
+    EXPECT_EQ(handle->getLinkFloor(-1), CPathEngineHandle::kNoFloor);
+    // Records by position, index counts and the plane of a cell.
+    EXPECT_EQ(handle->getAttributeRecordAt({50.0f, 50.0f}, 0), nullptr);
+    const uint32_t* record = handle->getAttributeRecordAt({50.0f, 150.0f}, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record[0], 20u);
+    EXPECT_EQ(handle->getAttributeRecordAt({50.0f, 950.0f}, 0), nullptr);
+    EXPECT_EQ(handle->getVertexIndexCount(0), 12 * 4);
+    EXPECT_EQ(handle->getVertexIndexCount(-1), 12 * 4);
+    EXPECT_EQ(handle->getVertexIndexCount(1), 0);
+    const float* normal = handle->getCellPlaneNormal(3);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_FLOAT_EQ(normal[0], 0.0f) << "a flat floor's normal is upright";
+    EXPECT_FLOAT_EQ(normal[2], 0.0f);
+    EXPECT_NE(normal[1], 0.0f);
+    EXPECT_EQ(handle->getCellPlaneNormal(-1), nullptr);
+
+    // Grid block sizes: 12 cells take one word per set, 6 + 2 sets.
+    EXPECT_EQ(CPathEngineHandle::gridBlockBytes(12, 6, 2, false), 8u * 1u * 4u + 16u);
+    EXPECT_EQ(CPathEngineHandle::gridBlockBytes(33, 6, 2, true), (8u * 4u + 10u * 2u + 20u) * 4u);
+
+    // A second floor's links come after the first's.
+    CPathEngineHandle* floors = create(warpInput());
+    ASSERT_NE(floors, nullptr);
+    EXPECT_EQ(floors->getLinkFloor(floors->getLinkCount()), CPathEngineHandle::kNoFloor);
+    EXPECT_EQ(floors->getLinkFloor(floors->getLinkCount() - 1), 1);
 }
 
 TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
