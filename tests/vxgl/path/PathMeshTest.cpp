@@ -243,6 +243,21 @@ TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     EXPECT_TRUE(handle->clipSegment(clipped, p, {350.0f, 50.0f}, 0, 20.0f));
     EXPECT_FALSE(handle->walkSegment(p, {900.0f, 50.0f}, 0, 0.0f)); // leaves the mesh
     EXPECT_TRUE(handle->engine()->mesh().isSegmentConnected(p, q, 0));
+    // The engine's forwards answer as the mesh does (the nearest-point ones snapping).
+    CPathEngine* engine = handle->engine();
+    EXPECT_TRUE(engine->isSegmentConnected(p, q, 0));
+    EXPECT_FALSE(engine->isSegmentConnected(p, {900.0f, 50.0f}, 0));
+    EXPECT_TRUE(engine->walkSegment(p, q, 0, 10.0f));
+    EXPECT_FALSE(engine->walkSegment(p, q, 0, 20.0f));
+    int32_t startCell = -1, endCell = -1;
+    EXPECT_TRUE(engine->walkSegmentCached(p, q, 0, 10.0f, &startCell, &endCell));
+    EXPECT_EQ(startCell, 0);
+    EXPECT_EQ(endCell, 7);
+    S_POINT2 snapped{};
+    EXPECT_EQ(engine->findNearestReachablePoint(snapped, {50.0f, -30.0f}, {50.0f, 60.0f}, 0),
+              engine->mesh().nearestReachablePoint(clipped, {50.0f, -30.0f}, {50.0f, 60.0f}, 0, true));
+    EXPECT_GE(engine->mesh().findCell(snapped, 0), 0);
+    EXPECT_LT(engine->ringSearch(snapped, {400.0f, -120.0f}, 0, -1.5707964f), 0);
 
     // From outside toward the mesh: the first edge met, then nudged inside.
     S_POINT2 out{};
@@ -255,6 +270,53 @@ TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     // A ring search from outside finds the mesh, or stops at the extents.
     EXPECT_TRUE(handle->ringSearch(out, {400.0f, -120.0f}, 0, 1.5707964f));
     EXPECT_FALSE(handle->ringSearch(out, {400.0f, -120.0f}, 0, -1.5707964f));
+}
+
+TEST_F(PathMeshTest, CorridorAndCornerVisitors) {
+    // Rooms: two corridors of six cells (rows y 0..100 and 100..200) joined by six links.
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    const CPathMesh& mesh = handle->engine()->mesh();
+    ASSERT_EQ(mesh.corridorCount(), 2);
+
+    std::vector<S_POINT2> corners;
+    mesh.visitCellCorners(7, [](const S_PATH_VERTEX* v, void* user) {
+        static_cast<std::vector<S_POINT2>*>(user)->push_back({v->x, v->y});
+    }, &corners);
+    ASSERT_EQ(corners.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(corners[i].x, mesh.corner(7, int32_t(i)).x);
+        EXPECT_FLOAT_EQ(corners[i].y, mesh.corner(7, int32_t(i)).y);
+    }
+    int calls = 0;
+    mesh.visitCellCorners(-1, [](const S_PATH_VERTEX*, void* user) { ++*static_cast<int*>(user); }, &calls);
+    EXPECT_EQ(calls, 0);
+
+    int cells = 0;
+    mesh.visitCorridorCells(1, [](int32_t n, const S_PATH_VERTEX* const* v, void* user) {
+        EXPECT_EQ(n, 4);
+        EXPECT_GE(v[0]->y, 100.0f);
+        ++*static_cast<int*>(user);
+    }, &cells);
+    EXPECT_EQ(cells, 6);
+    mesh.visitCorridorCells(2, [](int32_t, const S_PATH_VERTEX* const*, void* user) { ++*static_cast<int*>(user); },
+                            &cells);
+    EXPECT_EQ(cells, 6) << "no such corridor";
+
+    // Row 0's outline: its walls (bottom 6, the two ends) and, for its six links, the edges it
+    // shares with row 1, each at y 100.
+    struct Outline {
+        int walls = 0, top = 0;
+    } outline;
+    mesh.visitCorridorOutline(mesh.cellCorridor(0), [](const S_PATH_VERTEX* a, const S_PATH_VERTEX* b, void* user) {
+        auto* o = static_cast<Outline*>(user);
+        if (a->y == 100.0f && b->y == 100.0f)
+            ++o->top;
+        else
+            ++o->walls;
+    }, &outline);
+    EXPECT_EQ(outline.walls, 8);
+    EXPECT_EQ(outline.top, 6);
 }
 
 TEST_F(PathMeshTest, LineCrossingsTakeTheFirstComputedPoint) {

@@ -201,7 +201,8 @@ TEST_F(PathTrackerTest, NodeCellQueriesAndEndPoints) {
     EXPECT_FALSE(tracker.lastNode(flat, floor));
     EXPECT_EQ(tracker.nodesFrom(0, 4, &flat, &floor, nullptr), 0);
     EXPECT_EQ(tracker.nodeAttribute(0), -1);
-    EXPECT_EQ(tracker.nodeNearestEdge(0, false, edge), -1);
+    EXPECT_EQ(tracker.nodeNearestEdge(0, edge), -1);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, false, edge), -1);
 
     ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {350.0f, 40.0f}, 0));
     const int32_t count = tracker.nodeCount();
@@ -251,12 +252,14 @@ TEST_F(PathTrackerTest, NodeCellQueriesAndEndPoints) {
     EXPECT_EQ(tracker.nodeAttribute(0), -1);
     // The start stands in the middle of its 100 x 100 square, every edge as near as the others:
     // the first, the bottom one, wins. Only the right edge is a portal.
-    EXPECT_EQ(tracker.nodeNearestEdge(0, false, edge), 1);
+    EXPECT_EQ(tracker.nodeNearestEdge(0, edge), 1);
     EXPECT_EQ(edge, 0);
-    EXPECT_EQ(tracker.nodeNearestEdge(0, true, edge), 1);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, false, edge), 1);
+    EXPECT_EQ(edge, 0);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, true, edge), 1);
     EXPECT_EQ(edge, 1);
-    EXPECT_EQ(tracker.nodeNearestEdge(count - 1, false, edge), -1) << "the goal has no cell";
-    EXPECT_EQ(tracker.nodeNearestEdge(count, false, edge), -1);
+    EXPECT_EQ(tracker.nodeNearestEdge(count - 1, edge), -1) << "the goal has no cell";
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(count, false, edge), -1);
     // The node before the goal lies in cell 3, whose corridor has attribute 1.
     const int32_t beforeLast = tracker.nodeCount() - 2;
     const uint32_t* record = tracker.nodeAttributeRecord(beforeLast);

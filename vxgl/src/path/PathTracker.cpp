@@ -356,16 +356,24 @@ int32_t CPathTracker::nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capa
     return written;
 }
 
-int32_t CPathTracker::nodeNearestEdge(int32_t offset, bool portalOnly, int32_t& edge) const {
+int32_t CPathTracker::nodeNearestEdge(int32_t offset, int32_t& edge) const {
     const S_PATH_NODE* node = nodeAtOffset(offset);
     const CPathEngine* eng = engine();
     if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
         return -1;
-    if (!eng->mesh().nearestEdge(node->cell, pointOf(node), portalOnly, edge))
+    if (!eng->mesh().nearestEdge(node->cell, pointOf(node), false, edge))
         return -1;
-    if (node->next == nullptr)
-        return 2;
-    return 1;
+    return node->next == nullptr ? 2 : 1;
+}
+
+int32_t CPathTracker::nodeNearestEdgeCentred(int32_t offset, bool portalOnly, int32_t& edge) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return -1;
+    if (!eng->mesh().nearestEdgeCentred(node->cell, pointOf(node), portalOnly, edge))
+        return -1;
+    return node->next == nullptr ? 2 : 1;
 }
 
 bool CPathTracker::nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const {

@@ -159,6 +159,23 @@ public:
 
     // ---- mesh forwards ----
     bool clipSegment(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, float radius);
+    // The mesh's segment and nearest-point queries; the nearest-point ones snap onto a cell.
+    bool isSegmentConnected(S_POINT2 p, S_POINT2 q, int32_t floor) const {
+        return m_mesh.isSegmentConnected(p, q, floor);
+    }
+    bool walkSegment(S_POINT2 p, S_POINT2 q, int32_t floor, float radius) const {
+        return m_mesh.walkSegment(p, q, floor, radius, nullptr);
+    }
+    bool walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius, int32_t* startCell,
+                           int32_t* endCell) const {
+        return m_mesh.walkSegmentCached(p, q, floor, radius, startCell, endCell, nullptr);
+    }
+    int32_t findNearestReachablePoint(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor) const {
+        return m_mesh.nearestReachablePoint(out, p, q, floor, true);
+    }
+    int32_t ringSearch(S_POINT2& out, S_POINT2 centre, int32_t floor, float angle) const {
+        return m_mesh.ringSearch(out, centre, floor, angle, true);
+    }
     // Length of the corridor crossing from entry to exit, or FLT_MAX when blocked.
     float corridorCost(int32_t corridor, S_POINT2 entry, S_POINT2 exit, int32_t entryCell, int32_t exitCell,
                        float radius, bool finalPortal) const;

@@ -81,9 +81,11 @@ public:
     // Every node as (x, height, y, 1) with its floor (floors may be null), at most capacity of them;
     // answers the number written.
     int32_t nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const;
-    // The edge of the offset node's cell nearest to the node's point, over all its edges or over
-    // its portals only; answers as peekNode, -1 also when the node has no cell to measure.
-    int32_t nodeNearestEdge(int32_t offset, bool portalOnly, int32_t& edge) const;
+    // The edge of the offset node's cell nearest to the node's point, over all its edges; answers
+    // as peekNode, -1 also when the node has no cell to measure. The centred form measures
+    // about the centroid in double precision and may keep to the cell's portals.
+    int32_t nodeNearestEdge(int32_t offset, int32_t& edge) const;
+    int32_t nodeNearestEdgeCentred(int32_t offset, bool portalOnly, int32_t& edge) const;
     // Whether the offset node's cell is the cell found at position on floor.
     bool nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const;
     // Up to capacity corners of the offset node's cell; answers the number written.
