@@ -193,11 +193,17 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
         }
         work = grant - total - fixed - kHeaderBytes;
     } else {
-        // The work area also holds the search tables built from the mesh.
-        work = defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors) +
-               searchBlockBytes(links, header.linkDistances) + moveListBytes(mesh);
+        work = defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
     }
-    const uint64_t blockSize = kHeaderBytes + fixed + work;
+    // The search tables built from the mesh sit in the same block, after the work area's share a
+    // caller grants for paths and obstacles (which sizes its grant from the file alone).
+    if (header.linkDistances < 0 || header.linkDistances > INT32_MAX / 2) {
+        mesh.unbind();
+        allocator->free(data);
+        return nullptr;
+    }
+    const uint64_t blockSize =
+        kHeaderBytes + fixed + work + searchBlockBytes(links, header.linkDistances) + moveListBytes(mesh);
     uint8_t* block = nullptr;
     if (blockSize < allocator->getLargestFreeSize())
         block = static_cast<uint8_t*>(allocator->allocate(blockSize, kPathTag));
@@ -246,7 +252,7 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     m_linkStates = reinterpret_cast<S_LINK_STATE*>(states);
     std::memset(m_linkStates, 0, sizeof(S_LINK_STATE) * size_t(links));
     m_restrictedLinks = 0;
-    // The search tables come out of the work area, ahead of the fragments.
+    // The search tables, ahead of the work area's fragments.
     const int32_t entries = m_mesh.header().linkDistances;
     if (entries < 0 || entries > INT32_MAX / 2)
         return false;
