@@ -75,12 +75,14 @@ inline void addBasicLayout() {
         {"Obj_btl_arrow_a", 0, false},     {"Obj_btl_next_pc", 0, false}, {"Obj_btl_next_ene", 0, false},
         {"Obj_btl_ech", 0, false},         {"Obj_timeflag_ko", 0, false}, {"Obj_timeflag_target", 0, false},
         {"Null_timeflag_parts", 0, false}, {"Obj_card", 0, false},        {"Null_pc_status", 0, false},
-        {"Gg_grd_body_00", 1, false},      {"Num_grd_per_00", 2, false}};
+        {"Gg_grd_body_00", 1, false, 200, 8}, {"Num_grd_per_00", 2, false}};
     for (int s = 0; s < 3; ++s) {
         for (const char* name : {"Num_hp_pc", "Num_mp_pc", "Num_hp_max_pc", "Num_mp_max_pc"})
             d.panes.push_back({name + two(s), 2, false});
-        d.panes.push_back({"Gg_plyr_gg_hp_" + two(s), 1, false});
-        d.panes.push_back({"Gg_plyr_gg_mp_" + two(s), 1, false});
+        // Gauges 200 x 8; the HP gauge drawn at twice its size, which the panel must keep.
+        d.panes.push_back({"Gg_plyr_gg_hp_" + two(s), 1, false, 200, 8});
+        d.panes.back().scale = 2.0f;
+        d.panes.push_back({"Gg_plyr_gg_mp_" + two(s), 1, false, 200, 8});
         for (int i = 0; i < 5; ++i)
             d.panes.push_back({"Tex_bdbf_" + two(s) + "_" + two(i), 1, false});
         d.panes.push_back({"pc_stt_base_ko_" + two(s), 0, true});

@@ -3,7 +3,9 @@
 
 #include "vxgl/path/PathMesh.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -168,6 +170,62 @@ TEST_F(PathMeshTest, HeightsFollowTheCellPlanes) {
     EXPECT_TRUE(handle->isLinkOpen(-1));
 }
 
+TEST_F(PathMeshTest, LinkAndRecordAccessorsOfTheHandle) {
+    // Rooms: row 1 (cells 6..11) carries attribute 1; link k joins cell k to cell k + 6 at
+    // (50 + 100 k, 100).
+    nerithpath::PathDataInput input = roomsInput();
+    for (int c = 6; c < 12; ++c)
+        input.floors[0].cells[size_t(c)].attribute = 1;
+    input.attributeRecordSize = 2;
+    input.attributeWords = {10, 11, 20, 21};
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+    S_PATH_VERTEX a{}, b{};
+    ASSERT_TRUE(handle->getLinkVertices(2, &a, &b));
+    EXPECT_FLOAT_EQ(a.y, 100.0f);
+    EXPECT_FLOAT_EQ(b.y, 100.0f);
+    EXPECT_FLOAT_EQ(std::min(a.x, b.x), 200.0f);
+    EXPECT_FLOAT_EQ(std::max(a.x, b.x), 300.0f);
+    EXPECT_FALSE(handle->getLinkVertices(handle->getLinkCount(), &a, &b));
+    int32_t side0 = 7, side1 = 7;
+    ASSERT_TRUE(handle->getLinkSideAttributes(2, &side0, &side1));
+    EXPECT_EQ(side0, handle->getLinkSideAttribute(2, 0));
+    EXPECT_EQ(side1, handle->getLinkSideAttribute(2, 1));
+    EXPECT_EQ(std::min(side0, side1), -1);
+    EXPECT_EQ(std::max(side0, side1), 1);
+    EXPECT_EQ(handle->getLinkSideAttribute(2, 2), -1);
+    EXPECT_FALSE(handle->getLinkSideAttributes(-1, &side0, &side1));
+    EXPECT_EQ(handle->getLinkFloor(0), 0);
+    EXPECT_EQ(handle->getLinkFloor(handle->getLinkCount() - 1), 0);
+    EXPECT_EQ(handle->getLinkFloor(handle->getLinkCount()), CPathEngineHandle::kNoFloor);
+    EXPECT_EQ(handle->getLinkFloor(-1), CPathEngineHandle::kNoFloor);
+    // Records by position, index counts and the plane of a cell.
+    EXPECT_EQ(handle->getAttributeRecordAt({50.0f, 50.0f}, 0), nullptr);
+    const uint32_t* record = handle->getAttributeRecordAt({50.0f, 150.0f}, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record[0], 20u);
+    EXPECT_EQ(handle->getAttributeRecordAt({50.0f, 950.0f}, 0), nullptr);
+    EXPECT_EQ(handle->getVertexIndexCount(0), 12 * 4);
+    EXPECT_EQ(handle->getVertexIndexCount(-1), 12 * 4);
+    EXPECT_EQ(handle->getVertexIndexCount(1), 0);
+    const float* normal = handle->getCellPlaneNormal(3);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_FLOAT_EQ(normal[0], 0.0f) << "a flat floor's normal is upright";
+    EXPECT_FLOAT_EQ(normal[2], 0.0f);
+    EXPECT_NE(normal[1], 0.0f);
+    EXPECT_EQ(handle->getCellPlaneNormal(-1), nullptr);
+
+    // Grid block sizes: 12 cells take one word per set, 6 + 2 sets.
+    EXPECT_EQ(CPathEngineHandle::gridBlockBytes(12, 6, 2, false), 8u * 1u * 4u + 16u);
+    EXPECT_EQ(CPathEngineHandle::gridBlockBytes(33, 6, 2, true), (8u * 4u + 10u * 2u + 20u) * 4u);
+
+    // A second floor's links come after the first's.
+    CPathEngineHandle* floors = create(warpInput());
+    ASSERT_NE(floors, nullptr);
+    EXPECT_EQ(floors->getLinkFloor(floors->getLinkCount()), CPathEngineHandle::kNoFloor);
+    EXPECT_EQ(floors->getLinkFloor(floors->getLinkCount() - 1), 1);
+}
+
 TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     nerithpath::PathDataInput input = stripInput();
     input.floors[0].cells[4].clearance = 10.0f;
@@ -185,6 +243,21 @@ TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     EXPECT_TRUE(handle->clipSegment(clipped, p, {350.0f, 50.0f}, 0, 20.0f));
     EXPECT_FALSE(handle->walkSegment(p, {900.0f, 50.0f}, 0, 0.0f)); // leaves the mesh
     EXPECT_TRUE(handle->engine()->mesh().isSegmentConnected(p, q, 0));
+    // The engine's forwards answer as the mesh does (the nearest-point ones snapping).
+    CPathEngine* engine = handle->engine();
+    EXPECT_TRUE(engine->isSegmentConnected(p, q, 0));
+    EXPECT_FALSE(engine->isSegmentConnected(p, {900.0f, 50.0f}, 0));
+    EXPECT_TRUE(engine->walkSegment(p, q, 0, 10.0f));
+    EXPECT_FALSE(engine->walkSegment(p, q, 0, 20.0f));
+    int32_t startCell = -1, endCell = -1;
+    EXPECT_TRUE(engine->walkSegmentCached(p, q, 0, 10.0f, &startCell, &endCell));
+    EXPECT_EQ(startCell, 0);
+    EXPECT_EQ(endCell, 7);
+    S_POINT2 snapped{};
+    EXPECT_EQ(engine->findNearestReachablePoint(snapped, {50.0f, -30.0f}, {50.0f, 60.0f}, 0),
+              engine->mesh().nearestReachablePoint(clipped, {50.0f, -30.0f}, {50.0f, 60.0f}, 0, true));
+    EXPECT_GE(engine->mesh().findCell(snapped, 0), 0);
+    EXPECT_LT(engine->ringSearch(snapped, {400.0f, -120.0f}, 0, -1.5707964f), 0);
 
     // From outside toward the mesh: the first edge met, then nudged inside.
     S_POINT2 out{};
@@ -197,6 +270,53 @@ TEST_F(PathMeshTest, SegmentWalksClipsAndNearestPoints) {
     // A ring search from outside finds the mesh, or stops at the extents.
     EXPECT_TRUE(handle->ringSearch(out, {400.0f, -120.0f}, 0, 1.5707964f));
     EXPECT_FALSE(handle->ringSearch(out, {400.0f, -120.0f}, 0, -1.5707964f));
+}
+
+TEST_F(PathMeshTest, CorridorAndCornerVisitors) {
+    // Rooms: two corridors of six cells (rows y 0..100 and 100..200) joined by six links.
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    const CPathMesh& mesh = handle->engine()->mesh();
+    ASSERT_EQ(mesh.corridorCount(), 2);
+
+    std::vector<S_POINT2> corners;
+    mesh.visitCellCorners(7, [](const S_PATH_VERTEX* v, void* user) {
+        static_cast<std::vector<S_POINT2>*>(user)->push_back({v->x, v->y});
+    }, &corners);
+    ASSERT_EQ(corners.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(corners[i].x, mesh.corner(7, int32_t(i)).x);
+        EXPECT_FLOAT_EQ(corners[i].y, mesh.corner(7, int32_t(i)).y);
+    }
+    int calls = 0;
+    mesh.visitCellCorners(-1, [](const S_PATH_VERTEX*, void* user) { ++*static_cast<int*>(user); }, &calls);
+    EXPECT_EQ(calls, 0);
+
+    int cells = 0;
+    mesh.visitCorridorCells(1, [](int32_t n, const S_PATH_VERTEX* const* v, void* user) {
+        EXPECT_EQ(n, 4);
+        EXPECT_GE(v[0]->y, 100.0f);
+        ++*static_cast<int*>(user);
+    }, &cells);
+    EXPECT_EQ(cells, 6);
+    mesh.visitCorridorCells(2, [](int32_t, const S_PATH_VERTEX* const*, void* user) { ++*static_cast<int*>(user); },
+                            &cells);
+    EXPECT_EQ(cells, 6) << "no such corridor";
+
+    // Row 0's outline: its walls (bottom 6, the two ends) and, for its six links, the edges it
+    // shares with row 1, each at y 100.
+    struct Outline {
+        int walls = 0, top = 0;
+    } outline;
+    mesh.visitCorridorOutline(mesh.cellCorridor(0), [](const S_PATH_VERTEX* a, const S_PATH_VERTEX* b, void* user) {
+        auto* o = static_cast<Outline*>(user);
+        if (a->y == 100.0f && b->y == 100.0f)
+            ++o->top;
+        else
+            ++o->walls;
+    }, &outline);
+    EXPECT_EQ(outline.walls, 8);
+    EXPECT_EQ(outline.top, 6);
 }
 
 TEST_F(PathMeshTest, LineCrossingsTakeTheFirstComputedPoint) {

@@ -244,6 +244,12 @@ TEST_F(PathSearchTest, ClosedAndOneWayLinks) {
     uint8_t side = 0;
     EXPECT_TRUE(split->getLinkOneWay(3, &side));
     EXPECT_EQ(side, 1);
+    const S_LINK_STATE* state = split->engine()->linkState(3);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->oneWay, 1);
+    EXPECT_EQ(state->allowedSide, 1);
+    EXPECT_EQ(split->engine()->linkState(-1), nullptr);
+    EXPECT_EQ(split->engine()->linkState(split->engine()->mesh().linkCount()), nullptr);
     CPathTracker up;
     EXPECT_FALSE(split->findPath(&up, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
     EXPECT_FALSE(up.hasPath());
@@ -473,6 +479,17 @@ TEST_F(PathSearchTest, WorkAreaGrantAndLifetime) {
     heap.largest = uint64_t(1) << 30;
     EXPECT_EQ(heap.blocks, 0);
 
+    // Inside the grant the engine keeps everything of its own in one block: beside the data and
+    // the mesh's own descriptors it takes nothing else from the heap (checked once the handle's
+    // engine system is gone).
+    int64_t meshBlocks = 0;
+    {
+        CPathMesh mesh;
+        ASSERT_TRUE(mesh.bind(image.data(), image.size(), &heap));
+        meshBlocks = heap.blocks;
+        mesh.unbind();
+    }
+    ASSERT_EQ(heap.blocks, 0);
     CPathEngineHandle* handle = create(image, {1, 0, exact + 8192});
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->getWorkSize(), 8192u);
@@ -482,7 +499,7 @@ TEST_F(PathSearchTest, WorkAreaGrantAndLifetime) {
     // The path keeps the engine after its handle is gone; the engine system goes with the handle.
     releaseEarly(handle);
     EXPECT_EQ(vxgl::getSystem(), nullptr);
-    EXPECT_GT(heap.blocks, 0);
+    EXPECT_EQ(heap.blocks, 1 + meshBlocks + 1) << "the data, the mesh's descriptors and the engine block";
     S_POINT2 position{50.0f, 50.0f};
     int32_t floor = 0;
     EXPECT_EQ(tracker->step(position, floor, 10.0f), PATH_STEP_MOVING);

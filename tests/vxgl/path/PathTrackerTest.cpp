@@ -11,67 +11,6 @@ using namespace pathtest;
 
 namespace {
 
-// The tracker's path read node by node: each node as (x, height, y, 1) with its floor; answers the
-// count written.
-int32_t nodesAsPoints(const CPathTracker& tracker, S_POINT4* out, int32_t* floors, int32_t capacity) {
-    if (tracker.getPath() == nullptr || out == nullptr)
-        return 0;
-    int32_t written = 0;
-    int32_t previousCell = -1;
-    for (const S_PATH_NODE* node = tracker.getPath()->first; node != nullptr && written < capacity;
-         node = node->next) {
-        out[written] = {node->x, tracker.nodeHeight(node, previousCell), node->y, 1.0f};
-        if (floors != nullptr)
-            floors[written] = node->floor;
-        previousCell = node->cell;
-        ++written;
-    }
-    return written;
-}
-
-const CPathEngine* engineOf(const CPathTracker& tracker) {
-    return tracker.getPath() != nullptr ? tracker.getPath()->engine : nullptr;
-}
-
-// The attribute record of the offset node's cell's corridor, null for none.
-const uint32_t* nodeAttributeRecord(const CPathTracker& tracker, int32_t offset) {
-    const S_PATH_NODE* node = tracker.nodeAtOffset(offset);
-    const CPathEngine* eng = engineOf(tracker);
-    if (node == nullptr || eng == nullptr)
-        return nullptr;
-    return eng->mesh().attributeRecord(eng->mesh().cellAttribute(node->cell));
-}
-
-// True when the offset node's cell is the cell found at a position on a floor.
-bool nodeCellIsAt(const CPathTracker& tracker, int32_t offset, S_POINT2 position, int32_t floor) {
-    const S_PATH_NODE* node = tracker.nodeAtOffset(offset);
-    const CPathEngine* eng = engineOf(tracker);
-    if (node == nullptr || eng == nullptr || node->cell < 0)
-        return false;
-    return eng->mesh().findCell(position, floor) == node->cell;
-}
-
-// Up to capacity corners of the offset node's cell; answers the number written.
-int32_t nodeCorners(const CPathTracker& tracker, int32_t offset, S_POINT2* out, int32_t capacity) {
-    const int32_t n = tracker.nodeCornerCount(offset);
-    if (out == nullptr || n == 0)
-        return 0;
-    const S_PATH_NODE* node = tracker.nodeAtOffset(offset);
-    const int32_t written = std::min(n, capacity);
-    for (int32_t i = 0; i < written; ++i)
-        out[i] = engineOf(tracker)->mesh().corner(node->cell, i);
-    return std::max(written, 0);
-}
-
-// The first node as (x, height, y, 1); false without a path.
-bool firstNodePoint(const CPathTracker& tracker, S_POINT4& out) {
-    if (tracker.getPath() == nullptr || tracker.getPath()->first == nullptr)
-        return false;
-    const S_PATH_NODE* node = tracker.getPath()->first;
-    out = {node->x, tracker.nodeHeight(node, -1), node->y, 1.0f};
-    return true;
-}
-
 // 8 x 3 cells of 100: rows are corridors; a walker uses the middle row (y 100..200).
 nerithpath::PathDataInput fieldInput() {
     nerithpath::PathDataInput input;
@@ -224,7 +163,7 @@ TEST_F(PathTrackerTest, StepResultsAndQueries) {
         ++steps;
     EXPECT_EQ(steps, tracker.nodeCount() - 2);
     std::vector<S_POINT4> points(size_t(tracker.nodeCount()));
-    EXPECT_EQ(nodesAsPoints(tracker, points.data(), nullptr, int32_t(points.size())), tracker.nodeCount());
+    EXPECT_EQ(tracker.nodesAsPoints(points.data(), nullptr, int32_t(points.size())), tracker.nodeCount());
     EXPECT_EQ(points[0].w, 1.0f);
 
     // Re-anchoring a walker knocked off its path.
@@ -249,15 +188,49 @@ TEST_F(PathTrackerTest, NodeCellQueriesAndEndPoints) {
     CPathTracker tracker;
     S_POINT4 point{};
     S_POINT2 corners[4]{};
-    EXPECT_FALSE(firstNodePoint(tracker, point));
+    EXPECT_FALSE(tracker.firstNodePoint(point));
     EXPECT_FALSE(tracker.lastNodePoint(point));
     EXPECT_EQ(tracker.nodeCornerCount(0), 0);
-    EXPECT_EQ(nodeCorners(tracker, 0, corners, 4), 0);
-    EXPECT_EQ(nodeAttributeRecord(tracker, 0), nullptr);
-    EXPECT_FALSE(nodeCellIsAt(tracker, 0, {50.0f, 50.0f}, 0));
+    EXPECT_EQ(tracker.nodeCorners(0, corners, 4), 0);
+    EXPECT_EQ(tracker.nodeAttributeRecord(0), nullptr);
+    EXPECT_FALSE(tracker.nodeCellIsAt(0, {50.0f, 50.0f}, 0));
+    S_POINT2 flat{};
+    int32_t floor = 7;
+    int32_t edge = -1;
+    EXPECT_EQ(tracker.firstNodeFloor(), -1);
+    EXPECT_FALSE(tracker.lastNode(flat, floor));
+    EXPECT_EQ(tracker.nodesFrom(0, 4, &flat, &floor, nullptr), 0);
+    EXPECT_EQ(tracker.nodeAttribute(0), -1);
+    EXPECT_EQ(tracker.nodeNearestEdge(0, edge), -1);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, false, edge), -1);
 
     ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {350.0f, 40.0f}, 0));
-    ASSERT_TRUE(firstNodePoint(tracker, point));
+    const int32_t count = tracker.nodeCount();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(tracker.firstNodeFloor(), 0);
+    ASSERT_TRUE(tracker.lastNode(flat, floor));
+    EXPECT_FLOAT_EQ(flat.x, 350.0f);
+    EXPECT_FLOAT_EQ(flat.y, 40.0f);
+    EXPECT_EQ(floor, 0);
+    // Listing from an index: as many as asked, or as many as are left.
+    std::vector<S_POINT2> listed(size_t(count) + 2);
+    std::vector<int32_t> floors(listed.size(), -9), cells(listed.size(), -9);
+    EXPECT_EQ(tracker.nodesFrom(1, 1, listed.data(), floors.data(), cells.data()), 1);
+    EXPECT_EQ(cells[0], tracker.getPath()->first->next->cell);
+    EXPECT_EQ(tracker.nodesFrom(1, count + 2, listed.data(), floors.data(), cells.data()), count - 1);
+    EXPECT_FLOAT_EQ(listed[size_t(count) - 2].x, 350.0f);
+    EXPECT_EQ(cells[size_t(count) - 2], -1) << "the goal has no cell";
+    EXPECT_EQ(tracker.nodesFrom(count, 1, listed.data(), nullptr, nullptr), 0);
+    EXPECT_EQ(tracker.nodesFrom(-1, 1, listed.data(), nullptr, nullptr), 0);
+    EXPECT_EQ(tracker.allNodes(listed.data(), floors.data(), int32_t(listed.size())), count);
+    EXPECT_FLOAT_EQ(listed[0].x, 50.0f);
+    EXPECT_EQ(tracker.allNodes(listed.data(), floors.data(), 2), 2);
+    std::vector<int32_t> pointFloors(static_cast<size_t>(count), -9);
+    std::vector<S_POINT4> points(static_cast<size_t>(count));
+    ASSERT_EQ(tracker.nodesAsPoints(points.data(), pointFloors.data(), count), count);
+    EXPECT_NEAR(points.back().y, 350.0f, 1e-3f) << "heights follow the ramp";
+    EXPECT_EQ(pointFloors.back(), 0);
+    ASSERT_TRUE(tracker.firstNodePoint(point));
     EXPECT_FLOAT_EQ(point.x, 50.0f);
     EXPECT_NEAR(point.y, 50.0f, 1e-3f);
     EXPECT_FLOAT_EQ(point.z, 50.0f);
@@ -269,19 +242,40 @@ TEST_F(PathTrackerTest, NodeCellQueriesAndEndPoints) {
 
     // The first node stands in cell 0: its square, found again at its own position.
     EXPECT_EQ(tracker.nodeCornerCount(0), 4);
-    ASSERT_EQ(nodeCorners(tracker, 0, corners, 4), 4);
+    ASSERT_EQ(tracker.nodeCorners(0, corners, 4), 4);
     EXPECT_FLOAT_EQ(corners[1].x, 100.0f);
     EXPECT_FLOAT_EQ(corners[2].y, 100.0f);
-    EXPECT_EQ(nodeCorners(tracker, 0, corners, 2), 2);
-    EXPECT_TRUE(nodeCellIsAt(tracker, 0, {60.0f, 60.0f}, 0));
-    EXPECT_FALSE(nodeCellIsAt(tracker, 0, {160.0f, 60.0f}, 0));
-    EXPECT_EQ(nodeAttributeRecord(tracker, 0), nullptr); // attribute -1
+    EXPECT_EQ(tracker.nodeCorners(0, corners, 2), 2);
+    EXPECT_TRUE(tracker.nodeCellIsAt(0, {60.0f, 60.0f}, 0));
+    EXPECT_FALSE(tracker.nodeCellIsAt(0, {160.0f, 60.0f}, 0));
+    EXPECT_EQ(tracker.nodeAttributeRecord(0), nullptr); // attribute -1
+    EXPECT_EQ(tracker.nodeAttribute(0), -1);
+    // The start stands in the middle of its 100 x 100 square, every edge as near as the others:
+    // the first, the bottom one, wins. Only the right edge is a portal.
+    EXPECT_EQ(tracker.nodeNearestEdge(0, edge), 1);
+    EXPECT_EQ(edge, 0);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, false, edge), 1);
+    EXPECT_EQ(edge, 0);
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(0, true, edge), 1);
+    EXPECT_EQ(edge, 1);
+    EXPECT_EQ(tracker.nodeNearestEdge(count - 1, edge), -1) << "the goal has no cell";
+    EXPECT_EQ(tracker.nodeNearestEdgeCentred(count, false, edge), -1);
     // The node before the goal lies in cell 3, whose corridor has attribute 1.
     const int32_t beforeLast = tracker.nodeCount() - 2;
-    const uint32_t* record = nodeAttributeRecord(tracker, beforeLast);
+    const uint32_t* record = tracker.nodeAttributeRecord(beforeLast);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record[0], 20u);
     EXPECT_EQ(record[1], 21u);
+    EXPECT_EQ(tracker.nodeAttribute(beforeLast), 1);
+    // An obstacle is listed in the cells it covers: the start's cell, not the last one's.
+    S_BASE_OBSTACLE* post = handle->createCircleObstacle(10.0f);
+    ASSERT_NE(post, nullptr);
+    EXPECT_FALSE(tracker.nodeCellHasObstacle(0, post));
+    handle->moveObstacle(post, {40.0f, 60.0f}, 0, 0.0f);
+    EXPECT_TRUE(tracker.nodeCellHasObstacle(0, post));
+    EXPECT_FALSE(tracker.nodeCellHasObstacle(beforeLast, post));
+    EXPECT_FALSE(tracker.nodeCellHasObstacle(0, nullptr));
+    handle->destroyObstacle(post);
     EXPECT_EQ(tracker.nodeCornerCount(tracker.nodeCount() - 1), 0); // the goal: no cell
 }
 

@@ -7,6 +7,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/system/StandardTask.h"
 
+#include "vxgl/collision/BvhImage.h"
 #include "collision/CollisionTestSupport.h"
 
 #include <algorithm>
@@ -723,6 +724,49 @@ TEST_F(BroadPhaseFixture, GroundRayAnswersTheTopFace) {
     // Mask mode 0 leaves out the groups in the mask.
     m_objects[0]->setGroupBits(2);
     EXPECT_EQ(bp.castRayDown(5, 5, 2, -1000000.0f, 1000000.0f), FLT_MAX);
+}
+
+TEST_F(BroadPhaseFixture, SweepsHandTheirSweptShapeToEachCandidatesTest) {
+    // A closed cube mesh about the origin: a walk from its middle meets the +x face from behind.
+    const auto root = nerithcollision::makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 12, 0);
+    const std::vector<uint8_t> image =
+        nerithcollision::buildBvhImage({root}, collisiontest::cubeFaces(), collisiontest::cubeCorners(1));
+    std::vector<CBvhResource*> resources;
+    S_COLL_MESH mesh = collisiontest::meshFromImage(image, &m_heap, false, resources);
+    ASSERT_NE(mesh.data, nullptr);
+    const_cast<CBvhResource*>(mesh.data)->addRef(); // the object's
+    CCollisionObject* cube = m_context.createMeshObject(mesh);
+    ASSERT_NE(cube, nullptr);
+    m_objects.push_back(cube);
+    ASSERT_TRUE(broadPhase().addObject(cube));
+    ASSERT_TRUE(broadPhase().refreshGrid(false, nullptr));
+
+    const uint8_t cullBackFaces = 1;
+    struct Case {
+        float originX;
+        const void* sweptShape;
+        bool hits;
+        float hitX;
+    };
+    const Case cases[] = {
+        {0.0f, nullptr, true, 1.0f},           // no shape: every face counts
+        {0.0f, &cullBackFaces, false, 0.0f},   // the candidate's test culls the face seen from behind
+        {-10.0f, &cullBackFaces, true, -1.0f}, // from outside the -x face is a front face
+    };
+    for (const Case& c : cases) {
+        S_BP_SWEEP_QUERY query;
+        query.origin = CollVector(c.originX, 0.1f, 0.2f, 1);
+        query.direction = CollVector(1, 0, 0, 0);
+        query.sweptShape = c.sweptShape;
+        CCollisionObject* hit = broadPhase().sweep(query);
+        EXPECT_EQ(hit, c.hits ? cube : nullptr) << c.originX << " " << (c.sweptShape != nullptr);
+        if (c.hits) {
+            EXPECT_NEAR(query.hitPoint.x(), c.hitX, 1e-3f);
+        }
+    }
+    broadPhase().removeObject(cube);
+    for (CBvhResource* r : resources)
+        r->release();
 }
 
 TEST_F(BroadPhaseFixture, SweepAndOverlapQueries) {

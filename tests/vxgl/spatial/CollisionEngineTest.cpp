@@ -1,6 +1,8 @@
 // Tests of the collision engine root: one published root at a time, the user id counter, the pool's
 // chunks, and broad phases listed by the root and torn down with it.
 #include "vxgl/spatial/CollisionEngine.h"
+
+#include <map>
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
@@ -28,8 +30,14 @@ public:
     void* allocate(uint64_t size, const S_ALLOC_TAG& tag) override { return inner.allocateAligned(size, 16, tag); }
     void free(void* pointer) override { inner.free(pointer); }
     bool isThreadSafe() override { return threadSafe; }
+    uint64_t getUsedSizeOfCategory(int16_t category) override {
+        const auto found = usedByCategory.find(category);
+        return found != usedByCategory.end() ? found->second : 0;
+    }
     collisiontest::CountingHeap inner;
     bool threadSafe = true;
+    // The usage figures the heap reports, by category.
+    std::map<int16_t, uint64_t> usedByCategory;
 };
 
 // Settings whose engine system, when the root has to make one, opens no file device.
@@ -88,6 +96,22 @@ TEST(CollisionEngine, OneRootAtATimeAndItsBroadPhases) {
     EXPECT_FALSE(hasCollisionEngine());
     EXPECT_EQ(getSystem(), nullptr);
     EXPECT_EQ(heap.inner.blocks, 0);
+}
+
+TEST(CollisionEngine, MemoryInUseSumsTheEngineAndImageCategoriesOfTheRootsHeap) {
+    ThreadSafeCountingHeap heap;
+    heap.usedByCategory = {{CCollisionEngine::kAllocCategory, 4096},
+                           {CCollisionEngine::kImageAllocCategory, 512},
+                           {16, 100000},
+                           {29, 70000}};
+    EXPECT_EQ(memoryInUse(), 0u) << "no root";
+    CCollisionEngine* root = createQuietRoot(&heap, false);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(memoryInUse(), 4096u + 512u);
+    heap.usedByCategory[CCollisionEngine::kImageAllocCategory] = 0;
+    EXPECT_EQ(memoryInUse(), 4096u);
+    root->release();
+    EXPECT_EQ(memoryInUse(), 0u);
 }
 
 TEST(CollisionEngine, AnExistingSystemIsSharedAndOutlivesTheRoot) {

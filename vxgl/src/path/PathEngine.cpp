@@ -31,6 +31,36 @@ uint64_t fixedBytes(int32_t cells, int32_t links) {
     return 16 * uint64_t(cells) + 4 * uint64_t(links) + 2 * 12 * (uint64_t(links) + 2);
 }
 
+// The link partner lists (starts, then at most two entries per distance entry) and the two
+// processors' search scratch, the scratch starting 8-byte aligned for their heaps.
+uint64_t searchScratchAt(int32_t links, int32_t entries) {
+    return ((uint64_t(links) + 1) * sizeof(int32_t) + 2 * uint64_t(entries) * sizeof(S_LINK_PARTNER) + 7) / 8 * 8;
+}
+uint64_t searchBlockBytes(int32_t links, int32_t entries) {
+    return searchScratchAt(links, entries) +
+           2 * uint64_t(CDijkstraProcessor::kScratchPerNode) * (uint64_t(links) + 2) * sizeof(int32_t);
+}
+
+// The move lists' starts (two lists per link, then the end), corridors and least clearances,
+// aligned for the moves that follow.
+uint64_t moveListsAt(int32_t links) {
+    const uint64_t lists = 2 * uint64_t(links);
+    const uint64_t startBytes = (lists + 1) * sizeof(int32_t) + lists * (sizeof(int32_t) + sizeof(float));
+    return (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
+}
+// Room for the moves of every list with the clearance of each: at most one per link reference of
+// the corridor on each side of each link.
+uint64_t moveListBytes(const CPathMesh& mesh) {
+    uint64_t moves = 0;
+    for (int32_t l = 0; l < mesh.linkCount(); ++l)
+        for (const int32_t cell : {mesh.link(l).cell0, mesh.link(l).cell1}) {
+            const int32_t k = mesh.cellCorridor(cell);
+            if (k >= 0)
+                moves += uint64_t(std::max<int32_t>(mesh.corridor(k).linkRefCount, 0));
+        }
+    return (moveListsAt(mesh.linkCount()) + moves * (sizeof(S_LINK_MOVE) + sizeof(float)) + 7) / 8 * 8;
+}
+
 // Paths, their nodes (one per corridor and per cell), obstacles and two list entries per
 // obstacle and cell.
 uint64_t defaultWorkBytes(int64_t paths, int64_t obstacles, int64_t cells, int64_t corridors) {
@@ -163,10 +193,17 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
         }
         work = grant - total - fixed - kHeaderBytes;
     } else {
-        work =
-            defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
+        work = defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
     }
-    const uint64_t blockSize = kHeaderBytes + fixed + work;
+    // The search tables built from the mesh sit in the same block, after the work area's share a
+    // caller grants for paths and obstacles (which sizes its grant from the file alone).
+    if (header.linkDistances < 0 || header.linkDistances > INT32_MAX / 2) {
+        mesh.unbind();
+        allocator->free(data);
+        return nullptr;
+    }
+    const uint64_t blockSize =
+        kHeaderBytes + fixed + work + searchBlockBytes(links, header.linkDistances) + moveListBytes(mesh);
     uint8_t* block = nullptr;
     if (blockSize < allocator->getLargestFreeSize())
         block = static_cast<uint8_t*>(allocator->allocate(blockSize, kPathTag));
@@ -215,7 +252,16 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     m_linkStates = reinterpret_cast<S_LINK_STATE*>(states);
     std::memset(m_linkStates, 0, sizeof(S_LINK_STATE) * size_t(links));
     m_restrictedLinks = 0;
-    if (!buildSearchBlock())
+    // The search tables, ahead of the work area's fragments.
+    const int32_t entries = m_mesh.header().linkDistances;
+    if (entries < 0 || entries > INT32_MAX / 2)
+        return false;
+    auto* search = carve(searchBlockBytes(links, entries));
+    const uint64_t moveBytes = moveListBytes(m_mesh);
+    auto* moves = carve(moveBytes);
+    if (search == nullptr || moves == nullptr || at >= blockSize)
+        return false;
+    if (!buildSearchBlock(search) || !buildMoveLists(moves, moveBytes))
         return false;
     const size_t nodes = size_t(links) + 2;
     int32_t* scratch = m_searchScratch;
@@ -229,24 +275,15 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     return true;
 }
 
-bool CPathEngine::buildSearchBlock() {
+bool CPathEngine::buildSearchBlock(uint8_t* block) {
     const int32_t links = m_mesh.linkCount();
     const int32_t entries = m_mesh.header().linkDistances;
     const size_t nodes = size_t(links) + 2;
-    if (entries < 0 || entries > INT32_MAX / 2)
-        return false;
     // Each distance entry gives at most one partner to each of its two links. A first pass counts
     // into an upper bound; the lists are then filled without repeats.
-    // The scratch starts 8-byte aligned for the processors' heaps.
-    const size_t scratchAt =
-        ((size_t(links) + 1) * sizeof(int32_t) + 2 * size_t(entries) * sizeof(S_LINK_PARTNER) + 7) / 8 * 8;
-    const size_t bytes = scratchAt + 2 * CDijkstraProcessor::kScratchPerNode * nodes * sizeof(int32_t);
-    m_searchBlock = m_allocator->allocate(bytes, kPathTag);
-    if (m_searchBlock == nullptr)
-        return false;
-    auto* start = static_cast<int32_t*>(m_searchBlock);
+    auto* start = reinterpret_cast<int32_t*>(block);
     auto* partners = reinterpret_cast<S_LINK_PARTNER*>(start + (size_t(links) + 1));
-    auto* scratch = reinterpret_cast<int32_t*>(static_cast<uint8_t*>(m_searchBlock) + scratchAt);
+    auto* scratch = reinterpret_cast<int32_t*>(block + searchScratchAt(links, entries));
     // Upper bounds per link, turned into starts; each list is filled at its start, then the lists
     // are closed up.
     auto* bound = scratch; // links + 1 counters
@@ -293,7 +330,7 @@ bool CPathEngine::buildSearchBlock() {
     m_partnerStart = start;
     m_partners = partners;
     m_searchScratch = scratch;
-    return buildMoveLists();
+    return true;
 }
 
 int32_t CPathEngine::pairEntry(int32_t link, int32_t other) const {
@@ -305,7 +342,7 @@ int32_t CPathEngine::pairEntry(int32_t link, int32_t other) const {
     return -1;
 }
 
-bool CPathEngine::buildMoveLists() {
+bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     const int32_t links = m_mesh.linkCount();
     // The processors' scratch is free until they attach: it maps each partner of the link being
     // listed to the pair's entry.
@@ -342,22 +379,19 @@ bool CPathEngine::buildMoveLists() {
     if (moves > uint64_t(INT32_MAX))
         return false;
     const size_t lists = 2 * size_t(links);
-    const size_t startBytes = (lists + 1) * sizeof(int32_t) + lists * (sizeof(int32_t) + sizeof(float));
-    const size_t movesAt =
-        (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
+    const size_t movesAt = size_t(moveListsAt(links));
     const size_t clearancesAt = movesAt + size_t(moves) * sizeof(S_LINK_MOVE);
-    m_moveBlock = m_allocator->allocate(clearancesAt + size_t(moves) * sizeof(float), kPathTag);
-    if (m_moveBlock == nullptr)
+    if (clearancesAt + size_t(moves) * sizeof(float) > blockBytes)
         return false;
-    auto* starts = static_cast<int32_t*>(m_moveBlock);
+    auto* starts = reinterpret_cast<int32_t*>(block);
     auto* listCorridors = starts + lists + 1;
     auto* listClearances = reinterpret_cast<float*>(listCorridors + lists);
     for (int32_t l = 0; l < links; ++l) {
         listCorridors[2 * size_t(l)] = m_mesh.cellCorridor(m_mesh.link(l).cell0);
         listCorridors[2 * size_t(l) + 1] = m_mesh.cellCorridor(m_mesh.link(l).cell1);
     }
-    auto* list = reinterpret_cast<S_LINK_MOVE*>(static_cast<uint8_t*>(m_moveBlock) + movesAt);
-    auto* clearances = reinterpret_cast<float*>(static_cast<uint8_t*>(m_moveBlock) + clearancesAt);
+    auto* list = reinterpret_cast<S_LINK_MOVE*>(block + movesAt);
+    auto* clearances = reinterpret_cast<float*>(block + clearancesAt);
     for (size_t l = 0; l < lists; ++l)
         listClearances[l] = FLT_MAX;
     int32_t at = 0;
@@ -396,12 +430,6 @@ CPathEngine::~CPathEngine() {
     m_asyncProcessor.reset();
     IMemoryAllocator* allocator = m_allocator;
     m_mesh.unbind();
-    if (m_searchBlock != nullptr && allocator != nullptr)
-        allocator->free(m_searchBlock);
-    m_searchBlock = nullptr;
-    if (m_moveBlock != nullptr && allocator != nullptr)
-        allocator->free(m_moveBlock);
-    m_moveBlock = nullptr;
     if (m_data != nullptr && allocator != nullptr)
         allocator->free(m_data);
     m_data = nullptr;

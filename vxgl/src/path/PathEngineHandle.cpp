@@ -2,6 +2,7 @@
 // and floor choice by height.
 #include "vxgl/path/PathEngineHandle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vxgl/system/System.h"
@@ -164,6 +165,72 @@ bool CPathEngineHandle::getCellEdge(int32_t cell, int32_t edge, S_PATH_VERTEX* a
 
 int32_t CPathEngineHandle::getCellAttribute(int32_t cell) const {
     return m_engine->mesh().cellAttribute(cell);
+}
+
+const float* CPathEngineHandle::getCellPlaneNormal(int32_t cell) const {
+    return m_engine->mesh().isCell(cell) ? &m_engine->mesh().cell(cell).nx : nullptr;
+}
+
+const uint32_t* CPathEngineHandle::getAttributeRecordAt(S_POINT2 p, int32_t floor) {
+    return getAttributeRecord(attributeAt(p, floor));
+}
+
+int32_t CPathEngineHandle::getVertexIndexCount(int32_t floor) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    if (floor < 0)
+        return mesh.header().vertexIndices;
+    return mesh.isFloor(floor) ? mesh.floorRecord(floor).vertexIndices : 0;
+}
+
+bool CPathEngineHandle::getLinkVertices(int32_t link, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    if (!mesh.isLink(link))
+        return false;
+    const S_PATH_LINK& l = mesh.link(link);
+    const int32_t vertices = mesh.header().vertices;
+    if (l.vertex0 < 0 || l.vertex0 >= vertices || l.vertex1 < 0 || l.vertex1 >= vertices)
+        return false;
+    if (a != nullptr)
+        *a = mesh.vertex(l.vertex0);
+    if (b != nullptr)
+        *b = mesh.vertex(l.vertex1);
+    return true;
+}
+
+uint8_t CPathEngineHandle::getLinkFloor(int32_t link) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    if (link < 0)
+        return kNoFloor;
+    int64_t sum = 0;
+    for (int32_t f = 0; f < mesh.floorCount() && f < kNoFloor; ++f) {
+        sum += mesh.floorRecord(f).links;
+        if (sum > link)
+            return uint8_t(f);
+    }
+    return kNoFloor;
+}
+
+int32_t CPathEngineHandle::getLinkSideAttribute(int32_t link, int32_t side) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    if (!mesh.isLink(link) || (side != 0 && side != 1))
+        return -1;
+    return mesh.cellAttribute(side == 0 ? mesh.link(link).cell0 : mesh.link(link).cell1);
+}
+
+bool CPathEngineHandle::getLinkSideAttributes(int32_t link, int32_t* side0, int32_t* side1) const {
+    if (!m_engine->mesh().isLink(link))
+        return false;
+    if (side0 != nullptr)
+        *side0 = getLinkSideAttribute(link, 0);
+    if (side1 != nullptr)
+        *side1 = getLinkSideAttribute(link, 1);
+    return true;
+}
+
+uint64_t CPathEngineHandle::gridBlockBytes(int32_t floorCells, int32_t columns, int32_t rows, bool relocatable) {
+    const uint64_t w = (uint64_t(std::max(floorCells, 0)) + 31) / 32;
+    const uint64_t n = uint64_t(std::max(columns, 0)) + uint64_t(std::max(rows, 0));
+    return relocatable ? (n * 4 + (n + 2) * w + 20) * 4 : n * w * 4 + 16;
 }
 
 uint8_t CPathEngineHandle::findFloorNearest(S_POINT2 p, float height) {

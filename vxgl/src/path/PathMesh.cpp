@@ -472,6 +472,28 @@ bool CPathMesh::nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edg
     return found;
 }
 
+bool CPathMesh::nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const {
+    const int32_t n = m_cells[c].corners;
+    double best = 0.0;
+    bool found = false;
+    for (int32_t i = 0; i < n; ++i) {
+        if (portalOnly && neighbour(c, i) < 0)
+            continue;
+        const S_POINT2 a = corner(c, i), b = corner(c, (i + 1) % n);
+        const double cx = (double(p.x) + a.x + b.x) / 3.0, cy = (double(p.y) + a.y + b.y) / 3.0;
+        const double px = p.x - cx, py = p.y - cy;
+        const double ax = a.x - cx - px, ay = a.y - cy - py;
+        const double bx = b.x - cx - px, by = b.y - cy - py;
+        const double measure = std::fabs(ax * by - ay * bx);
+        if (!found || measure < best) {
+            best = measure;
+            edge = i;
+            found = true;
+        }
+    }
+    return found;
+}
+
 bool CPathMesh::portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) const {
     const int32_t n = m_cells[c].corners;
     for (int32_t i = 0; i < n; ++i) {
@@ -814,6 +836,51 @@ void CPathMesh::visitCell(int32_t c, PathCellCornersCallback callback, void* use
 void CPathMesh::visitCellIndexRun(int32_t c, PathCellIndicesCallback callback, void* user) const {
     if (callback != nullptr && isCell(c))
         callback(m_cells[c].corners, cellIndices(c), user);
+}
+
+void CPathMesh::visitCellCorners(int32_t c, PathVertexCallback callback, void* user) const {
+    if (callback == nullptr || !isCell(c))
+        return;
+    for (int32_t i = 0; i < m_cells[c].corners; ++i)
+        callback(&m_vertices[cellIndices(c)[i]], user);
+}
+
+void CPathMesh::visitCorridorCells(int32_t k, PathCellCornersCallback callback, void* user) const {
+    if (callback == nullptr || k < 0 || k >= corridorCount())
+        return;
+    const S_PATH_CORRIDOR& co = m_corridors[k];
+    for (int32_t i = 0; i < co.cellCount; ++i)
+        visitCell(co.firstCell + i, callback, user);
+}
+
+void CPathMesh::visitCorridorOutline(int32_t k, PathEdgeCallback callback, void* user) const {
+    if (callback == nullptr || k < 0 || k >= corridorCount())
+        return;
+    const S_PATH_CORRIDOR& co = m_corridors[k];
+    auto edgeOf = [&](int32_t c, int32_t i) {
+        const int32_t n = m_cells[c].corners;
+        callback(&m_vertices[cellIndices(c)[i]], &m_vertices[cellIndices(c)[(i + 1) % n]], user);
+    };
+    for (int32_t j = 0; j < co.cellCount; ++j) {
+        const int32_t c = co.firstCell + j;
+        if (!isCell(c))
+            continue;
+        for (int32_t i = 0; i < m_cells[c].corners; ++i)
+            if (neighbour(c, i) < 0)
+                edgeOf(c, i);
+    }
+    for (int32_t r = 0; r < co.linkRefCount; ++r) {
+        const S_PATH_LINK_REF& ref = linkRef(co.firstLinkRef + r);
+        if (!isLink(ref.link))
+            continue;
+        const S_PATH_LINK& l = m_links[ref.link];
+        const int32_t near = (ref.side & 1) == 0 ? l.cell0 : l.cell1;
+        const int32_t far = (ref.side & 1) == 0 ? l.cell1 : l.cell0;
+        int32_t edge = -1;
+        // A warp link has no far-side cell: its cell's walls are drawn already.
+        if (isCell(near) && isCell(far) && portalEdge(near, far, edge))
+            edgeOf(near, edge);
+    }
 }
 
 void CPathMesh::visitCells(int32_t floor, PathCellCornersCallback callback, void* user) const {

@@ -295,6 +295,132 @@ bool CPathTracker::lastNodePoint(S_POINT4& out) const {
     return true;
 }
 
+bool CPathTracker::firstNodePoint(S_POINT4& out) const {
+    if (m_path == nullptr || m_path->first == nullptr)
+        return false;
+    const S_PATH_NODE* node = m_path->first;
+    out = {node->x, nodeHeight(node, -1), node->y, 1.0f};
+    return true;
+}
+
+int32_t CPathTracker::firstNodeFloor() const {
+    return m_path != nullptr && m_path->first != nullptr ? m_path->first->floor : -1;
+}
+
+bool CPathTracker::lastNode(S_POINT2& point, int32_t& floor) const {
+    if (m_path == nullptr || m_path->first == nullptr)
+        return false;
+    const S_PATH_NODE* node = m_path->first;
+    while (node->next != nullptr)
+        node = node->next;
+    point = pointOf(node);
+    floor = node->floor;
+    return true;
+}
+
+int32_t CPathTracker::nodesFrom(int32_t first, int32_t count, S_POINT2* points, int32_t* floors,
+                                int32_t* cells) const {
+    if (m_path == nullptr || first < 0 || count <= 0)
+        return 0;
+    const S_PATH_NODE* node = m_path->first;
+    for (; node != nullptr && first > 0; --first)
+        node = node->next;
+    int32_t written = 0;
+    for (; node != nullptr && written < count; node = node->next, ++written) {
+        if (points != nullptr)
+            points[written] = pointOf(node);
+        if (floors != nullptr)
+            floors[written] = node->floor;
+        if (cells != nullptr)
+            cells[written] = node->cell;
+    }
+    return written;
+}
+
+int32_t CPathTracker::allNodes(S_POINT2* points, int32_t* floors, int32_t capacity) const {
+    return nodesFrom(0, capacity, points, floors, nullptr);
+}
+
+int32_t CPathTracker::nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const {
+    if (m_path == nullptr || out == nullptr)
+        return 0;
+    int32_t written = 0;
+    int32_t previousCell = -1;
+    for (const S_PATH_NODE* node = m_path->first; node != nullptr && written < capacity; node = node->next) {
+        out[written] = {node->x, nodeHeight(node, previousCell), node->y, 1.0f};
+        if (floors != nullptr)
+            floors[written] = node->floor;
+        previousCell = node->cell;
+        ++written;
+    }
+    return written;
+}
+
+int32_t CPathTracker::nodeNearestEdge(int32_t offset, int32_t& edge) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return -1;
+    if (!eng->mesh().nearestEdge(node->cell, pointOf(node), false, edge))
+        return -1;
+    return node->next == nullptr ? 2 : 1;
+}
+
+int32_t CPathTracker::nodeNearestEdgeCentred(int32_t offset, bool portalOnly, int32_t& edge) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return -1;
+    if (!eng->mesh().nearestEdgeCentred(node->cell, pointOf(node), portalOnly, edge))
+        return -1;
+    return node->next == nullptr ? 2 : 1;
+}
+
+bool CPathTracker::nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return false;
+    return eng->mesh().findCell(position, floor) == node->cell;
+}
+
+int32_t CPathTracker::nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const {
+    const int32_t n = nodeCornerCount(offset);
+    if (out == nullptr || n == 0 || capacity <= 0)
+        return 0;
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const int32_t written = n < capacity ? n : capacity;
+    for (int32_t i = 0; i < written; ++i)
+        out[i] = engine()->mesh().corner(node->cell, i);
+    return written;
+}
+
+int32_t CPathTracker::nodeAttribute(int32_t offset) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || !eng->mesh().isCell(node->cell))
+        return -1;
+    return eng->mesh().cellAttribute(node->cell);
+}
+
+const uint32_t* CPathTracker::nodeAttributeRecord(int32_t offset) const {
+    const int32_t attribute = nodeAttribute(offset);
+    return attribute >= 0 ? engine()->mesh().attributeRecord(attribute) : nullptr;
+}
+
+bool CPathTracker::nodeCellHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const {
+    const S_PATH_NODE* node = nodeAtOffset(offset);
+    const CPathEngine* eng = engine();
+    if (node == nullptr || eng == nullptr || obstacle == nullptr || !eng->mesh().isCell(node->cell))
+        return false;
+    const S_CELL_OBSTACLES* list = eng->cellObstacles(node->cell);
+    for (const S_OBSTACLE_CELL_ENTRY* entry = list != nullptr ? list->first : nullptr; entry != nullptr;
+         entry = entry->next)
+        if (entry->obstacle == obstacle)
+            return true;
+    return false;
+}
+
 void CPathTracker::visitSegments(void (*callback)(S_POINT2, S_POINT2, void*, int32_t), void* user,
                                  int32_t floorFilter) const {
     if (m_path == nullptr || callback == nullptr)

@@ -169,7 +169,7 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
             if (query.filter != nullptr && !query.filter->accept(candidate))
                 return true;
             CollVector point, normal;
-            if (!candidate->castRay(point, normal, ray, nullptr))
+            if (!candidate->castRay(point, normal, ray, query.sweptShape))
                 return true;
             const float x = point.x() - start.x(), y = point.y() - start.y(), z = point.z() - start.z();
             const float squared = x * x + y * y + z * z;

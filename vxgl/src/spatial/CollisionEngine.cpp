@@ -484,4 +484,12 @@ IMemoryAllocator* collisionRootAllocator() {
 
 bool hasCollisionEngine() { return getBvhContext() != nullptr; }
 
+uint64_t memoryInUse() {
+    IMemoryAllocator* allocator = collisionRootAllocator();
+    if (allocator == nullptr)
+        return 0;
+    return allocator->getUsedSizeOfCategory(CCollisionEngine::kAllocCategory) +
+           allocator->getUsedSizeOfCategory(CCollisionEngine::kImageAllocCategory);
+}
+
 } // namespace vxgl

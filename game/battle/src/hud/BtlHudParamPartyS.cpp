@@ -20,15 +20,19 @@
 
 namespace {
 
-// A gauge is authored one unit wide and full; it keeps its height and takes the ratio (0 to 1)
-// as its width, through its horizontal scale.
-void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio) {
+// A gauge is authored full; it keeps its height and its layout scale and takes the ratio (0 to 1)
+// of its full width as its width. Sizes are whole layout units, so a gauge authored one unit wide
+// would only ever show empty or full: the ratio scales the authored width instead.
+void setGaugeRatio(vxgl::scl::CPaneBase* gauge, int16_t fullWidth, float ratio) {
     if (gauge == nullptr)
         return;
     if (!(ratio >= 0.0f))
         ratio = 0.0f;
-    gauge->setScale(std::min(ratio, 1.0f), gauge->getScale()[1]);
+    ratio = std::min(ratio, 1.0f);
+    gauge->setSize(int16_t(std::lround(float(fullWidth) * ratio)), gauge->getSize()[1]);
 }
+
+int16_t widthOf(const vxgl::scl::CPaneBase* pane) { return pane != nullptr ? pane->getSize()[0] : 0; }
 
 } // namespace
 
@@ -41,6 +45,7 @@ BtlHudParamPartyS::BtlHudParamPartyS(GameModeBattle* battle) : BtlHud(0), m_batt
         m_subInfoIn = m_layout->createAnimator("Tag_sub_info_in");
         m_subInfoOut = m_layout->createAnimator("Tag_sub_info_out");
         m_etherGauge = m_layout->findPane("Gg_grd_body_00");
+        m_etherGaugeWidth = widthOf(m_etherGauge);
         m_etherNumber = m_layout->findPane("Num_grd_per_00");
     }
     refreshAll();
@@ -72,6 +77,8 @@ void BtlHudParamPartyS::refreshAll() {
         panes.maxMp = btlhud::findPanef(m_layout, "Num_mp_max_pc%02d", slot);
         panes.hpGauge = btlhud::findPanef(m_layout, "Gg_plyr_gg_hp_%02d", slot);
         panes.mpGauge = btlhud::findPanef(m_layout, "Gg_plyr_gg_mp_%02d", slot);
+        panes.hpGaugeWidth = widthOf(panes.hpGauge);
+        panes.mpGaugeWidth = widthOf(panes.mpGauge);
         for (int32_t i = 0; i < kIconCount; ++i)
             panes.icons[i] = btlhud::findPanef(m_layout, "Tex_bdbf_%02d_%02d", slot, i);
         panes.koPlate = btlhud::findPanef(m_layout, "pc_stt_base_ko_%02d", slot);
@@ -103,8 +110,10 @@ void BtlHudParamPartyS::writeValues(int32_t slot, const ShownValues& values) {
     ambrix::setPaneNumber(panes.hp, values.hp);
     ambrix::setPaneNumber(panes.mp, values.mp);
     // A maximum of 0 shows an empty gauge.
-    setGaugeRatio(panes.hpGauge, values.maxHp > 0 ? float(values.hp) / float(values.maxHp) : 0.0f);
-    setGaugeRatio(panes.mpGauge, values.maxMp > 0 ? float(values.mp) / float(values.maxMp) : 0.0f);
+    setGaugeRatio(panes.hpGauge, panes.hpGaugeWidth,
+                  values.maxHp > 0 ? float(values.hp) / float(values.maxHp) : 0.0f);
+    setGaugeRatio(panes.mpGauge, panes.mpGaugeWidth,
+                  values.maxMp > 0 ? float(values.mp) / float(values.maxMp) : 0.0f);
     btlhud::setVisible(panes.koPlate, values.hp == 0);
     ++m_writeCounts[slot];
 }
@@ -219,7 +228,7 @@ void BtlHudParamPartyS::writeEther(float value) {
         char text[8];
         std::snprintf(text, sizeof(text), "%.1f", double(value));
         ambrix::setPaneText(m_etherNumber, text, true);
-        setGaugeRatio(m_etherGauge, value / 100.0f);
+        setGaugeRatio(m_etherGauge, m_etherGaugeWidth, value / 100.0f);
     }
 }
 

@@ -159,11 +159,16 @@ TEST_F(BtlHudTurnTest, APanelIsRewrittenOnlyWhenItsNumbersChange) {
     EXPECT_EQ(panels->getWriteCount(0), writes + 1);
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_hp_pc00")), "0");
     EXPECT_TRUE(basic->findPane("pc_stt_base_ko_00")->isVisible()) << "HP 0 shows the plate";
-    EXPECT_FLOAT_EQ(basic->findPane("Gg_plyr_gg_hp_00")->getScale()[0], 0.0f);
+    const vxgl::scl::CPaneBase* hpGauge = basic->findPane("Gg_plyr_gg_hp_00");
+    EXPECT_EQ(hpGauge->getSize()[0], 0);
     member->setParam(1, 50);
     battle->getHudMgr()->update(0.016f);
     EXPECT_FALSE(basic->findPane("pc_stt_base_ko_00")->isVisible());
-    EXPECT_FLOAT_EQ(basic->findPane("Gg_plyr_gg_hp_00")->getScale()[0], 0.5f);
+    // Half the HP: half the authored width; the height and the layout's scale stay.
+    EXPECT_EQ(hpGauge->getSize()[0], 100);
+    EXPECT_EQ(hpGauge->getSize()[1], 8);
+    EXPECT_FLOAT_EQ(hpGauge->getScale()[0], 2.0f);
+    EXPECT_FLOAT_EQ(hpGauge->getScale()[1], 2.0f);
     // Empty slots are hidden once.
     EXPECT_FALSE(basic->findPane("Root_stt_pc_01")->isVisible());
     EXPECT_TRUE(basic->findPane("Root_stt_pc_00")->isVisible());
@@ -174,7 +179,7 @@ TEST_F(BtlHudTurnTest, AGaugeWithAMaximumOfZeroIsEmpty) {
     member->setParam(4, 0);
     member->setParam(2, 5);
     battle->getHudMgr()->update(0.016f);
-    EXPECT_FLOAT_EQ(basic->findPane("Gg_plyr_gg_mp_00")->getScale()[0], 0.0f);
+    EXPECT_EQ(basic->findPane("Gg_plyr_gg_mp_00")->getSize()[0], 0);
 }
 
 TEST_F(BtlHudTurnTest, TheEtherNumberShowsOneDecimalAndStaysWhenTheGaugeEmpties) {
@@ -183,12 +188,13 @@ TEST_F(BtlHudTurnTest, TheEtherNumberShowsOneDecimalAndStaysWhenTheGaugeEmpties)
     vxgl::scl::CAnimatorBase* out = basic->findAnimator("Tag_sub_info_out");
     panels->setEther(35.5f);
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "35.5");
-    EXPECT_FLOAT_EQ(basic->findPane("Gg_grd_body_00")->getScale()[0], 0.355f);
+    EXPECT_EQ(basic->findPane("Gg_grd_body_00")->getSize()[0], 71); // 35.5 % of 200
+    EXPECT_EQ(basic->findPane("Gg_grd_body_00")->getSize()[1], 8);
     EXPECT_EQ(in->getCurrentFrame(), in->getEndFrame());
     // The text buffer holds seven characters: a value out of the gauge's range is cut, not overrun.
     panels->setEther(123456.75f);
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "123456.");
-    EXPECT_FLOAT_EQ(basic->findPane("Gg_grd_body_00")->getScale()[0], 1.0f);
+    EXPECT_EQ(basic->findPane("Gg_grd_body_00")->getSize()[0], 200);
     panels->setEther(35.5f);
     panels->setEther(0.0f);
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "35.5") << "left as it was";

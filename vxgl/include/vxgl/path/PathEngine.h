@@ -159,6 +159,23 @@ public:
 
     // ---- mesh forwards ----
     bool clipSegment(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, float radius);
+    // The mesh's segment and nearest-point queries; the nearest-point ones snap onto a cell.
+    bool isSegmentConnected(S_POINT2 p, S_POINT2 q, int32_t floor) const {
+        return m_mesh.isSegmentConnected(p, q, floor);
+    }
+    bool walkSegment(S_POINT2 p, S_POINT2 q, int32_t floor, float radius) const {
+        return m_mesh.walkSegment(p, q, floor, radius, nullptr);
+    }
+    bool walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius, int32_t* startCell,
+                           int32_t* endCell) const {
+        return m_mesh.walkSegmentCached(p, q, floor, radius, startCell, endCell, nullptr);
+    }
+    int32_t findNearestReachablePoint(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor) const {
+        return m_mesh.nearestReachablePoint(out, p, q, floor, true);
+    }
+    int32_t ringSearch(S_POINT2& out, S_POINT2 centre, int32_t floor, float angle) const {
+        return m_mesh.ringSearch(out, centre, floor, angle, true);
+    }
     // Length of the corridor crossing from entry to exit, or FLT_MAX when blocked.
     float corridorCost(int32_t corridor, S_POINT2 entry, S_POINT2 exit, int32_t entryCell, int32_t exitCell,
                        float radius, bool finalPortal) const;
@@ -211,6 +228,8 @@ public:
     float moveClearance(const S_LINK_MOVE* move) const { return m_moveClearances[move - m_moves]; }
     float listClearance(int32_t link, int32_t cellSide) const { return m_listClearances[2 * link + cellSide]; }
     const S_LINK_STATE* linkStates() const { return m_linkStates; }
+    // One link's state record; null for an index that names no link.
+    const S_LINK_STATE* linkState(int32_t link) const { return m_mesh.isLink(link) ? &m_linkStates[link] : nullptr; }
     // How many links are closed or one-way at this moment; while none is, no move is refused for
     // its link's state.
     int32_t restrictedLinkCount() const { return m_restrictedLinks; }
@@ -219,8 +238,10 @@ private:
     CPathEngine() = default;
     ~CPathEngine() override;
     bool initialise(uint8_t* block, uint64_t blockSize);
-    bool buildSearchBlock();
-    bool buildMoveLists();
+    // Build the link partner lists with the search scratch, and the move lists, in pieces of the
+    // engine's block.
+    bool buildSearchBlock(uint8_t* block);
+    bool buildMoveLists(uint8_t* block, uint64_t blockBytes);
     void linkObstacle(S_BASE_OBSTACLE* obstacle);
     void registerObstacle(S_BASE_OBSTACLE* obstacle);
     void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
@@ -231,15 +252,13 @@ private:
     std::recursive_mutex m_lock;
     IMemoryAllocator* m_allocator = nullptr;
     void* m_data = nullptr;
-    // Built at creation in one block beside the engine's: the link partner lists (start offsets,
-    // then entries) and the two processors' search scratch (open list and partner entries).
-    void* m_searchBlock = nullptr;
+    // Built at creation in the engine's work area: the link partner lists (start offsets, then
+    // entries) and the two processors' search scratch (open list and partner entries).
     const int32_t* m_partnerStart = nullptr;
     const S_LINK_PARTNER* m_partners = nullptr;
     int32_t* m_searchScratch = nullptr;
-    // The move lists, in their own block: starts (two lists per link, then the end), the lists'
-    // corridors and least clearances, the moves, then the moves' clearances.
-    void* m_moveBlock = nullptr;
+    // The move lists, after them: starts (two lists per link, then the end), the lists' corridors
+    // and least clearances, the moves, then the moves' clearances.
     const int32_t* m_moveStart = nullptr;
     const int32_t* m_listCorridors = nullptr;
     const float* m_listClearances = nullptr;

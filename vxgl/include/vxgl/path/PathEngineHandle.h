@@ -150,6 +150,25 @@ public:
     bool getCellEdge(int32_t cell, int32_t edge, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const;
     int32_t getCellAttribute(int32_t cell) const;
     float getCellHeightAt(int32_t cell, S_POINT2 p) const { return m_engine->mesh().heightOnCell(cell, p); }
+    // The cell's plane normal (nx, ny, nz in a row); null for a bad cell.
+    const float* getCellPlaneNormal(int32_t cell) const;
+    // The attribute record of the attribute found at (p, floor); null for none.
+    const uint32_t* getAttributeRecordAt(S_POINT2 p, int32_t floor);
+    // The floor record's vertex-index count, or the header's for a negative floor.
+    int32_t getVertexIndexCount(int32_t floor) const;
+
+    // ---- links (a bad index: false, kNoFloor or -1) ----
+    bool getLinkVertices(int32_t link, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const;
+    // The first floor whose running sum of link counts passes the index.
+    uint8_t getLinkFloor(int32_t link) const;
+    // The attribute of the corridor of the link's cell on a side (0 or 1); -1 at any missing step.
+    int32_t getLinkSideAttribute(int32_t link, int32_t side) const;
+    bool getLinkSideAttributes(int32_t link, int32_t* side0, int32_t* side1) const;
+
+    // Bytes of a floor's grid block: n = columns + rows sets of w = (cells + 31) / 32 words, after
+    // the block's header; a relocatable block (version 0x02020000) also keeps n pointers, two
+    // more sets and its own header words.
+    static uint64_t gridBlockBytes(int32_t floorCells, int32_t columns, int32_t rows, bool relocatable);
 
     // ---- floors by height ----
     uint8_t findFloorNearest(S_POINT2 p, float height);

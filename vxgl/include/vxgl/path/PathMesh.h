@@ -133,6 +133,9 @@ public:
     int32_t checkCellToward(int32_t c, S_POINT2 p, S_POINT2 q) const;
     int32_t portalNeighbourAt(int32_t c, S_POINT2 p) const;
     bool nearestEdge(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
+    // The same measure with the three points taken relative to their centroid, in double
+    // precision: a point far from the origin keeps the digits that tell the edges apart.
+    bool nearestEdgeCentred(int32_t c, S_POINT2 p, bool portalOnly, int32_t& edge) const;
     bool portalEdge(int32_t c, int32_t neighbourCell, int32_t& edge) const;
     int32_t lineCrossings(S_POINT2 p, S_POINT2 q, int32_t c, S_POINT2& first, S_POINT2& last) const;
     int32_t edgeCrossings(S_POINT2 out[2], S_POINT2 p, S_POINT2 q, int32_t c) const;
@@ -162,6 +165,13 @@ public:
     void visitEdges(int32_t floor, PathEdgeCallback callback, void* user) const;
     void visitCell(int32_t c, PathCellCornersCallback callback, void* user) const;
     void visitCellIndexRun(int32_t c, PathCellIndicesCallback callback, void* user) const;
+    // Each corner of one cell, in order.
+    void visitCellCorners(int32_t c, PathVertexCallback callback, void* user) const;
+    // Every cell of a corridor, as visitCell.
+    void visitCorridorCells(int32_t k, PathCellCornersCallback callback, void* user) const;
+    // A corridor's outline: the wall edges of its cells, then for each of its links the edge of
+    // the link's corridor-side cell that borders the far-side cell.
+    void visitCorridorOutline(int32_t k, PathEdgeCallback callback, void* user) const;
     // Per-vertex positions (x, mean corner height, y, 1) of a floor (or all); answers the count
     // written, at most capacity. A vertex no cell uses gets height 0.
     int32_t exportVertices(int32_t floor, S_POINT4* out, int32_t capacity) const;

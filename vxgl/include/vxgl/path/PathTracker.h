@@ -67,6 +67,35 @@ public:
     int32_t nodeCornerCount(int32_t offset) const;
     // The last node as (x, height, y, 1); false without a path.
     bool lastNodePoint(S_POINT4& out) const;
+    // The first node as (x, height, y, 1); false without a path.
+    bool firstNodePoint(S_POINT4& out) const;
+    // The first node's floor; -1 without a path.
+    int32_t firstNodeFloor() const;
+    // The last node's point and floor; false without a path.
+    bool lastNode(S_POINT2& point, int32_t& floor) const;
+    // Up to count nodes from index first: their points, floors and cells (any output may be null);
+    // answers the number written, 0 for an index outside the path.
+    int32_t nodesFrom(int32_t first, int32_t count, S_POINT2* points, int32_t* floors, int32_t* cells) const;
+    // Every node's point and floor, at most capacity of them; answers the number written.
+    int32_t allNodes(S_POINT2* points, int32_t* floors, int32_t capacity) const;
+    // Every node as (x, height, y, 1) with its floor (floors may be null), at most capacity of them;
+    // answers the number written.
+    int32_t nodesAsPoints(S_POINT4* out, int32_t* floors, int32_t capacity) const;
+    // The edge of the offset node's cell nearest to the node's point, over all its edges; answers
+    // as peekNode, -1 also when the node has no cell to measure. The centred form measures
+    // about the centroid in double precision and may keep to the cell's portals.
+    int32_t nodeNearestEdge(int32_t offset, int32_t& edge) const;
+    int32_t nodeNearestEdgeCentred(int32_t offset, bool portalOnly, int32_t& edge) const;
+    // Whether the offset node's cell is the cell found at position on floor.
+    bool nodeCellIsAt(int32_t offset, S_POINT2 position, int32_t floor) const;
+    // Up to capacity corners of the offset node's cell; answers the number written.
+    int32_t nodeCorners(int32_t offset, S_POINT2* out, int32_t capacity) const;
+    // The corridor attribute of the offset node's cell (-1 for none) and its attribute record
+    // (null for none).
+    int32_t nodeAttribute(int32_t offset) const;
+    const uint32_t* nodeAttributeRecord(int32_t offset) const;
+    // Whether obstacle is listed in the offset node's cell.
+    bool nodeCellHasObstacle(int32_t offset, const S_BASE_OBSTACLE* obstacle) const;
     void visitSegments(void (*callback)(S_POINT2 a, S_POINT2 b, void* user, int32_t floor), void* user,
                        int32_t floorFilter) const;
 

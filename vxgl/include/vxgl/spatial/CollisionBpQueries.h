@@ -35,6 +35,9 @@ struct S_BP_SWEEP_QUERY {
     CollVector origin{0.0f, 0.0f, 0.0f, 0.0f};
     // Need not be unit length: the walk measures distances along its unit direction.
     CollVector direction{0.0f, 0.0f, 0.0f, 0.0f};
+    // What each candidate's own sweep test reads beside the ray (CCollisionObject::castRay's
+    // options: a mesh's cull-back-faces byte, a height field's ray options); null for none.
+    const void* sweptShape = nullptr;
     CCollisionObject* hitObject = nullptr;
     ICollisionBpFilter* filter = nullptr;
     uint64_t mask = 0;

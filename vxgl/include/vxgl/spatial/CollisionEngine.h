@@ -191,5 +191,8 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
 // The published root, or null.
 CCollisionEngine* getBvhContext();
 bool hasCollisionEngine();
+// What the published root's allocator reports in use by the engine's objects and containers
+// (category 17) and its shape images (category 28); 0 without a root.
+uint64_t memoryInUse();
 
 } // namespace vxgl

@@ -55,6 +55,9 @@ private:
         vxgl::scl::CPaneBase* maxMp = nullptr;
         vxgl::scl::CPaneBase* hpGauge = nullptr;
         vxgl::scl::CPaneBase* mpGauge = nullptr;
+        // The gauges' full widths, as the layout gives them.
+        int16_t hpGaugeWidth = 0;
+        int16_t mpGaugeWidth = 0;
         vxgl::scl::CPaneBase* icons[kIconCount] = {};
         vxgl::scl::CPaneBase* koPlate = nullptr;
         vxgl::scl::CAnimatorBase* cursor = nullptr;
@@ -84,6 +87,7 @@ private:
     int32_t m_writeCounts[kSlotCount] = {};
     vxgl::scl::CPaneBase* m_statusRoot = nullptr;
     vxgl::scl::CPaneBase* m_etherGauge = nullptr;
+    int16_t m_etherGaugeWidth = 0;
     vxgl::scl::CPaneBase* m_etherNumber = nullptr;
     vxgl::scl::CAnimatorBase* m_subInfoIn = nullptr;
     vxgl::scl::CAnimatorBase* m_subInfoOut = nullptr;
