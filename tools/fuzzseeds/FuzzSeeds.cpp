@@ -176,8 +176,25 @@ void addBattleStageSettings(Corpus& corpus) {
 
 // The chat channel's two files in one text, since the target serves one text as both: the demo
 // channels followed by the demo articles, so that the articles find their channels and are read.
+// Keeps each table once, though a writer may add it as more than one file (its encoded and its
+// plain copy).
+class FirstCopySink final : public TableSink {
+public:
+    std::vector<std::string> texts;
+    bool addTable(const std::string& name, const std::string& text, bool) override {
+        if (std::find(m_names.begin(), m_names.end(), name) == m_names.end()) {
+            m_names.push_back(name);
+            texts.push_back(text);
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::string> m_names;
+};
+
 bool addChannelTables(Corpus& corpus) {
-    CapturingSink sink;
+    FirstCopySink sink;
     if (!writeDemoChannelTables(sink) || sink.texts.size() != 2)
         return false;
     const std::string& channels = sink.texts[0];
