@@ -1,7 +1,9 @@
 // libFuzzer target for the rich text: arbitrary bytes (UTF-8 with the inline tags, cut characters,
 // stray continuation bytes) laid out in the main font and in a number set, with automatic breaks
 // by count and by width and every alignment; the first byte picks the settings. Every record must
-// point into the glyph list and every line into the placed lines.
+// point into the glyph list and every line into the placed lines; each extent is a size, or 0 minus
+// the largest float where nothing was laid out.
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const JTextGlyph& glyph : main.getGlyphs())
         if (glyph.glyphIndex < 0 || glyph.line > main.getLastLine())
             std::abort();
-    if (main.getWidth() < 0.0f || main.getHeight() < 0.0f)
+    const auto isExtent = [](float extent) { return extent >= 0.0f || extent == -FLT_MAX; };
+    if (!isExtent(main.getWidth()) || !isExtent(main.getHeight()))
         std::abort();
     main.setAlign((settings >> 6) ^ 1);
     main.placeGlyphs();
