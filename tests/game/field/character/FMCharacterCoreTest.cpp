@@ -23,6 +23,7 @@
 #include "field/battle/FMStateEncount.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/data/FMDataInformation.h"
+#include "field/facility/FMGimmickObjectChara.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"
@@ -862,6 +863,11 @@ TEST_F(FMCharacterCoreTest, TheTeardownLetsTheGimmicksGoOfTheCharacterObjectsItF
     FMCharacterCore::Factory factory = testFactory();
     factory.object = [](int32_t id, const Vector3&, int32_t) -> FMICharacter* { return madeChara(id); };
     FMCharacterCore::setFactory(factory);
+    // The gimmick shows itself through a character object of its own, whatever maker the cases
+    // before this one left installed.
+    FMGimmickBase::setObjectMakers({[](FMGimmickBase& owner, int32_t flag) -> FMIGimmickObject* {
+        return new FMGimmickObjectChara(owner, flag);
+    }});
     FMGimmickProperty shown;
     shown.gimmickTypeTag = 9; // a plain gimmick
     shown.model = 40;
@@ -880,6 +886,7 @@ TEST_F(FMCharacterCoreTest, TheTeardownLetsTheGimmicksGoOfTheCharacterObjectsItF
     EXPECT_EQ(object != nullptr ? object->getCharacter() : nullptr, nullptr)
         << "a gimmick holding a character the core has freed would use it when it goes";
     EXPECT_EQ(m_elements->getGimmickManager()->getMapGimmicks(0)->size(), 1u) << "the gimmick itself stays";
+    FMGimmickBase::setObjectMakers({});
 }
 
 } // namespace
