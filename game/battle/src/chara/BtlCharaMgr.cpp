@@ -656,7 +656,10 @@ void BtlCharaMgr::setupBattleStart() {
     static constexpr int32_t kPartnerCharas[] = {1, 2, 146};
     publishPartyMaxima();
     for (BtlChara* chara : m_charas) {
-        chara->setModelVisible(true);
+        // The weapons the character carries now are made again for the battle's renderer; a
+        // character mirrored by its partner shows through the partner.
+        chara->rebuildModelAttachments();
+        chara->showModel();
         Chara* model = chara->getModel();
         Chara* partner = model != nullptr ? model->getWeaponChara() : nullptr;
         if (partner == nullptr ||
