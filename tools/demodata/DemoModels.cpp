@@ -12,7 +12,7 @@
 // "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
 // and the demo character's motions in the motion set its character row names (motion
 // set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
-// packed keys (motion 11). Also the shared models the loading sequence holds for every screen and
+// packed keys (motion 11), and the battle's idle (motion 1000, the idle's curves). Also the shared models the loading sequence holds for every screen and
 // the battle cursor's base motion.
 #include <algorithm>
 #include <array>
@@ -41,6 +41,9 @@ constexpr const char* kModelArchive = "PACK00_01.PAK";
 constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambrix.gz";
 constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
 constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
+// The battle's idle (motion 1000, the first battle motion every character of the set plays when it
+// stands in the fight): the same curves as the field's idle.
+constexpr const char* kDemoBattleIdleMotion = "Data/x64/Character/Motion00/motion00_1000.ambrix.gz";
 constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambrix.gz";
 // The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0, in field units
 // (centimetres), like everything the field places.
@@ -902,6 +905,7 @@ void writeDemoModels(DemoDataSet& set) {
         set.addFile(kModelArchive, std::string("Data/x64/Chara000/") + look.texture + ".g1t", texture);
     }
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
+        !addContainer(set, kDemoBattleIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))

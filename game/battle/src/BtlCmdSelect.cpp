@@ -21,6 +21,9 @@
 
 namespace {
 
+// The selection list's third button (the pad cursor reads options by number).
+constexpr int kCursorThirdButton = 3;
+
 // Selection codes of the character manager.
 constexpr int32_t kCategoryActorSide = 4;
 constexpr int32_t kCategoryParty = 6;
@@ -120,6 +123,11 @@ void BtlCmdSelect::build(int32_t group, int32_t filter) {
     m_cursor.setSize(m_partySideList ? n : 1, n, "");
     m_cursor.setOption(ambrix::AXPadController::kOptionDecide, true, "");
     m_cursor.setOption(ambrix::AXPadController::kOptionCancel, true, "");
+    // The third button and the cursor's own decide and cancel sounds are off: the selection
+    // states play the battle's sounds themselves.
+    m_cursor.setOption(kCursorThirdButton, false, "");
+    m_cursor.setOption(ambrix::AXPadController::kOptionSoundDecide, false, "");
+    m_cursor.setOption(ambrix::AXPadController::kOptionSoundDecide + 1, false, "");
     if (n > 0)
         m_cursor.setPosition(0, 0);
 }

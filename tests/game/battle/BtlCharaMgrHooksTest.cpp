@@ -247,12 +247,18 @@ TEST_F(BtlCharaMgrHooksTest, TheBattleStartPutsThePartnerOfCharactersOneTwoAnd14
         partners.push_back(partner);
     }
     const int32_t before = partners[0]->getCurrentMotion();
+    // Hidden before the start: the start shows each character, through the partner that
+    // mirrors it where there is one.
+    partners[1]->setVisible(false);
+    target->getModel()->setVisible(false);
     charas().setupBattleStart();
     int32_t step = 0;
     const int32_t idle = second->getBattleMotion(0, step);
     ASSERT_GE(idle, 0);
     EXPECT_EQ(partners[1]->getCurrentMotion(), idle);
     EXPECT_EQ(partners[0]->getCurrentMotion(), before) << "character 0 has no partner rule";
+    EXPECT_TRUE(partners[1]->isShown()) << "character 1 shows through its partner";
+    EXPECT_TRUE(target->getModel()->isShown());
 }
 
 TEST_F(BtlCharaMgrHooksTest, AGroupsVisibilityReachesThePartnerModelThatMirrorsAMember) {

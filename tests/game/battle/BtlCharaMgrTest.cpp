@@ -14,6 +14,7 @@
 #include "ambrix/field/AXField.h"
 #include "battle/BtlField.h"
 #include "battle/BtlSupportChara.h"
+#include "event/chara/CharaDataTable.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "data/battle/PartyData.h"
@@ -542,6 +543,9 @@ TEST_F(BtlSupportTest, SupportBodiesStayTransparentUntilShownAndLeaveOnRequest) 
     charas().removeAllSupportCharas();
     ASSERT_GE(charas().callBestSupport(owner), 0);
     BtlChara* called = charas().getSupportChara();
+    // The body is its character base's model, with its blinking stopped.
+    EXPECT_EQ(called->getModelNo(), getCharaBaseIndex(called->getCharaId()));
+    EXPECT_EQ(called->getModel()->m_motion.faceState().enabled, 0);
     charas().showSupportChara();
     EXPECT_FLOAT_EQ(called->getModel()->getColor()[3], 1.0f);
     EXPECT_FLOAT_EQ(called->getModelPosition().getZ(), 1200.0f);

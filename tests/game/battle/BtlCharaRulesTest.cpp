@@ -444,6 +444,17 @@ TEST_F(BtlCharaRulesTest, MonsterSkillIdsIgnoreTheForcedSkill) {
     EXPECT_EQ(m->getIndex(), 13);
 }
 
+TEST_F(BtlCharaRulesTest, AMonsterTakesItsValueFromItsEnemyRecord) {
+    // Demo monster 1's record holds 3 in its "turn" column; a character of any other kind keeps 1.
+    BtlCharaMonster* m = monster(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(MonsterDataManager::getTurn(1), 3);
+    EXPECT_EQ(m->getMonsterValue(), 3);
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->getMonsterValue(), 1);
+}
+
 TEST_F(BtlCharaRulesTest, FloorRulesHoldAMonstersHpAndTellWhenItStandsThere) {
     BtlCharaMonster* m = monster(0);
     ASSERT_NE(m, nullptr);
@@ -458,21 +469,17 @@ TEST_F(BtlCharaRulesTest, FloorRulesHoldAMonstersHpAndTellWhenItStandsThere) {
 
     struct Rule {
         int32_t kind;
-        int32_t condition;
         int32_t chara;
         int32_t percent;
     };
-    // Only kinds 16 and 17 with an HP-threshold condition (3 or 8) naming the monster itself count;
-    // the largest floor wins.
-    const Rule rules[] = {{16, 3, self, 25}, {17, 8, self, 40}, {16, 3, self + 1, 90}, {0, 8, self, 90}, {16, 21, self, 90}};
+    // Only the floor kinds 16 and 17 naming the monster itself count, built from enemy records as
+    // the enemy data gives them; the largest floor wins. The HP-threshold reactions (kind 0 watches
+    // with condition 8, kind 26 with condition 3) name the monster too but hold no floor.
+    const Rule rules[] = {{16, self, 25}, {17, self, 40}, {16, self + 1, 90}, {0, self, 90}, {26, self, 90}};
     BtlCharaReactionMgr& reactions = m->getReactions();
     for (const Rule& r : rules) {
         const int32_t record[] = {0, r.kind, r.chara, r.percent, -1};
         reactions.addEnemyReaction(record);
-        BtlCharaReaction* rule = reactions.getRule(reactions.getCount() - 1);
-        ASSERT_NE(rule, nullptr);
-        EXPECT_EQ(rule->kind, r.kind);
-        rule->condition = r.condition;
     }
     struct Case {
         int32_t in;

@@ -62,6 +62,14 @@ TEST_F(BtlCmdSelectTest, GroupsAndFiltersChooseTheCandidates) {
         select->build(c.group, c.filter);
         EXPECT_EQ(candidateIds(), c.ids) << "group " << c.group << " filter " << c.filter;
     }
+    // The list's cursor takes decide and cancel; the third button and the cursor's own decide
+    // and cancel sounds are off.
+    const PadConStrID& cursor = select->getCursor();
+    using Pad = ambrix::AXPadController;
+    EXPECT_TRUE(cursor.hasOption(Pad::kOptionDecide));
+    EXPECT_TRUE(cursor.hasOption(Pad::kOptionCancel));
+    for (const int off : {3, Pad::kOptionSoundDecide, Pad::kOptionSoundDecide + 1})
+        EXPECT_FALSE(cursor.hasOption(off)) << off;
     // Filter 3 leaves out the lead named by event flag 4.
     members[2]->setFlag(BTL_FLAG_ESCAPED, false);
     UserDataEvent::setFlagValue(4, members[1]->getCharaId());

@@ -24,6 +24,7 @@
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlSetupData.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/battle/EnemyXml.h"
 #include "event/chara/CharaRegistry.h"
@@ -147,7 +148,11 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
     }
     chara->setPartyPosition(position);
     chara->placeOnFormation();
-    chara->changeModelMotion(0, 0.0f);
+    int32_t step = 0;
+    if (const int32_t idle = chara->getBattleMotion(0, step); idle != -1)
+        chara->changeModelMotion(idle, 0.0f);
+    if (Chara* model = chara->getModel())
+        model->m_motion.setBlinkStopped(true);
     return chara->getBattleId();
 }
 
@@ -168,7 +173,9 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
     }
     monster->setPlacementNo(allocatePlacementNo());
     if (Chara* model = monster->getModel()) {
-        model->playMotion(0, -1, 0.0f, false);
+        int32_t step = 0;
+        if (const int32_t idle = monster->getBattleMotion(0, step); idle != -1)
+            model->playMotion(idle, -1, 0.0f, false);
         model->m_motion.randomizeStartFrame();
     }
     // The parts are looked up by the index asked for, not the one built.
@@ -271,8 +278,12 @@ int32_t BtlCharaMgr::createRemoteWeapon(int32_t charaId, const Vector3& position
 
 void BtlCharaMgr::setupSupportModel(BtlChara* chara) {
     const Vector3 origin(0.0f, 0.0f, 0.0f);
+    chara->setModelNo(getCharaBaseIndex(chara->getCharaId()));
     chara->setModelPosition(origin);
     chara->setModelHomePosition(origin);
+    // The body keeps its eyes open through the support attack.
+    if (Chara* model = chara->getModel())
+        model->m_motion.setBlinkStopped(true);
 }
 
 int32_t BtlCharaMgr::createSupportChara(int32_t charaId, const Vector3&, bool) {
@@ -353,7 +364,8 @@ void BtlCharaMgr::showSupportChara() {
     m_supportChara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     m_supportChara->setModelPosition(Vector3(0.0f, 0.0f, 1200.0f));
     m_supportChara->setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
-    m_supportChara->changeModelMotion(0, 0.0f);
+    int32_t step = 0;
+    m_supportChara->changeModelMotion(m_supportChara->getBattleMotion(0, step), 0.0f);
 }
 
 void BtlCharaMgr::hideSupportChara() {
@@ -644,7 +656,10 @@ void BtlCharaMgr::setupBattleStart() {
     static constexpr int32_t kPartnerCharas[] = {1, 2, 146};
     publishPartyMaxima();
     for (BtlChara* chara : m_charas) {
-        chara->setModelVisible(true);
+        // The weapons the character carries now are made again for the battle's renderer; a
+        // character mirrored by its partner shows through the partner.
+        chara->rebuildModelAttachments();
+        chara->showModel();
         Chara* model = chara->getModel();
         Chara* partner = model != nullptr ? model->getWeaponChara() : nullptr;
         if (partner == nullptr ||

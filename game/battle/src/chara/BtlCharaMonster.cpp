@@ -28,11 +28,11 @@ namespace {
 constexpr int32_t kSeenLevel = 3;
 constexpr int32_t kDefeatedLevel = 10;
 
-// The reaction rules that hold a monster's HP at a floor: their kinds and the HP-threshold
-// conditions they carry (subject a character id, threshold a percentage of maximum HP).
-bool isHpFloorRule(const BtlCharaReaction& rule) {
-    return (rule.kind == 16 || rule.kind == 17) && (rule.condition == 3 || rule.condition == 8);
-}
+// The reaction rules that hold a monster's HP at a floor (subject a character id, threshold a
+// percentage of maximum HP). Their kinds are made only for this: the conditions the kind table
+// gives them (21, 22) are tried by no check, so they never queue an action. The floor is what
+// keeps a boss standing until its special skill ends the fight.
+bool isHpFloorRule(const BtlCharaReaction& rule) { return rule.kind == 16 || rule.kind == 17; }
 
 int32_t monsterScaled(int32_t value, float scale) { return truncToInt32(float(value) * scale); }
 
@@ -100,6 +100,7 @@ void BtlCharaMonster::initParams() {
     base[13] = getSkillEffectTotal(211, 0);
     base[12] = getSkillEffectTotal(150, 0);
     m_actionsPerTurn = MonsterDataManager::getAtkNum(a, f);
+    m_monsterValue = MonsterDataManager::getTurn(a);
     m_gaugeRate = MonsterDataManager::getBurstUp(a, f);
     m_gaugeMax = MonsterDataManager::getBurstMax(a, f);
     // A random share of the gauge to start with; a form that gains nothing per turn starts empty

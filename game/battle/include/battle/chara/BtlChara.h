@@ -433,6 +433,7 @@ public:
     // ---- actions per turn ----
     int32_t getActionsPerTurn() const { return m_actionsPerTurn; }
     void setActionsPerTurn(int32_t n) { m_actionsPerTurn = n; }
+    int32_t getMonsterValue() const { return m_monsterValue; }
     int32_t getActionsTaken() const { return m_actionsTaken; }
     void setActionsTaken(int32_t n) { m_actionsTaken = n; }
     bool hasActionsLeft() const;
@@ -526,6 +527,8 @@ protected:
 
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;
+    // The monster kind's value from its enemy record (the record's "turn" column); 1 otherwise.
+    int32_t m_monsterValue = 1;
     float m_radius = 0.5f;
 
 private:
