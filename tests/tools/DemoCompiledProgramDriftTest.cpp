@@ -377,6 +377,7 @@ public:
     bool created() const { return m_head == nullptr || m_created; }
     const vxgl::S_PARAM_SET_DESC* rows() const { return m_rows; }
     const std::vector<const vxgl::S_PARAM_SET_DESC*>& shared() const { return m_shared; }
+    const vxgl::CShaderFile* file() const { return m_file; }
 
 private:
     struct Free {
@@ -598,6 +599,24 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
     rim->release();
     vxgl::stopShaderAccessories();
     vxgl::releaseShaderAccessoryGlobals();
+}
+
+// The light propagation shaders look their inputs up in the binding table of the stage that reads
+// them: the injection's vertex stage, the propagation's compute stage.
+TEST(CompiledProgramDrift, TheDemoLightPropagationFilesPlaceTheirInputsThroughTheStagesBindingTable) {
+    const struct {
+        const char* file;
+        const demodata::DemoShaderPrograms* programs;
+        int stage;
+    } cases[] = {{"demo_lpv_inject.g1s", &demodata::kDemoLightInjectionShader, vxgl::SHADER_STAGE_VERTEX},
+                 {"demo_lpv_propagate.g1s", &demodata::kDemoLightPropagationShader, vxgl::SHADER_STAGE_COMPUTE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const FileAccessories loaded(c.file);
+        ASSERT_NE(loaded.file(), nullptr);
+        for (const demodata::DemoTextureSlot& slot : c.programs->slots)
+            EXPECT_EQ(loaded.file()->findRegisterSlot(c.stage, slot.firstCode), uint32_t(slot.slot)) << slot.name;
+    }
 }
 
 // The layout file's other parameter sets: the single-matrix vertex program reads the declaration's

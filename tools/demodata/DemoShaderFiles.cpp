@@ -375,13 +375,30 @@ std::vector<uint8_t> skinBlurShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// A stage's binding table giving each texture slot's id the slot its programs read it at.
+std::vector<std::pair<int16_t, int16_t>> bindingTableOf(const DemoShaderPrograms& programs) {
+    std::vector<std::pair<int16_t, int16_t>> table;
+    for (const DemoTextureSlot& slot : programs.slots)
+        table.emplace_back(slot.firstCode, slot.slot);
+    return table;
+}
+
+// The injection file: its vertex program reads the shadow map's flux, normal and depth, placed by
+// the vertex-stage binding table.
+std::vector<uint8_t> injectionShaderFile() {
+    shaderfile::ShaderFileDesc desc = passShaderDesc("LPVInject", "3000", kDemoLightInjectionShader, 4, {0});
+    desc.registerSlots[0] = bindingTableOf(kDemoLightInjectionShader);
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The propagation file: one compute pass with 32-byte sets whose words 2..4 give 8 x 8 x 4
-// groups.
+// groups; the compute-stage binding table places the volumes.
 std::vector<uint8_t> propagationShaderFile() {
     shaderfile::ShaderFileDesc desc;
     desc.name = "LPVPropagate";
     desc.targetCode = 44;
     useCompiledPrograms(desc, kDemoLightPropagationShader);
+    desc.registerSlots[1] = bindingTableOf(kDemoLightPropagationShader);
     desc.parameterSetSize = 32;
     desc.parameterSets.push_back(shaderfile::wordRecord({0, 0, 8, 8, 4, 0, 0, 0}));
     desc.techniques.assign(1, {-1, -1, -1, -1, -1, 0, 0});
@@ -516,8 +533,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s", deferredDecalShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
                 passShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
-                passShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s", injectionShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s",
                 passShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));

@@ -1303,7 +1303,9 @@ void RenderManager::lightCullingPass() {
                 uint32_t x = 0, y = 0, z = 0;
                 if (shader->getDispatchSize(pass, &x, &y, &z))
                     rc->dispatchCompute(x, y, z);
-                shader->clearPass2();
+                // The class's clearPass unbinds the buffers the pass wrote, so the lighting passes
+                // after it can read the cluster index buffer.
+                shader->clearPass();
             }
             scene->setCurrentShader(nullptr);
         }

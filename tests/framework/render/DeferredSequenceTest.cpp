@@ -730,10 +730,20 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
         const uint32_t* from = cursor();
         m_manager->lightCullingPass();
         Lines dispatches;
-        for (const std::string& line : commandsSince(from))
-            if (line.rfind("DISPATCH", 0) == 0)
+        // Views set after the last dispatch: the cluster pass's unbinding of its two outputs.
+        int viewsAfterLast = 0;
+        for (const std::string& line : commandsSince(from)) {
+            if (line.rfind("DISPATCH", 0) == 0) {
                 dispatches.push_back(line);
+                viewsAfterLast = 0;
+            } else if (line.rfind("COMPUTE_UAV", 0) == 0) {
+                ++viewsAfterLast;
+            }
+        }
         EXPECT_EQ(dispatches, row.dispatches);
+        if (!row.dispatches.empty()) {
+            EXPECT_EQ(viewsAfterLast, 2) << "the index and counter views are unbound after the cluster pass";
+        }
         EXPECT_EQ(eventsSince(from), (Lines{"LightCulling", "/"})) << "the event is recorded with or without the shader";
     }
     EXPECT_EQ(shader->getClusterIndexBuffer(), getClusterIndexBuffer())

@@ -99,6 +99,44 @@ TEST_F(LightMapTest, PresetsSetTheScalers) {
     p->release();
 }
 
+TEST_F(LightMapTest, ScalerAndAmbientSettersReachTheSharedRows) {
+    vxgl::CLightMapParameter* p = vxgl::CLightMapParameter::create(&m_allocator);
+    ASSERT_NE(p, nullptr);
+    vxgl::CShaderParamBlock* table = vxgl::CLightMapParameter::getSharedTable(&m_allocator);
+    ASSERT_NE(table, nullptr);
+    const float warm[4] = {0.9f, 0.6f, 0.3f, 1.0f}, cool[4] = {0.2f, 0.4f, 0.8f, 1.0f};
+    const Floats warm3{0.9f, 0.6f, 0.3f}, cool3{0.2f, 0.4f, 0.8f}, one{1, 1, 1}, zero{0, 0, 0};
+
+    p->setDiffuseScaler(5, warm);
+    p->setSpecularScaler(1, cool);
+    p->setOwnAmbient(warm);
+    p->setDiffuseScaler(7, cool);
+    p->setSpecularScaler(3, warm);
+    p->writeShared(true, true);
+    EXPECT_EQ(row3(table, "lmDiffuseScaler5"), warm3);
+    EXPECT_EQ(row3(table, "lmSpecularScaler1"), cool3);
+    EXPECT_EQ(row3(table, "lmOwnAmbient"), warm3);
+    EXPECT_EQ(row3(table, "lmDiffuseScaler6"), zero) << "an index past the last scaler changes nothing";
+    EXPECT_EQ(row3(table, "lmSpecularScaler2"), zero);
+    EXPECT_EQ(row3(table, "lmDiffuseScaler0"), one) << "the other scalers keep their values";
+
+    const float specular[3][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0.9f, 0.6f, 0.3f, 1}};
+    p->setSpecularScalers(specular);
+    float seven[7][4];
+    for (auto& colour : seven)
+        std::copy_n(cool, 4, colour);
+    p->setDiffuseScalers(seven);
+    const float four[4][4] = {{0.9f, 0.6f, 0.3f, 1}, {0.9f, 0.6f, 0.3f, 1}, {0.9f, 0.6f, 0.3f, 1}, {0.9f, 0.6f, 0.3f, 1}};
+    p->setFirstDiffuseScalers(four);
+    p->writeShared(true, true);
+    EXPECT_EQ(row3(table, "lmSpecularScaler0"), zero);
+    EXPECT_EQ(row3(table, "lmSpecularScaler2"), warm3);
+    EXPECT_EQ(row3(table, "lmDiffuseScaler3"), warm3) << "the first four take the second colour set";
+    EXPECT_EQ(row3(table, "lmDiffuseScaler4"), cool3) << "the last three keep the seven-colour set";
+    EXPECT_EQ(row3(table, "lmDiffuseScaler6"), cool3);
+    p->release();
+}
+
 TEST_F(LightMapTest, TheSharedTableLivesWithTheLastObjectAndInstallingWritesNeutral) {
     vxgl::CLightMapParameter* a = vxgl::CLightMapParameter::create(&m_allocator);
     vxgl::CLightMapParameter* b = vxgl::CLightMapParameter::create(&m_allocator);

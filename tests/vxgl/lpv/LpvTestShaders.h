@@ -17,7 +17,8 @@
 namespace lpvtest {
 
 // A shader of class T with the given passes (compute or vertex and pixel programs), parameter set
-// (setBytes of the words) and texture slots; null when the file or the shader cannot be made.
+// (setBytes of the words) and texture slots, the slots also in the binding table of the compute or
+// vertex stage; null when the file or the shader cannot be made.
 template <class T>
 T* makeShader(vxgl::CDX11SynergisticGraphicsContext* device, vxgl::IMemoryAllocator* allocator,
               vxgl::CShaderStateManager* manager, uint32_t passes, bool compute, uint32_t setBytes,
@@ -38,6 +39,9 @@ T* makeShader(vxgl::CDX11SynergisticGraphicsContext* device, vxgl::IMemoryAlloca
         words.resize(setBytes / 4);
         desc.parameterSets.push_back(shaderfile::wordRecord(std::move(words)));
     }
+    // The stage's binding table places each id where its slot entry does.
+    for (const shaderfile::TextureSlotEntry& slot : slots)
+        desc.registerSlots[compute ? 1 : 0].push_back({int16_t(slot.firstCode), int16_t(slot.slot)});
     desc.blocks.push_back(shaderfile::TextureSlotBlock{});
     desc.blocks.back().entries = std::move(slots);
     for (uint32_t p = 0; p < passes; ++p)

@@ -48,7 +48,9 @@ TEST(ClusterSliceDistancesTest, ExponentialBetweenTheClusterRangeAndShortCounts)
 TEST(ClusterLayoutTest, ElementsExtraAttributesAndSpotSpheres) {
     EXPECT_EQ(vxgl::clusterIndexElements(20, 12, 16, false, 1000000, false), 15360u + 1000000u);
     EXPECT_EQ(vxgl::clusterIndexElements(20, 12, 16, false, 0, true), 7680u);
-    EXPECT_EQ(vxgl::clusterIndexElements(2, 1, 1, true, 10, true), 24u) << "fixed: header and pool per cluster";
+    // Fixed: a 4-byte header and the pool per cluster.
+    EXPECT_EQ(vxgl::clusterIndexElements(2, 1, 1, true, 10, true), 22u) << "32-bit: one header element";
+    EXPECT_EQ(vxgl::clusterIndexElements(2, 1, 1, true, 10, false), 24u) << "16-bit: two header elements";
     EXPECT_EQ(vxgl::clusterIndexElements(65535, 65535, 64, true, 1000000, true), 0u) << "too large for a buffer";
 
     struct AttributeCase {

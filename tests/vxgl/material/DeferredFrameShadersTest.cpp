@@ -37,6 +37,8 @@ struct FileSpec {
     std::vector<int32_t> words;
     std::vector<shaderfile::TextureSlotEntry> slots;
     bool compute = false;
+    // The vertex- and compute-stage binding tables: {binding id, slot}.
+    std::vector<std::pair<int16_t, int16_t>> vertexBindings, computeBindings;
 };
 
 class DeferredFrameShadersTest : public ::testing::Test {
@@ -90,6 +92,8 @@ protected:
         shaderfile::TextureSlotBlock block;
         block.entries = spec.slots;
         desc.blocks.push_back(block);
+        desc.registerSlots[0] = spec.vertexBindings;
+        desc.registerSlots[1] = spec.computeBindings;
         for (uint32_t p = 0; p < spec.passes; ++p)
             desc.techniques.push_back(spec.compute ? shaderfile::PassRecord{-1, -1, -1, -1, -1, 0, 0}
                                                    : shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
@@ -306,8 +310,7 @@ TEST_F(DeferredFrameShadersTest, ReflectionPassesPushTheirMipWithoutTheScenesDep
 TEST_F(DeferredFrameShadersTest, InjectionBindsByInputKindAndKeepsTheSliceWhenAsked) {
     FileSpec spec;
     spec.setBytes = 4;
-    spec.slots = {{128, 0, 0, 8, "a"}, {129, 0, 1, 8, "b"}, {130, 0, 2, 8, "c"},
-                  {131, 0, 3, 8, "d"}, {132, 0, 4, 8, "e"}, {133, 0, 5, 8, "f"}};
+    spec.vertexBindings = {{128, 0}, {129, 1}, {130, 2}, {131, 3}, {132, 4}, {133, 5}};
     vxgl::CLPVInjectionShader* shader = makeShader<vxgl::CLPVInjectionShader>(spec);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(rowInt(shader, vxgl::CLPVInjectionShader::ROW_ARRAY_SLICE), -1);
@@ -368,8 +371,7 @@ TEST_F(DeferredFrameShadersTest, PropagationDispatchAndGeometryPairs) {
         spec.compute = true;
         spec.setBytes = c.setBytes;
         spec.words = c.words;
-        spec.slots = {{128, 0, 0, 8, "s0"}, {129, 0, 1, 8, "s1"}, {130, 0, 2, 8, "s2"}, {131, 0, 3, 8, "acc"},
-                      {132, 0, 4, 8, "ga"}, {133, 0, 5, 8, "gb"}};
+        spec.computeBindings = {{128, 0}, {129, 1}, {130, 2}, {131, 3}, {132, 4}, {133, 5}};
         auto* shader = makeShader<vxgl::CLPVPropagationShader>(spec);
         ASSERT_NE(shader, nullptr);
         uint32_t x = 0, y = 0, z = 0;
@@ -399,6 +401,57 @@ TEST_F(DeferredFrameShadersTest, PropagationDispatchAndGeometryPairs) {
         shader->release();
         volume->release();
     }
+}
+
+// The texture-slot block places every id on slot 0; the stage binding tables decide.
+TEST_F(DeferredFrameShadersTest, BindingIdsTakeTheirSlotsFromTheStagesBindingTable) {
+    const std::vector<shaderfile::TextureSlotEntry> pixelSlots = {
+        {128, 0, 0, 8, "a"}, {129, 0, 0, 8, "b"}, {130, 0, 0, 8, "c"}, {131, 0, 0, 8, "d"}};
+
+    FileSpec reflection = reflectionFile({});
+    reflection.slots = pixelSlots;
+    reflection.computeBindings = {{128, 7}};
+    FileSpec pixelOnly = reflectionFile({});
+    pixelOnly.slots = pixelSlots;
+    for (const auto& [spec, slot] : std::vector<std::pair<FileSpec, uint32_t>>{{reflection, 7}, {pixelOnly, 16}}) {
+        Reflection* shader = makeShader<Reflection>(spec);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->getComputeSlot(), slot) << "the reflection chain's compute source";
+        shader->release();
+    }
+
+    FileSpec injection;
+    injection.setBytes = 4;
+    injection.slots = pixelSlots;
+    injection.vertexBindings = {{128, 9}, {129, 10}, {130, 11}};
+    auto* inject = makeShader<vxgl::CLPVInjectionShader>(injection);
+    ASSERT_NE(inject, nullptr);
+    vxgl::S_TEXTURE_DATA inputs[3] = {};
+    for (vxgl::S_TEXTURE_DATA& input : inputs)
+        input.samplerKey = 0x3F;
+    inject->setInputs(&inputs[0], &inputs[1], &inputs[2]);
+    ASSERT_TRUE(inject->begin());
+    ASSERT_TRUE(inject->setPass(0));
+    const uint32_t* from = cursor();
+    inject->apply();
+    for (const char* command : {"SHADER_RESOURCE(0x900)", "SHADER_RESOURCE(0xA00)", "SHADER_RESOURCE(0xB00)"})
+        EXPECT_EQ(countSince(from, command), 1) << command << ": the inputs at vertex slots 9, 10 and 11";
+    EXPECT_EQ(countSince(from, "SHADER_RESOURCE"), 3) << "ids 131..133, absent from the table, unbind nothing";
+    inject->clearPass();
+    inject->end();
+    inject->release();
+
+    FileSpec propagation;
+    propagation.compute = true;
+    propagation.setBytes = 8;
+    propagation.slots = pixelSlots;
+    propagation.computeBindings = {{128, 3}, {131, 6}, {134, 2}};
+    auto* propagate = makeShader<vxgl::CLPVPropagationShader>(propagation);
+    ASSERT_NE(propagate, nullptr);
+    const uint32_t expected[7] = {3, 16, 16, 6, 16, 16, 2};
+    for (uint32_t k = 0; k < 7; ++k)
+        EXPECT_EQ(propagate->getBindingSlot(k), expected[k]) << "id " << 128 + k;
+    propagate->release();
 }
 
 // ---- G-buffer edit and decals ----

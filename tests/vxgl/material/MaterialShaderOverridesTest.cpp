@@ -334,6 +334,41 @@ TEST_F(MaterialShaderOverridesTest, EnvironmentMapDerivesFresnelTermsAndReadsThe
     env->release();
 }
 
+TEST_F(MaterialShaderOverridesTest, EnvironmentMapWordAccessorsAndItsLayoutRecord) {
+    // w1 of the first set is 2: true as a truth value, but not the 1 the reader compares with.
+    const std::vector<std::vector<int32_t>> sets = {{0, 2, 0, 0}, {0, 1, 5, 7}};
+    auto* env = makeShader<vxgl::CStandardEnvMapShader>(sets, {}, 8);
+    ASSERT_NE(env, nullptr);
+    ASSERT_TRUE(env->begin());
+    EXPECT_FALSE(env->isCurrentWord1One());
+    EXPECT_FALSE(env->isCurrentWord2Set());
+    EXPECT_FALSE(env->isCurrentWord3Set());
+    const uint32_t edited = vxgl::CShader::FLAG_PARAMETER_SET_EDITED;
+    env->requestParameterSetWord(2, 0);
+    EXPECT_EQ(env->getFlags() & edited, 0u) << "an unchanged word marks no request";
+    env->requestParameterSetWord(1, 1);
+    env->requestParameterSetWord(2, 5);
+    env->requestParameterSetWord(3, 7);
+    EXPECT_NE(env->getFlags() & edited, 0u);
+    EXPECT_EQ(requested(env, 3), 7);
+    EXPECT_FALSE(env->isCurrentWord3Set()) << "the current set changes only when the request is taken";
+    ASSERT_TRUE(env->setPass(0));
+    env->apply();
+    EXPECT_TRUE(env->isCurrentWord1One());
+    EXPECT_TRUE(env->isCurrentWord2Set());
+    EXPECT_TRUE(env->isCurrentWord3Set());
+    ASSERT_NE(env->getSelectedTextureLayout(), nullptr);
+    EXPECT_EQ(env->getSelectedTextureLayout()->flags, 8u);
+    env->clearPass2();
+    env->end();
+    env->release();
+
+    auto* bare = makeShader<vxgl::CStandardEnvMapShader>(sets);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getSelectedTextureLayout(), nullptr) << "a file without texture-layout records";
+    bare->release();
+}
+
 TEST_F(MaterialShaderOverridesTest, NormalMapWordFollowsTheMaterialUnlessTheLayoutKeepsIt) {
     // Words: 0, normal map, code 2.
     const std::vector<std::vector<int32_t>> sets = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};

@@ -424,6 +424,41 @@ TEST_F(PrimitiveSetTest, SortedListsDrawInShaderRuns) {
     quiet->release();
 }
 
+TEST_F(PrimitiveSetTest, TheObjectsCullValueUnlessTheFlagOfThePassTurnsCullingOff) {
+    std::vector<std::string> log;
+    LoggingShader one(&log, "one"), two(&log, "two", 2);
+    vxgl::CSceneContext* lights = nullptr;
+    vxgl::CScene* scene = openScene(&one, &two, &lights);
+    ASSERT_NE(scene, nullptr);
+    vxgl::S_SG_PRIMSET_OBJECT back = m_record, backButFreeInPass0 = m_record, plain = m_record;
+    back.cullValue = 2;
+    backButFreeInPass0.cullValue = 2;
+    backButFreeInPass0.flags = 0x20;
+    const vxgl::S_SG_PRIMITIVE_ENTRY entries[] = {
+        {&back, &m_sets[1]}, {&backButFreeInPass0, &m_sets[1]}, {&plain, &m_sets[1]}};
+    // The context records a cull mode only when it changes; the saved mode is 3.
+    const struct {
+        int32_t pass;
+        std::vector<std::string> culls;
+    } cases[] = {
+        {0, {"CULL_MODE(0x2)", "CULL_MODE(0x1)", "CULL_MODE(0x3)", "CULL_MODE(0x2)", "CULL_MODE(0x1)", "CULL_MODE(0x3)"}},
+        {1, {"CULL_MODE(0x2)", "CULL_MODE(0x3)", "CULL_MODE(0x2)", "CULL_MODE(0x3)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pass);
+        m_device->setCullMode(3);
+        vxgl::S_SG_PRIMSET_DRAW_STATE state;
+        state.pass = c.pass;
+        const uint32_t* from = m_device->getCursor();
+        scene->drawPrimitiveList(3, entries, state, false);
+        EXPECT_EQ(only(lines(from, m_device->getCursor()), "CULL_MODE"), c.culls)
+            << "both passes of the run: the object's value, 1 where the flag frees the pass, the saved mode";
+    }
+    scene->endScene();
+    scene->release();
+    lights->release();
+}
+
 TEST_F(PrimitiveSetTest, AShaderOverrideDrawsEveryEntryUntilItIsRemoved) {
     std::vector<std::string> log;
     LoggingShader one(&log, "one"), two(&log, "two"), over(&log, "over");

@@ -426,6 +426,42 @@ TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionCameraRowsTargetsAndDispatch) 
         t->release();
 }
 
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionAtFullResolutionDrawsIntoItsOwnTarget) {
+    Hbao* hbao = makeShader<Hbao>(7, 64, 1);
+    ASSERT_NE(hbao, nullptr);
+    hbao->setCamera(m_camera, vxgl::S_VIEWPORT{64, 32, 0, 0, 0.0f, 1.0f});
+    vxgl::CDX11Texture* sceneDepth = target(64, 32);
+    vxgl::CDX11Texture* full = target(64, 32);
+    vxgl::CDX11Texture* blur = target(64, 32);
+    vxgl::CDX11Texture* linear = target(64, 32);
+    hbao->setDepthInput(sceneDepth);
+    hbao->setLinearDepthPass(true);
+    hbao->setLinearDepthTarget(linear, true);
+    hbao->setHalfResolution(false);
+    hbao->setBlurIntermediateTarget(blur);
+    // The list is the occlusion pass and the two pixel blur passes.
+    ASSERT_TRUE(hbao->begin());
+    ASSERT_EQ(hbao->getPassCountCommitted(), 3u);
+    EXPECT_FALSE(hbao->setPass(0)) << "no full-resolution target yet";
+    hbao->end();
+
+    hbao->setOcclusionTarget(full);
+    EXPECT_EQ(full->getRefCount(), 2) << "the shader holds its target";
+    ASSERT_TRUE(hbao->begin());
+    hbao->getPassCountCommitted();
+    ASSERT_TRUE(hbao->setPass(0));
+    EXPECT_EQ(m_device->getRenderTarget(0), full->getSurface(0));
+    hbao->apply();
+    EXPECT_EQ(rowFloats(hbao, Hbao::ROW_RESOLUTION)[0], 64.0f) << "measured on the full-resolution output";
+    hbao->clearPass2();
+    hbao->flushDeferredParameters();
+    hbao->end();
+    hbao->release();
+    EXPECT_EQ(full->getRefCount(), 1) << "released with the shader";
+    for (vxgl::CDX11Texture* t : {sceneDepth, full, blur, linear})
+        t->release();
+}
+
 TEST_F(ScreenFogAndOcclusionShadersTest, NoiseTextureFromTheLinearGenerator) {
     vxgl::CDX11Texture* noise = Hbao::createNoiseTexture(m_device);
     ASSERT_NE(noise, nullptr);

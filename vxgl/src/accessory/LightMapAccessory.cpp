@@ -142,7 +142,34 @@ void CLightMapParameter::writeShared(bool enable, bool shadows) {
     table->setFloat(ROW_DOF_FADE, m_depthOfFieldFade);
 }
 
+void CLightMapParameter::setDiffuseScaler(uint32_t index, const float value[4]) {
+    if (index < kDiffuseScalers)
+        std::copy_n(value, 4, m_diffuse[index]);
+}
+
+void CLightMapParameter::setSpecularScaler(uint32_t index, const float value[4]) {
+    if (index < kSpecularScalers)
+        std::copy_n(value, 4, m_specular[index]);
+}
+
+void CLightMapParameter::setSpecularScalers(const float values[kSpecularScalers][4]) {
+    for (uint32_t i = 0; i < kSpecularScalers; ++i)
+        setSpecularScaler(i, values[i]);
+}
+
+void CLightMapParameter::setDiffuseScalers(const float values[kDiffuseScalers][4]) {
+    for (uint32_t i = 0; i < kDiffuseScalers; ++i)
+        setDiffuseScaler(i, values[i]);
+}
+
+void CLightMapParameter::setFirstDiffuseScalers(const float values[4][4]) {
+    for (uint32_t i = 0; i < 4; ++i)
+        setDiffuseScaler(i, values[i]);
+}
+
 void CLightMapParameter::setShadowScaler(const float value[4]) { std::copy_n(value, 4, m_shadow); }
+
+void CLightMapParameter::setOwnAmbient(const float value[4]) { std::copy_n(value, 4, m_ownAmbient); }
 
 void CLightMapParameter::setStageSize(float width, float height) {
     m_stageSize[0] = width;

@@ -95,10 +95,12 @@ void computeSliceDistances(float* values, int32_t count, float cameraNear, float
 uint64_t clusterIndexElements(uint32_t tilesX, uint32_t tilesY, uint32_t slices, bool fixedLayout,
                               uint32_t poolIndices, bool use32Bit) {
     const uint64_t clusters = uint64_t(tilesX) * tilesY * slices;
-    const uint64_t header = clusterHeaderElements(use32Bit);
-    const uint64_t elements = fixedLayout ? clusters * (header + poolIndices) : clusters * header + poolIndices;
+    const uint64_t elementBytes = use32Bit ? 4 : 2;
+    // A cluster with a list of its own needs only a 4-byte header.
+    const uint64_t elements = fixedLayout ? clusters * (4 / elementBytes + poolIndices)
+                                          : clusters * clusterHeaderElements(use32Bit) + poolIndices;
     // A GPU buffer's byte size is 32 bits.
-    return elements * (use32Bit ? 4 : 2) > UINT32_MAX ? 0 : elements;
+    return elements * elementBytes > UINT32_MAX ? 0 : elements;
 }
 
 CDX11Buffer* createClusterIndexBuffer(CDX11GraphicsDevice* device, uint32_t tilesX, uint32_t tilesY, uint32_t slices,

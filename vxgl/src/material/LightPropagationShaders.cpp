@@ -109,10 +109,11 @@ void copySlotToRow(CShaderParamBlock* table, uint32_t row, const uint8_t* slot) 
     }
 }
 
-// The slot of the first texture-slot entry with the id's code; 16 when there is none.
-uint32_t slotOfBindingId(const CShader& shader, uint32_t id) {
-    const int32_t entry = shader.getRegisterEntry(id);
-    return entry >= 0 && entry < int32_t(kLpvNoSlot) ? uint32_t(entry) : kLpvNoSlot;
+// The slot the shader file's binding table of the stage gives the id; 16 when there is none.
+uint32_t slotOfBindingId(const CShader& shader, int stage, uint32_t id) {
+    const CShaderFile* file = shader.getShaderFile();
+    const uint32_t slot = file != nullptr ? file->findRegisterSlot(stage, int16_t(id)) : kLpvNoSlot;
+    return slot < kLpvNoSlot ? slot : kLpvNoSlot;
 }
 
 } // namespace
@@ -135,7 +136,7 @@ void CLPVInjectionShader::setInputResources(CDX11Texture* resource0, CDX11Textur
     setInputs(bindingOf(resource0), bindingOf(resource1), bindingOf(resource2));
 }
 
-uint32_t CLPVInjectionShader::bindingSlot(uint32_t id) const { return slotOfBindingId(*this, id); }
+uint32_t CLPVInjectionShader::bindingSlot(uint32_t id) const { return slotOfBindingId(*this, kLpvVertexStage, id); }
 
 bool CLPVInjectionShader::begin() {
     if (!CShader::begin())
@@ -311,9 +312,6 @@ void CLPVPropagationShader::apply() {
     if ((m_flags & FLAG_PARAMETER_SET_EDITED) != 0)
         commitParameterSet();
     refreshTechnique();
-    // The pass's texture-slot block may have changed with the technique.
-    for (uint32_t k = 0; k < 7; ++k)
-        m_bindingSlots[k] = slotOfBindingId(*this, kFirstBindingId + k);
     resetAddressing();
     if (m_context != nullptr) {
         bindSource(6, m_alternativeExtra != nullptr ? m_alternativeExtra : m_extra);
@@ -385,7 +383,7 @@ bool CLPVPropagationShader::prepareTextureSlots() {
     }
     refreshTechnique();
     for (uint32_t k = 0; k < 7; ++k)
-        m_bindingSlots[k] = slotOfBindingId(*this, kFirstBindingId + k);
+        m_bindingSlots[k] = slotOfBindingId(*this, kLpvComputeStage, kFirstBindingId + k);
     setSources(nullptr, nullptr);
     setDestinations(nullptr, nullptr);
     setGeometryVolumes(nullptr, nullptr);

@@ -506,8 +506,9 @@ bool CPhysicallyBasedRealtimeLocalReflectionShader::prepareTextureSlots() {
         m_ownTable->bindArraySource(ROW_WEIGHTS, m_weights, 32);
     }
     refreshTechnique();
-    const int32_t slot = getRegisterEntry(kUsageDepthPyramid);
-    m_computeSlot = reflSlot(slot) ? uint32_t(slot) : 16;
+    // The compute path reads its source through the file's compute-stage binding table.
+    const uint32_t slot = m_file->findRegisterSlot(SHADER_STAGE_COMPUTE, int16_t(kUsageDepthPyramid));
+    m_computeSlot = slot < CShaderFile::kNoRegisterSlot ? slot : 16;
     return true;
 }
 

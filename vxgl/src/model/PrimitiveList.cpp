@@ -40,8 +40,8 @@ void applyEntryState(CScene& scene, const S_SG_PRIMITIVE_ENTRY& entry, const S_S
     uint32_t cull = uint32_t(scene.getSavedCullMode());
     if ((state.pass == 0 && (flags & kFlagNoCullPass0) != 0) || (state.pass == 1 && (flags & kFlagNoCullPass1) != 0))
         cull = kCullNone;
-    else if (entry.primitive->cullCode != 0)
-        cull = entry.primitive->cullCode;
+    else if (entry.record->cullValue != 0)
+        cull = entry.record->cullValue;
     if (CDX11SynergisticGraphicsContext* context = scene.getContext())
         context->setCullMode(cull);
 }

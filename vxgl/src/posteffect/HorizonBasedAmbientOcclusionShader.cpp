@@ -267,6 +267,7 @@ void CHorizonBasedAmbientOcclusionShader::setHalfDepthTarget(CDX11Texture* targe
     hbaoExchange(m_halfDepth, target);
     m_halfDepthElsewhere = providedElsewhere;
 }
+void CHorizonBasedAmbientOcclusionShader::setOcclusionTarget(CDX11Texture* target) { hbaoExchange(m_occlusion, target); }
 void CHorizonBasedAmbientOcclusionShader::setHalfOcclusionTarget(CDX11Texture* target) {
     hbaoExchange(m_halfOcclusion, target);
 }

@@ -54,7 +54,15 @@ public:
     // full, the rest off); without shadows the shadow scaler is off.
     void writeShared(bool enable, bool shadows);
 
+    // Scalers by index; an index past the last scaler changes nothing.
+    void setDiffuseScaler(uint32_t index, const float value[4]);
+    void setSpecularScaler(uint32_t index, const float value[4]);
+    void setSpecularScalers(const float values[kSpecularScalers][4]);
+    // Explicit colours for all seven diffuse scalers, or for the first four (the rest kept).
+    void setDiffuseScalers(const float values[kDiffuseScalers][4]);
+    void setFirstDiffuseScalers(const float values[4][4]);
     void setShadowScaler(const float value[4]);
+    void setOwnAmbient(const float value[4]);
     void setStageSize(float width, float height);
     void setMaxOcclusion(float value) { m_maxOcclusion = value; }
     void setDepthOfFieldFade(float value) { m_depthOfFieldFade = value; }

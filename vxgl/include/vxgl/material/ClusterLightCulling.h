@@ -31,8 +31,9 @@ float clusterLog2(float x);
 float clusterLog(float x, float base);
 // Header elements per cluster: 2 with 32-bit indices, 4 with 16-bit ones.
 inline constexpr uint32_t clusterHeaderElements(bool use32Bit) { return use32Bit ? 2u : 4u; }
-// Elements of a cluster index buffer: pooled, the headers then poolIndices shared elements; fixed,
-// each cluster its header and poolIndices elements of its own. 0 when the count does not fit.
+// Elements of a cluster index buffer: pooled, the 8-byte headers then poolIndices shared
+// elements; fixed, each cluster a 4-byte header (2 or 1 elements) and poolIndices elements of its
+// own. 0 when the count does not fit.
 uint64_t clusterIndexElements(uint32_t tilesX, uint32_t tilesY, uint32_t slices, bool fixedLayout,
                               uint32_t poolIndices, bool use32Bit);
 // R16_UINT or R32_UINT elements with a shader-resource and an unordered-access view; null when

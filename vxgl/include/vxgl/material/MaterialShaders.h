@@ -403,6 +403,17 @@ public:
     }
 
     void setReflectionScale(float scale) { m_value = scale; }
+    // One word of the requested set; the request is marked only when the word changes.
+    void requestParameterSetWord(uint32_t index, int32_t value) { this->writeLiveParameterSetWord(index, value); }
+    // Words of the current set: w1 compared with 1, w2 and w3 as truth values.
+    bool isCurrentWord1One() const { return this->readParameterSetWord(this->m_workingSet, 1) == 1; }
+    bool isCurrentWord2Set() const { return this->readParameterSetWord(this->m_workingSet, 2) != 0; }
+    bool isCurrentWord3Set() const { return this->readParameterSetWord(this->m_workingSet, 3) != 0; }
+    // The selected texture-layout record (state block 4); null when the file has none.
+    const S_TEXTURE_LAYOUT_RECORD* getSelectedTextureLayout() const {
+        constexpr uint32_t kLayoutPresent = 1u << 8;
+        return (this->m_tablePresence & kLayoutPresent) != 0 ? &this->m_textureLayout : nullptr;
+    }
     float* environmentMatrix() { return m_matrix; }
     const float* getEnvironmentMatrix() const { return m_matrix; }
     CResource* getEnvironmentTexture() const { return m_texture; }

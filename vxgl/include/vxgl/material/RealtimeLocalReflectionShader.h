@@ -89,6 +89,8 @@ public:
     void setWord(uint32_t index, int32_t value);
     void setFlag(uint32_t index, bool flag) { setWord(index, flag ? 1 : 0); }
     int32_t getWord(uint32_t index) const { return readParameterSetWord(m_liveSet, index); }
+    // The compute-stage slot of the source (usage 128); 16 when the file's table has none.
+    uint32_t getComputeSlot() const { return m_computeSlot; }
 
     // ---- observers ----
     int32_t getMaxRaySamples() const { return m_maxSamples; }

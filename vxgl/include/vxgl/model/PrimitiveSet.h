@@ -48,6 +48,8 @@ struct S_SG_PRIMSET_OBJECT {
     uint16_t flags = 0;
     // Added to each set's material key to find its slot shader.
     int16_t keyBias = 0;
+    // The object's cull mode while drawn (1 none, 2 back, 3 front); 0 keeps the saved one.
+    uint8_t cullValue = 0;
     // Instance count and first instance of pass 0 and of pass 1.
     uint16_t instanceCounts[2] = {};
     uint16_t firstInstances[2] = {};
@@ -70,8 +72,6 @@ struct S_SG_PRIMSET {
     CSceneContext* sceneContext = nullptr;
     // The slot key of its material (plus the record's key bias).
     int16_t materialKey = 0;
-    // Cull code while drawn (1 none, 2 back, 3 front); 0 keeps the pass's.
-    uint8_t cullCode = 0;
     // Passes and layers of a hair entry.
     uint8_t hairPasses = 0;
     uint8_t hairLayers = 0;

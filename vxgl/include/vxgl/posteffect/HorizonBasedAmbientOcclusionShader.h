@@ -145,6 +145,8 @@ public:
     void setNoiseTexture(CDX11Texture* texture);
     void setLinearDepthTarget(CDX11Texture* target, bool providedElsewhere);
     void setHalfDepthTarget(CDX11Texture* target, bool providedElsewhere);
+    // The occlusion pass's output: full resolution, or half resolution while that flag is on.
+    void setOcclusionTarget(CDX11Texture* target);
     void setHalfOcclusionTarget(CDX11Texture* target);
     void setBlurIntermediateTarget(CDX11Texture* target);
     void setFinalOcclusionTarget(CDX11Texture* target);
