@@ -60,8 +60,9 @@ bool isLibrary(const fs::path& folder) {
            (fs::is_directory(folder / "src") || fs::is_directory(folder / "include"));
 }
 
-// The layout page's folders are the leading backticked names of its bullets ("- `gpu` — ..." or
-// "- `draw`, `memory` — ..."), each under the bullet two spaces less indented; a path in
+// The layout page's folders are the leading backticked names of its bullets ("- `gpu` — ...",
+// "- `draw`, `memory` — ..." or "- `game/data/` — ..."), each under the bullet two spaces less
+// indented, a list's first bullets under the project folder; a path in
 // backticks elsewhere on a line ("`platform/src/gpu/vulkan`", "`src/gpu/DeviceExecutor.h`") must
 // be there too, from the project folder or from one of the bullets it stands under. The areas are
 // the folders one level under each library's src/ and include/<namespace>/ (a library: a top-level
@@ -88,7 +89,8 @@ LayoutProblems checkLayout(const fs::path& root, const std::string& page) {
                 const std::string found = resolveArea(root, parent, name);
                 if (found.empty())
                     problems.missing.insert((fs::path(parent) / name).string());
-                named.insert(parent + "|" + name);
+                const fs::path full = fs::path(parent) / name; // "game/data" names data in game
+                named.insert(full.parent_path().string() + "|" + full.filename().string());
                 if (first.empty())
                     first = (fs::path(parent) / name).string();
             }
@@ -150,9 +152,9 @@ TEST(DocsTest, LayoutCheckFindsFoldersThatAreNotThereAndAreasThatAreNotNamed) {
                              "- `lib/` — a library:\n"
                              "  - `kept` — its area (`src/kept/inner`, `lib/src/kept/gone`);\n"
                              "  - `ghost` — an area the tree lost.\n"
-                             "- `game/` — the game:\n"
-                             "  - `alpha` — a game library:\n"
-                             "    - `part`, `phantom` — its areas.\n"
+                             "## The game\n"
+                             "- `game/alpha/` — a game library:\n"
+                             "  - `part`, `phantom` — its areas.\n"
                              "\n"
                              "  - `stray` — after the list has ended: under nothing.\n";
     const LayoutProblems problems = checkLayout(tree.path(), page);
