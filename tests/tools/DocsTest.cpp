@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -204,21 +205,55 @@ TEST(DocsTest, EveryCommandTheReadmeGivesIsOneCiRuns) {
         EXPECT_NE(ci.find(command), std::string::npos) << "CI does not run the README's command: " << command;
 }
 
+// A heading's anchor as the pages' links name it: lower case, spaces to hyphens, and only letters,
+// digits, hyphens and underscores kept ("## The title's menu" is #the-titles-menu).
+std::set<std::string> anchorsOf(const std::string& page) {
+    std::set<std::string> anchors;
+    std::istringstream lines(page);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != '#')
+            continue;
+        const size_t text = line.find_first_not_of('#');
+        if (text == std::string::npos || line[text] != ' ')
+            continue;
+        std::string anchor;
+        for (char c : line.substr(text + 1)) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+                anchor += char(std::tolower(static_cast<unsigned char>(c)));
+            else if (c == ' ')
+                anchor += '-';
+        }
+        anchors.insert(anchor);
+    }
+    return anchors;
+}
+
+TEST(DocsTest, AnchorsFollowTheHeadingsText) {
+    EXPECT_EQ(anchorsOf("# Runs\n## The title's menu\nnot # a heading\n### Render, shadows and `light` propagation\n"),
+              (std::set<std::string>{"runs", "the-titles-menu", "render-shadows-and-light-propagation"}));
+}
+
 TEST(DocsTest, EveryFileThePagesLinkToIsThere) {
     std::vector<fs::path> pages{kProject / "README.md"};
     for (const auto& entry : fs::directory_iterator(kProject / "docs"))
         if (entry.path().extension() == ".md")
             pages.push_back(entry.path());
     ASSERT_GT(pages.size(), 1u) << "docs/ holds no page";
-    const std::regex link(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
+    const std::regex link(R"(\]\(([^)#\s]+)(#[^)\s]*)?\))");
     for (const fs::path& page : pages) {
         const std::string text = nerith_test::readWholeFile(page.string());
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
             const std::string target = (*it)[1];
             if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0)
                 continue;
-            EXPECT_TRUE(fs::exists(page.parent_path() / target))
-                << page.filename().string() << " links to " << target << ", which is not there";
+            const fs::path file = page.parent_path() / target;
+            EXPECT_TRUE(fs::exists(file)) << page.filename().string() << " links to " << target << ", which is not there";
+            const std::string anchor = (*it)[2].matched ? std::string((*it)[2]).substr(1) : std::string();
+            if (!anchor.empty() && file.extension() == ".md" && fs::exists(file)) {
+                EXPECT_TRUE(anchorsOf(nerith_test::readWholeFile(file.string())).count(anchor))
+                    << page.filename().string() << " links to " << target << "#" << anchor << ", a heading it does not have";
+            }
         }
     }
 }
