@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and the demo-data writer with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan, a Debug build, or with --fuzz-tree the fuzz targets' build) and plays the README's
-# playthrough on a fresh demo data set. Any sanitizer report ends the run with a non-zero status,
-# and so does a missed milestone, an error-looking line on standard error or a block left in a
-# framework heap (run-game.sh).
+# (build-asan, a Debug build, or with --fuzz-tree the fuzz targets' build) and plays the seeded
+# playthrough (docs/runs.md) on a fresh demo data set. Any sanitizer report ends the run with a
+# non-zero status, and so does a missed milestone, an error-looking line on standard error or a
+# block left in a framework heap (run-game.sh).
 # Usage: scripts/sanitize-run.sh [--engine-heaps] [--fuzz-tree] [ninja option...]
 #   --engine-heaps  runs over the framework's own heaps (NERITH_REAL_HEAPS=1) instead of heaps
 #                   served by the system allocator, where the sanitizers see every block

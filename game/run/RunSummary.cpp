@@ -1,6 +1,6 @@
-// The run's summary lines. The README's section on the executable's run (its sample summary and
-// the paragraphs after it: "The layouts line", "The UI scenes line" and the others) says what
-// each line gives; a line added here gets its paragraph there.
+// The run's summary lines. docs/run-summary.md (its sample summary and the paragraphs after it:
+// "The layouts line", "The UI scenes line" and the others) says what each line gives; a line
+// added here gets its paragraph there.
 #include "RunSummary.h"
 
 #include <algorithm>

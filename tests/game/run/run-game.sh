@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the game executable the way a player does (the README's run: the demo data set as the
+# Runs the game executable the way a player does (the first command's run: the demo data set as the
 # current directory, real heaps, real frame pacing) and checks how the process ended. The run gets
 # a Documents folder and a lock folder of its own in a temporary folder, removed afterwards, so it
 # never touches the user's settings, saves or lock, and runs beside other tests.
