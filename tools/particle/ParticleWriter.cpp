@@ -333,10 +333,8 @@ void addSphereCollisionShape(ParticleElement& element, float radius) {
     const uint32_t bytes = vxgl::effectShapeRecordSize(vxgl::EFFECT_SHAPE_SPHERE);
     element.payload.resize(record + bytes - 8, 0);
     auto put = [&](uint32_t at, const void* value) { std::memcpy(element.payload.data() + at - 8, value, 4); };
-    const int32_t kind = vxgl::EFFECT_SHAPE_SPHERE;
+    vxgl::writeDefaultShape(element.payload.data() + record - 8, vxgl::EFFECT_SHAPE_SPHERE);
     const float w = 1.0f;
-    put(record, &bytes);
-    put(record + vxgl::kEffectShapeKind, &kind);
     put(record + 16 + 12, &w);
     put(record + 32, &radius);
     const int32_t link = int32_t(block) - int32_t(vxgl::kLeafCollisionShape);
