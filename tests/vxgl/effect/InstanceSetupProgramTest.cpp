@@ -15,6 +15,7 @@
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
@@ -565,6 +566,66 @@ Matrix4 setupScaledMove() {
 // value, as many slots as the record holds; the owner record starts as a matrix locator. The
 // finishing pass puts each slot's second value back from its first and clears its carry, and the
 // owner follows the start transform again; a singular start transform keeps the old inverse.
+// The mesh's draw record takes the alternative its selection mode draws: mode 1 walks its key
+// list as weights from the last entry down, modes 3 and 5 take entry floor(n r) - 1 as a time
+// offset (0 for floor(n r) = 0), other modes draw nothing.
+TEST(InstanceSetupDrawRecord, TheMeshDrawsItsAlternative) {
+    // A seed whose first draw lies in [low, high).
+    auto seedDrawing = [](float low, float high) {
+        for (uint32_t seed = 1;; ++seed) {
+            setNoiseSeed(seed);
+            const float r = randomUnit();
+            if (r >= low && r < high) {
+                setNoiseSeed(seed);
+                return seed;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        uint16_t mode;
+        std::vector<float> keys;
+        float low, high;
+        bool integer;
+        float expected;   // the index for mode 1, the offset for 3 and 5; NaN: nothing stored
+    };
+    const float none = std::nanf("");
+    const Case cases[] = {
+        {"the last weight covers every draw", 1, {0.0f, 0.0f, 2.0f}, 0.0f, 1.0f, true, 2},
+        {"the weights below it are passed", 1, {5.0f, 0.0f, 0.0f}, 0.0f, 1.0f, true, 0},
+        {"no weight exceeds the draw", 1, {0.0f, 0.0f, 0.0f}, 0.0f, 1.0f, true, 2},
+        {"a low draw stops at the last half", 1, {0.5f, 0.5f}, 0.0f, 0.5f, true, 1},
+        {"a high draw goes on to the first half", 1, {0.5f, 0.5f}, 0.5f, 0.99f, true, 0},
+        {"mode 3, third quarter", 3, {10.0f, 20.0f, 30.0f, 40.0f}, 0.5f, 0.75f, false, 20.0f},
+        {"mode 5, first quarter", 5, {10.0f, 20.0f, 30.0f, 40.0f}, 0.0f, 0.25f, false, 0.0f},
+        {"mode 2 draws nothing", 2, {10.0f, 20.0f}, 0.0f, 1.0f, false, none},
+    };
+    constexpr uint32_t kRecord = 320;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupDrawNode n(7, kRecord);
+        std::memcpy(n.node() + kMeshSelectionMode, &c.mode, 2);
+        const uint16_t count = uint16_t(c.keys.size());
+        std::memcpy(n.node() + kMeshKeyCount, &count, 2);
+        const uint32_t keysAt = SetupDrawNode::kParameters + kRecord;
+        std::memcpy(n.node() + keysAt, c.keys.data(), 4 * c.keys.size());
+        const int32_t link = int32_t(keysAt) - int32_t(kMeshKeyTable);
+        std::memcpy(n.node() + kMeshKeyTable, &link, 4);
+        std::vector<uint8_t> instance(kRecord, 0xEE);
+        seedDrawing(c.low, c.high);
+        const uint32_t state = getNoiseState();
+        n.run(SETUP_DRAW_RECORD, 6, instance.data());
+        if (std::isnan(c.expected)) {
+            EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(0xEEEEEEEE));
+            EXPECT_EQ(getNoiseState(), state) << "no draw";
+        } else if (c.integer) {
+            EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(c.expected));
+        } else {
+            EXPECT_EQ(setupFloatIn(instance.data() + kMeshInstanceSelection), c.expected);
+        }
+    }
+}
+
 TEST(InstanceSetupDrawRecord, TheContainerTakesItsRateSlotsAndStartsItsOwnerRecord) {
     setSetupGeneratorOps(&kSetupDrawGenerator);
     constexpr uint32_t kRecord = 368;  // room for three slots behind 332

@@ -10,7 +10,8 @@
 // Op 0 fills the draw record of the element's kind by its draw kind (the operand): 0 and 1 the
 // quads (header, start cell with its rectangle, colour; kind 0 also its further stored word), 3
 // the textured strip and 5 the blade (header, callback words, start cell, the second animator's
-// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1); its
+// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1, then on a
+// mesh element the alternative its selection mode draws: modes 1, 3 and 5); its
 // finishing pass restarts the cell and the trail. Draw kind 2 (container kind 3) sets its rate
 // slots (v, v, 0) from the stored values and starts its owner record; 7 (spline container kind 8)
 // its single slot, owner record, header, start cell, colour and spline pointer; the finishing pass
