@@ -203,7 +203,7 @@ TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionB
 }
 
 TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
-    std::vector<fs::PlacedLight> lights(4);
+    std::vector<fs::PlacedLight> lights(5);
     lights[0].range = 0.0f;  // becomes 1000
     lights[0].timeFilter = 0;
     lights[1].range = 200.0f;
@@ -215,11 +215,14 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     lights[3].range = 400.0f;
     lights[3].position = {10, 20, 30};
     lights[3].timeFilter = 2;
+    // A filter of no time selection shines only where the selection takes every light.
+    lights[4].timeFilter = 3;
+    std::swap(lights[3], lights[4]);
     writeMain("f02", {{AXField::kLightSection, fs::buildLightSection(lights)}});
     ASSERT_TRUE(m_field->load("f02", nullptr));
     const AXResourceLight* resource = m_field->getLightResource();
     ASSERT_NE(resource, nullptr);
-    ASSERT_EQ(resource->lights.size(), 4u);
+    ASSERT_EQ(resource->lights.size(), 5u);
 
     const AXPointLight& first = resource->lights[0].light;
     EXPECT_EQ(first.position.w(), 1000.0f);
@@ -237,7 +240,7 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
         int32_t selection;
         size_t lights;
     };
-    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{5, 4}}) {
+    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{5, 5}}) {
         AXField::applyLights(resource, c.selection, Vector3(1.0f, 0.0f, 0.0f));
         EXPECT_EQ(getDynamicPointLights().size(), c.lights) << "selection " << c.selection;
     }
