@@ -566,6 +566,65 @@ Matrix4 setupScaledMove() {
 // value, as many slots as the record holds; the owner record starts as a matrix locator. The
 // finishing pass puts each slot's second value back from its first and clears its carry, and the
 // owner follows the start transform again; a singular start transform keeps the old inverse.
+// Without replaced generator ops the spawner itself gives the start cell and the index offset: a
+// base, plus a random value below a range when it has one.
+TEST(InstanceSetupDrawRecord, TheSpawnerGivesTheStartCellAndTheIndexOffset) {
+    setSetupGeneratorOps(nullptr);
+    constexpr uint32_t kRecord = 320;
+    SetupDrawNode n(0, kRecord, kLeafPatternAnimator);
+    S_LEAF_DRAW_FIELDS fields;
+    ASSERT_TRUE(leafDrawFields(0, &fields));
+    const uint32_t fourth = 0xCDAB0007u;
+    std::memcpy(n.stored() + 44, &fourth, 4);
+    alignas(8) uint8_t spawner[kSpawnerBytes] = {};
+    auto setPair = [&](uint32_t at, int16_t base, uint16_t range) {
+        std::memcpy(spawner + at, &base, 2);
+        std::memcpy(spawner + at + 2, &range, 2);
+    };
+    auto spawn = [&](std::vector<uint8_t>& instance) {
+        const uint32_t one = 1;
+        const int16_t step[2] = {SETUP_DRAW_RECORD, 0};
+        uint8_t words[8];
+        std::memcpy(words, &one, 4);
+        std::memcpy(words + 4, step, 4);
+        runSetupProgram(words, n.node(), instance.data(), spawner, Matrix4::identity(), Vector4(0, 0, 0, 1), nullptr);
+    };
+    auto startOf = [&](const std::vector<uint8_t>& instance) {
+        S_CELL_STATE state;
+        std::memcpy(&state, instance.data() + fields.timeRecord, sizeof state);
+        return state.start;
+    };
+    // Fixed values: no draw from the shared generator.
+    setPair(kSpawnerStartCellBase, 1, 0);
+    setPair(kSpawnerIndexBase, -2, 0);
+    std::vector<uint8_t> instance(kRecord, 0);
+    setNoiseSeed(9);
+    spawn(instance);
+    EXPECT_EQ(getNoiseState(), 9u);
+    EXPECT_EQ(startOf(instance), 1u);
+    float rect[4];
+    std::memcpy(rect, instance.data() + fields.rect, 16);
+    EXPECT_EQ(rect[0], 1.0f) << "the rectangle of cell 1";
+    EXPECT_EQ(setupWordIn(instance.data() + 44), int32_t(0xCDAB0005u)) << "7 - 2 in the low half";
+    // Ranges: every value lies in [base, base + range), and they vary.
+    setPair(kSpawnerStartCellBase, 1, 3);
+    setPair(kSpawnerIndexBase, 10, 4);
+    std::vector<uint32_t> starts, indices;
+    for (int i = 0; i < 24; ++i) {
+        spawn(instance);
+        starts.push_back(startOf(instance));
+        indices.push_back(uint32_t(setupWordIn(instance.data() + 44)) & 0xFFFFu);
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i], 1u);
+        EXPECT_LE(starts[i], 3u);
+        EXPECT_GE(indices[i], 17u);
+        EXPECT_LE(indices[i], 20u);
+    }
+    EXPECT_NE(std::count(starts.begin(), starts.end(), starts[0]), ptrdiff_t(starts.size()));
+    EXPECT_NE(std::count(indices.begin(), indices.end(), indices[0]), ptrdiff_t(indices.size()));
+}
+
 // The mesh's draw record takes the alternative its selection mode draws: mode 1 walks its key
 // list as weights from the last entry down, modes 3 and 5 take entry floor(n r) - 1 as a time
 // offset (0 for floor(n r) = 0), other modes draw nothing.

@@ -102,8 +102,23 @@ Vector4 spawnerVelocity(uint8_t* g, const Vector4& position) {
     return Vector4(out[0], out[1], out[2], out[3]);
 }
 Matrix4 spawnerMatrix(uint8_t*) { return Matrix4::identity(); }
-uint32_t spawnerStartCell(uint8_t*) { return 0; }
-int32_t spawnerIndexOffset(uint8_t*) { return 0; }
+uint32_t spawnerStartCell(uint8_t* g) {
+    if (g == nullptr)
+        return 0;
+    uint16_t base, range;
+    std::memcpy(&base, g + kSpawnerStartCellBase, 2);
+    std::memcpy(&range, g + kSpawnerStartCellRange, 2);
+    return uint32_t(randomCount(base, range));
+}
+int32_t spawnerIndexOffset(uint8_t* g) {
+    if (g == nullptr)
+        return 0;
+    int16_t base;
+    uint16_t range;
+    std::memcpy(&base, g + kSpawnerIndexBase, 2);
+    std::memcpy(&range, g + kSpawnerIndexRange, 2);
+    return randomCount(base, range);
+}
 
 const S_SETUP_GENERATOR_OPS kSpawnerOps = {spawnerScale,     spawnerArea,   spawnerParameter,
                                            spawnerColour,    spawnerDirection, spawnerVelocity,

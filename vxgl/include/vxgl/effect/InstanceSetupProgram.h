@@ -70,7 +70,9 @@ inline constexpr uint32_t kNodeFlagUnscaledPivot = 1u << 18;
 // - direction: the vector program at 56; velocity: that vector times the scalar at 60, plus the
 //   velocity handed to the run (128);
 // - matrix: the identity (the shape transform is already part of the spawn matrix);
-// - start cell and index offset: 0 (the spawner holds no base or range for them).
+// - start cell and index offset: the spawner's base plus a random value below its range (the
+//   u16 pairs at 16 and 20; the index base is signed). The index offset adds to the low half of
+//   the stored fourth header word, which the effect's index messages set.
 // Without a generator the scale is 1, the area, parameters, direction and velocity 0, the colour
 // factors 1 and the matrix the identity. setSetupGeneratorOps replaces them (null: the default).
 struct S_SETUP_GENERATOR_OPS {
