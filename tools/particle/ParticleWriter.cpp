@@ -289,11 +289,11 @@ ParticleElement makeQuadNode(uint32_t flags, float width, float height, uint32_t
     constexpr int32_t kRecordBytes = 112;
     constexpr int32_t kColourAt = 48, kPositionAt = 80, kWidthAt = 52, kHeightAt = 56;
     constexpr int32_t kPositionAttribute = 6, kSizeAttribute = 33;
-    // Actions name the set-up steps one above their opcode and run from the last to the first:
-    // the quad's draw record (render state, colour, the rectangle of the pattern's cell), the
+    // Actions name the set-up steps one above their opcode and run first to last at a spawn: the
+    // quad's draw record (render state, colour, the rectangle of the pattern's cell), the
     // placement (variant 0: the spawn position), then the scaled parameters (operand 2: the two
     // stored sizes).
-    constexpr int16_t kActions[3][2] = {{7, 2}, {2, 0}, {1, 0}};
+    constexpr int16_t kActions[3][2] = {{1, 0}, {2, 0}, {7, 2}};
     ParticleElement e = makeNode(0, flags);
     auto put = [&](uint32_t at, const void* value) { std::memcpy(e.payload.data() + at - 8, value, 4); };
     const uint32_t parameters = vxgl::kindHeaderBytes(0);
@@ -333,10 +333,8 @@ void addSphereCollisionShape(ParticleElement& element, float radius) {
     const uint32_t bytes = vxgl::effectShapeRecordSize(vxgl::EFFECT_SHAPE_SPHERE);
     element.payload.resize(record + bytes - 8, 0);
     auto put = [&](uint32_t at, const void* value) { std::memcpy(element.payload.data() + at - 8, value, 4); };
-    const int32_t kind = vxgl::EFFECT_SHAPE_SPHERE;
+    vxgl::writeDefaultShape(element.payload.data() + record - 8, vxgl::EFFECT_SHAPE_SPHERE);
     const float w = 1.0f;
-    put(record, &bytes);
-    put(record + vxgl::kEffectShapeKind, &kind);
     put(record + 16 + 12, &w);
     put(record + 32, &radius);
     const int32_t link = int32_t(block) - int32_t(vxgl::kLeafCollisionShape);
@@ -403,7 +401,7 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
         const uint32_t slot = header + vxgl::kSingleRateSlot;
         std::memcpy(e.payload.data() + slot - 8, &desc.emitters[0].rate, 4);
         put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(vxgl::kSplineStartTransform));
-        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 7}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_PLACEMENT + 1, 8}, {vxgl::SETUP_DRAW_RECORD + 1, 7}};
         const uint32_t list = append(4 + sizeof kActions);
         put(list, 2);
         std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
@@ -411,15 +409,15 @@ ParticleElement makeContainerNode(const ContainerDesc& desc) {
     }
     if (rates) {
         // The stored slots {rate, rate, 0}, their count, the start transform (the world matrix
-        // the placement writes) and the actions, run last to first: placement variant 8, then the
-        // draw record of kind 2.
+        // the placement writes) and the actions: placement variant 8, then the draw record of
+        // kind 2.
         put(header + vxgl::kContainerEmitterGroups, int32_t(desc.emitters.size()));
         for (size_t i = 0; i < desc.emitters.size(); ++i) {
             const uint32_t slot = header + vxgl::kRateSlotBase + vxgl::kRateSlotStride * uint32_t(i);
             std::memcpy(e.payload.data() + slot - 8, &desc.emitters[i].rate, 4);
         }
         put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(vxgl::kContainerStartTransform));
-        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 2}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+        constexpr int16_t kActions[2][2] = {{vxgl::SETUP_PLACEMENT + 1, 8}, {vxgl::SETUP_DRAW_RECORD + 1, 2}};
         const uint32_t list = append(4 + sizeof kActions);
         put(list, 2);
         std::memcpy(e.payload.data() + list - 8 + 4, kActions, sizeof kActions);
@@ -443,9 +441,9 @@ ParticleElement makeDecalNode(uint32_t flags, const DecalDesc& desc) {
     std::memcpy(at(kRecordAt + vxgl::kDecalSizeOffset), desc.size, sizeof desc.size);
     auto put = [&](uint32_t offset, int32_t value) { std::memcpy(e.payload.data() + offset - 8, &value, 4); };
     put(vxgl::kElementAttributes + 4 * vxgl::kAttributeMatrix, int32_t(kRecordAt + vxgl::kDecalMatrixOffset));
-    // Run last to first: the placement (variant 8, the world matrix), then the draw record of the
-    // box decal (draw kind 11).
-    constexpr int16_t kActions[2][2] = {{vxgl::SETUP_DRAW_RECORD + 1, 11}, {vxgl::SETUP_PLACEMENT + 1, 8}};
+    // The placement (variant 8, the world matrix), then the draw record of the box decal (draw
+    // kind 11).
+    constexpr int16_t kActions[2][2] = {{vxgl::SETUP_PLACEMENT + 1, 8}, {vxgl::SETUP_DRAW_RECORD + 1, 11}};
     const uint32_t list = uint32_t(8 + ((e.payload.size() + 7) & ~size_t(7)));
     e.payload.resize(list - 8 + 4 + sizeof kActions, 0);
     put(list, 2);
@@ -846,10 +844,10 @@ ParticleElement makeMovingTrailNode(int32_t kind, uint32_t flags, const TrailDes
         {29, 108}, {30, int32_t(vxgl::kStripInitialFade)}, {33, int32_t(vxgl::kStripWidth)}};
     for (auto [id, offset] : fields)
         put(vxgl::kElementAttributes + 4 * size_t(id), offset);
-    // Actions name the steps one above their opcode and run from the last to the first: the draw
+    // Actions name the steps one above their opcode and run first to last at a spawn: the draw
     // record (plain strip), the placement (variant 0), the direction (the spawner's alone), life,
     // age and initial fade from parameters 4, 29 and 30, then the width scaled by the run.
-    const int16_t actions[][2] = {{7, 1}, {6, 3}, {6, 2}, {6, 0}, {3, 1}, {2, 0}, {1, 4}};
+    const int16_t actions[][2] = {{1, 4}, {2, 0}, {3, 1}, {6, 0}, {6, 2}, {6, 3}, {7, 1}};
     const size_t list = alignTo(element, 4);
     const int32_t count = int32_t(std::size(actions));
     element.resize(list + 4 + 4 * size_t(count), 0);

@@ -98,7 +98,10 @@ void applyFieldLights(const AXResourceLight* resource, int32_t selection, const 
     for (const AXFieldLight& placed : resource->lights) {
         if (lights.size() >= AXResourceLight::kMaxDynamicLights)
             break;
-        if ((selection == 0 && placed.timeFilter == 2) || (selection == 1 && placed.timeFilter == 1))
+        // Selection 0 takes the lights of filter 0 or 1, selection 1 those of 0 or 2 (a filter of
+        // another value shines under neither); any other selection takes every light.
+        if ((selection == 0 && placed.timeFilter != 0 && placed.timeFilter != 1) ||
+            (selection == 1 && placed.timeFilter != 0 && placed.timeFilter != 2))
             continue;
         AXPointLight light = placed.light;
         light.position = Vector4(light.position.x() + origin.getX(), light.position.y() + origin.getY(),

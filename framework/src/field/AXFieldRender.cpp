@@ -132,6 +132,8 @@ void AXField::moveObjects(const Vector3& offset) {
         m_decals->setOffset(offset);
 }
 
+void AXField::onEnvironmentChanged(const EnvData*) {}
+
 void AXField::setEnvironment(const EnvData* environment) {
     m_patternMap.copyParameters(environment);
     m_gust.applyEnvironmentGust(environment);
@@ -149,6 +151,12 @@ void AXField::drawTerrain(vxgl::CDX11SynergisticGraphicsContext&) {
     if (m_heightField != nullptr)
         vxgl::standInLog().add("field.drawTerrain");
     renderTerrain(recordingContext());
+}
+
+void AXField::drawForwardTerrain(vxgl::CDX11SynergisticGraphicsContext&) {
+    if (m_heightField != nullptr)
+        vxgl::standInLog().add("field.renderForward");
+    renderForward(recordingContext());
 }
 
 void AXField::drawGrass(vxgl::CDX11SynergisticGraphicsContext&) {

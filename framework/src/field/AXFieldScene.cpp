@@ -169,13 +169,18 @@ void AXField::registerJobs() {
     addJob(m_section, kJobTerrain, &AXField::animateTerrain);
 }
 
+void AXField::removeObjectsFromRenderer(RenderManager* renderManager) {
+    if (renderManager == nullptr)
+        return;
+    for (AXFieldObject* object : m_stageObjects.getObjects())
+        renderManager->removeObject(object);
+}
+
 void AXField::release() {
     // The jobs go first: they step what is released below.
     unregisterJobs();
     // The render manager lets go of the objects before they go; the field stays handed over.
-    if (m_renderManager != nullptr)
-        for (AXFieldObject* object : m_stageObjects.getObjects())
-            m_renderManager->removeObject(object);
+    removeObjectsFromRenderer(m_renderManager);
     // Bodies belong to the collision scene; the objects only forget them.
     m_stageObjects.clear();
     if (m_ownLights != nullptr) {

@@ -8,6 +8,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
@@ -133,6 +134,18 @@ void AXField::renderTerrain(vxgl::CDX11SynergisticGraphicsContext* context) {
         return;
     fieldTerrainStates(context);
     drawTerrainColor(context);
+}
+
+bool AXField::heightAt(const Vector3& position, Vector4* out) const {
+    const vxgl::CHeightField* field = m_terrain != nullptr ? m_terrain->getHeightField() : nullptr;
+    if (field == nullptr || out == nullptr)
+        return false;
+    vxgl::S_COLL_HEIGHT_FIELD_QUERY query{};
+    query.x = position.getX();
+    query.z = position.getZ();
+    vxgl::queryHeightField(*field, query);
+    *out = Vector4(position.getX(), query.height, position.getZ(), 1.0f);
+    return true;
 }
 
 void AXField::renderShadow(vxgl::CDX11SynergisticGraphicsContext* context) {

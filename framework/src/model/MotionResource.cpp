@@ -8,8 +8,10 @@ namespace ambrix {
 
 namespace {
 
-constexpr int32_t kMotionChannel = 0;
-constexpr int32_t kMotionScope = 0;
+// Motions queue on loader channel 1 at scope -1 (the lowest, taken as 0), so that they do not
+// wait behind the map and texture loads of channel 0.
+constexpr int32_t kMotionChannel = 1;
+constexpr int32_t kMotionScope = -1;
 
 class LoadedMotion final : public MotionResource {
 public:
@@ -19,9 +21,10 @@ public:
     vxgl::CMotionData* getMotionData() override {
         if (!m_handle->isSettled())
             return nullptr;
-        if (auto* motion = dynamic_cast<vxgl::CMotionData*>(m_handle->getResource()))
-            return motion;
-        return dynamic_cast<vxgl::CMotionData*>(m_handle->getChildResource(0));
+        // A motion set answers its first motion; a single motion file the motion itself.
+        if (!m_handle->children().empty())
+            return dynamic_cast<vxgl::CMotionData*>(m_handle->getChildResource(0));
+        return dynamic_cast<vxgl::CMotionData*>(m_handle->getResource());
     }
     // Gives the entry back and ends this view of it.
     void release() override {

@@ -1229,7 +1229,9 @@ void RenderManager::updateEffects() {
 }
 
 void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context) {
-    if (m_field != nullptr && beginScene()) {
+    // The forward frame draws the terrain in its scene pass (renderScene), with its own pre-pass.
+    const bool deferred = getRenderPathSwitch() != 0;
+    if (m_field != nullptr && deferred && beginScene()) {
         m_field->prepareTerrain();
         scene->endScene();
     }
@@ -1244,9 +1246,11 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
         return;
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     // Terrain marks its pixels 1, grass 4, for the lighting passes' stencil tests.
-    gBufferStencilBegin(rc, "Terrain", kGBufferStencilTerrain);
-    m_field->drawTerrain(context);
-    gBufferStencilEnd(rc);
+    if (deferred) {
+        gBufferStencilBegin(rc, "Terrain", kGBufferStencilTerrain);
+        m_field->drawTerrain(context);
+        gBufferStencilEnd(rc);
+    }
     gBufferStencilBegin(rc, "Grass", kGBufferStencilGrass);
     m_field->drawGrass(context);
     gBufferStencilEnd(rc);
@@ -1378,6 +1382,7 @@ void RenderManager::renderForward(vxgl::CDX11SynergisticGraphicsContext& context
 
 void RenderManager::renderScene(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_field != nullptr) {
+        m_field->drawForwardTerrain(context);
         m_materialScaleRow = m_terrainDiffuseScale;
         m_field->drawOpaqueMap(context);
         m_materialScaleRow = m_objectDiffuseScale;

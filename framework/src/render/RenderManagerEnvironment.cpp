@@ -35,8 +35,10 @@ void RenderManager::handOverEnvironment() {
     if (postEffectManager != nullptr)
         postEffectManager->setEnvironment(block);
     // The field passes it on to its pattern map, grass and sky.
-    if (m_field != nullptr)
+    if (m_field != nullptr) {
+        m_field->onEnvironmentChanged(block);
         m_field->setEnvironment(block);
+    }
     if (m_ambientOcclusion != nullptr)
         m_ambientOcclusion->setEnvironment(block);
     if (m_heightFog != nullptr)

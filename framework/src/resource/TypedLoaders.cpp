@@ -120,6 +120,7 @@ void setModelTextureSetting(uint8_t value) { g_modelTextureSetting = value; }
 uint8_t getModelTextureSetting() { return g_modelTextureSetting; }
 void setFrameworkCollisionWorld(void* world) { g_collisionWorld = world; }
 void setFrameworkPostEffectSystem(void* system) { g_postEffectSystem = system; }
+void* getEnginePostEffectSystem() { return g_postEffectSystem; }
 
 AXResourceHandle* loadTexture(const char* path, int32_t channel, int32_t scope) {
     return request(path, channel, createTexture, textureParams(kDefaultTextureArgumentA, scope));
@@ -209,7 +210,7 @@ AXResourceHandle* loadBvh(const char* path, int32_t channel, int32_t scope) {
 }
 
 AXResourceHandle* loadPostEffect(const char* path, int32_t channel, int32_t scope) {
-    return request(path, channel, createPostEffect, S_POST_EFFECT_PARAMS{g_postEffectSystem, clampScope(scope)});
+    return request(path, channel, createPostEffect, S_POST_EFFECT_PARAMS{getEnginePostEffectSystem(), clampScope(scope)});
 }
 
 AXResourceHandle* loadEffectSet(const char* path, int32_t channel, int32_t scope) {
@@ -221,7 +222,7 @@ AXResourceHandle* loadModelTexturePairs(const char* path, int32_t channel, int32
 }
 
 AXResourceHandle* loadPostEffectSet(const char* path, int32_t channel, int32_t scope) {
-    return request(path, channel, createPostEffectSetContainer, S_POST_EFFECT_PARAMS{g_postEffectSystem, clampScope(scope)});
+    return request(path, channel, createPostEffectSetContainer, S_POST_EFFECT_PARAMS{getEnginePostEffectSystem(), clampScope(scope)});
 }
 
 } // namespace ambrix

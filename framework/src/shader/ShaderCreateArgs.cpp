@@ -3,57 +3,36 @@
 
 #include <cstring>
 
+#include "ambrix/resource/ShaderArguments.h"
+
 namespace ambrix {
 
 namespace {
-
-constexpr uint32_t kDeviceShift = 9;
-constexpr uint32_t kAllocatorShift = 12;
-constexpr uint32_t kTableCountShift = 15;
-constexpr uint32_t kFirstTableShift = 18;
-constexpr uint32_t kAttachedShift = 21;
-constexpr uint32_t kExtraShift = 24;
 
 template <class T> T* pointerAt(uint64_t value) { return reinterpret_cast<T*>(uintptr_t(value)); }
 
 } // namespace
 
-ShaderCreateArgs::ShaderCreateArgs() { m_words[0] = kCreateResourcesBit | 8u; }
+ShaderCreateArgs::ShaderCreateArgs() { m_words[0] = 8u; }
 
 bool ShaderCreateArgs::build(vxgl::CDX11SynergisticGraphicsContext* device, void* attached,
                              vxgl::IMemoryAllocator* allocator, void* setupExtra, uint32_t tableCount,
                              vxgl::CShaderParamBlock* const* tables, bool createResources) {
     *this = ShaderCreateArgs();
-    uint64_t words[kSlotCount] = {};
-    uint32_t header = 0;
-    uint32_t used = 0;
-    auto place = [&](const void* value, uint32_t shift) {
-        if (value == nullptr)
-            return true;
-        if (used + 1 >= kSlotCount)
-            return false;
-        words[++used] = uint64_t(uintptr_t(value));
-        header |= used << shift;
-        return true;
-    };
-    if (!place(device, kDeviceShift) || !place(attached, kAttachedShift) || !place(allocator, kAllocatorShift) ||
-        !place(setupExtra, kExtraShift))
-        return false;
-    if (tableCount > 7 || (tableCount != 0 && tables == nullptr) || used + tableCount >= kSlotCount)
+    // A null table would be read back as a table: refused before packing.
+    void* list[kSlotCount] = {};
+    if (tableCount >= kSlotCount || (tableCount != 0 && tables == nullptr))
         return false;
     for (uint32_t i = 0; i < tableCount; ++i) {
         if (tables[i] == nullptr)
             return false;
-        words[used + 1 + i] = uint64_t(uintptr_t(tables[i]));
+        list[i] = tables[i];
     }
-    if (tableCount != 0)
-        header |= (tableCount << kTableCountShift) | ((used + 1) << kFirstTableShift);
-    used += tableCount;
-    if (createResources)
-        header |= kCreateResourcesBit;
-    header |= 8u * (used + 1);
-    words[0] = header;
-    std::memcpy(m_words, words, sizeof words);
+    S_SHADER_ARGUMENTS block;
+    if (!packShaderArguments(&block, device, attached, tableCount, list, allocator, createResources, setupExtra))
+        return false;
+    static_assert(sizeof block == sizeof m_words);
+    std::memcpy(m_words, &block, sizeof block);
     return true;
 }
 
@@ -62,21 +41,28 @@ uint64_t ShaderCreateArgs::getSlot(uint32_t k) const {
 }
 
 vxgl::CDX11SynergisticGraphicsContext* ShaderCreateArgs::getDevice() const {
-    return pointerAt<vxgl::CDX11SynergisticGraphicsContext>(getSlot(field(kDeviceShift)));
+    return (getHeader() & S_SHADER_ARGUMENTS::kDeviceBit) != 0
+               ? pointerAt<vxgl::CDX11SynergisticGraphicsContext>(getSlot(1))
+               : nullptr;
 }
 
 vxgl::IMemoryAllocator* ShaderCreateArgs::getAllocator() const {
-    return pointerAt<vxgl::IMemoryAllocator>(getSlot(field(kAllocatorShift)));
+    return pointerAt<vxgl::IMemoryAllocator>(getSlot(field(S_SHADER_ARGUMENTS::kAllocatorShift)));
 }
 
-void* ShaderCreateArgs::getAttached() const { return pointerAt<void>(getSlot(field(kAttachedShift))); }
+void* ShaderCreateArgs::getAttached() const { return pointerAt<void>(getSlot(field(S_SHADER_ARGUMENTS::kFirstOptionShift))); }
 
-void* ShaderCreateArgs::getSetupExtra() const { return pointerAt<void>(getSlot(field(kExtraShift))); }
+void* ShaderCreateArgs::getSetupExtra() const { return pointerAt<void>(getSlot(field(S_SHADER_ARGUMENTS::kSecondOptionShift))); }
 
-uint32_t ShaderCreateArgs::getTableCount() const { return field(kTableCountShift); }
+// The tables are the last items packed: from the first table's slot to the end of the block.
+uint32_t ShaderCreateArgs::getTableCount() const {
+    const uint32_t first = field(S_SHADER_ARGUMENTS::kListShift);
+    const uint32_t slots = getSize() / 8;
+    return first != 0 && first < slots ? slots - first : 0;
+}
 
 vxgl::CShaderParamBlock* ShaderCreateArgs::getTable(uint32_t i) const {
-    const uint32_t first = field(kFirstTableShift);
+    const uint32_t first = field(S_SHADER_ARGUMENTS::kListShift);
     return i < getTableCount() && first != 0 ? pointerAt<vxgl::CShaderParamBlock>(getSlot(first + i)) : nullptr;
 }
 

@@ -35,6 +35,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/LPVManager.h"
+#include "ambrix/camera/AXCamera.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ShaderTableLookups.h"
@@ -47,6 +48,7 @@
 #include "platform/display/GpuDisplay.h"
 #include "platform/system/Debug.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
 #include "ambrix/field/AXCollisionScene.h"
@@ -201,7 +203,7 @@ TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionB
 }
 
 TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
-    std::vector<fs::PlacedLight> lights(4);
+    std::vector<fs::PlacedLight> lights(5);
     lights[0].range = 0.0f;  // becomes 1000
     lights[0].timeFilter = 0;
     lights[1].range = 200.0f;
@@ -213,11 +215,14 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     lights[3].range = 400.0f;
     lights[3].position = {10, 20, 30};
     lights[3].timeFilter = 2;
+    // A filter of no time selection shines only where the selection takes every light.
+    lights[4].timeFilter = 3;
+    std::swap(lights[3], lights[4]);
     writeMain("f02", {{AXField::kLightSection, fs::buildLightSection(lights)}});
     ASSERT_TRUE(m_field->load("f02", nullptr));
     const AXResourceLight* resource = m_field->getLightResource();
     ASSERT_NE(resource, nullptr);
-    ASSERT_EQ(resource->lights.size(), 4u);
+    ASSERT_EQ(resource->lights.size(), 5u);
 
     const AXPointLight& first = resource->lights[0].light;
     EXPECT_EQ(first.position.w(), 1000.0f);
@@ -235,7 +240,7 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
         int32_t selection;
         size_t lights;
     };
-    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{5, 4}}) {
+    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{5, 5}}) {
         AXField::applyLights(resource, c.selection, Vector3(1.0f, 0.0f, 0.0f));
         EXPECT_EQ(getDynamicPointLights().size(), c.lights) << "selection " << c.selection;
     }
@@ -690,6 +695,13 @@ TEST_F(FieldSceneTest, MeshNamesAreKeptWhileTheMapsModelsBind) {
     EXPECT_EQ(vxgl::findModelName(vxgl::hashName("body", 33)), nullptr)
         << "the registry is off after the load";
 
+    // The placed object is in the manager's draw list until the field takes it out; the field
+    // keeps it.
+    ASSERT_EQ(manager.getObjects(0).size(), 1u);
+    m_field->removeObjectsFromRenderer(&manager);
+    EXPECT_TRUE(manager.getObjects(0).empty());
+    EXPECT_EQ(m_field->getObjects().size(), 1u);
+
     ASSERT_TRUE(vxgl::setModelNameRegistry(true, 4, nullptr));
     vxgl::addModelName(7, "kept");
     m_field->release();
@@ -883,6 +895,77 @@ TEST_F(FieldTerrainTest, TheTerrainTakesItsTextureTargetsAndPassesOnlyWhenItIsOn
     EXPECT_EQ(m_field->getTerrainTexture(), nullptr);
 }
 
+// The render manager's forward frame draws the terrain in its scene pass through the field's
+// forward entry (pre-pass and colour draw); its frame jobs then leave the terrain alone, as they
+// fill the G-buffer only for the deferred frame, where they draw it (pre-pass and colour draw).
+TEST_F(FieldTerrainTest, EachFramePathDrawsTheTerrainOnce) {
+    const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    writeMain("pforward", {{AXField::kTerrainSection, blendMap}, {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}}, 12);
+    vxgl::CScene* scene = vxgl::CScene::create(nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    const int32_t path = getRenderPathSwitch();
+    {
+        // The passes open the scene, which needs the shader state manager and a camera.
+        vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::create(nullptr, nullptr);
+        ASSERT_NE(states, nullptr);
+        AXCamera camera;
+        camera.setView(Vector3(0.0f, 0.0f, 100.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 0.8f,
+                       1.0f, 1000.0f, 16.0f / 9.0f);
+        camera.updateMatrices(true, true);
+        RenderManager manager;
+        manager.scene = scene;
+        manager.initialize(&camera, 64);
+        manager.setRecordingContext(m_device);
+        m_field->attachToRenderManager(&manager);
+        ASSERT_TRUE(m_field->load("pforward", nullptr, true));
+        ASSERT_TRUE(m_field->isTerrainEnabled());
+        for (const int32_t deferred : {0, 1}) {
+            SCOPED_TRACE(deferred);
+            setRenderPathSwitch(deferred);
+            const uint32_t before = m_field->getTerrainDrawCount();
+            manager.runFrameJobs(*m_device);
+            EXPECT_EQ(m_field->getTerrainDrawCount() - before, deferred != 0 ? 2u : 0u) << "the frame jobs";
+            if (deferred == 0) {
+                manager.renderForward(*m_device);
+                EXPECT_EQ(m_field->getTerrainDrawCount() - before, 2u) << "the forward scene pass";
+            }
+        }
+        m_field->release();
+        m_field->detachFromRenderManager();
+        manager.scene = nullptr;
+        states->release();
+    }
+    setRenderPathSwitch(path);
+    scene->release();
+}
+
+// The field answers heights from its terrain's own height field: a grid of two by two cells of
+// 100 whose middle sample is 50. A terrain file without one, or no terrain, answers nothing.
+TEST_F(FieldTerrainTest, HeightsComeFromTheTerrainsOwnHeightField) {
+    terrainfile::TerrainDesc withField = terrainfile::gridTerrain(4, 64.0f, false);
+    withField.heightField = floorHeightField();
+    const std::vector<uint8_t> shaped = terrainfile::writeTerrainFile(withField);
+    const std::vector<uint8_t> flat = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    writeMain("hshaped", {{AXField::kTerrainSection, shaped}, {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}}, 12);
+    writeMain("hflat", {{AXField::kTerrainSection, flat}, {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}}, 12);
+    ASSERT_TRUE(m_field->load("hshaped", nullptr, true));
+    Vector4 point(0.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(m_field->heightAt(Vector3(100.0f, -7.0f, 100.0f), &point));
+    EXPECT_FLOAT_EQ(point.getX(), 100.0f);
+    EXPECT_FLOAT_EQ(point.getY(), 50.0f);
+    EXPECT_FLOAT_EQ(point.getZ(), 100.0f);
+    EXPECT_FLOAT_EQ(point.w(), 1.0f);
+    ASSERT_TRUE(m_field->heightAt(Vector3(0.0f, 30.0f, 0.0f), &point));
+    EXPECT_FLOAT_EQ(point.getY(), 0.0f);
+    m_field->release();
+    ASSERT_TRUE(m_field->load("hflat", nullptr, true));
+    point = Vector4(1.0f, 2.0f, 3.0f, 4.0f);
+    EXPECT_FALSE(m_field->heightAt(Vector3(100.0f, 0.0f, 100.0f), &point));
+    EXPECT_FLOAT_EQ(point.getY(), 2.0f) << "untouched";
+    m_field->release();
+    EXPECT_FALSE(m_field->heightAt(Vector3(100.0f, 0.0f, 100.0f), &point)) << "no terrain";
+}
+
 // The grass grows from its layout (section 12) only together with its texture array (section 13).
 TEST_F(FieldTerrainTest, GrassComesWithItsLayoutAndTextureArrayTogether) {
     fs::GrassLayout layout;
@@ -913,6 +996,12 @@ TEST_F(FieldTerrainTest, GrassComesWithItsLayoutAndTextureArrayTogether) {
         ASSERT_TRUE(m_field->load(c.map, nullptr, false)) << c.map;
         EXPECT_EQ(m_field->getGrass().getScene() != nullptr, c.grown) << c.map;
     }
+    // Visible from construction; hidden, the field's grass is off for its draw.
+    EXPECT_TRUE(m_field->isGrassVisible());
+    m_field->setGrassVisible(false);
+    EXPECT_FALSE(m_field->getGrass().isEnabled());
+    m_field->setGrassVisible(true);
+    EXPECT_TRUE(m_field->getGrass().isEnabled());
 }
 
 // The main and environment containers come through the resource loader: when the load returns

@@ -173,6 +173,15 @@ TEST(MotionStateTest, AdvanceWrapsLoopsAndHoldsTheEnd) {
         EXPECT_FLOAT_EQ(state.frame, c.frame) << c.start << ".." << c.end << " +" << c.dt;
         EXPECT_TRUE(state.ended);
     }
+    // Reaching the end exactly is not the end yet; the first step past it is.
+    MotionState state;
+    state.end = 2.0f;
+    state.advance(2.0f);
+    EXPECT_FALSE(state.ended);
+    EXPECT_FLOAT_EQ(state.frame, 2.0f);
+    state.advance(0.5f);
+    EXPECT_TRUE(state.ended);
+    EXPECT_FLOAT_EQ(state.frame, 2.0f);
 }
 
 TEST(MotionHelpersTest, FacePartIndexAndFaceParts) {

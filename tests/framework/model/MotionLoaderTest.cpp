@@ -70,6 +70,37 @@ TEST_F(MotionLoaderTest, APreloadEntryTakesTheFirstMotionOfItsSet) {
     EXPECT_EQ(TestMotion::live.load(), 0);
 }
 
+TEST_F(MotionLoaderTest, MotionsQueueOnTheirOwnChannel) {
+    writeResource("Chr/jump.ambrix", container({{"jump", bytesOf("ab")}}));
+    MotionController controller;
+    controller.addMotion(entry(5, "Chr/jump.ambrix", true));
+    ASSERT_NE(controller.findEntryData(5, -1), nullptr);
+    AXResourceHandle* handle = findResource("jump.ambrix");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->getChannel(), 1);
+    handle->release();
+    controller.releaseAll();
+}
+
+// A handle with children answers its first child's motion even when it holds a motion itself;
+// without children, its own.
+TEST_F(MotionLoaderTest, AHandleWithChildrenAnswersItsFirstChild) {
+    AXResourceHandle* set = registerResource("own.motion", new TestMotion(5.0f), 1);
+    AXResourceHandle* first = registerResource("first.motion", new TestMotion(9.0f), 1);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(first, nullptr);
+    MotionResource* single = wrapMotionHandle(first);
+    ASSERT_NE(single->getMotionData(), nullptr);
+    EXPECT_EQ(single->getMotionData()->getLength(), 9.0f);
+    first->addRef();
+    set->children().push_back(first);
+    MotionResource* resource = wrapMotionHandle(set);
+    ASSERT_NE(resource->getMotionData(), nullptr);
+    EXPECT_EQ(resource->getMotionData()->getLength(), 9.0f);
+    resource->release();
+    single->release();
+}
+
 TEST_F(MotionLoaderTest, OnDemandEntriesLoadWhenPlayedAndUnloadAsTemporary) {
     writeResource("Chr/walk.ambrix", container({{"walk", bytesOf("walking")}}));
     MotionController controller;

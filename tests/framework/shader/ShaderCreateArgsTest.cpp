@@ -1,7 +1,9 @@
 // The shader load requests' argument block: slots filled in the builder's order, the header's
-// slot indices, table count, flag and size, blocks too full to build, and blocks read back from a
-// request's copy (short or damaged copies refused).
+// slot indices, flag and size (the same bytes as the shader loaders' packer), blocks too full to
+// build, and blocks read back from a request's copy (short or damaged copies refused).
 #include "ambrix/shader/ShaderCreateArgs.h"
+
+#include "ambrix/resource/ShaderArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +36,9 @@ TEST(ShaderCreateArgsTest, SlotsFollowTheFillOrderAndTheHeaderNamesThem) {
         {"flag clear", false, false, false, false, 0, false, 8, {}},
         {"device only", true, false, false, false, 0, true, 0x100 | (1 << 9) | 16, {0x1000}},
         {"everything", true, true, true, true, 2, true,
-         0x100 | (1 << 9) | (2 << 21) | (3 << 12) | (4 << 24) | (2 << 15) | (5 << 18) | 56,
+         0x100 | (1 << 9) | (2 << 21) | (3 << 12) | (4 << 24) | (5 << 18) | 56,
          {0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000}},
-        {"mapper and tables", false, true, false, false, 3, true, 0x100 | (1 << 21) | (3 << 15) | (2 << 18) | 40,
+        {"mapper and tables", false, true, false, false, 3, true, 0x100 | (1 << 21) | (2 << 18) | 40,
          {0x2000, 0x5000, 0x6000, 0x7000}},
     };
     for (const Case& c : cases) {
@@ -57,6 +59,13 @@ TEST(ShaderCreateArgsTest, SlotsFollowTheFillOrderAndTheHeaderNamesThem) {
         for (uint32_t i = 0; i < c.tables; ++i)
             EXPECT_EQ(args.getTable(i), tables[i]);
         EXPECT_EQ(args.getTable(c.tables), nullptr);
+        // The shader loaders' own packer gives the same bytes for the same items.
+        S_SHADER_ARGUMENTS packed;
+        void* list[3] = {tables[0], tables[1], tables[2]};
+        ASSERT_TRUE(packShaderArguments(&packed, c.withDevice ? device : nullptr, c.withAttached ? attached : nullptr,
+                                        c.tables, list, c.withAllocator ? allocator : nullptr, c.createResources,
+                                        c.withExtra ? extra : nullptr));
+        EXPECT_EQ(std::memcmp(&packed, &args, args.getSize()), 0);
 
         // The loader's copy holds getSize bytes; reading it back gives the same block.
         std::vector<uint8_t> copy(args.getSize());
@@ -77,7 +86,7 @@ TEST(ShaderCreateArgsTest, BlocksThatDoNotFitOrAreDamagedAreRefused) {
     // Four values and four tables need eight slots: one too many.
     EXPECT_FALSE(args.build(fake<vxgl::CDX11SynergisticGraphicsContext>(1), fake<void>(2),
                             fake<vxgl::IMemoryAllocator>(3), fake<void>(4), 4, tables, true));
-    EXPECT_EQ(args.getHeader(), ShaderCreateArgs().getHeader()) << "left empty";
+    EXPECT_EQ(args.getHeader(), 8u) << "left empty: size 8, flag clear";
     vxgl::CShaderParamBlock* const withNull[2] = {tables[0], nullptr};
     EXPECT_FALSE(args.build(nullptr, nullptr, nullptr, nullptr, 2, withNull, true));
     EXPECT_TRUE(args.build(fake<vxgl::CDX11SynergisticGraphicsContext>(1), fake<void>(2),
@@ -90,10 +99,11 @@ TEST(ShaderCreateArgsTest, BlocksThatDoNotFitOrAreDamagedAreRefused) {
     const uint64_t tooBig[9] = {0x100 | 72};
     EXPECT_FALSE(ShaderCreateArgs::read(tooBig, sizeof tooBig, back));
     EXPECT_FALSE(ShaderCreateArgs::read(nullptr, 8, back));
-    // A header that counts tables past its own size answers null for them.
+    // The tables run from their first slot to the end of the block, whatever else the header holds.
     const uint64_t overCounted[2] = {0x100 | (3 << 15) | (1 << 18) | 16, 0x5000};
     ASSERT_TRUE(ShaderCreateArgs::read(overCounted, sizeof overCounted, back));
     EXPECT_EQ(back.getTable(0), fake<vxgl::CShaderParamBlock>(5));
+    EXPECT_EQ(back.getTableCount(), 1u);
     EXPECT_EQ(back.getTable(1), nullptr);
 }
 

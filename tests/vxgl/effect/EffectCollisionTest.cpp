@@ -23,41 +23,6 @@ namespace {
 
 using namespace vxgl;
 
-void setShapeFloat(uint8_t* record, uint32_t at, float f) { std::memcpy(record + at, &f, 4); }
-
-// A record of the kind with its defaults: zero position, identity axis rows and half extents 5
-// (box), radius 10 (sphere), up axis, radius 5 and length 10 (axial), 10 (value); bound. record
-// holds effectShapeRecordSize(kind) bytes. False for an unknown kind.
-bool initEffectShape(uint8_t* record, int32_t kind) {
-    const uint32_t size = effectShapeRecordSize(kind);
-    if (size == 0)
-        return false;
-    std::memset(record, 0, size);
-    std::memcpy(record, &size, 4);
-    std::memcpy(record + kEffectShapeKind, &kind, 4);
-    switch (kind) {
-    case EFFECT_SHAPE_BOX:
-        for (uint32_t axis = 0; axis < 3; ++axis) {
-            setShapeFloat(record, 32 + 16 * axis + 4 * axis, 1.0f);
-            setShapeFloat(record, 80 + 4 * axis, 5.0f);
-        }
-        break;
-    case EFFECT_SHAPE_SPHERE:
-        setShapeFloat(record, 32, 10.0f);
-        break;
-    case EFFECT_SHAPE_CYLINDER:
-    case EFFECT_SHAPE_CAPSULE:
-        setShapeFloat(record, 36, 1.0f);
-        setShapeFloat(record, 48, 5.0f);
-        setShapeFloat(record, 52, 10.0f);
-        break;
-    default:
-        setShapeFloat(record, 16, 10.0f);
-        break;
-    }
-    return bindShape(record);
-}
-
 class SharedHeap final : public IMemoryAllocator {
 public:
     void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG&) override {
@@ -323,7 +288,7 @@ TEST(EffectCollisionShape, ParametersFollowTheKind) {
     const int32_t counts[] = {3, 1, 2, 2, 1};
     for (const Case& c : cases) {
         alignas(16) uint8_t record[96];
-        ASSERT_TRUE(initEffectShape(record, c.kind));
+        ASSERT_TRUE(initShape(record, c.kind));
         for (auto [at, value] : c.stores)
             std::memcpy(record + at, &value, 4);
         const S_EFFECT_SHAPE_OPS* row = boundCollisionShapeOps(record);
@@ -335,11 +300,49 @@ TEST(EffectCollisionShape, ParametersFollowTheKind) {
         EXPECT_EQ(boundCollisionShapeOps(record), nullptr);
     }
     alignas(16) uint8_t record[96] = {};
+    EXPECT_FALSE(initShape(record, 5));
+    EXPECT_EQ(record[0], 0);
     const int32_t bad = 5;
     std::memcpy(record + kEffectShapeKind, &bad, 4);
     EXPECT_FALSE(bindShape(record));
     EXPECT_EQ(boundCollisionShapeOps(record), nullptr);
     EXPECT_EQ(effectShapeRecordSize(bad), 0u);
+}
+
+TEST(EffectCollisionShape, RecordsMadeInMemoryTakeTheDefaults) {
+    // Filled with garbage first: every byte of the record is written.
+    alignas(16) uint8_t box[96];
+    std::memset(box, 0xAB, sizeof box);
+    ASSERT_TRUE(writeDefaultShape(box, EFFECT_SHAPE_BOX));
+    uint32_t size;
+    int32_t kind;
+    std::memcpy(&size, box, 4);
+    std::memcpy(&kind, box + kEffectShapeKind, 4);
+    EXPECT_EQ(size, 96u);
+    EXPECT_EQ(kind, EFFECT_SHAPE_BOX);
+    // The bytes are effect data: no row until bound.
+    EXPECT_EQ(boundCollisionShapeOps(box), nullptr);
+    ASSERT_TRUE(bindShape(box));
+    const S_EFFECT_SHAPE_OPS* row = boundCollisionShapeOps(box);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(row->getParameter(box, i), 10.0f);
+    Matrix4 placed;
+    row->getMatrix(box, &placed);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(placed.at(r, c), r == c ? 1.0f : 0.0f, 1e-6f) << r << c;
+    // The axial shapes stand on the up axis at the origin.
+    alignas(16) uint8_t capsule[56];
+    std::memset(capsule, 0xAB, sizeof capsule);
+    ASSERT_TRUE(initShape(capsule, EFFECT_SHAPE_CAPSULE));
+    std::memcpy(&size, capsule, 4);
+    EXPECT_EQ(size, 56u);
+    boundCollisionShapeOps(capsule)->getMatrix(capsule, &placed);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(placed.at(r, c), r == c ? 1.0f : 0.0f, 1e-6f) << r << c;
+    EXPECT_FLOAT_EQ(boundCollisionShapeOps(capsule)->getParameter(capsule, 0), 10.0f);
+    EXPECT_FLOAT_EQ(boundCollisionShapeOps(capsule)->getParameter(capsule, 1), 10.0f);
 }
 
 TEST(EffectCollisionShape, PlacementsGoThroughMatricesBothWays) {
@@ -349,7 +352,7 @@ TEST(EffectCollisionShape, PlacementsGoThroughMatricesBothWays) {
     // The sphere keeps only the position; the box and the axial shapes also the rotation.
     for (int32_t kind : {EFFECT_SHAPE_SPHERE, EFFECT_SHAPE_BOX, EFFECT_SHAPE_CYLINDER}) {
         alignas(16) uint8_t record[96];
-        ASSERT_TRUE(initEffectShape(record, kind));
+        ASSERT_TRUE(initShape(record, kind));
         const S_EFFECT_SHAPE_OPS* row = boundCollisionShapeOps(record);
         row->setFromMatrix(record, turn);
         EXPECT_EQ(floatsAt(record + 16, 4)[3], 0.0f) << kind;
@@ -368,7 +371,7 @@ TEST(EffectCollisionShape, PlacementsGoThroughMatricesBothWays) {
             }
     }
     alignas(16) uint8_t value[24];
-    ASSERT_TRUE(initEffectShape(value, EFFECT_SHAPE_VALUE));
+    ASSERT_TRUE(initShape(value, EFFECT_SHAPE_VALUE));
     Matrix4 placed;
     boundCollisionShapeOps(value)->getMatrix(value, &placed);
     EXPECT_TRUE(Matrix4::isEqual(placed, Matrix4::identity()));
@@ -410,7 +413,7 @@ TEST(EffectCollisionSetUp, ShapesBecomeParticleObjectsInAnEffectScene) {
     EXPECT_NE(effectQueryBinder().getObject(), nullptr);
 
     alignas(16) uint8_t capsule[56];
-    ASSERT_TRUE(initEffectShape(capsule, EFFECT_SHAPE_CAPSULE));
+    ASSERT_TRUE(initShape(capsule, EFFECT_SHAPE_CAPSULE));
     CCollisionObject* object = boundCollisionShapeOps(capsule)->registerBody(capsule, kEffectShapeSetupId);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getKind(), COLL_SHAPE_CAPSULE);
@@ -444,7 +447,7 @@ TEST(EffectCollisionSetUp, ShapesBecomeParticleObjectsInAnEffectScene) {
     system->releaseObject(object);
 
     alignas(16) uint8_t value[24];
-    ASSERT_TRUE(initEffectShape(value, EFFECT_SHAPE_VALUE));
+    ASSERT_TRUE(initShape(value, EFFECT_SHAPE_VALUE));
     EXPECT_EQ(boundCollisionShapeOps(value)->registerBody(value, kEffectShapeSetupId), nullptr);
 
     CEffectCollisionSystem::shutdown();

@@ -272,9 +272,9 @@ TEST_F(EffectElementTest, SpawningRunsTheActionsTheUpdateAndSetsTheSpawnIndex) {
     setEffectAction(1, nullptr);
     setEffectAction(2, nullptr);
     ASSERT_NE(first, nullptr);
-    // The list runs last pair first; the update sees the spawn index still 0.
-    EXPECT_EQ(g_elementEvents[0], "action2(20)");
-    EXPECT_EQ(g_elementEvents[1], "action1(10)4");
+    // A spawn runs the list first pair first; the update sees the spawn index still 0.
+    EXPECT_EQ(g_elementEvents[0], "action1(10)4");
+    EXPECT_EQ(g_elementEvents[1], "action2(20)");
     EXPECT_EQ(g_elementEvents[2], "update 0 0.500000");
     EXPECT_EQ(elementWord(first + 48), 20);
     EXPECT_EQ(elementWord(first + 40), fixedPermute(0));
@@ -314,6 +314,45 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
     runElementActionList(node, placed);
     EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
     EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
+    for (int32_t n = 1; n <= kEffectActionSlots; ++n)
+        setEffectAction(n, nullptr);
+}
+
+// The steps of one list run first to last when an instance is set up and last to first when it is
+// re-derived. [placement variant 5, copy 20 from 9, copy 9 from 20]: the set-up places the
+// instance and then keeps its local position in field 20; on the way back the new local position
+// comes from field 20 first, and the world position is recomputed from it last.
+TEST_F(EffectElementTest, SetUpRunsTheStepsForwardAndTheFinishingPassBackward) {
+    m_heap.fill = 0;
+    ParticleBlock block;
+    ParticleElement e = kindElement(2, 0, 4, 160, {{6, 48}, {9, 64}, {20, 80}, {12, 96}});
+    addActions(e, {{SETUP_PLACEMENT + 1, 5}, {SETUP_COPY_VECTOR_PAIR + 1, 20}, {SETUP_COPY_VECTOR_PAIR + 1, 9}});
+    block.nodes = {e};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    S_EFFECT_ELEMENT_OPS row = sharedElementOps();
+    row.updateInstance = [](uint8_t*, uint8_t*, float) {};
+    setEffectElementOps(2, &row);
+    installSetupStepActions();
+    auto vectorAt = [](const uint8_t* at) {
+        std::vector<float> v(4);
+        std::memcpy(v.data(), at, 16);
+        return v;
+    };
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float position[4] = {3.0f, 4.0f, 5.0f, 1.0f};
+    uint8_t* record = spawnInstance(body.node(0), 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
+    ASSERT_NE(record, nullptr);
+    // The copies ran after the placement wrote the local position (0, 0, 0, 1): field 20 holds it.
+    EXPECT_EQ(vectorAt(record + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vectorAt(record + 48), std::vector<float>({3.0f, 4.0f, 5.0f, 1.0f}));
+    // A new local position in the partner: the finishing pass copies it first, then P = L times M.
+    const float moved[4] = {1.0f, 2.0f, 0.0f, 1.0f};
+    std::memcpy(record + 80, moved, 16);
+    runElementActionList(body.node(0), record);
+    EXPECT_EQ(vectorAt(record + 64), std::vector<float>({1.0f, 2.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(vectorAt(record + 48), std::vector<float>({4.0f, 6.0f, 5.0f, 1.0f}));
+    setEffectElementOps(2, nullptr);
     for (int32_t n = 1; n <= kEffectActionSlots; ++n)
         setEffectAction(n, nullptr);
 }

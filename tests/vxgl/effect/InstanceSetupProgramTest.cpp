@@ -15,6 +15,7 @@
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
@@ -565,6 +566,125 @@ Matrix4 setupScaledMove() {
 // value, as many slots as the record holds; the owner record starts as a matrix locator. The
 // finishing pass puts each slot's second value back from its first and clears its carry, and the
 // owner follows the start transform again; a singular start transform keeps the old inverse.
+// Without replaced generator ops the spawner itself gives the start cell and the index offset: a
+// base, plus a random value below a range when it has one.
+TEST(InstanceSetupDrawRecord, TheSpawnerGivesTheStartCellAndTheIndexOffset) {
+    setSetupGeneratorOps(nullptr);
+    constexpr uint32_t kRecord = 320;
+    SetupDrawNode n(0, kRecord, kLeafPatternAnimator);
+    S_LEAF_DRAW_FIELDS fields;
+    ASSERT_TRUE(leafDrawFields(0, &fields));
+    const uint32_t fourth = 0xCDAB0007u;
+    std::memcpy(n.stored() + 44, &fourth, 4);
+    alignas(8) uint8_t spawner[kSpawnerBytes] = {};
+    auto setPair = [&](uint32_t at, int16_t base, uint16_t range) {
+        std::memcpy(spawner + at, &base, 2);
+        std::memcpy(spawner + at + 2, &range, 2);
+    };
+    auto spawn = [&](std::vector<uint8_t>& instance) {
+        const uint32_t one = 1;
+        const int16_t step[2] = {SETUP_DRAW_RECORD, 0};
+        uint8_t words[8];
+        std::memcpy(words, &one, 4);
+        std::memcpy(words + 4, step, 4);
+        runSetupProgram(words, n.node(), instance.data(), spawner, Matrix4::identity(), Vector4(0, 0, 0, 1), nullptr);
+    };
+    auto startOf = [&](const std::vector<uint8_t>& instance) {
+        S_CELL_STATE state;
+        std::memcpy(&state, instance.data() + fields.timeRecord, sizeof state);
+        return state.start;
+    };
+    // Fixed values: no draw from the shared generator.
+    setPair(kSpawnerStartCellBase, 1, 0);
+    setPair(kSpawnerIndexBase, -2, 0);
+    std::vector<uint8_t> instance(kRecord, 0);
+    setNoiseSeed(9);
+    spawn(instance);
+    EXPECT_EQ(getNoiseState(), 9u);
+    EXPECT_EQ(startOf(instance), 1u);
+    float rect[4];
+    std::memcpy(rect, instance.data() + fields.rect, 16);
+    EXPECT_EQ(rect[0], 1.0f) << "the rectangle of cell 1";
+    EXPECT_EQ(setupWordIn(instance.data() + 44), int32_t(0xCDAB0005u)) << "7 - 2 in the low half";
+    // Ranges: every value lies in [base, base + range), and they vary.
+    setPair(kSpawnerStartCellBase, 1, 3);
+    setPair(kSpawnerIndexBase, 10, 4);
+    std::vector<uint32_t> starts, indices;
+    for (int i = 0; i < 24; ++i) {
+        spawn(instance);
+        starts.push_back(startOf(instance));
+        indices.push_back(uint32_t(setupWordIn(instance.data() + 44)) & 0xFFFFu);
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i], 1u);
+        EXPECT_LE(starts[i], 3u);
+        EXPECT_GE(indices[i], 17u);
+        EXPECT_LE(indices[i], 20u);
+    }
+    EXPECT_NE(std::count(starts.begin(), starts.end(), starts[0]), ptrdiff_t(starts.size()));
+    EXPECT_NE(std::count(indices.begin(), indices.end(), indices[0]), ptrdiff_t(indices.size()));
+}
+
+// The mesh's draw record takes the alternative its selection mode draws: mode 1 walks its key
+// list as weights from the last entry down, modes 3 and 5 take entry floor(n r) - 1 as a time
+// offset (0 for floor(n r) = 0), other modes draw nothing.
+TEST(InstanceSetupDrawRecord, TheMeshDrawsItsAlternative) {
+    // A seed whose first draw lies in [low, high).
+    auto seedDrawing = [](float low, float high) {
+        for (uint32_t seed = 1;; ++seed) {
+            setNoiseSeed(seed);
+            const float r = randomUnit();
+            if (r >= low && r < high) {
+                setNoiseSeed(seed);
+                return seed;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        uint16_t mode;
+        std::vector<float> keys;
+        float low, high;
+        bool integer;
+        float expected;   // the index for mode 1, the offset for 3 and 5; NaN: nothing stored
+    };
+    const float none = std::nanf("");
+    const Case cases[] = {
+        {"the last weight covers every draw", 1, {0.0f, 0.0f, 2.0f}, 0.0f, 1.0f, true, 2},
+        {"the weights below it are passed", 1, {5.0f, 0.0f, 0.0f}, 0.0f, 1.0f, true, 0},
+        {"no weight exceeds the draw", 1, {0.0f, 0.0f, 0.0f}, 0.0f, 1.0f, true, 2},
+        {"a low draw stops at the last half", 1, {0.5f, 0.5f}, 0.0f, 0.5f, true, 1},
+        {"a high draw goes on to the first half", 1, {0.5f, 0.5f}, 0.5f, 0.99f, true, 0},
+        {"mode 3, third quarter", 3, {10.0f, 20.0f, 30.0f, 40.0f}, 0.5f, 0.75f, false, 20.0f},
+        {"mode 5, first quarter", 5, {10.0f, 20.0f, 30.0f, 40.0f}, 0.0f, 0.25f, false, 0.0f},
+        {"mode 2 draws nothing", 2, {10.0f, 20.0f}, 0.0f, 1.0f, false, none},
+    };
+    constexpr uint32_t kRecord = 320;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupDrawNode n(7, kRecord);
+        std::memcpy(n.node() + kMeshSelectionMode, &c.mode, 2);
+        const uint16_t count = uint16_t(c.keys.size());
+        std::memcpy(n.node() + kMeshKeyCount, &count, 2);
+        const uint32_t keysAt = SetupDrawNode::kParameters + kRecord;
+        std::memcpy(n.node() + keysAt, c.keys.data(), 4 * c.keys.size());
+        const int32_t link = int32_t(keysAt) - int32_t(kMeshKeyTable);
+        std::memcpy(n.node() + kMeshKeyTable, &link, 4);
+        std::vector<uint8_t> instance(kRecord, 0xEE);
+        seedDrawing(c.low, c.high);
+        const uint32_t state = getNoiseState();
+        n.run(SETUP_DRAW_RECORD, 6, instance.data());
+        if (std::isnan(c.expected)) {
+            EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(0xEEEEEEEE));
+            EXPECT_EQ(getNoiseState(), state) << "no draw";
+        } else if (c.integer) {
+            EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(c.expected));
+        } else {
+            EXPECT_EQ(setupFloatIn(instance.data() + kMeshInstanceSelection), c.expected);
+        }
+    }
+}
+
 TEST(InstanceSetupDrawRecord, TheContainerTakesItsRateSlotsAndStartsItsOwnerRecord) {
     setSetupGeneratorOps(&kSetupDrawGenerator);
     constexpr uint32_t kRecord = 368;  // room for three slots behind 332

@@ -145,6 +145,39 @@ bool bindShape(uint8_t* record) {
     return true;
 }
 
+bool writeDefaultShape(uint8_t* record, int32_t kind) {
+    const uint32_t size = effectShapeRecordSize(kind);
+    if (size == 0)
+        return false;
+    std::memset(record, 0, size);
+    std::memcpy(record, &size, 4);
+    std::memcpy(record + kEffectShapeKind, &kind, 4);
+    auto put = [record](uint32_t at, float value) { std::memcpy(record + at, &value, 4); };
+    switch (kind) {
+    case EFFECT_SHAPE_BOX:
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            put(32 + 16 * axis + 4 * axis, 1.0f);
+            put(80 + 4 * axis, 5.0f);
+        }
+        break;
+    case EFFECT_SHAPE_SPHERE:
+        put(32, 10.0f);
+        break;
+    case EFFECT_SHAPE_CYLINDER:
+    case EFFECT_SHAPE_CAPSULE:
+        put(36, 1.0f);
+        put(48, 5.0f);
+        put(52, 10.0f);
+        break;
+    default:
+        put(16, 10.0f);
+        break;
+    }
+    return true;
+}
+
+bool initShape(uint8_t* record, int32_t kind) { return writeDefaultShape(record, kind) && bindShape(record); }
+
 void unbindShape(uint8_t* record) { std::memset(record + kEffectShapeRow, 0, sizeof(void*)); }
 
 const S_EFFECT_SHAPE_OPS* boundCollisionShapeOps(const uint8_t* record) {

@@ -139,12 +139,15 @@ void compactElementPool(uint8_t* element) {
 
 const S_EFFECT_COLLISION_OPS* elementCollisionOps() { return g_elementCollision.load(std::memory_order_acquire); }
 
-void runElementActions(uint8_t* element, uint8_t* record, const uint64_t arguments[4]) {
+// A spawn runs the list first to last (the set-up pass); a re-derive runs it last to first (the
+// finishing pass), so that a step deriving a value from another runs after it in both.
+void runElementActions(uint8_t* element, uint8_t* record, const uint64_t arguments[4], bool firstToLast) {
     const uint8_t* list = resolveLink(element, kElementActions);
     if (list == nullptr)
         return;
     const int32_t count = effectwords::load32(list);
-    for (int32_t i = count - 1; i >= 0; --i) {
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t i = firstToLast ? n : count - 1 - n;
         int16_t number, argument;
         std::memcpy(&number, list + 4 + 4 * i, 2);
         std::memcpy(&argument, list + 6 + 4 * i, 2);
@@ -308,7 +311,7 @@ void setEffectAction(int32_t number, EffectAction action) {
 
 void runElementActionList(uint8_t* element, uint8_t* record) {
     const uint64_t arguments[4] = {};
-    runElementActions(element, record, arguments);
+    runElementActions(element, record, arguments, false);
 }
 
 void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops) { g_elementCollision.store(ops, std::memory_order_release); }
@@ -477,7 +480,7 @@ uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uin
         takeChainParameters(element, record);
     }
     const uint64_t arguments[4] = {a, b, c, d};
-    runElementActions(element, record, arguments);
+    runElementActions(element, record, arguments, true);
     const int32_t spawnIndex = attributeOffset(element, kAttributeSpawnIndex);
     if (spawnIndex >= 0)
         effectwords::store32(record + spawnIndex, 0);

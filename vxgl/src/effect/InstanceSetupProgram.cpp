@@ -10,6 +10,7 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ElementKinds.h"
@@ -101,8 +102,23 @@ Vector4 spawnerVelocity(uint8_t* g, const Vector4& position) {
     return Vector4(out[0], out[1], out[2], out[3]);
 }
 Matrix4 spawnerMatrix(uint8_t*) { return Matrix4::identity(); }
-uint32_t spawnerStartCell(uint8_t*) { return 0; }
-int32_t spawnerIndexOffset(uint8_t*) { return 0; }
+uint32_t spawnerStartCell(uint8_t* g) {
+    if (g == nullptr)
+        return 0;
+    uint16_t base, range;
+    std::memcpy(&base, g + kSpawnerStartCellBase, 2);
+    std::memcpy(&range, g + kSpawnerStartCellRange, 2);
+    return uint32_t(randomCount(base, range));
+}
+int32_t spawnerIndexOffset(uint8_t* g) {
+    if (g == nullptr)
+        return 0;
+    int16_t base;
+    uint16_t range;
+    std::memcpy(&base, g + kSpawnerIndexBase, 2);
+    std::memcpy(&range, g + kSpawnerIndexRange, 2);
+    return randomCount(base, range);
+}
 
 const S_SETUP_GENERATOR_OPS kSpawnerOps = {spawnerScale,     spawnerArea,   spawnerParameter,
                                            spawnerColour,    spawnerDirection, spawnerVelocity,
@@ -852,6 +868,39 @@ void setupDecalRecord(uint8_t* node, uint8_t* instance, const SetupContext& c) {
     std::memcpy(instance + size, parameters + size, 16);
 }
 
+// The mesh element's alternative for a new instance, by its selection mode, from its key list:
+// mode 1 walks the list as weights from its last entry down, taking the first whose weight exceeds
+// what is left of a random draw (the last entry when none does), and stores that index; modes 3
+// and 5 store entry floor(n r) - 1 of the list as a float time offset (0 when floor(n r) is 0).
+// Other modes draw nothing and store nothing.
+void selectMeshAlternative(uint8_t* node, uint8_t* instance) {
+    if (elementKind(node) != 7 || instanceRecordSize(node) < int32_t(kMeshInstanceSelection + 4))
+        return;
+    uint16_t mode, count;
+    std::memcpy(&mode, node + kMeshSelectionMode, 2);
+    std::memcpy(&count, node + kMeshKeyCount, 2);
+    const uint8_t* keys = resolveLink(node, kMeshKeyTable);
+    if (count == 0 || keys == nullptr)
+        return;
+    const int32_t n = int32_t(count);
+    auto key = [&](int32_t i) { return effectwords::loadFloat(keys + 4 * i); };
+    if (mode == 1) {
+        float r = randomUnit();
+        int32_t chosen = n - 1;
+        for (int32_t i = n - 1; i >= 0; --i) {
+            if (key(i) > r) {
+                chosen = i;
+                break;
+            }
+            r -= key(i);
+        }
+        effectwords::store32(instance + kMeshInstanceSelection, chosen);
+    } else if (mode == 3 || mode == 5) {
+        const int32_t entry = std::min(int32_t(std::floor(float(n) * randomUnit())), n);
+        effectwords::storeFloat(instance + kMeshInstanceSelection, entry == 0 ? 0.0f : key(entry - 1));
+    }
+}
+
 void setupDrawRecord(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t kind) {
     switch (kind) {
     case DRAW_CONTAINER:
@@ -883,6 +932,8 @@ void setupDrawRecord(uint8_t* node, uint8_t* instance, const SetupContext& c, in
     if (kind == DRAW_TEXTURED_STRIP || kind == DRAW_BLADE)
         startSecondFrame(node, instance, fields);
     drawColour(node, instance, c, fields);
+    if (kind == DRAW_MESH)
+        selectMeshAlternative(node, instance);
     if (kind == DRAW_QUAD) {
         int16_t primitiveClass;
         std::memcpy(&primitiveClass, parameters + kDrawHeader, 2);

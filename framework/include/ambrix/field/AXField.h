@@ -214,6 +214,9 @@ public:
     // Whether the terrain is culled and drawn: the load's terrain flag, cleared when the terrain
     // or its shader is missing.
     bool isTerrainEnabled() const { return m_terrainEnabled; }
+    // The surface point (x, height, z, 1) of the terrain's own height field under the position's x
+    // and z; false (out untouched) without a terrain or when its file brought no height field.
+    bool heightAt(const Vector3& position, Vector4* out) const;
     // The list the terrain job fills with the camera's view each frame, and the shadow pass's.
     vxgl::CTerrainDisplayList* getDisplayList() const { return m_displayList; }
     vxgl::CTerrainDisplayList* getShadowDisplayList() const { return m_shadowDisplayList; }
@@ -279,6 +282,8 @@ public:
     // objects leave the draw list of the render manager the field is handed to, and a later load
     // hands its objects over again.
     void release();
+    // Takes every placed object out of the render manager's draw lists.
+    void removeObjectsFromRenderer(RenderManager* renderManager);
 
     // The placed objects of a group (a, b): null when none, and for a group value a below 0.
     const std::vector<AXFieldObject*>* findObjectGroup(int16_t a, int16_t b) const {
@@ -369,10 +374,18 @@ public:
     // fog and lights; the forward frame's sky with its stars, the deferred frame's without).
     void prepareTerrain();
     void drawTerrain(vxgl::CDX11SynergisticGraphicsContext& context);
+    // The forward scene pass's terrain: renderForward on the recording context.
+    void drawForwardTerrain(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawSky(vxgl::CDX11SynergisticGraphicsContext& context, bool withStars);
     void drawTerrainShadow(int32_t face);
     AXFieldGrass& getGrass() { return m_grass; }
+    // The grass draw does nothing while the grass is not visible (it is after construction).
+    void setGrassVisible(bool visible) { m_grass.setEnabled(visible); }
+    bool isGrassVisible() const { return m_grass.isEnabled(); }
+    // Called by the render manager as it takes a new environment record, before the field's
+    // parts take it (setEnvironment); the field itself keeps nothing of it.
+    void onEnvironmentChanged(const EnvData* environment);
     AXFieldGust& getGust() { return m_gust; }
     AXFieldSky& getSky() { return m_sky; }
     // The map's rivers (a river section builds them; the deferred frame draws them).

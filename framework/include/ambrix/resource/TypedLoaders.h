@@ -48,6 +48,9 @@ AXResourceHandle* loadEffectSet(const char* path, int32_t channel, int32_t scope
 AXResourceHandle* loadModelTexturePairs(const char* path, int32_t channel, int32_t scope);
 // The post-effect system handed to post-effect loads (owned by the render passes).
 void setFrameworkPostEffectSystem(void* system);
+// The engine's post-effect system the post-effect loads hand to their reader (null before the
+// render passes set it up).
+void* getEnginePostEffectSystem();
 AXResourceHandle* loadPostEffectSet(const char* path, int32_t channel, int32_t scope);
 
 } // namespace ambrix

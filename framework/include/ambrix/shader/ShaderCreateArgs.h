@@ -1,12 +1,12 @@
-// The argument block a shader load request carries to its creation callback: a 32-bit header
-// word and up to seven 8-byte slots, slot k at byte 8 * k (slot 0 is the header's own place). The
-// header says which slot holds what:
+// The argument block a shader load request carries to its creation callback, packed by
+// packShaderArguments: a header word and up to seven 8-byte slots, slot k at byte 8 * k (slot 0 is
+// the header's own place). The header says which slot holds what:
 //   bits 0-7   size of the block in bytes, 8 * (slots used + 1)
 //   bit 8      create the shader's device resources right after set-up
-//   bits 9-11  slot of the graphics device (0: none, the default device is used)
+//   bit 9      slot 1 holds the graphics device (clear: none, the default device is used)
 //   bits 12-14 slot of the allocator (0: none)
-//   bits 15-17 number of external parameter tables
-//   bits 18-20 slot of the first external table (the tables take consecutive slots)
+//   bits 18-20 slot of the first external parameter table (0: none); the tables take the
+//              consecutive slots to the end of the block
 //   bits 21-23 slot of the attached object (a shadow mapper; 0: none)
 //   bits 24-26 slot of the set-up extra (0: none)
 // The builder fills the slots in the order graphics device, attached object, allocator, set-up
@@ -28,7 +28,7 @@ public:
     static constexpr uint32_t kSlotCount = 8;
     static constexpr uint32_t kCreateResourcesBit = 1u << 8;
 
-    // An empty block: only the flag and a size of 8.
+    // An empty block: a size of 8, the flag clear.
     ShaderCreateArgs();
     // False (the block left empty) when the values need more than seven slots or a table is null.
     bool build(vxgl::CDX11SynergisticGraphicsContext* device, void* attached, vxgl::IMemoryAllocator* allocator,

@@ -50,6 +50,13 @@ uint32_t effectShapeRecordSize(int32_t kind);
 const S_EFFECT_SHAPE_OPS* effectShapeOps(int32_t kind);
 // Stores the kind's row in the record; false (and nothing stored) for an unknown kind.
 bool bindShape(uint8_t* record);
+// Writes a shape record of the kind as made in memory rather than loaded: the record size and kind,
+// zero position, identity axis rows and half extents 5 (box), radius 10 (sphere), up axis, radius 5
+// and length 10 (axial shapes), 10 (value); the row stays null, so the bytes may go into effect
+// data. record holds effectShapeRecordSize(kind) bytes; false and nothing written for an unknown kind.
+bool writeDefaultShape(uint8_t* record, int32_t kind);
+// writeDefaultShape, then bindShape.
+bool initShape(uint8_t* record, int32_t kind);
 void unbindShape(uint8_t* record);
 // The row stored in the record, or null.
 const S_EFFECT_SHAPE_OPS* boundCollisionShapeOps(const uint8_t* record);

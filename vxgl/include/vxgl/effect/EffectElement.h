@@ -173,7 +173,8 @@ using EffectAction = void (*)(uint8_t* element, uint8_t* record, int32_t argumen
                               const uint64_t arguments[4]);
 inline constexpr int32_t kEffectActionSlots = 64;
 void setEffectAction(int32_t number, EffectAction action);
-// Runs the element's action list on the record (last pair first, the four arguments zero).
+// Runs the element's action list on the record (last pair first, the four arguments zero): the
+// re-derive of a live instance. A spawn runs the same list first pair first.
 void runElementActionList(uint8_t* element, uint8_t* record);
 
 // Small accessors of elements in place.
@@ -224,7 +225,7 @@ S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record);
 // A fresh record (flags 7, first in its block's live list) or null: for a graphics-processor
 // element, when the pool cannot be made, or when every block is full and the element may not grow.
 uint8_t* allocateInstance(uint8_t* element);
-// allocateInstance, the action list run on the record with the four arguments, the kind's
+// allocateInstance, the action list run on the record (first pair first) with the four arguments, the kind's
 // updateInstance with dt, then the spawn-index word set from the noise permutation of the
 // record's slot number. A record whose first step ended its life is back in the pool (its flags
 // 0) when this returns; the pointer still counts as accepted.

@@ -12,6 +12,12 @@ namespace vxgl {
 inline constexpr uint32_t kSpawnerFlags = 4;
 inline constexpr uint32_t kSpawnerValue = 8;
 inline constexpr uint32_t kSpawnerValueCleared = 12;
+// The start cell and the index offset the spawner gives the draw records of its instances: each
+// a base plus a random value below a range (no draw from the generator for a range of 0).
+inline constexpr uint32_t kSpawnerStartCellBase = 16;  // u16
+inline constexpr uint32_t kSpawnerStartCellRange = 18; // u16
+inline constexpr uint32_t kSpawnerIndexBase = 20;      // i16
+inline constexpr uint32_t kSpawnerIndexRange = 22;     // u16
 inline constexpr uint32_t kSpawnerTarget = 32;
 inline constexpr uint32_t kSpawnerCount = 36;
 inline constexpr uint32_t kSpawnerShape = 40;

@@ -10,7 +10,8 @@
 // Op 0 fills the draw record of the element's kind by its draw kind (the operand): 0 and 1 the
 // quads (header, start cell with its rectangle, colour; kind 0 also its further stored word), 3
 // the textured strip and 5 the blade (header, callback words, start cell, the second animator's
-// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1); its
+// frame, colour), 4 the plain strip (header, callback words, colour), 6 the mesh (as 1, then on a
+// mesh element the alternative its selection mode draws: modes 1, 3 and 5); its
 // finishing pass restarts the cell and the trail. Draw kind 2 (container kind 3) sets its rate
 // slots (v, v, 0) from the stored values and starts its owner record; 7 (spline container kind 8)
 // its single slot, owner record, header, start cell, colour and spline pointer; the finishing pass
@@ -69,7 +70,9 @@ inline constexpr uint32_t kNodeFlagUnscaledPivot = 1u << 18;
 // - direction: the vector program at 56; velocity: that vector times the scalar at 60, plus the
 //   velocity handed to the run (128);
 // - matrix: the identity (the shape transform is already part of the spawn matrix);
-// - start cell and index offset: 0 (the spawner holds no base or range for them).
+// - start cell and index offset: the spawner's base plus a random value below its range (the
+//   u16 pairs at 16 and 20; the index base is signed). The index offset adds to the low half of
+//   the stored fourth header word, which the effect's index messages set.
 // Without a generator the scale is 1, the area, parameters, direction and velocity 0, the colour
 // factors 1 and the matrix the identity. setSetupGeneratorOps replaces them (null: the default).
 struct S_SETUP_GENERATOR_OPS {
