@@ -640,14 +640,6 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
         }
         return;
     }
-    vxgl::CShader* found = deferredShader(kShaderRlr);
-    auto* rlr = dynamic_cast<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader*>(found);
-    if (rlr == nullptr) {
-        // A shader of that name that cannot reflect draws nothing either.
-        if (found != nullptr)
-            ++m_skippedPasses;
-        return;
-    }
     vxgl::CDX11Texture* shared0 = getSharedRenderTarget(0);
     vxgl::CDX11Texture* shared2 = getSharedRenderTarget(2);
     vxgl::CDX11Texture* depthCopy = depthCopyTarget();
@@ -665,6 +657,16 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
         refractionPassInReflection(rc);
         rc.setDepthWriteEnable(true);
         rc.popRenderTargets(vxgl::kPopCopyDepth);
+    }
+    // The refraction seen in the reflection is drawn whatever shader traces it; without one the
+    // tracing alone is skipped.
+    vxgl::CShader* found = deferredShader(kShaderRlr);
+    auto* rlr = dynamic_cast<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader*>(found);
+    if (rlr == nullptr) {
+        // A shader of that name that cannot reflect draws nothing either.
+        if (found != nullptr)
+            ++m_skippedPasses;
+        return;
     }
     if (!rlr->setReflectionTarget(reflection))
         return;

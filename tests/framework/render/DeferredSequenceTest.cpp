@@ -382,6 +382,22 @@ TEST_F(DeferredSequenceTest, CharactersAreLitByThePointLightsNearestTheViewsTarg
     EXPECT_EQ(lights->getPointLightCount(), all) << "each pass ends the upload with the whole list back";
 }
 
+TEST_F(DeferredSequenceTest, WithoutAReflectionShaderTheRefractionInTheReflectionIsStillDrawn) {
+    m_environment.rlr.maxRaySamples = 8.0f;
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(*m_device);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t pass = indexOf(events, "realtimeLocalReflectionPass");
+    ASSERT_GE(pass, 0);
+    const ptrdiff_t merge = indexOf(events, "mergeReflectionPass");
+    for (const char* name : {"1st refraction in RLR", "2nd refraction in RLR"}) {
+        const ptrdiff_t at = indexOf(events, name);
+        EXPECT_GT(at, pass) << name;
+        EXPECT_LT(at, merge) << name;
+    }
+    EXPECT_EQ(m_manager->getSkippedPasses(), 8) << "the tracing's shader is missed as well";
+}
+
 TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
     // No shader at all: the lighting draws nothing and counts what it missed.
     const uint32_t* from = cursor();
