@@ -270,8 +270,9 @@ void containerUpdateInstances(uint8_t* element, float dt, int32_t advance) {
                        [&](uint8_t* set, uint32_t) { lists.updateFieldSet(set, dt); });
     }
     forEachChild(element, [&](uint8_t* child, uint32_t) { updateElement(child, dt, advance); });
+    // An instance that ended in this update's step waits for its kill without emitting.
     forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) {
-        if ((instance[kInstanceFlags] & kInstanceRunning) != 0)
+        if ((instance[kInstanceFlags] & (kInstanceAlive | kInstanceRunning)) == (kInstanceAlive | kInstanceRunning))
             runEmitters(element, instance, dt);
     });
     if (elementKind(element) == 8 && (element[kSplineOptions] & kSplineBuild) != 0)
