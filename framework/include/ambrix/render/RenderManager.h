@@ -233,7 +233,6 @@ public:
     void applyLightingBlockB();
 
     AXLightSet& getLightSet() { return m_lightSet; }
-    const CharaLightSetup& getCharaLightSetup() const { return m_charaLightSetup; }
     LightObject& getLightObject() { return m_lightObject; }
     // The light-scattering records by fog index, kept in the light object's record table: the
     // stage's settings store record 0, and a change of the stage's colour rebuilds it. Storing
