@@ -137,6 +137,28 @@ void AXLightSet::uploadScaled(const float scales[3]) {
     uploadDirectional(scaled);
 }
 
+void AXLightSet::beginUpload(const float scales[3], const CharaLightSetup* chara) {
+    if (m_sceneContext == nullptr)
+        return;
+    uploadScaled(scales);
+    if (chara == nullptr) {
+        uploadPointLights();
+        return;
+    }
+    const AXPointLight* nearest[2] = {nullptr, nullptr};
+    selectNearestPointLights(chara->focus, &nearest[0], &nearest[1]);
+    vxgl::S_POINT_LIGHT records[2];
+    int32_t count = 0;
+    for (const AXPointLight* light : nearest) {
+        if (light == nullptr || !m_pointInfo[light - m_pointLights].enabled)
+            continue;
+        records[count++] = {light->position, light->color, light->secondColor, light->attenuation};
+    }
+    m_sceneContext->setPointLights(count, records);
+}
+
+void AXLightSet::endUpload() { uploadPointLights(); }
+
 void AXLightSet::selectNearestPointLights(const Vector3& position, const AXPointLight** first,
                                           const AXPointLight** second) const {
     struct Keyed {

@@ -197,26 +197,35 @@ void RenderManager::loadLightingRecord(const EnvIndirect& record, RecordColours 
         block.setAmbientSpecularScale(Vector4(specularColour[0], specularColour[1], specularColour[2], 1.0f));
 }
 
-void RenderManager::uploadLightSet(const EnvIndirect& record) {
+void RenderManager::uploadLightSet(const EnvIndirect& record, const CharaLightSetup* chara) {
     const float scales[3] = {record.subLightScale, record.ambientLightScale, record.keyLight0Scale};
-    m_lightSet.uploadScaled(scales);
+    m_lightSet.beginUpload(scales, chara);
 }
 
-void RenderManager::applyLightingBlock(const EnvIndirect& record) {
+void RenderManager::endLightSet() { m_lightSet.endUpload(); }
+
+void RenderManager::updateCharaLightSetup() {
+    if (cameraBlock != nullptr)
+        m_charaLightSetup.focus = Vector3::fromVector4(cameraBlock->target);
+    else if (camera != nullptr)
+        m_charaLightSetup.focus = camera->getTarget();
+}
+
+void RenderManager::applyLightingBlock(const EnvIndirect& record, const CharaLightSetup* chara) {
     loadLightingRecord(record, RecordColours::Both, true);
     if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
         propagation->setDiffuseScale(record.idlScalerOfLPV);
-    uploadLightSet(record);
+    uploadLightSet(record, chara);
 }
 
 void RenderManager::applyLightingBlockA() {
     if (environment != nullptr)
-        applyLightingBlock(environment->indirectStage);
+        applyLightingBlock(environment->indirectStage, nullptr);
 }
 
 void RenderManager::applyLightingBlockB() {
     if (environment != nullptr)
-        applyLightingBlock(environment->indirectChara);
+        applyLightingBlock(environment->indirectChara, &m_charaLightSetup);
 }
 
 void RenderManager::drawGroup(int32_t index, DrawGroup group) {
@@ -274,6 +283,7 @@ void RenderManager::renderDeferred(vxgl::CDX11SynergisticGraphicsContext& contex
         Context& rc = *recording;
         vxgl::setRefractionPrePassActive(false);
         shareLightingBlock();
+        updateCharaLightSetup();
         // Timed passes: each from its mark to the next (the set holds 16 stamps a frame, so the
         // screen passes after the lighting share marks).
         rc.markPass("DeferredIndirect");
@@ -389,7 +399,7 @@ void RenderManager::deferredIndirectPass(Context& rc) {
     if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
         propagation->setDiffuseScale(map.idlScalerOfLPV);
     stencil(rc, kNotEqual, 0, kMapMask, kKeep);
-    uploadLightSet(map);
+    uploadLightSet(map, nullptr);
     drawIndirectLighting(rc, 0);
 
     const EnvIndirect& chara = environment->indirectChara;
@@ -397,8 +407,9 @@ void RenderManager::deferredIndirectPass(Context& rc) {
     if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
         propagation->setDiffuseScale(chara.idlScalerOfLPV);
     stencil(rc, kEqual, kStencilChara, kStencilChara, kKeep);
-    uploadLightSet(chara);
+    uploadLightSet(chara, &m_charaLightSetup);
     drawIndirectLighting(rc, 0);
+    endLightSet();
     stencilOff(rc);
     rc.popRenderTargets(0);
 }
@@ -422,7 +433,7 @@ void RenderManager::deferredShadingPass(Context& rc) {
             std::memcpy(rims, map.rimParams, sizeof rims);
             applyIndexedRimTable(rims);
             stencil(rc, kNotEqual, 0, kMapMask, kKeep);
-            uploadLightSet(map);
+            uploadLightSet(map, nullptr);
             drawDeferredLighting(rc, shader, indirect);
         }
         {
@@ -433,12 +444,13 @@ void RenderManager::deferredShadingPass(Context& rc) {
             setFloatOn(shader, "fOccAlbScl", environment->aoScales[0].values[0]);
             setFloatOn(shader, "emGScl", record.emScale);
             stencil(rc, kEqual, kStencilChara, 15, kKeep);
-            uploadLightSet(record);
+            uploadLightSet(record, &m_charaLightSetup);
             // Skin pixels carry bit 64 and are lit by the skin pass alone.
             stencil(rc, kEqual, kStencilChara, kPlainCharaMask, kKeep);
             drawDeferredLighting(rc, shader, indirect);
             stencilOff(rc);
         }
+        endLightSet();
         rc.popRenderTargets(0);
     }
     {
@@ -456,10 +468,11 @@ void RenderManager::deferredShadingPass(Context& rc) {
             loadLightingRecord(record, RecordColours::None, true);
             setFloatOn(shader, "fOccAlbScl", environment->aoScales[0].values[0]);
             stencil(rc, kEqual, kStencilChara, 15, kKeep);
-            uploadLightSet(record);
+            uploadLightSet(record, &m_charaLightSetup);
             stencil(rc, kEqual, kStencilSkin, kStencilSkin, kKeep);
             drawDeferredLighting(rc, shader, indirect);
             stencilOff(rc);
+            endLightSet();
             rc.popRenderTargets(0);
             S4SkinRenderer::resetTransmission(shader);
         }
@@ -507,7 +520,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
             rc.popRenderTargets(kRiverGBufferPop);
         }
     }
-    uploadLightSet(map);
+    uploadLightSet(map, nullptr);
     {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
         if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour, kRiverIndirectClear)) {
@@ -544,6 +557,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
             setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageSecondScene, nullptr);
         }
     }
+    endLightSet();
 }
 
 void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext) {
@@ -626,14 +640,6 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
         }
         return;
     }
-    vxgl::CShader* found = deferredShader(kShaderRlr);
-    auto* rlr = dynamic_cast<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader*>(found);
-    if (rlr == nullptr) {
-        // A shader of that name that cannot reflect draws nothing either.
-        if (found != nullptr)
-            ++m_skippedPasses;
-        return;
-    }
     vxgl::CDX11Texture* shared0 = getSharedRenderTarget(0);
     vxgl::CDX11Texture* shared2 = getSharedRenderTarget(2);
     vxgl::CDX11Texture* depthCopy = depthCopyTarget();
@@ -651,6 +657,16 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
         refractionPassInReflection(rc);
         rc.setDepthWriteEnable(true);
         rc.popRenderTargets(vxgl::kPopCopyDepth);
+    }
+    // The refraction seen in the reflection is drawn whatever shader traces it; without one the
+    // tracing alone is skipped.
+    vxgl::CShader* found = deferredShader(kShaderRlr);
+    auto* rlr = dynamic_cast<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader*>(found);
+    if (rlr == nullptr) {
+        // A shader of that name that cannot reflect draws nothing either.
+        if (found != nullptr)
+            ++m_skippedPasses;
+        return;
     }
     if (!rlr->setReflectionTarget(reflection))
         return;
@@ -815,7 +831,7 @@ void RenderManager::refractionPrePass(Context& rc) {
 
 void RenderManager::refractionPassInReflection(Context& rc) {
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara);
+    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
     {
         PassEvent first(rc, "1st refraction in RLR");
         refractionColorInReflection(rc, 0);
@@ -824,6 +840,8 @@ void RenderManager::refractionPassInReflection(Context& rc) {
         PassEvent second(rc, "2nd refraction in RLR");
         refractionColorInReflection(rc, 1);
     }
+    // The characters' form of the set does not outlast the pass.
+    endLightSet();
 }
 
 void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
@@ -842,7 +860,7 @@ void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
 
 void RenderManager::refractionPass(Context& rc) {
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara);
+    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
     {
         PassEvent first(rc, "1st refraction");
         refractionSubPass(rc, 0);
@@ -851,6 +869,8 @@ void RenderManager::refractionPass(Context& rc) {
         PassEvent second(rc, "2nd refraction");
         refractionSubPass(rc, 1);
     }
+    // The characters' form of the set does not outlast the pass.
+    endLightSet();
 }
 
 void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
@@ -939,6 +959,7 @@ void RenderManager::alphaPass(Context& rc, bool alphaTest) {
     }
     if (scene != nullptr)
         scene->setCurrentShader(nullptr);
+    endLightSet();
 }
 
 void RenderManager::transCharaPass(Context& rc, bool alphaTest) {

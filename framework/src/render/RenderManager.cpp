@@ -69,8 +69,9 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& 
         scene->endScene();
     }
     context.endEvent();
-    // The light set goes back to its own, unscaled lights.
+    // The light set goes back to its own, unscaled lights and its whole point-light list.
     m_lightSet.upload();
+    endLightSet();
     return scene != nullptr && scene->setCurrentShader(nullptr);
 }
 

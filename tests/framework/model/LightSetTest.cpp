@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/curve/ColorConversion.h"
@@ -171,6 +172,47 @@ TEST(LightSet, UploadScaledScalesColoursOnlyAndUploadRestores) {
     set.upload();
     EXPECT_FALSE(noAmbient->hasAmbient());
     expectVector(noAmbient->getAmbientColor(), 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The red of each point light the scene context holds, in order.
+std::vector<float> uploadedReds(const vxgl::CSceneContext* context) {
+    std::vector<float> reds;
+    for (int32_t i = 0; i < context->getPointLightCount(); ++i)
+        reds.push_back(context->getPointLights()[i].color[0]);
+    return reds;
+}
+
+TEST(LightSet, ACharacterUploadTakesTheTwoEnabledLightsNearestItsFocusUntilTheUploadEnds) {
+    SceneLights context(true, 2, 8, 1);
+    AXLightSet set(context.context);
+    // Lights along x at 0, 10, 20 and 30 (red = index + 1); the one at 10 is switched off.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(set.setPointLight(lightSetPoint(10.0f * float(i), 1.0f, float(i + 1)), -1));
+    set.getPointInfo(1).name = "off";
+    set.setPointLightsEnabled("off", false);
+    const float scales[3] = {1.0f, 2.0f, 1.0f};
+    set.setAmbient(Vector4(0.5f, 0.5f, 0.5f, 1.0f), -1);
+
+    struct Row {
+        bool chara;
+        float focusX;
+        std::vector<float> reds;
+    };
+    const Row rows[] = {
+        {false, 0.0f, {1.0f, 3.0f, 4.0f}}, // no set-up: every enabled light
+        {true, 21.0f, {3.0f, 4.0f}},       // nearest 20 then 30
+        {true, 9.0f, {1.0f}},              // nearest 10 (off) then 0: the off one does not light
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "chara " << row.chara << " focus " << row.focusX);
+        CharaLightSetup chara;
+        chara.focus = Vector3(row.focusX, 0.0f, 0.0f);
+        set.beginUpload(scales, row.chara ? &chara : nullptr);
+        EXPECT_EQ(uploadedReds(context.context), row.reds);
+        expectVector(context->getAmbientColor(), 1.0f, 1.0f, 1.0f, 1.0f);
+        set.endUpload();
+        EXPECT_EQ(uploadedReds(context.context), (std::vector<float>{1.0f, 3.0f, 4.0f}));
+    }
 }
 
 TEST(LightSet, NearestPointLightsByTruncatedSurfaceDistanceInIndexOrder) {

@@ -69,6 +69,24 @@ private:
     Lines* m_draws;
 };
 
+// A one-pass shader that notes, at each draw, its name and how many point lights the scene
+// context holds.
+class PointLightSpyShader : public vxgl::CShader {
+public:
+    PointLightSpyShader(const char* name, const vxgl::CSceneContext* lights, Lines* draws)
+        : m_name(name), m_lights(lights), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override { m_draws->push_back(m_name + " " + std::to_string(m_lights->getPointLightCount())); }
+
+private:
+    std::string m_name;
+    const vxgl::CSceneContext* m_lights;
+    Lines* m_draws;
+};
+
 // The indirect-light writer of the pass, noting at each draw which texture each input holds.
 class IndirectSpyShader : public vxgl::CWriteIndirectPassShader {
 public:
@@ -338,6 +356,46 @@ TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
     // skin pass's targets (equal 64 under 64); the merge adds the river bit.
     EXPECT_EQ(m_draws, (Lines{"WID on 5,0,5", "WID on 2,2,2", "DS-Cll on 5,0,5", "DSChara-Cll on 2,2,66",
                               "DSCharaS4-Cll on 2,64,64", "MRLR on 5,0,13", "MRLR on 2,2,15"}));
+}
+
+TEST_F(DeferredSequenceTest, CharactersAreLitByThePointLightsNearestTheViewsTargetAndTheMapByAll) {
+    const vxgl::CSceneContext* lights = m_manager->getLightSet().getSceneContext();
+    ASSERT_NE(lights, nullptr);
+    // Three lights far apart; the view looks at the first.
+    for (float x : {0.0f, 100.0f, 200.0f}) {
+        AXPointLight light;
+        light.position.set(x, 0.0f, 0.0f, 1.0f);
+        light.attenuation.set(0.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_TRUE(m_manager->getLightSet().setPointLight(light, -1));
+    }
+    const int32_t all = lights->getPointLightCount();
+    ASSERT_GE(all, 3) << "the manager's scene context holds the whole list";
+    m_view.target = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<std::unique_ptr<PointLightSpyShader>> spies;
+    for (const WellKnownShader slot : {kShaderDsCll, kShaderDsCharaCll, kShaderDsCharaS4Cll, kShaderWid}) {
+        spies.emplace_back(std::make_unique<PointLightSpyShader>(kWellKnownShaderNames[slot], lights, &m_draws));
+        setWellKnownShader(slot, spies.back().get());
+    }
+    m_manager->renderDeferred(*m_device);
+    const std::string whole = std::to_string(all);
+    EXPECT_EQ(m_draws, (Lines{"WID " + whole, "WID 2", "DS-Cll " + whole, "DSChara-Cll 2", "DSCharaS4-Cll 2"}));
+    EXPECT_EQ(lights->getPointLightCount(), all) << "each pass ends the upload with the whole list back";
+}
+
+TEST_F(DeferredSequenceTest, WithoutAReflectionShaderTheRefractionInTheReflectionIsStillDrawn) {
+    m_environment.rlr.maxRaySamples = 8.0f;
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(*m_device);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t pass = indexOf(events, "realtimeLocalReflectionPass");
+    ASSERT_GE(pass, 0);
+    const ptrdiff_t merge = indexOf(events, "mergeReflectionPass");
+    for (const char* name : {"1st refraction in RLR", "2nd refraction in RLR"}) {
+        const ptrdiff_t at = indexOf(events, name);
+        EXPECT_GT(at, pass) << name;
+        EXPECT_LT(at, merge) << name;
+    }
+    EXPECT_EQ(m_manager->getSkippedPasses(), 8) << "the tracing's shader is missed as well";
 }
 
 TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {

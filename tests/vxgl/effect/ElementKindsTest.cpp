@@ -390,6 +390,36 @@ TEST_F(ElementKindsTest, KillingAParentEndsItsChildrenInTheSameUpdate) {
     }
 }
 
+// A parent whose life runs out during an update is killed at the start of the next one, and its
+// children go with it then; meanwhile it runs no emitter.
+TEST_F(ElementKindsTest, AParentWhoseLifeEndsInItsStepLeavesOnTheNextUpdate) {
+    for (int32_t kind : {3, 8}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        ContainerScene scene(&m_heap, kind, kUpdateLifeLimit, kind == 3);
+        ASSERT_TRUE(scene.body.ok());
+        ASSERT_TRUE(scene.create(&m_heap));
+        uint8_t* parent = scene.parent();
+        parent[kInstanceFlags] = uint8_t(parent[kInstanceFlags] | kInstanceRunning);
+        scene.childOf(parent);
+        const uint32_t lifeAt = kind == 8 ? 136 : 324;
+        effectwords::storeFloat(parent + lifeAt, 0.5f);
+        const S_EFFECT_ELEMENT_OPS& row = effectElementOps(kind);
+        row.updateInstances(scene.container, 1.0f, 0);
+        EXPECT_EQ(parent[kInstanceFlags] & kInstanceAlive, 0) << "its life ran out in this step";
+        EXPECT_EQ(countLiveInstances(scene.container), 1) << "still listed until the next update";
+        EXPECT_EQ(countLiveInstances(scene.child), 1);
+        if (kind == 3) {
+            uint8_t* table = resolveLink(scene.container, kContainerEmitterTable);
+            ASSERT_NE(table, nullptr);
+            uint8_t* emitter = table + effectwords::load32(table);
+            EXPECT_EQ(loadPointer(emitter + kChildEmitterRecordParent), nullptr) << "the ended parent emitted";
+        }
+        row.updateInstances(scene.container, 1.0f, 0);
+        EXPECT_EQ(countLiveInstances(scene.container), 0);
+        EXPECT_EQ(countLiveInstances(scene.child), 0) << "its children are released in the update that kills it";
+    }
+}
+
 TEST_F(ElementKindsTest, RunActionsEndsTheChildrenAndLeavesTheParentRunning) {
     for (int32_t kind : {3, 8}) {
         ContainerScene scene(&m_heap, kind);

@@ -546,6 +546,12 @@ TEST_F(InstanceUpdateTest, FrozenContainersKeepTheirAgeAndCallTheHookWithNoTime)
         updateElement(container, 0.25f, 0);
         EXPECT_EQ(floatAt(instance + 320), 0.75f);
         updateElement(container, 0.25f, 0);
+        EXPECT_EQ(instance[kInstanceFlags] & kInstanceAlive, 0) << "the life test ended it";
+        // The container row keeps it listed until the next update; the shared row, the leaves'
+        // walk, takes it out in the same one.
+        const bool containerRow = &effectElementOps(3) != &sharedElementOps();
+        EXPECT_EQ(countLiveInstances(container), containerRow ? 1 : 0);
+        updateElement(container, 0.25f, 0);
         EXPECT_EQ(countLiveInstances(container), 0);
     });
 }

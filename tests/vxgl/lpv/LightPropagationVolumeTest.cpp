@@ -204,6 +204,12 @@ TEST_F(LightPropagationVolumeTest, SetsSwapOnlyWhenDoubleBufferedAndSharedTextur
     EXPECT_EQ(injection->textureOf(0, false)->getDepth(), 4u);
     EXPECT_EQ(accumulation->textureOf(0, false)->getDepth(), 12u);
     EXPECT_EQ(v->getSlot(CCascadeLightPropagationVolume::SLOT_REFLECTION)->textureOf(0, false)->getDepth(), 4u);
+    // Debugger names: volume, component and set for separate components, volume and set otherwise
+    // (the injection stands on its second set after the three swaps).
+    EXPECT_STREQ(injection->textureOf(2, false)->getDebugName(), "Injection 2 1");
+    EXPECT_STREQ(injection->textureOf(1, true)->getDebugName(), "Injection 1 0");
+    EXPECT_STREQ(accumulation->textureOf(0, true)->getDebugName(), "Accumulate 1");
+    EXPECT_STREQ(geometry->textureOf(0, false)->getDebugName(), "Geometry 0");
     m_system->destroyVolume(v);
 
     CCascadeLightPropagationVolume* plain = volume(1);

@@ -16,6 +16,7 @@
 #include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shadow/CubeShadowMapper.h"
 #include "vxgl/shadow/LSPShadowMapper.h"
+#include "vxgl/shadow/ShadowFitting.h"
 #include "platform/display/GpuDisplay.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,64 @@ TEST_F(ShadowMapperTest, DirtyFaceIsClearedOnceThenSkipped) {
     EXPECT_FALSE(m_device->getRecordCache().scissorTest);
     m->setRenderTarget(nullptr, nullptr);
     m->release();
+}
+
+// The base mapper's collectors note the nearest light-space depth of each caster they take, and
+// each open pass holds a reference on the mapper, so a release while it draws frees it only at
+// the pass's end.
+TEST_F(ShadowMapperTest, CollectorsNoteTheCastersDepthAndAnOpenPassHoldsTheMapper) {
+    for (const int32_t mode : {CShadowMapper::kFitDirectional, CShadowMapper::kFitPoint, CShadowMapper::kFitSpot}) {
+        SCOPED_TRACE(testing::Message() << "fit mode " << mode);
+        CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+        vxgl::S_SHADOW_LIGHT light{};
+        light.direction = Vector4(0.3f, -1.0f, 0.2f, 0.0f);
+        light.position = Vector4(0.0f, 30.0f, 0.0f, 1.0f);
+        light.second = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+        light.rangeSquared = 100.0f * 100.0f;
+        light.coneAngle = 2.0f;
+        VectorFrame frame(1 << 18);
+        ASSERT_TRUE(m->beginCasterFrame(&frame, uint32_t(kScene.size()), m_camera, light, mode));
+        for (const auto& c : kScene)
+            ASSERT_TRUE(m->addCasterBox(c));
+        m->gatherBounds();
+        CShadowMapper::CasterCallback collect = m->getCasterCollector(mode, &frame, uint32_t(kScene.size()));
+        ASSERT_NE(collect, nullptr);
+        const Matrix4 box = vxgl::casterBoxFromBounds(kScene[1]);
+        // What the mode's fitting answers for the box on the bounds as they stand.
+        float nearest = 0.0f;
+        uint32_t taken = 0;
+        if (mode == CShadowMapper::kFitDirectional) {
+            vxgl::S_DIRECTIONAL_BOUNDS copy = m->directionalBounds();
+            taken = vxgl::collectDirectionalCaster(&copy, m->getLightView(), box, &nearest);
+        } else if (mode == CShadowMapper::kFitPoint) {
+            vxgl::S_POINT_BOUNDS copy = m->pointBounds();
+            taken = vxgl::collectPointCaster(&copy, m->getLightView(), box, true, &nearest);
+        } else {
+            vxgl::S_SPOT_BOUNDS copy = m->spotBounds();
+            taken = vxgl::collectSpotCaster(&copy, m->getLightView(), box, true, &nearest);
+        }
+        ASSERT_EQ(taken, 1u);
+        m->lastCasterDepthSlot()[0] = -12345.0f;
+        ASSERT_EQ(collect(m, box), 1u);
+        EXPECT_NE(nearest, -12345.0f);
+        EXPECT_FLOAT_EQ(m->getLastCasterDepth(0), nearest);
+        m->release();
+    }
+
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 64, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    feedFrame(m, kScene);
+    ASSERT_TRUE(m->beginPass(m_device, 0));
+    ASSERT_TRUE(m->beginPass(m_device, 0));
+    EXPECT_EQ(m->getRefCount(), 3);
+    m->endPass(m_device);
+    EXPECT_EQ(m->getRefCount(), 2);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+    EXPECT_EQ(m->getRefCount(), 1) << "the open pass still holds it";
+    m->endPass(m_device); // frees it
 }
 
 // Shadow kinds 0 to 3 get the texel rows and the matrices only; kind 9 also the depth rows and the

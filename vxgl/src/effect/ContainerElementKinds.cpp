@@ -247,10 +247,12 @@ void containerUpdateInstances(uint8_t* element, float dt, int32_t advance) {
         uint8_t* remembered = block->freeHead;
         for (uint8_t* instance = block->liveHead; instance != nullptr;) {
             uint8_t* next = static_cast<uint8_t*>(loadPointer(instance + kInstanceNext));
-            if ((instance[kInstanceFlags] & kInstanceAlive) != 0)
+            // One whose life or fade ran out in an earlier step leaves now; one that runs out in
+            // this step stays listed (its alive flag clear) until the next update.
+            if ((instance[kInstanceFlags] & kInstanceAlive) == 0)
+                killInstanceMarkedDead(element, instance, block);
+            else
                 stepInstance(element, instance, dt);
-            // One whose life or fade ran out in this step leaves at once, before its emitters run.
-            killInstanceMarkedDead(element, instance, block);
             instance = next;
         }
         // The records freed in this step lie on the free list ahead of the remembered head.
@@ -268,8 +270,9 @@ void containerUpdateInstances(uint8_t* element, float dt, int32_t advance) {
                        [&](uint8_t* set, uint32_t) { lists.updateFieldSet(set, dt); });
     }
     forEachChild(element, [&](uint8_t* child, uint32_t) { updateElement(child, dt, advance); });
+    // An instance that ended in this update's step waits for its kill without emitting.
     forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) {
-        if ((instance[kInstanceFlags] & kInstanceRunning) != 0)
+        if ((instance[kInstanceFlags] & (kInstanceAlive | kInstanceRunning)) == (kInstanceAlive | kInstanceRunning))
             runEmitters(element, instance, dt);
     });
     if (elementKind(element) == 8 && (element[kSplineOptions] & kSplineBuild) != 0)

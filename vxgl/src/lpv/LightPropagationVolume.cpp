@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -94,7 +95,6 @@ void CCombinedPropagationVolume::releaseResources() {
 bool CCombinedPropagationVolume::build(CDX11GraphicsDevice* device, const char* name, uint32_t x, uint32_t y,
                                        uint32_t z, uint32_t cascades, uint32_t sets, uint32_t components,
                                        bool separate) {
-    (void)name;
     if (device == nullptr || sets == 0 || sets > 2 || components == 0 || components > 3)
         return false;
     // Depth in 64 bits: a grid from the environment may be large.
@@ -110,6 +110,14 @@ bool CCombinedPropagationVolume::build(CDX11GraphicsDevice* device, const char* 
             CDX11VolumeTexture* texture = device->createVolumeTexture(x, y, uint32_t(depth), 1, kLpvVolumeFormat, true, true);
             if (texture == nullptr)
                 return false;
+            // Debugger names: volume, component and set, or volume and set.
+            char label[CDX11TextureBase::kDebugNameLength];
+            const char* volume = name != nullptr ? name : "";
+            if (separate)
+                std::snprintf(label, sizeof label, "%s %u %u", volume, component, set);
+            else
+                std::snprintf(label, sizeof label, "%s %u", volume, set);
+            texture->setDebugName(label);
             m_textures[set * 3 + component] = texture;
         }
     return true;

@@ -15,20 +15,20 @@ namespace {
 
 // Callbacks of the three fit modes.
 uint32_t collectDirectional(CShadowMapper* m, const Matrix4& box) {
-    return collectDirectionalCaster(&m->directionalBounds(), m->getLightView(), box, nullptr);
+    return collectDirectionalCaster(&m->directionalBounds(), m->getLightView(), box, m->lastCasterDepthSlot());
 }
 uint32_t testDirectional(CShadowMapper* m, const Matrix4& box) {
     S_AABB unused;
     return directionalCasterAccepted(m->directionalBounds(), m->getLightView(), box, &unused) ? 1u : 0u;
 }
 uint32_t collectPoint(CShadowMapper* m, const Matrix4& box) {
-    return collectPointCaster(&m->pointBounds(), m->getLightView(), box, true, nullptr);
+    return collectPointCaster(&m->pointBounds(), m->getLightView(), box, true, m->lastCasterDepthSlot());
 }
 uint32_t testPoint(CShadowMapper* m, const Matrix4& box) {
     return collectPointCaster(&m->pointBounds(), m->getLightView(), box, false, nullptr);
 }
 uint32_t collectSpot(CShadowMapper* m, const Matrix4& box) {
-    return collectSpotCaster(&m->spotBounds(), m->getLightView(), box, true, nullptr);
+    return collectSpotCaster(&m->spotBounds(), m->getLightView(), box, true, m->lastCasterDepthSlot());
 }
 uint32_t testSpot(CShadowMapper* m, const Matrix4& box) {
     return collectSpotCaster(&m->spotBounds(), m->getLightView(), box, false, nullptr);

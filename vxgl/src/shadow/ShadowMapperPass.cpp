@@ -35,6 +35,8 @@ bool CShadowMapper::beginPass(CDX11SynergisticGraphicsContext* context, int32_t 
         return false;
     ++m_passNesting;
     m_active = this;
+    // Each open pass holds the mapper: a release while it draws does not free it under the pass.
+    addRef();
     return true;
 }
 
@@ -45,6 +47,8 @@ void CShadowMapper::endPass(CDX11SynergisticGraphicsContext* context) {
         endShadowPass(context);
         m_active = nullptr;
     }
+    // Last: the pass's reference may be the final one.
+    release();
 }
 
 CDX11Surface* CShadowMapper::faceSurface(CDX11Texture* target) const {

@@ -64,6 +64,12 @@ struct LightBoxEntry {
 };
 static_assert(sizeof(LightBoxEntry) == 48);
 
+// What the characters' upload of a light set adds: the place the characters stand (the view's
+// target), whose two nearest point lights light them in place of the whole list.
+struct CharaLightSetup {
+    Vector3 focus{0.0f, 0.0f, 0.0f};
+};
+
 class AXLightSet {
 public:
     static constexpr int32_t kAmbientSlots = 1;
@@ -95,6 +101,12 @@ public:
     // Copies with colours (x, y, z) scaled: directional 1 by scales[0], ambient by scales[1],
     // directional 0 by scales[2].
     void uploadScaled(const float scales[3]);
+    // The scaled upload of a lighting pass: ambient and directional lights as uploadScaled; the
+    // point lights are the enabled ones, or with a character set-up the enabled ones among the
+    // two nearest its focus. endUpload closes it: the scene context gets every enabled point
+    // light back, so what draws after the pass sees the set as stored.
+    void beginUpload(const float scales[3], const CharaLightSetup* chara);
+    void endUpload();
     // The two point lights (enabled or not) whose range spheres are nearest to the position, by
     // truncated surface distance; equal distances keep index order. Null where there is none.
     void selectNearestPointLights(const Vector3& position, const AXPointLight** first,

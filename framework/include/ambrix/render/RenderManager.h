@@ -668,14 +668,20 @@ private:
     // between rounds, so a waiter never starves the holder on a machine with few cores.
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
+    CharaLightSetup m_charaLightSetup;
     LightObject m_lightObject;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
     // The deferred frame's helpers.
     enum class RecordColours { None, Diffuse, Both };
     void loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular);
-    void uploadLightSet(const EnvIndirect& record);
-    void applyLightingBlock(const EnvIndirect& record);
+    // The light set's upload with the record's light scales; the characters' records pass the
+    // manager's character set-up, the map's none. endLightSet closes the upload.
+    void uploadLightSet(const EnvIndirect& record, const CharaLightSetup* chara);
+    void endLightSet();
+    void applyLightingBlock(const EnvIndirect& record, const CharaLightSetup* chara);
+    // The character set-up follows the view's target each frame.
+    void updateCharaLightSetup();
     bool beginDeferredScene();
     void noteDeferredFrame();
     // What each G-buffer drawing writes into the stencil (reference, read mask).

@@ -106,6 +106,17 @@ public:
 
     CDX11TextureFactory* getFactory() const { return m_factory; }
 
+    // The name a graphics debugger shows for the texture; longer names are cut to
+    // kDebugNameLength - 1 bytes, null clears it.
+    static constexpr size_t kDebugNameLength = 48;
+    void setDebugName(const char* name) {
+        const size_t length = name != nullptr ? strnlen(name, kDebugNameLength - 1) : 0;
+        if (length != 0)
+            std::memcpy(m_debugName, name, length);
+        m_debugName[length] = '\0';
+    }
+    const char* getDebugName() const { return m_debugName; }
+
 protected:
     CDX11TextureBase(CDX11TextureFactory* factory, const S_TEXTURE_PARTS& parts, uint32_t kind);
     ~CDX11TextureBase() override;
@@ -122,6 +133,7 @@ protected:
     uint32_t m_lockCount = 0;
     CDX11Surface* m_surfaces = nullptr;
     uint32_t m_surfaceCount = 0;
+    char m_debugName[kDebugNameLength] = {};
 };
 
 class CDX11Texture final : public CDX11TextureBase {

@@ -231,6 +231,8 @@ public:
     const S_CAMERA& getViewBlock() const { return m_viewBlock; }
     const S_SHADOW_LIGHT& getLight() const { return m_light; }
     float getLastCasterDepth(uint32_t map) const { return m_lastCasterDepth[map & 3]; }
+    // Where the single-map collectors store the nearest depth of the caster they accepted.
+    float* lastCasterDepthSlot() { return &m_lastCasterDepth[0]; }
     void setStabilize(bool on) { m_directional.stabilize = on ? 1 : 0; }
     // The texture matrix of a light view-projection: u = 0.5 x + 0.5 w, v = -0.5 y + 0.5 w.
     static Matrix4 textureMatrix(const Matrix4& viewProjection);
