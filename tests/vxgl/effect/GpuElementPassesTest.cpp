@@ -346,6 +346,20 @@ TEST_F(GpuElementPassesTest, KindTenHasNoPoolAndItsParametersRoundTrip) {
     EXPECT_EQ(back[7], 0u) << "value word 28 has no place in the block";
 }
 
+TEST_F(GpuElementPassesTest, TheLinkedInstanceBufferIsARawReadWriteBufferWithoutDrawArguments) {
+    makeEffect({particlefile::makeNode(10, kElementFlagGpu), particlefile::makeNode(11, kElementFlagGpu)});
+    for (uint32_t i = 0; i < 2; ++i) {
+        uint8_t* n = node(i);
+        auto* buffer = static_cast<CDX11Buffer*>(loadPointer(n + kElementGpuBuffer));
+        ASSERT_NE(buffer, nullptr) << i;
+        const platform::gpu::BufferDesc& desc = buffer->getBuffer()->GetDesc();
+        EXPECT_EQ(desc.ByteWidth, uint32_t(instanceRecordSize(n) * effectwords::load32(n + kElementPerBlock) + 20)) << i;
+        EXPECT_EQ(desc.BindFlags, uint32_t(platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess)) << i;
+        EXPECT_EQ(desc.MiscFlags, uint32_t(platform::gpu::kMiscBufferAllowRawViews)) << i;
+        EXPECT_NE(elementFlags(n) & kElementFlagUpload, 0u) << i;
+    }
+}
+
 TEST_F(GpuElementPassesTest, LinkedKindsFollowTheirMainElement) {
     makeEffect({particlefile::makeNode(0, kElementFlagGpu), particlefile::makeNode(10, kElementFlagGpu),
                 particlefile::makeNode(0, 0, 1200)});
