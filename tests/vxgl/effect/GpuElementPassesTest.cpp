@@ -354,6 +354,7 @@ TEST(GpuLinkedKinds, AResetGivesEveryTrackItsElement) {
     struct Case {
         int32_t elementKind, trackKind;
     };
+    installEffectElementKinds();
     for (const Case& c : {Case{10, 27}, Case{11, 27}, Case{10, 29}, Case{11, 31}}) {
         alignas(16) uint8_t bytes[1024] = {};
         uint8_t* element = bytes;
