@@ -17,9 +17,10 @@
 
 namespace ambrix {
 
+// First words of the seven kinds, then their second words.
 const vxgl::EffectBlendTable kServiceEffectBlendTable = {
-    {0x550400, 0x551100}, {0x110400, 0x111100}, {0x110100, 0x110100}, {0x110402, 0x110102},
-    {0x110102, 0x110102}, {0x100, 0x100},       {0, 0},
+    {0x550400, 0x110400, 0x110100, 0x110402, 0x110102, 0x100, 0},
+    {0x551100, 0x111100, 0x110100, 0x110102, 0x110102, 0x100, 0},
 };
 
 namespace {
@@ -82,8 +83,8 @@ void writeEffectBlendTables(int32_t first, const vxgl::EffectBlendTable& table) 
         if (group == nullptr)
             continue;
         for (int kind = 0; kind < vxgl::kEffectBlendKinds; ++kind) {
-            group->blendTable()[kind][0] = table[kind][0];
-            group->blendTable()[kind][1] = table[kind][1];
+            group->blendTable()[0][kind] = table[0][kind];
+            group->blendTable()[1][kind] = table[1][kind];
         }
     }
 }

@@ -45,8 +45,8 @@ protected:
 void expectBlendTable(const vxgl::CDX11EffectDisplayList& group, const vxgl::EffectBlendTable& table) {
     vxgl::CDX11EffectDisplayList& mutableGroup = const_cast<vxgl::CDX11EffectDisplayList&>(group);
     for (int kind = 0; kind < vxgl::kEffectBlendKinds; ++kind) {
-        EXPECT_EQ(mutableGroup.blendTable()[kind][0], table[kind][0]) << kind;
-        EXPECT_EQ(mutableGroup.blendTable()[kind][1], table[kind][1]) << kind;
+        EXPECT_EQ(mutableGroup.blendTable()[0][kind], table[0][kind]) << kind;
+        EXPECT_EQ(mutableGroup.blendTable()[1][kind], table[1][kind]) << kind;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSe
 
     applyEffectBlendTables(false);
     expectBlendTable(*getEffectGroup(6), vxgl::effectDefaultBlendTable());
-    EXPECT_EQ(vxgl::effectDefaultBlendTable()[3][0], 0x114422u);
+    EXPECT_EQ(vxgl::effectDefaultBlendTable()[0][3], 0x114422u);
     setEffectFrameMode(EFFECT_FRAME_ALWAYS_SLOW);
     expectBlendTable(*getEffectGroup(0), kServiceEffectBlendTable);
     applyDefaultEffectBlendTables(5); // groups 5 and 6 only

@@ -106,8 +106,12 @@ TEST_F(EffectDisplayListTest, CreationNeedsADeviceBucketsCapacityAndFrames) {
     EXPECT_EQ(list->getFrameCount(), 3u);
     ASSERT_NE(list->getVertexBuffer(), nullptr);
     EXPECT_EQ(list->getVertexBuffer()->getSize(), 32u * 32u);
-    EXPECT_EQ(list->blendTable()[0][0], 0x554400u);
-    EXPECT_EQ(list->blendTable()[0][1], 0x551100u);
+    // The render-state block in storage order, as the frame hands it on: the first words of the
+    // seven blend kinds, then their second words.
+    const uint32_t* words = &list->blendTable()[0][0];
+    EXPECT_EQ(std::vector<uint32_t>(words, words + 14),
+              (std::vector<uint32_t>{0x554400, 0x114400, 0x111100, 0x114422, 0x111122, 0x1100, 0x1100, 0x551100,
+                                     0x111100, 0x111100, 0x111122, 0x111122, 0x1100, 0x1100}));
     list->release();
 
     // A list released while the device still has its buffer on a stream takes it off first.
@@ -236,6 +240,23 @@ TEST_F(EffectDisplayListTest, OpeningAndClosing) {
     ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr)) << "and leaves the list closed, not open for ever";
     EXPECT_NE(list->getCurrentFrameIndex(), frame) << "the next frame";
     EXPECT_EQ(list->getItemsUsed(), 0u);
+
+    // The frame hands its own parameter block on: a copy of the one given, or, without one, the
+    // block it holds with its fog kind cleared (a null block would make the shaders refuse it).
+    list->end(nullptr);
+    vxgl::S_FOG_RECORD fog{};
+    fog.kind = 3;
+    fog.start = 7.0f;
+    for (uint32_t i = 0; i < list->getFrameCount(); ++i) {
+        ASSERT_TRUE(list->begin(1, &view, &fog, nullptr));
+        EXPECT_EQ(list->currentFrame().display.parameters, &list->currentFrame().parameters);
+        EXPECT_EQ(list->currentFrame().parameters.kind, 3);
+        list->end(nullptr);
+    }
+    ASSERT_TRUE(list->begin(1, &view, nullptr, nullptr));
+    ASSERT_EQ(list->currentFrame().display.parameters, &list->currentFrame().parameters);
+    EXPECT_EQ(list->currentFrame().parameters.kind, 0);
+    EXPECT_EQ(list->currentFrame().parameters.start, 7.0f) << "only the kind is cleared";
 
     // Mode 2 takes two closes.
     list->end(nullptr);

@@ -459,20 +459,21 @@ TEST_F(EffectElementTest, ValueMessagesChangeTheColourOrTheAttributeOfEveryInsta
         const uint32_t message[2] = {kind, value};
         handleValueMessage(e, reinterpret_cast<const uint8_t*>(message));
     };
-    // Alpha from 0 to 128: each instance's alpha byte and its opacity copies follow.
+    // Alpha from 0 to 128: each instance's alpha byte and its opacity copies follow, the copies
+    // in 1/4096 steps rounded up (2057 / 4096).
     send(14, 128);
     EXPECT_EQ(elementParameters(e)[48 + 3], 128);
     for (uint8_t* instance : instances) {
         EXPECT_EQ(instance[48 + 3], 128);
-        EXPECT_FLOAT_EQ(elementFloatAt(instance + 56), 0.50195312f);
-        EXPECT_FLOAT_EQ(elementFloatAt(instance + 60), 0.50195312f);
+        EXPECT_EQ(elementFloatAt(instance + 56), 2057.0f / 4096.0f);
+        EXPECT_EQ(elementFloatAt(instance + 60), 2057.0f / 4096.0f);
     }
     // From 128 to 255 the instances scale by the ratio; a brighter instance is held at 255.
     instances[1][48 + 3] = 200;
     send(14, 255);
     EXPECT_EQ(instances[0][48 + 3], 255);
     EXPECT_EQ(instances[1][48 + 3], 255);
-    EXPECT_FLOAT_EQ(elementFloatAt(instances[0] + 56), 0.50195312f * 255.0f / 128.0f);
+    EXPECT_FLOAT_EQ(elementFloatAt(instances[0] + 56), 2057.0f / 4096.0f * 255.0f / 128.0f);
     // The packed colour sets every channel of the parameter colour.
     send(15, 0x80102030u);
     EXPECT_EQ(elementWord(elementParameters(e) + 48), int32_t(0x80102030u));
@@ -493,6 +494,31 @@ TEST_F(EffectElementTest, ValueMessagesChangeTheColourOrTheAttributeOfEveryInsta
     EXPECT_EQ(std::memcmp(records[1].data(), instances[1], 96), 0);
     EXPECT_EQ(valueKindAttribute(33), 54);
     EXPECT_EQ(valueKindAttribute(34), -1);
+}
+
+// A container's packed colour reaches its instances' four mirrors in 1/4096 steps rounded up:
+// floor((v x 4096 + 254) / 255) / 4096.
+TEST_F(EffectElementTest, AContainersPackedColourSetsTheMirrorsRoundedUp) {
+    struct Case {
+        uint32_t channel, steps;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 17}, Case{128, 2057}, Case{254, 4080}, Case{255, 4096}})
+        EXPECT_EQ(channelToMirror(c.channel), float(c.steps) / 4096.0f) << c.channel;
+
+    ParticleBlock block;
+    block.nodes = {kindElement(3, 0, 2, 344, {{36, 200}, {37, 204}, {38, 208}, {39, 212}}, 8)};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* e = body.node(0);
+    uint8_t* instance = allocateInstance(e);
+    ASSERT_NE(instance, nullptr);
+    // Alpha 0x80, red 0x01, green 0xFE, blue 0xFF.
+    const uint32_t message[2] = {15, 0x8001FEFFu};
+    handleContainerValueMessage(e, reinterpret_cast<const uint8_t*>(message));
+    EXPECT_EQ(elementFloatAt(instance + 200), 17.0f / 4096.0f) << "red";
+    EXPECT_EQ(elementFloatAt(instance + 204), 4080.0f / 4096.0f) << "green";
+    EXPECT_EQ(elementFloatAt(instance + 208), 1.0f) << "blue";
+    EXPECT_EQ(elementFloatAt(instance + 212), 2057.0f / 4096.0f) << "alpha";
 }
 
 TEST_F(EffectElementTest, AContainerRoutesItsMessagesToTheElementsItOwns) {

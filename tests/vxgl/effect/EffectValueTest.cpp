@@ -3,6 +3,8 @@
 #include "vxgl/effect/EffectValue.h"
 
 #include "EffectFileWriter.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/system/System.h"
 #include "EffectValueTables.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,33 @@ TEST(EffectValue, TheTableCopiesVectorsMatricesCompoundsAndArraysSixteenAligned)
     EXPECT_GE(at(4), list.data());
     EXPECT_LT(at(4), list.data() + list.size());
     heap.free(table);
+}
+
+// Without an allocator of its own the table comes from the engine's allocator, and without an
+// engine it is refused with the cursor where it was.
+TEST(EffectValue, ATableWithoutAnAllocatorTakesTheEnginesOne) {
+    ValueListWriter w;
+    w.entry(2, 7, filled(16, 1));
+    const std::vector<uint8_t> list = w.finish();
+    const uint8_t* cursor = list.data();
+    std::string error;
+    EXPECT_EQ(buildValueTable(cursor, list.size(), nullptr, &error), nullptr);
+    EXPECT_EQ(cursor, list.data());
+    EXPECT_FALSE(error.empty());
+
+    std::vector<unsigned char> block(2u << 20);
+    const S_SYSTEM_DESC desc{S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr};
+    CDX11System* system = createSystem(block.data(), block.size(), &desc);
+    ASSERT_NE(system, nullptr);
+    const int64_t before = system->getAllocator()->getUsedBlockCount();
+    uint8_t* table = buildValueTable(cursor, list.size(), nullptr, &error);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(cursor, list.data() + w.written());
+    EXPECT_EQ(system->getAllocator()->getUsedBlockCount(), before + 1);
+    EXPECT_EQ(effectwords::load32(table + 12), 1);
+    system->getAllocator()->free(table);
+    while (CDX11System* held = getSystem())
+        held->release();
 }
 
 TEST(EffectValue, ListsThatDoNotFitAreRefused) {

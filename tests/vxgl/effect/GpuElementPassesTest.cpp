@@ -6,6 +6,7 @@
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/ParticleModule.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectElement.h"
@@ -344,6 +345,53 @@ TEST_F(GpuElementPassesTest, KindTenHasNoPoolAndItsParametersRoundTrip) {
     for (uint32_t word : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 8u, 9u, 11u, 13u, 14u})
         EXPECT_EQ(back[word], value[word]) << word;
     EXPECT_EQ(back[7], 0u) << "value word 28 has no place in the block";
+}
+
+// Resetting a kind-10 or kind-11 element links every linked track to it: the alpha kind by address,
+// the depth kinds by a self-relative offset. (Effect data cannot carry linked tracks; the reset is
+// what gives them their element.)
+TEST(GpuLinkedKinds, AResetGivesEveryTrackItsElement) {
+    struct Case {
+        int32_t elementKind, trackKind;
+    };
+    installEffectElementKinds();
+    for (const Case& c : {Case{10, 27}, Case{11, 27}, Case{10, 29}, Case{11, 31}}) {
+        alignas(16) uint8_t bytes[1024] = {};
+        uint8_t* element = bytes;
+        constexpr uint32_t kTableAt = 600, kTrackAt = 640;
+        effectwords::store32(element + kElementKind, c.elementKind);
+        effectwords::store32(element + kLinkedTrackCount, 1);
+        effectwords::store32(element + kLinkedTrackTable, int32_t(kTableAt - kLinkedTrackTable));
+        effectwords::store32(element + kTableAt, int32_t(kTrackAt - kTableAt));
+        uint8_t* track = element + kTrackAt;
+        effectwords::store32(track, 96);
+        effectwords::store32(track + kModuleKind, c.trackKind);
+        // A link the reset must replace.
+        effectwords::store32(track + kModuleLink, 0x55);
+        effectElementOps(c.elementKind).resetState(element, 0, 0, 0);
+        if (c.trackKind == 27) {
+            uint8_t* linked = nullptr;
+            std::memcpy(&linked, track + kModuleLink, sizeof linked);
+            EXPECT_EQ(linked, element) << c.elementKind;
+        } else {
+            EXPECT_EQ(track + kModuleLink + effectwords::load32(track + kModuleLink), element)
+                << c.elementKind << " " << c.trackKind;
+        }
+    }
+}
+
+TEST_F(GpuElementPassesTest, TheLinkedInstanceBufferIsARawReadWriteBufferWithoutDrawArguments) {
+    makeEffect({particlefile::makeNode(10, kElementFlagGpu), particlefile::makeNode(11, kElementFlagGpu)});
+    for (uint32_t i = 0; i < 2; ++i) {
+        uint8_t* n = node(i);
+        auto* buffer = static_cast<CDX11Buffer*>(loadPointer(n + kElementGpuBuffer));
+        ASSERT_NE(buffer, nullptr) << i;
+        const platform::gpu::BufferDesc& desc = buffer->getBuffer()->GetDesc();
+        EXPECT_EQ(desc.ByteWidth, uint32_t(instanceRecordSize(n) * effectwords::load32(n + kElementPerBlock) + 20)) << i;
+        EXPECT_EQ(desc.BindFlags, uint32_t(platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess)) << i;
+        EXPECT_EQ(desc.MiscFlags, uint32_t(platform::gpu::kMiscBufferAllowRawViews)) << i;
+        EXPECT_NE(elementFlags(n) & kElementFlagUpload, 0u) << i;
+    }
 }
 
 TEST_F(GpuElementPassesTest, LinkedKindsFollowTheirMainElement) {

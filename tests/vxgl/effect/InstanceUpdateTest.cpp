@@ -491,6 +491,22 @@ TEST_F(InstanceUpdateTest, ChildRunsTakeTheParentsSizeAsTheirScale) {
     }
 }
 
+uint64_t g_runParent = 0;
+
+// A child's set-up gets the parent's frame block (its owner record, which the children's owner
+// references point to and count themselves in) as the parent locator.
+TEST_F(InstanceUpdateTest, ChildRunsHandTheParentsFrameBlockToTheSetUp) {
+    ContainerEmitterScene scene(&m_heap, 0);
+    ASSERT_TRUE(scene.body.ok());
+    setEffectAction(ContainerEmitterScene::kAction, [](uint8_t*, uint8_t*, int32_t, int32_t, const uint64_t arguments[4]) {
+        g_runParent = arguments[3];
+    });
+    g_runParent = 0;
+    setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1.0f, 0.0f);
+    ASSERT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f, scene.container), 1);
+    EXPECT_EQ(g_runParent, uint64_t(uintptr_t(scene.parent + kContainerOwnerRecord)));
+}
+
 TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
     struct Case {
         const char* name;

@@ -268,9 +268,11 @@ class TestEffectShader : public vxgl::CVXGLEffectShader {
 public:
     uint32_t copies = 0;
     uint32_t passesEnded = 0;
-    // A batch begins without a shader file behind it.
-    bool begin(vxgl::CEffectRenderer*, const vxgl::S_CAMERA*, const vxgl::S_FOG_RECORD*,
-               const vxgl::S_EFFECT_LIGHT_SET*, void*, uint32_t) override {
+    // A batch begins without a shader file behind it: the effect shader's own begin stops at the
+    // base set-up; the stencil mode it takes from its value is all these tests read of it.
+    bool begin(vxgl::CEffectRenderer* renderer, const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* parameters,
+               const vxgl::S_EFFECT_LIGHT_SET* lights, void* user, uint32_t value) override {
+        EXPECT_FALSE(CVXGLEffectShader::begin(renderer, camera, parameters, lights, user, value)) << "no shader file";
         return true;
     }
     void clearPass() override {
@@ -729,8 +731,11 @@ TEST_F(EffectShaderTest, EndingABatchEndsItsPass) {
     EXPECT_EQ(m_shader.passesEnded, 1u);
 }
 
+// The batch's stencil mode is begin's value; a batch without one leaves the stencil alone at its end.
 TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {
-    m_shader.setStencilMode(1, 0x10, 0xF0);
+    m_shader.setStencilReference(0x10, 0xF0);
+    m_shader.begin(m_renderer.get(), nullptr, nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(m_shader.getStencilMode(), 1u);
     // Record stencil mode 0: stencil off and one draw; 1: stencil on, one draw; 2: two draws per
     // pair of vertices.
     const Lines off = draw(0, plainRecord(0, 4, 0));
@@ -739,11 +744,15 @@ TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {
     EXPECT_EQ(countOf(one, "DRAW"), 1u);
     const Lines two = draw(0, plainRecord(0, 4, 2));
     EXPECT_EQ(countOf(two, "DRAW"), 4u);
-    // Without a batch stencil mode, the record's stencil bits are ignored.
-    m_shader.setStencilMode(0, 0, 0);
-    EXPECT_EQ(countOf(draw(0, plainRecord(0, 4, 2)), "DRAW"), 1u);
+    EXPECT_EQ(countOf(one, "STENCIL_ENABLE"), 2u) << "on for the draw, off at the batch's end";
+    // Without a batch stencil mode, the record's stencil bits are ignored and the end leaves the
+    // stencil alone.
+    m_shader.begin(m_renderer.get(), nullptr, nullptr, nullptr, nullptr, 0);
+    const Lines none = draw(0, plainRecord(0, 4, 2));
+    EXPECT_EQ(countOf(none, "DRAW"), 1u);
+    EXPECT_EQ(countOf(none, "STENCIL_ENABLE"), 0u);
     // Routines without a stencil form draw once.
-    m_shader.setStencilMode(1, 0x10, 0xF0);
+    m_shader.begin(m_renderer.get(), nullptr, nullptr, nullptr, nullptr, 1);
     EXPECT_EQ(countOf(draw(9, plainRecord(0, 4, 2)), "DRAW"), 1u);
 }
 

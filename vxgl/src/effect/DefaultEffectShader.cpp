@@ -227,7 +227,7 @@ bool CDX11DefaultEffectShader::prepareEntry(CEffectRenderer* renderer, const S_E
     const S_EFFECT_DISPLAY_FRAME* frame = renderer->getDrawingFrame();
     const uint32_t state = (record.packed >> 3) & 7;
     if (frame != nullptr && frame->renderStates != nullptr && state < kEffectBlendKinds)
-        context->setBlendMode(frame->renderStates[state * 2]);
+        context->setBlendMode(frame->renderStates[state]);
     return true;
 }
 

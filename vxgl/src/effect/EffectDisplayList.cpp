@@ -41,8 +41,8 @@ T readAt(const uint8_t* record, uint32_t offset) {
 
 const EffectBlendTable& effectDefaultBlendTable() {
     static const EffectBlendTable table = {
-        {0x554400, 0x551100}, {0x114400, 0x111100}, {0x111100, 0x111100}, {0x114422, 0x111122},
-        {0x111122, 0x111122}, {0x1100, 0x1100},     {0x1100, 0x1100},
+        {0x554400, 0x114400, 0x111100, 0x114422, 0x111122, 0x1100, 0x1100},
+        {0x551100, 0x111100, 0x111100, 0x111122, 0x111122, 0x1100, 0x1100},
     };
     return table;
 }
@@ -233,14 +233,13 @@ bool CDX11EffectDisplayList::begin(int32_t mode, const S_CAMERA* view, const S_F
 
     frame.view = *view;
     frame.display.camera = &frame.view;
-    if (parameters != nullptr) {
+    // Without parameters the frame keeps its block with the fog kind cleared: the shaders still
+    // get a block to read, one that asks for no fog.
+    if (parameters != nullptr)
         frame.parameters = *parameters;
-        frame.display.parameters = &frame.parameters;
-    } else {
-        uint32_t zero = 0;
-        std::memcpy(reinterpret_cast<uint8_t*>(&frame.parameters) + 16, &zero, sizeof(zero));
-        frame.display.parameters = nullptr;
-    }
+    else
+        frame.parameters.kind = 0;
+    frame.display.parameters = &frame.parameters;
     frame.display.hasValue = m_frameWords[0] != 0;
     frame.display.value = m_frameWords[1];
 

@@ -787,6 +787,8 @@ void initAttachmentFrame(uint8_t* block) {
 
 uint8_t unitToByte(float value) { return uint8_t(truncToInt32(value * 255.0f + 0.5f)); }
 
-float channelToMirror(uint32_t value) { return std::floor(float(value) * 4096.0f / 255.0f) / 4096.0f; }
+// The channel in 1/4096 steps, rounded up: floor((v x 4096 + 254) / 255), so no non-zero channel
+// reads back below its byte.
+float channelToMirror(uint32_t value) { return float((value * 4096u + 254u) / 255u) / 4096.0f; }
 
 } // namespace vxgl

@@ -357,7 +357,7 @@ int32_t randomCount(int32_t base, int32_t range) {
 }
 
 bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16],
-                const uint8_t* parentElement, uint8_t* parent, const float* parentFrame, const float motionChange[16],
+                const uint8_t* parentElement, uint8_t* parent, uint8_t* parentFrame, const float motionChange[16],
                 float startAge) {
     const uint32_t spawnerFlags = effectwords::loadU32(spawner + kSpawnerFlags);
     float basis[16];
@@ -379,10 +379,9 @@ bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], c
             scale = effectwords::loadFloat(parent + at);
     }
     effectwords::storeFloat(spawner + kSpawnerRunDone, scale);
-    // The spawn's user data is the parent locator of the set-up steps; the parent's start frame is
-    // a bare matrix, not a locator, so a container's child is set up without one.
-    (void)parentFrame;
-    return runSpawner(spawner, basis, start, velocity, parent, nullptr, startAge);
+    // The parent's frame block is the parent locator of the set-up steps: the child counts itself
+    // in it and follows its transform.
+    return runSpawner(spawner, basis, start, velocity, parent, parentFrame, startAge);
 }
 
 void expressionRotation(uint8_t* record, float out[16], const float position[4]) {

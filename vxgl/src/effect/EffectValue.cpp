@@ -7,6 +7,7 @@
 
 #include "vxgl/effect/Effect.h"
 #include "vxgl/math/ScalarMath.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 namespace {
@@ -273,7 +274,14 @@ bool buildValueEntry(ValueTableBuilder& builder, S_EFFECT_VALUE_TABLE_ENTRY* ent
 } // namespace
 
 uint8_t* buildValueTable(const uint8_t*& cursor, size_t available, IMemoryAllocator* allocator, std::string* error) {
-    if (available < 8 || allocator == nullptr) {
+    // No allocator of the caller's: the engine's own serves, when the engine runs.
+    if (allocator == nullptr && getSystem() != nullptr)
+        allocator = getSystem()->getAllocator();
+    if (allocator == nullptr) {
+        refuseValueTable(error, "no allocator and no engine system");
+        return nullptr;
+    }
+    if (available < 8) {
         refuseValueTable(error, "list shorter than its head");
         return nullptr;
     }

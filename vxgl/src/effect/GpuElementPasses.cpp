@@ -550,8 +550,9 @@ bool linkedCreateResources(uint8_t* element, IMemoryAllocator*) {
         uint64_t(std::max(0, instanceRecordSize(element))) * uint64_t(std::max(0, load32(element + kElementPerBlock))) + 20;
     CDX11Buffer* buffer = nullptr;
     if (bytes <= 0xFFFFFFFFu)
+        // Read and written by the passes only; no draw takes its arguments from it.
         buffer = device->createRawBuffer(nullptr, uint32_t(bytes), 0,
-                                         platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess, true);
+                                         platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess, false);
     if (buffer == nullptr) {
         for (uint32_t at : {kElementGpuBuffer, kElementGpuBuffer2}) {
             if (auto* held = static_cast<CDX11Buffer*>(loadPointer(element + at)))

@@ -364,9 +364,11 @@ int32_t runEmitter(uint8_t* emitter, float dt, const uint8_t* parentElement) {
     const float baseAge = (flags & kChildEmitterStartAgeDt) != 0 ? dt : 0.0f;
     const uint32_t targetCount = loadU32(emitter + kChildEmitterRecordTargetCount);
     uint8_t* targets = resolveLink(emitter, kChildEmitterRecordTargets);
-    const float* parentFrame = reinterpret_cast<const float*>(parent + (single ? 64 : 32));
+    // The parent's frame block: its owner record, which its children's owner references point to,
+    // with the matrix motion record at the same place.
+    uint8_t* parentFrame = parent + (single ? 144 : 96);
     float change[16];
-    std::memcpy(change, parent + (single ? 144 : 96) + kMotionChange, sizeof change);
+    std::memcpy(change, parentFrame + kMotionChange, sizeof change);
     auto sample = [&](float out[4]) {
         out[0] = out[1] = out[2] = 0.0f;
         out[3] = 1.0f;

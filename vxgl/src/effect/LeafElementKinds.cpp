@@ -94,8 +94,12 @@ void bindCollisionShapeRow(uint8_t* element, uint32_t shapeAt) {
 void bindTracks(uint8_t* element, uint32_t countAt, uint32_t tableAt) {
     const uint32_t count = loadU32(element + countAt);
     uint8_t* table = resolveLink(element, tableAt);
-    for (uint32_t i = 0; table != nullptr && i < count; ++i)
-        bindModule(table + 4 * i + load32(table + 4 * i));
+    for (uint32_t i = 0; table != nullptr && i < count; ++i) {
+        // Linked tracks read the attributes of the element that owns them.
+        uint8_t* track = table + 4 * i + load32(table + 4 * i);
+        bindModule(track);
+        setModuleLink(track, element);
+    }
 }
 
 uint32_t collisionGroup(uint8_t* element, uint32_t groupAt) {

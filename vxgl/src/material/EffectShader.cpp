@@ -377,6 +377,9 @@ bool CVXGLEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera,
     }
     m_sceneCopies = 0;
     m_sceneCopied = false;
+    // The value is the batch's stencil mode (0 none). A batch whose begin fails is not drawn, so
+    // taking it before the base set-up changes nothing then.
+    m_stencilMode = value;
     if (!CVXGLEffectShaderBase::begin(renderer, camera, parameters, lightSet, user, value))
         return false;
     computeTerms(renderer, camera);

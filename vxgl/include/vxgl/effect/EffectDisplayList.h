@@ -59,8 +59,9 @@ enum EffectGpuPass : int32_t {
 };
 
 inline constexpr int kEffectBlendKinds = 7;
-// The list's render-state block: per blend kind the word of the first and of the second group.
-using EffectBlendTable = uint32_t[kEffectBlendKinds][2];
+// The list's render-state block: two groups of seven words, the first word of every blend kind,
+// then the second word of every kind; the drawing frame hands the fourteen words on in this order.
+using EffectBlendTable = uint32_t[2][kEffectBlendKinds];
 // The block every list starts with.
 const EffectBlendTable& effectDefaultBlendTable();
 

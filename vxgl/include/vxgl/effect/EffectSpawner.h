@@ -119,9 +119,10 @@ inline constexpr int32_t kAttributeSpawnScale = 33;
 // sample through the parent's change per second times the inherit factor, when the spawner
 // inherits and the target does not keep its sample point; the parent's size as the run's scale
 // (the float at 124, 1 when the parent has none, put back to 1 by the run); then the run from
-// start with the parent as context and its frame as user data. False when the target refused.
+// start with the parent as context and its frame block (the owner record its children refer to)
+// as user data. False when the target refused.
 bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16],
-                const uint8_t* parentElement, uint8_t* parent, const float* parentFrame, const float motionChange[16],
+                const uint8_t* parentElement, uint8_t* parent, uint8_t* parentFrame, const float motionChange[16],
                 float startAge);
 
 // A rotation from a record laid out like a spawner: the angle is the scalar program linked at 52;

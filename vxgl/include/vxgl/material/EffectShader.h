@@ -168,12 +168,12 @@ public:
     float getEnvironmentScale() const { return m_environmentScale; }
     // The base's slots, then "fxdof" = (1, 0) for shader files of version 5200 or later.
     bool prepareTextureSlots() override;
-    // The batch's stencil mode (0 none) and the reference and mask its stencil forms use.
-    void setStencilMode(uint32_t mode, uint32_t reference, uint32_t mask) {
-        m_stencilMode = mode;
+    // The reference and mask the stencil forms use; the batch's stencil mode comes with begin.
+    void setStencilReference(uint32_t reference, uint32_t mask) {
         m_stencilReference = reference;
         m_stencilMask = mask;
     }
+    uint32_t getStencilMode() const { return m_stencilMode; }
     void setLightCapacity(const S_EFFECT_LIGHT_CAPACITY& capacity) { m_lightCapacity = capacity; }
 
     // What begin worked out.
