@@ -587,6 +587,18 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     EXPECT_EQ(postPlayer->getJobCount(), 1);
 }
 
+// The HUD managers', executors', sky's and path trackers' steps: the news queue's among them,
+// beside the item log's and the comments'.
+TEST_F(FieldBootTest, ThePostAnimateSectionHoldsEveryHudAndExecutorStep) {
+    FMCore field(manager);
+    field.start();
+    ambrix::IJobSection* post = field.getWorld()->getJobManager()->findSection("PostAnimate");
+    ASSERT_NE(post, nullptr);
+    // Path trackers, portal, contrast, pictures, backgrounds, minimap, sky, calendar, item log,
+    // comments, news queue, notices, layouts.
+    EXPECT_EQ(post->getJobCount(), 13);
+}
+
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {
     FMWorld::setJobManagerSource(nullptr, nullptr);
     FMWorld world(FMWorld::Build::Full);

@@ -124,6 +124,7 @@ constexpr float kPathFinderBudget = 0.01f;
 constexpr int32_t kVisitedMapLevel = 10;
 // The marquee message that a raising question is ready.
 constexpr int32_t kMarqueeRaisingReady = 3;
+constexpr int32_t kMarqueeRestingState = 45;
 // The field contrast's owner type.
 constexpr int32_t kWorldContrastOwner = 0;
 // The priority a completed mission's follow-up event is queued with.
@@ -463,6 +464,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
     addJobToSection(jobs, "PostAnimate", "animateItemLog", &W::jobAnimateItemLog);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
+    addJobToSection(jobs, "PostAnimate", "animateMarqueeManager", &W::jobAnimateMarqueeManager);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
     addJobToSection(jobs, "PostAnimate", "animateLayout", &W::jobAnimateLayout);
 }
@@ -709,6 +711,19 @@ bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
     const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
     if (m_tweet != nullptr && (events == nullptr || !events->isNumberedEventRunning()))
         m_tweet->update(arg.deltaTime);
+    return false;
+}
+
+// The news queue rests while a numbered event runs or the shop's replenishing and the container
+// throw (state 45) are in front.
+bool FMWorld::jobAnimateMarqueeManager(const ambrix::Job::Arg& arg) {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const FMStateCore* states = FMStateCore::getInstance();
+    const bool resting = (events != nullptr && events->isNumberedEventRunning()) ||
+                         (states != nullptr && states->getCurrentStateId() == kMarqueeRestingState);
+    if (m_marquee != nullptr && !resting)
+        m_marquee->update(arg.deltaTime);
     return false;
 }
 

@@ -308,6 +308,7 @@ private:
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
     bool jobAnimateCalendar(const ambrix::Job::Arg& arg);
     bool jobAnimateTweet(const ambrix::Job::Arg& arg);
+    bool jobAnimateMarqueeManager(const ambrix::Job::Arg& arg);
     bool jobAnimateAdvertise(const ambrix::Job::Arg& arg);
     bool jobAnimateSound(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg);
