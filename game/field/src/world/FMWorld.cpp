@@ -1311,18 +1311,21 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         // The map's enemies stand where the placement table puts them; keepCharacters holds the
         // ones already there. An entry to another map, or to this one with no event queued,
         // forgets which enemies were defeated, so they stand again once the player has been
-        // elsewhere. The NPCs come with the NPC data's own placement.
+        // elsewhere. An event about to run places the characters it wants itself.
         if (!keepCharacters && characters != nullptr) {
             if (map != previous || !eventQueued)
                 characters->clearAllEnemyStates();
-            characters->collectEnemyCandidates(-1);
-            characters->spawnEnemyCandidates(false);
-            // One NPC per active entry, unless those of this map still stand (a same-map entry
-            // while an event is queued keeps its characters).
-            if (npcTables && (map != previous || !eventQueued)) {
-                npcData->updateActiveEntries();
-                characters->createNpcsForMap(map, 0);
+            if (!eventQueued) {
+                characters->collectEnemyCandidates(-1);
+                characters->spawnEnemyCandidates(false);
             }
+        }
+        // One NPC per active entry after every full reload, and after a same-map entry that let
+        // the map's NPCs go (one while an event is queued keeps them): keepCharacters holds only
+        // the enemies, since the NPCs were gone either way.
+        if (characters != nullptr && npcTables && (map != previous || !eventQueued)) {
+            npcData->updateActiveEntries();
+            characters->createNpcsForMap(map, 0);
         }
         // The game-mode layer keeps the entry of the last map load, in field units.
         {
@@ -1436,10 +1439,19 @@ void FMWorld::loadNavigation(int32_t map) {
     if (folder.empty())
         return;
     const std::string path = "RES:Field/" + folder + "/" + folder + ".g1pf";
-    // Heights come from the data's own polygons; path costs are the links' plain lengths.
-    m_pathFinding->load(path.c_str(), nullptr);
+    // Heights come from the data's own polygons; the regions' cost factors price the links.
+    m_pathFinding->load(path.c_str(), nullptr, &FMWorld::linkCost);
     m_pathTrackers->bind(m_pathFinding.get());
-    m_stage->setNavigation(m_pathFinding.get());
+    if (m_stage != nullptr)
+        m_stage->setNavigation(m_pathFinding.get());
+}
+
+float FMWorld::linkCost(const vxgl::S_PATH_COST_INFO* move, void* tracker) {
+    const auto* value = static_cast<const int32_t*>(tracker);
+    if (move == nullptr || value == nullptr || *value != 0 || move->toRecord == nullptr || move->toFarRecord == nullptr)
+        return 0.0f;
+    const float factors = float(int32_t(move->toRecord[0])) + float(int32_t(move->toFarRecord[0]));
+    return move->baseCost * factors - move->baseCost;
 }
 
 void FMWorld::buildNavigationCollision() {
