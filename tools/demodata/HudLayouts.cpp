@@ -592,6 +592,43 @@ layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
     return d;
 }
 
+// The field's news header along the top, between the map-name banner and the calendar: a band with the mission icon and the five
+// free-time app icons, each with its "update" mark at its top right corner, and the news line
+// beside them; the header fades in and out, the line shows and goes with its own animations.
+// The app icons take their pictures from the layout's textures "fld_icon_frsp_00" to "_04".
+layoutfile::LayoutDescription fieldNewsHeader(layoutfile::LayoutDescription d) {
+    const std::string root = "Root_field_header";
+    const std::string band = "Pic_field_header_band";
+    d.panes.push_back({root, 0, false, 0, 0, 0x11, 1, {}, 120.0f, 480.0f});
+    d.panes.push_back({band, 1, false, 880, 76, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    d.parents.push_back({band, root});
+    std::vector<std::string> faded = {band};
+    auto holder = [&](const std::string& null, const std::string& icon, const std::string& badge, float x,
+                      const char* texture) {
+        d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, x, 0.0f});
+        d.parents.push_back({null, root});
+        d.panes.push_back({icon, 1, false, 56, 56, 0x11, 1, {}, 0.0f, 0.0f, texture != nullptr ? texture : ""});
+        d.parents.push_back({icon, null});
+        d.panes.push_back({badge, 1, false, 18, 18, 0x11, 1, {}, 22.0f, 22.0f, "phone_new_mark"});
+        d.parents.push_back({badge, null});
+        faded.push_back(icon);
+        faded.push_back(badge);
+    };
+    holder("Null_mission_upd_icon", "fld_icon_msn", "Tex_fld_icon_upd", -400.0f, "field_icon_06");
+    for (int32_t i = 0; i < 5; ++i)
+        holder(numberedPane("Null_freespe_upd_icon_0%d", i), numberedPane("fld_icon_frsp_0%d", i),
+               numberedPane("Tex_fld_icon_upd_0%d", i), -330.0f + 70.0f * float(i), nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        d.textures.push_back(numberedPane("fld_icon_frsp_0%d", i));
+    d.panes.push_back({"Txt_update_msg", 2, false, 420, kDemoTextBoxHeight, 0x11, 1, {}, 210.0f, 0.0f});
+    d.parents.push_back({"Txt_update_msg", root});
+    for (const char* tag : {"Tag_header_in", "Tag_header_out", "Tag_update_msg_in", "Tag_update_msg_out"})
+        d.animationTags.push_back({tag, 0, kHudAnimationFrames, {}});
+    fadeNotice(d, root, faded, "Tag_header_in", "", "Tag_header_out");
+    fadeNotice(d, "Txt_update_msg", {}, "Tag_update_msg_in", "", "Tag_update_msg_out");
+    return d;
+}
+
 // The gimmick prompts at the bottom middle above the button help, each text under its prompt's
 // null pane, fading in and out like the banner.
 layoutfile::LayoutDescription placeGimmickPrompts(layoutfile::LayoutDescription d) {
@@ -815,8 +852,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                                                 kResultRows * kResultRowHeight, -kResultRowWidth / 2.0f, kResultListTop)},
         {"00x_battle_intro", hudLayout({"Root_battle_intro", "Tag_battle_intro_in", "Tag_battle_intro_out"})},
         // The field.
-        {"05_field", placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",
-                                                "Tag_field_name_in", "Tag_field_name_out"}))},
+        {"05_field", fieldNewsHeader(placeFieldName(hudLayout({"Root_field", "Null_field_name", "Txt_field_name",
+                                                                "Tag_field_name_in", "Tag_field_name_out"})))},
         {"05_field_gimmick",
          addFieldIconTemplates(placeGimmickPrompts(hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Txt_field_name_00",
                                         "Null_gim_11", "Null_gim_11b", "Txt_field_name_01", "Tag_fld_gim_10b_in",

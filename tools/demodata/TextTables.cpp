@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "DemoDataTables.h"
+#include "FieldDataTables.h"
 #include "FreeTimeTables.h"
 #include "MenuTables.h"
 #include "data/text/TextTable.h"
@@ -19,6 +20,9 @@ void writeTextTables(DemoDataSet& set) {
         // The area name of the demo maps 0 and 1 (their area records' name id), which the field's
         // map-name banner shows on a map change and the library's monster page lists.
         {3, "School Grounds"},
+        // The lines of the field's news header (the demo marquee's texts).
+        {kDemoMarqueeTexts[0], "New lines in the table chat"}, {kDemoMarqueeTexts[1], "A new song for the jukebox"},
+        {kDemoMarqueeTexts[2], "News from the train game"},    {kDemoMarqueeTexts[3], "A new topic to talk about"},
         // The talk near the first map's entry point: its four messages and the two options of
         // its choice.
         {20, "Morning! You must be the new student."}, {21, "Shall I show you the way to class?"},

@@ -322,10 +322,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     ok = writeNpcCache(sink, mission, maps) && ok;
     // News of the free-time apps from the start of the story; a new talk topic at any time.
     const auto eventName = [](int32_t event) { return std::string(getTagName(TagGroup::Event, event, "")).substr(6); };
-    ok = writeMarqueeTable(sink, {{{"FM_MARQUEE_TAG", "CHAT_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "3"}},
-                                  {{"FM_MARQUEE_TAG", "JUKEBOX_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "2"}},
-                                  {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"}},
-                                  {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"}}}) &&
+    ok = writeMarqueeTable(sink, {{{"FM_MARQUEE_TAG", "CHAT_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "3"},
+                                   {"STRING_ID", std::to_string(kDemoMarqueeTexts[0])}},
+                                  {{"FM_MARQUEE_TAG", "JUKEBOX_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "2"},
+                                   {"STRING_ID", std::to_string(kDemoMarqueeTexts[1])}},
+                                  {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"},
+                                   {"STRING_ID", std::to_string(kDemoMarqueeTexts[2])}},
+                                  {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"},
+                                   {"STRING_ID", std::to_string(kDemoMarqueeTexts[3])}}}) &&
          ok;
     // Cloudy from the start until the first event has run; then the calendar's weather.
     ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}}}) && ok;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,4 +31,7 @@ bool writeDemoFieldDataTables(TableSink& sink);
 // The characters whose models the demo map's item boxes and its save point show (event item
 // slots of the character table, which the demo set gives a chest and a save stone of its own).
 inline constexpr const char* kDemoItemBoxChara = "CHARA_EVITEM_RESERVE_08";
+// The text ids of the demo marquee's lines: the table chat's, the jukebox's, the train game's and
+// a new talk topic's (the demo text table holds their texts).
+inline constexpr std::array<int32_t, 4> kDemoMarqueeTexts = {0x2D0001, 0x2D0002, 0x2D0003, 0x2D0004};
 inline constexpr const char* kDemoSavePointChara = "CHARA_EVITEM_RESERVE_09";

@@ -38,6 +38,8 @@
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcXml.h"
 #include "field/camera/FMFieldCamera.h"
@@ -498,11 +500,63 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
         entry.mapNo = 0;
         world.loadMap(entry, false);
         EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 0u);
+        // Keeping the characters holds the enemies only: the NPCs went with the map either way.
+        entry.mapNo = 1;
+        world.loadMap(entry, true);
+        EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 1u) << "a full reload";
+        world.loadMap(entry, true);
+        EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 1u) << "a same-map entry";
     }
     factory.npc = FMCharacterCore::defaultFactory().npc;
     FMCharacterCore::setFactory(factory);
     npcData.reset();
     FMDataNpcXml::destroyInstance();
+}
+
+// The map's enemies stand after an ordinary entry; an event about to run places its own, and
+// keeping the characters keeps the map's enemies from being drawn again.
+TEST_F(FieldBootTest, AnEntryWithAnEventQueuedOrKeepingItsCharactersDrawsNoEnemies) {
+    auto row = [](const std::string& body) { return "<?xml version=\"1.0\"?>\n<root>\n" + body + "</root>\n"; };
+    std::string placements, records;
+    for (int i = 0; i < 2; ++i) {
+        placements += "<row row=\"" + std::to_string(i) + "\" placementId=\"" + std::to_string(i) + "\" enemyRecord=\"" +
+                      std::to_string(i) + "\" group=\"-1\" afterEvent=\"-1\" beforeEvent=\"-1\" beforeEvent2=\"-1\" "
+                      "missionIs=\"-1\" missionIsNot=\"-1\" map=\"1\"/>\n";
+        records += "<row id=\"" + std::to_string(i) + "\" charaId=\"" + std::to_string(500 + i) +
+                   "\" spawnPercent=\"100\" spawnKind=\"0\"/>\n";
+    }
+    FMDataEnemy enemies;
+    ASSERT_TRUE(enemies.parse(row(placements), row(records)));
+    FMDataInformation information;
+    information.initialize(0);
+    ASSERT_TRUE(information.parse(row("<row map=\"1\" area=\"1\" group=\"-1\" number2=\"-1\" enemyLimit=\"3\"/>\n")));
+    FMCharacterCore::Factory factory = FMCharacterCore::getFactory();
+    factory.enemy = FMCharacterCore::defaultFactory().enemy;
+    FMCharacterCore::setFactory(factory);
+
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    EXPECT_EQ(FMGlobal::getCharacterCore()->getEnemyCount(), 2u) << "an ordinary entry";
+    entry.mapNo = 0;
+    world.loadMap(entry, false);
+    entry.mapNo = 1;
+    world.loadMap(entry, true);
+    EXPECT_EQ(FMGlobal::getCharacterCore()->getEnemyCount(), 0u) << "keeping the characters";
+    entry.mapNo = 0;
+    world.loadMap(entry, false);
+
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
+    ASSERT_TRUE(events->isEventRunning());
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    EXPECT_EQ(FMGlobal::getCharacterCore()->getEnemyCount(), 0u) << "an event queued";
+    while (events->isEventRunning())
+        events->endEvent();
 }
 
 // The save data keeps what happened to the gimmicks when a started field ends; a field that ends
@@ -585,6 +639,18 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     ambrix::IJobSection* postPlayer = field.getWorld()->getJobManager()->findSection("CC-PostPlayer");
     ASSERT_NE(postPlayer, nullptr);
     EXPECT_EQ(postPlayer->getJobCount(), 1);
+}
+
+// The HUD managers', executors', sky's and path trackers' steps: the news queue's among them,
+// beside the item log's and the comments'.
+TEST_F(FieldBootTest, ThePostAnimateSectionHoldsEveryHudAndExecutorStep) {
+    FMCore field(manager);
+    field.start();
+    ambrix::IJobSection* post = field.getWorld()->getJobManager()->findSection("PostAnimate");
+    ASSERT_NE(post, nullptr);
+    // Path trackers, portal, contrast, pictures, backgrounds, minimap, sky, calendar, item log,
+    // comments, news queue, notices, layouts.
+    EXPECT_EQ(post->getJobCount(), 13);
 }
 
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {

@@ -5,12 +5,14 @@
 
 TintMover::TintMover(Chara* owner) : m_owner(owner) {}
 
+void TintMover::write() { m_owner->setModelColor(m_modelObject, m_materialGroup, m_color); }
+
 void TintMover::fadeTo(const Vector3& target, float seconds) {
     if (!(seconds > 0.0f)) {
         m_curve.clear();
         m_moving = false;
         m_color = target;
-        m_owner->setModelColor(kModelObject, kMaterialGroup, m_color);
+        write();
         return;
     }
     m_curve.setCurveData(0, m_color, target, seconds);
@@ -27,14 +29,17 @@ void TintMover::fadeToFlush(float seconds) {
 }
 
 void TintMover::reset() {
+    m_normal = Vector3(1.0f, 1.0f, 1.0f);
+    m_flush = Vector3(0.75f, 0.27f, 0.3f);
+    m_strength = 1.0f;
     fadeTo(m_normal, 0.0f);
 }
 
 void TintMover::update(float dt) {
-    if (!m_moving)
+    if (!m_enabled || !m_moving)
         return;
     m_curve.update(dt);
     m_color = m_curve.getValue();
     m_moving = m_curve.isPlaying();
-    m_owner->setModelColor(kModelObject, kMaterialGroup, m_color);
+    write();
 }

@@ -259,6 +259,12 @@ bool FMDataNpcMgr::hasMissionEntryOnMap(int32_t fieldMapId) const {
     return false;
 }
 
+bool FMDataNpcMgr::hasPeopleOnMap(int32_t fieldMapId) const {
+    std::vector<const FMDataNpcOutput*> entries;
+    collectEntriesOfMap(entries, fieldMapId);
+    return !entries.empty() || hasMissionEntryOnMap(fieldMapId);
+}
+
 FMDataNpcOutput* FMDataNpcMgr::getActiveEntry(size_t position) {
     if (position >= m_active.size())
         return nullptr;

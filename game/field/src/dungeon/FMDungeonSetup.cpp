@@ -111,12 +111,10 @@ bool buildDungeonRun(FMDungeonSetup& setup, int32_t missionNo, const DungeonSetR
     const int32_t d0 = randInt(2);
     int32_t d = d0;
     for (int32_t k = 0; k < n; ++k) {
-        int32_t next = k + 1;
-        int32_t e = randInt(2);
-        if (k == n - 1) {
-            next = 0;
-            e = 1 - d0;
-        }
+        // The last floor returns to the first by the side it was not left through; no draw.
+        const bool last = k == n - 1;
+        const int32_t next = last ? 0 : k + 1;
+        const int32_t e = last ? 1 - d0 : randInt(2);
         FMDungeonFloor& from = setup.floors[size_t(k)];
         FMDungeonFloor& to = setup.floors[size_t(next)];
         from.target[d] = to.map;

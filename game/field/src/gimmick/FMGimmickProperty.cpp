@@ -1,11 +1,13 @@
-// Reading gimmick placement files.
+// Reading and writing gimmick placement files.
 #include "field/gimmick/FMGimmickProperty.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <tinyxml2.h>
 
@@ -13,7 +15,9 @@
 #include "data/tags/TagForwarders.h"
 #include "data/tags/TagTables.h"
 #include "data/text/TextTable.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/file/XmlElementUtil.h"
+#include "field/gimmick/FMGimmickBase.h"
 #include "vxgl/system/Log.h"
 
 namespace {
@@ -137,7 +141,6 @@ int32_t parseGimmickParamValue(const char* text) {
 }
 
 bool parseGimmickProperties(const void* text, uint64_t length, std::vector<FMGimmickProperty>& records) {
-    records.clear();
     tinyxml2::XMLDocument document;
     if (text == nullptr || document.Parse(static_cast<const char*>(text), size_t(length)) != tinyxml2::XML_SUCCESS)
         return false;
@@ -151,20 +154,89 @@ bool parseGimmickProperties(const void* text, uint64_t length, std::vector<FMGim
     if (count > kMaxGimmicksPerPlacementFile)
         debugPrintf("field: a gimmick placement file lists %d gimmicks; the first %d are read\n", count,
                     kMaxGimmicksPerPlacementFile);
-    records.reserve(size_t(std::min(count, kMaxGimmicksPerPlacementFile)));
+    std::vector<FMGimmickProperty> read;
+    read.reserve(size_t(std::min(count, kMaxGimmicksPerPlacementFile)));
     for (const tinyxml2::XMLElement* element = root->FirstChildElement();
-         element != nullptr && int32_t(records.size()) < kMaxGimmicksPerPlacementFile;
+         element != nullptr && int32_t(read.size()) < kMaxGimmicksPerPlacementFile;
          element = element->NextSiblingElement()) {
-        records.emplace_back();
-        readGimmickElement(element, records.back());
+        read.emplace_back();
+        readGimmickElement(element, read.back());
     }
+    records = std::move(read);
     return true;
 }
 
 bool readGimmickProperties(const char* name, std::vector<FMGimmickProperty>& records) {
-    records.clear();
     FileXmlLoader loader;
     if (name == nullptr || !loader.load(name) || loader.textBuffer() == nullptr)
         return false;
     return parseGimmickProperties(loader.textBuffer()->data(), loader.textBuffer()->size(), records);
+}
+
+namespace {
+
+std::string gimmickFloat(float value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%0.2f", double(value));
+    return text;
+}
+
+std::string gimmickVector(const Vector3& v) {
+    char text[200];
+    std::snprintf(text, sizeof(text), "%0.2f, %0.2f, %0.2f", double(v[0]), double(v[1]), double(v[2]));
+    return text;
+}
+
+void fillGimmickDocument(tinyxml2::XMLDocument& document, const std::vector<const FMGimmickProperty*>& records) {
+    document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"SHIFT-JIS\""));
+    tinyxml2::XMLElement* root = document.NewElement("Root");
+    document.InsertEndChild(root);
+    for (const FMGimmickProperty* r : records) {
+        if (r == nullptr || r->fixID < 0)
+            continue;
+        tinyxml2::XMLElement* e = document.NewElement("Property");
+        root->InsertEndChild(e);
+        e->SetAttribute("fixID", r->fixID);
+        e->SetAttribute("gimmickTypeTag", r->gimmickTypeTag);
+        e->SetAttribute("formTag", r->formTag);
+        e->SetAttribute("formParam", gimmickVector(r->formParam).c_str());
+        e->SetAttribute("position", gimmickVector(r->position).c_str());
+        e->SetAttribute("rotationY", gimmickFloat(r->rotationY).c_str());
+        e->SetAttribute("rotX", gimmickFloat(r->rotX).c_str());
+        e->SetAttribute("iconRatationY", gimmickFloat(r->iconRatationY).c_str());
+        e->SetAttribute("rate", r->rate);
+        e->SetAttribute("startEvent", r->startEvent);
+        e->SetAttribute("endEvent", r->endEvent);
+        e->SetAttribute("saveFlag", r->saveFlag ? "true" : "false");
+        tinyxml2::XMLElement* parameter = document.NewElement("Parameter");
+        e->InsertEndChild(parameter);
+        for (const int32_t value : r->values) {
+            tinyxml2::XMLElement* text = document.NewElement("Value");
+            text->SetText(std::to_string(value).c_str());
+            parameter->InsertEndChild(text);
+        }
+        e->SetAttribute("enumTag", r->enumTag);
+    }
+}
+
+} // namespace
+
+std::string gimmickXmlText(const std::vector<const FMGimmickProperty*>& records) {
+    tinyxml2::XMLDocument document;
+    fillGimmickDocument(document, records);
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return printer.CStr();
+}
+
+bool writeGimmickXml(const char* name, const std::vector<FMGimmickBase*>& gimmicks) {
+    if (name == nullptr)
+        return false;
+    std::vector<const FMGimmickProperty*> records;
+    for (const FMGimmickBase* gimmick : gimmicks)
+        if (gimmick != nullptr)
+            records.push_back(gimmick->getData());
+    ambrix::AXXMLDocument document;
+    fillGimmickDocument(document, records);
+    return document.saveFile(name) == ambrix::AX_XML_SUCCESS;
 }

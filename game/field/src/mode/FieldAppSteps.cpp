@@ -166,11 +166,7 @@ bool schoolMapLinkedFieldMap(int32_t index, int32_t* fieldMap) {
 
 bool schoolMapHasPeople(int32_t fieldMap) {
     const FMDataNpcMgr* npcs = npcDataForSchoolMap();
-    if (npcs == nullptr)
-        return false;
-    std::vector<const FMDataNpcOutput*> entries;
-    npcs->collectEntriesOfMap(entries, fieldMap);
-    return !entries.empty();
+    return npcs != nullptr && npcs->hasPeopleOnMap(fieldMap);
 }
 
 // A place's event mark: an event that starts on the way to it (its kind-3 link).

@@ -133,7 +133,7 @@ void FMAdvertiseCore::load() {
     m_itemImageLog = std::make_unique<FMItemImageLog>();
     FMItemLog::setReceiver(m_itemImageLog.get());
     if (m_marqueeHost != nullptr)
-        m_marquee = std::make_unique<FMMarquee>(m_marqueeHost, FMMarqueeManager::getInstance());
+        m_marquee = std::make_unique<FMMarquee>(m_fieldLayout, m_marqueeHost, FMMarqueeManager::getInstance());
 }
 
 void FMAdvertiseCore::release() {

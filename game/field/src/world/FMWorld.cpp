@@ -124,6 +124,7 @@ constexpr float kPathFinderBudget = 0.01f;
 constexpr int32_t kVisitedMapLevel = 10;
 // The marquee message that a raising question is ready.
 constexpr int32_t kMarqueeRaisingReady = 3;
+constexpr int32_t kMarqueeRestingState = 45;
 // The field contrast's owner type.
 constexpr int32_t kWorldContrastOwner = 0;
 // The priority a completed mission's follow-up event is queued with.
@@ -463,6 +464,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
     addJobToSection(jobs, "PostAnimate", "animateItemLog", &W::jobAnimateItemLog);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
+    addJobToSection(jobs, "PostAnimate", "animateMarqueeManager", &W::jobAnimateMarqueeManager);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
     addJobToSection(jobs, "PostAnimate", "animateLayout", &W::jobAnimateLayout);
 }
@@ -709,6 +711,19 @@ bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
     const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
     if (m_tweet != nullptr && (events == nullptr || !events->isNumberedEventRunning()))
         m_tweet->update(arg.deltaTime);
+    return false;
+}
+
+// The news queue rests while a numbered event runs or the shop's replenishing and the container
+// throw (state 45) are in front.
+bool FMWorld::jobAnimateMarqueeManager(const ambrix::Job::Arg& arg) {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const FMStateCore* states = FMStateCore::getInstance();
+    const bool resting = (events != nullptr && events->isNumberedEventRunning()) ||
+                         (states != nullptr && states->getCurrentStateId() == kMarqueeRestingState);
+    if (m_marquee != nullptr && !resting)
+        m_marquee->update(arg.deltaTime);
     return false;
 }
 
@@ -1296,18 +1311,21 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         // The map's enemies stand where the placement table puts them; keepCharacters holds the
         // ones already there. An entry to another map, or to this one with no event queued,
         // forgets which enemies were defeated, so they stand again once the player has been
-        // elsewhere. The NPCs come with the NPC data's own placement.
+        // elsewhere. An event about to run places the characters it wants itself.
         if (!keepCharacters && characters != nullptr) {
             if (map != previous || !eventQueued)
                 characters->clearAllEnemyStates();
-            characters->collectEnemyCandidates(-1);
-            characters->spawnEnemyCandidates(false);
-            // One NPC per active entry, unless those of this map still stand (a same-map entry
-            // while an event is queued keeps its characters).
-            if (npcTables && (map != previous || !eventQueued)) {
-                npcData->updateActiveEntries();
-                characters->createNpcsForMap(map, 0);
+            if (!eventQueued) {
+                characters->collectEnemyCandidates(-1);
+                characters->spawnEnemyCandidates(false);
             }
+        }
+        // One NPC per active entry after every full reload, and after a same-map entry that let
+        // the map's NPCs go (one while an event is queued keeps them): keepCharacters holds only
+        // the enemies, since the NPCs were gone either way.
+        if (characters != nullptr && npcTables && (map != previous || !eventQueued)) {
+            npcData->updateActiveEntries();
+            characters->createNpcsForMap(map, 0);
         }
         // The game-mode layer keeps the entry of the last map load, in field units.
         {
@@ -1421,10 +1439,19 @@ void FMWorld::loadNavigation(int32_t map) {
     if (folder.empty())
         return;
     const std::string path = "RES:Field/" + folder + "/" + folder + ".g1pf";
-    // Heights come from the data's own polygons; path costs are the links' plain lengths.
-    m_pathFinding->load(path.c_str(), nullptr);
+    // Heights come from the data's own polygons; the regions' cost factors price the links.
+    m_pathFinding->load(path.c_str(), nullptr, &FMWorld::linkCost);
     m_pathTrackers->bind(m_pathFinding.get());
-    m_stage->setNavigation(m_pathFinding.get());
+    if (m_stage != nullptr)
+        m_stage->setNavigation(m_pathFinding.get());
+}
+
+float FMWorld::linkCost(const vxgl::S_PATH_COST_INFO* move, void* tracker) {
+    const auto* value = static_cast<const int32_t*>(tracker);
+    if (move == nullptr || value == nullptr || *value != 0 || move->toRecord == nullptr || move->toFarRecord == nullptr)
+        return 0.0f;
+    const float factors = float(int32_t(move->toRecord[0])) + float(int32_t(move->toFarRecord[0]));
+    return move->baseCost * factors - move->baseCost;
 }
 
 void FMWorld::buildNavigationCollision() {

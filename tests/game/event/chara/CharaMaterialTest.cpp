@@ -187,6 +187,57 @@ TEST_F(CharaMaterialTest, TheTintMovesGroupThreeOfModelObjectZero) {
     EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f}));
 }
 
+// The tint at a strength jumps there at once; an inactive mover keeps its move waiting; a fade
+// ends on its colour exactly; the reset gives back the default colours and strength.
+TEST_F(CharaMaterialTest, TheTintWaitsWhileInactiveAndResetsItsColoursAndStrength) {
+    TintMover& tint = chara->getTintMover();
+    EXPECT_TRUE(tint.isEnabled()) << "every character's mover is made active";
+    tint.setStrength(0.5f);
+    tint.fadeToFlush(0.0f);
+    std::vector<float> at = values(4, 0);
+    EXPECT_NEAR(at[0], 0.375f, 1e-6f);
+    EXPECT_NEAR(at[1], 0.135f, 1e-6f);
+    EXPECT_NEAR(at[2], 0.15f, 1e-6f);
+
+    tint.fadeToNormal(1.0f);
+    tint.setEnabled(false);
+    tint.update(0.5f);
+    EXPECT_NEAR(values(4, 0)[0], 0.375f, 1e-6f) << "inactive: the move waits";
+    EXPECT_TRUE(tint.isMoving());
+    tint.setEnabled(true);
+    tint.update(1.0f);
+    EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f})) << "the base exactly";
+
+    tint.setNormalColor(Vector3(0.5f, 0.5f, 0.5f));
+    tint.setFlushColor(Vector3(0.2f, 0.4f, 0.6f));
+    tint.fadeToFlush(0.0f);
+    at = values(4, 0);
+    EXPECT_NEAR(at[1], 0.2f, 1e-6f) << "0.4 at strength 0.5";
+    tint.reset();
+    EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f})) << "the default normal colour";
+    tint.fadeToFlush(0.0f);
+    EXPECT_NEAR(values(4, 0)[1], 0.27f, 1e-6f) << "the default flush colour at strength 1";
+    tint.reset();
+}
+
+// The colour goes to the group and model object it is told; an object the character lacks takes
+// nothing.
+TEST_F(CharaMaterialTest, TheTintGoesWhereItIsTold) {
+    TintMover& tint = chara->getTintMover();
+    tint.setMaterialGroup(21);
+    tint.fadeToFlush(0.0f);
+    EXPECT_NEAR(values(2, 0)[1], 0.27f, 1e-6f);
+    EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    for (int32_t object : {-1, 7}) {
+        tint.setModelObject(object);
+        tint.setMaterialGroup(3);
+        tint.fadeToFlush(0.0f);
+        EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f})) << object;
+    }
+    tint.setModelObject(TintMover::kModelObject);
+    tint.reset();
+}
+
 class CharaCentreTest : public CharaModelTest {};
 
 TEST_F(CharaCentreTest, ShaderCentresTakeThePositionsOfTheNodesTheyName) {

@@ -194,6 +194,49 @@ TEST_F(FMDataNpcMgrTest, AMissionEntryNamingNoKnownPersonIsLeftOut) {
     EXPECT_EQ(activeOn(kNpcMap), (Pairs{{3, 3}}));
 }
 
+// The school map marks a place whose map has anyone standing now, a mission person alone too.
+TEST_F(FMDataNpcMgrTest, AMapHasPeopleByItsOwnEntriesOrAMissionEntry) {
+    m_mgr = std::make_unique<FMDataNpcMgr>(npcTestInputs());
+    own() = {npcEntry(0, 0)};
+    addMissionMarker(50, kOtherMap);
+    mission().vecNpcData = {npcEntry(50, 5)};
+    EXPECT_TRUE(m_mgr->hasPeopleOnMap(kNpcMap)) << "its own entry";
+    std::vector<const FMDataNpcOutput*> entries;
+    m_mgr->collectEntriesOfMap(entries, kOtherMap);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(m_mgr->hasPeopleOnMap(kOtherMap)) << "only the mission person";
+    mission().vecNpcData[0].addWeather = 0;
+    EXPECT_FALSE(m_mgr->hasPeopleOnMap(kOtherMap)) << "the mission person's weather fails";
+    EXPECT_FALSE(m_mgr->hasPeopleOnMap(400));
+}
+
+// A call menu is closed while its entry's event window is; a closed one gives no message.
+TEST_F(FMDataNpcMgrTest, ACallMenuIsClosedOutsideItsEntrysEventWindow) {
+    m_mgr = std::make_unique<FMDataNpcMgr>(npcTestInputs());
+    const struct {
+        const char* what;
+        int32_t callMenu, messageId;
+        std::set<int32_t> executed;
+        bool closed;
+        int32_t message;
+    } cases[] = {
+        {"no call menu, window shut", -1, 4, {}, false, 4},
+        {"shop, window open", 0, 4, {10}, false, 4},
+        {"shop, window shut", 0, 4, {}, true, -1},
+        {"shop without a message", 2, -1, {10}, false, -1},
+    };
+    for (const auto& c : cases) {
+        FMDataNpcOutput entry = npcEntry(0, 0);
+        entry.callMenu = c.callMenu;
+        entry.messageId = c.messageId;
+        entry.startEv = 10;
+        g_executed = c.executed;
+        EXPECT_EQ(m_mgr->isCallMenuClosed(entry), c.closed) << c.what;
+        EXPECT_EQ(m_mgr->getCallMenuMessageId(entry), c.message) << c.what;
+    }
+    g_executed.clear();
+}
+
 TEST_F(FMDataNpcMgrTest, EventAndMissionWindows) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 
 #include "data/story/DungeonData.h"
 #include "field/dungeon/FMDungeonSetup.h"
+#include "platform/system/Crt.h"
 
 namespace {
 
@@ -115,6 +116,31 @@ TEST(FMDungeonSetupTest, ARunOfOneFloorRingsToItselfAndTheLastFloorReturnsToTheF
         for (const FMDungeonFloor& floor : ring.floors)
             order.push_back(floor.map);
         EXPECT_EQ(walked, order);
+    }
+}
+
+// The run draws from the shared generator in a fixed order, so what follows it (the gathering
+// counts, the gimmick shuffles) sees the same numbers under the same seed: one draw for the
+// start, one per shuffle step, one for the first side and one per floor but the last.
+TEST(FMDungeonSetupTest, ARunTakesOneDrawPerRingStepButTheLast) {
+    const struct {
+        const char* name;
+        JointPtnRecord pattern;
+        int32_t floors;
+        int32_t draws;
+    } cases[] = {
+        {"one floor: start, first side", dungeonPattern({{10, 3}}), 1, 2},
+        {"three floors: start, two shuffle steps, first side, two sides", dungeonPattern({{10, 3}, {11, 3}, {12, 3}}), 3, 6},
+    };
+    for (const auto& c : cases) {
+        platform::srand(1234);
+        FMDungeonSetup setup;
+        ASSERT_TRUE(buildDungeonRun(setup, 0, dungeonSet(c.floors, c.floors), c.pattern, {}, nullptr)) << c.name;
+        const int after = platform::rand();
+        platform::srand(1234);
+        for (int32_t i = 0; i < c.draws; ++i)
+            platform::rand();
+        EXPECT_EQ(after, platform::rand()) << c.name;
     }
 }
 

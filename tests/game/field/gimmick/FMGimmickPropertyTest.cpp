@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "GimmickXmlWriter.h"
+#include "PackArchiveTestSupport.h"
+#include "data/files/DataFileSystem.h"
+#include "data/files/EncodedDataFile.h"
 #include "data/tags/TagTables.h"
+#include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickProperty.h"
+#include "gimmick/GimmickTestSupport.h"
 
 namespace {
 
@@ -111,10 +118,14 @@ TEST(FMGimmickPropertyTest, UntrustedFilesAreBounded) {
     const FMGimmickProperty longTag = readOneGimmick("gimmickTypeTag=\"" + std::string(100000, 'F') + "\"");
     EXPECT_EQ(longTag.gimmickTypeTag, -1);
 
+    // What cannot be read leaves the list as it was.
     EXPECT_FALSE(parseGimmickProperties(nullptr, 10, records));
-    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(records.size(), size_t(kMaxGimmicksPerPlacementFile));
     EXPECT_FALSE(readGimmickProperties("Saves/FieldMap/gimmick/GIMMICK_NO_SUCH_MAP.xml", records));
-    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(records.size(), size_t(kMaxGimmicksPerPlacementFile));
+    const std::string noRoot = "<?xml version=\"1.0\"?>";
+    EXPECT_FALSE(parseGimmickProperties(noRoot.data(), noRoot.size(), records));
+    EXPECT_EQ(records.size(), size_t(kMaxGimmicksPerPlacementFile));
 }
 
 TEST(FMGimmickPropertyTest, ParameterValues) {
@@ -162,9 +173,11 @@ TEST(FMGimmickPropertyTest, ReadingAFile) {
     const FMGimmickProperty& second = records[1];
     EXPECT_EQ(second.gimmickTypeTag, -1);
     EXPECT_EQ(second.values[9], 10) << "at most ten values";
-    std::vector<FMGimmickProperty> stale(3);
-    EXPECT_FALSE(parseGimmickProperties("<Root", 5, stale));
-    EXPECT_TRUE(stale.empty()) << "a file that does not parse gives no records";
+    std::vector<FMGimmickProperty> kept(3);
+    kept[1].fixID = 12;
+    EXPECT_FALSE(parseGimmickProperties("<Root", 5, kept));
+    ASSERT_EQ(kept.size(), 3u) << "a file that does not parse leaves the list as it was";
+    EXPECT_EQ(kept[1].fixID, 12);
 }
 
 TEST(FMGimmickPropertyTest, WrittenFilesReadBackAsWritten) {
@@ -210,6 +223,84 @@ TEST(FMGimmickPropertyTest, WrittenFilesReadBackAsWritten) {
     EXPECT_TRUE(r.saveFlag);
     EXPECT_EQ(r.values, gimmick.values);
     EXPECT_EQ(r.enumTag, 6);
+}
+
+// The game's own writer: its fixed layout, tag fields as index numbers, what it leaves out, and a
+// read back that finds no tag names in those numbers.
+TEST(FMGimmickPropertyTest, TheGamesWriterKeepsItsLayoutAndItsTagsReadBackAsNone) {
+    FMGimmickProperty gimmick;
+    gimmick.fixID = 3;
+    gimmick.gimmickTypeTag = 1;
+    gimmick.formTag = 0;
+    gimmick.formParam = Vector3(1.0f, 2.5f, 3.0f);
+    gimmick.position = Vector3(1.25f, -2.0f, 300.5f);
+    gimmick.rotationY = 45.0f;
+    gimmick.group = 4;
+    gimmick.rate = 50;
+    gimmick.startEvent = 100;
+    gimmick.saveFlag = true;
+    gimmick.values = {5, -1, 150, -275, 0, 11, 1000, 5, 9, 0};
+    gimmick.enumTag = 6;
+    FMGimmickProperty hidden;
+    hidden.fixID = -1;
+    const std::string text = gimmickXmlText({&gimmick, &hidden});
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"SHIFT-JIS\"?>\n<Root>\n"
+              "    <Property fixID=\"3\" gimmickTypeTag=\"1\" formTag=\"0\" formParam=\"1.00, 2.50, 3.00\" "
+              "position=\"1.25, -2.00, 300.50\" rotationY=\"45.00\" rotX=\"0.00\" iconRatationY=\"0.00\" rate=\"50\" "
+              "startEvent=\"100\" endEvent=\"-1\" saveFlag=\"true\" enumTag=\"6\">\n"
+              "        <Parameter>\n"
+              "            <Value>5</Value>\n            <Value>-1</Value>\n            <Value>150</Value>\n"
+              "            <Value>-275</Value>\n            <Value>0</Value>\n            <Value>11</Value>\n"
+              "            <Value>1000</Value>\n            <Value>5</Value>\n            <Value>9</Value>\n"
+              "            <Value>0</Value>\n"
+              "        </Parameter>\n    </Property>\n</Root>\n");
+    std::vector<FMGimmickProperty> read;
+    ASSERT_TRUE(parseGimmickProperties(text.data(), text.size(), read));
+    ASSERT_EQ(read.size(), 1u) << "a negative fixed id is not written";
+    EXPECT_EQ(read[0].fixID, 3);
+    EXPECT_EQ(read[0].gimmickTypeTag, -1) << "an index number is no tag name";
+    EXPECT_EQ(read[0].startEvent, -1);
+    EXPECT_EQ(read[0].enumTag, -1);
+    EXPECT_EQ(read[0].group, -1) << "not written";
+    EXPECT_FLOAT_EQ(read[0].position[2], 300.5f);
+    EXPECT_EQ(read[0].rate, 50);
+    EXPECT_TRUE(read[0].saveFlag);
+    EXPECT_EQ(read[0].values, gimmick.values);
+}
+
+class FMGimmickXmlFileTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        setDataFileReader(&m_reader);
+    }
+    void TearDown() override {
+        setDataFileReader(nullptr);
+        packtest::FileSystemTest::TearDown();
+    }
+    FileSystemDataFileReader m_reader;
+};
+
+TEST_F(FMGimmickXmlFileTest, TheWriterSavesTheGimmicksRecordsUnderTheRoot) {
+    FMGimmickProperty first;
+    first.fixID = 7;
+    first.rate = 30;
+    FMGimmickProperty second;
+    second.fixID = 8;
+    std::vector<std::unique_ptr<FMGimmickBase>> owned;
+    owned.push_back(gimmicktest::makeGimmick(first));
+    owned.push_back(gimmicktest::makeGimmick(second));
+    const std::vector<FMGimmickBase*> gimmicks = {owned[0].get(), owned[1].get()};
+    EXPECT_FALSE(writeGimmickXml("Saves/NoSuchFolder/GIMMICK_WRITTEN.xml", gimmicks)) << "nowhere to write";
+    std::filesystem::create_directories(m_folder / "Saves/FieldMap/gimmick");
+    ASSERT_TRUE(writeGimmickXml("Saves/FieldMap/gimmick/GIMMICK_WRITTEN.xml", gimmicks));
+    std::vector<FMGimmickProperty> read;
+    ASSERT_TRUE(readGimmickProperties("Saves/FieldMap/gimmick/GIMMICK_WRITTEN.xml", read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].fixID, 7);
+    EXPECT_EQ(read[0].rate, 30);
+    EXPECT_EQ(read[1].fixID, 8);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainNpc.h"
+#include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
 #include "field/character/FMICharacter.h"
 #include "field/movement/FMPathTrackerSet.h"
@@ -219,6 +220,43 @@ TEST_F(FMPathTrackerSetTest, AWalkerWithoutAModelKeepsItsAgentRadius) {
     EXPECT_EQ(walker->getStatus(), 1) << "moving";
     EXPECT_FLOAT_EQ(walker->getPathTracker().getRadius(), 30.0f);
     EXPECT_GT(position.getX(), 50.0f);
+}
+
+// A map's navigation prices its links by the cost factors of the regions on either side, for the
+// trackers whose value is 0; the price answered is the extra over the base length.
+TEST_F(FMPathTrackerSetTest, TheWorldsNavigationPricesLinksByTheirRegionsCostFactors) {
+    FMDataInformation information;
+    information.initialize(0);
+    ASSERT_TRUE(information.parse("<?xml version=\"1.0\"?>\n<root>\n<row map=\"3\" name=\"f20\"/>\n</root>\n"));
+    FMWorld world;
+    world.loadNavigation(3);
+    ASSERT_NE(world.getPathFinding()->getPathEngine(), nullptr);
+    EXPECT_EQ(world.getPathFinding()->getPathEngine()->getCostCallback(), &FMWorld::linkCost);
+
+    const uint32_t cheap[] = {1}, dear[] = {3}, negative[] = {uint32_t(-2)};
+    int32_t asking = 0, other = 1;
+    const struct {
+        const char* what;
+        const uint32_t* near;
+        const uint32_t* far;
+        int32_t* value;
+        float extra;
+    } cases[] = {
+        {"two regions: 10 x (1 + 3), 30 more", cheap, dear, &asking, 30.0f},
+        {"1 + 1 is twice the length", cheap, cheap, &asking, 10.0f},
+        {"a factor below 0 counts with its sign", dear, negative, &asking, 0.0f},
+        {"a tracker whose value is not 0", cheap, dear, &other, 0.0f},
+        {"no tracker value", cheap, dear, nullptr, 0.0f},
+        {"no region on the far side", cheap, nullptr, &asking, 0.0f},
+        {"no region on the near side", nullptr, dear, &asking, 0.0f},
+    };
+    for (const auto& c : cases) {
+        vxgl::S_PATH_COST_INFO move{};
+        move.baseCost = 10.0f;
+        move.toRecord = c.near;
+        move.toFarRecord = c.far;
+        EXPECT_FLOAT_EQ(FMWorld::linkCost(&move, c.value), c.extra) << c.what;
+    }
 }
 
 TEST_F(FMPathTrackerSetTest, TheDemoMapsBindWithWalls) {

@@ -2,17 +2,22 @@
 // through the field map's save section.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MountedRootSupport.h"
+#include "../hud/HudLayoutFixtures.h"
 #include "TableFiles.h"
 #include "data/files/ByteBuffer.h"
 #include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "data/tags/TagTables.h"
+#include "ambrix/layout/AXLayout.h"
 #include "field/notices/FMAdvertiseCore.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/TextureStage.h"
 #include "field/data/FMDataMarqueeXml.h"
 #include "field/notices/FMMarquee.h"
 #include "field/notices/FMMarqueeManager.h"
@@ -39,6 +44,7 @@ protected:
         installMarqueeSaveService(false);
         uninstallDataFileSystemAccess();
         FMDataMarqueeXml::destroyInstance();
+        ambrix::AXLayoutSystem::destroyInstance();
         UserDataEvent::reset();
         UserDataFMap::reset();
         MountedRootTest::TearDown();
@@ -175,59 +181,117 @@ public:
     void playSe(int32_t id) override { sounds.push_back(id); }
 };
 
+// The header's panes as the layout names them, its animations half a second long, and the app
+// pictures it takes.
+ambrix::AXLayout* loadHeaderLayout() {
+    hudtest::addLayout("field_header",
+                       {{"Null_mission_upd_icon", 0}, {"fld_icon_msn", 1}, {"Tex_fld_icon_upd", 1},
+                        {"Null_freespe_upd_icon_00", 0}, {"fld_icon_frsp_00", 1}, {"Tex_fld_icon_upd_00", 1},
+                        {"Null_freespe_upd_icon_01", 0}, {"fld_icon_frsp_01", 1}, {"Tex_fld_icon_upd_01", 1},
+                        {"Null_freespe_upd_icon_02", 0}, {"fld_icon_frsp_02", 1}, {"Tex_fld_icon_upd_02", 1},
+                        {"Null_freespe_upd_icon_03", 0}, {"fld_icon_frsp_03", 1}, {"Tex_fld_icon_upd_03", 1},
+                        {"Null_freespe_upd_icon_04", 0}, {"fld_icon_frsp_04", 1}, {"Tex_fld_icon_upd_04", 1},
+                        {"Txt_update_msg", 2}},
+                       {{"Tag_header_in", 30}, {"Tag_header_out", 30}, {"Tag_update_msg_in", 30},
+                        {"Tag_update_msg_out", 30}},
+                       0, {"fld_icon_frsp_00", "fld_icon_frsp_01", "fld_icon_frsp_02", "fld_icon_frsp_03",
+                           "fld_icon_frsp_04"});
+    ambrix::AXLayout* layout = ambrix::AXLayout::create();
+    if (layout != nullptr)
+        layout->load("field_header");
+    return layout;
+}
+
+const vxgl::scl::prvt::S_LAYOUT_TEXELEM* paneTexture(const ambrix::AXLayout* layout, const char* pane) {
+    vxgl::scl::CPaneBase* found = layout->findPane(pane);
+    vxgl::scl::S_TEXTURE_STAGE* stage = found != nullptr ? found->getTextureStage(0, 0) : nullptr;
+    return stage != nullptr && stage->property != nullptr ? stage->property->getTextureHandle() : nullptr;
+}
+
 TEST_F(FMMarqueeTest, HeaderShowsEachLineForTwoSecondsInTheNormalState) {
     writeOpenKinds({1, 1, 1, 1, 1, 1});
+    ambrix::AXLayout* layout = loadHeaderLayout();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->findPane("Root_field_header"), nullptr);
     MarqueeField field;
     FMMarqueeManager manager;
-    FMMarquee header(&field, &manager);
+    FMMarquee header(layout, &field, &manager);
+    EXPECT_FALSE(fmhud::isVisible(layout->findPane("Root_field_header"))) << "hidden until it comes in";
     ASSERT_TRUE(manager.addEntry(0, -1));
+    constexpr float kStep = 0.1f;
+    auto step = [&] {
+        header.update(kStep);
+        layout->update(kStep);
+    };
 
     // Kind 0 waits for its story stretch (events 36 and 1098 run, 1097 not yet).
-    header.update(0.5f);
-    EXPECT_FALSE(header.isShown());
+    step();
+    EXPECT_FALSE(header.isIn());
     UserDataEvent::setExecuted(36, true, 0);
     UserDataEvent::setExecuted(1098, true, 0);
-
     field.areaKind = 2;
-    header.update(0.5f);
-    EXPECT_FALSE(header.isShown());
+    step();
+    EXPECT_FALSE(header.isIn());
     field.areaKind = 0;
-    header.update(0.5f);
-    ASSERT_TRUE(header.isShown());
-    // The icons leave no gap for the locked app 1.
+    step();
+    ASSERT_TRUE(header.isIn());
+    step();
+    EXPECT_TRUE(fmhud::isVisible(layout->findPane("Root_field_header")));
+    // The icons leave no gap for the locked app 1; each slot shows its app's picture and badge.
     EXPECT_TRUE(header.getMissionIcon().badge);
-    const auto& apps = header.getAppIcons();
-    EXPECT_EQ(apps[0].icon, 0);
-    EXPECT_EQ(apps[1].icon, 2);
-    EXPECT_TRUE(apps[1].badge);
-    EXPECT_EQ(apps[2].icon, 3);
-    EXPECT_EQ(apps[3].icon, 4);
-    EXPECT_FALSE(apps[4].visible);
+    EXPECT_TRUE(fmhud::isVisible(layout->findPane("Tex_fld_icon_upd")));
+    const struct {
+        int32_t app;
+        bool badge;
+    } slots[] = {{0, false}, {2, true}, {3, false}, {4, false}};
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        char pane[32];
+        std::snprintf(pane, sizeof pane, "fld_icon_frsp_0%d", slot);
+        char texture[32];
+        std::snprintf(texture, sizeof texture, "fld_icon_frsp_0%d", slots[slot].app);
+        ASSERT_NE(layout->findTexture(texture), nullptr);
+        EXPECT_EQ(header.getAppIcons()[size_t(slot)].icon, slots[slot].app);
+        EXPECT_EQ(paneTexture(layout, pane), layout->findTexture(texture)) << pane;
+        std::snprintf(pane, sizeof pane, "Tex_fld_icon_upd_0%d", slot);
+        EXPECT_EQ(fmhud::isVisible(layout->findPane(pane)), slots[slot].badge) << pane;
+    }
+    EXPECT_FALSE(fmhud::isVisible(layout->findPane("Null_freespe_upd_icon_04")));
 
-    header.update(0.5f);  // the header is in: the line starts
-    EXPECT_TRUE(header.getLog().isShown());
+    // The line waits for the header's in animation (half a second), then comes in with its sound.
+    int32_t steps = 0;
+    while (!header.getLog().isIn() && steps < 20) {
+        step();
+        ++steps;
+    }
+    EXPECT_GE(steps, 3);
+    EXPECT_LE(steps, 6);
     EXPECT_EQ(field.sounds, std::vector<int32_t>{266});
     EXPECT_EQ(manager.front(), nullptr);
-    header.update(0.5f);  // the line's in animation ends: its two seconds start
-    for (int i = 0; i < 3; ++i) {
-        header.update(0.5f);
-        EXPECT_TRUE(header.getLog().isShown()) << i;
+    // Its in animation, then two seconds, then it goes out.
+    steps = 0;
+    while (header.getLog().isIn() && steps < 60) {
+        step();
+        ++steps;
     }
-    header.update(0.5f);
-    EXPECT_TRUE(header.getLog().isOutPlaying());
-    header.update(0.5f);
-    header.update(0.5f);
-    EXPECT_FALSE(header.isShown());  // nothing more queued
+    EXPECT_NEAR(float(steps) * kStep, 2.5f, 0.15f);
+    EXPECT_TRUE(header.getLog().isBusy()) << "its out animation plays";
+    EXPECT_TRUE(header.isIn()) << "the header waits for it";
+    for (int i = 0; i < 8; ++i)
+        step();
+    EXPECT_FALSE(header.isIn()) << "nothing more queued";
 
     // A talk topic shows in any stretch, but only in the normal state.
+    for (int i = 0; i < 8; ++i)
+        step();
     UserDataEvent::setExecuted(1097, true, 0);
     ASSERT_TRUE(manager.addEntry(5, -1));
     field.normal = false;
-    header.update(0.5f);
-    EXPECT_FALSE(header.isShown());
+    step();
+    EXPECT_FALSE(header.isIn());
     field.normal = true;
-    header.update(0.5f);
-    EXPECT_TRUE(header.isShown());
+    step();
+    EXPECT_TRUE(header.isIn());
+    ambrix::deleteLayout(layout);
 }
 
 // A field where nothing else is on screen: only the event flag matters.
@@ -260,14 +324,14 @@ TEST_F(FMMarqueeTest, TheNoticesStepTheHeaderUnlessSuppressedOrBusy) {
 
     notices.setSuppressed(true);
     notices.update(0.1f);
-    EXPECT_FALSE(notices.getMarquee()->isShown());
+    EXPECT_FALSE(notices.getMarquee()->isIn());
     notices.setSuppressed(false);
     field.eventRunning = true;
     notices.update(0.1f);
-    EXPECT_FALSE(notices.getMarquee()->isShown());
+    EXPECT_FALSE(notices.getMarquee()->isIn());
     field.eventRunning = false;
     notices.update(0.1f);
-    EXPECT_TRUE(notices.getMarquee()->isShown());
+    EXPECT_TRUE(notices.getMarquee()->isIn());
 }
 
 } // namespace

@@ -122,6 +122,7 @@ public:
     const float* getRestrictionCentre() const { return m_engine->restrictionCentre(); }
     float getRestrictionRadius() const { return m_engine->restrictionRadius(); }
     void setCostCallback(PathCostCallback callback) { m_engine->setCostCallback(callback); }
+    PathCostCallback getCostCallback() const { return m_engine->costCallback(); }
     void setCostOnWarps(bool flag) { m_engine->setCostOnWarps(flag); }
     bool getCostOnWarps() const { return m_engine->costOnWarps(); }
     void setWideClearance(bool flag) { m_engine->setWideClearance(flag); }

@@ -1,5 +1,6 @@
-// The tint of a character's body: the "ccrMCol" colour of material group 3 of its model object 0,
-// moved between the normal colour and the flush colour (a hurt or flushed character).
+// The tint of a character's body: the "ccrMCol" colour of a material group of one of its model
+// objects (group 3 of model object 0 unless told otherwise), moved between the normal colour and
+// the flush colour (a hurt or flushed character), for flashes and highlights.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +15,32 @@ public:
     static constexpr int32_t kModelObject = 0;
     static constexpr int32_t kMaterialGroup = 3;
 
+    // Active, at the normal colour.
     explicit TintMover(Chara* owner);
 
+    // A time of 0 or less jumps there and writes the colour at once.
     void fadeToNormal(float seconds);
     // To the flush colour times the strength.
     void fadeToFlush(float seconds);
-    // The normal colour at once.
+    // The colours and the strength back to their defaults, and the normal colour at once.
     void reset();
-    // While the colour moves it is written into the material.
+    // While active and the colour moves, it is written into the material. An inactive mover keeps
+    // its pending move.
     void update(float dt);
     void setStrength(float strength) { m_strength = strength; }
+    void setNormalColor(const Vector3& color) { m_normal = color; }
+    void setFlushColor(const Vector3& color) { m_flush = color; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Where the colour goes; a model object the character does not have takes nothing.
+    void setModelObject(int32_t object) { m_modelObject = object; }
+    void setMaterialGroup(int32_t group) { m_materialGroup = group; }
+    bool isEnabled() const { return m_enabled; }
     bool isMoving() const { return m_moving; }
     const Vector3& getColor() const { return m_color; }
 
 private:
     void fadeTo(const Vector3& target, float seconds);
+    void write();
 
     Chara* m_owner;
     ambrix::AXCurve<Vector3> m_curve;
@@ -36,5 +48,8 @@ private:
     Vector3 m_normal{1.0f, 1.0f, 1.0f};
     Vector3 m_flush{0.75f, 0.27f, 0.3f};
     float m_strength = 1.0f;
+    int32_t m_modelObject = kModelObject;
+    int32_t m_materialGroup = kMaterialGroup;
+    bool m_enabled = true;
     bool m_moving = false;
 };

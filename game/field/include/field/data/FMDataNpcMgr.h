@@ -76,6 +76,9 @@ public:
     // for an id outside 0..367.
     void collectEntriesOfMap(std::vector<const FMDataNpcOutput*>& list, int32_t fieldMapId) const;
     bool hasMissionEntryOnMap(int32_t fieldMapId) const;
+    // Whether anyone stands on the map now: one of its own entries or a mission entry (the school
+    // map's person mark).
+    bool hasPeopleOnMap(int32_t fieldMapId) const;
     // Gives standing NPCs their new active entries (by people id), sends the others away and has
     // the field create NPCs for the entries nobody took.
     void bindCharacters(int32_t fieldMapId, const std::vector<FMICharacter*>& characters);

@@ -11,6 +11,8 @@
 
 #include "vxgl/math/Vector.h"
 
+class FMGimmickBase;
+
 struct FMGimmickProperty {
     static constexpr int32_t kValueCount = 10;
 
@@ -55,7 +57,16 @@ std::string gimmickFileName(const char* mapTag);
 int32_t parseGimmickParamValue(const char* text);
 
 // Reads the placement file "ROOT:" + name: one record per element of the root, in order (comments
-// and text are not records). A file that cannot be read or parsed leaves the list empty (false).
+// and text are not records). A file that cannot be read or parsed, or has no root, leaves the list
+// as it was (false).
 bool readGimmickProperties(const char* name, std::vector<FMGimmickProperty>& records);
 // The same from a document's text.
 bool parseGimmickProperties(const void* text, uint64_t length, std::vector<FMGimmickProperty>& records);
+
+// Writes the data records of the gimmicks to "ROOT:" + name (language folders substituted), an
+// editing aid: a "Property" per record with a fixed id of 0 or more, its tag fields as index
+// numbers, so the reader, which takes tag names, gives -1 for them. False when the file cannot be
+// written (a previous file stays).
+bool writeGimmickXml(const char* name, const std::vector<FMGimmickBase*>& gimmicks);
+// The document the writer saves, for these records.
+std::string gimmickXmlText(const std::vector<const FMGimmickProperty*>& records);

@@ -1,16 +1,20 @@
-// The field's news header: when a free-time app has something new, the header slides in with the
-// mission icon and the app icons (each with its "update" badge) and the news lines follow one
-// another under it, each held two seconds after its in animation. It runs only in the field's
-// normal state on maps of area kind 0.
+// The field's news header on the layout "05_field": when a free-time app has something new, the
+// header slides in with the mission icon and the app icons (each with its "update" badge) and the
+// news lines follow one another beside them, each held two seconds after its in animation. It
+// runs only in the field's normal state on maps of area kind 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "field/hud/FMTimedHudElement.h"
+#include "field/hud/FMHudElementBase.h"
 
 class FMMarqueeManager;
+
+namespace ambrix {
+class AXLayout;
+}
 
 // What the header asks of the game around it.
 class FMMarqueeHost {
@@ -28,22 +32,43 @@ public:
     virtual void playSe(int32_t id) = 0;
 };
 
-class FMMarquee : public FMTimedHudElement {
+// An icon of the header: its root, its picture and its "update" badge on the layout. What it was
+// last told is kept as well.
+class MarqueeIcon {
+public:
+    MarqueeIcon() = default;
+    MarqueeIcon(ambrix::AXLayout* layout, const char* root, const char* icon, const char* badge);
+
+    // The picture takes the layout's texture "fld_icon_frsp_0<i>".
+    void setIcon(int32_t i);
+    void setBadge(bool visible);
+    void setVisible(bool visible);
+
+    bool visible = false;
+    bool badge = false;
+    int32_t icon = -1;
+
+private:
+    ambrix::AXLayout* m_layout = nullptr;
+    vxgl::scl::CPaneBase* m_root = nullptr;
+    vxgl::scl::CPaneBase* m_icon = nullptr;
+    vxgl::scl::CPaneBase* m_badge = nullptr;
+};
+
+class FMMarquee : public FMHudElementBase {
 public:
     static constexpr int32_t kAppSlots = 5;
     static constexpr float kLineSeconds = 2.0f;
     static constexpr int32_t kLineSe = 266;
 
-    struct Icon {
-        bool visible = false;
-        bool badge = false;
-        int32_t icon = -1;
-    };
-
-    class MarqueeLog : public FMTimedHudElement {
+    class MarqueeLog : public FMHudElementBase {
     public:
+        explicit MarqueeLog(ambrix::AXLayout* layout);
+
         void update(float dt) override;
-        bool isBusy() const { return isShown() || isOutPlaying(); }
+        // Shown, or its out animation still plays.
+        bool isBusy() const { return isActive(); }
+        // The kind's text (formatted with "" and 0) into the line, sound 266, and the line comes in.
         void showMessage(int32_t kind, FMMarqueeHost& host);
         const std::string& getText() const { return m_text; }
 
@@ -52,21 +77,21 @@ public:
         float m_timer = 0.0f;
     };
 
-    FMMarquee(FMMarqueeHost* host, FMMarqueeManager* manager) : m_host(host), m_manager(manager) {}
+    FMMarquee(ambrix::AXLayout* layout, FMMarqueeHost* host, FMMarqueeManager* manager);
 
     void update(float dt) override;
-    bool isBusy() const { return isShown() || m_log.isBusy(); }
+    bool isBusy() const { return isIn() || m_log.isBusy(); }
     void refreshIcons();
 
     const MarqueeLog& getLog() const { return m_log; }
     MarqueeLog& getLog() { return m_log; }
-    const Icon& getMissionIcon() const { return m_mission; }
-    const std::array<Icon, kAppSlots>& getAppIcons() const { return m_apps; }
+    const MarqueeIcon& getMissionIcon() const { return m_mission; }
+    const std::array<MarqueeIcon, kAppSlots>& getAppIcons() const { return m_apps; }
 
 private:
     FMMarqueeHost* m_host;
     FMMarqueeManager* m_manager;
     MarqueeLog m_log;
-    Icon m_mission;
-    std::array<Icon, kAppSlots> m_apps{};
+    MarqueeIcon m_mission;
+    std::array<MarqueeIcon, kAppSlots> m_apps{};
 };

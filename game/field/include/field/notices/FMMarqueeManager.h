@@ -25,6 +25,9 @@ public:
     bool remove(int32_t kind, int32_t value);
     void clear() { m_queue.clear(); }
     const std::deque<FMMarqueeEntry>& entries() const { return m_queue; }
+    // The world's per-frame step: the queue only changes through the calls above, so there is
+    // nothing to advance.
+    bool update(float) { return true; }
 
     // Copies at most max entries as pairs in queue order; answers the count.
     int32_t copyTo(int32_t* pairs, int32_t max) const;

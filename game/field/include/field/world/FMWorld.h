@@ -24,6 +24,7 @@
 
 namespace vxgl {
 class CShader;
+struct S_PATH_COST_INFO;
 }
 
 namespace ambrix {
@@ -120,6 +121,11 @@ public:
     bool loadMap(const FMMapEntry& entry, bool keepCharacters);
     // The map at the entry position of its information record, rotation 0.
     bool loadMapAtEntry(int32_t map);
+    // The path searches' price of a move, as the extra over its base length: a tracker whose
+    // value (tracker, the int32 user points at) is 0 walks the link at its base length times
+    // the sum of the cost factors (word 0) of the regions on its two sides; any other value, no
+    // value or a side without a region record leaves the base length.
+    static float linkCost(const vxgl::S_PATH_COST_INFO* move, void* tracker);
     // Writes where the player stands (map, yaw in degrees, metres) into the save data.
     void storePlayerPosition() const;
     // The field events at the player's position on this map.
@@ -308,6 +314,7 @@ private:
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
     bool jobAnimateCalendar(const ambrix::Job::Arg& arg);
     bool jobAnimateTweet(const ambrix::Job::Arg& arg);
+    bool jobAnimateMarqueeManager(const ambrix::Job::Arg& arg);
     bool jobAnimateAdvertise(const ambrix::Job::Arg& arg);
     bool jobAnimateSound(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg);
