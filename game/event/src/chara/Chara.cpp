@@ -301,9 +301,8 @@ Chara* Chara::completeSetup() {
 }
 
 void Chara::resetDefaultMeshGroups() {
-    // A reused character comes back with every group shown, then its extras hidden.
-    for (ambrix::SubModelEntry& entry : m_subModels)
-        entry.enabled = true;
+    // Only the extras are hidden: the other groups keep what the parts changes and costumes
+    // chose for them.
     for (const char* extra : {kCharaGlassesGroup, kCharaBagGroup, kCharaTearGroup})
         setMeshGroupShownByName(extra, false);
     if (findSubModel(kCharaSkirtClothGroup) >= 0) {

@@ -206,11 +206,12 @@ TEST_F(CharaLooksTest, TheDefaultLookHidesTheExtrasAndPrefersTheClothSkirt) {
         chara->addMesh(mesh);
     chara->hideMesh(4);
     chara->resetDefaultMeshGroups();
-    // Without a cloth skirt the weighted one stays; a group hidden by an earlier user shows again.
+    // Without a cloth skirt the weighted one stays; a group hidden before (a parts change's,
+    // a costume's) stays hidden.
     std::string shown;
     for (int32_t i = 0; i < 5; ++i)
         shown += chara->meshShown(i) ? '1' : '0';
-    EXPECT_EQ(shown, "00011");
+    EXPECT_EQ(shown, "00010");
 
     chara->addMesh("m_P_Skirt_Cloth.x");
     chara->hideMesh(5);
