@@ -6,6 +6,7 @@
 #include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/system/System.h"
+#include "platform/system/Library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -521,11 +522,27 @@ bool CDX11GraphicsDevice::setColorSpace(int32_t srgb) {
 }
 
 bool CDX11GraphicsDevice::getPerfEventFunctions(void** begin, void** end) {
+    if (m_markerLibrary == nullptr) {
+        m_markerLibrary = platform::LoadLibraryA("d3d9.dll");
+        if (m_markerLibrary != nullptr) {
+            m_markerBegin = platform::GetProcAddress(m_markerLibrary, "D3DPERF_BeginEvent");
+            m_markerEnd = platform::GetProcAddress(m_markerLibrary, "D3DPERF_EndEvent");
+        }
+    }
     if (begin != nullptr)
-        *begin = nullptr;
+        *begin = m_markerBegin;
     if (end != nullptr)
-        *end = nullptr;
-    return false;
+        *end = m_markerEnd;
+    return m_markerLibrary != nullptr;
+}
+
+bool CDX11GraphicsDevice::loadEventMarkers(EventMarkerBegin& begin, EventMarkerEnd& end) {
+    void* beginAddress = nullptr;
+    void* endAddress = nullptr;
+    const bool found = getPerfEventFunctions(&beginAddress, &endAddress);
+    begin = reinterpret_cast<EventMarkerBegin>(beginAddress);
+    end = reinterpret_cast<EventMarkerEnd>(endAddress);
+    return found && begin != nullptr && end != nullptr;
 }
 
 platform::LResult CDX11GraphicsDevice::windowProc(platform::WindowHandle window, uint32_t message,
