@@ -65,6 +65,7 @@ CDX11GraphicsDevice::~CDX11GraphicsDevice() {
 
 void CDX11GraphicsDevice::destroySelf() {
     IMemoryAllocator* allocator = m_deviceAllocator;
+    CDX11System* heldSystem = m_heldSystem;
     {
         std::lock_guard guard(g_deviceSingletonLock);
         if (m_savedProc != nullptr && m_procWindow != nullptr)
@@ -76,6 +77,8 @@ void CDX11GraphicsDevice::destroySelf() {
     this->~CDX11GraphicsDevice();
     if (allocator != nullptr)
         allocator->free(this);
+    if (heldSystem != nullptr)
+        heldSystem->release();
 }
 
 CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator) {
@@ -122,6 +125,10 @@ CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemory
         return nullptr;
     }
     device->addRef();
+    if (system != nullptr) {
+        system->addRef();
+        device->m_heldSystem = system;
+    }
     return device;
 }
 
@@ -350,7 +357,9 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
             m_requestedLevels.push_back(kFeatureLevel11);
         else
             m_requestedLevels.assign(m_config.featureLevels, m_config.featureLevels + m_config.featureLevelCount);
-        if (!platform::gpu::succeeded(platform::gpu::CreateDevice(&m_gpuDevice))) {
+        if (!platform::gpu::succeeded(platform::gpu::CreateDevice(m_config.creationFlags, m_requestedLevels.data(),
+                                                                  uint32_t(m_requestedLevels.size()), &m_gpuDevice,
+                                                                  nullptr))) {
             m_gpuDevice = nullptr;
             return false;
         }

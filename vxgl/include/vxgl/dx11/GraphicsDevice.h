@@ -25,6 +25,7 @@
 namespace vxgl {
 
 class CDX11GraphicsDevice;
+class CDX11System;
 class CHeadUpDisplay;
 struct S_DEBUG_CONSOLE;
 
@@ -271,6 +272,8 @@ private:
     uint32_t backBufferFormat(int32_t srgb) const;
 
     IMemoryAllocator* m_deviceAllocator;
+    // The engine system the device holds a reference on, so that its lock outlives the device.
+    CDX11System* m_heldSystem = nullptr;
     // The marker library and its two functions, null until a call finds them.
     void* m_markerLibrary = nullptr;
     void* m_markerBegin = nullptr;
