@@ -11,6 +11,7 @@
 #include "vxgl/math/Vector.h"
 
 class Chara;
+class CharaEffectHost;
 
 class EventExecChara : public EventExec {
 public:
