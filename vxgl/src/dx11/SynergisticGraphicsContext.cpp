@@ -755,10 +755,10 @@ bool CDX11SynergisticGraphicsContext::unbindAll() {
 
 // ---- 2D ----
 
-void CDX11SynergisticGraphicsContext::pushRenderState() {
+bool CDX11SynergisticGraphicsContext::pushRenderState() {
     // The executing side enters 2D mode only over a pushed render-target set, and only once.
     if (m_cache.mode2D || m_top < 0 || !reserveWords(1))
-        return;
+        return false;
     S_RECORD_CACHE& c = m_cache;
     c.savedDepthTest = c.depthTest;
     c.savedCull = c.cullMode;
@@ -775,6 +775,7 @@ void CDX11SynergisticGraphicsContext::pushRenderState() {
     c.declaration = ~uint64_t(0);
     c.mode2D = true;
     writeWord(DLCMD_PUSH_RENDER_STATE);
+    return true;
 }
 
 void CDX11SynergisticGraphicsContext::popRenderState() {
