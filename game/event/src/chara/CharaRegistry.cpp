@@ -253,8 +253,9 @@ Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int
         if (id == getMasterCharaId()) {
             setCharaListActive(kCharaListMaster, false, false, base);
             found = findChara(id);
+            // The info look-up, not isEffectPackageLoaded, which adds an entry for an unlisted number.
             if (base == kResidentEffectBase && !registry().holdsResidentEffect &&
-                !ambrix::isEffectPackageLoaded(kResidentEffectPackage))
+                !ambrix::getEffectPackageInfo(kResidentEffectPackage).loaded)
                 registry().holdsResidentEffect = ambrix::loadEffectPackage(kResidentEffectPackage, false) > 0;
         } else if (const int32_t kind = getCharaListKind(id); kind != -1) {
             setCharaListActive(uint32_t(kind), false, false, kind == kCharaListClassmates ? base : -1);

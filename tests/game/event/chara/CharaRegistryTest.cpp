@@ -219,6 +219,15 @@ TEST_F(CharaRegistryTest, ABaseChangeDropsOneClassmateOrTheWholeList) {
 }
 
 TEST_F(CharaRegistryTest, AMasterOnBaseThreeHoldsEffectPackage1000WhileItIsResident) {
+    // A list without package 1000: nothing is taken, and no entry for it is made up.
+    const std::string without = "<EffectPackList><Pack no=\"42\" path=\"effect/p042.ambrix\"/></EffectPackList>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(without.data(), without.size()));
+    Chara* unlisted = createCharaWithBase(kMaster, 3, nullptr);
+    EXPECT_FALSE(ambrix::getEffectPackageInfo(1000).listed);
+    forgetCharaList(kCharaListMaster);
+    delete unlisted;
+    ambrix::releaseEffectPackageList();
+
     const std::string list = "<EffectPackList><Pack no=\"1000\" path=\"effect/p1000.ambrix\"/></EffectPackList>";
     ASSERT_TRUE(ambrix::parseEffectPackageList(list.data(), list.size()));
     createCharaWithBase(20, 3, nullptr);
