@@ -542,21 +542,7 @@ void CDX11SynergisticGraphicsContext::forgetShadersForPartialClear(uint32_t clea
     const S_RENDER_TARGET_SET* set = getRenderTargetSet();
     if (clearFlags == 0 || set == nullptr || m_cache.mode2D)
         return;
-    // The area the executing side clears: viewport 0, cut by scissor 0 while scissoring is on.
-    S_SURFACE_VIEWPORT area = set->viewports[0];
-    if (m_cache.scissorTest) {
-        const S_SURFACE_VIEWPORT& scissor = set->scissors[0];
-        if (area.x < scissor.x) {
-            area.width -= scissor.x - area.x;
-            area.x = scissor.x;
-        }
-        if (area.y < scissor.y) {
-            area.height -= scissor.y - area.y;
-            area.y = scissor.y;
-        }
-        area.width = std::min(area.width, scissor.width);
-        area.height = std::min(area.height, scissor.height);
-    }
+    const S_SURFACE_VIEWPORT area = clearAreaOf(*set, m_cache.scissorTest);
     // An empty area draws nothing there.
     if (area.width <= 0 || area.height <= 0)
         return;
