@@ -82,7 +82,10 @@ void CameraCFollow::attachTarget() {
     if (m_target == nullptr)
         return;
     const Vector3 rotation = getCharaRotation(*m_target);
+    // The offset is kept turned with the character as it stood: the update springs toward the
+    // character point plus this offset, so the eye stays at the goal it starts at.
     m_goal = followPoint(*m_target, m_ref);
+    m_ref.offset = m_goal - getCharaPoint(*m_target, m_ref.point);
     if (m_directionMode) {
         m_angles = rotation;
         m_lookAt = m_goal + turnByEuler(Vector3(0.0f, 0.0f, 1.0f), rotation);

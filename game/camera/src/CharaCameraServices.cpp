@@ -3,6 +3,7 @@
 
 #include "camera/EventMoverFactory.h"
 #include "camera/PositionTarget.h"
+#include "camera/effect/EffectManager.h"
 #include "event/chara/EventExecChara.h"
 
 namespace {
@@ -18,6 +19,15 @@ bool resolveCharaLookTarget(int32_t kind, int32_t id, int32_t subIndex, Vector3&
 
 Vector3 readCharaCommandTarget(const EventCmdArgList& cmd, int32_t& cursor) {
     return readTargetPosition(cmd, cursor, nullptr);
+}
+
+// Any event character of the game modes, not only the registry's resident ones.
+Chara* findCommandChara(int32_t id) {
+    return queryEventChara(OBJ_TYPE_CHARA, id);
+}
+
+CharaEffectHost* eventNodeEffectHost() {
+    return getEventEffectManager();
 }
 
 } // namespace
@@ -44,4 +54,6 @@ void installCharaCameraServices() {
     Chara::setLookTargetResolver(&resolveCharaLookTarget);
     Chara::setBattleYawSource(&queryBattleFacingYaw);
     EventExecChara::setTargetReaders({&readCharaCommandTarget, &readTargetRotation});
+    EventExecChara::setCharaFinder(&findCommandChara);
+    EventExecChara::setNodeEffectHostSource(&eventNodeEffectHost);
 }

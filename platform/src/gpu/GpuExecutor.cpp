@@ -10,10 +10,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace platform::gpu {
 
@@ -59,6 +61,29 @@ bool executorAvailable(Executor executor, std::string* why) {
 }
 
 Result CreateDevice(Device** device) { return CreateDevice(device, executorFromEnvironment()); }
+
+Result CreateDevice(uint32_t flags, const uint32_t* featureLevels, uint32_t levelCount, Device** device,
+                    uint32_t* chosenLevel) {
+    if (device == nullptr)
+        return kErrorInvalidArg;
+    *device = nullptr;
+    const uint32_t only11[] = {kFeatureLevel11_0};
+    if (featureLevels == nullptr || levelCount == 0) {
+        featureLevels = only11;
+        levelCount = 1;
+    }
+    const uint32_t* chosen = std::find_first_of(featureLevels, featureLevels + levelCount,
+                                                std::begin(kOfferedFeatureLevels), std::end(kOfferedFeatureLevels));
+    if (chosen == featureLevels + levelCount)
+        return kErrorInvalidArg;
+    if (Result result = CreateDevice(device); !succeeded(result))
+        return result;
+    (*device)->m_featureLevel = *chosen;
+    (*device)->m_creationFlags = flags;
+    if (chosenLevel != nullptr)
+        *chosenLevel = *chosen;
+    return kOk;
+}
 
 Result CreateDevice(Device** device, Executor executor) {
     if (device == nullptr)

@@ -36,6 +36,8 @@ protected:
         installCharaCameraServices();
     }
     void TearDown() override {
+        EventExecChara::setCharaFinder(nullptr);
+        EventExecChara::setNodeEffectHostSource(nullptr);
         Chara::setMoveBuilder(nullptr);
         Chara::setLookTargetResolver(nullptr);
         Chara::setBattleYawSource(nullptr);
@@ -106,6 +108,19 @@ TEST_F(CharaMoveRoadTest, ACharacterDoesNotFollowItselfWithItsLook) {
     EXPECT_FALSE(walker.isLookFollowing());
     walker.setLookFollowTarget(OBJ_TYPE_CHARA, 21, 0, Vector3(0.0f, 0.0f, 0.0f), 10.0f, 0.5f, 100.0f);
     EXPECT_TRUE(walker.isLookFollowing());
+}
+
+// The attachment commands find the other character among the game modes' event characters, not
+// only among the registry's resident ones.
+TEST_F(CharaMoveRoadTest, AttachmentCommandsFindAnyEventCharacterOfTheModes) {
+    other.setVisible(false);
+    // ECT_CHARA_NODECHARA_ADD on 20: character 21 at (2, 0, 0), unturned, unscaled.
+    ASSERT_TRUE(offer(EventCmdArgList({0x73000043u, 20, 0, 21, 2, 0, 0, 0, 0, 0, 100, 100, 100}), 0.0f));
+    EXPECT_TRUE(other.isShown());
+    EXPECT_FLOAT_EQ(other.getPosition().getX(), 2.0f);
+    // A character no mode answers for is not found: nothing happens.
+    EXPECT_TRUE(offer(EventCmdArgList({0x73000043u, 20, 0, 99, 5, 0, 0, 0, 0, 0, 100, 100, 100}), 0.0f));
+    EXPECT_FLOAT_EQ(other.getPosition().getX(), 2.0f);
 }
 
 } // namespace

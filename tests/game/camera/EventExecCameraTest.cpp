@@ -212,6 +212,27 @@ TEST_F(EventExecCameraTest, FollowStartsAtTheGoalUnlessKeepingTheEyeAndSkipsWith
     EXPECT_FLOAT_EQ(m_camera->getEyePosition().getY(), 2.0f);
 }
 
+// The offset is turned with the character once, when it is attached: the eye placed at the goal
+// stays there while the character stands still.
+TEST_F(EventExecCameraTest, FollowKeepsTheOffsetTurnedAsTheCharacterStoodWhenAttached) {
+    Chara chara;
+    chara.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    chara.setRotation(Vector3(0.0f, 1.5707964f, 0.0f));
+    g_followed = &chara;
+    setEventQueryRunner(&answerFollowQuery);
+    CameraCFollow follow;
+    follow.readTypeArguments(
+        cameraCommand(ECT_CAMERA_C_TYPE_SET, {CAMERA_C_FOLLOW, 1, 4, 0, 0, 0, 300, 500, 80, 5, 0, 0, 0}));
+    const Vector3 goal = follow.getGoal();
+    EXPECT_NEAR(std::fabs(goal.getX()), 300.0f, 1e-2f) << "turned a quarter about the vertical";
+    EXPECT_NEAR(goal.getZ(), 0.0f, 1e-2f);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(follow.update(kExecFrame, m_camera));
+        EXPECT_NEAR(follow.getEye().getX(), goal.getX(), 1e-2f) << frame;
+        EXPECT_NEAR(follow.getEye().getZ(), goal.getZ(), 1e-2f) << frame;
+    }
+}
+
 class FakeBattleCharacters : public CameraBattleCharacters {
 public:
     bool getCurrentChara(CameraFramedChara& out) override {

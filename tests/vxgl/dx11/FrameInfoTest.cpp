@@ -167,6 +167,27 @@ TEST_F(FrameInfoTest, OverlayRecordsOnlyDifferingStatesAndRestoresThem) {
     m_device->present();
 }
 
+// With the 2D mode already on (a caller's), the overlay's own is refused: it prints nothing, puts
+// its states back and leaves the caller's mode on.
+TEST_F(FrameInfoTest, ARefusedTwoDimensionalModePrintsNothingAndKeepsTheCallersMode) {
+    installConsole(1);
+    ASSERT_TRUE(m_device->beginFrame());
+    m_device->setScissorEnable(true);
+    ASSERT_TRUE(m_device->pushRenderState());
+    EXPECT_FALSE(m_device->pushRenderState()) << "once only";
+    const uint32_t* mark = m_device->getCursor();
+    m_device->drawInfo();
+    const auto recorded = dx11test::commandsBetween(mark, m_device->getCursor());
+    EXPECT_EQ(dx11test::consoleText(recorded), "");
+    EXPECT_TRUE(dx11test::onlyOf(recorded, vxgl::DLCMD_POP_RENDER_STATE).empty());
+    EXPECT_EQ(dx11test::onlyOf(recorded, vxgl::DLCMD_SCISSOR_ENABLE).size(), 2u) << "changed and put back";
+    EXPECT_TRUE(m_device->getRecordCache().scissorTest);
+    EXPECT_TRUE(m_device->getRecordCache().mode2D);
+    m_device->popRenderState();
+    m_device->endFrame();
+    m_device->present();
+}
+
 class FrameInfoPage final : public vxgl::CHeadUpDisplayResource {
 public:
     FrameInfoPage(vxgl::HeadUpPageCallback callback, vxgl::CDX11GraphicsDevice* device)

@@ -597,6 +597,49 @@ TEST_F(GpuFixture, EventsCannotBeEnabledWithoutAnnotationOrMarkers) {
     EXPECT_TRUE(m_context->setEventsEnabled(false));
 }
 
+// The marker library's functions, as a device's services would find them.
+std::vector<std::pair<uint32_t, std::u16string>> g_markerBegins;
+int g_markerEnds = 0;
+int recordMarkerBegin(uint32_t colour, const char16_t* name) {
+    g_markerBegins.emplace_back(colour, name);
+    return 0;
+}
+int recordMarkerEnd() {
+    return ++g_markerEnds;
+}
+class MarkerServices : public vxgl::CDX11DeviceServices {
+public:
+    using CDX11DeviceServices::CDX11DeviceServices;
+    bool loadEventMarkers(EventMarkerBegin& begin, EventMarkerEnd& end) override {
+        ++loads;
+        begin = &recordMarkerBegin;
+        end = &recordMarkerEnd;
+        return true;
+    }
+    int loads = 0;
+};
+
+TEST_F(GpuFixture, WithoutAnAnnotationEventsGoToTheMarkerLibraryWithItsColourOrder) {
+    g_markerBegins.clear();
+    g_markerEnds = 0;
+    m_services = std::make_unique<MarkerServices>(&m_allocator, m_device);
+    m_test->failNext(Call::QueryAnnotation, 1);
+    m_context = makeContext();
+    ASSERT_TRUE(m_context->setEventsEnabled(true));
+    ASSERT_TRUE(m_context->beginEvent(0x11223344u, "Shadow"));
+    m_context->endEvent();
+    ASSERT_EQ(g_markerBegins.size(), 1u);
+    EXPECT_EQ(g_markerBegins[0].first, 0x11443322u) << "first and third bytes exchanged";
+    EXPECT_EQ(g_markerBegins[0].second, std::u16string(u"Shadow"));
+    EXPECT_EQ(g_markerEnds, 1);
+    // Switched off and on again, the functions found once are kept.
+    ASSERT_TRUE(m_context->setEventsEnabled(false));
+    ASSERT_TRUE(m_context->setEventsEnabled(true));
+    EXPECT_EQ(static_cast<MarkerServices*>(m_services.get())->loads, 1);
+    m_context->release();
+    m_context = nullptr;
+}
+
 TEST_F(GpuFixture, DeferredContextForgetsItsBindingsAtFrameEnd) {
     platform::gpu::DeviceContext* deferredGpu = nullptr;
     ASSERT_EQ(m_device->CreateDeferredContext(0, &deferredGpu), platform::gpu::kOk);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/system/System.h"
 
 #include "platform/system/Environment.h"
 #include "platform/display/GpuDisplay.h"
@@ -274,6 +276,60 @@ TEST_F(GraphicsDeviceTest, BuiltInProgramsAndSamplerAreMadeWithTheDevice) {
     EXPECT_NE(m_device->getDefaultSampler(), nullptr);
     gpuTest().failAlways(Call::CreateShader, false);
     gpuTest().failAlways(Call::CreateSamplerState, false);
+}
+
+TEST_F(GraphicsDeviceTest, TheDefaultSamplerHasAWhiteBorderAndEveryMipLevel) {
+    ASSERT_NE(makeDevice(), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    const platform::gpu::SamplerDesc& desc = m_device->getDefaultSampler()->GetDesc();
+    EXPECT_EQ(desc.Filter, uint32_t(platform::gpu::kFilterMinMagMipLinear));
+    EXPECT_EQ(desc.AddressU, uint32_t(platform::gpu::kAddressClamp));
+    for (float component : desc.BorderColor)
+        EXPECT_EQ(component, 1.0f);
+    EXPECT_EQ(desc.MinLOD, -std::numeric_limits<float>::max());
+    EXPECT_EQ(desc.MaxLOD, std::numeric_limits<float>::max());
+}
+
+// The configured feature levels and creation flags reach the GPU device's creation: the first
+// level of the list the GPU offers is taken, and a list naming none of them makes no device.
+TEST_F(GraphicsDeviceTest, TheDeviceIsMadeWithTheConfiguredLevelsAndFlags) {
+    const uint32_t levels[] = {0xC100, 0xA000, 0xB000};
+    vxgl::S_DEVICE_CONFIG config;
+    config.creationFlags = 2;
+    config.featureLevels = levels;
+    config.featureLevelCount = 3;
+    ASSERT_NE(makeDevice(&config), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    EXPECT_EQ(m_device->getGpuDevice()->GetFeatureLevel(), 0xA000u);
+    EXPECT_EQ(m_device->getGpuDevice()->GetCreationFlags(), 2u);
+    m_device->release();
+    m_device = nullptr;
+
+    const uint32_t unknown[] = {0xC100};
+    config.featureLevels = unknown;
+    config.featureLevelCount = 1;
+    ASSERT_NE(makeDevice(&config), nullptr);
+    EXPECT_FALSE(m_device->createDevice(mode()));
+    EXPECT_EQ(m_device->getGpuDevice(), nullptr);
+}
+
+// The device keeps the engine system alive while it lives: its shut-down takes the system's lock.
+TEST_F(GraphicsDeviceTest, TheDeviceHoldsAReferenceOnTheEngineSystem) {
+    std::vector<unsigned char> engineBlock(2u << 20);
+    const vxgl::S_SYSTEM_DESC desc{vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr};
+    vxgl::CDX11System* system = vxgl::createSystem(engineBlock.data(), engineBlock.size(), &desc);
+    ASSERT_NE(system, nullptr);
+    const int32_t before = system->getRefCount();
+    ASSERT_NE(makeDevice(), nullptr);
+    EXPECT_EQ(system->getRefCount(), before + 1);
+    vxgl::CDX11GraphicsDevice* again = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+    EXPECT_EQ(system->getRefCount(), before + 1) << "one reference for the one device";
+    again->release();
+    m_device->release();
+    m_device = nullptr;
+    EXPECT_EQ(system->getRefCount(), before);
+    system->release();
+    EXPECT_EQ(vxgl::getSystem(), nullptr);
 }
 
 TEST_F(GraphicsDeviceTest, ConstantShadowsAreAllocatedAgainAfterAReset) {

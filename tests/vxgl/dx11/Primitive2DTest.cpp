@@ -146,6 +146,27 @@ TEST_F(Primitive2DTest, TheModeRestoresWhatItChangedAndLeavesNoProgramsBound) {
     ASSERT_TRUE(m_context->beginPrimitive2D());
 }
 
+// Re-issuing the shadow (after a command list) inside the 2D mode leaves the geometry program off
+// the pipeline, where the mode keeps it; leaving the mode puts it back.
+TEST_F(Primitive2DTest, ReapplyingTheStateInTheModeKeepsTheGeometryProgramOff) {
+    m_context->endPrimitive2D();
+    const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(3).build();
+    vxgl::CDX11HLGeometryShader* geometry = vxgl::createGeometryShader(m_services.get(), bytes.data(), bytes.size());
+    ASSERT_NE(geometry, nullptr);
+    m_context->setGeometryShader(geometry);
+    ASSERT_TRUE(m_context->beginPrimitive2D());
+    EXPECT_FALSE(m_gpuContext->state().shaders[3]);
+    m_context->reapplyState();
+    EXPECT_FALSE(m_gpuContext->state().shaders[3]) << "2D draws must not pass through it";
+    m_context->endPrimitive2D();
+    EXPECT_EQ(m_gpuContext->state().shaders[3].get(), geometry->getShader());
+    m_context->reapplyState();
+    EXPECT_EQ(m_gpuContext->state().shaders[3].get(), geometry->getShader()) << "outside the mode";
+    m_context->setGeometryShader(nullptr);
+    geometry->release();
+    ASSERT_TRUE(m_context->beginPrimitive2D());
+}
+
 TEST_F(Primitive2DTest, UnbindingAllWaitsForAnEmptyTargetStackAndDropsTheOverrides) {
     const std::vector<uint8_t> program = dx11test::basicVertexProgram();
     vxgl::CDX11HLVertexShader* custom = vxgl::createVertexShader(m_services.get(), program.data(), program.size());

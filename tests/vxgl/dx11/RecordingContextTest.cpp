@@ -288,6 +288,41 @@ TEST_F(RecordingContextTest, PartialClearMakesTheNextShaderRequestsRecordAgain) 
     EXPECT_EQ(m_recorder->getCursor(), after);
 }
 
+// The executing side cuts a clear's area by the scissor while scissoring is on: a whole-target
+// viewport under a smaller scissor is drawn as a partial clear, an empty cut clears nothing.
+TEST_F(RecordingContextTest, AScissoredClearIsPartialForTheShaderCaches) {
+    bindDrawables();
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));
+    m_recorder->setVertexShader(m_vertexShader);
+    m_recorder->setPixelShader(m_pixelShader);
+    m_recorder->setScissorEnable(true);
+    struct Case {
+        vxgl::S_SURFACE_VIEWPORT scissor;
+        bool recordsAgain;
+    } cases[] = {
+        {{0, 0, m_color->m_width, m_color->m_height}, false}, // cuts nothing
+        {{2, 0, m_color->m_width, m_color->m_height}, true},  // cuts the left edge
+        {{0, 0, 4, 4}, true},
+        {{0, 0, 0, 4}, false}, // nothing left to clear
+    };
+    for (const Case& c : cases) {
+        m_recorder->setScissorRect(c.scissor);
+        m_recorder->clear(vxgl::CLEAR_COLOR, 0, 1.0f, 0);
+        const uint32_t* before = m_recorder->getCursor();
+        m_recorder->setVertexShader(m_vertexShader);
+        m_recorder->setPixelShader(m_pixelShader);
+        EXPECT_EQ(m_recorder->getCursor() != before, c.recordsAgain) << c.scissor.x << " " << c.scissor.width;
+    }
+    // Without scissoring the same small scissor does not cut the clear.
+    m_recorder->setScissorEnable(false);
+    m_recorder->clear(vxgl::CLEAR_COLOR, 0, 1.0f, 0);
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setVertexShader(m_vertexShader);
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    m_recorder->popRenderTargets();
+    drainToReplay();
+}
+
 TEST_F(RecordingContextTest, PushedTargetIsUnboundAsATexture) {
     vxgl::S_TEXTURE_DATA texture{};
     texture.resource = m_color->m_texture;

@@ -10,6 +10,8 @@
 #include "vxgl/system/Log.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace vxgl {
 
@@ -78,7 +80,10 @@ bool CDX11DeviceServices::reissueConstantBufferSizes() {
 
 platform::gpu::SamplerState* CDX11DeviceServices::getDefaultSampler() {
     if (m_defaultSampler == nullptr && m_device != nullptr) {
+        // Linear, clamped, white border, every mip level reachable.
         platform::gpu::SamplerDesc desc;
+        std::fill(std::begin(desc.BorderColor), std::end(desc.BorderColor), 1.0f);
+        desc.MinLOD = -std::numeric_limits<float>::max();
         m_device->CreateSamplerState(&desc, &m_defaultSampler);
     }
     return m_defaultSampler;

@@ -477,8 +477,10 @@ void CDX11GraphicsContext::reapplyState() {
     m_context->SetShader(0, shaderOf(0));
     m_stateDirty |= STATE_DIRTY_VERTEX_DECLARATION;
     m_context->SetShader(4, shaderOf(4));
-    for (int stage : {1, 2, 3})
-        m_context->SetShader(stage, shaderOf(stage));
+    // The 2D mode draws without hull, domain and geometry programs; they come back when it ends.
+    if (!m_mode2D)
+        for (int stage : {1, 2, 3})
+            m_context->SetShader(stage, shaderOf(stage));
     m_context->SetShader(5, shaderOf(5));
     for (uint32_t slot = 0; slot < uint32_t(kVertexSlots); ++slot)
         if (m_vertexStreams[slot] != nullptr) {
@@ -500,7 +502,8 @@ bool CDX11GraphicsContext::setEventsEnabled(bool enabled) {
     if (enabled == m_eventsEnabled)
         return true;
     if (enabled && m_annotation == nullptr && !m_markersLoaded) {
-        m_markersLoaded = m_services != nullptr && m_services->loadEventMarkers();
+        m_markersLoaded = m_services != nullptr && m_services->loadEventMarkers(m_markerBegin, m_markerEnd) &&
+                          m_markerBegin != nullptr && m_markerEnd != nullptr;
         if (!m_markersLoaded)
             return false;
     }
@@ -508,13 +511,18 @@ bool CDX11GraphicsContext::setEventsEnabled(bool enabled) {
     return true;
 }
 
-bool CDX11GraphicsContext::beginEvent(uint32_t, const char* text) {
+bool CDX11GraphicsContext::beginEvent(uint32_t color, const char* text) {
     if (!m_eventsEnabled)
         return false;
     flushPrimitive2D();
     const std::u16string name = convertEventText(text);
-    if (m_annotation != nullptr)
+    if (m_annotation != nullptr) {
         m_annotation->BeginEvent(name.c_str());
+    } else if (m_markerBegin != nullptr) {
+        // RGBA8 to the marker library's order: the first and third bytes change places.
+        const uint32_t swapped = (color & 0xFF00FF00u) | (color & 0xFFu) << 16 | (color >> 16 & 0xFFu);
+        m_markerBegin(swapped, name.c_str());
+    }
     return true;
 }
 
@@ -540,6 +548,8 @@ void CDX11GraphicsContext::endEvent() {
     flushPrimitive2D();
     if (m_annotation != nullptr)
         m_annotation->EndEvent();
+    else if (m_markerEnd != nullptr)
+        m_markerEnd();
 }
 
 bool CDX11GraphicsContext::issueTimestamp(uint32_t index) {

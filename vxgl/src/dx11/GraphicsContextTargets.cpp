@@ -349,20 +349,7 @@ void CDX11GraphicsContext::clear(uint32_t flags, uint32_t color, float depth, ui
     if ((flags & (CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL)) == 0 || m_setIndex < 0)
         return;
     const S_RENDER_TARGET_SET& set = m_sets[m_setIndex];
-    S_SURFACE_VIEWPORT area = set.viewports[0];
-    if ((m_rasterizerKey.bits & 8u) != 0) {
-        const S_SURFACE_VIEWPORT& scissor = set.scissors[0];
-        if (area.x < scissor.x) {
-            area.width -= scissor.x - area.x;
-            area.x = scissor.x;
-        }
-        if (area.y < scissor.y) {
-            area.height -= scissor.y - area.y;
-            area.y = scissor.y;
-        }
-        area.width = std::min(area.width, scissor.width);
-        area.height = std::min(area.height, scissor.height);
-    }
+    const S_SURFACE_VIEWPORT area = clearAreaOf(set, (m_rasterizerKey.bits & 8u) != 0);
     if (area.width <= 0 || area.height <= 0)
         return;
     if (area.x == 0 && area.y == 0 && area.width == set.reference->m_width && area.height == set.reference->m_height) {

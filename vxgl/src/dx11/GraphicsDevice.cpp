@@ -6,6 +6,7 @@
 #include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/system/System.h"
+#include "platform/system/Library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +65,7 @@ CDX11GraphicsDevice::~CDX11GraphicsDevice() {
 
 void CDX11GraphicsDevice::destroySelf() {
     IMemoryAllocator* allocator = m_deviceAllocator;
+    CDX11System* heldSystem = m_heldSystem;
     {
         std::lock_guard guard(g_deviceSingletonLock);
         if (m_savedProc != nullptr && m_procWindow != nullptr)
@@ -75,6 +77,8 @@ void CDX11GraphicsDevice::destroySelf() {
     this->~CDX11GraphicsDevice();
     if (allocator != nullptr)
         allocator->free(this);
+    if (heldSystem != nullptr)
+        heldSystem->release();
 }
 
 CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator) {
@@ -121,6 +125,10 @@ CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemory
         return nullptr;
     }
     device->addRef();
+    if (system != nullptr) {
+        system->addRef();
+        device->m_heldSystem = system;
+    }
     return device;
 }
 
@@ -349,7 +357,9 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
             m_requestedLevels.push_back(kFeatureLevel11);
         else
             m_requestedLevels.assign(m_config.featureLevels, m_config.featureLevels + m_config.featureLevelCount);
-        if (!platform::gpu::succeeded(platform::gpu::CreateDevice(&m_gpuDevice))) {
+        if (!platform::gpu::succeeded(platform::gpu::CreateDevice(m_config.creationFlags, m_requestedLevels.data(),
+                                                                  uint32_t(m_requestedLevels.size()), &m_gpuDevice,
+                                                                  nullptr))) {
             m_gpuDevice = nullptr;
             return false;
         }
@@ -521,11 +531,27 @@ bool CDX11GraphicsDevice::setColorSpace(int32_t srgb) {
 }
 
 bool CDX11GraphicsDevice::getPerfEventFunctions(void** begin, void** end) {
+    if (m_markerLibrary == nullptr) {
+        m_markerLibrary = platform::LoadLibraryA("d3d9.dll");
+        if (m_markerLibrary != nullptr) {
+            m_markerBegin = platform::GetProcAddress(m_markerLibrary, "D3DPERF_BeginEvent");
+            m_markerEnd = platform::GetProcAddress(m_markerLibrary, "D3DPERF_EndEvent");
+        }
+    }
     if (begin != nullptr)
-        *begin = nullptr;
+        *begin = m_markerBegin;
     if (end != nullptr)
-        *end = nullptr;
-    return false;
+        *end = m_markerEnd;
+    return m_markerLibrary != nullptr;
+}
+
+bool CDX11GraphicsDevice::loadEventMarkers(EventMarkerBegin& begin, EventMarkerEnd& end) {
+    void* beginAddress = nullptr;
+    void* endAddress = nullptr;
+    const bool found = getPerfEventFunctions(&beginAddress, &endAddress);
+    begin = reinterpret_cast<EventMarkerBegin>(beginAddress);
+    end = reinterpret_cast<EventMarkerEnd>(endAddress);
+    return found && begin != nullptr && end != nullptr;
 }
 
 platform::LResult CDX11GraphicsDevice::windowProc(platform::WindowHandle window, uint32_t message,

@@ -137,8 +137,9 @@ void CDX11GraphicsDevice::drawInfo() {
     setShaderProgram(4, nullptr);
     setPrimitiveVertexShader(nullptr);
 
-    {
-        pushRenderState();
+    // A refused 2D mode (a caller's is on, or no target set) prints nothing this frame; the
+    // states are still put back, and a caller's 2D mode is not ended here.
+    if (pushRenderState()) {
         console->setColor(kInfoFrameColor);
         console->puts("-- VXGL For DX11(x64)[");
         console->setColor(kInfoValueColor);

@@ -542,7 +542,10 @@ void CDX11SynergisticGraphicsContext::forgetShadersForPartialClear(uint32_t clea
     const S_RENDER_TARGET_SET* set = getRenderTargetSet();
     if (clearFlags == 0 || set == nullptr || m_cache.mode2D)
         return;
-    const S_SURFACE_VIEWPORT& area = set->viewports[0];
+    const S_SURFACE_VIEWPORT area = clearAreaOf(*set, m_cache.scissorTest);
+    // An empty area draws nothing there.
+    if (area.width <= 0 || area.height <= 0)
+        return;
     if (area.x > 0 || area.y > 0 || area.width < set->reference->m_width || area.height < set->reference->m_height) {
         m_cache.shaders[0] = kUnknownShader;
         m_cache.shaders[1] = kUnknownShader;
@@ -738,10 +741,10 @@ bool CDX11SynergisticGraphicsContext::unbindAll() {
 
 // ---- 2D ----
 
-void CDX11SynergisticGraphicsContext::pushRenderState() {
+bool CDX11SynergisticGraphicsContext::pushRenderState() {
     // The executing side enters 2D mode only over a pushed render-target set, and only once.
     if (m_cache.mode2D || m_top < 0 || !reserveWords(1))
-        return;
+        return false;
     S_RECORD_CACHE& c = m_cache;
     c.savedDepthTest = c.depthTest;
     c.savedCull = c.cullMode;
@@ -758,6 +761,7 @@ void CDX11SynergisticGraphicsContext::pushRenderState() {
     c.declaration = ~uint64_t(0);
     c.mode2D = true;
     writeWord(DLCMD_PUSH_RENDER_STATE);
+    return true;
 }
 
 void CDX11SynergisticGraphicsContext::popRenderState() {

@@ -133,6 +133,10 @@ public:
         m_motion.setLookAt(motion != nullptr ? &m_lookAt : nullptr);
     }
 
+    // The head bone the look toward the camera takes its reference from; negative: the default.
+    void setSecondaryHeadNode(int32_t node) { m_lookAt.bone = node; }
+    int32_t getSecondaryHeadNode() const { return m_lookAt.bone; }
+
     // ---- fields ----
     float m_lastDt = 0.0f;
     MotionController m_motion;

@@ -301,9 +301,8 @@ Chara* Chara::completeSetup() {
 }
 
 void Chara::resetDefaultMeshGroups() {
-    // A reused character comes back with every group shown, then its extras hidden.
-    for (ambrix::SubModelEntry& entry : m_subModels)
-        entry.enabled = true;
+    // Only the extras are hidden: the other groups keep what the parts changes and costumes
+    // chose for them.
     for (const char* extra : {kCharaGlassesGroup, kCharaBagGroup, kCharaTearGroup})
         setMeshGroupShownByName(extra, false);
     if (findSubModel(kCharaSkirtClothGroup) >= 0) {
@@ -432,12 +431,15 @@ void Chara::findHeadNode() {
     m_headNode = -1;
     m_headIsB0 = false;
     const int32_t b0 = findNodeIndex("B_0_Head");
+    const int32_t head = findNodeIndex("SK_Head");
+    // A skeleton with both heads turns B_0_Head for the event look and leaves SK_Head to the
+    // framework's look toward the camera; a model without both must not keep an earlier model's.
+    setSecondaryHeadNode(b0 > 0 ? head : -1);
     if (b0 > 0) {
         m_headNode = b0;
         m_headIsB0 = true;
         return;
     }
-    const int32_t head = findNodeIndex("SK_Head");
     if (head > 0)
         m_headNode = head;
 }

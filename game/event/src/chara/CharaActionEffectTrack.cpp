@@ -221,9 +221,9 @@ void CharaActionEffectTrack::fire(CharaActionEffectInstance& instance) {
         instance.followPosition = true;
         instance.followRotation = source->onGroundType == 1;
     } else if (instance.key->isAttachWeapon) {
+        // Only the character the key names carries it: another weapon's node would put the
+        // effect somewhere the action never meant.
         Chara* weapon = findCarrier(instance.key->chara);
-        if (weapon == nullptr)
-            weapon = m_owner->getWeaponChara();
         if (weapon != nullptr) {
             instance.handle = manager->createPlacedEffect(weapon->getEffectNode(instance.node), effectId, placement);
             if (instance.handle != -1)

@@ -80,11 +80,14 @@ void CharaActionTimeline::updateModels(float now, float rangeStart) {
 }
 
 void CharaActionTimeline::killEffectsIn(const std::vector<int32_t>& handles) {
+    m_effects.killEffectsIn(handles);
+    // A handle no instance holds is an effect another character's action put on this one's
+    // nodes (a carried weapon's); it cannot outlive the effect node it plays on.
     CharaEffectHost* manager = m_owner->getEffectManager();
     if (manager == nullptr)
         return;
     for (int32_t handle : handles)
-        if (handle != -1)
+        if (handle != -1 && manager->isEffectAlive(handle))
             manager->removeEffect(handle);
 }
 

@@ -3,9 +3,9 @@
 // the sounds that fire on motion frames.
 #include <map>
 
-#include "data/sound/SeRequest.h"
 #include "data/sound/VoiceRequest.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaSoundRequests.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -33,29 +33,37 @@ void playCharaSound(const Chara::SoundPlay& play) {
     case Chara::SoundKind::Se:
         break;
     }
-    if (play.placed) {
-        Se3dRequest request;
-        request.id = play.id;
-        request.volume = play.volume;
-        request.pitch = play.pitch;
-        request.position = Vector4(play.position.getX(), play.position.getY(), play.position.getZ(), 1.0f);
-        request.distanceA = play.maxDistance;
-        request.distanceB = play.minDistance;
-        request.play();
-    } else {
-        SeRequest request;
-        request.id = play.id;
-        request.volume = play.volume;
-        request.pitch = play.pitch;
-        request.pan = play.pan;
-        request.delay = play.param;
-        request.play();
-    }
+    if (play.placed)
+        makeCharaPlacedSeRequest(play).play();
+    else
+        makeCharaSeRequest(play).play();
 }
 
 Chara::SoundSink g_charaSoundSink = &playCharaSound;
 
 } // namespace
+
+SeRequest makeCharaSeRequest(const Chara::SoundPlay& play) {
+    SeRequest request;
+    request.id = play.id;
+    request.volume = play.volume;
+    request.pitch = play.pitch;
+    request.pan = play.pan;
+    request.delay = play.param;
+    return request;
+}
+
+Se3dRequest makeCharaPlacedSeRequest(const Chara::SoundPlay& play) {
+    Se3dRequest request;
+    request.id = play.id;
+    request.volume = play.volume;
+    request.pitch = play.pitch;
+    request.delay = play.param;
+    request.position = Vector4(play.position.getX(), play.position.getY(), play.position.getZ(), 1.0f);
+    request.distanceA = play.maxDistance;
+    request.distanceB = play.minDistance;
+    return request;
+}
 
 void Chara::setSoundSink(SoundSink sink) {
     g_charaSoundSink = sink != nullptr ? sink : &playCharaSound;

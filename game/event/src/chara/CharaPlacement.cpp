@@ -41,7 +41,8 @@ void Chara::setBattleYawSource(BattleYawSource source) {
 }
 
 Vector3 Chara::getOffsetPosition(int32_t kind) const {
-    const Vector3& p = m_transforms[0].translation;
+    // A character held at another's node stands where the link puts it, not at its own slot.
+    const Vector3 p = m_parent != nullptr ? m_linkedWorld.translation() : m_transforms[0].translation;
     const int32_t row = m_rowCharaId;
     const float h = getCharaHeight(row);
     const float radius = getCharaRadius(row);

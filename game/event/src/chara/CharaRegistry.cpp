@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ambrix/core/Framework.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "event/chara/CharaSpeakers.h"
 #include "event/chara/UiModelCharacters.h"
 #include "platform/threads/Threads.h"
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int32_t kRegistryTagBuffer = 64;
+// The master built on base 3 takes a reference on effect package 1000 for as long as it stays.
+constexpr int32_t kResidentEffectBase = 3;
+constexpr int32_t kResidentEffectPackage = 1000;
 
 struct RegistryState {
     std::recursive_mutex lock;
@@ -27,6 +31,9 @@ struct RegistryState {
     int32_t lastFoundList = 0;
     const CharaCostumeService* costume = nullptr;
     CharaCreateFunction create = nullptr;
+    // The master's reference on effect package 1000 is taken: a package that cannot load stays
+    // unloaded, and every later master would take another reference that nothing gives back.
+    bool holdsResidentEffect = false;
 };
 
 RegistryState& registry() {
@@ -230,6 +237,11 @@ Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int
     if (found != nullptr) {
         found->resetDefaultMeshGroups();
         if (base != -1 && base != found->getBaseId()) {
+            // The master's base 3 model keeps its effect package while it is resident.
+            if (found->getBaseId() == kResidentEffectBase && registry().holdsResidentEffect) {
+                ambrix::unloadEffectPackage(kResidentEffectPackage, false);
+                registry().holdsResidentEffect = false;
+            }
             if (getCharaListKind(id) == kCharaListClassmates)
                 removeCharaFromList(kCharaListClassmates, id);
             else
@@ -241,6 +253,10 @@ Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int
         if (id == getMasterCharaId()) {
             setCharaListActive(kCharaListMaster, false, false, base);
             found = findChara(id);
+            // The info look-up, not isEffectPackageLoaded, which adds an entry for an unlisted number.
+            if (base == kResidentEffectBase && !registry().holdsResidentEffect &&
+                !ambrix::getEffectPackageInfo(kResidentEffectPackage).loaded)
+                registry().holdsResidentEffect = ambrix::loadEffectPackage(kResidentEffectPackage, false) > 0;
         } else if (const int32_t kind = getCharaListKind(id); kind != -1) {
             setCharaListActive(uint32_t(kind), false, false, kind == kCharaListClassmates ? base : -1);
             found = findChara(id);

@@ -107,6 +107,11 @@ constexpr float kLooksFollowSpacingScale = 1.0f / 10000.0f;
 constexpr int32_t kLooksFollowSpacingDefault = 10;
 constexpr float kLooksVibrationScale = 0.01f;
 bool g_looksWeaponReload = false;
+EventExecChara::NodeEffectHostSource g_looksNodeEffectHost = nullptr;
+
+CharaEffectHost* looksNodeEffectHost(const Chara& target) {
+    return g_looksNodeEffectHost != nullptr ? g_looksNodeEffectHost() : target.getEffectManager();
+}
 
 int32_t looksInt(const EventCmdArgList& cmd, int32_t& cursor, int32_t fallback) {
     int32_t value = fallback;
@@ -158,8 +163,10 @@ void looksNodeEffectAdd(Chara* target, const EventCmdArgList& cmd, int32_t& curs
     params.mode = looksInt(cmd, cursor, params.mode);
     params.value1 = looksHundredths(cmd, cursor, params.value1);
     params.value2 = looksHundredths(cmd, cursor, params.value2);
-    if (target != nullptr)
-        target->addNodeEffect(slot, target->getEffectManager(), &params);
+    if (target == nullptr)
+        return;
+    if (CharaEffectHost* host = looksNodeEffectHost(*target))
+        target->addNodeEffect(slot, host, &params);
 }
 
 // A follow node's character: its size slot upright and unscaled, its colour from the words when
@@ -207,6 +214,10 @@ void EventExecChara::setWeaponReloadEnabled(bool on) {
 
 void EventExecChara::setCharaFinder(CharaFinder finder) {
     g_looksCharaFinder = finder;
+}
+
+void EventExecChara::setNodeEffectHostSource(NodeEffectHostSource source) {
+    g_looksNodeEffectHost = source;
 }
 
 Chara* EventExecChara::findOtherChara(int32_t id) {
@@ -374,21 +385,21 @@ bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
         looksNodeEffectAdd(weapon, cmd, cursor);
         return true;
     case kLooksNodeEffStop:
-        m_owner->stopNodeEffect(looksInt(cmd, cursor, -1), m_owner->getEffectManager());
+        m_owner->stopNodeEffect(looksInt(cmd, cursor, -1), looksNodeEffectHost(*m_owner));
         return true;
     case kLooksNodeEffKill:
-        m_owner->killNodeEffect(looksInt(cmd, cursor, -1), m_owner->getEffectManager());
+        m_owner->killNodeEffect(looksInt(cmd, cursor, -1), looksNodeEffectHost(*m_owner));
         return true;
     case kLooksNodeEffFadeOut:
-        m_owner->fadeOutNodeEffect(looksInt(cmd, cursor, -1), m_owner->getEffectManager());
+        m_owner->fadeOutNodeEffect(looksInt(cmd, cursor, -1), looksNodeEffectHost(*m_owner));
         return true;
     case kLooksWeaponNodeEffStop:
         if (weapon != nullptr)
-            weapon->stopNodeEffect(looksInt(cmd, cursor, -1), weapon->getEffectManager());
+            weapon->stopNodeEffect(looksInt(cmd, cursor, -1), looksNodeEffectHost(*weapon));
         return true;
     case kLooksWeaponNodeEffKill:
         if (weapon != nullptr)
-            weapon->killNodeEffect(looksInt(cmd, cursor, -1), weapon->getEffectManager());
+            weapon->killNodeEffect(looksInt(cmd, cursor, -1), looksNodeEffectHost(*weapon));
         return true;
     case kLooksChangeParts: {
         const int32_t slot = looksInt(cmd, cursor, -1);

@@ -24,6 +24,10 @@ namespace platform::gpu {
 using Result = int32_t;
 inline constexpr Result kOk = 0;
 inline constexpr Result kFalse = 1;
+// Feature levels a device offers, highest first.
+inline constexpr uint32_t kFeatureLevel11_0 = 0xB000;
+inline constexpr uint32_t kOfferedFeatureLevels[] = {0xB000, 0xA100, 0xA000, 0x9300, 0x9200, 0x9100};
+
 inline constexpr Result kErrorFail = int32_t(0x80004005u);
 inline constexpr Result kErrorOutOfMemory = int32_t(0x8007000Eu);
 inline constexpr Result kErrorInvalidArg = int32_t(0x80070057u);
@@ -979,6 +983,9 @@ public:
     Result CreateDeferredContext(uint32_t flags, DeviceContext** context);
     // The immediate context, with one more reference.
     void GetImmediateContext(DeviceContext** context);
+    // The feature level chosen at creation and the creation flags it was made with.
+    uint32_t GetFeatureLevel() const { return m_featureLevel; }
+    uint32_t GetCreationFlags() const { return m_creationFlags; }
 
     // The device's bookkeeping (GpuInternals.h): its executor, and the records the test aids
     // read (GpuTest.h).
@@ -991,10 +998,17 @@ private:
     ~Device() override;
     std::unique_ptr<Internals> m_internals;
     DeviceContext* m_immediate = nullptr;
+    uint32_t m_featureLevel = kFeatureLevel11_0;
+    uint32_t m_creationFlags = 0;
+    friend Result CreateDevice(uint32_t, const uint32_t*, uint32_t, Device**, uint32_t*);
 };
 
 // A new device with its immediate context, of the executor NERITH_GPU names (GpuExecutor.h).
 Result CreateDevice(Device** device);
+// The same, for the first level of the list this device offers (null or 0 entries: 11_0 alone);
+// kErrorInvalidArg, and no device, when the list names none it offers. The flags are kept.
+Result CreateDevice(uint32_t flags, const uint32_t* featureLevels, uint32_t levelCount, Device** device,
+                    uint32_t* chosenLevel);
 
 // Devices made from now on keep (true, the default) or leave out the records the test aids read:
 // the log of calls, the draws executed and the debug-event names (GpuTest.h). Those records only

@@ -252,6 +252,35 @@ TEST_F(ActionEffectTrackTest, ModelKeysShowAndHideTheAttachedCharacter) {
     chara->detachChildChara(&prop);
 }
 
+TEST_F(ActionEffectTrackTest, WeaponKeysPlayOnlyOnTheNamedCarrierAndKillingClearsTheirInstances) {
+    Chara* weapon = new Chara(2, 0);
+    chara->addWeaponChara(weapon, nullptr);
+    ResidentEffectEntry onWeapon = timelineKey(50, 0, -1);
+    onWeapon.isAttachWeapon = true;
+    onWeapon.chara = 2;
+    ResidentEffectEntry onNobody = timelineKey(51, 0, -1);
+    onNobody.isAttachWeapon = true;
+    onNobody.chara = -1; // no carrier: not the owner's first weapon either
+    ResidentEffectEntry onOwner = timelineKey(52, 0, -1);
+    WrenAction action;
+    action.ActNo = 4;
+    action.effects = {onWeapon, onNobody, onOwner};
+    track().start(&action, -1.0f, -1.0f);
+    track().updateAt(0.1f, 0.0f, 2.0f);
+    EXPECT_EQ(host.started, (std::vector<int32_t>{50, 52}));
+    EXPECT_EQ(weapon->getTimelineEffects(), (std::vector<int32_t>{100}));
+
+    // Killing by handles clears the instances that hold them, and removes each effect once.
+    chara->getTimeline().killEffectsIn({101, 100});
+    EXPECT_EQ(host.removed, (std::vector<int32_t>{100, 101}));
+    for (const CharaActionEffectInstance& instance : track().getInstances())
+        EXPECT_EQ(instance.handle, -1) << instance.key->effectNo;
+    // The weapon's own list names an effect of its carrier's action: it goes too.
+    host.alive.insert(7);
+    weapon->getTimeline().killEffectsIn({7});
+    EXPECT_EQ(host.removed.back(), 7);
+}
+
 // A key may name the owner's weapon character by its id while an attached character that shares
 // its data stands in for it (the weapon record's same-data character).
 TEST_F(ActionEffectTrackTest, KeysReachTheCharacterThatStandsInForTheNamedWeapon) {

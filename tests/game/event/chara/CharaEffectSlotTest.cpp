@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "event/chara/EventExecChara.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/render/RenderManager.h"
 
@@ -137,6 +138,44 @@ TEST_F(CharaEffectSlotTest, SetUpBuildsASlotPerRecordAndStartsTheAutomaticOnes) 
     chara->releaseAll();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"remove 100"}));
     EXPECT_TRUE(chara->getEffectSlots().empty());
+    delete chara;
+}
+
+RecordingEffectHost* g_eventEffectHost = nullptr;
+CharaEffectHost* recordingEventHost() {
+    return g_eventEffectHost;
+}
+
+// The node-effect commands play on the game modes' event effect manager, not the character's own,
+// and do nothing while none answers; the plain effect commands keep the character's own.
+TEST_F(CharaEffectSlotTest, NodeEffectCommandsUseTheEventEffectManager) {
+    loadEffects();
+    Chara* chara = Chara::create(0, 1, 0, nullptr, -1, true);
+    chara->completeSetup();
+    chara->createEventExecs();
+    RecordingEffectHost event;
+    EventExecChara::setNodeEffectHostSource(&recordingEventHost);
+    const auto run = [&](std::vector<uint32_t> words) {
+        chara->getEventExec()->pushCommand(0.0f, EventCmdArgList(std::move(words)));
+        chara->getEventExec()->processQueue(0.0f);
+    };
+    // ECT_CHARA_NODE_EFF_ADD on the automatic slot 0 with effect 12, then its kill.
+    const std::vector<uint32_t> add = {0x7300002fu, 1, 0, 0, 0, 12};
+    host.calls.clear();
+    run(add);
+    EXPECT_TRUE(event.created.empty() && host.calls.empty()) << "no event effect manager: nothing";
+    g_eventEffectHost = &event;
+    run(add);
+    ASSERT_EQ(event.created.size(), 1u);
+    EXPECT_EQ(event.created[0].number, 12);
+    EXPECT_TRUE(host.calls.empty()) << "not the character's own manager";
+    run({0x73000031u, 1, 0}); // ECT_CHARA_NODE_EFF_KILL
+    EXPECT_EQ(event.calls.back(), "remove 100");
+    run({0x7300002du, 1}); // ECT_CHARA_EFF_STOP: the character's own manager
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().rfind("command ", 0), 0u);
+    EventExecChara::setNodeEffectHostSource(nullptr);
+    g_eventEffectHost = nullptr;
     delete chara;
 }
 

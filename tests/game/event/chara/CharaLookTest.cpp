@@ -134,6 +134,16 @@ TEST_F(CharaLookTest, ALookTurnWithoutATimeTakesOneSecond) {
     }
 }
 
+TEST_F(CharaLookTest, ASkeletonWithBothHeadsHandsSkHeadToTheCameraLook) {
+    EXPECT_EQ(chara->getSecondaryHeadNode(), -1) << "SK_Head alone is the event head";
+    Chara* both = buildOnModel(-1, 0, namedNodeModel({"B_Spine", "B_0_Head", "SK_Head"}));
+    EXPECT_EQ(both->getHeadNode(), 2);
+    EXPECT_TRUE(both->isHeadB0());
+    EXPECT_EQ(both->getSecondaryHeadNode(), 3);
+    Chara* b0Only = buildOnModel(-1, 0, namedNodeModel({"B_Spine", "B_0_Head"}));
+    EXPECT_EQ(b0Only->getSecondaryHeadNode(), -1) << "no SK_Head node";
+}
+
 TEST_F(CharaLookTest, TheTransformTurnsTheHeadNodeByTheLookAngles) {
     for (const char* head : {"SK_Head", "B_0_Head"}) {
         Chara* looking = buildOnModel(-1, 0, namedNodeModel({"B_Spine", head}));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "event/chara/CharaSoundRequests.h"
 #include "SwingFileWriter.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "ambrix/render/RenderManager.h"
@@ -206,11 +207,12 @@ TEST_F(CharaLooksTest, TheDefaultLookHidesTheExtrasAndPrefersTheClothSkirt) {
         chara->addMesh(mesh);
     chara->hideMesh(4);
     chara->resetDefaultMeshGroups();
-    // Without a cloth skirt the weighted one stays; a group hidden by an earlier user shows again.
+    // Without a cloth skirt the weighted one stays; a group hidden before (a parts change's,
+    // a costume's) stays hidden.
     std::string shown;
     for (int32_t i = 0; i < 5; ++i)
         shown += chara->meshShown(i) ? '1' : '0';
-    EXPECT_EQ(shown, "00011");
+    EXPECT_EQ(shown, "00010");
 
     chara->addMesh("m_P_Skirt_Cloth.x");
     chara->hideMesh(5);
@@ -295,7 +297,7 @@ TEST_F(CharaLooksTest, SoundCommandsRoundThePitchDefaultTheVolumeAndTheDistances
     };
     for (const auto& c : cases)
         run({0x7300003du, w(kLooksCharaId), 7, 0, w(c.volume), 6400, w(c.pitch)});
-    run({0x73000074u, w(kLooksCharaId), 8, 0, 100, w(-1), w(-1), 0});
+    run({0x73000074u, w(kLooksCharaId), 8, 50, 100, w(-1), w(-1), 0});
     ASSERT_EQ(looksSounds().size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_FLOAT_EQ(looksSounds()[i].pitch, cases[i].expectedPitch) << cases[i].pitch;
@@ -306,6 +308,16 @@ TEST_F(CharaLooksTest, SoundCommandsRoundThePitchDefaultTheVolumeAndTheDistances
     EXPECT_TRUE(placed.placed);
     EXPECT_FLOAT_EQ(placed.maxDistance, 20000.0f);
     EXPECT_FLOAT_EQ(placed.minDistance, 1000.0f);
+    // The float parameter (hundredths) reaches the placed request as it reaches the plain one.
+    const Se3dRequest request = makeCharaPlacedSeRequest(placed);
+    EXPECT_FLOAT_EQ(request.delay, 0.5f);
+    EXPECT_FLOAT_EQ(request.distanceA, 20000.0f);
+    EXPECT_FLOAT_EQ(request.distanceB, 1000.0f);
+    EXPECT_FLOAT_EQ(request.position.raw()[3], 1.0f);
+    Chara::SoundPlay plain = looksSounds()[0];
+    plain.param = 0.25f;
+    EXPECT_FLOAT_EQ(makeCharaSeRequest(plain).delay, 0.25f);
+    EXPECT_FLOAT_EQ(makeCharaSeRequest(plain).pan, plain.pan);
 }
 
 TEST_F(CharaLooksTest, ARandomVoiceDrawsOnlyWhenSomeIdIsValid) {

@@ -201,6 +201,9 @@ TEST_F(CharaPlacementTest, ChildrenHangOnceOnASlotNodeAndKeepTheirPlaceWhenLetGo
     const Vector3 world(child->m_linkedWorld.at(3, 0), child->m_linkedWorld.at(3, 1),
                         child->m_linkedWorld.at(3, 2));
     expectPlaced(world, 30.0f, 0.0f, 45.0f, "the holder's place and the child's own");
+    // A held child's reference points start where the link puts it, not at its own slot.
+    expectPlaced(child->getOffsetPosition(31), 30.0f, 0.0f, 45.0f, "a held child's world position");
+    expectPlaced(child->getOffsetPosition(15), 30.0f, 0.0f, 0.0f, "a held child's x line");
 
     holder->detachChildChara(child);
     EXPECT_TRUE(holder->getChildCharas().empty());

@@ -12,6 +12,7 @@
 
 #include "CharaTestSupport.h"
 #include "ambrix/core/Framework.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/CharaSpeakers.h"
 #include "data/tags/TagTables.h"
@@ -215,6 +216,36 @@ TEST_F(CharaRegistryTest, ABaseChangeDropsOneClassmateOrTheWholeList) {
     EXPECT_EQ(own->getBaseId(), kOtherBase);
     EXPECT_FALSE(isCharaRegistered(0));
     destroyChara(own);
+}
+
+TEST_F(CharaRegistryTest, AMasterOnBaseThreeHoldsEffectPackage1000WhileItIsResident) {
+    // A list without package 1000: nothing is taken, and no entry for it is made up.
+    const std::string without = "<EffectPackList><Pack no=\"42\" path=\"effect/p042.ambrix\"/></EffectPackList>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(without.data(), without.size()));
+    Chara* unlisted = createCharaWithBase(kMaster, 3, nullptr);
+    EXPECT_FALSE(ambrix::getEffectPackageInfo(1000).listed);
+    forgetCharaList(kCharaListMaster);
+    delete unlisted;
+    ambrix::releaseEffectPackageList();
+
+    const std::string list = "<EffectPackList><Pack no=\"1000\" path=\"effect/p1000.ambrix\"/></EffectPackList>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(list.data(), list.size()));
+    createCharaWithBase(20, 3, nullptr);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(1000).refCount, 0) << "only the master takes it";
+    Chara* master = createCharaWithBase(kMaster, 3, nullptr);
+    ASSERT_EQ(master->getBaseId(), 3);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(1000).refCount, 1);
+    // Rebuilt on base 3 while the reference is held (here the package has no file and stays
+    // unloaded): no second reference.
+    forgetCharaList(kCharaListMaster);
+    delete master;
+    master = createCharaWithBase(kMaster, 3, nullptr);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(1000).refCount, 1);
+    // The base-3 master is discarded for another base: its reference goes with it.
+    master = createCharaWithBase(kMaster, kOtherBase, nullptr);
+    EXPECT_EQ(master->getBaseId(), kOtherBase);
+    EXPECT_EQ(ambrix::getEffectPackageInfo(1000).refCount, 0);
+    ambrix::releaseEffectPackageList();
 }
 
 TEST_F(CharaRegistryTest, ListBuildRules) {

@@ -89,8 +89,15 @@ public:
     // Roles 0-4 and 6 (kArrayCopyPixelProgram); null for any other.
     virtual CDX11HLPixelShader* get2DPixelShader(int role);
     virtual const CDX11VertexDeclaration* get2DDeclaration();
-    // Looks up the debug-event marker functions; there is no marker library on this platform.
-    virtual bool loadEventMarkers() { return false; }
+    // The marker library's debug-event functions (colour in D3DCOLOR order, UTF-16 name).
+    using EventMarkerBegin = int (*)(uint32_t colour, const char16_t* name);
+    using EventMarkerEnd = int (*)();
+    // Looks up the debug-event marker functions; false, both null, when there are none.
+    virtual bool loadEventMarkers(EventMarkerBegin& begin, EventMarkerEnd& end) {
+        begin = nullptr;
+        end = nullptr;
+        return false;
+    }
 
     // Input-layout sets of the device's vertex programs.
     CDX11InputLayoutSet* getInputLayoutSets() const { return m_inputLayoutSets; }

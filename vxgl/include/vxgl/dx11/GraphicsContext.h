@@ -588,6 +588,9 @@ private:
     // Debug events.
     bool m_eventsEnabled = false;
     bool m_markersLoaded = false;
+    // The marker library's functions, used for events when there is no annotation interface.
+    CDX11DeviceServices::EventMarkerBegin m_markerBegin = nullptr;
+    CDX11DeviceServices::EventMarkerEnd m_markerEnd = nullptr;
     platform::gpu::Annotation* m_annotation = nullptr;
 };
 

@@ -25,6 +25,7 @@
 namespace vxgl {
 
 class CDX11GraphicsDevice;
+class CDX11System;
 class CHeadUpDisplay;
 struct S_DEBUG_CONSOLE;
 
@@ -123,8 +124,10 @@ public:
     const S_DISPLAY_MODE& getDisplayMode() const { return m_mode; }
     CDX11GraphicsContext* createDeferredContext(const S_CONTEXT_CONFIG& initConfig,
                                                 const S_CONTEXT_RESOURCE_CONFIG& resourceConfig, bool keepOutOfList);
-    // There is no marker library on this platform.
+    // The marker library's two debug-event functions: loaded on the first call that finds the
+    // library (a failed load is tried again on the next call); false, both null, without it.
     bool getPerfEventFunctions(void** begin, void** end);
+    bool loadEventMarkers(EventMarkerBegin& begin, EventMarkerEnd& end) override;
 
     // The window procedure installed with windowFlags bit 0.
     static platform::LResult windowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
@@ -269,6 +272,12 @@ private:
     uint32_t backBufferFormat(int32_t srgb) const;
 
     IMemoryAllocator* m_deviceAllocator;
+    // The engine system the device holds a reference on, so that its lock outlives the device.
+    CDX11System* m_heldSystem = nullptr;
+    // The marker library and its two functions, null until a call finds them.
+    void* m_markerLibrary = nullptr;
+    void* m_markerBegin = nullptr;
+    void* m_markerEnd = nullptr;
     S_DEVICE_CONFIG m_config{};
     S_WINDOW_PARAMS m_pending{};
     S_DISPLAY_MODE m_mode{};

@@ -26,6 +26,27 @@ struct S_RENDER_TARGET_SET {
     S_SURFACE_VIEWPORT storage[2][kMaxViewports];
 };
 
+// The area a clear of the set covers: viewport 0, cut by scissor 0 while scissoring is on. The
+// executing context clears it, and the recording side decides from it whether that clear is
+// drawn as a partial one.
+inline S_SURFACE_VIEWPORT clearAreaOf(const S_RENDER_TARGET_SET& set, bool scissoring) {
+    S_SURFACE_VIEWPORT area = set.viewports[0];
+    if (!scissoring)
+        return area;
+    const S_SURFACE_VIEWPORT& scissor = set.scissors[0];
+    if (area.x < scissor.x) {
+        area.width -= scissor.x - area.x;
+        area.x = scissor.x;
+    }
+    if (area.y < scissor.y) {
+        area.height -= scissor.y - area.y;
+        area.y = scissor.y;
+    }
+    area.width = area.width < scissor.width ? area.width : scissor.width;
+    area.height = area.height < scissor.height ? area.height : scissor.height;
+    return area;
+}
+
 // A viewport as callers exchange it.
 struct S_VIEWPORT {
     int32_t width, height, x, y;

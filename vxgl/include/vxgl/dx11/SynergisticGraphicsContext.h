@@ -245,7 +245,9 @@ public:
     bool unbindAll();
 
     // ---- 2D mode and primitives ----
-    void pushRenderState();
+    // Enters the 2D mode; false, nothing recorded, when it is on already, no target set is pushed
+    // or the command does not fit.
+    bool pushRenderState();
     void popRenderState();
     bool isRenderState2D() const { return m_cache.mode2D; }
     // Records the defaults of every cached value that differs from them.

@@ -11,6 +11,7 @@
 #include "vxgl/math/Vector.h"
 
 class Chara;
+class CharaEffectHost;
 
 class EventExecChara : public EventExec {
 public:
@@ -31,10 +32,15 @@ public:
     };
     static void setTargetReaders(const TargetReaders& readers);
 
-    // The other character a command names by id (the attachment commands); the registry's
-    // character of that id unless a finder is installed.
+    // The other character a command names by id (the attachment commands); the game modes'
+    // event character of that id once the position targets install their finder, the
+    // registry's before.
     using CharaFinder = Chara* (*)(int32_t id);
     static void setCharaFinder(CharaFinder finder);
+    // The effect manager the node-effect commands use: the game modes' event effect manager once
+    // it is installed (a command does nothing while it answers none), the character's own before.
+    using NodeEffectHostSource = CharaEffectHost* (*)();
+    static void setNodeEffectHostSource(NodeEffectHostSource source);
     // Whether the weapon-reload command rebuilds a character's weapons; the game state that
     // allows it sets the switch (off at start, the command then only reads its word).
     static void setWeaponReloadEnabled(bool on);
