@@ -1,8 +1,8 @@
 // Tests of the portal refinement and its support callbacks: the query counts of the closest-point
 // walk, outputs left alone on false, the interior-point nudge for shapes sharing a centre, the origin
 // on the segment p0-p1, contact depth and normal against two spheres, restarts that creep against a
-// sampled least depth, seeded pairs held near it, damaged input that must end, and the callback
-// classes' own answers.
+// sampled least depth, the restarted passes against the record's own steps, seeded pairs held near
+// it, damaged input that must end, and the callback classes' own answers.
 #include "vxgl/collision/PortalPairQueries.h"
 #include "vxgl/collision/PortalRefinement.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -194,14 +195,14 @@ float cylinderSupportDepth(const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b, c
     return dot3(d, sub3(onB, onA));
 }
 
+struct CylinderPair {
+    S_COLL_CYLINDER a, b;
+};
+
 // Cylinder pairs whose restarted passes creep along a gently curved part of the difference set for
-// many passes (the line between the centres first meets it 0.3 to 0.5 deeper than the answer): the
-// restarts must end at the least support depth and its direction.
-TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
-    struct Pair {
-        S_COLL_CYLINDER a, b;
-    };
-    const Pair pairs[] = {
+// many passes (the line between the centres first meets it 0.3 to 0.5 deeper than the answer).
+const std::vector<CylinderPair>& creepingPairs() {
+    static const std::vector<CylinderPair> pairs = {
         {makeCylinder(0x1.286d14p-3f, -0x1.b5a644p-3f, -0x1.7044fap-2f, -0x1.c29938p-1f, 0x1.dae7cap-3f,
                       0x1.a84e7ap-2f, 0x1.1378eap-1f, 0x1.a9c93ap-2f),
          makeCylinder(-0x1.688058p-4f, -0x1.008588p-3f, 0x1.41abp-8f, -0x1.2dae98p-2f, -0x1.38ae2ep-1f,
@@ -215,7 +216,12 @@ TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
          makeCylinder(0x1.389842p-2f, 0x1.142a68p-4f, -0x1.4c0432p-2f, -0x1.41406cp-2f, -0x1.37dadcp-2f,
                       0x1.cc7796p-1f, 0x1.79e52cp-1f, 0x1.d99c34p-2f)},
     };
-    for (const Pair& pair : pairs) {
+    return pairs;
+}
+
+// The restarts must end at the least support depth and its direction.
+TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
+    for (const CylinderPair& pair : creepingPairs()) {
         const LeastDepth least = findLeastDepth(
             [&pair](const CollVector& d) { return cylinderSupportDepth(pair.a, pair.b, d); }, 20000);
         CollVector a, b, normal;
@@ -227,14 +233,92 @@ TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
     }
 }
 
+// The contact query written out as its passes, from the record's own steps: each pass searches a
+// portal from p0, refines it until refinePortal stops, and either answers from it or, when the
+// origin misses the refined portal, moves p0 onto the normal's line and searches afresh.
+struct PassByPass {
+    bool touches = false;
+    int passes = 0;
+};
+PassByPass penetrationPassByPass(S_COLL_MPR_STATE& s, CollVector* normalOut) {
+    PassByPass run;
+    for (run.passes = 1; run.passes <= kMprStepLimit; ++run.passes) {
+        s.resetHit();
+        if (!s.findPortal())
+            return run;
+        if (s.hit) {
+            run.touches = true;
+            return run;
+        }
+        bool restart = false;
+        for (int step = 0; step < kMprStepLimit && !restart; ++step) {
+            if (!s.computePortalNormal()) {
+                restart = true;
+            } else if (s.refinePortal()) {
+                if (!s.hit)
+                    return run;
+                if (s.originInPortal()) {
+                    s.computeContact(normalOut);
+                    run.touches = s.hit;
+                    return run;
+                }
+                restart = true;
+            } else {
+                s.expandPortal();
+            }
+        }
+        if (!restart) {
+            s.computeContact(normalOut);
+            run.touches = s.hit;
+            return run;
+        }
+    }
+    s.normal = normalize3(s.normal);
+    s.computeContact(normalOut);
+    run.touches = s.hit;
+    return run;
+}
+
+// Curved pairs whose answer takes several restarts (the creeping cylinders, a sphere in a
+// capsule's rounded end): the query ends on the portal the passes above end on, each refined to the
+// designed tolerance before the origin is tested against it.
+TEST(CollisionPortalRefinement, RestartedPassesFollowTheirPortals) {
+    S_COLL_CAPSULE capsule;
+    initCylinder(capsule, CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), 1.0f, 1.0f);
+    const S_COLL_SPHERE sphere = sphereAt(0.3f, 1.4f, 0, 0.25f);
+    const CCollisionSupportCapsule capsuleSupport(capsule);
+    const CCollisionSupportSphere sphereSupport(sphere);
+    // The passes each query took.
+    auto passesOf = [](const CCollisionSupport& a, const CCollisionSupport& b) {
+        S_COLL_MPR_STATE expected(a, b), actual(a, b);
+        CollVector expectedNormal, actualNormal;
+        const PassByPass run = penetrationPassByPass(expected, &expectedNormal);
+        EXPECT_TRUE(run.touches);
+        EXPECT_TRUE(mprPenetration(actual, &actualNormal));
+        expectNear(actual.pointA, expected.pointA, 1e-5f, false);
+        expectNear(actual.pointB, expected.pointB, 1e-5f, false);
+        expectNear(actualNormal, expectedNormal, 1e-5f);
+        expectNear(actual.diff[0], expected.diff[0], 1e-5f, false);
+        return run.passes;
+    };
+    EXPECT_GT(passesOf(capsuleSupport, sphereSupport), 2);
+    for (const CylinderPair& pair : creepingPairs()) {
+        SCOPED_TRACE(testing::Message() << "cylinders at " << pair.a.centre.x());
+        const CCollisionSupportCylinder a(pair.a), b(pair.b);
+        EXPECT_GT(passesOf(a, b), 2);
+    }
+}
+
 // Seeded overlapping pairs, cylinder against cylinder (supports inlined, asked along unnormalised
 // normals) and box against cylinder (through the callbacks' virtual table): every pair's verdict is
 // the sampled least depth's, every depth is the support depth along the answer's normal, and the
-// depths stay as close to the least (or below the sampled one) as the restarted passes bring them. The
-// restarts end when the origin falls inside a refined portal, which on curved parts of the difference set can
-// be short of the least: the bounds sit a little above what this seeded set gave with every pass refined to
-// the designed tolerance and single restart strides (mean excess 0.021 and 0.046; 21% and 29% of the pairs
-// beyond 1e-3).
+// depths stay as close to the least (or below the sampled one) as the restarted passes bring them.
+// The restarts end when the origin falls inside a refined portal, which on curved parts of the
+// difference set can be short of the least. The bounds come from running this seeded set through the
+// passes RestartedPassesFollowTheirPortals pins (every portal refined until refinePortal stops, a
+// restarted pass searching afresh from p0 on the last normal's line): mean excess 0.0211 and 0.0464,
+// 61 of 294 and 85 of 298 touching pairs beyond 1e-3 (21% and 29%); each bound sits about a tenth
+// above its figure.
 TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
     std::mt19937 rng(2024u);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.3f, 1.0f);
@@ -267,7 +351,7 @@ TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
         float meanExcess;
         float beyondShare;
     };
-    for (const Kind kind : {Kind{"cylinder-cylinder", 0.025f, 0.25f}, Kind{"box-cylinder", 0.053f, 0.33f}}) {
+    for (const Kind kind : {Kind{"cylinder-cylinder", 0.023f, 0.23f}, Kind{"box-cylinder", 0.051f, 0.32f}}) {
         SCOPED_TRACE(kind.name);
         const bool boxes = kind.name[0] == 'b';
         constexpr int kPairs = 300;

@@ -11,7 +11,6 @@
 #include "vxgl/collision/PortalRefinement.h"
 
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace vxgl::mpr {
@@ -107,44 +106,17 @@ inline Lanes planeCrossOf(const S_COLL_MPR_STATE& s) {
     return lanes::cross(lanes::sub3(lanes::load(s.diff[1]), p0), lanes::sub3(lanes::load(s.diff[2]), p0));
 }
 
-// The support step along d, of any positive length: along d itself for callbacks that take any
-// length, along d scaled to unit length otherwise.
-template <class SA, class SB>
-inline void supportStepAlong(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes d) {
-    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>)
-        supportStepAnyLength(s, a, b, slot, d);
-    else
-        supportStep(s, a, b, slot, lanes::toVector(unitOf(d)));
-}
-
-// The tests a third point p3 passes to close the portal over p1 and p2: beyond the origin along
-// s.normal, and on the inner side of the planes through p0, p3 and each of p1 and p2.
-inline bool closesPortal(const S_COLL_MPR_STATE& s, Lanes p3) {
-    const Lanes p0 = lanes::load(s.diff[0]);
-    return lanes::dot3(p3, lanes::load(s.normal)) > 0.0f && triple(lanes::load(s.diff[1]), p3, p0) >= 0.0f &&
-           triple(p3, lanes::load(s.diff[2]), p0) >= 0.0f;
-}
-
 // The portal search's last stage, with p0 and two points in slots 0 to 2: the plane through them
 // faces away from p0, then a third support point is taken along its normal and replaces a point
-// of the pair until the three enclose the origin's ray. True when they do; false when a support
-// point falls short of the plane; endsOnLimit when the step limit runs out first. With a guess (a
-// direction of any positive length) the support point along it is tried first as the third point:
-// one step when it closes the portal, one more than the search alone when it does not.
-template <class SA, class SB>
-bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool endsOnLimit,
-                          const Lanes* guess = nullptr) {
+// of the pair until the three enclose the origin's ray. True when they do, or when the step limit
+// runs out first; false when a support point falls short of the plane.
+template <class SA, class SB> bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     Lanes raw = planeCrossOf(s);
     lanes::store(s.normal, unitOf(raw));
     if (dot3(s.normal, s.diff[0]) > 0.0f) {
         swapSlots(s, 1, 2);
         negate3(s.normal);
         raw = lanes::negate3(raw);
-    }
-    if (guess != nullptr) {
-        supportStepAlong(s, a, b, 3, *guess);
-        if (closesPortal(s, lanes::load(s.diff[3])))
-            return true;
     }
     for (int step = 0; step < kMprStepLimit; ++step) {
         supportStepAlongNormal(s, a, b, 3, raw);
@@ -161,21 +133,13 @@ bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool en
         raw = planeCrossOf(s);
         lanes::store(s.normal, unitOf(raw));
     }
-    return endsOnLimit;
+    return true;
 }
 
-// With firstKnown the search starts along s.normal, whose support points slot 4 already holds: a
-// restart moves p0 onto the line of the last portal normal, behind the origin, so the first
-// direction is that normal again and its support need not be asked for twice.
-template <class SA, class SB>
-bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown = false) {
-    if (firstKnown) {
-        takeSlot(s, 1, 4);
-    } else {
-        const Lanes towardsOrigin = lanes::clearW(lanes::negate3(lanes::load(s.diff[0])));
-        lanes::store(s.normal, unitOf(towardsOrigin));
-        supportStepAlongNormal(s, a, b, 1, towardsOrigin);
-    }
+template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    const Lanes towardsOrigin = lanes::clearW(lanes::negate3(lanes::load(s.diff[0])));
+    lanes::store(s.normal, unitOf(towardsOrigin));
+    supportStepAlongNormal(s, a, b, 1, towardsOrigin);
     if (!(dot3(s.diff[1], s.normal) > 0.0f))
         return false;
     const Lanes across = lanes::cross(lanes::load(s.diff[1]), lanes::load(s.diff[0]));
@@ -188,34 +152,7 @@ bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown =
     supportStepAlongNormal(s, a, b, 2, across);
     if (!(dot3(s.diff[2], s.normal) > 0.0f))
         return false;
-    return searchPortalTriangle(s, a, b, true);
-}
-
-// The portal search of a restarted pass begun from the last pass's portal, still in slots 1 to 3:
-// of its edges the one whose plane through the moved p0 has the origin on the far side from the
-// third point is kept, and the search goes on from there as findPortal's does, instead of from two
-// new support points. Its points are already near the origin's ray, so the portal it ends with is
-// small and the refinement after it short. False when no edge qualifies or the search does not
-// end on a portal (s.normal is then changed; slots 0 and 4 never are), so that the caller falls
-// back on findPortal. guess: as searchPortalTriangle's.
-template <class SA, class SB>
-bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lanes* guess) {
-    const Lanes p0 = lanes::load(s.diff[0]);
-    int drop = 0;
-    for (int k = 1; k <= 3 && drop == 0; ++k) {
-        const int i = k == 1 ? 2 : 1, j = k == 3 ? 2 : 3;
-        const Lanes n =
-            lanes::cross(lanes::sub3(lanes::load(s.diff[i]), p0), lanes::sub3(lanes::load(s.diff[j]), p0));
-        const bool originAbove = -lanes::dot3(n, p0) > 0.0f;
-        const bool thirdAbove = lanes::dot3(n, lanes::sub3(lanes::load(s.diff[k]), p0)) > 0.0f;
-        if (originAbove != thirdAbove)
-            drop = k;
-    }
-    if (drop == 0)
-        return false;
-    if (drop < 3)
-        takeSlot(s, drop, 3);
-    return searchPortalTriangle(s, a, b, false, guess);
+    return searchPortalTriangle(s, a, b);
 }
 
 inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
@@ -314,30 +251,18 @@ template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& 
 enum class PortalEnd {
     // refinePortal stopped: the origin lies outside, or the portal reached the boundary.
     Boundary,
-    // A coarse tolerance was reached with the origin inside the set but outside the portal.
-    MissesOrigin,
     Degenerate,
     OutOfSteps,
 };
 
-// The tolerances a penetration pass refines to, coarse to fine; the last is the designed one. A pass
-// whose portal misses the origin restarts along the portal's normal, and for that normal a coarse
-// portal serves: only the portal the answer comes from has to reach the designed tolerance. At each
-// coarse tolerance reached the pass restarts when the origin (known to be inside) falls outside the
-// portal, and otherwise refines on to the next; at the last, refinePortal's stop holds as it is.
-inline constexpr float kMprPassTolerances[] = {0.002f, kMprConvergence};
-
-// The refinement of a penetration pass: computePortalNormal, refinePortal (to the tolerances of
-// kMprPassTolerances in turn) and expandPortal step by step, with the portal's points and their
-// products with p0 (which place p4 by three dot products, (p4 x p0) . pi = p4 . (p0 x pi)) held in
-// registers. The state's slots are kept up to date as the steps go, so every end leaves them as the
-// single steps would.
+// The refinement of a penetration pass: computePortalNormal, refinePortal and expandPortal step by
+// step, with the portal's points and their products with p0 (which place p4 by three dot products,
+// (p4 x p0) . pi = p4 . (p0 x pi)) held in registers. The state's slots are kept up to date as the
+// steps go, so every end leaves them as the single steps would.
 template <class SA, class SB> PortalEnd refineToBoundary(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     const Lanes p0 = lanes::load(s.diff[0]);
     Lanes p1 = lanes::load(s.diff[1]), p2 = lanes::load(s.diff[2]), p3 = lanes::load(s.diff[3]);
     Lanes arm1 = lanes::cross(p0, p1), arm2 = lanes::cross(p0, p2), arm3 = lanes::cross(p0, p3);
-    int level = 0;
-    float tolerance = kMprPassTolerances[0];
     for (int step = 0; step < kMprStepLimit; ++step) {
         // The cross product's x, y and z do not read the w of its factors, and its w is 0.
         const Lanes raw = lanes::cross(lanes::sub(p2, p1), lanes::sub(p3, p1));
@@ -349,18 +274,8 @@ template <class SA, class SB> PortalEnd refineToBoundary(S_COLL_MPR_STATE& s, co
             s.hit = true;
         const Lanes p4 = supportStepAlongNormal(s, a, b, 4, raw);
         // Written so that a NaN stops the refinement as well.
-        if (!(lanes::dot3(p4, n) > 0.0f))
+        if (!(lanes::dot3(p4, n) > 0.0f) || !(lanes::dot3(n, lanes::sub3(p4, p3)) > kMprConvergence))
             return PortalEnd::Boundary;
-        const float advance = lanes::dot3(n, lanes::sub3(p4, p3));
-        if (!(advance > tolerance)) {
-            do {
-                if (level == int(std::size(kMprPassTolerances)) - 1)
-                    return PortalEnd::Boundary;
-                if (s.hit && !originInsideTriangle(p1, p2, p3, n))
-                    return PortalEnd::MissesOrigin;
-                tolerance = kMprPassTolerances[++level];
-            } while (!(advance > tolerance));
-        }
         // expandPortal: p4 replaces the point on the far side of the plane through p0, p4 and the
         // origin.
         const bool past1 = lanes::dot3(p4, arm1) > 0.0f;
@@ -384,68 +299,15 @@ template <class SA, class SB> PortalEnd refineToBoundary(S_COLL_MPR_STATE& s, co
     return PortalEnd::OutOfSteps;
 }
 
-// The course of the restarts. Each pass ends on a portal whose normal n turns the pass's ray r (from
-// p0 through the origin) a little towards the direction of least depth, and the next pass takes n as
-// its ray: on a flat part of the difference set that is the answer at once, but across a gently
-// curved one the turn per pass is small and alike from one pass to the next, and the passes creep.
-// While the turns keep their direction the stride along them doubles (up to kMprRestartStride
-// turns), so a creep takes a few passes instead of dozens; a turn that breaks the line goes back to
-// single strides. The answer is still the first refined portal the origin's ray passes through. The
-// guess is where the next pass's portal search looks first for its third point: a little past the
-// new ray along the turn, where the pass after a small turn finds its portal in one step.
-inline constexpr float kMprRestartStride = 8.0f;
-inline constexpr float kMprTurnAlignment = 0.9f;
-inline constexpr float kMprGuessLead = 3.0f;
-
-struct RestartCourse {
-    // A direction of any positive length.
-    Lanes guess = _mm_setzero_ps();
-    Lanes lastTurn = _mm_setzero_ps();
-    float stride = 1.0f;
-    bool hasTurn = false;
-
-    // After originInPortal moved p0 onto the line of the normal, with ray the pass's unit ray: a
-    // longer stride moves p0 onto the line of the ray ahead instead, at the same distance from the
-    // origin. Returns whether the next search can start along the normal (alongNormal when the
-    // stride stays single).
-    bool steer(S_COLL_MPR_STATE& s, Lanes ray, bool alongNormal) {
-        const Lanes n = lanes::load(s.normal);
-        const Lanes turn = lanes::sub3(n, ray);
-        const float lengths = std::sqrt(lanes::dot3(turn, turn) * lanes::dot3(lastTurn, lastTurn));
-        if (hasTurn && lanes::dot3(turn, lastTurn) > kMprTurnAlignment * lengths)
-            stride = stride * 2.0f < kMprRestartStride ? stride * 2.0f : kMprRestartStride;
-        else
-            stride = 1.0f;
-        hasTurn = true;
-        lastTurn = turn;
-        Lanes next = n;
-        if (stride > 1.0f && alongNormal) {
-            next = unitOf(lanes::addScaled4(n, turn, stride - 1.0f));
-            const Lanes p0 =
-                lanes::clearW(lanes::mul(next, lanes::splat(lanes::dot3(n, lanes::load(s.diff[0])))));
-            lanes::store(s.diff[0], p0);
-            lanes::store(s.onB[0], lanes::add(lanes::load(s.onA[0]), p0));
-            alongNormal = false;
-        }
-        guess = lanes::addScaled4(next, turn, kMprGuessLead * stride);
-        return alongNormal;
-    }
-};
-
+// Each pass searches a portal from p0 and refines it until the support points advance no further;
+// when the origin lies outside that portal, p0 moves onto the line of its normal and the next pass
+// searches afresh from there, towards the shallower side the normal shows.
 template <class SA, class SB>
 [[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
-    bool restarted = false;
-    bool restartAlongNormal = false;
-    RestartCourse course;
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
-        const CollVector lastNormal = s.normal;
-        const Lanes ray = unitOf(lanes::negate3(lanes::load(s.diff[0])));
-        if (!(restarted && findPortalFromLast(s, a, b, &course.guess))) {
-            s.normal = lastNormal;
-            if (!findPortal(s, a, b, restartAlongNormal))
-                return false;
-        }
+        if (!findPortal(s, a, b))
+            return false;
         if (s.hit) {
             s.pointA = s.onA[1];
             s.pointB = s.onB[1];
@@ -471,18 +333,12 @@ template <class SA, class SB>
         case PortalEnd::Boundary:
             if (!s.hit)
                 return false;
-            [[fallthrough]];
-        case PortalEnd::MissesOrigin:
             if (originInPortal(s)) {
                 computeContact(s, normalOut);
                 return s.hit;
             }
             break;
         }
-        // p0 now lies on the normal's line; behind the origin the next search starts along the
-        // normal itself, unless the course strides further.
-        restartAlongNormal = course.steer(s, ray, dot3(s.normal, s.diff[0]) < 0.0f);
-        restarted = true;
     }
     s.normal = normalize3(s.normal);
     return finishPortalContact(s, normalOut);
