@@ -755,7 +755,7 @@ TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper
     CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
     list->addRef();
     ASSERT_TRUE(list->initialize(m_device, 1, 4096, 2048, 8, 0, 4, nullptr, nullptr, listMapper));
-    vxgl::scl::prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+    vxgl::scl::prvt::S_RESET_FONTSYSTEM_JOB_CREATE_CTX context;
     context.rendererIndex = 0;
     context.fontset = newSet;
     context.mapper = newMapper;
