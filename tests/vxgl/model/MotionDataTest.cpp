@@ -322,6 +322,17 @@ TEST(CurveMotionTest, CameraLightsAndSpotCone) {
     // Equal cone angles leave no cone rather than dividing by zero.
     spot.setCone(1.0f, 1.0f);
     EXPECT_EQ(spot.coneScale, 0.0f);
+    // Attenuation: 1, r^2 and (1 - k) / (r^2 k); a factor of 0 divides nothing.
+    const struct {
+        float range, factor;
+        float squared, quadratic;
+    } attenuations[] = {{4.0f, 0.5f, 16.0f, 0.0625f}, {2.0f, 1.0f, 4.0f, 0.0f}, {3.0f, 0.0f, 9.0f, 0.0f}};
+    for (const auto& a : attenuations) {
+        spot.setAttenuation(a.range, a.factor);
+        EXPECT_EQ(spot.attenuation[0], 1.0f);
+        EXPECT_FLOAT_EQ(spot.attenuation[1], a.squared) << a.range;
+        EXPECT_FLOAT_EQ(spot.attenuation[2], a.quadratic) << a.range << " " << a.factor;
+    }
     motion->release();
 }
 
