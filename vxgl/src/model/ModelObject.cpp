@@ -214,6 +214,10 @@ Matrix4* CModelObject::findBoneMatrix(int32_t boneId) {
 bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* texture) {
     if (model == nullptr)
         return false;
+    // Other data bound before goes first through the object's own release, with everything tied
+    // to it: its shape binding, the base link and the root matrix (and a derived class's additions).
+    if (m_modelData != nullptr && model != m_modelData)
+        releaseModelData();
     if (texture != m_texture) {
         if (texture != nullptr)
             texture->addRef();
