@@ -10,6 +10,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/model/ModelInstanceContext.h"
 #include "vxgl/model/ShapeData.h"
 #include "vxgl/system/System.h"
 
@@ -294,6 +295,7 @@ void CModelObject::releaseModelData() {
     if (m_texture != nullptr)
         m_texture->release();
     m_texture = nullptr;
+    setInstanceContext(nullptr);
     m_boneMatrices = nullptr;
     m_nodeCapacity = 0;
     palette = nullptr;
@@ -304,6 +306,15 @@ void CModelObject::releaseModelData() {
     // The links into other objects go with the data; they are set again after re-binding.
     parent = nullptr;
     attachMatrix = nullptr;
+}
+
+void CModelObject::setInstanceContext(CModelInstanceContext* context) {
+    if (context != nullptr)
+        context->addRef();
+    CModelInstanceContext* previous = m_instanceContext;
+    m_instanceContext = context;
+    if (previous != nullptr)
+        previous->release();
 }
 
 void CModelObject::setBaseObject(CModelObject* base) {

@@ -99,13 +99,13 @@ public:
                                CModelInstanceContext* instance) {
         if (model != nullptr && model == this->getModelData()) {
             Base::setup(allocator, model, texture);
-            this->instanceContext = nullptr;
+            this->setInstanceContext(nullptr);
             return;
         }
         destroyCloth();
         if (Base::setup(allocator, model, texture))
             createCloth(allocator);
-        this->instanceContext = instance;
+        this->setInstanceContext(instance);
     }
     // As setModelDataWithCloth; the model data already bound answers true, other data without a
     // cloth set is released again and answers false.
@@ -140,7 +140,7 @@ public:
                                CModelInstanceContext* instance, CFaceTargetSet* targets) {
         // setModelData binds through setup, which keeps or rebuilds the cloth set.
         CExpressiveModelObject::setModelData(allocator, model, texture, targets);
-        instanceContext = instance;
+        setInstanceContext(instance);
     }
 };
 
