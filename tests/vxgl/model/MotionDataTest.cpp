@@ -22,6 +22,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/Curve.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelObject.h"
 #include "vxgl/model/ModelSkeleton.h"
 #include "vxgl/system/Refusal.h"
 
@@ -283,6 +284,45 @@ TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     ASSERT_TRUE(motion->findBonePose(&out, *model, 0, 0, 1.0f, 1));
     EXPECT_EQ(out.translation[0], 7.0f) << "the bind translation of skeleton 1's bone";
     EXPECT_FALSE(motion->findBonePose(&out, *model, 1, 0, 1.0f, 1)) << "no mesh group 1";
+    motion->release();
+    model->release();
+}
+
+// A motion's part fits a model when the skeleton of the mesh group of the same index holds every
+// bone id of the part, whichever group the model object itself draws.
+TEST(CurveMotionTest, APartFitsTheSkeletonOfTheMeshGroupOfItsIndex) {
+    modelfile::ModelFile modelFile;
+    modelfile::Skeleton first, second;
+    first.first = {0, 0xFFFF};
+    first.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1}};
+    second.first = {0xFFFF, 0};
+    second.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 7, 0, 0, 1}};
+    modelfile::addSkeleton(modelFile, first);
+    modelfile::addSkeleton(modelFile, second);
+    modelfile::Geometry geometry;
+    modelfile::MeshGroup groupOfFirst, groupOfSecond;
+    groupOfFirst.skeleton = 0;
+    groupOfSecond.skeleton = 1;
+    geometry.meshGroups = {groupOfFirst, groupOfSecond};
+    modelfile::addGeometry(modelFile, geometry);
+    const std::vector<uint8_t> bytes = modelfile::writeModelFile(modelFile);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    Heap modelHeap;
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, nullptr, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    // Parts 0 and 1 each move bone id 1, which only skeleton 1 (mesh group 1) has.
+    modelfile::CurveMotionFile file = oneChannel(vxgl::CMotionData::kKindEuler, 1);
+    file.objects.push_back(file.objects[0]);
+    Heap heap;
+    vxgl::CMotionData* motion = loadCurve(writeCurveMotion(file), &heap.allocator);
+    ASSERT_NE(motion, nullptr);
+    vxgl::CModelObject object;
+    object.groupIndex = 0;
+    ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+    EXPECT_FALSE(object.canApplyMotion(0, *motion)) << "mesh group 0's skeleton lacks id 1";
+    EXPECT_TRUE(object.canApplyMotion(1, *motion)) << "mesh group 1's skeleton has it";
+    object.releaseModelData();
     motion->release();
     model->release();
 }

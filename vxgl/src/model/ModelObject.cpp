@@ -1171,10 +1171,23 @@ bool CModelObject::getBonePositionBounds(uint32_t start, Vector4* min, Vector4* 
 }
 
 bool CModelObject::canApplyMotion(uint32_t index, const CMotionData& motion) const {
+    // The index names both the motion's part and the mesh group whose skeleton must hold its
+    // bones; model data without file skeletons maps ids through its own nodes.
+    const bool fileSkeletons = m_modelData != nullptr && m_modelData->getFileSkeletonCount() > 0;
+    const int32_t found = fileSkeletons ? m_modelData->findMeshGroupSkeleton(int32_t(index)) : -1;
+    const S_MODEL_SKELETON* skeleton = found >= 0 ? m_modelData->getSkeleton(found) : nullptr;
     const uint32_t entries = motion.getEntryCount(index);
-    for (uint32_t e = 0; e < entries; ++e)
-        if (findLocalBone(motion.getEntryKey(index, e)) < 0)
+    for (uint32_t e = 0; e < entries; ++e) {
+        const int32_t key = motion.getEntryKey(index, e);
+        if (!fileSkeletons) {
+            if (findLocalBone(key) < 0)
+                return false;
+            continue;
+        }
+        const int32_t bone = skeleton != nullptr ? skeleton->getNodeBone(key) : -1;
+        if (bone < 0 || bone >= skeleton->getBoneCount())
             return false;
+    }
     return true;
 }
 

@@ -225,7 +225,8 @@ public:
     void applyBoneMatrixOperations(const BoneMatrixOperation* operations, uint32_t count);
     // One operation on every bone k with matrices[k].
     void applyBoneMatrixOperationToAll(uint8_t operation, const Matrix4* matrices);
-    // Every bone id of the motion's part exists in the skeleton.
+    // Every bone id of the motion's part index exists in the skeleton of mesh group index (the
+    // object's own map for model data without file skeletons).
     bool canApplyMotion(uint32_t index, const CMotionData& motion) const;
 
     // The box of the bone positions (translation rows) from bone start to the last bone; both
