@@ -254,9 +254,9 @@ TEST(CurveMotionTest, FindBonePoseGoesThroughTheSkeletonMap) {
     model->release();
 }
 
-TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
-    // Skeleton 0 maps id 1 to no bone; skeleton 1 maps id 1 to its bone 0 (at x = 7). Kind-0 mesh
-    // group 0 draws with skeleton 1.
+// A model file of two skeletons: skeleton 0 maps id 1 to no bone, skeleton 1 maps id 1 to its bone
+// 0 (at x = 7); kind-0 mesh group g draws with skeleton groupSkeletons[g].
+vxgl::CModelData* twoSkeletonModel(const std::vector<int32_t>& groupSkeletons, Heap& heap) {
     modelfile::ModelFile modelFile;
     modelfile::Skeleton first, second;
     first.first = {0, 0xFFFF};
@@ -266,15 +266,21 @@ TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     modelfile::addSkeleton(modelFile, first);
     modelfile::addSkeleton(modelFile, second);
     modelfile::Geometry geometry;
-    modelfile::MeshGroup group;
-    group.skeleton = 1;
-    geometry.meshGroups = {group};
+    for (int32_t skeleton : groupSkeletons) {
+        modelfile::MeshGroup group;
+        group.skeleton = skeleton;
+        geometry.meshGroups.push_back(group);
+    }
     modelfile::addGeometry(modelFile, geometry);
     const std::vector<uint8_t> bytes = modelfile::writeModelFile(modelFile);
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::CModelData::CreateModelData(stream, nullptr, &heap.allocator, nullptr);
+}
+
+TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     Heap modelHeap;
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, nullptr, &modelHeap.allocator, nullptr);
+    vxgl::CModelData* model = twoSkeletonModel({1}, modelHeap);
     ASSERT_NE(model, nullptr);
 
     Heap heap;
@@ -291,25 +297,8 @@ TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
 // A motion's part fits a model when the skeleton of the mesh group of the same index holds every
 // bone id of the part, whichever group the model object itself draws.
 TEST(CurveMotionTest, APartFitsTheSkeletonOfTheMeshGroupOfItsIndex) {
-    modelfile::ModelFile modelFile;
-    modelfile::Skeleton first, second;
-    first.first = {0, 0xFFFF};
-    first.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1}};
-    second.first = {0xFFFF, 0};
-    second.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 7, 0, 0, 1}};
-    modelfile::addSkeleton(modelFile, first);
-    modelfile::addSkeleton(modelFile, second);
-    modelfile::Geometry geometry;
-    modelfile::MeshGroup groupOfFirst, groupOfSecond;
-    groupOfFirst.skeleton = 0;
-    groupOfSecond.skeleton = 1;
-    geometry.meshGroups = {groupOfFirst, groupOfSecond};
-    modelfile::addGeometry(modelFile, geometry);
-    const std::vector<uint8_t> bytes = modelfile::writeModelFile(modelFile);
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(bytes.data(), 0, bytes.size());
     Heap modelHeap;
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, nullptr, &modelHeap.allocator, nullptr);
+    vxgl::CModelData* model = twoSkeletonModel({0, 1}, modelHeap);
     ASSERT_NE(model, nullptr);
     // Parts 0 and 1 each move bone id 1, which only skeleton 1 (mesh group 1) has.
     modelfile::CurveMotionFile file = oneChannel(vxgl::CMotionData::kKindEuler, 1);

@@ -308,14 +308,7 @@ void CModelObject::releaseModelData() {
     attachMatrix = nullptr;
 }
 
-void CModelObject::setInstanceContext(CModelInstanceContext* context) {
-    if (context != nullptr)
-        context->addRef();
-    CModelInstanceContext* previous = m_instanceContext;
-    m_instanceContext = context;
-    if (previous != nullptr)
-        previous->release();
-}
+void CModelObject::setInstanceContext(CModelInstanceContext* context) { replaceReference(m_instanceContext, context); }
 
 void CModelObject::setBaseObject(CModelObject* base) {
     parent = base;

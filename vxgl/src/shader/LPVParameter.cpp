@@ -172,12 +172,7 @@ CLPVParameter* getLPVParameter() {
 
 void setLPVParameter(CLPVParameter* parameter) {
     // The slot holds a reference of its own on the installed object.
-    if (parameter != nullptr)
-        parameter->addRef();
-    CLPVParameter* previous = g_lpvParameter;
-    g_lpvParameter = parameter;
-    if (previous != nullptr)
-        previous->release();
+    replaceReference(g_lpvParameter, parameter);
 }
 
 } // namespace vxgl
