@@ -63,6 +63,29 @@ void RenderManager::applyEnvironment() {
     handOverEnvironment();
 }
 
+void RenderManager::setAmbientOcclusion(bool enabled, const std::array<float, kAmbientOcclusionValues>& values) {
+    m_ambientOcclusionEnabled = enabled;
+    m_ambientOcclusionChanged = true;
+    m_ambientOcclusionValues = values;
+    if (environment != nullptr) {
+        // The field sets these; the end radius, radius rate and the two lerp bounds stay the
+        // environment's.
+        EnvSSAO& block = environment->ssao;
+        block.radius = values[0];
+        block.angleBias = values[3];
+        block.contrast = values[4];
+        block.maxOcclusion = values[5];
+        block.rayNum = values[6];
+        block.stepNum = values[7];
+        block.blurSharpness = values[8];
+        block.blurSize = values[11];
+    }
+    if (m_ambientOcclusion != nullptr) {
+        m_ambientOcclusion->setEnabled(enabled);
+        m_ambientOcclusion->markDirty();
+    }
+}
+
 void RenderManager::setEnvironment(EnvData* block) {
     environment = block;
     applyEnvironment();

@@ -65,6 +65,12 @@ template <class T> vxgl::CShader* createPlainOrDecorated(vxgl::IInputStream* str
                                nullptr, nullptr);
 }
 
+// The sky plane and the cloud particles read no external tables, whatever the block holds.
+template <class T> vxgl::CShader* createWithoutTables(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    return vxgl::loadShader<T>(deviceOf(args), stream, 0, nullptr, args.getAllocator(), args.createsResources(),
+                               nullptr, nullptr);
+}
+
 template <class T> vxgl::CShader* createWithMapper(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
     vxgl::CShaderParamBlock* tables[ShaderCreateArgs::kSlotCount] = {};
     uint32_t count = 0;
@@ -116,10 +122,11 @@ const ShaderTypeClass kRiver = plainOrDecorated<vxgl::CDX11RiverShader>();
 const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
 const ShaderTypeClass kNoise = plainOrDecorated<vxgl::CNoiseShader>();
-const ShaderTypeClass kSkyPlane = plainOrDecorated<vxgl::CSkyPlane>();
+const ShaderTypeClass kSkyPlane = {&createWithoutTables<vxgl::CSkyPlane>, &accessoriesOf<vxgl::CSkyPlane>};
 const ShaderTypeClass kCloudPlane = plainOrDecorated<vxgl::CCloudPlaneShader>();
 const ShaderTypeClass kCloudHeight = plainOrDecorated<vxgl::CCloudHeightShader>();
-const ShaderTypeClass kCloudParticle = plainOrDecorated<vxgl::CCloudParticleShader>();
+const ShaderTypeClass kCloudParticle = {&createWithoutTables<vxgl::CCloudParticleShader>,
+                                       &accessoriesOf<vxgl::CCloudParticleShader>};
 const ShaderTypeClass kStar = plainOrDecorated<vxgl::CStarShader>();
 const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
 const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();

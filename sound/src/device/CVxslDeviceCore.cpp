@@ -715,22 +715,45 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
         [](void* raw) -> int32_t {
             auto* a = static_cast<StepArguments*>(raw);
             CVxslDeviceCore* core = a->core;
+            // The stream players are stepped without the main lock: their control threads take it
+            // (for the output sends) while they hold their own lock, which the steps take. The
+            // worker lock, held for the whole step, keeps them registered meanwhile: a player
+            // unregisters under it. The main lock is therefore left around each player call and
+            // taken again for what follows, in the order pre-steps, listener, steps, bus limiters.
             EnterCriticalSection(&core->lock);
-            int32_t status = VXSL_OK;
-            CVxslStreamChannel* channels[kStreamSlots] = {};
-            CVxslTrackPlayer* tracks = nullptr;
             if (core->mastering == nullptr) {
-                status = VXSL_E_NOT_READY;
-            } else {
-                if ((a->mask & 1u) && core->seManager != nullptr)
-                    core->seManager->preStep();
-                if (a->mask & (1u << 24)) {
-                    if (core->listener.dirtyMask != 0) {
-                        applyListener(core->listener, &core->listenerContext);
-                        core->listener.dirtyMask = 0;
-                    }
-                    updateListenerMatrix(&core->listenerContext);
+                LeaveCriticalSection(&core->lock);
+                return VXSL_E_NOT_READY;
+            }
+            CVxslStreamChannel* channels[kStreamSlots] = {};
+            for (int i = 0; i < kStreamSlots; ++i)
+                if (a->mask & (1u << (8 + i)))
+                    channels[i] = core->streamSlots[i];
+            CVxslTrackPlayer* tracks = (a->mask & (1u << 16)) ? core->trackPlayer : nullptr;
+            if ((a->mask & 1u) && core->seManager != nullptr)
+                core->seManager->preStep();
+            if (tracks != nullptr) {
+                LeaveCriticalSection(&core->lock);
+                tracks->preStep();
+                EnterCriticalSection(&core->lock);
+            }
+            if (a->mask & (1u << 24)) {
+                if (core->listener.dirtyMask != 0) {
+                    applyListener(core->listener, &core->listenerContext);
+                    core->listener.dirtyMask = 0;
                 }
+                updateListenerMatrix(&core->listenerContext);
+            }
+            if ((a->mask & 1u) && core->seManager != nullptr)
+                core->seManager->postStep();
+            LeaveCriticalSection(&core->lock);
+            for (CVxslStreamChannel* channel : channels)
+                if (channel != nullptr)
+                    channel->step();
+            if (tracks != nullptr)
+                tracks->step();
+            EnterCriticalSection(&core->lock);
+            if (core->mastering != nullptr) {
                 const bool ducking = !std::signbit(core->detectorOutput.load(std::memory_order_relaxed));
                 for (uint32_t j = 0; j < core->desc.busCount; ++j) {
                     if (core->buses[j] == nullptr)
@@ -740,27 +763,9 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
                                                 b.values[3], b.values[4]};
                     core->buses[j]->SetEffectParameters(uint32_t(core->busLimiterIndex), &p, sizeof p);
                 }
-                if ((a->mask & 1u) && core->seManager != nullptr)
-                    core->seManager->postStep();
-                for (int i = 0; i < kStreamSlots; ++i)
-                    if (a->mask & (1u << (8 + i)))
-                        channels[i] = core->streamSlots[i];
-                if (a->mask & (1u << 16))
-                    tracks = core->trackPlayer;
             }
             LeaveCriticalSection(&core->lock);
-            // The stream players are stepped without the main lock: their control threads take it
-            // (for the output sends) while they hold their own lock, which the steps take. The
-            // worker lock, held for the whole step, keeps them registered meanwhile: a player
-            // unregisters under it.
-            if (tracks != nullptr)
-                tracks->preStep();
-            for (CVxslStreamChannel* channel : channels)
-                if (channel != nullptr)
-                    channel->step();
-            if (tracks != nullptr)
-                tracks->step();
-            return status;
+            return VXSL_OK;
         },
         &arguments);
 }

@@ -13,26 +13,18 @@
 
 namespace {
 
-// The second text of every record.
-constexpr const char* kBanner = "Vxsl sound library audio processing object";
-
 constexpr void copyText(char16_t (&to)[VxslApoRegistrationProperties::kTextLength], const char* text) {
     for (int i = 0; text[i] != '\0' && i < VxslApoRegistrationProperties::kTextLength - 1; ++i)
         to[i] = static_cast<char16_t>(text[i]);
 }
 
+// The second text stays empty, the version is 0.0 and the buffer-count limits are 0; only the
+// flags are set (see kVxslApoFlags).
 constexpr VxslApoRegistrationProperties makeProperties(VxslClassId id, const char* name) {
     VxslApoRegistrationProperties p{};
     p.classId = id;
     copyText(p.friendlyName, name);
-    copyText(p.banner, kBanner);
-    p.majorVersion = 1;
-    p.minorVersion = 0;
     p.flags = kVxslApoFlags;
-    p.minInputBufferCount = 1;
-    p.maxInputBufferCount = 1;
-    p.minOutputBufferCount = 1;
-    p.maxOutputBufferCount = 1;
     return p;
 }
 

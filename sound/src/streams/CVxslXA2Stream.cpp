@@ -118,12 +118,30 @@ uint32_t CVxslXA2Stream::getStatus(int32_t* loopCount, uint32_t* progress, uint6
 }
 
 uint32_t CVxslXA2Stream::getPlayPosition(uint64_t* samplesPlayed) {
-    EnterCriticalSection(&m_positionLock);
-    const uint32_t position = m_position;
+    // Read from the voice at the call, not the pump's last look: the streaming thread holds the
+    // command lock whenever it creates or destroys the voice or changes the play's frame fields.
+    XAUDIO2_VOICE_STATE voiceState{};
+    uint32_t position = 0;
+    EnterCriticalSection(&m_commandLock);
+    if (m_output.hasVoice() && m_output.getState(&voiceState) == S_OK)
+        position = wrappedPosition(voiceState.SamplesPlayed);
+    else
+        voiceState = XAUDIO2_VOICE_STATE{};
+    LeaveCriticalSection(&m_commandLock);
     if (samplesPlayed != nullptr)
-        *samplesPlayed = m_samplesPlayed;
-    LeaveCriticalSection(&m_positionLock);
+        *samplesPlayed = voiceState.SamplesPlayed;
     return position;
+}
+
+uint32_t CVxslXA2Stream::wrappedPosition(uint64_t samplesPlayed) const {
+    uint64_t position = samplesPlayed + m_startOffset;
+    if (position >= m_totalFrames) {
+        // A loop region of no frames has nothing to wrap into.
+        position = m_totalFrames > m_loopStart
+                       ? m_loopStart + (position - m_loopStart) % (m_totalFrames - m_loopStart)
+                       : m_totalFrames;
+    }
+    return uint32_t(position);
 }
 
 IXAudio2SourceVoice* CVxslXA2Stream::sourceVoice() {
@@ -473,17 +491,11 @@ void CVxslXA2Stream::updatePosition(XAUDIO2_VOICE_STATE* voiceState) {
     *voiceState = XAUDIO2_VOICE_STATE{};
     if (m_output.getState(voiceState) != S_OK)
         *voiceState = XAUDIO2_VOICE_STATE{};
-    uint64_t position = voiceState->SamplesPlayed + m_startOffset;
-    if (position >= m_totalFrames) {
-        // A loop region of no frames has nothing to wrap into.
-        position = m_totalFrames > m_loopStart
-                       ? m_loopStart + (position - m_loopStart) % (m_totalFrames - m_loopStart)
-                       : m_totalFrames;
-    }
+    const uint32_t position = wrappedPosition(voiceState->SamplesPlayed);
     float level = 0.0f;
     m_output.readLevel(&level);
     EnterCriticalSection(&m_positionLock);
-    m_position = uint32_t(position);
+    m_position = position;
     m_samplesPlayed = voiceState->SamplesPlayed;
     m_level = level;
     LeaveCriticalSection(&m_positionLock);

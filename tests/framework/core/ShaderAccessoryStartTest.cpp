@@ -60,6 +60,10 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     vxgl::CIndexedRampParameter* firstRamp = vxgl::getIndexedRampParameter();
     ASSERT_NE(firstRamp, nullptr);
     firstRamp->addRef();
+    vxgl::CLPVParameter* firstPropagation = vxgl::getLPVParameter();
+    ASSERT_NE(firstPropagation, nullptr);
+    EXPECT_EQ(firstPropagation->getRefCount(), 2) << "the slot's and the start-up's";
+    firstPropagation->addRef();
     subsystems.initShaderGlobals(engine);
     for (const char* name : {"Billboard", "BillboardShadow", "ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
                              "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "HeightFog", "cvMaskConstant",
@@ -83,7 +87,10 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     EXPECT_EQ(vxgl::getGBufferOptions().getCapacity(), 3);
     ASSERT_NE(vxgl::getIndexedRimLightingParameter(), nullptr);
     EXPECT_EQ(vxgl::getIndexedRimLightingParameter()->getRefCount(), 2) << "the slot's and the start-up's";
-    EXPECT_EQ(vxgl::getLPVParameter()->getRefCount(), 1) << "one light-propagation object however often it starts";
+    EXPECT_NE(vxgl::getLPVParameter(), firstPropagation) << "a second start-up installs a new one";
+    EXPECT_EQ(vxgl::getLPVParameter()->getRefCount(), 2) << "the slot's and the start-up's";
+    EXPECT_EQ(firstPropagation->getRefCount(), 1) << "the first let go: only the test's reference is left";
+    firstPropagation->release();
 
     subsystems.releaseShaderGlobals();
     EXPECT_EQ(vxgl::getIndexedRampParameter(), nullptr);

@@ -24,6 +24,8 @@
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/shader/ShaderParameterDescriptions.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/water/RiverShaders.h"
 
 #include <gtest/gtest.h>
@@ -416,3 +418,29 @@ TEST_F(ShaderTableTest, LoadAdjustmentsFollowTheRowType) {
 }
 
 } // namespace
+
+// The sky plane and cloud particle Types read no external tables whatever the argument block
+// holds; another Type built the same way takes them.
+TEST_F(ShaderTableTest, SkyPlaneAndCloudParticlesTakeNoExternalTables) {
+    vxgl::CShaderParamBlock* table = vxgl::CShaderParamBlock::create(
+        vxgl::getSystem()->getAllocator(), vxgl::getWavingSharedParameterDescription(), 0);
+    ASSERT_NE(table, nullptr);
+    const std::vector<uint8_t> bytes = shaderFile();
+    const struct {
+        int32_t type;
+        bool takesTable;
+    } cases[] = {{kShaderTypeSkyPlane, false}, {kShaderTypeCloudParticle, false}, {kShaderTypeFormatVariant, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        ShaderCreateArgs args;
+        ASSERT_TRUE(args.build(m_device, nullptr, nullptr, nullptr, 1, &table, false));
+        vxgl::CShader* shader = getShaderTypeClass(c.type)->create(&stream, args);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->getStageParameterTable(0) == table, c.takesTable);
+        shader->release();
+    }
+    EXPECT_EQ(table->referenceCount, 1u);
+    vxgl::CShaderParamBlock::destroy(table);
+}

@@ -173,6 +173,25 @@ TEST_F(StreamVoiceTest, EndlessLoopNeverEnds) {
     EXPECT_EQ(m_voice.getState(), CVxslXA2Stream::kStopped);
 }
 
+// The play position is the voice's at the call: a memory stream goes as one buffer, so no buffer
+// end wakes the streaming thread between passes and only a reading of the voice itself is current.
+TEST_F(StreamVoiceTest, PlayPositionIsTheVoicesAtTheCall) {
+    open(wavOf(rampSamples(48000, 1), 1, 48000), false, nullptr);
+    uint64_t samples = 7;
+    EXPECT_EQ(m_voice.getPlayPosition(&samples), 0u) << "no voice yet";
+    EXPECT_EQ(samples, 0u);
+    ASSERT_EQ(m_voice.play(&m_source, 0, 1.0f, 1.0f, 0, 0, 1), S_OK);
+    for (uint32_t passes = 1; passes <= 3; ++passes) {
+        platform::renderAudioPasses(1);
+        EXPECT_EQ(m_voice.getPlayPosition(&samples), passes * platform::XAUDIO2_QUANTUM_FRAMES);
+        EXPECT_EQ(samples, passes * platform::XAUDIO2_QUANTUM_FRAMES);
+    }
+    EXPECT_EQ(m_voice.getPlayPosition(nullptr), 3 * platform::XAUDIO2_QUANTUM_FRAMES) << "null out-pointer";
+    EXPECT_EQ(m_voice.stop(), 1);
+    EXPECT_EQ(m_voice.getPlayPosition(&samples), 0u) << "the voice is gone";
+    EXPECT_EQ(samples, 0u);
+}
+
 TEST_F(StreamVoiceTest, ShortMemoryStreamGoesAsOneBuffer) {
     const std::vector<int16_t> samples = rampSamples(2400, 2);
     open(wavOf(samples, 2, 48000), false, nullptr);

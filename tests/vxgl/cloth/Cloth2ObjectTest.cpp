@@ -202,6 +202,33 @@ TEST_F(Cloth2Test, FollowFactorAndOverspeedCarry) {
     }
 }
 
+// An overspeed carry scales the acceleration to its magnitude; the softening after it divides by
+// the measure of the teleport test, taken before the carry.
+TEST_F(Cloth2Test, SofteningAfterACarryMeasuresTheUncarriedAcceleration) {
+    constexpr uint32_t kOwnTeleport = kParams + 48, kOwnInertia = kParams + 49;
+    ClothRecordSpec& spec = grid(1, 2);
+    spec.setByte(kOwnTeleport, 0);
+    spec.setByte(kOwnInertia, 1);
+    spec.setByte(kOverspeed, 1);
+    spec.setFloat(kOverspeedLinear, 100.0f);
+    spec.setFloat(kOverspeedAngular, 1000.0f);
+    spec.setFloat(kOverspeedLinearMagnitude, 50.0f);
+    CCloth2Object* cloth = make();
+    ASSERT_NE(cloth, nullptr);
+    constexpr float dt = 1.0f / 60.0f;
+    // A root that jumps by 4 from rest: the raw acceleration is 4 x 60^2 = 14,400, the inertia
+    // limit the same, so the softening halves the carried 50.
+    cloth->setInertiaLimits(14400.0f, 1.0e6f);
+    ClothFrameMotion motion{};
+    bool rebased = false;
+    ASSERT_TRUE(cloth->evaluateCloth2RootMotion(&motion, dt, 1.0f / dt, nullptr, &rebased));
+    ASSERT_TRUE(cloth->evaluateCloth2RootMotion(&motion, dt, 1.0f / dt, nullptr, &rebased));
+    bones.current[1] = clothtest::translation(4, 0, 0);
+    ASSERT_TRUE(cloth->evaluateCloth2RootMotion(&motion, dt, 1.0f / dt, nullptr, &rebased));
+    EXPECT_TRUE(rebased) << "carried";
+    EXPECT_NEAR(motion.linearAcceleration[0], 25.0f, 0.01f);
+}
+
 TEST_F(Cloth2Test, WarmUpTicks) {
     struct Case {
         float warmUp;

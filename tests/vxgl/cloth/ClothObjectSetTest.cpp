@@ -328,6 +328,18 @@ TEST_F(ClothObjectSetTest, ModelObjectsMakeKeepAndDropTheirSets) {
         ASSERT_TRUE(object.setup(&heap, bare, nullptr));
         EXPECT_EQ(object.getClothObjectSet(), nullptr);
         ASSERT_TRUE(object.setup(&heap, first, nullptr));
+        // The option and flags reach the set: the framework's make single-buffered objects with
+        // no extra collider room; others are passed through.
+        const CClothBaseObject* bound = object.getClothObjectSet()->getObject(kClothKindCloth, 0);
+        ASSERT_NE(bound, nullptr);
+        EXPECT_FALSE(bound->isDoubleBuffered());
+        ClothObjectSet* doubled = object.createClothFor(&heap, 3, true, true);
+        ASSERT_NE(doubled, nullptr);
+        const CClothBaseObject* apart = doubled->getObject(kClothKindCloth, 0);
+        ASSERT_NE(apart, nullptr);
+        EXPECT_TRUE(apart->isDoubleBuffered());
+        EXPECT_EQ(apart->getColliderCapacity(), bound->getColliderCapacity() + 3);
+        destroyClothObjectSet(doubled);
         object.releaseModelData();
         EXPECT_EQ(object.getClothObjectSet(), nullptr);
     }

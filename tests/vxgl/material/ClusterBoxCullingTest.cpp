@@ -27,52 +27,6 @@ namespace cluster_box_culling_test {
 
 using BoxCulling = vxgl::CClusterBoxCullingShader;
 
-namespace {
-
-// The buffers the passes read and write, made as the game's device makes typed buffers: default
-// usage, bind flags 8 (shader resource) and 0x80 (unordered access); null for no bytes or past a
-// 32-bit size.
-constexpr int32_t kFormatFloat4 = 0;
-constexpr int32_t kFormatR32Uint = 24;
-constexpr int32_t kFormatR16Uint = 32;
-constexpr uint32_t kBothViews = 8 | 0x80;
-
-vxgl::CDX11Buffer* typedBuffer(vxgl::CDX11GraphicsDevice* device, uint64_t bytes, int32_t format,
-                               uint32_t bindFlags, const void* initial = nullptr) {
-    if (device == nullptr || bytes == 0 || bytes > UINT32_MAX)
-        return nullptr;
-    return device->createTypedBuffer(initial, uint32_t(bytes), format, 0, bindFlags, false);
-}
-
-// ceil(bits / 32) R32_UINT words.
-vxgl::CDX11Buffer* createBoxMaskBuffer(vxgl::CDX11GraphicsDevice* device, uint32_t bits, uint32_t bindFlags) {
-    return typedBuffer(device, (uint64_t(bits) + 31) / 32 * 4, kFormatR32Uint, bindFlags);
-}
-
-// count box records of R32G32B32A32_FLOAT.
-vxgl::CDX11Buffer* createBoxBuffer(vxgl::CDX11GraphicsDevice* device, uint32_t count, uint32_t bindFlags) {
-    return typedBuffer(device, uint64_t(count) * vxgl::kClusterBoxFloats * 4, kFormatFloat4, bindFlags);
-}
-
-// One R32_UINT starting at 0, with both views.
-vxgl::CDX11Buffer* createBoxCounterBuffer(vxgl::CDX11GraphicsDevice* device) {
-    const uint32_t zero = 0;
-    return typedBuffer(device, 4, kFormatR32Uint, kBothViews, &zero);
-}
-
-// count + 1 R32_UINT words with both views.
-vxgl::CDX11Buffer* createBoxIndexListBuffer(vxgl::CDX11GraphicsDevice* device, uint32_t count) {
-    return typedBuffer(device, (uint64_t(count) + 1) * 4, kFormatR32Uint, kBothViews);
-}
-
-// count R16_UINT elements.
-vxgl::CDX11Buffer* createBoxIndex16Buffer(vxgl::CDX11GraphicsDevice* device, uint32_t count,
-                                          uint32_t bindFlags) {
-    return typedBuffer(device, uint64_t(count) * 2, kFormatR16Uint, bindFlags);
-}
-
-} // namespace
-
 TEST(ClusterBoxRecordTest, CompactAndTransformForms) {
     float boxes[3 * vxgl::kClusterBoxFloats];
     std::fill(std::begin(boxes), std::end(boxes), -7.0f);
@@ -242,11 +196,11 @@ TEST_F(ClusterBoxCullingTest, GridDispatchAndClusterHeadersOfAFullHdScreen) {
             EXPECT_NEAR(std::hypot(planes[4 * p], planes[4 * p + 1], planes[4 * p + 2]), 1.0f, 1e-5f) << p;
         EXPECT_NEAR(planes[0], -planes[4], 1e-5f);
         EXPECT_NEAR(std::fabs(planes[23]), 50000.0f, 10.0f) << "the far plane at the last slice";
-        shader->clearPass();
+        shader->clearPass2();
         ASSERT_TRUE(shader->setPass(1));
         shader->apply();
         EXPECT_FLOAT_EQ(shader->getInverseProjection()[5], 0.25f);
-        shader->clearPass();
+        shader->clearPass2();
         shader->end();
         shader->release();
     }
@@ -281,7 +235,7 @@ TEST_F(ClusterBoxCullingTest, EachPassBindsByItsWords) {
             shader->apply();
             EXPECT_EQ(bindingsSince(from), expected) << c.what << ", pass " << pass;
             from = cursor();
-            shader->clearPass();
+            shader->clearPass2();
             EXPECT_EQ(bindingsSince(from), expected) << c.what << ", pass " << pass << " unbinds what it bound";
         }
         shader->end();
@@ -296,7 +250,7 @@ TEST_F(ClusterBoxCullingTest, EachPassBindsByItsWords) {
 TEST_F(ClusterBoxCullingTest, LinksSlicesAndWordsStayInTheirBounds) {
     BoxCulling* shader = makeShader({64, 4, 0, 1});
     ASSERT_NE(shader, nullptr);
-    vxgl::CDX11Buffer* boxes = createBoxBuffer(m_device, 4, 8);
+    vxgl::CDX11Buffer* boxes = vxgl::createBoxBuffer(m_device, 4, 8);
     ASSERT_NE(boxes, nullptr);
     shader->setBoxBuffer(boxes);
     shader->setBoxBuffer(boxes);
@@ -342,13 +296,13 @@ TEST_F(ClusterBoxCullingTest, BuffersAreSizedAndFilled) {
         uint64_t bytes;
         bool shaderView, unorderedView;
     } cases[] = {
-        {"mask", createBoxMaskBuffer(m_device, 33, 0x88), 8, true, true},
-        {"boxes", createBoxBuffer(m_device, 3, 8), 144, true, false},
-        {"counter", createBoxCounterBuffer(m_device), 4, true, true},
+        {"mask", vxgl::createBoxMaskBuffer(m_device, 33, 0x88), 8, true, true},
+        {"boxes", vxgl::createBoxBuffer(m_device, 3, 8), 144, true, false},
+        {"counter", vxgl::createBoxCounterBuffer(m_device), 4, true, true},
         {"cluster indices", vxgl::createClusterBoxIndexBuffer(m_device, 100, 20, 12, 16, false), 2 * (100 + 7680), true, true},
         {"cluster indices, three headers", vxgl::createClusterBoxIndexBuffer(m_device, 0, 20, 12, 16, true), 2 * 11520, true, true},
-        {"index list", createBoxIndexListBuffer(m_device, 9), 40, true, true},
-        {"16-bit indices", createBoxIndex16Buffer(m_device, 6, 0x80), 12, false, true},
+        {"index list", vxgl::createBoxIndexListBuffer(m_device, 9), 40, true, true},
+        {"16-bit indices", vxgl::createBoxIndex16Buffer(m_device, 6, 0x80), 12, false, true},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.buffer, nullptr) << c.what;
@@ -356,8 +310,8 @@ TEST_F(ClusterBoxCullingTest, BuffersAreSizedAndFilled) {
         EXPECT_EQ(c.buffer->getShaderView() != nullptr, c.shaderView) << c.what;
         EXPECT_EQ(c.buffer->getUnorderedView() != nullptr, c.unorderedView) << c.what;
     }
-    EXPECT_EQ(createBoxBuffer(m_device, 0, 8), nullptr) << "no empty buffers";
-    EXPECT_EQ(createBoxBuffer(m_device, 0x10000000, 8), nullptr) << "past a 32-bit size";
+    EXPECT_EQ(vxgl::createBoxBuffer(m_device, 0, 8), nullptr) << "no empty buffers";
+    EXPECT_EQ(vxgl::createBoxBuffer(m_device, 0x10000000, 8), nullptr) << "past a 32-bit size";
 
     for (bool set : {true, false}) {
         ASSERT_TRUE(vxgl::fillBuffer(cases[5].buffer, set));

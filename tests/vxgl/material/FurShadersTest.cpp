@@ -27,8 +27,9 @@ protected:
         MaterialFixture::TearDown();
     }
     // A three-pass file of class T with the given accessories; null when creation fails.
-    template <class T> T* makeFur(const std::vector<shaderfile::Accessory>& accessories) {
-        shaderfile::ShaderFileDesc desc = accessorytest::materialDesc(accessories, {}, {{129, 3}});
+    template <class T>
+    T* makeFur(const std::vector<shaderfile::Accessory>& accessories, uint32_t directionKind = 129) {
+        shaderfile::ShaderFileDesc desc = accessorytest::materialDesc(accessories, {}, {{directionKind, 3}});
         desc.passCount = 3;
         desc.techniques.assign(3, {0, 0, -1, -1, -1, -1, 0});
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
@@ -196,6 +197,22 @@ TEST_F(FurTest, DirectionRingAlternatesBetweenFrames) {
     }
     EXPECT_EQ(targets, (std::vector<vxgl::CDX11Surface*>{second, m_color, second}));
     EXPECT_EQ(ring->getRefCount(), 1) << "the flush lets the ring go";
+    EXPECT_EQ(fur->getCurrentRingTexture(), nullptr) << "no ring";
+
+    // A file that gives the slot to usage kind 65 alone: the direction texture goes there too.
+    auto* shared = makeFur<vxgl::CFurUtilShader>({block("Dir", {{"Type", 2}, {"DrawBase", 0}})}, 65);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(shared->begin());
+    shared->setDirectionRing(ring);
+    ASSERT_TRUE(shared->setPass(0));
+    EXPECT_EQ(shared->getNextRingTexture(),
+              shared->getCurrentRingTexture() == &views[0] ? &views[1] : &views[0]) << "the other entry";
+    shared->clearPass2();
+    ASSERT_TRUE(shared->setPass(1));
+    shared->apply();
+    EXPECT_EQ(shared->getPixelTexture(3), &views[1]) << "shells read entry 1 through kind 65's slot";
+    shared->flushDeferredParameters();
+    shared->end();
     ring->release();
 }
 

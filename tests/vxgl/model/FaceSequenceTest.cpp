@@ -16,6 +16,7 @@
 #include "vxgl/model/ClothModelObject.h"
 #include "cloth/ClothModelBuilder.h"
 #include "vxgl/model/ExpressiveModelObject.h"
+#include "vxgl/model/ModelInstanceContext.h"
 #include "vxgl/shader/Shader.h"
 
 namespace facetest {
@@ -327,16 +328,27 @@ TEST(ClothModelObjectTest, TheSameDataKeepsItsClothAndOtherDataRebuildsIt) {
     vxgl::CModelData* first = clothData(true);
     vxgl::CModelData* second = clothData(true);
     vxgl::CModelData* bare = clothData(false);
-    auto* instance = reinterpret_cast<vxgl::CModelInstanceContext*>(uintptr_t(0x40));
+    // An instance context with no streams: the objects only hold references on it.
+    std::vector<uint8_t> arena(4096);
+    vxgl::CMemoryAllocator heap;
+    heap.init(arena.data(), arena.size(), 4, 4, 16);
+    vxgl::IMemoryAllocator* allocator = &heap;
+    void* memory = allocator->allocateAlignedZero(sizeof(vxgl::CModelInstanceContext),
+                                                  alignof(vxgl::CModelInstanceContext), vxgl::S_ALLOC_TAG{});
+    ASSERT_NE(memory, nullptr);
+    auto* instance = new (memory) vxgl::CModelInstanceContext(allocator, 1, 1, 0);
+    instance->addRef();
 
     vxgl::CClothModelObject plain;
     plain.setModelDataWithCloth(nullptr, first, nullptr, instance);
     vxgl::ClothObjectSet* cloth = plain.getClothObjectSet();
     ASSERT_NE(cloth, nullptr);
-    EXPECT_EQ(plain.instanceContext, instance);
+    EXPECT_EQ(plain.getInstanceContext(), instance);
+    EXPECT_EQ(instance->getRefCount(), 2) << "the test's and the object's";
     plain.setModelDataWithCloth(nullptr, first, nullptr, instance);
     EXPECT_EQ(plain.getClothObjectSet(), cloth) << "same data: same set";
-    EXPECT_EQ(plain.instanceContext, nullptr) << "the plain object drops the instance context";
+    EXPECT_EQ(plain.getInstanceContext(), nullptr) << "the plain object drops the instance context";
+    EXPECT_EQ(instance->getRefCount(), 1);
     plain.setModelDataWithCloth(nullptr, second, nullptr, nullptr);
     ASSERT_NE(plain.getClothObjectSet(), nullptr);
     EXPECT_EQ(plain.getClothObjectSet()->getInstance()->getClothInstance(false).modelData, second)
@@ -353,16 +365,21 @@ TEST(ClothModelObjectTest, TheSameDataKeepsItsClothAndOtherDataRebuildsIt) {
     cloth = face.getClothObjectSet();
     face.setModelDataWithCloth(nullptr, first, nullptr, instance, nullptr);
     EXPECT_EQ(face.getClothObjectSet(), cloth);
-    EXPECT_EQ(face.instanceContext, instance) << "the expressive object keeps it";
+    EXPECT_EQ(face.getInstanceContext(), instance) << "the expressive object keeps it";
+    EXPECT_EQ(instance->getRefCount(), 2) << "one reference however often it is bound";
     vxgl::ClothObjectSet* unstored = face.createClothFor();
     ASSERT_NE(unstored, nullptr);
     EXPECT_NE(unstored, face.getClothObjectSet()) << "made apart, not stored";
     vxgl::destroyClothObjectSet(unstored);
     face.releaseModelData();
+    EXPECT_EQ(face.getInstanceContext(), nullptr);
+    EXPECT_EQ(instance->getRefCount(), 1) << "released with the model data";
     EXPECT_EQ(first->getRefCount(), 1);
     first->release();
     second->release();
     bare->release();
+    instance->release();
+    EXPECT_EQ(heap.getUsedBlockCount(), 0) << "the instance context went with its last reference";
 }
 
 } // namespace facetest

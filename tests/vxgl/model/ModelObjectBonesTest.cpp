@@ -315,6 +315,18 @@ TEST(ModelObjectBonesTest, ReleasingTwiceAndRebindingKeepTheCounts) {
     EXPECT_EQ(object.getModelData(), nullptr);
     EXPECT_EQ(object.parent, nullptr) << "the base link goes with the data";
     EXPECT_EQ(object.attachMatrix, nullptr);
+    // Binding other data releases the old first: its reference, the base link and the root matrix.
+    vxgl::CModelData* other = vxgl::CModelData::create(desc);
+    ASSERT_TRUE(object.setup(nullptr, data, nullptr));
+    object.setBaseObject(&base);
+    object.attachMatrix = &Matrix4::identity();
+    ASSERT_TRUE(object.setup(nullptr, other, nullptr));
+    EXPECT_EQ(data->getRefCount(), 1) << "the old data let go";
+    EXPECT_EQ(other->getRefCount(), 2);
+    EXPECT_EQ(object.parent, nullptr);
+    EXPECT_EQ(object.attachMatrix, nullptr);
+    object.releaseModelData();
+    other->release();
     data->release();
 }
 

@@ -22,6 +22,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/Curve.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelObject.h"
 #include "vxgl/model/ModelSkeleton.h"
 #include "vxgl/system/Refusal.h"
 
@@ -253,9 +254,9 @@ TEST(CurveMotionTest, FindBonePoseGoesThroughTheSkeletonMap) {
     model->release();
 }
 
-TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
-    // Skeleton 0 maps id 1 to no bone; skeleton 1 maps id 1 to its bone 0 (at x = 7). Kind-0 mesh
-    // group 0 draws with skeleton 1.
+// A model file of two skeletons: skeleton 0 maps id 1 to no bone, skeleton 1 maps id 1 to its bone
+// 0 (at x = 7); kind-0 mesh group g draws with skeleton groupSkeletons[g].
+vxgl::CModelData* twoSkeletonModel(const std::vector<int32_t>& groupSkeletons, Heap& heap) {
     modelfile::ModelFile modelFile;
     modelfile::Skeleton first, second;
     first.first = {0, 0xFFFF};
@@ -265,15 +266,21 @@ TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     modelfile::addSkeleton(modelFile, first);
     modelfile::addSkeleton(modelFile, second);
     modelfile::Geometry geometry;
-    modelfile::MeshGroup group;
-    group.skeleton = 1;
-    geometry.meshGroups = {group};
+    for (int32_t skeleton : groupSkeletons) {
+        modelfile::MeshGroup group;
+        group.skeleton = skeleton;
+        geometry.meshGroups.push_back(group);
+    }
     modelfile::addGeometry(modelFile, geometry);
     const std::vector<uint8_t> bytes = modelfile::writeModelFile(modelFile);
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::CModelData::CreateModelData(stream, nullptr, &heap.allocator, nullptr);
+}
+
+TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     Heap modelHeap;
-    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, nullptr, &modelHeap.allocator, nullptr);
+    vxgl::CModelData* model = twoSkeletonModel({1}, modelHeap);
     ASSERT_NE(model, nullptr);
 
     Heap heap;
@@ -283,6 +290,28 @@ TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
     ASSERT_TRUE(motion->findBonePose(&out, *model, 0, 0, 1.0f, 1));
     EXPECT_EQ(out.translation[0], 7.0f) << "the bind translation of skeleton 1's bone";
     EXPECT_FALSE(motion->findBonePose(&out, *model, 1, 0, 1.0f, 1)) << "no mesh group 1";
+    motion->release();
+    model->release();
+}
+
+// A motion's part fits a model when the skeleton of the mesh group of the same index holds every
+// bone id of the part, whichever group the model object itself draws.
+TEST(CurveMotionTest, APartFitsTheSkeletonOfTheMeshGroupOfItsIndex) {
+    Heap modelHeap;
+    vxgl::CModelData* model = twoSkeletonModel({0, 1}, modelHeap);
+    ASSERT_NE(model, nullptr);
+    // Parts 0 and 1 each move bone id 1, which only skeleton 1 (mesh group 1) has.
+    modelfile::CurveMotionFile file = oneChannel(vxgl::CMotionData::kKindEuler, 1);
+    file.objects.push_back(file.objects[0]);
+    Heap heap;
+    vxgl::CMotionData* motion = loadCurve(writeCurveMotion(file), &heap.allocator);
+    ASSERT_NE(motion, nullptr);
+    vxgl::CModelObject object;
+    object.groupIndex = 0;
+    ASSERT_TRUE(object.setup(nullptr, model, nullptr));
+    EXPECT_FALSE(object.canApplyMotion(0, *motion)) << "mesh group 0's skeleton lacks id 1";
+    EXPECT_TRUE(object.canApplyMotion(1, *motion)) << "mesh group 1's skeleton has it";
+    object.releaseModelData();
     motion->release();
     model->release();
 }
@@ -322,6 +351,17 @@ TEST(CurveMotionTest, CameraLightsAndSpotCone) {
     // Equal cone angles leave no cone rather than dividing by zero.
     spot.setCone(1.0f, 1.0f);
     EXPECT_EQ(spot.coneScale, 0.0f);
+    // Attenuation: 1, r^2 and (1 - k) / (r^2 k); a factor of 0 divides nothing.
+    const struct {
+        float range, factor;
+        float squared, quadratic;
+    } attenuations[] = {{4.0f, 0.5f, 16.0f, 0.0625f}, {2.0f, 1.0f, 4.0f, 0.0f}, {3.0f, 0.0f, 9.0f, 0.0f}};
+    for (const auto& a : attenuations) {
+        spot.setAttenuation(a.range, a.factor);
+        EXPECT_EQ(spot.attenuation[0], 1.0f);
+        EXPECT_FLOAT_EQ(spot.attenuation[1], a.squared) << a.range;
+        EXPECT_FLOAT_EQ(spot.attenuation[2], a.quadratic) << a.range << " " << a.factor;
+    }
     motion->release();
 }
 

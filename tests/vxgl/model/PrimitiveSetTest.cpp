@@ -357,7 +357,7 @@ TEST_F(PrimitiveSetTest, InstanceCountsOfThePassAndBadClothRecords) {
     vxgl::S_MODEL_INSTANCING_DESC desc{&source, {7, 0, 0, 0}, {48, 0, 0, 0}, 8, 1};
     vxgl::CModelInstanceContext* instances = desc.createInstanceContext(1, 0, &m_heap, 0);
     ASSERT_NE(instances, nullptr);
-    m_object.instanceContext = instances;
+    m_object.setInstanceContext(instances);
     m_record.instanceCounts[0] = 0;
     m_record.instanceCounts[1] = 5;
     m_record.firstInstances[1] = 2;
@@ -369,7 +369,7 @@ TEST_F(PrimitiveSetTest, InstanceCountsOfThePassAndBadClothRecords) {
     ASSERT_FALSE(streams.empty());
     EXPECT_EQ(streams[0].substr(0, streams[0].find(' ', 0) + 5), "VERTEX_STREAM(0x3007) 0x60")
         << "slot 7 (the stream tag), stride 48, first instance 2";
-    m_object.instanceContext = nullptr;
+    m_object.setInstanceContext(nullptr);
     instances->release();
 
     // A cloth entry whose record lies in a base model that does not exist draws nothing.

@@ -94,6 +94,19 @@ TEST_F(BasicPanesFixture, WindowCornerColourReachesEveryPartCornerThatTouchesIt)
     EXPECT_EQ(pane->getPart(1)->colours[1], 0xFFFFFFFFu);
 }
 
+// A window part draws with its window's effective alpha (from the window's own blend block), not
+// with its own block's alpha on top.
+TEST_F(BasicPanesFixture, WindowPartsDrawWithTheWindowsEffectiveAlpha) {
+    CWindowPane* pane = window(100, 60);
+    pane->getBlendInfo(0)->alpha = 128;
+    pane->getPart(1)->blend.alpha = 64;
+    pane->updateDrawState(nullptr);
+    ASSERT_EQ(pane->getEffectiveAlpha(), 128);
+    vxgl::scl::S_DRAW_BLEND_INFO blend;
+    pane->getPart(1)->drawInfo->getBlendInfo(&blend);
+    EXPECT_EQ(blend.alpha, 128);
+}
+
 TEST_F(BasicPanesFixture, WindowPartMatricesFollowThePaneOrigin) {
     CWindowPane* pane = window(100, 60);
     pane->setOrigin(0x00);  // top left

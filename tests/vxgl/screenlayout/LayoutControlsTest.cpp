@@ -167,7 +167,7 @@ TEST_F(LayoutControlsFixture, ALayoutWithoutPanesClonesToItsTexturesAndAnEmptyPa
     EXPECT_EQ(copy->findTexture("Only")->handle(), &iconHandle);
 
     // A layout never set up has nothing to copy either.
-    CLayout* unset = CLayout::create(&heap, 0, 0, false);
+    CLayout* unset = CLayout::create(&heap, nullptr, nullptr, 0, false);
     CLayout* unsetCopy = system->cloneLayout(unset);
     ASSERT_NE(unsetCopy, nullptr);
     EXPECT_EQ(unsetCopy->getPaneCount(), 0u);

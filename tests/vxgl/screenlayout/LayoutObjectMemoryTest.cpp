@@ -118,7 +118,7 @@ TEST(LayoutObjectMemory, AnArenaPartRecordOutlivesItsLayoutAndTakesTheBlockWithI
     scltest::SystemTestAllocator system;
     scltest::ScopedLayoutResources scope(&system);
     const int64_t before = system.usedBlocks();
-    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(&system, 0, 1024, false);
+    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(&system, nullptr, nullptr, 1024, false);
     ASSERT_NE(layout, nullptr);
     S_PART_RECORD* part = layout->getObjectMemory().allocatePart();
     ASSERT_NE(part, nullptr);
@@ -132,7 +132,7 @@ TEST(LayoutObjectMemory, AnArenaPartRecordOutlivesItsLayoutAndTakesTheBlockWithI
     EXPECT_EQ(system.usedBlocks(), before);
 
     // Once the arena is spent a part record is the general allocator's and freed through it.
-    vxgl::scl::CLayout* small = vxgl::scl::CLayout::create(&system, 0, 1, false);
+    vxgl::scl::CLayout* small = vxgl::scl::CLayout::create(&system, nullptr, nullptr, 1, false);
     S_OBJECT_MEMORY_OWNER filler;
     void* spent = small->getObjectMemory().allocate(4096, &filler);
     S_PART_RECORD* general = small->getObjectMemory().allocatePart();

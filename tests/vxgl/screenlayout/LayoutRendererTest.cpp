@@ -703,7 +703,7 @@ struct CapturedLog final : vxgl::IDebugLogWriter {
     std::vector<std::string> lines;
 };
 
-TEST_F(RendererFixture, MasksPastTheEightStencilBitsAreLoggedAndTestNothing) {
+TEST_F(RendererFixture, MasksPastTheEightStencilBitsTestNothingAndLogNothing) {
     CapturedLog m_log;
     const uint32_t flags = vxgl::getLogFlags();
     vxgl::setLogFlags(flags | 1u << vxgl::kLogLevelWarn1R);
@@ -730,8 +730,7 @@ TEST_F(RendererFixture, MasksPastTheEightStencilBitsAreLoggedAndTestNothing) {
     EXPECT_EQ(lastTest, 5u);
     vxgl::setLogWriter(nullptr);
     vxgl::setLogFlags(flags);
-    ASSERT_EQ(m_log.lines.size(), 1u);
-    EXPECT_NE(m_log.lines[0].find("view mask 8"), std::string::npos);
+    EXPECT_TRUE(m_log.lines.empty()) << m_log.lines.front();
 }
 
 } // namespace
@@ -755,7 +754,7 @@ TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper
     CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
     list->addRef();
     ASSERT_TRUE(list->initialize(m_device, 1, 4096, 2048, 8, 0, 4, nullptr, nullptr, listMapper));
-    vxgl::scl::prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+    vxgl::scl::prvt::S_RESET_FONTSYSTEM_JOB_CREATE_CTX context;
     context.rendererIndex = 0;
     context.fontset = newSet;
     context.mapper = newMapper;

@@ -285,3 +285,40 @@ TEST(LayoutSystemTable, AnimationTargetKinds) {
         EXPECT_EQ(getAnimationTargetKind(target), expected[target]) << target;
     EXPECT_EQ(getAnimationTargetKind(57), -1);
 }
+
+// A loaded layout holds a reference on the system that made it, so the system outlives its owner's
+// release while the layout lives (panes made later still reach its text converter), and goes with
+// the layout's contents.
+TEST_F(LayoutSystemFixture, ALoadedLayoutHoldsItsSystemUntilItsContentsGo) {
+    S_LAYOUT_SYSTEM_CREATE_PARAM param;
+    param.layoutMode = 1;
+    CLayoutSystem* system = make(param);
+    ASSERT_NE(system, nullptr);
+    layoutfile::Layout description;
+    layoutfile::Pane root;
+    root.name = "Root";
+    description.panes.push_back(root);
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(description, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    CLayout* layout = system->loadLayout(&stream, bytes.size());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(system->getRefCount(), 2) << "the owner's and the layout's";
+    EXPECT_EQ(layout->getLayoutSystem(), system);
+    EXPECT_EQ(layout->getCreateContext(), m_device) << "the loader's device";
+    EXPECT_EQ(layout->getLayoutMode(), 1) << "the system's mode";
+    CLayout* copy = system->cloneLayout(layout);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(system->getRefCount(), 3);
+    copy->release();
+    EXPECT_EQ(system->getRefCount(), 2);
+    system->release();
+    ASSERT_EQ(layout->getLayoutSystem(), system) << "alive on the layout's reference";
+    EXPECT_EQ(system->getRefCount(), 1);
+    CPaneBase* extra = layout->createPane("Extra", 0, 4, 4, 0);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->testFlag(CPaneBase::kFlagLayoutMode));
+    layout->release();
+}

@@ -113,7 +113,7 @@ private:
 inline vxgl::scl::CLayout* makeTestLayout(vxgl::IMemoryAllocator* heap, bool growable, uint32_t panes,
                                           uint32_t groups = 4, uint32_t sections = 4, uint32_t textures = 4,
                                           uint64_t sharedBytes = 1u << 16) {
-    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(heap, 0, sharedBytes, growable);
+    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(heap, nullptr, nullptr, sharedBytes, growable);
     if (layout == nullptr)
         return nullptr;
     vxgl::scl::prvt::CMemoryAllocatorRes* containers = vxgl::scl::prvt::sclCreateHeapAllocatorRes(heap, 1u << 16);

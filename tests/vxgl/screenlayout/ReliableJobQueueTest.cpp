@@ -281,3 +281,23 @@ TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
 }
 
 } // namespace
+
+// The type names the job creators' contexts answer are the names the creator table is keyed by.
+TEST(JobCreateContextTest, EachContextAnswersItsTypeName) {
+    using namespace vxgl::scl::prvt;
+    const S_CREATE_CONTEXT_BASE base;
+    const S_DRAW_TEXT_JOB_CREATE_CTX drawText;
+    const S_RESET_FONTSYSTEM_JOB_CREATE_CTX resetFontSystem;
+    const S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX deleteResource;
+    const struct {
+        const S_CREATE_CONTEXT_BASE* context;
+        const char* name;
+    } cases[] = {
+        {&base, "unknown"},
+        {&drawText, "S_DRAW_TEXT_JOB_CREATE_CTX"},
+        {&resetFontSystem, "S_RESET_FONTSYSTEM_JOB_CREATE_CTX"},
+        {&deleteResource, "S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.context->getTypeName(), c.name);
+}

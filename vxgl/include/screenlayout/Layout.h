@@ -60,13 +60,16 @@ public:
     };
 
     // A layout at the start of a new shared block of extraBytes more, from allocator; count 1, or
-    // null when the block cannot be had.
-    static CLayout* create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable);
+    // null when the block cannot be had. The layout keeps a reference on system (may be null) until
+    // its contents are released and takes its layout mode from it (0 without one); createContext
+    // is where the panes it creates make their render targets (null: the system's device).
+    static CLayout* create(IMemoryAllocator* allocator, CDX11GraphicsDevice* createContext, CLayoutSystem* system,
+                           uint64_t extraBytes, bool growable);
     static uint64_t getObjectSize();
     // Bytes of the arena's data area (the layout object and what was made after it).
     uint64_t getArenaDataSize() const;
-    CLayoutSystem* getLayoutSystem() const { return m_layoutSystem; }
-    void setLayoutSystem(CLayoutSystem* system) { m_layoutSystem = system; }
+    CLayoutSystem* getLayoutSystem() const { return m_system; }
+    CDX11GraphicsDevice* getCreateContext() const { return m_createContext; }
     // The size the container resource was made with by the layout builder; 0 when unknown.
     uint32_t getContainerResBytes() const { return m_containerResBytes; }
     void setContainerResBytes(uint32_t bytes) { m_containerResBytes = bytes; }
@@ -164,7 +167,11 @@ public:
     uint32_t getPendingTextureCount() const { return m_pendingTextureCount; }
 
 private:
-    CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, int32_t layoutMode, bool growable);
+    CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, CDX11GraphicsDevice* createContext,
+            CLayoutSystem* system, bool growable);
+    // The text converter panes made here measure with: the system's, or the published one for a
+    // layout made without a system.
+    CTextConverter* paneTextConverter() const;
     bool paneListFull() const;
 
     prvt::S_SCL_LIST<CPaneBase*> m_panes;
@@ -176,7 +183,8 @@ private:
     prvt::S_SHARED_MEMORY_ALLOCATOR m_objectMemory;
     prvt::CMemoryAllocatorRes* m_allocatorRes = nullptr;
     prvt::CSharedMemory* m_sharedMemory = nullptr;
-    CLayoutSystem* m_layoutSystem = nullptr;
+    CDX11GraphicsDevice* m_createContext = nullptr;
+    CLayoutSystem* m_system = nullptr; // counted
     uint32_t m_containerResBytes = 0;
     uint32_t m_resolvedTextureCount = 0;
     uint32_t m_pendingTextureCount = 0;

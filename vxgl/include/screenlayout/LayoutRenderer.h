@@ -197,7 +197,6 @@ private:
     int32_t m_textRequestLimit = -1;
     uint8_t m_prepareAtRequest = 1;
     float m_layoutColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool m_highMaskLogged = false;
 };
 
 } // namespace vxgl::scl

@@ -81,7 +81,7 @@ int32_t getAnimationTargetKind(int32_t target);
 class CLayoutSystem final : public CResource {
 public:
     static constexpr uint32_t kLoadHeapSize = 716800;
-    static constexpr int32_t kMaxFontDisplayLists = prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX::kMaxDisplayLists;
+    static constexpr int32_t kMaxFontDisplayLists = prvt::S_RESET_FONTSYSTEM_JOB_CREATE_CTX::kMaxDisplayLists;
     enum : int32_t { kHeapMain = 0, kHeapFont = 1, kHeapLoad = 2, kHeapAux = 3, kHeapCount = 4 };
 
     // A system with one reference; null when the allocator (null: the engine's) cannot supply it or

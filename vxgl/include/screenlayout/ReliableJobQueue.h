@@ -124,9 +124,9 @@ struct S_DRAW_TEXT_JOB_CREATE_CTX : S_CREATE_CONTEXT_BASE {
     const S_TEXT_STYLE* style = nullptr;
 };
 
-struct S_RESET_FONT_SYSTEM_JOB_CREATE_CTX : S_CREATE_CONTEXT_BASE {
+struct S_RESET_FONTSYSTEM_JOB_CREATE_CTX : S_CREATE_CONTEXT_BASE {
     static constexpr int kMaxDisplayLists = 32;
-    const char* getTypeName() const override { return "S_RESET_FONT_SYSTEM_JOB_CREATE_CTX"; }
+    const char* getTypeName() const override { return "S_RESET_FONTSYSTEM_JOB_CREATE_CTX"; }
     int32_t rendererIndex = -1;
     CFontset* fontset = nullptr;
     CFontsetCacheMapper* mapper = nullptr;
@@ -177,10 +177,10 @@ private:
 class CPerformReliablyResetFontSystemJob final : public IPerformReliablyJob {
 public:
     static CPerformReliablyResetFontSystemJob* create(IMemoryAllocator* allocator,
-                                                      const S_RESET_FONT_SYSTEM_JOB_CREATE_CTX& context);
+                                                      const S_RESET_FONTSYSTEM_JOB_CREATE_CTX& context);
     int32_t getJobKind() const override { return kJobResetFontSystem; }
     CLayoutDisplayList* getDisplayList(int32_t index) const {
-        return index >= 0 && index < S_RESET_FONT_SYSTEM_JOB_CREATE_CTX::kMaxDisplayLists ? m_displayLists[index]
+        return index >= 0 && index < S_RESET_FONTSYSTEM_JOB_CREATE_CTX::kMaxDisplayLists ? m_displayLists[index]
                                                                                          : nullptr;
     }
     CFontset* getFontset() const { return m_fontset; }
@@ -197,7 +197,7 @@ private:
     CFontset* m_fontset = nullptr;
     CFontsetCacheMapper* m_fontsetCacheMapper = nullptr;
     int32_t m_rendererIndex = -1;
-    CLayoutDisplayList* m_displayLists[S_RESET_FONT_SYSTEM_JOB_CREATE_CTX::kMaxDisplayLists] = {};
+    CLayoutDisplayList* m_displayLists[S_RESET_FONTSYSTEM_JOB_CREATE_CTX::kMaxDisplayLists] = {};
 };
 
 class CPerformReliablyDeleteGrpResJob final : public IPerformReliablyJob {

@@ -243,8 +243,8 @@ bool CCloth2Object::evaluateCloth2RootMotion(ClothFrameMotion* motion, float a, 
         angular = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     } else {
         const ClothSettings& settings = clothSettings();
-        float sLinear = lengthSq3(linear);
-        float sAngular = lengthSq3(angular);
+        const float sLinear = lengthSq3(linear);
+        const float sAngular = lengthSq3(angular);
         float limitLinear = 0.0f, limitAngular = 0.0f;
         if (cloth2Limits(settings.globalTeleportTest, settings.global.teleportLinearSq,
                          settings.global.teleportAngularSq, m_params.ownTeleportLimits != 0, m_teleportLinearSq,
@@ -266,10 +266,9 @@ bool CCloth2Object::evaluateCloth2RootMotion(ClothFrameMotion* motion, float a, 
                     angular = scale4(angular, s);
                     oldAngularVelocity = scale4(oldAngularVelocity, s);
                 }
-                // This tick carries the cloth and the shapes rigidly with the root.
+                // This tick carries the cloth and the shapes rigidly with the root. The softening
+                // below still measures the accelerations of the teleport test.
                 m_previousRootMatrix = m_rootMatrix;
-                sLinear = lengthSq3(linear);
-                sAngular = lengthSq3(angular);
             }
         }
         if (cloth2Limits(settings.globalInertiaSoftening, settings.global.inertiaLinearSq,

@@ -1,4 +1,4 @@
-// Cluster box culling: box packing, the cluster index buffer and the culling compute shader.
+// Cluster box culling: box packing, the buffers of the two passes and the culling compute shader.
 #include "vxgl/material/ClusterBoxCulling.h"
 
 #include <algorithm>
@@ -32,11 +32,13 @@ const S_PARAM_ROW_DESC kBoxCullingRows[] = {
 const S_PARAM_SET_DESC kBoxCullingDescription = chainParamSetDesc(nullptr, kBoxCullingRows);
 
 // Buffer formats of the graphics device and its bind flags.
+constexpr int32_t kBoxFormatFloat4 = 0;
 constexpr int32_t kBoxFormatR32Uint = 24;
 constexpr int32_t kBoxFormatR16Uint = 32;
 constexpr uint32_t kBoxBindShaderResource = 8;
 constexpr uint32_t kBoxBindUnorderedAccess = 0x80;
 constexpr int kBoxComputeCommandStage = 5;
+constexpr uint32_t kBoxRecordBytes = kClusterBoxFloats * 4;
 
 void swapBoxBuffer(CDX11Buffer*& slot, CDX11Buffer* buffer) {
     if (buffer != nullptr)
@@ -58,10 +60,11 @@ Matrix4 rotationOf(const Quaternion& q) {
     return m;
 }
 
-CDX11Buffer* typedBuffer(CDX11GraphicsDevice* device, uint64_t bytes, int32_t format, uint32_t bindFlags) {
+CDX11Buffer* typedBuffer(CDX11GraphicsDevice* device, uint64_t bytes, int32_t format, uint32_t bindFlags,
+                         const void* initial = nullptr) {
     if (device == nullptr || bytes == 0 || bytes > UINT32_MAX)
         return nullptr;
-    return device->createTypedBuffer(nullptr, uint32_t(bytes), format, 0, bindFlags, false);
+    return device->createTypedBuffer(initial, uint32_t(bytes), format, 0, bindFlags, false);
 }
 
 } // namespace
@@ -119,10 +122,32 @@ void packBoxFromQuaternion(int form, float* boxes, uint32_t i, const Vector3& ce
 
 // ---- buffers ----
 
+CDX11Buffer* createBoxMaskBuffer(CDX11GraphicsDevice* device, uint32_t bits, uint32_t bindFlags) {
+    return typedBuffer(device, (uint64_t(bits) + 31) / 32 * 4, kBoxFormatR32Uint, bindFlags);
+}
+
+CDX11Buffer* createBoxBuffer(CDX11GraphicsDevice* device, uint32_t count, uint32_t bindFlags) {
+    return typedBuffer(device, uint64_t(count) * kBoxRecordBytes, kBoxFormatFloat4, bindFlags);
+}
+
+CDX11Buffer* createBoxCounterBuffer(CDX11GraphicsDevice* device) {
+    const uint32_t zero = 0;
+    return typedBuffer(device, 4, kBoxFormatR32Uint, kBoxBindShaderResource | kBoxBindUnorderedAccess, &zero);
+}
+
 CDX11Buffer* createClusterBoxIndexBuffer(CDX11GraphicsDevice* device, uint32_t pool, uint32_t tilesX, uint32_t tilesY,
                                          uint32_t slices, bool threeHeaderElements) {
     const uint64_t elements = uint64_t(pool) + uint64_t(tilesX) * tilesY * slices * (threeHeaderElements ? 3 : 2);
     return typedBuffer(device, elements * 2, kBoxFormatR16Uint, kBoxBindShaderResource | kBoxBindUnorderedAccess);
+}
+
+CDX11Buffer* createBoxIndexListBuffer(CDX11GraphicsDevice* device, uint32_t count) {
+    return typedBuffer(device, (uint64_t(count) + 1) * 4, kBoxFormatR32Uint,
+                       kBoxBindShaderResource | kBoxBindUnorderedAccess);
+}
+
+CDX11Buffer* createBoxIndex16Buffer(CDX11GraphicsDevice* device, uint32_t count, uint32_t bindFlags) {
+    return typedBuffer(device, uint64_t(count) * 2, kBoxFormatR16Uint, bindFlags);
 }
 
 bool fillBuffer(CDX11Buffer* buffer, bool set) {
@@ -352,9 +377,9 @@ void CClusterBoxCullingShader::drawWith(CDX11SynergisticGraphicsContext* dispatc
     CShader::drawWith(dispatch);
 }
 
-void CClusterBoxCullingShader::clearPass() {
+void CClusterBoxCullingShader::clearPass2() {
     const int32_t pass = m_currentPass;
-    CShader::clearPass();
+    CShader::clearPass2();
     recordUnbindings(pass);
 }
 

@@ -138,7 +138,9 @@ void CFurShader::apply() {
         } else {
             bind = false;
         }
-        const int32_t entry = getRegisterEntry(kDirectionKind);
+        int32_t entry = getRegisterEntry(kDirectionKind);
+        if (entry < 0)
+            entry = getRegisterEntry(kDirectionSharedKind);
         if (bind && entry >= 0)
             setPixelTextureEntry(uint32_t(entry), m_ring->entry(k % m_ring->count()).view);
     }
@@ -148,6 +150,14 @@ void CFurShader::apply() {
 void CFurShader::flushDeferredParameters() {
     setDirectionRing(nullptr);
     CShader::flushDeferredParameters();
+}
+
+const S_TEXTURE_DATA* CFurShader::getCurrentRingTexture() const {
+    return m_ring != nullptr && m_ring->count() != 0 ? m_ring->entry(m_ring->currentIndex()).view : nullptr;
+}
+
+const S_TEXTURE_DATA* CFurShader::getNextRingTexture() const {
+    return m_ring != nullptr && m_ring->count() != 0 ? m_ring->entry(m_ring->currentIndex() + 1).view : nullptr;
 }
 
 void CFurShader::setDirectionRing(CFurDirectionRing* ring) {
@@ -161,6 +171,7 @@ void CFurShader::setDirectionRing(CFurDirectionRing* ring) {
 const S_PARAM_SET_DESC* CFurUtilShader::getParameterDescription() { return &kFurUtilShaderDescription; }
 
 void CFurUtilShader::setFurDepthWriteThreshold(float threshold) { g_furDepthWriteThreshold = threshold; }
+float CFurUtilShader::getFurDepthWriteThreshold() { return g_furDepthWriteThreshold; }
 
 bool CFurUtilShader::prepareTextureSlots() {
     if (!CFurShader::prepareTextureSlots())

@@ -10,6 +10,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/model/ModelInstanceContext.h"
 #include "vxgl/model/ShapeData.h"
 #include "vxgl/system/System.h"
 
@@ -214,6 +215,10 @@ Matrix4* CModelObject::findBoneMatrix(int32_t boneId) {
 bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* texture) {
     if (model == nullptr)
         return false;
+    // Other data bound before goes first through the object's own release, with everything tied
+    // to it: its shape binding, the base link and the root matrix (and a derived class's additions).
+    if (m_modelData != nullptr && model != m_modelData)
+        releaseModelData();
     if (texture != m_texture) {
         if (texture != nullptr)
             texture->addRef();
@@ -290,6 +295,7 @@ void CModelObject::releaseModelData() {
     if (m_texture != nullptr)
         m_texture->release();
     m_texture = nullptr;
+    setInstanceContext(nullptr);
     m_boneMatrices = nullptr;
     m_nodeCapacity = 0;
     palette = nullptr;
@@ -301,6 +307,8 @@ void CModelObject::releaseModelData() {
     parent = nullptr;
     attachMatrix = nullptr;
 }
+
+void CModelObject::setInstanceContext(CModelInstanceContext* context) { replaceReference(m_instanceContext, context); }
 
 void CModelObject::setBaseObject(CModelObject* base) {
     parent = base;
@@ -1156,10 +1164,23 @@ bool CModelObject::getBonePositionBounds(uint32_t start, Vector4* min, Vector4* 
 }
 
 bool CModelObject::canApplyMotion(uint32_t index, const CMotionData& motion) const {
+    // The index names both the motion's part and the mesh group whose skeleton must hold its
+    // bones; model data without file skeletons maps ids through its own nodes.
+    const bool fileSkeletons = m_modelData != nullptr && m_modelData->getFileSkeletonCount() > 0;
+    const int32_t found = fileSkeletons ? m_modelData->findMeshGroupSkeleton(int32_t(index)) : -1;
+    const S_MODEL_SKELETON* skeleton = found >= 0 ? m_modelData->getSkeleton(found) : nullptr;
     const uint32_t entries = motion.getEntryCount(index);
-    for (uint32_t e = 0; e < entries; ++e)
-        if (findLocalBone(motion.getEntryKey(index, e)) < 0)
+    for (uint32_t e = 0; e < entries; ++e) {
+        const int32_t key = motion.getEntryKey(index, e);
+        if (!fileSkeletons) {
+            if (findLocalBone(key) < 0)
+                return false;
+            continue;
+        }
+        const int32_t bone = skeleton != nullptr ? skeleton->getNodeBone(key) : -1;
+        if (bone < 0 || bone >= skeleton->getBoneCount())
             return false;
+    }
     return true;
 }
 

@@ -177,6 +177,14 @@ void S_MOTION_SPOT_LIGHT::setCone(float inner, float outer) {
     coneOffset = coneScale * cosOuter;
 }
 
+void S_MOTION_SPOT_LIGHT::setAttenuation(float range, float factor) {
+    const float rangeSquared = range * range;
+    const float denominator = rangeSquared * factor;
+    attenuation[0] = 1.0f;
+    attenuation[1] = rangeSquared;
+    attenuation[2] = denominator != 0.0f ? (1.0f - factor) / denominator : 0.0f;
+}
+
 uint32_t CMotionData::curveCount(uint32_t kind) {
     switch (kind) {
     case kKindEuler:

@@ -354,7 +354,7 @@ int32_t getInstanceStream(CModelInstanceContext* context, uint32_t i, CDX11Verte
 }
 
 void bindInstanceStreams(S_SG_PRIMSET_DRAW_STATE& state, CDX11SynergisticGraphicsContext* list) {
-    CModelInstanceContext* context = state.modelObject != nullptr ? state.modelObject->instanceContext : nullptr;
+    CModelInstanceContext* context = state.modelObject != nullptr ? state.modelObject->getInstanceContext() : nullptr;
     if (context == nullptr || list == nullptr || state.record == nullptr)
         return;
     const uint32_t first = state.record->firstInstances[state.pass != 0 ? 1 : 0];
@@ -389,7 +389,7 @@ bool drawSubmesh(S_SG_PRIMSET_DRAW_STATE& state, const S_MODEL_SUBMESH& submesh,
         const S_MODEL_VERTEX_BUFFER* buffer = bufferOf(layout->bufferIndices()[i]);
         list->setVertexStream(i, buffer->buffer, buffer->stride, buffer->offset);
     }
-    const bool instanced = state.modelObject != nullptr && state.modelObject->instanceContext != nullptr;
+    const bool instanced = state.modelObject != nullptr && state.modelObject->getInstanceContext() != nullptr;
     const uint32_t instances = state.record != nullptr ? state.record->instanceCounts[state.pass != 0 ? 1 : 0] : 0;
     for (uint32_t r = 0; r < submesh.words[kWordRangeCount]; ++r) {
         const uint32_t* range = submesh.range(r);

@@ -333,7 +333,9 @@ void CWindowPanePartsDrawInfo::getBlendInfo(S_DRAW_BLEND_INFO* out) const {
     out->alphaTestFunction = part.blend.alphaTestFunction;
     out->alphaTestReference = part.blend.alphaTestReference;
     if (part.owner != nullptr) {
-        out->alpha = uint8_t(float(part.owner->getEffectiveAlpha()) * (float(part.blend.alpha) / 255.0f));
+        // The owner's effective alpha stands for the part's own, as a picture pane's does for its
+        // blend block.
+        out->alpha = part.owner->getEffectiveAlpha();
         out->blendOff = part.owner->testFlag(CPaneBase::kFlagBlendOff) ? 1 : 0;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/BasicPanes.h"
+#include "screenlayout/LayoutSystem.h"
 #include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/PaneBase.h"
@@ -64,7 +65,8 @@ uint64_t CLayout::getObjectSize() { return (sizeof(CLayout) + 15u) & ~uint64_t(1
 
 uint64_t CLayout::getArenaDataSize() const { return m_sharedMemory != nullptr ? m_sharedMemory->getDataSize() : 0; }
 
-CLayout* CLayout::create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable) {
+CLayout* CLayout::create(IMemoryAllocator* allocator, CDX11GraphicsDevice* createContext, CLayoutSystem* system,
+                         uint64_t extraBytes, bool growable) {
     if (allocator == nullptr || extraBytes > UINT64_MAX - getObjectSize())
         return nullptr;
     prvt::CSharedMemory* block =
@@ -76,16 +78,20 @@ CLayout* CLayout::create(IMemoryAllocator* allocator, int32_t layoutMode, uint64
         block->release();
         return nullptr;
     }
-    auto* layout = new (memory) CLayout(block, allocator, layoutMode, growable);
+    auto* layout = new (memory) CLayout(block, allocator, createContext, system, growable);
     // The layout holds its own reference on the block.
     block->release();
     layout->addRef();
     return layout;
 }
 
-CLayout::CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, int32_t layoutMode, bool growable)
-    : m_sharedMemory(sharedMemory), m_layoutMode(layoutMode) {
+CLayout::CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, CDX11GraphicsDevice* createContext,
+                 CLayoutSystem* system, bool growable)
+    : m_sharedMemory(sharedMemory), m_createContext(createContext), m_system(system),
+      m_layoutMode(system != nullptr ? system->getLayoutMode() : 0) {
     m_sharedMemory->addRef();
+    if (m_system != nullptr)
+        m_system->addRef();
     m_objectMemory.init(sharedMemory, allocator);
     if (growable)
         m_flags |= kFlagGrowableContainers;
@@ -154,6 +160,14 @@ void CLayout::releaseContents() {
     m_containerBlockRes = nullptr;
     prvt::sclReleaseRes(m_allocatorRes);
     m_allocatorRes = nullptr;
+    CLayoutSystem* system = m_system;
+    m_system = nullptr;
+    if (system != nullptr)
+        system->release();
+}
+
+CTextConverter* CLayout::paneTextConverter() const {
+    return m_system != nullptr ? m_system->getTextConverter() : getLayoutSystemLink().textConverter;
 }
 
 bool CLayout::setupMemory(prvt::CMemoryAllocatorRes* resource, uint32_t textureCount, uint32_t paneCount,
@@ -264,7 +278,7 @@ CPaneBase* CLayout::createPane(const char* name, uint8_t kind, int16_t width, in
     if (name == nullptr || paneListFull())
         return nullptr;
     prvt::S_PANE_MAKER maker;
-    maker.init(nullptr, &m_objectMemory, getLayoutSystemLink().textConverter, m_layoutMode);
+    maker.init(m_createContext, &m_objectMemory, paneTextConverter(), m_layoutMode);
     CPaneBase* pane = maker.createPane(kind, name, width, height, (m_flags & kFlagGrowableContainers) != 0);
     maker.clear();
     if (pane == nullptr)
@@ -283,7 +297,7 @@ CPaneBase* CLayout::clonePane(const char* name, CPaneBase* source) {
     if (name == nullptr || source == nullptr || source->getLayout() != this || paneListFull())
         return nullptr;
     prvt::S_PANE_MAKER maker;
-    maker.init(nullptr, &m_objectMemory, getLayoutSystemLink().textConverter, m_layoutMode);
+    maker.init(m_createContext, &m_objectMemory, paneTextConverter(), m_layoutMode);
     CPaneBase* pane = maker.clonePane(m_allocatorRes, source, this, name);
     maker.clear();
     if (pane == nullptr)

@@ -132,10 +132,7 @@ bool cloneHierarchy(CLayout* layout, const CLayout* source) {
 } // namespace
 
 CLayout* S_LAYOUT_BUILDER::makeLayout(CLayoutSystem* system, uint64_t objectBytes, bool growable) const {
-    CLayout* layout = CLayout::create(layoutAllocator, layoutOption, objectBytes, growable);
-    if (layout != nullptr)
-        layout->setLayoutSystem(system);
-    return layout;
+    return CLayout::create(layoutAllocator, device, system, objectBytes, growable);
 }
 
 CLayout* S_LAYOUT_BUILDER::makeLayoutWithArena(CLayoutSystem* system, uint32_t textures, uint32_t panes,

@@ -15,7 +15,6 @@
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
-#include "vxgl/system/Log.h"
 
 namespace vxgl::scl {
 
@@ -488,14 +487,8 @@ void CLayoutRenderer::applyMask(const IDrawInfo* element) {
         m_context->setRenderState25(false);
 }
 
-void CLayoutRenderer::setupViewMaskWrite(int32_t index) {
-    if (index >= kStencilBits && !m_highMaskLogged) {
-        m_highMaskLogged = true;
-        logPrint(kLogLevelWarn1R, false, __FILE__, __LINE__, "layout",
-                 "view mask %d lies beyond the %d stencil bits; it masks nothing", index, kStencilBits);
-    }
-    setupViewMaskStencilWrite(m_context, index);
-}
+// A mask beyond the stencil bits writes and tests no bit: it masks nothing, silently.
+void CLayoutRenderer::setupViewMaskWrite(int32_t index) { setupViewMaskStencilWrite(m_context, index); }
 
 void CLayoutRenderer::writeWorldMatrix(uint32_t slot, const Matrix4& world) {
     if (CShaderStateManager* manager = m_shader->getStateManager())

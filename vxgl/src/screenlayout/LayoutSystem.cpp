@@ -638,7 +638,7 @@ bool CLayoutSystem::resetFontSystem(CFontset* fontset, CFontsetCacheMapper* mapp
     }
     for (uint32_t i = 0; i < m_renderers.getCount(); ++i) {
         CLayoutRenderer* renderer = *m_renderers.at(i);
-        prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+        prvt::S_RESET_FONTSYSTEM_JOB_CREATE_CTX context;
         context.rendererIndex = renderer->getRendererNumber();
         context.fontset = fontset;
         context.mapper = mapper;

@@ -309,7 +309,7 @@ IPerformReliablyJob* createDrawTextJob(IMemoryAllocator* allocator, const S_CREA
 // ---- reset font system ----
 
 CPerformReliablyResetFontSystemJob* CPerformReliablyResetFontSystemJob::create(
-    IMemoryAllocator* allocator, const S_RESET_FONT_SYSTEM_JOB_CREATE_CTX& context) {
+    IMemoryAllocator* allocator, const S_RESET_FONTSYSTEM_JOB_CREATE_CTX& context) {
     if (allocator == nullptr)
         return nullptr;
     void* memory = allocator->allocateAlignedZero(sizeof(CPerformReliablyResetFontSystemJob),
@@ -321,7 +321,7 @@ CPerformReliablyResetFontSystemJob* CPerformReliablyResetFontSystemJob::create(
     job->m_rendererIndex = context.rendererIndex;
     job->m_fontset = context.fontset;
     job->m_fontsetCacheMapper = context.mapper;
-    for (int i = 0; i < S_RESET_FONT_SYSTEM_JOB_CREATE_CTX::kMaxDisplayLists; ++i)
+    for (int i = 0; i < S_RESET_FONTSYSTEM_JOB_CREATE_CTX::kMaxDisplayLists; ++i)
         job->m_displayLists[i] = context.displayLists[i];
     return job;
 }
@@ -347,7 +347,7 @@ void CPerformReliablyResetFontSystemJob::destroy() {
 
 IPerformReliablyJob* createResetFontSystemJob(IMemoryAllocator* allocator, const S_CREATE_CONTEXT_BASE& context) {
     return CPerformReliablyResetFontSystemJob::create(
-        allocator, static_cast<const S_RESET_FONT_SYSTEM_JOB_CREATE_CTX&>(context));
+        allocator, static_cast<const S_RESET_FONTSYSTEM_JOB_CREATE_CTX&>(context));
 }
 
 // ---- delete graphics resource ----

@@ -171,7 +171,8 @@ CLPVParameter* getLPVParameter() {
 }
 
 void setLPVParameter(CLPVParameter* parameter) {
-    g_lpvParameter = parameter;
+    // The slot holds a reference of its own on the installed object.
+    replaceReference(g_lpvParameter, parameter);
 }
 
 } // namespace vxgl

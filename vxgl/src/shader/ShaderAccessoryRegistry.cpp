@@ -46,6 +46,7 @@ struct Step {
 CIndexedRampParameter* g_rampCreated = nullptr;
 CIndexedRimLightingParameter* g_rimCreated = nullptr;
 CLightMapParameter* g_lightMapCreated = nullptr;
+CLPVParameter* g_lpvCreated = nullptr;
 CAlbedoRetouchParameter* g_albedoCreated = nullptr;
 CWeatheringParameter* g_weatheringCreated = nullptr;
 COcclusionFaderParameter* g_faderCreated = nullptr;
@@ -133,8 +134,7 @@ void reserveGBufferOptions(IMemoryAllocator*) { setGBufferOptionsCapacity(3); }
 
 // The light-propagation slot keeps the creation reference itself.
 void createLightPropagation(IMemoryAllocator* heap) {
-    if (getLPVParameter() == nullptr)
-        setLPVParameter(CLPVParameter::create(heap));
+    keepCreated(g_lpvCreated, CLPVParameter::create(heap), setLPVParameter);
 }
 
 Step g_steps[] = {
@@ -310,10 +310,7 @@ void stopShaderAccessories() {
 
 void releaseShaderAccessoryGlobals() {
     dropCreated(g_lightMapCreated, getCurrentLightMapParameter, setCurrentLightMapParameter);
-    if (CLPVParameter* parameter = getLPVParameter()) {
-        setLPVParameter(nullptr);
-        parameter->release();
-    }
+    dropCreated(g_lpvCreated, getLPVParameter, setLPVParameter);
 }
 
 S_ACCESSORY_STARTUP_SUMMARY getShaderAccessoryStartupSummary() { return g_summary; }

@@ -446,11 +446,10 @@ public:
     // (radius, two unnamed, angleBias, contrast, maxOcc, rayNum, stepNum, blurSharpness, two
     // unnamed, blurSize).
     static constexpr size_t kAmbientOcclusionValues = 12;
-    void setAmbientOcclusion(bool enabled, const std::array<float, kAmbientOcclusionValues>& values) {
-        m_ambientOcclusionEnabled = enabled;
-        m_ambientOcclusionChanged = true;
-        m_ambientOcclusionValues = values;
-    }
+    // Also writes the values the field sets into the environment's "EnvSSAO" block (the four
+    // unnamed fields keep the block's own) and switches the occlusion pass, its parameters marked
+    // dirty.
+    void setAmbientOcclusion(bool enabled, const std::array<float, kAmbientOcclusionValues>& values);
     bool isAmbientOcclusionEnabled() const { return m_ambientOcclusionEnabled; }
     bool isAmbientOcclusionChanged() const { return m_ambientOcclusionChanged; }
     const std::array<float, kAmbientOcclusionValues>& getAmbientOcclusionValues() const {

@@ -1,8 +1,9 @@
 // The audio-processing-object base of the sound library's effects, and the registration
-// properties each effect class hands it: class id, friendly name, the library's banner text,
-// version 1.0, flags and one input and one output buffer, in the layout the audio engine reads. The flags ask for matching
+// properties each effect class hands it: class id and friendly name, an empty second text, version
+// 0.0 and no buffer-count limits, in the layout the audio engine reads. The flags ask for matching
 // input and output shapes and in-place processing: with them the lock refuses an input and output
-// of different channel counts or rates, which in-place processing could not serve. The records
+// of different channel counts or rates, which in-place processing could not serve (without them the
+// engine would hand such an effect a separate output buffer that the effect never writes). The records
 // are complete before main runs. Every effect is built in memory its owner provides: the last
 // Release destroys it in place and leaves the memory to the owner. All process 32-bit float audio
 // in place.

@@ -51,6 +51,8 @@ public:
     void setCallback(EventCallback callback, void* user);
     // The state; each out-pointer may be null. Progress is position x 10,000 / total frames.
     uint32_t getStatus(int32_t* loopCount, uint32_t* progress, uint64_t* samplesPlayed, float* level);
+    // The voice's position now: samples played plus the start offset, wrapped into the loop
+    // region; 0 (and 0 samples) without a voice.
     uint32_t getPlayPosition(uint64_t* samplesPlayed);
     uint32_t getState() const { return m_state.load(); }
     // Whether the streaming thread has done everything the passes so far left it: each finished
@@ -144,6 +146,7 @@ private:
     void setState(uint32_t state);
     void notify(uint32_t event, uint32_t state);
     void updatePosition(platform::XAUDIO2_VOICE_STATE* voiceState);
+    uint32_t wrappedPosition(uint64_t samplesPlayed) const;
     void clearPosition();
     void endVoice();
 

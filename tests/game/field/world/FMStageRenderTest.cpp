@@ -2,6 +2,8 @@
 // effects, the field handed over, and the map's parameter-file values and lights forwarded.
 #include <gtest/gtest.h>
 
+#include "ambrix/shader/AmbientOcclusionRenderer.h"
+
 #include <tinyxml2.h>
 
 #include "ambrix/camera/AXCamera.h"
@@ -71,6 +73,7 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
                              "<ssao enable=\"true\" radius=\"20\" rayNum=\"8\" blurSize=\"7\"/>"
                              "</p>"),
               tinyxml2::XML_SUCCESS);
+    const float endRadiusBefore = manager.getEnvironment() != nullptr ? manager.getEnvironment()->ssao.endRadius : 0.0f;
     FMFieldParamFile::apply(document.RootElement(), camera, stage);
 
     EXPECT_EQ(manager.getSemiTransOrderMode(), 1u);
@@ -91,6 +94,31 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
     EXPECT_FLOAT_EQ(occlusion[3], 10.0f) << "angleBias by default";
     EXPECT_FLOAT_EQ(occlusion[6], 8.0f);
     EXPECT_FLOAT_EQ(occlusion[11], 7.0f);
+    // The same values reach the environment's block the occlusion pass reads; the fields the file
+    // does not set keep the environment's.
+    ASSERT_NE(manager.getEnvironment(), nullptr);
+    const ambrix::EnvSSAO& block = manager.getEnvironment()->ssao;
+    EXPECT_FLOAT_EQ(block.radius, 20.0f);
+    EXPECT_FLOAT_EQ(block.angleBias, 10.0f);
+    EXPECT_FLOAT_EQ(block.contrast, 5.0f);
+    EXPECT_FLOAT_EQ(block.maxOcclusion, 0.4f);
+    EXPECT_FLOAT_EQ(block.rayNum, 8.0f);
+    EXPECT_FLOAT_EQ(block.stepNum, 10.0f);
+    EXPECT_FLOAT_EQ(block.blurSharpness, 15.0f);
+    EXPECT_FLOAT_EQ(block.blurSize, 7.0f);
+    EXPECT_FLOAT_EQ(block.endRadius, endRadiusBefore);
+    // The pass itself is switched as the file says, its parameters due again.
+    ambrix::AmbientOcclusionRenderer* ownRenderer = manager.getAmbientOcclusionRenderer();
+    ambrix::AmbientOcclusionRenderer pass;
+    manager.setAmbientOcclusionRenderer(&pass);
+    const std::array<float, ambrix::RenderManager::kAmbientOcclusionValues> values = manager.getAmbientOcclusionValues();
+    for (const bool enabled : {false, true}) {
+        pass.applyParameters();
+        manager.setAmbientOcclusion(enabled, values);
+        EXPECT_EQ(pass.isEnabled(), enabled);
+        EXPECT_TRUE(pass.isDirty());
+    }
+    manager.setAmbientOcclusionRenderer(ownRenderer);
 
     const ambrix::AXLightSet& lights = manager.getLightSet();
     EXPECT_EQ(lights.getAmbientCount(), ambientsBefore + 1);

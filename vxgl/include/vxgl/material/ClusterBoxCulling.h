@@ -1,9 +1,9 @@
 // The oriented-box twin of the cluster light culling shader: a compute shader that sorts a list of
 // boxes (decal or volume boxes) into the screen clusters. Pass 0 culls the boxes against the camera
 // frustum into a compact list in one group; pass 1 runs one group per cluster tile and slice and
-// writes each cluster's box indices. Also here: the 48-byte box record and its packing, the
-// cluster index buffer pass 1 writes, and buffer fills. Tiles, slice distances and frustum planes
-// are the light culling shader's.
+// writes each cluster's box indices. Also here: the 48-byte box record and its packing, and the
+// buffers the passes read and write. Tiles, slice distances and frustum planes are the light
+// culling shader's.
 //
 // The shader's variant words (eleven, all compared): 0 tile size in pixels, 1 slice count, 3 box
 // pre-pass, 4 extra buffer in use, 5 three header elements per cluster instead of two, 8 third
@@ -41,10 +41,20 @@ void packBox(int form, float* boxes, uint32_t i, const Vector3& centre, const Ve
 void packBoxFromQuaternion(int form, float* boxes, uint32_t i, const Vector3& centre, const Vector3& size,
                            const Quaternion& rotation);
 
-// ---- buffers (default usage) ----
+// ---- buffers (default usage; bindFlags 8 shader resource, 0x80 unordered access) ----
+// ceil(bits / 32) R32_UINT words.
+CDX11Buffer* createBoxMaskBuffer(CDX11GraphicsDevice* device, uint32_t bits, uint32_t bindFlags);
+// count records of R32G32B32A32_FLOAT.
+CDX11Buffer* createBoxBuffer(CDX11GraphicsDevice* device, uint32_t count, uint32_t bindFlags);
+// One R32_UINT starting at 0, with both views.
+CDX11Buffer* createBoxCounterBuffer(CDX11GraphicsDevice* device);
 // pool + tilesX x tilesY x slices x (3 or 2) R16_UINT elements with both views.
 CDX11Buffer* createClusterBoxIndexBuffer(CDX11GraphicsDevice* device, uint32_t pool, uint32_t tilesX, uint32_t tilesY,
                                          uint32_t slices, bool threeHeaderElements);
+// count + 1 R32_UINT words with both views.
+CDX11Buffer* createBoxIndexListBuffer(CDX11GraphicsDevice* device, uint32_t count);
+// count R16_UINT elements.
+CDX11Buffer* createBoxIndex16Buffer(CDX11GraphicsDevice* device, uint32_t count, uint32_t bindFlags);
 // Every 32-bit word of the buffer becomes 0xFFFFFFFF (set) or 0; false when it cannot be locked.
 bool fillBuffer(CDX11Buffer* buffer, bool set);
 // The same over ceil(bits / 32) words of memory.
@@ -120,7 +130,8 @@ public:
     // ---- shader operations ----
     void apply() override;
     void drawWith(CDX11SynergisticGraphicsContext* dispatch) override;
-    void clearPass() override;
+    // Ends the pass and unbinds what it bound (the slot compute drivers call after a dispatch).
+    void clearPass2() override;
     bool isComputeShader() override { return true; }
     bool prepareTextureSlots() override;
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;

@@ -47,8 +47,10 @@ float furCurve(float t, float exponent);
 class CFurShader : public CShader {
 public:
     enum Row : uint32_t { ROW_TF = 0, ROW_OMEGA = 1, ROW_ASP = 2, ROW_FUR_UV = 3, kRows = 4 };
-    // The usage kind whose texture slot receives the direction texture (kind 65 shares it).
+    // The usage kind whose texture slot receives the direction texture, and the kind that shares
+    // the slot (looked up when the file assigns the slot under it alone).
     static constexpr uint32_t kDirectionKind = 129;
+    static constexpr uint32_t kDirectionSharedKind = 65;
 
     static const S_PARAM_SET_DESC* getParameterDescription();
 
@@ -65,6 +67,10 @@ public:
     // Takes a reference to the new ring and releases the old; nothing when unchanged.
     void setDirectionRing(CFurDirectionRing* ring);
     CFurDirectionRing* getDirectionRing() const { return m_ring; }
+    // The shader view of the ring's current entry and of the next one ((index + 1) mod count);
+    // null without a ring.
+    const S_TEXTURE_DATA* getCurrentRingTexture() const;
+    const S_TEXTURE_DATA* getNextRingTexture() const;
     int32_t getPrePassCount() const { return m_prePassCount; }
     int32_t getDirectionPass() const { return m_directionPass; }
     int32_t getBasePass() const { return m_basePass; }
@@ -107,6 +113,7 @@ public:
     // Shells whose diffuse alpha is below a positive threshold draw without depth writes and with
     // render state 28 cleared; 0 (the start value) switches the rule off.
     static void setFurDepthWriteThreshold(float threshold);
+    static float getFurDepthWriteThreshold();
 
     bool prepareTextureSlots() override;
     uint32_t getPassCountCommitted() override;

@@ -41,6 +41,11 @@ template <class Visit> void forEachDrawnClothSheet(const ClothObjectSet& set, Vi
 
 template <class Base> class CClothModelObjectTemplate : public Base {
 public:
+    // The cloth creation values the framework binds with.
+    static constexpr uint32_t kClothOption = 0;
+    static constexpr bool kClothFlagA = false;
+    static constexpr bool kClothFlagB = true;
+
     using Base::Base;
     ~CClothModelObjectTemplate() override { destroyCloth(); }
 
@@ -60,15 +65,19 @@ public:
 
     // Destroys any cloth set and makes one from the model data's cloth tables; false when the
     // data has none (no set then). A null allocator means the engine system's.
-    bool createCloth(IMemoryAllocator* allocator = nullptr) {
+    // The option and the two flags go to the cloth set unchanged (extra collider room, double
+    // buffering, mesh masks); the defaults are the framework's.
+    bool createCloth(IMemoryAllocator* allocator = nullptr, uint32_t option = kClothOption, bool flagA = kClothFlagA,
+                     bool flagB = kClothFlagB) {
         destroyCloth();
-        m_clothSet = createClothFor(allocator);
+        m_clothSet = createClothFor(allocator, option, flagA, flagB);
         return m_clothSet != nullptr;
     }
     // A cloth set for the object (its model data, bones and variant), not stored; null when its
     // model data has no cloth tables.
-    ClothObjectSet* createClothFor(IMemoryAllocator* allocator = nullptr) {
-        return createClothObjectSet(&m_clothInstance, this, allocator, 0, false, true);
+    ClothObjectSet* createClothFor(IMemoryAllocator* allocator = nullptr, uint32_t option = kClothOption,
+                                   bool flagA = kClothFlagA, bool flagB = kClothFlagB) {
+        return createClothObjectSet(&m_clothInstance, this, allocator, option, flagA, flagB);
     }
     void destroyCloth() {
         destroyClothObjectSet(m_clothSet);
@@ -96,26 +105,29 @@ public:
     // keeps its cloth set and re-binds (without the instance context on the plain model object);
     // other data loses the old set before the new one is made. A missing set is not reported.
     void setModelDataWithCloth(IMemoryAllocator* allocator, CModelData* model, CResource* texture,
-                               CModelInstanceContext* instance) {
+                               CModelInstanceContext* instance, uint32_t option = kClothOption,
+                               bool flagA = kClothFlagA, bool flagB = kClothFlagB) {
         if (model != nullptr && model == this->getModelData()) {
             Base::setup(allocator, model, texture);
-            this->instanceContext = nullptr;
+            this->setInstanceContext(nullptr);
             return;
         }
         destroyCloth();
+        // The base binding, so that this class's own setup does not make a set with its defaults.
         if (Base::setup(allocator, model, texture))
-            createCloth(allocator);
-        this->instanceContext = instance;
+            createCloth(allocator, option, flagA, flagB);
+        this->setInstanceContext(instance);
     }
     // As setModelDataWithCloth; the model data already bound answers true, other data without a
     // cloth set is released again and answers false.
     bool setModelDataWithClothChecked(IMemoryAllocator* allocator, CModelData* model, CResource* texture,
-                                      CModelInstanceContext* instance) {
+                                      CModelInstanceContext* instance, uint32_t option = kClothOption,
+                                      bool flagA = kClothFlagA, bool flagB = kClothFlagB) {
         if (model != nullptr && model == this->getModelData()) {
-            setModelDataWithCloth(allocator, model, texture, instance);
+            setModelDataWithCloth(allocator, model, texture, instance, option, flagA, flagB);
             return true;
         }
-        setModelDataWithCloth(allocator, model, texture, instance);
+        setModelDataWithCloth(allocator, model, texture, instance, option, flagA, flagB);
         if (m_clothSet != nullptr)
             return true;
         this->releaseModelData();
@@ -140,7 +152,7 @@ public:
                                CModelInstanceContext* instance, CFaceTargetSet* targets) {
         // setModelData binds through setup, which keeps or rebuilds the cloth set.
         CExpressiveModelObject::setModelData(allocator, model, texture, targets);
-        instanceContext = instance;
+        setInstanceContext(instance);
     }
 };
 

@@ -40,7 +40,7 @@ struct SGPrimSetTraits {
         refs[2] = model.followed;
         refs[3] = model.getModelData();
     }
-    static CModelInstanceContext* instanceSource(const CModelObject& model) { return model.instanceContext; }
+    static CModelInstanceContext* instanceSource(const CModelObject& model) { return model.getInstanceContext(); }
     static const Matrix4* worldMatrix(const CModelObject& model) { return &model.getWorld(); }
     static int32_t materialKey(const S_MODEL_MESH_ENTRY& entry) { return int16_t(entry.sceneSlot); }
     static void setPass(S_SG_PRIMSET_DRAW_STATE& state, int32_t pass) { state.pass = pass; }

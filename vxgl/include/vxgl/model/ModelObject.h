@@ -225,7 +225,8 @@ public:
     void applyBoneMatrixOperations(const BoneMatrixOperation* operations, uint32_t count);
     // One operation on every bone k with matrices[k].
     void applyBoneMatrixOperationToAll(uint8_t operation, const Matrix4* matrices);
-    // Every bone id of the motion's part exists in the skeleton.
+    // Every bone id of the motion's part index exists in the skeleton of mesh group index (the
+    // object's own map for model data without file skeletons).
     bool canApplyMotion(uint32_t index, const CMotionData& motion) const;
 
     // The box of the bone positions (translation rows) from bone start to the last bone; both
@@ -315,8 +316,10 @@ public:
     int32_t groupIndex = 0;
     // Added to the texture indices of the materials drawn with this object's texture set.
     int32_t textureBase = 0;
-    // The per-instance streams of an instanced draw; null for a plain object.
-    CModelInstanceContext* instanceContext = nullptr;
+    // The per-instance streams of an instanced draw; null for a plain object. The object holds a
+    // reference on it until releaseModelData or the next setting.
+    CModelInstanceContext* getInstanceContext() const { return m_instanceContext; }
+    void setInstanceContext(CModelInstanceContext* context);
     // Node matrices in work data, with room for this many nodes.
     void setNodeMatrices(Matrix4* matrices, uint32_t capacity) {
         m_boneMatrices = matrices;
@@ -376,6 +379,7 @@ private:
     Matrix4 m_world = Matrix4::identity();
     CModelData* m_modelData = nullptr;
     CResource* m_texture = nullptr;
+    CModelInstanceContext* m_instanceContext = nullptr;
     CShapeData* m_shape = nullptr;
     S_MODEL_VERTEX_BUFFER_TABLE* m_shapeBinding = nullptr;
     bool m_shapeClone = false;

@@ -70,7 +70,11 @@ struct S_MOTION_SPOT_LIGHT {
     // direction at cosine c is coneOffset - c x coneScale. Equal angles leave both 0 (no cone).
     float coneScale = 0.0f;
     float coneOffset = 0.0f;
+    // Distance attenuation: a constant term 1, the range squared and the quadratic term
+    // (1 - k) / (range^2 x k) for a range and a factor k; 0 for a range or factor of 0.
+    float attenuation[3] = {};
     void setCone(float inner, float outer);
+    void setAttenuation(float range, float factor);
 };
 
 class CModelData;

@@ -118,8 +118,8 @@ private:
     IMemoryAllocator* m_allocator = nullptr;
 };
 
-// The process-wide object made by the accessory start-up (null before). Installing keeps the
-// given reference; it does not take one of its own.
+// The process-wide object made by the accessory start-up (null before). Installing takes a
+// reference on the new object and releases the one installed before.
 CLPVParameter* getLPVParameter();
 void setLPVParameter(CLPVParameter* parameter);
 
