@@ -232,7 +232,9 @@ bool FreeSpaceOptionWnd::update(float dt) {
         }
         break;
     case kStateTurning:
-        if (hasFinished(m_turnRight) || hasFinished(m_turnLeft)) {
+        // Only one of the two slides was played; the other stands still, so waiting for either
+        // to be still would cut the slide off in its first frame. Wait until both are.
+        if (hasFinished(m_turnRight) && hasFinished(m_turnLeft)) {
             rewind(m_turnRight);
             rewind(m_turnLeft);
             m_state = kStateStartCursor;

@@ -96,10 +96,7 @@ void LibraryTabStrip::setActive(bool on) {
         m_pad->setButtonText(Pad::kOptionShouldersOnly, on, TextTable::nameToId("STR_MENU_DEFINE_061"));
 }
 
-int32_t LibraryTabStrip::getTab() const {
-    const int32_t cursor = m_pad != nullptr ? m_pad->getColumn() : m_current;
-    return cursor >= 0 && cursor < getTabCount() ? cursor : m_current;
-}
+int32_t LibraryTabStrip::getTab() const { return m_current; }
 
 bool LibraryTabStrip::isAnimating() const { return steps::isPlaying(m_changeAnimation); }
 

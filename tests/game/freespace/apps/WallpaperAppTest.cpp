@@ -79,8 +79,15 @@ TEST_F(WallpaperAppTest, ADifferentWallpaperIsStoredBeforeTheFadeAndTheHomeScree
     EXPECT_EQ(app->slotPosition(1), 0);
     EXPECT_EQ(app->slotPosition(6), 5);
 
-    press({kRight});
+    // The carousel's slide plays to its end before the cursor takes input again.
+    hold({kRight});
+    frame();
+    hold({});
     EXPECT_EQ(app->getCursor(), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(app->getState(), FreeSpaceOptionWnd::kStateTurning) << "frame " << i;
+        frame();
+    }
     EXPECT_EQ(app->slotPosition(0), 0);
     ASSERT_TRUE(runUntil([app] { return app->getState() == FreeSpaceOptionWnd::kStateInput; }));
 

@@ -306,6 +306,7 @@ TEST_F(LibraryPagesTest, TabStripsHighlightOneTabAndReplayOnlyOnAChange) {
     holdKeys({"E"});  // R1
     EXPECT_EQ(strip.updateInput(kDt), ambrix::AXPadController::kResultMoved);
     holdKeys({});
+    EXPECT_EQ(strip.getTab(), 0) << "the move counts once update has shown it";
     strip.update(kDt);
     EXPECT_EQ(strip.getTab(), 1);
     EXPECT_FALSE(visible("listchange_03_00_s"));

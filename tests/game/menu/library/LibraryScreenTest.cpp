@@ -213,8 +213,14 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     EXPECT_EQ(page->getEntry(), 9);
     EXPECT_FALSE(UserDataLibrary::wordNew().test(9));
     EXPECT_TRUE(UserDataLibrary::wordNew().test(8));
-    // A tab change and a cancel in the same frame: the list is rebuilt and the cancel is not seen.
-    holdKeys({"Q", "ESC"});
+    // The strip shows a tab change in its update, so the state reads it in the next frame's input
+    // step; that frame rebuilds the list and does not look at the list's cancel.
+    holdKeys({"Q"});
+    frame(kDt);
+    EXPECT_EQ(page->getTab(), 0);
+    EXPECT_EQ(words->getTab(), 1);
+    EXPECT_EQ(list->getEntries(), (Entries{8, 9})) << "not rebuilt in the frame of the move";
+    holdKeys({"ESC"});
     frame(kDt);
     holdKeys({});
     frames(20);

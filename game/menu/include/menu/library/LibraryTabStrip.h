@@ -42,8 +42,8 @@ public:
     // Highlights the tab the cursor moved to and replays the change animation; nothing while the
     // cursor stays on the shown tab.
     void update(float dt);
-    // The tab the cursor is on: a move counts from the input step on, before update shows it, so
-    // a tab change and a cancel read in the same input step rebuild the list and drop the cancel.
+    // The tab update last showed: a move read by updateInput counts only once update has shown it,
+    // so the owner sees the change in the input step after the one that read the move.
     int32_t getTab() const;
     int32_t getTabCount() const { return int32_t(m_tabPanes.size()); }
     // Switches the L1/R1 tab change (and its caption) on or off.
