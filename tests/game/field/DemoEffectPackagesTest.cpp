@@ -181,6 +181,8 @@ TEST(DemoEffectPackagesTest, TheFieldEffectsDecalAndSplineContainerReachTheirDra
     EXPECT_NEAR(box[2], 60.0f, 1e-3f);
     EXPECT_GT(vxgl::splineContainerSplinesBuilt(), splinesBefore) << "a spline through the container's quads";
 
+    // The draws recorded on the device run before the effects they name are released.
+    device->finishFrame();
     object->release();
     data->release();
     list->waitFrame();
