@@ -1,0 +1,16 @@
+#include "core/gamemode/FrameDevice.h"
+
+namespace {
+
+// Per thread: the loading thread draws between the game thread's frames and must not see them.
+thread_local vxgl::CDX11GraphicsDevice* t_frameDevice = nullptr;
+
+} // namespace
+
+vxgl::CDX11GraphicsDevice* getFrameDevice() { return t_frameDevice; }
+
+FrameDeviceScope::FrameDeviceScope(vxgl::CDX11GraphicsDevice* device) : m_outer(t_frameDevice) {
+    t_frameDevice = device;
+}
+
+FrameDeviceScope::~FrameDeviceScope() { t_frameDevice = m_outer; }
