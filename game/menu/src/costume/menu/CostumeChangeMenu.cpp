@@ -11,6 +11,7 @@
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/costume/mode/GameModeCostume.h"
 #include "ui/widgets/CommonDialogWindow.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void CostumeChangeMenu::drawBefore() {
     if (m_list != nullptr)
         m_list->draw();
     if (m_preview != nullptr)
-        m_preview->render();
+        m_preview->render(m_mode != nullptr ? m_mode->getRenderDevice() : vxgl::getGraphicsDevice());
 }
 
 void CostumeChangeMenu::drawAfter() {

@@ -240,7 +240,8 @@ bool ExtraStateModel::update(float dt) {
 }
 
 bool ExtraStateModel::render() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    // The extras mode's render draws this state, with the device of its pass.
+    vxgl::CDX11GraphicsDevice* device = getCore() != nullptr ? getCore()->getRenderDevice() : vxgl::getGraphicsDevice();
     if (device != nullptr)
         m_renderer->render(*device);
     return true;
