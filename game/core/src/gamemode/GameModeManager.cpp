@@ -547,9 +547,7 @@ bool GameModeManager::update(float dt) {
 bool GameModeManager::render() {
     IGameHost& host = getGameHost();
     // The frame's device; the engine's one device only for a pass outside a frame.
-    vxgl::CDX11GraphicsDevice* device = getFrameDevice();
-    if (device == nullptr)
-        device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getDrawingDevice();
     // The modes draw with the pass's device; a pass inside a mode's render (a hosted manager)
     // hands the outer pass its device back when it ends.
     struct DeviceScope {

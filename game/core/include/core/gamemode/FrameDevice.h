@@ -9,6 +9,9 @@ class CDX11GraphicsDevice;
 
 // The frame's device on this thread, or null outside a frame.
 vxgl::CDX11GraphicsDevice* getFrameDevice();
+// What a draw made on this thread draws with: the frame's device, or the engine's one device when
+// no frame runs here (the loading thread, a pass outside the frame loop).
+vxgl::CDX11GraphicsDevice* getDrawingDevice();
 
 // Holds a frame's device while it lives; puts the outer one back when it ends.
 class FrameDeviceScope {
