@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/gamemode/FrameDevice.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -365,7 +366,7 @@ void FMEffectCore::render() {
             return;
     // Drawn by the field mode's render, with the device of its pass.
     FMCore* mode = FMCore::getInstance();
-    vxgl::CDX11GraphicsDevice* device = mode != nullptr ? mode->getRenderDevice() : vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
     if (m_effects != nullptr && device != nullptr)
         m_effects->render(*device);
 }

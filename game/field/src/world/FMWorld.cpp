@@ -1,5 +1,6 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/world/FMWorld.h"
+#include "core/gamemode/FrameDevice.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "field/battle/FMBattleHooks.h"
 
@@ -553,7 +554,7 @@ void FMWorld::setHdrRangeInv(float value) {
 // The field mode's render draws the world: with the device of the mode's pass.
 vxgl::CDX11GraphicsDevice* FMWorld::passDevice() {
     FMCore* mode = FMCore::getInstance();
-    return mode != nullptr ? mode->getRenderDevice() : vxgl::getGraphicsDevice();
+    return mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
 }
 
 bool FMWorld::renderScene() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/gamemode/FrameDevice.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -241,7 +242,7 @@ bool ExtraStateModel::update(float dt) {
 
 bool ExtraStateModel::render() {
     // The extras mode's render draws this state, with the device of its pass.
-    vxgl::CDX11GraphicsDevice* device = getCore() != nullptr ? getCore()->getRenderDevice() : vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getCore() != nullptr ? getCore()->getRenderDevice() : getDrawingDevice();
     if (device != nullptr)
         m_renderer->render(*device);
     return true;
