@@ -12,7 +12,6 @@
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/costume/mode/GameModeCostume.h"
 #include "ui/widgets/CommonDialogWindow.h"
-#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
