@@ -59,7 +59,7 @@ int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
     // The engine device the frame loop hands over, which the frame records into.
     vxgl::CDX11GraphicsDevice* graphics = device != nullptr ? device->getEngineDevice() : nullptr;
     if (m_gpuInfoLevel >= 0)
-        stepGpuInfo();
+        stepGpuInfo(graphics);
     // The frame's passes open debug events; with markers on they reach the device, which counts
     // its draws by them for the summary.
     if (graphics != nullptr && !m_eventMarkersOn)
@@ -71,7 +71,7 @@ int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
     const FrameStart start{layoutPackets(), graphics != nullptr ? graphics->getFrameStats().batches : 0,
                            graphics != nullptr ? graphics->getFrameBytesSoFar() : 0};
     const int result = TernApp::renderFrame(device);
-    stepFrameFigures(start);
+    stepFrameFigures(graphics, start);
     return result;
 }
 
@@ -156,8 +156,7 @@ uint64_t LimitedRunApp::layoutPackets() {
     return layouts != nullptr ? layouts->getPacketsDrawn() : 0;
 }
 
-void LimitedRunApp::stepFrameFigures(const FrameStart& start) {
-    const vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+void LimitedRunApp::stepFrameFigures(const vxgl::CDX11GraphicsDevice* device, const FrameStart& start) {
     if (device == nullptr)
         return;
     const int32_t scene = getCurrentBattle() != nullptr      ? kSceneBattle
@@ -223,8 +222,7 @@ void LimitedRunApp::stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int3
     m_deviceEventTotal = total;
 }
 
-void LimitedRunApp::stepGpuInfo() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+void LimitedRunApp::stepGpuInfo(vxgl::CDX11GraphicsDevice* device) {
     if (device == nullptr || !device->isDeviceCreated() || !isLoadingFinished())
         return;
     if (device->getInfoConsole() != &m_console) {

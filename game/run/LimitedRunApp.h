@@ -99,12 +99,12 @@ private:
     struct FrameStart {
         uint64_t packets = 0, draws = 0, bytes = 0;
     };
-    void stepFrameFigures(const FrameStart& start);
+    void stepFrameFigures(const vxgl::CDX11GraphicsDevice* device, const FrameStart& start);
     void stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int32_t scene);
     EventDraws& eventDrawRow(const std::u16string& path);
 
     // Installs the console once loading has finished and gives it the font when that has loaded.
-    void stepGpuInfo();
+    void stepGpuInfo(vxgl::CDX11GraphicsDevice* device);
 
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
     // frame, each pass once the stream players have caught up with the passes before it, so

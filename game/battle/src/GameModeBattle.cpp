@@ -357,7 +357,7 @@ bool GameModeBattle::render() {
             m_effectManager2->render(*device);
     }
     if (m_contrast != nullptr)
-        m_contrast->draw();
+        m_contrast->draw(getRenderDevice());
     // The movie that draws next wants no depth and no blending.
     if (isMoviePlaying() && device != nullptr) {
         device->setDepthTestEnable(false);

@@ -146,14 +146,15 @@ ContrastColour Contrast::getColour() const {
     return {mix(s.r, e.r), mix(s.g, e.g), mix(s.b, e.b), mix(s.a, e.a)};
 }
 
-bool Contrast::draw() {
+bool Contrast::draw() { return draw(vxgl::getGraphicsDevice()); }
+
+bool Contrast::draw(vxgl::CDX11GraphicsDevice* device) {
     if (!isMode(m_mode) || !m_active)
         return false;
     // A finished fade to transparent leaves nothing to draw.
     if (m_rate >= 1.0f && kModes[m_mode].end.a <= 0.0f)
         return false;
     uploadParams();
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     vxgl::CDX11SynergisticGraphicsContext* context = m_stream != nullptr ? device : nullptr;
     if (context != nullptr) {
         context->setCullMode(uint32_t(kCullNone));

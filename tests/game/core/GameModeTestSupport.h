@@ -98,6 +98,7 @@ public:
     }
     bool render() override {
         write("render");
+        lastRenderDevice = getRenderDevice();
         return true;
     }
     bool acceptEventCommand(const EventCmdArgList& cmd) override {
@@ -131,6 +132,7 @@ public:
     const std::string& label() const { return m_spec.label; }
     int updates = 0;
     float lastUpdateDt = -1.0f;
+    vxgl::CDX11GraphicsDevice* lastRenderDevice = nullptr; // what the last render drew with
     float lastAnimateDt = -1.0f;
 
 private:

@@ -231,6 +231,16 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         EXPECT_FALSE(overlay.draw());
         EXPECT_EQ(shader.m_log, std::vector<std::string>{"begin"});
         EXPECT_EQ(shader.m_recorded.count("DRAW"), 2);
+
+        // A mode's pass hands its device over: the quads go there, whatever the engine's global
+        // device is; without either there is nothing to draw on.
+        shader.m_accepts = true;
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_TRUE(overlay.draw(device.get()));
+        EXPECT_EQ(shader.m_recorded.count("DRAW"), 4);
+        overlay.draw();
+        EXPECT_EQ(shader.m_recorded.count("DRAW"), 4);
+        vxgl::setGraphicsDevice(device.get());
     }
 }
 

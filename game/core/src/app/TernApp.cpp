@@ -12,11 +12,13 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/core/AppLockTable.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/core/GraphicsDevice.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/gamemode/FrameSpeedController.h"
 #include "core/dataload/InstallUtil.h"
@@ -407,7 +409,9 @@ void TernApp::startTitle() {
     m_pSequenceManager->push(new SequenceTitle());
 }
 
-int TernApp::renderFrame(ambrix::AXGraphicsDevice*) {
+int TernApp::renderFrame(ambrix::AXGraphicsDevice* device) {
+    // The frame's passes draw with the engine device behind the one the frame loop hands over.
+    const FrameDeviceScope frameDevice(device != nullptr ? device->getEngineDevice() : nullptr);
     render();
     return 0;
 }

@@ -137,7 +137,7 @@ bool BalloonBucMode::render() {
     m_balloonManager->render();
     if (m_layoutSystem != nullptr)
         m_layoutSystem->render(0);
-    m_contrast->draw();
+    m_contrast->draw(getRenderDevice());
     return true;
 }
 

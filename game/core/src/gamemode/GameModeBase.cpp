@@ -1,6 +1,7 @@
 // Request operations and manager accessors of the game-mode base.
 #include "core/gamemode/GameModeBase.h"
 
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameModeManager.h"
 #include "camera/effect/PostEffectManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -53,9 +54,10 @@ void GameModeBase::flushRequests() {
 }
 
 vxgl::CDX11GraphicsDevice* GameModeBase::getRenderDevice() const {
-    // A mode drawn on its own, outside any manager's pass, draws with the engine's device.
+    // A mode drawn on its own, outside any manager's pass, draws with the frame's device (the
+    // engine's outside a frame).
     vxgl::CDX11GraphicsDevice* device = m_manager != nullptr ? m_manager->getRenderDevice() : nullptr;
-    return device != nullptr ? device : vxgl::getGraphicsDevice();
+    return device != nullptr ? device : getDrawingDevice();
 }
 
 void GameModeBase::resetPostEffects() {

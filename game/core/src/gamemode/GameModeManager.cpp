@@ -10,6 +10,7 @@
 #include "camera/effect/PostEffectServices.h"
 #include "core/event/Event.h"
 #include "core/event/EventManager.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameHost.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -545,7 +546,8 @@ bool GameModeManager::update(float dt) {
 
 bool GameModeManager::render() {
     IGameHost& host = getGameHost();
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    // The frame's device; the engine's one device only for a pass outside a frame.
+    vxgl::CDX11GraphicsDevice* device = getDrawingDevice();
     // The modes draw with the pass's device; a pass inside a mode's render (a hosted manager)
     // hands the outer pass its device back when it ends.
     struct DeviceScope {

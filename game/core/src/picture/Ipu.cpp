@@ -9,6 +9,7 @@
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/picture/IpuPictureTable.h"
 #include "core/picture/ScreenCaptureList.h"
 #include "data/tags/TagTables.h"
@@ -326,8 +327,8 @@ bool Ipu::render() {
         return false;
     ++m_drawCount;
     vxgl::CShader* shader = findShader();
-    if (shader == nullptr || m_declaration == nullptr || m_stream == nullptr ||
-        vxgl::getGraphicsDevice() == nullptr)
+    // Drawn by a mode's render or by the loading thread: with the device of the frame it draws in.
+    if (shader == nullptr || m_declaration == nullptr || m_stream == nullptr || getDrawingDevice() == nullptr)
         return true;
     if (!m_quadUploaded && !uploadQuad())
         return true;
@@ -336,7 +337,7 @@ bool Ipu::render() {
 }
 
 bool Ipu::drawQuad(vxgl::CShader& shader) {
-    vxgl::CDX11GraphicsDevice& context = *vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice& context = *getDrawingDevice();
     if (m_alphaParam >= 0)
         shader.setParam(uint32_t(m_alphaParam), vxgl::PARAM_TYPE_FLOAT, 1, &m_alpha, nullptr);
     // The picture's camera becomes the world-to-projection for its draw: a 4x3 local-to-world

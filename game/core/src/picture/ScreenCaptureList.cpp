@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ambrix/render/SharedRenderTargets.h"
+#include "core/gamemode/FrameDevice.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 
@@ -74,7 +75,7 @@ void ScreenCaptureList::setBlitter(IScreenCaptureBlitter* blitter) {
 }
 
 bool DeviceScreenCaptureBlitter::pushTarget() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getDrawingDevice();
     vxgl::CDX11Texture* screen = ambrix::getSharedRenderTarget(2);
     vxgl::CDX11Surface* surface = screen != nullptr ? screen->getSurface(0) : nullptr;
     m_pushed = device != nullptr && surface != nullptr && device->pushColorTargets(&surface, 1, true, 0, 0);
@@ -82,14 +83,14 @@ bool DeviceScreenCaptureBlitter::pushTarget() {
 }
 
 void DeviceScreenCaptureBlitter::blit(void* surface) {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getDrawingDevice();
     auto* texture = static_cast<vxgl::CDX11Texture*>(surface);
     if (m_pushed && device != nullptr && texture != nullptr)
         device->copyRenderTarget(0, nullptr, texture->getSurface(0), nullptr);
 }
 
 void DeviceScreenCaptureBlitter::popTarget() {
-    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice(); m_pushed && device != nullptr)
+    if (vxgl::CDX11GraphicsDevice* device = getDrawingDevice(); m_pushed && device != nullptr)
         device->popRenderTargets(0);
     m_pushed = false;
 }

@@ -134,7 +134,7 @@ void Title::notify(int32_t what) {
 
 void Title::drawOverlay() {
     if (m_pContrast != nullptr)
-        m_pContrast->draw();
+        m_pContrast->draw(getRenderDevice());
     if (m_pMenu != nullptr)
         m_pMenu->drawContrast();
 }

@@ -7,6 +7,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/input/Input.h"
 #include "core/gamemode/GameHost.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SystemDataQueries.h"
 #include "core/title/TitleObserver.h"
@@ -144,7 +145,7 @@ void TitleMenuCtrl::draw() {
 
 void TitleMenuCtrl::drawContrast() {
     if (m_contrast != nullptr)
-        m_contrast->draw();
+        m_contrast->draw(getDrawingDevice());
 }
 
 int32_t TitleMenuCtrl::getDecidedItem() const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/gamemode/FrameDevice.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -363,7 +364,9 @@ void FMEffectCore::render() {
         if (ambrix::RenderManager* renderer = stage->getRenderManager();
             renderer != nullptr && m_effects != nullptr && renderer->getEffectManager() == m_effects)
             return;
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    // Drawn by the field mode's render, with the device of its pass.
+    FMCore* mode = FMCore::getInstance();
+    vxgl::CDX11GraphicsDevice* device = mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
     if (m_effects != nullptr && device != nullptr)
         m_effects->render(*device);
 }

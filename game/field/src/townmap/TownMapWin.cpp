@@ -6,6 +6,7 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/sound/SeRequest.h"
 #include "event/Contrast.h"
@@ -126,7 +127,7 @@ void TownMapWin::draw() {
     if (m_pLayoutSystem != nullptr)
         m_pLayoutSystem->render(0);
     if (m_pContrast != nullptr)
-        m_pContrast->draw();
+        m_pContrast->draw(getDrawingDevice());
 }
 
 void TownMapWin::playLandmarkSoundAt(const CAnimatorBase* marker) {

@@ -1,5 +1,6 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/world/FMWorld.h"
+#include "core/gamemode/FrameDevice.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "field/battle/FMBattleHooks.h"
 
@@ -550,6 +551,12 @@ void FMWorld::setHdrRangeInv(float value) {
         m_effectShader->setParam(uint32_t(m_hdrRangeInvRow), vxgl::PARAM_TYPE_FLOAT, 1, &value, "HdrRangeInv");
 }
 
+// The field mode's render draws the world: with the device of the mode's pass.
+vxgl::CDX11GraphicsDevice* FMWorld::passDevice() {
+    FMCore* mode = FMCore::getInstance();
+    return mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
+}
+
 bool FMWorld::renderScene() {
     // The HUD shows unless a shop hides it or a numbered event runs.
     m_hudPass = !m_calendarHidden && !worldEventRunning();
@@ -566,7 +573,7 @@ bool FMWorld::renderScene() {
         field->attachToRenderManager(manager);
     }
     setHdrRangeInv(0.5f);
-    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+    if (vxgl::CDX11GraphicsDevice* device = passDevice())
         m_stage->renderScene(*device);
     setHdrRangeInv(1.0f);
     return true;
@@ -596,7 +603,7 @@ bool FMWorld::renderOverlay() {
     if (m_pictureBusy)
         return true;
     if (m_hudPass && m_contrast != nullptr)
-        m_contrast->draw();
+        m_contrast->draw(passDevice());
     return true;
 }
 

@@ -192,7 +192,7 @@ bool GameModeFreeSpace::render() {
             m_effects->render(*device);
     }
     if (m_contrast != nullptr)
-        m_contrast->draw();
+        m_contrast->draw(getRenderDevice());
     return true;
 }
 

@@ -7,7 +7,12 @@
 #include "core/event/EventManager.h"
 #include "camera/CameraCPreset.h"
 #include "camera/PositionTarget.h"
+#include "ambrix/core/GraphicsDevice.h"
+#include "ambrix/task/AXTask.h"
+#include "ambrix/task/AXTaskRunner.h"
 #include "camera/effect/PostEffectManager.h"
+#include "core/app/TernApp.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/TimeScaleController.h"
 #include "RecordedCommands.h"
 #include "TestTextures.h"
@@ -546,6 +551,76 @@ TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {
     EXPECT_EQ(postEffects->getList(2).size(), before + 1) << "one cross-fade on the second list";
     // Nobody answers the camera query here: no camera, no answer.
     EXPECT_EQ(queryEventCamera(0), nullptr);
+}
+
+// The frame loop's device as the application sees it: it stands for the engine device behind it.
+class FrameLoopDevice final : public ambrix::AXGraphicsDevice {
+public:
+    explicit FrameLoopDevice(vxgl::CDX11GraphicsDevice* engine) : m_engine(engine) {}
+    bool createDevice(const ambrix::AXDeviceParams&) override { return true; }
+    void resetRenderStates() override {}
+    bool beginFrame(uint32_t, uint32_t, float, uint8_t) override { return true; }
+    void clear(uint32_t, uint32_t, float, uint8_t) override {}
+    void endFrame(int32_t) override {}
+    void releaseBoundObjects() override {}
+    void present() override {}
+    uint64_t insertFence() override { return 0; }
+    bool isFencePassed(uint64_t) override { return true; }
+    void release() override {}
+    vxgl::CDX11GraphicsDevice* getEngineDevice() override { return m_engine; }
+
+private:
+    vxgl::CDX11GraphicsDevice* m_engine;
+};
+
+// Runs the manager's pass in the render phase, as the game-mode sequence does.
+class PassTask final : public ambrix::AXTask {
+public:
+    explicit PassTask(GameModeManager* manager) : AXTask(0, kPhaseRender, 0), m_manager(manager) {}
+    void animate(float) override {}
+    void render() override { m_manager->render(); }
+
+private:
+    GameModeManager* m_manager;
+};
+
+TEST_F(ManagerTest, TheModesDrawWithTheDeviceTheFrameHandsOverAndWithTheEnginesOutsideAFrame) {
+    testsupport::TestGraphicsDevice engine;
+    ASSERT_NE(engine.get(), nullptr);
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    postEffects->setEnabled(false);
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    RecordingMode* drawn = mode(0, 1, 0);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(ambrix::initTaskLists());
+    new PassTask(manager);
+    ambrix::updateTaskLists();
+
+    // Inside the frame the pass takes the frame's device, not the engine's global one (left unset
+    // here, so a pass that fetched it again would hand its modes nothing).
+    vxgl::setGraphicsDevice(nullptr);
+    {
+        TernApp app;
+        FrameLoopDevice frame(engine.get());
+        EXPECT_EQ(app.renderFrame(&frame), 0);
+        EXPECT_EQ(drawn->lastRenderDevice, engine.get());
+        EXPECT_EQ(getFrameDevice(), nullptr) << "the frame's device goes with the frame";
+        // A frame device without an engine device behind it leaves the pass the global one.
+        drawn->lastRenderDevice = engine.get();
+        FrameLoopDevice bare(nullptr);
+        app.renderFrame(&bare);
+        EXPECT_EQ(drawn->lastRenderDevice, nullptr);
+    }
+    ambrix::shutdownTaskLists();
+
+    // Outside a frame the pass draws with the engine's one device.
+    vxgl::setGraphicsDevice(engine.get());
+    drawn->lastRenderDevice = nullptr;
+    EXPECT_TRUE(manager->render());
+    EXPECT_EQ(drawn->lastRenderDevice, engine.get());
+    postEffects->setEnabled(true);
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(CostumePreviewTest, WithoutTheDressingRoomTheSetUpStopsBeforeTheStandAndT
     EXPECT_TRUE(preview.isReactionPlaying());
     preview.rebuildModel();
     EXPECT_FALSE(preview.isReactionPlaying());
-    preview.render();
+    preview.render(vxgl::getGraphicsDevice());
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "field/movement/FMFreeMovementHooks.h"
 
 namespace vxgl {
+class CDX11GraphicsDevice;
 class CShader;
 struct S_PATH_COST_INFO;
 }
@@ -277,6 +278,8 @@ public:
     int32_t getSceneLoadCount() const { return m_sceneLoads; }
 
 private:
+    // The device the field mode's pass draws with (the engine's outside a pass).
+    static vxgl::CDX11GraphicsDevice* passDevice();
     // Writes the effect shader's "HdrRangeInv" (nothing without the shader or the row).
     void setHdrRangeInv(float value);
     // Shows or hides the placed objects of one map part (mainID x 65536 + subID).

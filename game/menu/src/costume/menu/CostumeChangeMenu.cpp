@@ -1,6 +1,7 @@
 // The costume menu.
 #include "menu/costume/menu/CostumeChangeMenu.h"
 
+#include "core/gamemode/FrameDevice.h"
 #include "ambrix/input/AXPadController.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/text/PadCaptions.h"
@@ -95,7 +96,7 @@ void CostumeChangeMenu::drawBefore() {
     if (m_list != nullptr)
         m_list->draw();
     if (m_preview != nullptr)
-        m_preview->render();
+        m_preview->render(m_mode != nullptr ? m_mode->getRenderDevice() : getDrawingDevice());
 }
 
 void CostumeChangeMenu::drawAfter() {

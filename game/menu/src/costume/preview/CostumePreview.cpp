@@ -334,8 +334,7 @@ void CostumePreview::handleInput(float dt) {
     }
 }
 
-void CostumePreview::render() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+void CostumePreview::render(vxgl::CDX11GraphicsDevice* device) {
     if (m_renderManager == nullptr || device == nullptr)
         return;
     m_renderManager->render(*device);

@@ -145,7 +145,7 @@ bool ExtraCore::render() {
         m_caption->draw();
     if (m_contrast != nullptr) {
         m_contrast->update(kFadeFrameSeconds);
-        m_contrast->draw();
+        m_contrast->draw(getRenderDevice());
     }
     if (m_pagesVisible)
         UIScreenPointer::update(0.0f);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/gamemode/FrameDevice.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -240,7 +241,8 @@ bool ExtraStateModel::update(float dt) {
 }
 
 bool ExtraStateModel::render() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    // The extras mode's render draws this state, with the device of its pass.
+    vxgl::CDX11GraphicsDevice* device = getCore() != nullptr ? getCore()->getRenderDevice() : getDrawingDevice();
     if (device != nullptr)
         m_renderer->render(*device);
     return true;

@@ -7,6 +7,7 @@
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
 #include "data/text/PadCaptions.h"
 #include "data/sound/SeRequest.h"
 #include "data/text/TextTable.h"
@@ -230,7 +231,8 @@ bool ReinforceFragmentStateConfirm::draw() {
     if (m_effects == nullptr || m_camera == nullptr || m_effects->isIdle())
         return true;
     m_effects->draw(m_camera, nullptr, nullptr);
-    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+    // The mode's render draws its states, with the device of its pass.
+    if (vxgl::CDX11GraphicsDevice* device = getOwner().getRenderDevice())
         m_effects->render(*device);
     return true;
 }

@@ -20,6 +20,7 @@ class RenderManager;
 } // namespace ambrix
 
 namespace vxgl {
+class CDX11GraphicsDevice;
 class CDX11TexContext;
 } // namespace vxgl
 
@@ -71,7 +72,8 @@ public:
     void update(float dt);
     // The pad: camera controller, turn and height by the right stick, zoom by L1 / R1.
     void handleInput(float dt);
-    void render();
+    // Draws with the device of the pass the menu's mode draws in; nothing without one.
+    void render(vxgl::CDX11GraphicsDevice* device);
 
     void showCharacter(int32_t charaId, int32_t character, int32_t costume);
     // Nothing when the costume is the one shown.
