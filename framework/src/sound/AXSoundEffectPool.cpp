@@ -503,7 +503,7 @@ int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath
         return kLoadRefused;
     }
     if (m_device == nullptr || m_manager == nullptr)
-        return kLoadNotRegistered;
+        return kLoadRefused;
     // The device reads each file into a bank resource of its own.
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(headerFile.getData(), 0, headerFile.getSize());
@@ -524,7 +524,7 @@ int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath
                     *slot = index;
                 result = kLoadOk;
             } else {
-                result = kLoadNotRegistered;
+                result = kLoadRefused;
             }
         }
     }

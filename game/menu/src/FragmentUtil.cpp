@@ -27,6 +27,14 @@ constexpr int32_t kFragmentOwnerCount = 655;
 bool isFragmentNo(int32_t f) { return f >= 0 && f < kFragmentCount; }
 bool isBaseNo(int32_t b) { return b >= 0 && b < kFragmentBaseCount; }
 bool isOwnerNo(int32_t owner) { return owner >= 0 && owner < kFragmentOwnerCount; }
+constexpr int32_t kSkillSlotCount = 3;
+// A placement is either none at all (owner, skill and slot -1) or one slot of one skill of one
+// character; anything else would leave a fragment half attached.
+bool isPlacement(int32_t owner, int32_t skill, int32_t slot) {
+    if (owner == -1 && skill == -1 && slot == -1)
+        return true;
+    return isOwnerNo(owner) && skill >= 0 && skill < kSkillIdCount && slot >= 0 && slot < kSkillSlotCount;
+}
 
 const FragmentBaseRecord* baseRecord(int32_t base) {
     const FragmentData* data = FragmentData::getInstance();
@@ -99,7 +107,7 @@ int32_t FragmentUtil::getBaseKind(int32_t base) {
 }
 
 void FragmentUtil::setBase(int32_t fragment, int32_t base) {
-    if (!isFragmentNo(fragment))
+    if (!isFragmentNo(fragment) || !isBaseNo(base))
         return;
     UserDataFragment::setEffect(fragment, base);
     registerFragmentEffect(base);
@@ -202,7 +210,7 @@ void FragmentUtil::setLibraryLookups(const FragmentLibraryLookups& lookups) { g_
 void FragmentUtil::attach(int32_t old, int32_t fragment, int32_t owner, int32_t skill, int32_t slot) {
     if (old != -1)
         detach(old);
-    if (!isFragmentNo(fragment))
+    if (!isFragmentNo(fragment) || !isPlacement(owner, skill, slot))
         return;
     UserDataFragment::setPlacement1(fragment, owner);
     UserDataFragment::setPlacement2(fragment, skill);

@@ -458,6 +458,11 @@ TEST_F(SoundEffectPoolTest, BanksTakeFreeSlotsAndMissingDamagedOrUnplacedFilesAr
     slot = 16;
     EXPECT_EQ(pool().releaseBank(&slot), 0);
     EXPECT_EQ(slot, 16) << "outside the slots: nothing happens";
+    // Without a manager the library cannot take the bank: the refusal code, nothing written.
+    pool().finalize();
+    slot = 7;
+    EXPECT_EQ(pool().loadBank("ROOT:/a.wh2", "ROOT:/a.wb2", &slot), AXSoundEffectPool::kLoadRefused);
+    EXPECT_EQ(slot, 7);
 }
 
 TEST_F(SoundEffectPoolTest, StreamedEffectsGoToChannelsTwoAndThreeWithTheirFadeInMilliseconds) {

@@ -87,6 +87,26 @@ TEST_F(FragmentUtilTest, SlotsListTheFragmentsSetIntoOneSkillByTheirSlot) {
     EXPECT_EQ(FragmentUtil::getSkillSlots(kOwner, kSkillIdCount), none);
     EXPECT_EQ(FragmentUtil::getOwner(kFragmentCount), -1);
     FragmentUtil::attach(-1, kFragmentCount, kOwner, m_attackSkill, 1);  // ignored
+
+    // A placement outside the characters, skills or three slots writes nothing; fragment 12 stays
+    // where it sat, and fragment 30 (slot 3 above) was never attached.
+    EXPECT_EQ(FragmentUtil::getOwner(30), -1);
+    struct Placement {
+        int32_t owner, skill, slot;
+    };
+    const Placement refused[] = {
+        {655, m_attackSkill, 1}, {-2, m_attackSkill, 1}, {kOwner, kSkillIdCount, 1},
+        {kOwner, -1, 1},         {kOwner, m_attackSkill, -1}, {-1, -1, 0},
+    };
+    for (const Placement& p : refused) {
+        FragmentUtil::attach(-1, 12, p.owner, p.skill, p.slot);
+        EXPECT_EQ(FragmentUtil::getOwner(12), kOwner) << p.owner << " " << p.skill << " " << p.slot;
+        EXPECT_EQ(FragmentUtil::getSkill(12), m_attackSkill);
+        EXPECT_EQ(FragmentUtil::getSlot(12), 0);
+    }
+    FragmentUtil::detach(12);
+    EXPECT_EQ(FragmentUtil::getOwner(12), -1);
+    EXPECT_EQ(FragmentUtil::getSlot(12), -1);
 }
 
 TEST_F(FragmentUtilTest, OnlyBasesOfTheSkillsKindOrCommonBasesAddEffects) {
@@ -315,6 +335,13 @@ TEST_F(FragmentUtilTest, RecordWordsAnswerNoneOutsideTheirTables) {
     EXPECT_EQ(FragmentUtil::getMakeMaterials().size(), size_t(kFragmentBaseCount));
     FragmentUtil::setBase(kFragmentCount, 3);  // ignored
     EXPECT_EQ(FragmentUtil::getBase(kFragmentCount), -1);
+    const int32_t base = FragmentUtil::getBase(13);
+    ASSERT_GE(base, 0);
+    for (int32_t outside : {-1, kFragmentBaseCount}) {
+        FragmentUtil::setBase(13, outside);  // ignored: the fragment keeps a base it can name
+        EXPECT_EQ(FragmentUtil::getBase(13), base);
+        EXPECT_GE(FragmentUtil::getKind(13), 0);
+    }
 }
 
 // The fragments' flat stat bonuses over an effect table whose rows 0, 1, 2, 5 and 7 raise hit

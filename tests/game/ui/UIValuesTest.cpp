@@ -9,6 +9,7 @@
 #include "ui/text/StringUtf8.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIScreenPointer.h"
+#include "ui/text/UIText.h"
 
 namespace {
 
@@ -76,6 +77,26 @@ TEST(UIScreenPointerTest, ItsOperationsAreSafeWithoutAnInstance) {
     UIScreenPointer::getInstance()->notifyFeed(nullptr);
     EXPECT_FALSE(UIScreenPointer::getInstance()->isActive());
     EXPECT_EQ(UIScreenPointer::getPosition().getX(), 0.0f);
+}
+
+TEST(UINodeTextChildTest, ANamedTextNodeOfTheSceneGoesFirstOrLast) {
+    UIDataBase scene;
+    UINode* parent = scene.newNode();
+    UINode* middle = scene.newNode();
+    middle->attachTo(parent, true);
+    UIText* last = parent->addTextChild("last", true);
+    UIText* first = parent->addTextChild("first", false);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(parent->getChildCount(), 3);
+    EXPECT_EQ(parent->getChild(0), first);
+    EXPECT_EQ(parent->getChild(1), middle);
+    EXPECT_EQ(parent->getChild(2), last);
+    EXPECT_EQ(first->getName(), "first");
+    EXPECT_EQ(last->getName(), "last");
+    EXPECT_EQ(first->getScene(), &scene);
+    EXPECT_EQ(first->getParent(), parent);
+    EXPECT_EQ(parent->findText("last"), last);
 }
 
 } // namespace

@@ -223,6 +223,30 @@ TEST(ModelObjectBonesTest, SetWorldMatrixIsThePoseAndTheHierarchyUpdate) {
     EXPECT_EQ(pair.child.matrices[1].translation()[1], 20.0f) << "root 1 follows base node 2";
 }
 
+// A matrix after a node acts on that node's evaluated matrix alone, kept whole (a scale after a
+// turn shears): the children were placed from the node before it.
+TEST(ModelObjectBonesTest, MatricesAfterANodeChangeThatNodeOnly) {
+    Matrix4 world;
+    Matrix4::composeScaleRotationTranslation(&world, Vector3(1, 1, 1), Quaternion(0, 0.6f, 0, 0.8f), Vector3(1, 2, 3));
+    Posed posed({node(-1, 0, 1), node(0, 1, 2), node(1, 2, 4)});
+    posed.object.resetBindPose();
+    posed.object.setWorldMatrix(&world);
+    const std::vector<Matrix4> plain = posed.matrices;
+    Matrix4 turn, after;
+    Matrix4::setEulerAngles(&turn, Vector3(0.0f, 0.0f, 0.7f));
+    Matrix4::scale(&after, turn, Vector3(3.0f, 1.0f, 1.0f));
+    posed.object.setNodeAfterMatrices({{1, after}, {7, after}});
+    posed.object.setWorldMatrix(&world);
+    expectMatrixNear(posed.matrices[0], plain[0], 1e-5f, "parent");
+    expectMatrixNear(posed.matrices[1], product(plain[1], after), 1e-5f, "node");
+    expectMatrixNear(posed.matrices[2], plain[2], 1e-5f, "child");
+    const Vector4 x = posed.matrices[1].row(0), y = posed.matrices[1].row(1);
+    EXPECT_GT(std::fabs(x[0] * y[0] + x[1] * y[1] + x[2] * y[2]), 0.1f) << "the shear is kept";
+    posed.object.setNodeAfterMatrices({});
+    posed.object.setWorldMatrix(&world);
+    expectMatrixNear(posed.matrices[1], plain[1], 1e-5f, "emptied");
+}
+
 TEST(ModelObjectBonesTest, RestPoseChainsBindTransformsIntoTheBase) {
     AttachedPair pair;
     // Base bind: node 0 at x 0 (root), node 1 at x 0 under it... give them offsets.

@@ -461,6 +461,10 @@ void CModelObject::evaluateNodes() {
                 m_boneMatrices[i] = *node;
         }
     applySimulatedBones();
+    const uint32_t bones = boneMatrixCount();
+    for (const NodeAfterMatrix& after : m_nodeAfter)
+        if (after.node < bones)
+            Matrix4::multiply(&m_boneMatrices[after.node], m_boneMatrices[after.node], after.matrix);
 }
 
 const Matrix4* CModelObject::rootFrameOf(uint32_t root) {

@@ -159,10 +159,9 @@ public:
     static constexpr int32_t kLoadOk = 0;
     static constexpr int32_t kLoadCannotOpen = 10;
     static constexpr int32_t kLoadRefused = 23;
-    // No bank slot was free.
+    // No bank slot was free: an error of its own, so a caller never takes a bank that was not
+    // registered for a loaded one.
     static constexpr int32_t kLoadNoFreeSlot = 24;
-    // The library did not register the bank (no manager, or it refused the slot).
-    static constexpr int32_t kLoadNotRegistered = 25;
     // The fade of a stop by cue and of a positioned buffer's stop.
     static constexpr float kStopFadeSeconds = 1.0f;
 
@@ -214,8 +213,8 @@ public:
     // them and registers them in the first free bank slot (group 0 of the manager), written to
     // *slot. kLoadCannotOpen when a file cannot be opened, kLoadRefused for an empty file or one
     // that is not a sound bank of its kind, or whose records do not fit its files (each of those
-    // says so in a line on standard error); kLoadNoFreeSlot with every slot taken and
-    // kLoadNotRegistered when the library does not take the bank: then nothing is written.
+    // says so in a line on standard error), and also when the library does not take the bank (or
+    // there is no manager); kLoadNoFreeSlot with every slot taken. On an error nothing is written.
     int32_t loadBank(const char* headerPath, const char* dataPath, int32_t* slot);
     // Unregisters a bank slot 0..15: on success frees it and sets *slot to -1; otherwise keeps the
     // slot and answers the library's code.

@@ -443,12 +443,26 @@ int32_t EffectManager::createPlacedEffect(ambrix::AXEffectNode* node, int32_t ef
     transform.scale = placement.scale;
     transform.colour = placement.colour;
     transform.followMode = placement.followMode;
+    transform.ownerWord0 = placement.warmupFrames;
+    transform.ownerWord1 = placement.fadeoutFrames;
+    transform.ownerWord3 = placement.cameraEffect;
+    transform.group = placement.group;
     if (node == nullptr)
         return createEffectWithTransform(effectId, transform);
     ambrix::EffectParentNode parent;
     parent.attachment = static_cast<ambrix::AXClothModelObject*>(node->modelObject);
     parent.index = int32_t(node->attachment);
     return createEffectOnNodeWithTransform(&parent, effectId, transform);
+}
+
+int32_t EffectManager::createFreeEffect(int32_t effectId, float lifeTime, float effectParam, const Vector4& colour,
+                                        int32_t group) {
+    EffectCreateParam param;
+    param.lifeTime = lifeTime;
+    param.effectParam = effectParam;
+    param.colour = colour;
+    param.group = group;
+    return createEffect(effectId, param);
 }
 
 void EffectManager::setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) {

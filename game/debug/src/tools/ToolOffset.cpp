@@ -47,9 +47,7 @@ UIText* makeChildText(UIDataBase* owner, const char* name, const char* text, con
     UINode* parent = getOwnedUiNode(owner);
     if (parent == nullptr)
         return nullptr;
-    UIText* node = owner->newText();
-    node->attachTo(parent, true);
-    node->setName(name);
+    UIText* node = parent->addTextChild(name, true);
     node->setString(text);
     node->setColor(colour);
     node->setPosition(Vector3(0.0f, 0.0f, 0.0f));

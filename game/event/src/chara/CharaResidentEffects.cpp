@@ -134,10 +134,15 @@ void ResidentEffectSet::startEffect(ResidentEffectTimelineEntry& entry) {
     placement.rotation = data.quaternion;
     placement.scale = data.scale;
     placement.colour = data.sourceColor;
+    placement.warmupFrames = data.warmupFrameNum;
+    placement.fadeoutFrames = data.fadeoutFrameNum;
+    placement.followMode = data.onGroundType;
+    placement.cameraEffect = data.cameraEffect;
+    // Resident effects play in the first resident group.
+    placement.group = 0;
     if (data.onGroundType > 0) {
         entry.groundFlags[0] = entry.groundFlags[1] = true;
         entry.groundFlags[2] = data.onGroundType == 1;
-        placement.followMode = data.onGroundType;
         entry.handle = m_manager->createPlacedEffect(nullptr, data.effectNo, placement);
         return;
     }
@@ -156,11 +161,8 @@ void ResidentEffectSet::startEffect(ResidentEffectTimelineEntry& entry) {
     if (entry.node < 0) {
         // A camera effect without a node plays free, tinted by its source colour; any other needs
         // its node.
-        if (data.cameraEffect > 0) {
-            CharaEffectHost::Placement free;
-            free.colour = data.sourceColor;
-            entry.handle = m_manager->createPlacedEffect(nullptr, data.effectNo, free);
-        }
+        if (data.cameraEffect > 0)
+            entry.handle = m_manager->createFreeEffect(data.effectNo, -1.0f, 0.0f, data.sourceColor, 0);
         return;
     }
     entry.handle = m_manager->createPlacedEffect(m_owner->getEffectNode(entry.node), data.effectNo, placement);

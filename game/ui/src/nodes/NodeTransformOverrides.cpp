@@ -1,4 +1,4 @@
-// Node transform overrides and their curves, multiplied into a character model's pose.
+// Node transform overrides and their curves, multiplied after a character model's node matrices.
 #include "ui/nodes/NodeTransformOverrides.h"
 
 #include <algorithm>
@@ -11,10 +11,6 @@
 #include "vxgl/math/Quaternion.h"
 
 namespace {
-
-bool samePose(const std::vector<vxgl::S_POSE_BONE>& a, const std::vector<vxgl::S_POSE_BONE>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
-}
 
 bool isChannel(int32_t channel) {
     return channel >= NodeTransformOverrides::kScale && channel <= NodeTransformOverrides::kTranslation;
@@ -34,8 +30,6 @@ void NodeTransformOverrides::setModel(ambrix::AXModelBase* model) {
     m_model = model;
     m_overrides.clear();
     m_curves.clear();
-    m_basePose.clear();
-    m_writtenPose.clear();
 }
 
 NodeTransformOverrides::Override& NodeTransformOverrides::entry(int32_t node) { return m_overrides[node]; }
@@ -143,59 +137,29 @@ void NodeTransformOverrides::update(float dt) {
     applyToModel();
 }
 
-vxgl::S_POSE_BONE NodeTransformOverrides::applyOverride(const vxgl::S_POSE_BONE& bone, const Override& override) {
-    Matrix4 local;
-    Matrix4::composeScaleRotationTranslation(&local, Vector3(bone.scale[0], bone.scale[1], bone.scale[2]),
-                                             bone.rotation,
-                                             Vector3(bone.translation[0], bone.translation[1], bone.translation[2]));
+Matrix4 NodeTransformOverrides::overrideMatrix(const Override& override) {
     Matrix4 scaled;
-    Matrix4::scale(&scaled, local, override.scale);
+    Matrix4::scale(&scaled, Matrix4::identity(), override.scale);
     Matrix4 rotated;
     Matrix4::rotateEuler(&rotated, scaled, override.rotation * kDegToRad);
     Matrix4 moved;
     Matrix4::translate(&moved, rotated, override.translation);
-
-    // Back into scale, rotation and translation: the axis lengths, the rotation of the
-    // normalised axes and the last row.
-    vxgl::S_POSE_BONE out = bone;
-    Matrix4 axes = moved;
-    for (int row = 0; row < 3; ++row) {
-        const float length =
-            std::sqrt(moved.at(row, 0) * moved.at(row, 0) + moved.at(row, 1) * moved.at(row, 1) + moved.at(row, 2) * moved.at(row, 2));
-        out.scale[row] = length;
-        if (length > 0.0f)
-            for (int column = 0; column < 3; ++column)
-                axes.at(row, column) = moved.at(row, column) / length;
-    }
-    Quaternion::fromRotationMatrix(&out.rotation, axes);
-    for (int column = 0; column < 3; ++column)
-        out.translation[column] = moved.at(3, column);
-    return out;
+    return moved;
 }
 
 void NodeTransformOverrides::applyToModel() {
     ambrix::AXClothModelObject* object = m_model != nullptr ? m_model->getCurrentModelObject() : nullptr;
     if (object == nullptr)
         return;
-    if (m_overrides.empty() && m_writtenPose.empty())
+    if (m_overrides.empty() && object->getNodeAfterMatrices().empty())
         return;
-    const std::vector<vxgl::S_POSE_BONE>& current = object->getPose();
-    // The object takes a record for every bone of its skeleton; a pose not made yet is left alone.
-    if (current.size() != object->getBindPose().size())
-        return;
-    // A pose the overrides wrote and the motion left alone goes back to what it was before.
-    if (!samePose(current, m_writtenPose))
-        m_basePose = current;
-    if (m_overrides.empty()) {
-        object->applyPose(m_basePose.data());
-        m_writtenPose.clear();
-        m_basePose.clear();
-        return;
-    }
-    m_writtenPose = m_basePose;
+    // M x S x R x T on the node's evaluated matrix is M x (S x R x T): the object multiplies the
+    // node's matrix by it after every evaluation of the pose, so the node's children keep theirs.
+    std::vector<vxgl::CModelObject::NodeAfterMatrix> list;
+    list.reserve(m_overrides.size());
     for (const auto& [node, override] : m_overrides)
-        if (node >= 0 && size_t(node) < m_writtenPose.size())
-            m_writtenPose[size_t(node)] = applyOverride(m_basePose[size_t(node)], override);
-    object->applyPose(m_writtenPose.data());
+        if (node >= 0)
+            list.push_back({uint32_t(node), overrideMatrix(override)});
+    object->setNodeAfterMatrices(std::move(list));
     markModelTransformsDirty();
 }

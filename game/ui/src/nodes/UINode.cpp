@@ -284,6 +284,17 @@ int32_t UINode::getChildCount() const {
     return count;
 }
 
+UIText* UINode::addTextChild(const char* name, bool asLast) {
+    if (m_owner == nullptr)
+        return nullptr;
+    UIText* text = m_owner->newText();
+    if (text == nullptr)
+        return nullptr;
+    text->attachTo(this, asLast);
+    text->setName(name != nullptr ? name : "");
+    return text;
+}
+
 UINode* UINode::attachTo(UINode* parent, bool asLast) {
     detach();
     if (parent == nullptr)

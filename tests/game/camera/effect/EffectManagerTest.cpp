@@ -218,6 +218,24 @@ TEST_F(EffectManagerTest, TransformStartsTakeTheQuaternionAndTheFollowMode) {
     EXPECT_FLOAT_EQ(effect->getScale().getX(), 0.0f) << "not mended here";
     EXPECT_EQ(effect->getFollowMode(), kEffectFollowTranslation);
     EXPECT_EQ(effect->getGroup(), effects.groups().front());
+
+    // A character's placed effect keeps the group it names; -1 takes the manager's first.
+    CharaEffectHost::Placement placement;
+    placement.group = 0;
+    const EffectObject* placed = effects.getEffectObject(effects.createPlacedEffect(nullptr, kFireEffect, placement));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getGroup(), 0);
+    placement.group = -1;
+    placed = effects.getEffectObject(effects.createPlacedEffect(nullptr, kFireEffect, placement));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getGroup(), effects.groups().front());
+    // A free effect from the plain record: its life time and group as given.
+    const EffectObject* free =
+        effects.getEffectObject(effects.createFreeEffect(kFireEffect, 2.5f, 0.0f, Vector4(1.0f, 0.5f, 0.0f, 1.0f), 0));
+    ASSERT_NE(free, nullptr);
+    EXPECT_FLOAT_EQ(free->getPlayRecord().lifeTime, 2.5f);
+    EXPECT_EQ(free->getGroup(), 0);
+    EXPECT_FALSE(free->getPlayRecord().onNode);
 }
 
 TEST_F(EffectManagerTest, RenderSetsItsStatesOncePerUpdateAndRestoresDepthTestAndCull) {

@@ -4,6 +4,8 @@
 // effect manager and sound sink.
 #include <gtest/gtest.h>
 
+#include "ui/nodes/NodeTransformOverrides.h"
+
 #include "cloth/ClothModelBuilder.h"
 
 #include <cmath>
@@ -488,29 +490,53 @@ TEST_F(CharaLooksModelTest, AReleasedCharacterKeepsThePartBindersOfItsModel) {
     EXPECT_TRUE(chara->getAttachGroup(0).empty());
 }
 
-TEST_F(CharaLooksModelTest, NodeTransformsMultiplyIntoThePoseWithoutAddingUp) {
-    Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({"B_Hand"}));
+// A frame as the game runs it: the character animates, then its model's matrices are evaluated
+// for drawing.
+void frame(Chara* chara) {
+    chara->update(1.0f / 30.0f);
+    chara->updateIfActive();
+}
+
+TEST_F(CharaLooksModelTest, NodeTransformsMultiplyAfterTheNodesMatrixWithoutAddingUp) {
+    // A finger hangs under the hand, one unit up.
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({"B_Hand", "B_Finger"});
+    desc.nodes[2].parent = 1;
+    desc.nodes[2].bind.translation = Vector4(0.0f, 1.0f, 0.0f, 1.0f);
+    Chara* chara = buildOnModel(kLooksCharaId, 0, desc);
     ambrix::AXClothModelObject* object = chara->getCurrentModelObject();
     ASSERT_NE(object, nullptr);
+    frame(chara);
+    const Matrix4 plainFinger = *object->getNodeMatrix(2);
+    ASSERT_NE(object->getNodeMatrix(1), nullptr);
+    const Matrix4 plainRoot = *object->getNodeMatrix(0);
+    const Matrix4 plainHand = *object->getNodeMatrix(1);
     const vxgl::S_POSE_BONE bind = object->getBindPose()[1];
     run(chara, {0x73000083u, w(kLooksCharaId), 1, 100, 200, 300});
     run(chara, {0x73000085u, w(kLooksCharaId), 1, 200, 100, 100});
     // An entry for a node the model lacks changes nothing.
     run(chara, {0x73000083u, w(kLooksCharaId), 50, 100, 0, 0});
-    for (int frame = 0; frame < 3; ++frame) {
-        chara->update(1.0f / 30.0f);
-        const vxgl::S_POSE_BONE& bone = object->getPose()[1];
-        // The override scale acts after the node's own transform: its translation doubles in x.
-        EXPECT_FLOAT_EQ(bone.translation[0], bind.translation[0] * 2.0f + 100.0f) << frame;
-        EXPECT_FLOAT_EQ(bone.translation[2], bind.translation[2] + 300.0f) << frame;
-        EXPECT_FLOAT_EQ(bone.scale[0], bind.scale[0] * 2.0f) << frame;
+    NodeTransformOverrides::Override override;
+    override.translation = Vector3(100.0f, 200.0f, 300.0f);
+    override.scale = Vector3(2.0f, 1.0f, 1.0f);
+    ASSERT_FLOAT_EQ(chara->getNodeTransforms().getScale(1)[0], 2.0f);
+    Matrix4 expected;
+    Matrix4::multiply(&expected, plainHand, NodeTransformOverrides::overrideMatrix(override));
+    for (int n = 0; n < 3; ++n) {
+        frame(chara);
+        // The override acts on the node's matrix after its own transform, once per frame.
+        const Matrix4& hand = *object->getNodeMatrix(1);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(hand.at(r, c), expected.at(r, c), 1e-4f) << n << " " << r << "," << c;
+        EXPECT_EQ(object->getNodeMatrix(0)->row(3), plainRoot.row(3)) << "other nodes keep theirs";
+        EXPECT_EQ(object->getNodeMatrix(2)->row(3), plainFinger.row(3)) << "the node's children keep theirs";
+        EXPECT_EQ(object->getNodeMatrix(2)->row(0), plainFinger.row(0));
+        EXPECT_FLOAT_EQ(object->getPose()[1].translation[0], bind.translation[0]) << "the pose is the motion's";
     }
-    EXPECT_FLOAT_EQ(object->getPose()[0].translation[0], object->getBindPose()[0].translation[0])
-        << "other nodes keep their pose";
     run(chara, {0x73000087u, w(kLooksCharaId)});
-    chara->update(1.0f / 30.0f);
-    EXPECT_FLOAT_EQ(object->getPose()[1].translation[0], bind.translation[0]);
-    EXPECT_FLOAT_EQ(object->getPose()[1].scale[0], bind.scale[0]);
+    frame(chara);
+    EXPECT_EQ(object->getNodeMatrix(1)->row(3), plainHand.row(3));
+    EXPECT_EQ(object->getNodeMatrix(1)->row(0), plainHand.row(0));
 }
 
 TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {

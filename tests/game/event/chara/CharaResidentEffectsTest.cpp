@@ -41,8 +41,23 @@ public:
         started.push_back(effectId);
         onNode.push_back(node != nullptr);
         followModes.push_back(placement.followMode);
+        placements.push_back(placement);
         return handle;
     }
+    int32_t createFreeEffect(int32_t effectId, float lifeTime, float effectParam, const Vector4& colour,
+                             int32_t group) override {
+        const int32_t handle = createPlacedEffect(nullptr, effectId, Placement());
+        freeRecords.push_back({effectId, lifeTime, effectParam, colour, group});
+        return handle;
+    }
+    struct FreeRecord {
+        int32_t effectId;
+        float lifeTime, effectParam;
+        Vector4 colour;
+        int32_t group;
+    };
+    std::vector<Placement> placements;
+    std::vector<FreeRecord> freeRecords;
     void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
     // The effect of that number ends by itself.
     void endByItself(int32_t effectId) {
@@ -57,6 +72,8 @@ public:
         removed.clear();
         onNode.clear();
         followModes.clear();
+        placements.clear();
+        freeRecords.clear();
     }
 
     std::set<int32_t> alive;
@@ -85,7 +102,9 @@ std::string groupXml(const char* name, int32_t loopStart, int32_t loopEnd, const
         xml += "<Effect EffectNo='" + std::to_string(line.effectNo) + "' StartFrame='" +
                std::to_string(line.startFrame) + "' EndFrame='" + std::to_string(line.endFrame) +
                "' OnGroundType='" + std::to_string(line.onGround) + "' CameraEffect='" +
-               std::to_string(line.camera) + "' SourceColor='1,0.5,0,1' ParentObjectName='head' Activity='" +
+               std::to_string(line.camera) + "' WarmupFrameNum='" + std::to_string(line.effectNo + 1) +
+               "' FadeoutFrameNum='" + std::to_string(line.effectNo + 2) +
+               "' SourceColor='1,0.5,0,1' ParentObjectName='head' Activity='" +
                (line.activity ? "true" : "false") + "'/>";
     return xml + "</Group>";
 }
@@ -179,6 +198,24 @@ TEST_F(CharaResidentEffectsTest, PlacementRulesByEntry) {
     EXPECT_EQ(host.started, (std::vector<int32_t>{10, 13, 11}));
     EXPECT_EQ(host.followModes, (std::vector<int32_t>{1, 2, 0}));
     EXPECT_EQ(host.onNode, (std::vector<bool>{false, false, false}));
+    // The placed ones carry their warm-up and fade-out frames, ground type and camera value, in
+    // resident group 0.
+    for (size_t i = 0; i < 2; ++i) {
+        const CharaEffectHost::Placement& placed = host.placements[i];
+        SCOPED_TRACE(host.started[i]);
+        EXPECT_EQ(placed.warmupFrames, host.started[i] + 1);
+        EXPECT_EQ(placed.fadeoutFrames, host.started[i] + 2);
+        EXPECT_EQ(placed.cameraEffect, 0);
+        EXPECT_EQ(placed.group, 0);
+        EXPECT_EQ(placed.colour, Vector4(1.0f, 0.5f, 0.0f, 1.0f));
+    }
+    // The free camera effect: the plain record, life time -1, parameter 0, its colour, group 0.
+    ASSERT_EQ(host.freeRecords.size(), 1u);
+    EXPECT_EQ(host.freeRecords[0].effectId, 11);
+    EXPECT_EQ(host.freeRecords[0].lifeTime, -1.0f);
+    EXPECT_EQ(host.freeRecords[0].effectParam, 0.0f);
+    EXPECT_EQ(host.freeRecords[0].colour, Vector4(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(host.freeRecords[0].group, 0);
     EXPECT_EQ(sets()[0]->getEntries()[1].node, -1);
     EXPECT_FALSE(sets()[0]->getEntries()[3].groundFlags[2]);
     EXPECT_TRUE(sets()[0]->getEntries()[3].groundFlags[0]);

@@ -7,6 +7,8 @@
 // background, an empty list and a party without members.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -202,11 +204,15 @@ TEST_F(FragmentWindowTest, SlotAndEffectRowsFollowTheSlotCountEvenWhenARecordNam
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ambrix::AXLayout* layout = first->getLayout();
-    // Fragment 4 (help) in slot 1 of the two-slot help skill, fragment 7 (help) in a slot past
-    // the skill's two, fragment 10 in slot 7 (beyond the rows).
+    // Fragment 4 (help) in slot 1 of the two-slot help skill; records a save may hold (attach
+    // writes no such slot): fragment 7 (help) in a slot past the skill's two, fragment 10 in slot
+    // 7 (beyond the rows).
     FragmentUtil::attach(-1, 4, 0, kHelpSkill, 1);
-    FragmentUtil::attach(-1, 7, 0, kHelpSkill, 3);
-    FragmentUtil::attach(-1, 10, 0, kHelpSkill, 7);
+    for (const auto [fragment, slot] : {std::pair<int32_t, int32_t>{7, 3}, {10, 7}}) {
+        UserDataFragment::setPlacement1(fragment, 0);
+        UserDataFragment::setPlacement2(fragment, kHelpSkill);
+        UserDataFragment::setPlacement3(fragment, slot);
+    }
     first->showSkill(kHelpSkill);
     second->showSlots(first->getSelectedMember(), kHelpSkill);
     for (int32_t row = 0; row < 5; ++row) {

@@ -1,5 +1,5 @@
 // Node transform overrides without a model: entries and their defaults, curves that finish on
-// their target, and the override multiplied into a node record after the node's own transform.
+// their target, and the override matrix multiplied after the node's own matrix.
 #include <gtest/gtest.h>
 
 #include "ui/nodes/NodeTransformOverrides.h"
@@ -8,19 +8,17 @@
 
 namespace {
 
-vxgl::S_POSE_BONE poseBone(const Vector3& scale, const Vector3& eulerRadians, const Vector3& translation) {
-    vxgl::S_POSE_BONE b{};
-    b.scale = Vector4(scale[0], scale[1], scale[2], 1.0f);
-    Quaternion::setEulerAngles(&b.rotation, eulerRadians);
-    b.translation = Vector4(translation[0], translation[1], translation[2], 1.0f);
-    return b;
+// A node matrix from scale, Euler angles (radians) and translation.
+Matrix4 placed(const Vector3& scale, const Vector3& eulerRadians, const Vector3& translation) {
+    Quaternion rotation;
+    Quaternion::setEulerAngles(&rotation, eulerRadians);
+    Matrix4 m;
+    Matrix4::composeScaleRotationTranslation(&m, scale, rotation, translation);
+    return m;
 }
 
-// Where a record puts a point (row vector: scale, rotation, translation).
-Vector3 placePoint(const vxgl::S_POSE_BONE& b, const Vector3& point) {
-    Matrix4 m;
-    Matrix4::composeScaleRotationTranslation(&m, Vector3(b.scale[0], b.scale[1], b.scale[2]), b.rotation,
-                                             Vector3(b.translation[0], b.translation[1], b.translation[2]));
+// Where a matrix puts a point (row vector).
+Vector3 placePoint(const Matrix4& m, const Vector3& point) {
     Vector4 out;
     Matrix4::transformVector4(&out, m, Vector4(point[0], point[1], point[2], 1.0f));
     return Vector3(out[0], out[1], out[2]);
@@ -104,16 +102,16 @@ TEST(NodeTransformOverridesTest, MovesAreTheBoneCurveTableTheOverridesOwn) {
     EXPECT_EQ(curves->count(), 0) << "a removed node's curves go with it";
 }
 
-TEST(NodeTransformOverridesTest, TheOverrideActsAfterTheNodesOwnTransform) {
-    // A node moved (1, 2, 3) from its parent: the override scales by 2, turns a quarter about z
-    // and moves 10 along x, all after the node's own transform, so the node's offset is scaled
-    // and turned too.
-    const vxgl::S_POSE_BONE node = poseBone(Vector3(1.0f, 1.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f));
+TEST(NodeTransformOverridesTest, TheOverrideActsAfterTheNodesOwnMatrix) {
+    // A node moved (1, 2, 3): the override scales by 2, turns a quarter about z and moves 10 along
+    // x, all after the node's own matrix, so the node's offset is scaled and turned too.
+    const Matrix4 node = placed(Vector3(1.0f, 1.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f));
     NodeTransformOverrides::Override override;
     override.scale = Vector3(2.0f, 2.0f, 2.0f);
     override.rotation = Vector3(0.0f, 0.0f, 90.0f);
     override.translation = Vector3(10.0f, 0.0f, 0.0f);
-    const vxgl::S_POSE_BONE out = NodeTransformOverrides::applyOverride(node, override);
+    Matrix4 out;
+    Matrix4::multiply(&out, node, NodeTransformOverrides::overrideMatrix(override));
 
     Matrix4 turn;
     Matrix4::setEulerAngles(&turn, Vector3(0.0f, 0.0f, 90.0f * NodeTransformOverrides::kDegToRad));
@@ -121,14 +119,25 @@ TEST(NodeTransformOverridesTest, TheOverrideActsAfterTheNodesOwnTransform) {
     const Vector3 origin = Matrix4::transform(turn, Vector3(2.0f, 4.0f, 6.0f)) + Vector3(10.0f, 0.0f, 0.0f);
     expectVecNear(placePoint(out, Vector3(0.0f, 0.0f, 0.0f)), origin, "origin");
     expectVecNear(placePoint(out, Vector3(1.0f, 0.0f, 0.0f)),
-               origin + Matrix4::transform(turn, Vector3(2.0f, 0.0f, 0.0f)), "x axis");
-    EXPECT_NEAR(out.scale[0], 2.0f, 1e-5f);
+                  origin + Matrix4::transform(turn, Vector3(2.0f, 0.0f, 0.0f)), "x axis");
 
-    // A rest override leaves the record as it was; a turned and scaled node keeps its own axes.
-    const vxgl::S_POSE_BONE turned = poseBone(Vector3(1.0f, 3.0f, 1.0f), Vector3(0.3f, -0.2f, 1.1f), Vector3(4.0f, 5.0f, 6.0f));
-    const vxgl::S_POSE_BONE same = NodeTransformOverrides::applyOverride(turned, NodeTransformOverrides::Override());
+    // A non-uniform scale then a turn on a turned node keeps its shear: the product is taken whole.
+    const Matrix4 turned = placed(Vector3(1.0f, 3.0f, 1.0f), Vector3(0.3f, -0.2f, 1.1f), Vector3(4.0f, 5.0f, 6.0f));
+    NodeTransformOverrides::Override shear;
+    shear.scale = Vector3(3.0f, 1.0f, 1.0f);
+    shear.rotation = Vector3(0.0f, 0.0f, 40.0f);
+    Matrix4 scaled, rotated, sheared;
+    Matrix4::scale(&scaled, turned, shear.scale);
+    Matrix4::rotateEuler(&rotated, scaled, shear.rotation * NodeTransformOverrides::kDegToRad);
+    Matrix4::multiply(&sheared, turned, NodeTransformOverrides::overrideMatrix(shear));
     for (const Vector3& p : {Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f), Vector3(-2.0f, 0.5f, 1.0f)})
-        expectVecNear(placePoint(same, p), placePoint(turned, p), "rest override");
+        expectVecNear(placePoint(sheared, p), placePoint(rotated, p), "sheared");
+
+    // A rest override is the identity.
+    const Matrix4 rest = NodeTransformOverrides::overrideMatrix(NodeTransformOverrides::Override());
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(rest.at(r, c), r == c ? 1.0f : 0.0f, 1e-6f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vxgl/math/Matrix4.h"
@@ -252,6 +253,16 @@ public:
     // to the frame it hangs from), so that every later evaluation of the pose (setWorldMatrix, as
     // the drawing's update calls it) puts the bone back where the step left it instead of
     // evaluating it from the pose again. The next beginSimulatedPose drops them.
+    // Matrices multiplied after the evaluated matrix of their node (node := node x matrix) at the
+    // end of every evaluation of the pose, so they act on that node alone: its children were
+    // placed from the node's matrix before. Replaces the earlier list; nodes outside the bone
+    // table are skipped.
+    struct NodeAfterMatrix {
+        uint32_t node;
+        Matrix4 matrix;
+    };
+    void setNodeAfterMatrices(std::vector<NodeAfterMatrix> list) { m_nodeAfter = std::move(list); }
+    const std::vector<NodeAfterMatrix>& getNodeAfterMatrices() const { return m_nodeAfter; }
     void beginSimulatedPose(const Matrix4* world);
     void endSimulatedPose();
     // ---- cloth meshes ----
@@ -393,6 +404,7 @@ private:
     };
     std::vector<Matrix4> m_presimulated;
     std::vector<SimulatedBone> m_simulated;
+    std::vector<NodeAfterMatrix> m_nodeAfter;
     // The object's own copy of the vertex buffer table, its cloth meshes' buffers duplicated.
     S_MODEL_VERTEX_BUFFER_TABLE* m_clothBuffers = nullptr;
     IMemoryAllocator* m_clothBufferAllocator = nullptr;

@@ -158,6 +158,8 @@ public:
         return isCommandDone(cmd, cursor);
     }
     int32_t createPlacedEffect(ambrix::AXEffectNode* node, int32_t effectId, const Placement& placement) override;
+    int32_t createFreeEffect(int32_t effectId, float lifeTime, float effectParam, const Vector4& colour,
+                             int32_t group) override;
     void setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) override;
 
     // ---- for tests and the benchmark ----

@@ -71,8 +71,21 @@ public:
         Vector3 scale{1.0f, 1.0f, 1.0f};
         Vector4 colour{0.0f, 0.0f, 0.0f, 0.0f};
         int32_t followMode = 0;
+        // Words the effect's owner keeps in the record (warm-up and fade-out frames, camera-effect
+        // value); the manager carries them and does not read them.
+        int32_t warmupFrames = -1;
+        int32_t fadeoutFrames = -1;
+        int32_t cameraEffect = -1;
+        // -1: the manager's first group.
+        int32_t group = -1;
     };
     virtual int32_t createPlacedEffect(ambrix::AXEffectNode* node, int32_t effectId, const Placement& placement) = 0;
+    // An effect on no node, started from the plain record: life time (below 0: until it ends by
+    // itself), the emitters' parameter, colour and group. A host without such effects makes none.
+    virtual int32_t createFreeEffect(int32_t effectId, float lifeTime, float effectParam, const Vector4& colour,
+                                     int32_t group) {
+        return -1;
+    }
     // The matrices a following effect is carried by: a translation, and a rotation when given.
     virtual void setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) = 0;
 };

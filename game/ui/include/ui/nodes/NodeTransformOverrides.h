@@ -4,11 +4,10 @@
 // or shift single bones of a character on top of its motion; the character steps them once per
 // frame after its model has animated.
 //
-// The override multiplies the node's animated local transform M (relative to its parent) into
-// M x S x R x T: with row vectors a vertex passes through the node's animated transform first,
-// then the scale, the rotation and the translation. The pose keeps scale, rotation and
-// translation apart, so a product with shear (a non-uniform scale after a rotation) keeps the
-// lengths of its axes as the scale.
+// The override turns the node's animated matrix M into M x S x R x T: with row vectors a vertex
+// passes through the node's animated matrix first, then the scale, the rotation and the
+// translation. Only that node's matrix changes; its children are placed from the node's matrix
+// before the override.
 //
 // The curves are the character's bone curve table (one per character, held inside these
 // overrides and so in the character's own block), whose owner these overrides are: every value a
@@ -20,8 +19,8 @@
 #include <vector>
 
 #include "ambrix/curve/BoneCurveTable.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
-#include "vxgl/model/MotionData.h"
 
 namespace ambrix {
 class AXModelBase;
@@ -89,26 +88,22 @@ public:
     void setBoneRotation(int32_t bone, const Vector3& degrees) override { setRotation(bone, degrees); }
     void setBonePosition(int32_t bone, const Vector3& position) override { setTranslation(bone, position); }
 
-    // One frame, after the model animated: the curves step, then the overrides are applied to
-    // the model's pose. A pose the motion did not compute again since the last frame is taken
-    // back to its unadjusted values first, so overrides never add up; with no entries left the
-    // unadjusted pose is put back once.
+    // One frame, after the model animated: the curves step, then the overrides are handed to the
+    // model's current object, which multiplies them after the node matrices at every evaluation
+    // of the pose; with no entries left the object's list is emptied once.
     void update(float dt);
 
-    // The node record with the override multiplied in (M x S x R x T).
-    static vxgl::S_POSE_BONE applyOverride(const vxgl::S_POSE_BONE& bone, const Override& override);
+    // S x R x T of an override (the rotation in degrees).
+    static Matrix4 overrideMatrix(const Override& override);
 
 private:
     Override& entry(int32_t node);
     // Sets the model's flag that its bone transforms changed; called whenever the overrides are
-    // applied to the model's pose or reset.
+    // handed to the model or reset.
     void markModelTransformsDirty();
     void applyToModel();
 
     ambrix::AXModelBase* m_model = nullptr;
     std::map<int32_t, Override> m_overrides;
     BoneCurveTable m_curves;
-    // The pose as the motion left it, and as the overrides last wrote it.
-    std::vector<vxgl::S_POSE_BONE> m_basePose;
-    std::vector<vxgl::S_POSE_BONE> m_writtenPose;
 };

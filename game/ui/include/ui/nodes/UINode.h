@@ -171,6 +171,9 @@ public:
     UIDataBase* getScene() const { return m_owner; }
     // Unlinks the node, then makes it the first or last child of parent (null: stays detached).
     UINode* attachTo(UINode* parent, bool asLast);
+    // A new text node of this node's scene linked under it (its last child when asLast, else its
+    // first) and named; null when the node belongs to no scene.
+    UIText* addTextChild(const char* name, bool asLast);
     // Unlinks the node from its parent and siblings; it keeps its children.
     void detach();
     // Moves the node right after sibling, which has the same parent.
