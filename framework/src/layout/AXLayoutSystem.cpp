@@ -651,8 +651,10 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     stream.setBuffer(file->data(), 0, file->size());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
     if (layout != nullptr) {
-        if (openSheet(sheet, stream, 0))
+        if (openSheet(sheet, stream, 0)) {
+            (void)layout->growTextureRegistry(uint32_t(sheet.getTextureCount()));
             m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
+        }
         else
             logRefusal(m_rootFolder + path + ".vslt");
     }
@@ -675,6 +677,9 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
     if (view != nullptr && !opened)
         logRefusal(m_rootFolder + path + ".vslt");
     if (opened) {
+        for (uint32_t slot = 0; slot < view->getSlotCount(); ++slot)
+            if (vxgl::scl::CLayout* layout = view->getSlotLayout(slot))
+                (void)layout->growTextureRegistry(uint32_t(sheet.getTextureCount()));
         for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
             const char* name = sheet.getTextureName(i);
             vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
@@ -693,7 +698,7 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
 }
 
 bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char* path, const char* textureName,
-                                         const char* registerName) {
+                                         const char* registerName, int32_t flags) {
     if (path == nullptr || textureName == nullptr || registerName == nullptr)
         return false;
     SpinLockGuard guard(&m_lock);
@@ -710,10 +715,12 @@ bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char*
         logRefusal(m_rootFolder + path + ".vslt");
         return true;
     }
+    if (layout->findTexture(registerName) == nullptr)
+        (void)layout->growTextureRegistry(1);
     vxgl::scl::CTextureObject* texture = sheet.createTexture(textureName);
     if (texture == nullptr)
         return false;
-    if (layout->registerTextureObject(registerName, texture, false) != nullptr)
+    if (layout->registerTextureObject(registerName, texture, flags != 0) != nullptr)
         ++m_loadStats.texturesBound;
     texture->release();
     return true;

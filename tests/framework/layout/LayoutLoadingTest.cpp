@@ -252,6 +252,13 @@ TEST_F(LayoutLoadingTest, ExternalSheetsAddTheirTextures) {
         EXPECT_NE(boundTexture(handle, name), nullptr) << name;
     EXPECT_FALSE(handle.loadExternal("x0_cmn_none"));
     EXPECT_TRUE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_1", "renamed"));
+    vxgl::scl::CTextureObject* renamed = boundTexture(handle, "renamed");
+    EXPECT_NE(renamed, nullptr);
+    // The handle's flags are the registration's replace switch: 0 keeps the binding, others replace it.
+    EXPECT_TRUE(handle.loadExternalTexture("x0_cmn_btn", "btn_2", "renamed", 0));
+    EXPECT_EQ(boundTexture(handle, "renamed"), renamed);
+    EXPECT_TRUE(handle.loadExternalTexture("x0_cmn_btn", "btn_2", "renamed", 1));
+    EXPECT_NE(boundTexture(handle, "renamed"), renamed);
     EXPECT_NE(boundTexture(handle, "renamed"), nullptr);
     const uint32_t before = handle.getLayout()->getTextureCount();
     EXPECT_FALSE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_9", "other"));
