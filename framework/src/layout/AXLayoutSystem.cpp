@@ -639,6 +639,22 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
     m_loadStats.texturesBound += registerSheetTextures(layout, sheet, true);
 }
 
+namespace {
+
+// Room in the layout's registry for every name of the sheet it does not hold yet, so a sheet read
+// again takes no more.
+void makeRoomForSheet(vxgl::scl::CLayout* layout, SheetReader& sheet) {
+    uint32_t fresh = 0;
+    for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+        const char* name = sheet.getTextureName(i);
+        if (name != nullptr && layout->findTexture(name) == nullptr)
+            ++fresh;
+    }
+    (void)layout->growTextureRegistry(fresh);
+}
+
+} // namespace
+
 bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char* path) {
     if (path == nullptr)
         return false;
@@ -652,11 +668,11 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
     if (layout != nullptr) {
         if (openSheet(sheet, stream, 0)) {
-            (void)layout->growTextureRegistry(uint32_t(sheet.getTextureCount()));
+            makeRoomForSheet(layout, sheet);
             m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
-        }
-        else
+        } else {
             logRefusal(m_rootFolder + path + ".vslt");
+        }
     }
     return true;
 }
@@ -679,7 +695,7 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
     if (opened) {
         for (uint32_t slot = 0; slot < view->getSlotCount(); ++slot)
             if (vxgl::scl::CLayout* layout = view->getSlotLayout(slot))
-                (void)layout->growTextureRegistry(uint32_t(sheet.getTextureCount()));
+                makeRoomForSheet(layout, sheet);
         for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
             const char* name = sheet.getTextureName(i);
             vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;

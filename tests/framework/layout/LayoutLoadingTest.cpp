@@ -251,6 +251,9 @@ TEST_F(LayoutLoadingTest, ExternalSheetsAddTheirTextures) {
     for (const char* name : {"btn_0", "btn_1", "btn_2"})
         EXPECT_NE(boundTexture(handle, name), nullptr) << name;
     EXPECT_FALSE(handle.loadExternal("x0_cmn_none"));
+    const uint64_t room = handle.getLayout()->getTextureCapacity();
+    EXPECT_TRUE(handle.loadExternal("x0_cmn_btn"));
+    EXPECT_EQ(handle.getLayout()->getTextureCapacity(), room) << "names already held take no more room";
     EXPECT_TRUE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_1", "renamed"));
     vxgl::scl::CTextureObject* renamed = boundTexture(handle, "renamed");
     EXPECT_NE(renamed, nullptr);
