@@ -285,11 +285,11 @@ bool AXLayout::loadExternal(const char* name) {
 }
 
 bool AXLayout::loadExternalTexture(const char* sheetName, const char* textureName, const char* registerName,
-                                   int32_t) {
+                                   int32_t flags) {
     if (textureName == nullptr || sheetName == nullptr || m_pLayout == nullptr)
         return false;
     return m_pLayoutSystem->loadExternalTexture(m_pLayout, (std::string(kExternalFolder) + sheetName).c_str(),
-                                                textureName, registerName != nullptr ? registerName : textureName);
+                                                textureName, registerName != nullptr ? registerName : textureName, flags);
 }
 
 vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,

@@ -265,8 +265,10 @@ vxgl::scl::prvt::S_LAYOUT_TEXELEM* AXLayoutList::setItemTexture(int32_t row, con
     vxgl::scl::CLayout* layout = handle != nullptr ? handle->getLayout() : nullptr;
     if (layout == nullptr)
         return nullptr;
-    // The layout's registry takes a new name by growing; names of twins hashing alike give the
+    // A new register name gets one more registration; names of twins hashing alike give the
     // texture read first.
+    if (layout->findTexture(registerName) == nullptr)
+        (void)layout->growTextureRegistry(1);
     const int32_t hash = int32_t(calcNameHash(textureName));
     for (const KeptTexture& kept : m_textures)
         if (kept.nameHash == hash)

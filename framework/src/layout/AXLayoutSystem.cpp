@@ -639,6 +639,22 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
     m_loadStats.texturesBound += registerSheetTextures(layout, sheet, true);
 }
 
+namespace {
+
+// Room in the layout's registry for every name of the sheet it does not hold yet, so a sheet read
+// again takes no more.
+void makeRoomForSheet(vxgl::scl::CLayout* layout, SheetReader& sheet) {
+    uint32_t fresh = 0;
+    for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+        const char* name = sheet.getTextureName(i);
+        if (name != nullptr && layout->findTexture(name) == nullptr)
+            ++fresh;
+    }
+    (void)layout->growTextureRegistry(fresh);
+}
+
+} // namespace
+
 bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char* path) {
     if (path == nullptr)
         return false;
@@ -651,10 +667,12 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     stream.setBuffer(file->data(), 0, file->size());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
     if (layout != nullptr) {
-        if (openSheet(sheet, stream, 0))
+        if (openSheet(sheet, stream, 0)) {
+            makeRoomForSheet(layout, sheet);
             m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
-        else
+        } else {
             logRefusal(m_rootFolder + path + ".vslt");
+        }
     }
     return true;
 }
@@ -675,6 +693,9 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
     if (view != nullptr && !opened)
         logRefusal(m_rootFolder + path + ".vslt");
     if (opened) {
+        for (uint32_t slot = 0; slot < view->getSlotCount(); ++slot)
+            if (vxgl::scl::CLayout* layout = view->getSlotLayout(slot))
+                makeRoomForSheet(layout, sheet);
         for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
             const char* name = sheet.getTextureName(i);
             vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
@@ -693,7 +714,7 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
 }
 
 bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char* path, const char* textureName,
-                                         const char* registerName) {
+                                         const char* registerName, int32_t flags) {
     if (path == nullptr || textureName == nullptr || registerName == nullptr)
         return false;
     SpinLockGuard guard(&m_lock);
@@ -710,10 +731,12 @@ bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char*
         logRefusal(m_rootFolder + path + ".vslt");
         return true;
     }
+    if (layout->findTexture(registerName) == nullptr)
+        (void)layout->growTextureRegistry(1);
     vxgl::scl::CTextureObject* texture = sheet.createTexture(textureName);
     if (texture == nullptr)
         return false;
-    if (layout->registerTextureObject(registerName, texture, false) != nullptr)
+    if (layout->registerTextureObject(registerName, texture, flags != 0) != nullptr)
         ++m_loadStats.texturesBound;
     texture->release();
     return true;

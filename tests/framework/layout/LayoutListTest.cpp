@@ -294,14 +294,19 @@ TEST_F(LayoutListTest, KeptTexturesGoIntoSingleRowsByTheHashOfTheirName) {
     EXPECT_EQ(boundTexture(row, "icon_a"), boundTexture(row, "icon_b")) << "hash twins give the one read first";
     EXPECT_EQ(boundTexture(list.getItemLayout(1), "icon_a"), nullptr) << "only the row asked for";
 
-    // Replace off keeps a binding; replace on changes it.
+    // Replace off keeps a binding; replace on changes it. Only a new register name grows the
+    // row's registry, by one.
+    const vxgl::scl::CLayout* rowOne = list.getItemLayout(1)->getLayout();
+    const uint64_t capacity = rowOne->getTextureCapacity();
     ASSERT_NE(list.setItemTexture(1, "ic_other", "item_icon", false), nullptr);
+    EXPECT_EQ(rowOne->getTextureCapacity(), capacity + 1);
     vxgl::scl::CTextureObject* other = boundTexture(list.getItemLayout(1), "item_icon");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(list.setItemTexture(1, kHashTwinFirst, "item_icon", false), nullptr);
     EXPECT_EQ(boundTexture(list.getItemLayout(1), "item_icon"), other);
     EXPECT_NE(list.setItemTexture(1, kHashTwinFirst, "item_icon", true), nullptr);
     EXPECT_EQ(boundTexture(list.getItemLayout(1), "item_icon"), boundTexture(row, "icon_a"));
+    EXPECT_EQ(rowOne->getTextureCapacity(), capacity + 1) << "a known name takes no room";
 
     for (int32_t outside : {-1, 6})
         EXPECT_EQ(list.setItemTexture(outside, "ic_other", "item_icon", true), nullptr) << outside;

@@ -251,7 +251,17 @@ TEST_F(LayoutLoadingTest, ExternalSheetsAddTheirTextures) {
     for (const char* name : {"btn_0", "btn_1", "btn_2"})
         EXPECT_NE(boundTexture(handle, name), nullptr) << name;
     EXPECT_FALSE(handle.loadExternal("x0_cmn_none"));
+    const uint64_t room = handle.getLayout()->getTextureCapacity();
+    EXPECT_TRUE(handle.loadExternal("x0_cmn_btn"));
+    EXPECT_EQ(handle.getLayout()->getTextureCapacity(), room) << "names already held take no more room";
     EXPECT_TRUE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_1", "renamed"));
+    vxgl::scl::CTextureObject* renamed = boundTexture(handle, "renamed");
+    EXPECT_NE(renamed, nullptr);
+    // The handle's flags are the registration's replace switch: 0 keeps the binding, others replace it.
+    EXPECT_TRUE(handle.loadExternalTexture("x0_cmn_btn", "btn_2", "renamed", 0));
+    EXPECT_EQ(boundTexture(handle, "renamed"), renamed);
+    EXPECT_TRUE(handle.loadExternalTexture("x0_cmn_btn", "btn_2", "renamed", 1));
+    EXPECT_NE(boundTexture(handle, "renamed"), renamed);
     EXPECT_NE(boundTexture(handle, "renamed"), nullptr);
     const uint32_t before = handle.getLayout()->getTextureCount();
     EXPECT_FALSE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_9", "other"));

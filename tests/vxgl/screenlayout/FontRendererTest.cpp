@@ -278,4 +278,18 @@ TEST_F(FontRendererTest, DrawingIntoATextureClearsOneTargetAndDrawsEveryPassUnmo
     }
 }
 
+TEST_F(FontRendererTest, AResetRendererLetsGoOfItsWriterAndCacheAndDrawsNothing) {
+    const int32_t held = m_writer->getRefCount();
+    ASSERT_TRUE(m_renderer->beginCache(m_cache));
+    const int32_t cacheHeld = m_cache->getRefCount();
+    m_renderer->reset();
+    EXPECT_FALSE(m_renderer->hasWriter());
+    EXPECT_EQ(m_writer->getRefCount(), held - 1);
+    EXPECT_EQ(m_cache->getRefCount(), cacheHeld - 1) << "the open pre-pass is ended";
+    EXPECT_FALSE(m_renderer->beginCache(m_cache));
+    const std::vector<S_SCL_FONT_RENDER_CMD> text{glyph(u'a')};
+    EXPECT_FALSE(m_renderer->drawText(kAllPasses, m_cache, S_FONT_RENDER_STYLE{}, text.data(), 1, 200, 100, 0, 0,
+                                      1.0f, 1.0f, 0, 1.0f));
+}
+
 } // namespace

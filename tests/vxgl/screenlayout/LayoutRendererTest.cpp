@@ -746,6 +746,34 @@ vxgl::CFontset* loadTinyFontset(uint8_t fill) {
     return vxgl::CFontset::load(&stream, nullptr);
 }
 
+TEST_F(RendererFixture, TheFontRendererDrawsFromEachMapperTheRendererIsGiven) {
+    vxgl::CFontset* fontset = loadTinyFontset(1);
+    vxgl::CFontsetCacheMapper* first = vxgl::CFontsetCacheMapper::create(fontset, 4, nullptr, 0);
+    vxgl::CFontsetCacheMapper* second = vxgl::CFontsetCacheMapper::create(fontset, 4, nullptr, 0);
+    vxgl::CFontsetWriter* writer = vxgl::CFontsetWriter::create(16, nullptr);
+    vxgl::scl::prvt::CGlyphFontRenderer* fonts = vxgl::scl::prvt::createFontRenderer(m_device, writer, &m_allocator);
+    m_renderer->setFontRenderer(fonts, first);
+    EXPECT_EQ(writer->getDrawingCache(), first) << "bound when the font renderer is installed";
+
+    // A font-system reset hands the renderer a new mapper; the writer draws from it from then on.
+    vxgl::scl::prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+    context.fontset = fontset;
+    context.mapper = second;
+    vxgl::scl::prvt::IPerformReliablyJob* job = vxgl::scl::prvt::createResetFontSystemJob(&m_allocator, context);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->perform(m_renderer), 0);
+    EXPECT_EQ(writer->getDrawingCache(), second);
+    job->destroy();
+
+    m_renderer->setFontRenderer(nullptr, nullptr);
+    m_renderer->setDefaultFontsetCacheMapper(nullptr);
+    fonts->release();
+    writer->release();
+    first->release();
+    second->release();
+    fontset->release();
+}
+
 TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper) {
     vxgl::CFontset* oldSet = loadTinyFontset(1);
     vxgl::CFontset* newSet = loadTinyFontset(2);

@@ -20,12 +20,13 @@ namespace {
 fontsetfile::Glyph glyph(uint8_t width, int8_t advance) { return scltext::metricGlyph(width, 20, 20, advance); }
 
 // Glyph 0 (every unit not listed): 30 wide. ',' 10 wide; 'W' 95; 'n' 0 (zero width); 'i' advance 10;
-// 'w' advance 99.
+// 'w' advance 99. Font 1: every unit 50 wide.
 std::vector<uint8_t> testFontset() {
     fontsetfile::File file;
     file.fonts.push_back({{glyph(30, 30), glyph(10, 10), glyph(95, 95), glyph(0, 0), glyph(10, 10), glyph(99, 99)},
                           {{u',', 1}, {u'W', 2}, {u'n', 3}, {u'i', 4}, {u'w', 5}},
                           0});
+    file.fonts.push_back({{glyph(50, 50)}, {}, 0});
     return fontsetfile::writeFontset(file);
 }
 
@@ -273,6 +274,31 @@ TEST_F(TextConverterFixture, CommandsTakenBackComeBackInOrder) {
     format.options = kTextRuleNoLineStart;
     ASSERT_TRUE(convert(u"ABX^01."));
     EXPECT_EQ(lines(), (Lines{"AB", "X[6]."}));
+}
+
+TEST_F(TextConverterFixture, GlyphsAreMeasuredInTheirOwnFont) {
+    // A glyph given a font other than the current one takes that font's width: two 50-wide glyphs
+    // fill the 100-wide line, where three 30-wide ones of the current font would have fitted.
+    CFontRenderCmdGenarateWithFormatting generator(fontset, format, 100, 100, S_TEXT_CHAR_LISTS{});
+    EXPECT_TRUE(generator.addGlyph(u'A', 1));
+    EXPECT_TRUE(generator.addGlyph(u'A', 1));
+    EXPECT_EQ(generator.getFormatting().getCurrentLine().width, 100);
+    EXPECT_TRUE(generator.addGlyph(u'A', -1));
+    EXPECT_EQ(generator.getFormatting().getCurrentLine().width, 30) << "the 30-wide glyph wraps";
+
+    // Glyphs taken back by a correction come back in the font they were written in, not in the
+    // font current when the correction runs: "C" (font 0) moves down next to "." (font 1).
+    converter->setTagCallback(
+        [](CFontRenderCmdGenarateWithFormatting* g, uint8_t code, const char16_t*) {
+            return code == 0x01 && g->setFont(1);
+        },
+        false);
+    list(converter->getNoLineStartChars(), u".");
+    format.options = kTextRuleNoLineStart;
+    S_TEXT_EXTENT extent;
+    ASSERT_TRUE(converter->measureText(&extent, u"ABC^01.", format, 100, 100));
+    EXPECT_EQ(extent.lineCount, 2);
+    EXPECT_EQ(extent.width, 80) << "30 for C in font 0 and 50 for the full stop in font 1";
 }
 
 // ---- control sequences and output ----

@@ -118,6 +118,9 @@ public:
     void endCache();
     // Makes the cache the writer's drawing cache.
     bool bindCache(CFontsetCacheMapper* cache);
+    // Ends an open pre-pass, drops the cache and writer references and returns every field to its
+    // initial value; the renderer then draws nothing until it is made anew.
+    void reset();
 
     // Draws the passes asked for (bits: 1 shadow, 2 edge, 4 main) at (x, y) into the box of the
     // given size grown by the scales about the alignment's edge. False when a pass failed.
@@ -141,7 +144,11 @@ public:
     bool drawTextPass(int32_t kind, CFontsetCacheMapper* mapper, CDX11Texture* target, uint8_t primary,
                       const S_TEXT_STYLE& format, const S_GLYPH_RECORD& glyphs) override;
     void end() override { endCache(); }
-    void setMapper(CFontsetCacheMapper*) override {}
+    // A new default mapper (installation or a font-system reset) becomes the writer's drawing cache.
+    void setMapper(CFontsetCacheMapper* mapper) override {
+        if (mapper != nullptr)
+            (void)bindCache(mapper);
+    }
 
 private:
     struct S_PASS {

@@ -152,6 +152,10 @@ public:
     prvt::S_LAYOUT_TEXELEM* findTexture(const char* name) const;
     const prvt::S_LAYOUT_TEXELEM* findTextureBySource(const prvt::S_LAYOUT_TEXELEM* element, const char* name) const;
     uint32_t getTextureCount() const { return m_textures.getCount(); }
+    uint64_t getTextureCapacity() const { return m_textures.getCapacity(); }
+    // Makes room for n more registrations: the registry and its texture records grow by n. A
+    // layout with fixed containers keeps its one block and answers false.
+    bool growTextureRegistry(uint32_t n);
     const S_TEXTURE_REGISTER_INFO* getTextureRegistration(uint32_t index) const {
         return index < m_textures.getCount() ? &m_textures[index] : nullptr;
     }

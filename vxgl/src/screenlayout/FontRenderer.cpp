@@ -94,12 +94,21 @@ CGlyphFontRenderer::CGlyphFontRenderer(IMemoryAllocator* allocator, CDX11Synergi
         m_writer->addRef();
 }
 
-CGlyphFontRenderer::~CGlyphFontRenderer() {
+CGlyphFontRenderer::~CGlyphFontRenderer() { reset(); }
+
+void CGlyphFontRenderer::reset() {
     endCache();
     if (m_cache != nullptr)
         m_cache->release();
+    m_cache = nullptr;
     if (m_writer != nullptr)
         m_writer->release();
+    m_writer = nullptr;
+    m_context = nullptr;
+    m_busy = false;
+    m_pass = S_PASS{};
+    m_userData = nullptr;
+    m_positionCount = 0;
 }
 
 void CGlyphFontRenderer::destroySelf() {

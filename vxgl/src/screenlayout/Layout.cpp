@@ -599,6 +599,17 @@ prvt::S_LAYOUT_TEXELEM* CLayout::registerTexture(const char* name, const prvt::S
     return element;
 }
 
+bool CLayout::growTextureRegistry(uint32_t n) {
+    if (n == 0)
+        return true;
+    if ((m_flags & kFlagGrowableContainers) == 0 || m_textures.getMode() == prvt::S_SCL_ARRAY_EX<S_TEXTURE_REGISTER_INFO>::kModeAttached)
+        return false;
+    if (m_textures.getCount() + uint64_t(n) > prvt::kListMaxNodes)
+        return false;
+    // Records never move (list nodes), so growing the registry leaves every handed-out record valid.
+    return m_textures.expand(n) && m_texElements.expand(n);
+}
+
 prvt::S_LAYOUT_TEXELEM* CLayout::registerTextureHandle(const char* name, S_TEXTURE_HANDLE* handle, bool replace) {
     prvt::S_TEXTURE_SOURCE source = prvt::S_TEXTURE_SOURCE::fromHandle(handle);
     prvt::S_LAYOUT_TEXELEM* element = registerTexture(name, source, nullptr, replace);

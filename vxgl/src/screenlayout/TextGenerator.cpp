@@ -439,11 +439,13 @@ bool CFontRenderCmdGenarateWithFormatting::emit(const S_SCL_FONT_RENDER_CMD& cmd
 }
 
 bool CFontRenderCmdGenarateWithFormatting::addGlyph(char16_t unit, int32_t font) {
+    // The glyph is measured in the font it is drawn in: a tag's explicit font, or for a glyph replayed
+    // by a correction the font it was first written in (the current font may have changed since).
     const int32_t emitted = font < 0 ? m_currentFont : font;
     // Each pass either places the glyph or corrects the lines before it; a text whose corrections
     // never settle fails.
     for (int32_t attempt = 0; attempt < kMaxCorrectionDepth; ++attempt) {
-        switch (m_formatting.addChar(unit, m_currentFont)) {
+        switch (m_formatting.addChar(unit, emitted)) {
         case CFormatting::kAccepted:
             return emit(command(kFontCmdGlyph, unit, uint32_t(emitted)));
         case CFormatting::kNoFit:

@@ -107,8 +107,8 @@ public:
     static constexpr const char* kExternalFolder = "External/";
     // The texture of the sheet "External/" + sheetName named textureName, registered under
     // registerName (the texture name when null); false for a null texture name, without a layout,
-    // or when the sheet cannot be opened or lacks the texture. The flags are the registration's;
-    // the layout library's registration takes none, so they are not used.
+    // or when the sheet cannot be opened or lacks the texture. Flags other than 0 replace a texture
+    // already bound under the register name.
     bool loadExternalTexture(const char* sheetName, const char* textureName, const char* registerName,
                              int32_t flags);
     // The common-sheet textures the loads gave the layout (kept across a release, as the layout

@@ -189,10 +189,10 @@ public:
     // Registers every texture of the sheet (cached under path, else root folder + path + ".vslt")
     // in the layout under its own name; false only when the sheet cannot be opened.
     bool loadExternalTextures(vxgl::scl::CLayout* layout, const char* path);
-    // The sheet's texture named textureName under registerName; false when the sheet cannot be
-    // opened or has no such texture.
+    // The sheet's texture named textureName under registerName, replacing a texture bound there
+    // when flags is not 0; false when the sheet cannot be opened or has no such texture.
     bool loadExternalTexture(vxgl::scl::CLayout* layout, const char* path, const char* textureName,
-                             const char* registerName);
+                             const char* registerName, int32_t flags = 0);
     // Whole files kept in memory under their names (without folder or extension); true when cached
     // or read, false when the file cannot be opened. The data variants store given bytes.
     bool cacheLayoutFile(const char* name);
