@@ -756,7 +756,7 @@ TEST_F(RendererFixture, TheFontRendererDrawsFromEachMapperTheRendererIsGiven) {
     EXPECT_EQ(writer->getDrawingCache(), first) << "bound when the font renderer is installed";
 
     // A font-system reset hands the renderer a new mapper; the writer draws from it from then on.
-    vxgl::scl::prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+    vxgl::scl::prvt::S_RESET_FONTSYSTEM_JOB_CREATE_CTX context;
     context.fontset = fontset;
     context.mapper = second;
     vxgl::scl::prvt::IPerformReliablyJob* job = vxgl::scl::prvt::createResetFontSystemJob(&m_allocator, context);
