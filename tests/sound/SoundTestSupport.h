@@ -23,7 +23,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/frontend/SoundDevice.h"
 #include "vxgl/system/System.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace soundtest {
 

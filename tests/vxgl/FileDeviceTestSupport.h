@@ -5,7 +5,7 @@
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>

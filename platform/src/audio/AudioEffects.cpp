@@ -166,10 +166,6 @@ void ReverbConvertI3DL2ToNative(const XAUDIO2FX_REVERB_I3DL2_PARAMETERS* in, XAU
     *out = n;
 }
 
-HRESULT CreateAudioReverb(IUnknown** effect) {
-    return createEffect<ReverbEffect>(IID_IUnknown, reinterpret_cast<void**>(effect));
-}
-
 HRESULT CreateAudioVolumeMeter(IUnknown** effect) {
     return createEffect<VolumeMeterEffect>(IID_IUnknown, reinterpret_cast<void**>(effect));
 }

@@ -220,17 +220,6 @@ HRESULT Engine::CreateMasteringVoice(IXAudio2MasteringVoice** voice, uint32_t ch
     return S_OK;
 }
 
-HRESULT Engine::StartEngine() {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    m_running = true;
-    return S_OK;
-}
-
-void Engine::StopEngine() {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    m_running = false;
-}
-
 HRESULT Engine::CommitChanges(uint32_t operationSet) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     std::vector<PendingChange> due;

@@ -134,8 +134,6 @@ public:
                               const XAUDIO2_EFFECT_CHAIN* chain) override;
     HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** voice, uint32_t channels, uint32_t sampleRate,
                                  uint32_t flags, uint32_t deviceIndex, const XAUDIO2_EFFECT_CHAIN* chain) override;
-    HRESULT StartEngine() override;
-    void StopEngine() override;
     HRESULT CommitChanges(uint32_t operationSet) override;
 
     // Queues the change when the operation set is not 0 (true), else the caller applies it now.
@@ -170,7 +168,7 @@ private:
     bool m_inPass = false;
     bool m_initialised = false;
     bool m_manual = false;
-    bool m_running = false; // passes run (StartEngine / StopEngine)
+    bool m_running = false; // passes run (from Initialize on)
     std::vector<IXAudio2EngineCallback*> m_callbacks;
     std::vector<PendingChange> m_pending;
     std::vector<IXAudio2EngineCallback*> m_passCallbacks;

@@ -3,7 +3,7 @@
 #include "ambrix/file/FlatDataFile.h"
 
 #include "MountedRootSupport.h"
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 
 #include <cstring>
 #include <string>

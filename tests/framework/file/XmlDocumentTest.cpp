@@ -6,7 +6,7 @@
 
 #include "MountedRootSupport.h"
 #include "PackArchiveTestSupport.h"
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 
 #include <cstring>
 #include <string>

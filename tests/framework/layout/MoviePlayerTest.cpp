@@ -18,6 +18,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Debug.h"
 #include "platform/display/GpuDisplay.h"
+#include "media/ScriptedMovies.h"
 #include "platform/media/MediaGraphTest.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"

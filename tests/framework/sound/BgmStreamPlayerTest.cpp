@@ -11,6 +11,7 @@
 #include "StreamWriters.h"
 #include "platform/audio/Audio.h"
 #include "vxsl/device/CVxslDeviceCore.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "vxgl/frontend/SoundBank.h"
 #include "vxsl/device/CVxslDeviceCore.h"
 #include "vxsl/calls/SoundCalls.h"
+#include "sound/SoundCallRecorder.h"
 
 using ambrix::AXSoundBuffer;
 using ambrix::AXSoundBuffer3D;

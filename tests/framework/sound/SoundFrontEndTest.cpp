@@ -9,6 +9,7 @@
 #include "../sound/SoundTestSupport.h"
 #include "platform/system/Debug.h"
 #include "vxsl/calls/SoundCalls.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

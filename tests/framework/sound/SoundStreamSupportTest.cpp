@@ -5,6 +5,7 @@
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundStreamSupport.h"
 #include "vxgl/frontend/SoundDevice.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

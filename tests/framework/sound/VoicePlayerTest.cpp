@@ -15,7 +15,7 @@
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "vxgl/frontend/SoundDevice.h"
 #include "vxgl/frontend/SoundStreamPlayer.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 #include "vxsl/calls/SoundCalls.h"
 #include "StreamWriters.h"
 #include "platform/audio/Audio.h"

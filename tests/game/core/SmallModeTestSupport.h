@@ -19,7 +19,7 @@
 #include "data/sound/BgmTable.h"
 #include "data/sound/SoundUtil.h"
 #include "data/text/TextDataXml.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace modetest {
 

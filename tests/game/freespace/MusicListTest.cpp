@@ -19,7 +19,7 @@
 #include "freespace/music/BgmListMgr.h"
 #include "save/systemdata/SystemData.h"
 #include "save/sections/UserDataSNS.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Windows-style file calls over the host file system: text conversion, drive letters,
 // case-insensitive lookup, positional transfers, error codes, times, enumeration and the
 // fault-injection hook.
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The media graph on a scripted source and manual time: rendering results, the audio decoder's
 // connection and its high-resolution output, states with their intermediate answers, seeking in
 // media time only, the end of the stream, and the shared surface aliased into a GPU texture.
+#include "media/ScriptedMovies.h"
 #include "platform/media/MediaGraphTest.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "vxgl/frontend/SoundStreamPlayer.h"
 #include "vxgl/frontend/SoundStreamset.h"
 #include "vxsl/calls/SoundCalls.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "vxsl/soundeffects/CVxslSeManager.h"
 #include "vxsl/streams/CVxslStreamChannel.h"
 #include "vxsl/calls/SoundCalls.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

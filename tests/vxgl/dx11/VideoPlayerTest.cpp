@@ -13,6 +13,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 
 #include "platform/display/GpuDisplay.h"
+#include "media/ScriptedMovies.h"
 #include "platform/media/MediaGraphTest.h"
 
 #include <algorithm>

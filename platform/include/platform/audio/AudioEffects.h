@@ -66,7 +66,6 @@ struct XAUDIO2FX_VOLUMEMETER_LEVELS {
     uint32_t ChannelCount;
 };
 
-HRESULT CreateAudioReverb(IUnknown** effect);
 HRESULT CreateAudioVolumeMeter(IUnknown** effect);
 
 } // namespace platform

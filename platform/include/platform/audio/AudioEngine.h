@@ -220,8 +220,6 @@ public:
     virtual HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** voice, uint32_t channels, uint32_t sampleRate,
                                          uint32_t flags, uint32_t deviceIndex,
                                          const XAUDIO2_EFFECT_CHAIN* chain) = 0;
-    virtual HRESULT StartEngine() = 0;
-    virtual void StopEngine() = 0;
     virtual HRESULT CommitChanges(uint32_t operationSet) = 0;
 
 protected:

@@ -1,13 +1,11 @@
-// What the sound library was asked: every flat call appends one entry with the object it was made
-// on, its numeric arguments in call order and its result. The log is the window tests and tools
-// use to see what the framework's players asked of the library. It keeps the newest few thousand
-// calls.
+// What the sound library was asked: every flat call reports the object it was made on, its numeric
+// arguments in call order and its result to an installed sink. The sink is the window tests use to
+// see what the framework's players asked of the library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,16 +35,18 @@ struct SoundCallArgs {
     size_t count = 0;
 };
 
-// Recording is off until switched on (tests and tools switch it on); the running game records
-// nothing and allocates nothing for the log. Switching it off drops what was recorded.
-void setSoundCallRecording(bool on);
-// Appends a call while recording (thread-safe).
+// Where recorded calls go. Recording is off until a sink is installed (the tests' call log installs
+// one); the running game installs none, so it records nothing and allocates nothing for the log.
+class ISoundCallSink {
+public:
+    virtual ~ISoundCallSink() = default;
+    // Called on the calling thread, possibly from several threads at once.
+    virtual void record(const char* function, const void* object, const SoundCallArgs& args, int32_t result) = 0;
+};
+
+// Null removes the sink. The sink must outlive every call that may still reach it.
+void setSoundCallSink(ISoundCallSink* sink);
+// Hands a call to the installed sink, if any.
 void recordSoundCall(const char* function, const void* object, const SoundCallArgs& args, int32_t result);
-// A copy of every call recorded since the last clear.
-std::vector<SoundCall> getSoundCalls();
-void clearSoundCalls();
-// Calls of one function, optionally only those on one object.
-size_t countSoundCalls(const char* function, const void* object = nullptr);
-std::optional<SoundCall> lastSoundCall(const char* function, const void* object = nullptr);
 
 } // namespace vxsl

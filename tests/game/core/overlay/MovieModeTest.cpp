@@ -19,6 +19,7 @@
 #include "core/overlay/SkipIconGpGameMode.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "platform/display/GpuDisplay.h"
+#include "media/ScriptedMovies.h"
 #include "platform/media/MediaGraphTest.h"
 #include "save/systemdata/SystemDataOption.h"
 #include "save/systemdata/UserDataSystem.h"

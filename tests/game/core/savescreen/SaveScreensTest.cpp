@@ -31,7 +31,7 @@
 #include "data/text/TextTable.h"
 #include "event/BalloonSelectData.h"
 #include "event/SystemSaveQueue.h"
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/saveload/SaveFiles.h"
 #include "save/saveload/SaveRequestFlags.h"

@@ -7,7 +7,7 @@
 #include "data/sound/BgmRequest.h"
 #include "data/sound/SeRequest.h"
 #include "data/sound/SeTable.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 
 using ambrix::BgmStreamChannel;
 

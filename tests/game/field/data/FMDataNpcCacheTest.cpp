@@ -10,7 +10,7 @@
 #include "MountedRootSupport.h"
 #include "NpcCacheWriter.h"
 #include "ambrix/core/Framework.h"
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/files/DataFileSystem.h"

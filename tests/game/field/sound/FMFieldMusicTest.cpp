@@ -20,6 +20,7 @@
 #include "save/achievement/AchievementXml.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataSNS.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

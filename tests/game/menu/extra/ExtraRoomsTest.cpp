@@ -22,7 +22,7 @@
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/widgets/UIMenu.h"
 #include "ui/text/UIText.h"
-#include "vxsl/calls/SoundCallLog.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/widgets/UIMenu.h"
 #include "ui/text/UIText.h"
+#include "sound/SoundCallRecorder.h"
 
 namespace {
 

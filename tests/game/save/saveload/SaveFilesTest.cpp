@@ -15,7 +15,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "platform/system/Debug.h"
 #include "platform/files/ErrorCodes.h"
-#include "platform/files/FileFaults.h"
+#include "files/FileFaultInjector.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/saveload/SaveFileIo.h"
 #include "save/saveload/SaveFiles.h"
