@@ -160,6 +160,12 @@ void FMCharacterCore::destroy(FMICharacter* character) {
     if (character == nullptr)
         return;
     eraseBalloonsOf(character);
+    std::erase_if(m_objectOwners, [character](const std::pair<const FMICharacter*, FMICharacter**>& owner) {
+        if (owner.first != character)
+            return false;
+        *owner.second = nullptr;
+        return true;
+    });
     if (isBorrowed(character)) {
         std::erase(m_borrowed, character);
         return;
@@ -286,6 +292,11 @@ bool FMCharacterCore::removeObject(FMICharacter** object) {
         return false;
     *object = nullptr;
     return true;
+}
+
+void FMCharacterCore::bindObjectOwner(FMICharacter* object, FMICharacter** slot) {
+    if (object != nullptr && slot != nullptr && std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end())
+        m_objectOwners.emplace_back(object, slot);
 }
 
 bool FMCharacterCore::removeObjectByFieldId(int32_t fieldId) {

@@ -56,8 +56,10 @@ void FMGimmickObjectChara::create() {
     if (m_character != nullptr || data == nullptr || data->model == -1 || characters == nullptr)
         return;
     m_character = characters->createObject(data->model, data->objScale, m_createVariant);
-    if (m_character != nullptr)
-        m_gimmick.onObjectCreated(true);
+    if (m_character == nullptr)
+        return;
+    characters->bindObjectOwner(m_character, &m_character);
+    m_gimmick.onObjectCreated(true);
 }
 
 void FMGimmickObjectChara::release() {

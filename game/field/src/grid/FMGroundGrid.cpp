@@ -28,8 +28,14 @@ float groundGridHeight(vxgl::PathMap& navigation, float x, float z) {
 FMGroundGrid::~FMGroundGrid() { release(); }
 
 void FMGroundGrid::setup(int32_t columns, int32_t rows, float cellSize) {
-    m_columnCount = columns > 0 ? uint32_t(columns) : 0;
-    m_rowCount = rows > 0 ? uint32_t(rows) : 0;
+    const uint32_t columnCount = columns > 0 ? uint32_t(columns) : 0;
+    const uint32_t rowCount = rows > 0 ? uint32_t(rows) : 0;
+    // Cells built for other counts go first: released or looked up by the new counts they would
+    // be freed short or past their end, and read out of bounds.
+    if (columnCount != m_columnCount || rowCount != m_rowCount)
+        release();
+    m_columnCount = columnCount;
+    m_rowCount = rowCount;
     m_cellSize = cellSize;
 }
 

@@ -858,7 +858,7 @@ TEST_F(FMCharacterCoreTest, AnOverlayReleasesThePlayersModelFullyAndItsCloseMake
     EXPECT_EQ(player->getModel()->getCharaId(), UserDataEvent::getFlagValue4());
 }
 
-TEST_F(FMCharacterCoreTest, TheTeardownLetsTheGimmicksGoOfTheCharacterObjectsItFrees) {
+TEST_F(FMCharacterCoreTest, TheTeardownAndAnEventsRemovalLetTheGimmicksGoOfTheCharacterObjectsTheyFree) {
     FMCore field(nullptr);
     FMCharacterCore::Factory factory = testFactory();
     factory.object = [](int32_t id, const Vector3&, int32_t) -> FMICharacter* { return madeChara(id); };
@@ -886,6 +886,20 @@ TEST_F(FMCharacterCoreTest, TheTeardownLetsTheGimmicksGoOfTheCharacterObjectsItF
     EXPECT_EQ(object != nullptr ? object->getCharacter() : nullptr, nullptr)
         << "a gimmick holding a character the core has freed would use it when it goes";
     EXPECT_EQ(m_elements->getGimmickManager()->getMapGimmicks(0)->size(), 1u) << "the gimmick itself stays";
+
+    // An event's removal by field id frees a gimmick's object too: the gimmick lets go of it and
+    // makes it anew when rebuilt.
+    gimmick->createObject();
+    ASSERT_NE(gimmick->getObject()->getCharacter(), nullptr);
+    const int32_t fieldId = FMCharacterCore::fieldIdOf(gimmick->getObject()->getCharacter());
+    ASSERT_NE(fieldId, -1);
+    EXPECT_TRUE(core().removeByFieldId(fieldId));
+    EXPECT_EQ(core().getObjectCount(), 0u);
+    EXPECT_EQ(gimmick->getObject()->getCharacter(), nullptr)
+        << "a gimmick holding a character an event has freed would use it on its next frame";
+    gimmick->getObject()->rebuild(0);
+    EXPECT_NE(gimmick->getObject()->getCharacter(), nullptr);
+    EXPECT_EQ(core().getObjectCount(), 1u);
     FMGimmickBase::setObjectMakers({});
 }
 

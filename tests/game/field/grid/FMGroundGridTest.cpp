@@ -71,6 +71,24 @@ TEST_F(FMGroundGridTest, BuildRefusesEmptyGridsAndReplacesEarlierCells) {
     EXPECT_EQ(grid.getCell({3, 2})->isOpen, 1);
 }
 
+TEST_F(FMGroundGridTest, ANewSetupDropsTheCellsBuiltForTheOldCounts) {
+    // The same counts keep the cells; wider and narrower than the built grid drop them, so no
+    // cell is read or freed by the new counts.
+    grid.setup(4, 3, 250.0f);
+    EXPECT_TRUE(grid.isBuilt());
+    for (const int32_t columns : {8, 2}) {
+        FMGroundGrid resized;
+        resized.setup(4, 3, 250.0f);
+        ASSERT_TRUE(resized.build(&map));
+        resized.setup(columns, 3, 250.0f);
+        EXPECT_FALSE(resized.isBuilt()) << columns;
+        EXPECT_EQ(resized.getCell({1, 0}), nullptr) << columns;
+        EXPECT_EQ(resized.getCell({6, 0}), nullptr) << columns;
+        ASSERT_TRUE(resized.build(&map));
+        EXPECT_NE(resized.getCell({columns - 1, 2}), nullptr) << columns;
+    }
+}
+
 TEST_F(FMGroundGridTest, GetCellChecksItsIndex) {
     for (const Index& outside : {Index{-1, 0}, Index{0, -1}, Index{4, 0}, Index{0, 3}})
         EXPECT_EQ(grid.getCell(outside), nullptr) << outside.column << "," << outside.row;

@@ -87,6 +87,10 @@ public:
     FMICharacter* createObject(int32_t charaId, const Vector3& shapeSize, int32_t flag);
     // Destroys the object and clears the caller's pointer; false when it is not in the list.
     bool removeObject(FMICharacter** object);
+    // The owner of an object (a gimmick showing itself through it) keeps the object's pointer in
+    // a slot of its own; whichever way the object goes (an event's removal by field id, the
+    // teardown), the slot is cleared, so the owner never reaches a freed character.
+    void bindObjectOwner(FMICharacter* object, FMICharacter** slot);
     bool removeObjectByFieldId(int32_t fieldId);
     void removeAllObjects();
     FMICharacter* findObjectByCharaId(int32_t charaId) const;
@@ -269,6 +273,7 @@ private:
     std::vector<std::pair<const FMEnemyPlacement*, const FMEnemyRecord*>> m_enemyCandidates;
     std::map<int32_t, std::map<int32_t, int32_t>> m_enemyStates;
     std::vector<FMICharacter*> m_objects;
+    std::vector<std::pair<const FMICharacter*, FMICharacter**>> m_objectOwners;
     float m_respawnTimer = 0.0f;
     bool m_respawnPending = false;
     // Set by the refill timer; the refill runs at the next list pass.
