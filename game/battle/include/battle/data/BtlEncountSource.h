@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlSetupData.h"
 
 namespace btlencount {
 

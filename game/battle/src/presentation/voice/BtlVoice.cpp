@@ -1,0 +1,140 @@
+// Battle voices.
+#include "battle/presentation/voice/BtlVoice.h"
+
+#include "battle/model/chara/BtlChara.h"
+#include "data/battle/BattleVoiceTable.h"
+#include "data/sound/VoiceRequest.h"
+#include "vxgl/math/Random.h"
+
+int32_t BtlVoice::occasionRow(int32_t kind) {
+    if (kind < 0 || kind >= kKindCount)
+        return -1;
+    if (kind <= 20)
+        return kind * 3 + randRaw() % 3;
+    return kind * 5 - 42 + randRaw() % 5;
+}
+
+bool BtlVoice::playOccasionVoice(BtlChara* chara, int32_t voiceSet, int32_t kind) {
+    if (voiceSet < 0 || chara == nullptr)
+        return false;
+    const int32_t row = occasionRow(kind);
+    const BattleVoiceTable* table = getBtlVoiceTable();
+    const BattleVoice* voice = table != nullptr && row >= 0 ? table->getPartySituationVoice(voiceSet, row) : nullptr;
+    if (voice == nullptr || voice->no < 0)
+        return false;
+    if (!chara->canPlayVoice(row, kPriority))
+        return false;
+    chara->setVoiceSlot(playVoice(voice->no), row, kPriority);
+    return true;
+}
+
+bool BtlVoice::playOccasion(BtlChara* chara, int32_t kind) {
+    return chara != nullptr && playOccasionVoice(chara, chara->getIndex(), kind);
+}
+
+int32_t BtlVoice::battleStartKind(bool bossBattle, int32_t levelGap, bool advantage) {
+    if (bossBattle)
+        return 3;
+    if (levelGap > 4)
+        return 2;
+    return advantage ? 1 : 0;
+}
+
+int32_t BtlVoice::victoryKind(int32_t battleVar17, bool pinch) {
+    if (battleVar17 <= 1)
+        return 6;
+    return pinch ? 5 : 4;
+}
+
+int32_t BtlVoice::etherKind(int32_t value) {
+    return value == 0 ? 13 : value == 1 ? 14 : -1;
+}
+
+int32_t BtlVoice::skillTargetKind(bool partyTarget, bool self, int32_t voiceKind) {
+    if (partyTarget)
+        return self ? 20 : 19;
+    return voiceKind >= 0 && voiceKind <= 2 ? 16 + voiceKind : -1;
+}
+
+int32_t BtlVoice::damageKind(int32_t damage, int32_t maxHp, bool chargeBonus) {
+    // A maximum of 0 counts as the heaviest damage rather than dividing by it.
+    const float ratio = maxHp > 0 ? float(damage) / float(maxHp) : 1.0f;
+    const int32_t step = ratio < 0.15f ? 0 : ratio < 0.3f ? 1 : 2;
+    return 21 + step + (chargeBonus ? 3 : 0);
+}
+
+int32_t BtlVoice::eventKind(int32_t first, int32_t count) {
+    // A count below 1 draws nothing (there is no remainder of a division by it). A kind outside
+    // 0 .. 26 is handed on as it is: it has no row, so nothing plays.
+    const int32_t draw = count > 0 ? randRaw() % count : 0;
+    return first + draw;
+}
+
+void BtlVoice::playSkillVoice(BtlChara* chara, int32_t skillIndex) {
+    const BattleVoiceTable* table = getBtlVoiceTable();
+    if (chara == nullptr || table == nullptr)
+        return;
+    const BattleVoice* voice = table->getPartySkillVoice(chara->getIndex(), skillIndex);
+    if (voice == nullptr || voice->no < 0)
+        return;
+    chara->stopVoice();
+    playVoice(voice->no);
+}
+
+void BtlVoice::playSupportVoice(int32_t row) {
+    const BattleVoiceTable* table = getBtlVoiceTable();
+    const BattleVoice* voice = table != nullptr ? table->getSupportVoice(row) : nullptr;
+    if (voice != nullptr)
+        playVoice(voice->no);
+}
+
+void BtlVoice::playMonsterVoice(int32_t voiceSet, int32_t mode, int32_t skillIndex) {
+    const BattleVoiceTable* table = getBtlVoiceTable();
+    if (skillIndex < 0 || table == nullptr)
+        return;
+    if (const MonsterVoice* voice = table->findMonsterVoice(voiceSet, mode, skillIndex))
+        playVoice(voice->no);
+}
+
+void BtlVoice::playSkillActionVoice(BtlChara* actor, BtlChara* target, bool assist, int32_t partnerIndex,
+                                    int32_t skillIndex, int32_t commonEffect) {
+    if (actor == nullptr)
+        return;
+    if (actor->getSide() != BTL_SIDE_PARTY) {
+        // The monster lists are kept by the character's own index (its enemy index), not by
+        // getIndex, which numbers monsters after the party.
+        playMonsterVoice(actor->getConstructionIndex(), actor->getForm(), skillIndex);
+        return;
+    }
+    if (assist) {
+        playSupportVoice(partnerIndex);
+        return;
+    }
+    if (commonEffect != -1) {
+        const bool partyTarget = target != nullptr && target->getSide() == BTL_SIDE_PARTY;
+        const int32_t kind = skillTargetKind(partyTarget, target == actor, commonEffect);
+        if (kind >= 0)
+            playOccasion(actor, kind);
+        return;
+    }
+    playSkillVoice(actor, skillIndex);
+}
+
+int32_t BtlVoice::playVoice(int32_t voiceNo) { return voiceNo < 0 ? -1 : SoundUtil::playVoiceAuto(voiceNo); }
+
+// The character's voice slot, kept with the voices that fill it.
+bool BtlChara::canPlayVoice(int32_t voiceNo, int32_t priority) {
+    if (m_voiceHandle >= 0 && SoundUtil::isVoicePlaying(m_voiceHandle)) {
+        if (voiceNo == m_voiceNo || priority < m_voicePriority)
+            return false;
+        stopVoice();
+        return true;
+    }
+    m_voiceHandle = -1;
+    return true;
+}
+
+void BtlChara::stopVoice() {
+    if (m_voiceHandle >= 0 && SoundUtil::isVoicePlaying(m_voiceHandle))
+        SoundUtil::stopVoiceById(m_voiceHandle);
+}
