@@ -1,17 +1,17 @@
 // Character actions: the factory's kinds, the skill wait formula and its bounds, guard waits, the
 // escape chances, and an action begun by its character feeding the timeline.
-#include "battle/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaAction.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/BtlTimeline.h"
-#include "battle/BtlEtherMgr.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/BtlEtherMgr.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "../../sound/SoundTestSupport.h"
 #include "VoiceSeriesListSupport.h"
@@ -19,7 +19,7 @@
 #include "data/sound/SeRequest.h"
 #include "data/sound/VoiceRequest.h"
 #include "platform/audio/Audio.h"
-#include "battle/voice/BtlVoice.h"
+#include "battle/presentation/voice/BtlVoice.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/BattleVoiceTable.h"
 

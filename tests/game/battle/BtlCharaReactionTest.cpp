@@ -1,14 +1,14 @@
 // Character reactions: the rules built from the record layouts and kind table, the conditions that
 // match characters, the order and uses of the rules, the refusal of an action without a target
 // or kind, and the help offers.
-#include "battle/chara/BtlCharaReaction.h"
+#include "battle/model/chara/BtlCharaReaction.h"
 
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlHelpMgr.h"
-#include "battle/BtlSupportChara.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/model/BtlHelpMgr.h"
+#include "battle/model/BtlSupportChara.h"
 #include "data/battle/PartyData.h"
 
 namespace {

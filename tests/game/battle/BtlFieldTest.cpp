@@ -1,7 +1,7 @@
 // The battle stage: its stage table and hidden parts, the sky helpers and the rain grid's places,
 // the settings file's values and lights, colour moves, field effects, the stage object, the restart
 // that moves the stage on by the chain count, and a stage that loads deferred.
-#include "battle/BtlField.h"
+#include "battle/presentation/stage/BtlField.h"
 
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/resource/TypedLoaders.h"
@@ -22,9 +22,9 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/BtlStageServices.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlCamera.h"
+#include "battle/presentation/stage/BtlStageServices.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "save/sections/UserDataEvent.h"

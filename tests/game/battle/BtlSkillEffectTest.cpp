@@ -1,6 +1,6 @@
 // Battle macros: their file names and the order in which a macro and its default-character
 // command reach the event queue.
-#include "battle/BtlSkillEffect.h"
+#include "battle/model/BtlSkillEffect.h"
 
 #include <gtest/gtest.h>
 

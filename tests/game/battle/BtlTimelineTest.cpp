@@ -1,18 +1,18 @@
 // The turn timeline: the built order with the party pulled into monster runs, turns handed out in
 // wait order at 1000 units a second with ties to the earlier entry, costs becoming the next
 // wait, slowed waits, field actions, and characters that fall or leave.
-#include "battle/BtlTimeline.h"
+#include "battle/model/BtlTimeline.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlFieldActMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/chara/BtlCharaMonster.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BtlFieldActMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/model/chara/BtlCharaMonster.h"
 
 namespace {
 

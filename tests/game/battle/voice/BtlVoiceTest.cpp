@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/chara/BtlChara.h"
-#include "battle/voice/BtlVoice.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/presentation/voice/BtlVoice.h"
 #include "data/battle/BattleVoiceTable.h"
 
 TEST(BtlVoiceKinds, SituationsChooseTheirKinds) {
