@@ -201,7 +201,8 @@ TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
     EXPECT_EQ(battle->getBattleVar(3), 1);
     EXPECT_EQ(battle->checkResult(), 3);
     // The escape shows its "escaped" popup over the character.
-    const auto& popups = battle->getDamageMgr()->getHudDamage()->getMessages();
+    battle->deliverBattleEvents();
+    const auto& popups = battle->getHudMgr()->getDamage()->getMessages();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].kind, 38);
     EXPECT_EQ(popups[0].battleId, chara->getBattleId());
@@ -422,8 +423,9 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
     }
     ASSERT_TRUE(failed);
     EXPECT_EQ(chara->getVar(25), 1);
-    ASSERT_FALSE(battle->getDamageMgr()->getHudDamage()->getMessages().empty());
-    EXPECT_EQ(battle->getDamageMgr()->getHudDamage()->getMessages().back().kind, 37);
+    battle->deliverBattleEvents();
+    ASSERT_FALSE(battle->getHudMgr()->getDamage()->getMessages().empty());
+    EXPECT_EQ(battle->getHudMgr()->getDamage()->getMessages().back().kind, 37);
     EventCmdArgList cmd;
     ASSERT_TRUE(firstCommand(cmd));
     EXPECT_EQ(cmd.getCode(), 0x70000001u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
@@ -71,7 +72,11 @@ protected:
         SkillData::releaseInstance();
         BattleTest::TearDown();
     }
-    const BtlHudDamage& hud() const { return *damage->getHudDamage(); }
+    // The damage part once the battle events recorded so far have reached the HUD.
+    BtlHudDamage& hud() {
+        battle->deliverBattleEvents();
+        return *battle->getHudMgr()->getDamage();
+    }
     // Gives the character a maximum HP and its current HP.
     static void setHp(BtlChara* chara, int32_t maxHp, int32_t hp) {
         chara->setBaseParam(3, maxHp);
@@ -127,6 +132,51 @@ TEST_F(BtlDamageTest, AFadedOutModelShowsNoNumberUnlessForcedButTheChainStillCou
     enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     BtlDamageHp(damage, member, enemy, 10, -1, true).run();
     EXPECT_EQ(hud().getNumbers().size(), shown + 2);
+}
+
+// A damage manager on a context of its own, with no HUD, camera or mode behind it: what the hits
+// show is recorded as battle events, in order, and nothing reaches the battle's HUD.
+TEST_F(BtlDamageTest, HitsOnABareContextAreRecordedAsEventsAndReachNoHud) {
+    BattleContext context;
+    BtlDamageMgr bare(&context);
+    const size_t hudNumbers = hud().getNumbers().size();
+    setHp(enemy, 500, 400);
+    BtlDamageHp(&bare, member, enemy, 30, -1, true).run();
+    BtlDamageRecoveryHp(&bare, enemy, 10).run();
+    enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    BtlDamageHp(&bare, member, enemy, 5, -1, true).run();
+    EXPECT_EQ(enemy->getParam(1), 375);
+
+    struct Expected {
+        BattleEventKind kind;
+        BtlChara* source;
+        int32_t code;
+        int32_t value;
+    };
+    // The faded-out model gets no number for the second hit, but the chain still counts it.
+    const Expected expected[] = {
+        {BattleEventKind::NumberShown, nullptr, BTL_NUMBER_HP_DAMAGE, 30},
+        {BattleEventKind::ChainHit, member, 0, 30},
+        {BattleEventKind::NumberShown, nullptr, BTL_NUMBER_HP_RECOVERY, 10},
+        {BattleEventKind::ChainHit, member, 0, 5},
+    };
+    const auto& events = context.events().all();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].source, expected[i].source) << i;
+        EXPECT_EQ(events[i].target, enemy) << i;
+        EXPECT_EQ(events[i].code, expected[i].code) << i;
+        EXPECT_EQ(events[i].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(hud().getNumbers().size(), hudNumbers) << "the battle's HUD saw none of it";
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 0);
+
+    // Handed to the HUD, the records become its numbers and chain hits.
+    battle->getHudMgr()->takeEvents(context.events());
+    ASSERT_EQ(hud().getNumbers().size(), hudNumbers + 2);
+    EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_RECOVERY);
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 2);
 }
 
 TEST_F(BtlDamageTest, PoisonNeverLeavesLessThanOneHp) {
@@ -338,7 +388,7 @@ TEST_F(BtlDamageTest, DivertedAndCrossRecoveredPointsShowAsNumbersOnTheCharacter
     // A fifth of the damage goes to MP; half of any HP or MP lost comes back as the other.
     chara->totals[213] = {20, 0};
     chara->totals[209] = {50, 0};
-    damage->getHudDamage()->clearShown();
+    hud().clearShown();
     int32_t amount = 40;
     chara->applyHpDamage(amount, false, 0, false);
     EXPECT_EQ(amount, 32);
@@ -360,7 +410,7 @@ TEST_F(BtlDamageTest, DivertedAndCrossRecoveredPointsShowAsNumbersOnTheCharacter
     // Diversion to the turn (mode 1) shows no MP number.
     chara->totals.erase(209);
     chara->totals[213] = {20, 1};
-    damage->getHudDamage()->clearShown();
+    hud().clearShown();
     amount = 10;
     chara->applyHpDamage(amount, false, 0, false);
     EXPECT_TRUE(hud().getNumbers().empty());
@@ -842,7 +892,8 @@ TEST_F(BtlDamageHitTest, AMemberAnswersAFellowMembersOwnSkillButNotACommand) {
         ASSERT_EQ(damage->getTargetList()[0], fellow);
         scriptRolls({});
         hit.hit(0, 0, 1.0f);
-        // Kind 15 is rows 45 .. 47.
+        // The answer is spoken when the step's events reach the voices. Kind 15 is rows 45 .. 47.
+        battle->deliverBattleEvents();
         const int32_t row = fellow->getVoiceNo();
         EXPECT_EQ(row >= 45 && row <= 47, c.answers) << c.skillIndex << " row " << row;
     }

@@ -103,7 +103,7 @@ TEST_F(BtlTimelineTest, TurnsComeInWaitOrderAtAThousandUnitsASecond) {
 
 TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPointAndTheHudShowsIt) {
     battle->getHudMgr()->load();
-    BtlHudDamage* numbers = battle->getDamageMgr()->getHudDamage();
+    BtlHudDamage* numbers = battle->getHudMgr()->getDamage();
     ASSERT_NE(numbers, nullptr);
     BtlChara* p = addParty(0, 0, 200);
     timeline->build(&charas(), nullptr);
@@ -116,6 +116,7 @@ TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPoin
     p->addStatus(84, 1000, 0, -1);
     numbers->clearShown();
     timeline->finishAction(p, 400.0f);
+    battle->deliverBattleEvents();
     EXPECT_EQ(p->getParam(1), hp - 40);
     EXPECT_EQ(p->getParam(2), 1);
     ASSERT_EQ(numbers->getNumbers().size(), 2u);

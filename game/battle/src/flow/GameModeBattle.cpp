@@ -23,6 +23,7 @@
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/flow/setup/BtlReturn.h"
 #include "battle/presentation/hud/BtlHudMessage.h"
+#include "battle/presentation/voice/BtlVoice.h"
 #include "battle/flow/setup/BtlSetupData.h"
 #include "battle/model/BtlTreasure.h"
 #include "battle/flow/state/BtlStateMgr.h"
@@ -104,7 +105,7 @@ void GameModeBattle::init() {
     m_stateMgr = createGameObject<BtlStateMgr>(this);
     m_charaMgr = createGameObject<BtlCharaMgr>(this);
     m_timeline = createGameObject<BtlTimeline>(this);
-    m_damageMgr = createGameObject<BtlDamageMgr>(this);
+    m_damageMgr = createGameObject<BtlDamageMgr>(&m_context);
     m_cmdSelect = createGameObject<BtlCmdSelect>(this);
     m_helpMgr = createGameObject<BtlHelpMgr>(this);
     m_etherMgr = createGameObject<BtlEtherMgr>(this);
@@ -121,6 +122,20 @@ void GameModeBattle::init() {
     m_liveMgr = createGameObject<BtlLiveMgr>(this);
     m_treasure = createGameObject<BtlTreasure>();
     m_renderManager = createGameObject<ambrix::RenderManager>();
+    BattleContext::Members model;
+    model.charaMgr = m_charaMgr;
+    model.timeline = m_timeline;
+    model.etherMgr = m_etherMgr;
+    model.damageMgr = m_damageMgr;
+    model.cmdSelect = m_cmdSelect;
+    model.fieldActMgr = m_fieldActMgr;
+    model.boss = m_boss;
+    model.partyList = m_partyList;
+    model.helpMgr = m_helpMgr;
+    model.treasure = m_treasure;
+    model.setup = m_setup;
+    m_context.attach(model);
+    m_context.setServices(this);
     // Event commands that move the deferred passes reach the battle's manager while it runs.
     if (m_renderManager != nullptr)
         m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
@@ -156,6 +171,9 @@ void GameModeBattle::term() {
 }
 
 void GameModeBattle::deleteSubManagers() {
+    // The context names none of the model objects about to go.
+    m_context.attach(BattleContext::Members{});
+    m_context.events().clear();
     // The stage goes after the render manager: it gives back what it lent the manager first.
     if (m_field != nullptr)
         m_field->releaseRenderManager();
@@ -182,41 +200,23 @@ void GameModeBattle::deleteSubManagers() {
     deleteMember(m_stateMgr);
     deleteMember(m_hudMgr);
     deleteMember(m_setup);
+    m_context.setSetupData(nullptr);
 }
 
-int32_t GameModeBattle::getBattleVarDefault(int32_t index) {
-    switch (index) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 13:
-    case 14:
-    case 15:
-    case 21:
-    case 23:
-    case 24:
-    case 44:
-        return -1;
-    case 26:
-        return 100;
-    default:
-        return 0;
-    }
-}
+int32_t GameModeBattle::getBattleVar(int32_t index) const { return m_context.getBattleVar(index); }
 
-int32_t GameModeBattle::getBattleVar(int32_t index) const {
-    return index >= 0 && index < kBattleVarCount ? m_battleVars[index] : 0;
-}
+void GameModeBattle::setBattleVar(int32_t index, int32_t value) { m_context.setBattleVar(index, value); }
 
-void GameModeBattle::setBattleVar(int32_t index, int32_t value) {
-    if (index >= 0 && index < kBattleVarCount)
-        m_battleVars[index] = value;
-}
+void GameModeBattle::resetBattleVars() { m_context.vars().reset(); }
 
-void GameModeBattle::resetBattleVars() {
-    for (int32_t i = 0; i < kBattleVarCount; ++i)
-        m_battleVars[i] = getBattleVarDefault(i);
+void GameModeBattle::deliverBattleEvents() {
+    BattleEvents& events = m_context.events();
+    if (events.empty())
+        return;
+    if (m_hudMgr != nullptr)
+        m_hudMgr->takeEvents(events);
+    BtlVoice::takeEvents(events);
+    events.clear();
 }
 
 void GameModeBattle::start() {
@@ -309,10 +309,12 @@ bool GameModeBattle::update(float dt) {
             if (m_cameraMgr != nullptr)
                 m_cameraMgr->update(dt);
         }
+        deliverBattleEvents();
         if (m_hudMgr != nullptr)
             m_hudMgr->update(dt);
     }
     const bool alive = m_stateMgr == nullptr || m_stateMgr->update(dt);
+    deliverBattleEvents();
     if (m_contrast != nullptr)
         m_contrast->update(dt);
     if (m_ipu != nullptr)
@@ -339,6 +341,8 @@ bool GameModeBattle::update(float dt) {
 }
 
 bool GameModeBattle::render() {
+    // What the event pass and the animate pass recorded since the update shows in this frame.
+    deliverBattleEvents();
     vxgl::CDX11GraphicsDevice* device = getRenderDevice();
     if (m_drawEnabled) {
         // The picture display, then the 3D scene unless the display's picture 0 covers it.
@@ -466,6 +470,7 @@ void GameModeBattle::setupBattle() {
     if (m_treasure != nullptr && m_setup != nullptr)
         m_treasure->addBonusItem(m_setup->getTreasureValueA(), m_setup->getTreasureValueB());
     deleteMember(m_setup);
+    m_context.setSetupData(nullptr);
 }
 
 int32_t GameModeBattle::selectBattleBgm() {

@@ -1,27 +1,22 @@
 // The damage manager's work on an action: set-up, hit check, the hits over the targets and the
-// bookkeeping at the end of a hit group; its output to the HUD and the battle values it keeps.
+// bookkeeping at the end of a hit group; what it shows (as battle events) and the battle values it keeps.
 #include "battle/model/BtlDamageMgr.h"
 
 #include <algorithm>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BattleFieldEffects.h"
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlRunStats.h"
-#include "battle/flow/GameModeBattle.h"
 #include "battle/model/SkillEffectKind.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/model/chara/BtlHitRecord.h"
 #include "battle/model/damage/BtlDamage.h"
-#include "battle/presentation/hud/BtlHudChain.h"
-#include "battle/presentation/hud/BtlHudDamage.h"
-#include "battle/presentation/hud/BtlHudMessage.h"
-#include "battle/presentation/voice/BtlVoice.h"
 #include "event/chara/Chara.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/RandomRange.h"
@@ -82,11 +77,11 @@ void BtlDamageMgr::clearLists() {
 
 // ---- battle services ----
 
-int32_t BtlDamageMgr::getBtlValue(int32_t n) const { return m_battle != nullptr ? m_battle->getBattleVar(n) : 0; }
+int32_t BtlDamageMgr::getBtlValue(int32_t n) const { return m_context != nullptr ? m_context->getBattleVar(n) : 0; }
 
 void BtlDamageMgr::setBtlValue(int32_t n, int32_t value) {
-    if (m_battle != nullptr)
-        m_battle->setBattleVar(n, value);
+    if (m_context != nullptr)
+        m_context->setBattleVar(n, value);
 }
 
 int32_t BtlDamageMgr::addBtlValue(int32_t n, int32_t value) {
@@ -95,7 +90,7 @@ int32_t BtlDamageMgr::addBtlValue(int32_t n, int32_t value) {
 }
 
 bool BtlDamageMgr::isBossActive() const {
-    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
+    const BtlBoss* boss = m_context != nullptr ? m_context->getBoss() : nullptr;
     return boss != nullptr && boss->isBossBattle();
 }
 
@@ -108,27 +103,26 @@ void BtlDamageMgr::showNumber(int32_t value, int32_t kind, BtlChara* attacker, B
         return;
     // A number floats over a model that can be seen (a faded-out one shows none) unless forced.
     const bool seen = target->getModel() != nullptr && target->getModel()->isVisible();
-    if ((force || seen) && m_hudDamage != nullptr)
-        m_hudDamage->addNumber(value, kind, target);
+    if ((force || seen) && m_context != nullptr)
+        m_context->push(BattleEvent::numberShown(value, kind, target));
     if (kind != BTL_NUMBER_HP_DAMAGE)
         return;
-    if (BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr)
-        if (BtlHudChain* chain = hud->getChain())
-            chain->addHit(attacker, target, value);
+    if (m_context != nullptr)
+        m_context->push(BattleEvent::chainHit(attacker, target, value));
     if (target->getSide() == BTL_SIDE_PARTY || target->getSide() == BTL_SIDE_MONSTER)
         if (AchievementManager* goals = AchievementManager::getInstance())
             goals->notifyDamage(value, attacker != nullptr ? attacker->getSide() : -1);
 }
 
 void BtlDamageMgr::showMessage(int32_t id, BtlChara* chara, int32_t value) {
-    if (m_hudDamage != nullptr)
-        m_hudDamage->addMessage(id, chara, value);
+    if (m_context != nullptr)
+        m_context->push(BattleEvent::messageShown(id, chara, value));
 }
 
 // ---- set-up ----
 
 void BtlDamageMgr::setupAction(BtlHitRecord& request) {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (charas == nullptr)
         return;
     BtlChara* attacker = charas->findByBattleId(request.getUserBattleId());
@@ -165,7 +159,7 @@ void BtlDamageMgr::setupAction(BtlHitRecord& request) {
                 }
         if (attacker->hasStatus(31))
             m_targetInfo.scope = 0;
-        BtlCmdSelect* select = m_battle->getCmdSelect();
+        BtlCmdSelect* select = m_context->getCmdSelect();
         if (select != nullptr && select->resolveTargets(target->getBattleId(), m_targetInfo.scope) != nullptr)
             select->copyTargets(m_targetList);
         else
@@ -180,7 +174,7 @@ void BtlDamageMgr::setupAction(BtlHitRecord& request) {
         appendFieldEffectRecords(request.getSkillNo(), m_effectList);
         // Every fighter of both sides; the command selection keeps them as its targets too, so
         // the group queries that follow the targets see the whole field.
-        if (BtlCmdSelect* select = m_battle->getCmdSelect()) {
+        if (BtlCmdSelect* select = m_context->getCmdSelect()) {
             select->selectAllTargets(0);
             select->copyTargets(m_targetList);
         } else {
@@ -240,7 +234,7 @@ void BtlDamageMgr::notifyStruck(BtlChara* chara) {
 
 void BtlDamageMgr::executeHit(BtlHitRecord& request) {
     setBtlValue(30, 0);
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     BtlChara* attacker = charas != nullptr ? charas->findByBattleId(request.getUserBattleId()) : nullptr;
     resetTargetCount();
     switch (request.getTargetMode()) {
@@ -285,18 +279,14 @@ void BtlDamageMgr::executeHit(BtlHitRecord& request) {
 }
 
 void BtlDamageMgr::showActionName(const BtlChara* attacker, const BtlHitRecord& request) {
-    if (!isLastHitOfGroup(request))
-        return;
-    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    auto* message = hud != nullptr ? static_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE)) : nullptr;
-    if (message == nullptr)
+    if (!isLastHitOfGroup(request) || m_context == nullptr)
         return;
     if (request.getSourceKind() == BTL_REQUEST_FIELD_ACTION) {
-        const BtlFieldActMgr* fieldActs = m_battle->getFieldActMgr();
+        const BtlFieldActMgr* fieldActs = m_context->getFieldActMgr();
         if (fieldActs == nullptr || !fieldActs->isNameSuppressed())
-            message->showFieldActionName(request.getSkillNo());
+            m_context->push(BattleEvent::fieldActionNamed(request.getSkillNo()));
     } else if (attacker != nullptr && attacker->getSide() == BTL_SIDE_MONSTER) {
-        message->showCommandName(request.getCommandItem());
+        m_context->push(BattleEvent::commandNamed(request.getCommandItem()));
     }
 }
 
@@ -359,12 +349,12 @@ void BtlDamageMgr::applyEffects(BtlChara* attacker, BtlChara* target, BtlHitReco
 void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request, const TargetPass& pass,
                                 int32_t hpBefore, float attributeProduct) {
     const bool lastHit = isLastHitOfGroup(request);
-    BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
     if (pass.cutUsed && isLastTarget() && lastHit && ether != nullptr) {
-        if (ether->isCounterReady() && attacker != nullptr && m_battle->getCharaMgr() != nullptr) {
+        if (ether->isCounterReady() && attacker != nullptr && m_context->getCharaMgr() != nullptr) {
             int32_t partyHp = 0;
             std::vector<BtlChara*> party;
-            m_battle->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+            m_context->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
             for (const BtlChara* member : party)
                 partyHp += member->getParam(1);
             BtlDamageHpPoison(this, target, attacker, partyHp / 10).run();
@@ -396,7 +386,7 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
         // answers it.
         if (request.getSkillNo() > kLastCommandSkill && attacker != nullptr && attacker != target &&
             attacker->getSide() == BTL_SIDE_PARTY && target->getSide() == BTL_SIDE_PARTY)
-            BtlVoice::playOccasion(target, kAllySkillVoiceKind);
+            m_context->speak(target, kAllySkillVoiceKind);
     } else if (aliveAfter) {
         target->onRevived();
     } else {

@@ -438,8 +438,7 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
     if (m_current != nullptr && !m_current->isAction) {
         // Waiting costs HP (status 83) or MP (status 84) by the status value's percent of the cost,
         // never the last point; the damage HUD shows the loss.
-        BtlHudDamage* numbers =
-            m_battle != nullptr && m_battle->getDamageMgr() != nullptr ? m_battle->getDamageMgr()->getHudDamage() : nullptr;
+        BattleEvents* numbers = m_battle != nullptr ? &m_battle->getContext().events() : nullptr;
         const auto waitCost = [&](int32_t status, int32_t param) {
             const int64_t scaled = int64_t(truncToInt32(cost)) * chara->getStatusValue(status) / 100;
             return int32_t(std::min<int64_t>(scaled, chara->getParam(param) - 1));
@@ -449,7 +448,7 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
             if (amount > 0) {
                 chara->loseHp(amount);
                 if (numbers != nullptr)
-                    numbers->addNumber(amount, 0, chara);
+                    numbers->push(BattleEvent::numberShown(amount, 0, chara));
             }
         }
         if (chara->hasStatus(84)) {
@@ -457,7 +456,7 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
             if (amount > 0) {
                 chara->loseMp(amount);
                 if (numbers != nullptr)
-                    numbers->addNumber(amount, 1, chara);
+                    numbers->push(BattleEvent::numberShown(amount, 1, chara));
             }
         }
     }

@@ -41,7 +41,7 @@ TEST_F(BtlHudMgrTest, BeforeLoadNothingRunsAndWithoutLayoutFilesTheBattleStillGe
     EXPECT_TRUE(hud().isLoaded());
     EXPECT_EQ(hud().countLoadedLayouts(), 0);
     EXPECT_EQ(hud().countParts(), BtlHudMgr::kPartCount);
-    EXPECT_EQ(static_cast<BtlHud*>(battle->getDamageMgr()->getHudDamage()), hud().getPart(BTL_HUD_DAMAGE));
+    EXPECT_EQ(static_cast<BtlHud*>(hud().getDamage()), hud().getPart(BTL_HUD_DAMAGE));
     EXPECT_EQ(static_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
     EXPECT_EQ(battle->getLiveMgr()->getHud(), hud().getPart(BTL_HUD_LIVE));
     EXPECT_TRUE(hud().update(0.016f));
@@ -162,7 +162,7 @@ TEST_F(BtlHudMgrTest, ReleaseLeavesNothingToUpdateAndRestoresTheUiSwitch) {
     EXPECT_FALSE(hud().isLoaded());
     EXPECT_EQ(hud().countParts(), 0);
     EXPECT_EQ(hud().getLayout(0), nullptr);
-    EXPECT_EQ(battle->getDamageMgr()->getHudDamage(), nullptr);
+    EXPECT_EQ(hud().getDamage(), nullptr);
     const int32_t updates = hud().getUpdateCount();
     EXPECT_TRUE(hud().update(0.016f));
     EXPECT_EQ(hud().getUpdateCount(), updates);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "battle/model/BattleContext.h"
 #include "core/gamemode/GameModeBase.h"
 #include "vxgl/math/Vector.h"
 
@@ -37,9 +38,9 @@ class EffectManager;
 class Ipu;
 class PostEffectWave;
 
-class GameModeBattle : public GameModeBase {
+class GameModeBattle : public GameModeBase, private BattleServices {
 public:
-    static constexpr int32_t kBattleVarCount = 45;
+    static constexpr int32_t kBattleVarCount = BattleVars::kCount;
     // Frame-time ceiling while a battle runs.
     static constexpr float kFrameDeltaCeiling = 1.0f;
     static constexpr int32_t kPartyEffectRows = 10;
@@ -96,7 +97,7 @@ public:
     int32_t getBattleVar(int32_t index) const;
     void setBattleVar(int32_t index, int32_t value);
     void resetBattleVars();
-    static int32_t getBattleVarDefault(int32_t index);
+    static int32_t getBattleVarDefault(int32_t index) { return BattleVars::defaultOf(index); }
 
     // ---- operations of the states, actions and event commands ----
     void setupStage();
@@ -112,7 +113,7 @@ public:
     void restoreParty();
     // Idempotent: a second call finds nothing left to release.
     void releaseBattle();
-    int32_t advanceChain();
+    int32_t advanceChain() override;
     // A boss battle's next phase in place: variables, effects, the camera, the ether chain flag,
     // the turn plan and the timeline start afresh; the characters stay.
     void restartBattle();
@@ -163,6 +164,15 @@ public:
     bool takeSpecialSkillFlag();
     bool isSpecialSkillPending() const { return m_specialSkillPending; }
 
+    // ---- the model's context and its events ----
+    // What the model objects hold in place of the mode.
+    BattleContext& getContext() { return m_context; }
+    const BattleContext& getContext() const { return m_context; }
+    // Hands the battle events recorded since the last call to the HUD and the voices, then clears
+    // them. The update calls it after the model's step and after the states' step, the draw before
+    // anything is drawn, so what the rules did this frame shows in this frame.
+    void deliverBattleEvents();
+
     // ---- accessors ----
     BtlStateMgr* getStateMgr() const { return m_stateMgr; }
     BtlHudMgr* getHudMgr() const { return m_hudMgr; }
@@ -188,7 +198,7 @@ public:
     ambrix::RenderManager* getRenderManager() const { return m_renderManager; }
     BtlSetupData* getSetupData() const { return m_setup; }
     BtlReturn* getReturnRecord() const { return m_return; }
-    int32_t getChainCount() const { return m_chainCount; }
+    int32_t getChainCount() const override { return m_chainCount; }
     int32_t getStageVariant() const { return m_stageVariant; }
     int32_t getSavedBgm() const { return m_savedBgm; }
     bool isIntroTransition() const { return m_introTransition; }
@@ -258,6 +268,6 @@ private:
     int32_t m_stageVariant = -1;
     bool m_specialSkillPending = false;
     int32_t m_partyEffects[kPartyEffectRows][kPartyEffectColumns];
-    int32_t m_battleVars[kBattleVarCount] = {};
+    BattleContext m_context;
     int32_t m_releaseCount = 0;
 };

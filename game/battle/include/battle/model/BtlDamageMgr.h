@@ -3,7 +3,7 @@
 // check decides per target whether the action lands; every hit of the action's hit sequence then
 // runs the effect list against the targets (working ranges and rates, rolls, the effect switch)
 // and, after the last hit of a group, settles drain, death and revival. Damage objects change the
-// characters; numbers and messages go to the damage HUD part and the chain counter.
+// characters; the numbers, messages, chain hits and action names it shows go up as battle events.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,7 @@
 
 class BtlChara;
 class BtlHitRecord;
-class BtlHudDamage;
-class GameModeBattle;
+class BattleContext;
 
 // One effect of the current action, built from a skill's or a field action's effect record.
 struct BtlEffectEntry {
@@ -62,14 +61,12 @@ enum BtlNumberKind : int32_t {
 
 class BtlDamageMgr {
 public:
-    explicit BtlDamageMgr(GameModeBattle* battle = nullptr) : m_battle(battle) {}
+    explicit BtlDamageMgr(BattleContext* context = nullptr) : m_context(context) {}
     virtual ~BtlDamageMgr();
     BtlDamageMgr(const BtlDamageMgr&) = delete;
     BtlDamageMgr& operator=(const BtlDamageMgr&) = delete;
 
-    GameModeBattle* getBattle() const { return m_battle; }
-    void setHudDamage(BtlHudDamage* part) { m_hudDamage = part; }
-    BtlHudDamage* getHudDamage() const { return m_hudDamage; }
+    BattleContext* getContext() const { return m_context; }
 
     // ---- an action ----
     // Fills the effect list, the target information and the target list for the request.
@@ -164,8 +161,7 @@ private:
     // The timeline's remaining-time value; negative when there is none.
     int32_t timelineTimeLeft() const;
 
-    GameModeBattle* m_battle;
-    BtlHudDamage* m_hudDamage = nullptr;
+    BattleContext* m_context;
     std::vector<BtlEffectEntry> m_effectList;
     BtlTargetInfo m_targetInfo;
     std::vector<BtlChara*> m_targetList;

@@ -324,17 +324,17 @@ void BtlCharaActionEscape::execute() {
     if (m_battle == nullptr)
         return;
     const int32_t attempts = m_battle->getBattleVar(3);
-    BtlHudDamage* popups = m_battle->getDamageMgr() != nullptr ? m_battle->getDamageMgr()->getHudDamage() : nullptr;
+    BattleEvents* popups = &m_battle->getContext().events();
     if (m_owner->rollEscape(m_owner->getParam(7), m_opponentSpeed, attempts)) {
         m_battle->dimScene();
         m_owner->playEscapeSkill();
         m_battle->setBattleVar(22, 1);
         if (popups != nullptr)
-            popups->addMessage(kEscapedPopup, m_owner, 0);
+            popups->push(BattleEvent::messageShown(kEscapedPopup, m_owner, 0));
     } else {
         m_owner->queueWait100();
         if (popups != nullptr)
-            popups->addMessage(kEscapeFailedPopup, m_owner, 0);
+            popups->push(BattleEvent::messageShown(kEscapeFailedPopup, m_owner, 0));
         m_owner->setVar(25, 1);
     }
     m_battle->setBattleVar(3, attempts + 1);

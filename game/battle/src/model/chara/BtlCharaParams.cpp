@@ -169,9 +169,8 @@ void BtlChara::applyMpDamage(int32_t amount) {
 }
 
 void BtlChara::showOwnNumber(int32_t value, int32_t kind) {
-    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
-    if (BtlHudDamage* numbers = damage != nullptr ? damage->getHudDamage() : nullptr)
-        numbers->addNumber(value, kind, this);
+    if (m_battle != nullptr)
+        m_battle->getContext().push(BattleEvent::numberShown(value, kind, this));
 }
 
 void BtlChara::healHp(int32_t amount) {

@@ -46,7 +46,7 @@ void BtlDamageMgr::buff(BtlChara* attacker, BtlChara* target, int32_t id, int32_
 }
 
 float BtlDamageMgr::damageCutPercent(const BtlHitRecord& request, BtlChara* target, TargetPass& pass) {
-    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    const BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
     const float cut = ether != nullptr ? ether->getDamageCut() : 0.0f;
     if (cut > 0.0f) {
         if (isLastHitOfGroup(request))
@@ -73,7 +73,7 @@ void BtlDamageMgr::drainAfterDamage(BtlChara* attacker, const BtlHitRecord& requ
 
 int32_t BtlDamageMgr::adjustPower(BtlChara* attacker, BtlChara* target, int32_t id, int32_t p, int32_t s, float r,
                                   int32_t f) {
-    const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    const BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
     switch (id) {
     case 9: {
         // No remaining-time value (negative) leaves the power.
@@ -121,10 +121,10 @@ int32_t BtlDamageMgr::adjustPower(BtlChara* attacker, BtlChara* target, int32_t 
     }
     case 314: return p + s * (overdriveCount() - 1);
     case 317: {
-        if (m_battle == nullptr || m_battle->getCharaMgr() == nullptr)
+        if (m_context == nullptr || m_context->getCharaMgr() == nullptr)
             return p;
         std::vector<BtlChara*> down;
-        m_battle->getCharaMgr()->collectCharas(down, BtlCharaMgr::kSelectParty, BTL_STATE_FALLEN);
+        m_context->getCharaMgr()->collectCharas(down, BtlCharaMgr::kSelectParty, BTL_STATE_FALLEN);
         return p + s * int32_t(down.size());
     }
     case 318: return target->hasStatus(26) ? s : p;
@@ -188,8 +188,8 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     }
     const bool lastHit = isLastHitOfGroup(request);
-    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     // Effects that act through the attacker do nothing without one (field actions).
     auto needsAttacker = [&]() { return a != nullptr; };
 
@@ -309,8 +309,8 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     case 326:
         buff(a, t, 326, 1, 0, 0);
-        if (m_battle != nullptr && m_battle->getHudMgr() != nullptr)
-            m_battle->getHudMgr()->setBasicHidden(true);
+        if (m_context != nullptr)
+            m_context->push(BattleEvent::basicHudHidden(true));
         return;
     case 234:
         if (k1 >= 5 && k1 <= 8) {
@@ -459,14 +459,14 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
             t->addGauge(-k1);
         return;
     case 226:
-        if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
+        if (BtlFieldActMgr* fieldActs = m_context != nullptr ? m_context->getFieldActMgr() : nullptr)
             // The field action k1 starts once the attacker's hits end: side 1 when a party
             // member asked for it.
             fieldActs->request(a != nullptr && a->getSide() == BTL_SIDE_PARTY ? 1 : 0, k1);
         return;
     case 270:
-        if (isLastTarget() && m_battle != nullptr)
-            m_battle->advanceChain();
+        if (isLastTarget() && m_context != nullptr)
+            m_context->advanceChain();
         return;
     case 275: {
         int32_t d = std::abs(k2);

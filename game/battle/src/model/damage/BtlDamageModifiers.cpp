@@ -56,29 +56,29 @@ void useStatusCount(BtlChara* chara, int32_t kind) {
 } // namespace
 
 float BtlDamageMgr::linkDamageRate() const {
-    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
     return plan != nullptr ? plan->getDamageScale() : 1.0f;
 }
 
 int32_t BtlDamageMgr::linkLevel() const {
-    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
     return plan != nullptr ? plan->getStep() : 1;
 }
 
 int32_t BtlDamageMgr::overdriveCount() const {
     // The actions the plan held when the acting character's skill was prepared; an acting
     // character has at least its own one.
-    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
     return plan != nullptr ? std::max(plan->getSnapshot(), 1) : 1;
 }
 
 int32_t BtlDamageMgr::timelineTimeLeft() const {
-    const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    const BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
     return timeline != nullptr ? timeline->getTimeLeft() : -1;
 }
 
 int32_t BtlDamageMgr::countLiveTimelineEntries(int32_t side) const {
-    const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    const BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
     if (timeline == nullptr)
         return 0;
     if (side < 0)
@@ -87,7 +87,7 @@ int32_t BtlDamageMgr::countLiveTimelineEntries(int32_t side) const {
 }
 
 void BtlDamageMgr::changeEther(float delta) {
-    if (BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr)
+    if (BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr)
         ether->addGauge(delta);
 }
 
@@ -101,7 +101,7 @@ int32_t BtlDamageMgr::attackerBonus(BtlChara* attacker, BtlChara* target) const 
     if (attacker->hasSkillEffect(189)) {
         // A value of 0 gives no bonus rather than a division by zero.
         const int32_t v = attacker->getSkillEffectTotal(189, 0);
-        const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+        const BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
         if (v != 0 && timeline != nullptr) {
             const float t = float(truncToInt32(timeline->getEntryWait(attacker, false)));
             const float q = t / float(v);
@@ -156,7 +156,7 @@ int32_t BtlDamageMgr::powerBonus(BtlChara* attacker, BtlChara* target, const Btl
 
 int32_t BtlDamageMgr::skillBonusPercent(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request) const {
     int32_t bonus = 0;
-    const BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    const BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     const BtlChara* main = charas != nullptr ? charas->getTarget() : nullptr;
     const int32_t skillId = request.getCommandItem() > 0 ? request.getCommandItem()
                                                          : attacker->getSkillId(request.getSkillNo());
@@ -176,7 +176,7 @@ int32_t BtlDamageMgr::entryBonusPercent(BtlChara* attacker, BtlChara* target, in
                                         const BtlEffectEntry& m, const BtlHitRecord& request) {
     const bool attackUp = hasKindFlag(id, kFlagAttackUp);
     const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_battle != nullptr && m_battle->getEtherMgr() != nullptr ? m_battle->getEtherMgr()->getGauge()
+    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
                                                                                    : 0.0f;
     switch (m.effectId) {
     case 340: return attackUp ? modifierRollFirst(m) : 0;
@@ -189,10 +189,10 @@ int32_t BtlDamageMgr::entryBonusPercent(BtlChara* attacker, BtlChara* target, in
     }
     case 354: return attackUp && ether >= float(modifierRollFirst(m)) ? modifierRollSecond(m) : 0;
     case 369: {
-        if (!attackUp || m_battle == nullptr || m_battle->getCharaMgr() == nullptr)
+        if (!attackUp || m_context == nullptr || m_context->getCharaMgr() == nullptr)
             return 0;
         std::vector<BtlChara*> standing;
-        m_battle->getCharaMgr()->collectCharas(standing, BtlCharaMgr::kSelectParty, BTL_STATE_ALIVE);
+        m_context->getCharaMgr()->collectCharas(standing, BtlCharaMgr::kSelectParty, BTL_STATE_ALIVE);
         return standing.size() == 1 ? modifierRollFirst(m) : 0;
     }
     case 370: return attackUp && target->countBadStatus() > 0 ? modifierRollFirst(m) : 0;
@@ -219,7 +219,7 @@ int32_t BtlDamageMgr::entryBonusFlat(BtlChara* attacker, int32_t id, const BtlEf
                                      const BtlHitRecord& request) {
     const bool attackUp = hasKindFlag(id, kFlagAttackUp);
     const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_battle != nullptr && m_battle->getEtherMgr() != nullptr ? m_battle->getEtherMgr()->getGauge()
+    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
                                                                                    : 0.0f;
     switch (m.effectId) {
     case 339: return attackUp ? modifierRollFirst(m) : 0;
@@ -341,7 +341,7 @@ float BtlDamageMgr::bossPartFactor(BtlChara* target) const {
     if (!isBossActive())
         return 1.0f;
     // The boss body and every part attached to it take double from offensive effects.
-    return m_battle->getBoss()->isBossBody(target, true) ? 2.0f : 1.0f;
+    return m_context->getBoss()->isBossBody(target, true) ? 2.0f : 1.0f;
 }
 
 float BtlDamageMgr::attributeFactor(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request,

@@ -6,7 +6,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BattleEvents.h"
 #include "battle/presentation/live/BtlLiveMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlTimeline.h"
@@ -105,8 +105,6 @@ void BtlHudMgr::load() {
     loadExternalTextures();
     createParts();
     if (m_battle != nullptr) {
-        if (BtlDamageMgr* damage = m_battle->getDamageMgr())
-            damage->setHudDamage(static_cast<BtlHudDamage*>(m_parts[BTL_HUD_DAMAGE]));
         if (BtlTimeline* timeline = m_battle->getTimeline())
             timeline->bindHud(static_cast<BtlHudTurn*>(m_parts[BTL_HUD_TURN]), m_layouts[kBasicLayout]);
         if (BtlLiveMgr* live = m_battle->getLiveMgr())
@@ -173,10 +171,6 @@ void BtlHudMgr::releaseAll() {
     const bool hadAnything = m_isLoaded;
     const uint8_t uiSwitch = getGlobalUiSwitch();
     setGlobalUiSwitch(0);
-    // The damage manager must not keep the damage part once it is gone.
-    if (m_battle != nullptr && m_battle->getDamageMgr() != nullptr &&
-        m_battle->getDamageMgr()->getHudDamage() == m_parts[BTL_HUD_DAMAGE])
-        m_battle->getDamageMgr()->setHudDamage(nullptr);
     if (m_battle != nullptr) {
         if (BtlTimeline* timeline = m_battle->getTimeline();
             timeline != nullptr && timeline->getHudTurn() != nullptr)
@@ -282,6 +276,45 @@ void BtlHudMgr::closePart(int32_t index) {
 
 BtlHudChain* BtlHudMgr::getChain() const {
     return static_cast<BtlHudChain*>(m_parts[BTL_HUD_CHAIN]);
+}
+
+BtlHudDamage* BtlHudMgr::getDamage() const { return static_cast<BtlHudDamage*>(m_parts[BTL_HUD_DAMAGE]); }
+
+void BtlHudMgr::takeEvents(const BattleEvents& events) {
+    if (!m_isLoaded)
+        return;
+    BtlHudDamage* damage = getDamage();
+    BtlHudChain* chain = getChain();
+    auto* message = static_cast<BtlHudMessage*>(m_parts[BTL_HUD_MESSAGE]);
+    for (const BattleEvent& event : events.all()) {
+        switch (event.kind) {
+        case BattleEventKind::NumberShown:
+            if (damage != nullptr)
+                damage->addNumber(event.value, event.code, event.target);
+            break;
+        case BattleEventKind::MessageShown:
+            if (damage != nullptr)
+                damage->addMessage(event.code, event.target, event.value);
+            break;
+        case BattleEventKind::ChainHit:
+            if (chain != nullptr)
+                chain->addHit(event.source, event.target, event.value);
+            break;
+        case BattleEventKind::ActionNameShown:
+            if (message != nullptr) {
+                if (event.flag)
+                    message->showFieldActionName(event.code);
+                else
+                    message->showCommandName(event.code);
+            }
+            break;
+        case BattleEventKind::BasicHudHidden:
+            setBasicHidden(event.flag);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 ambrix::AXLayout* BtlHudMgr::getLayout(int32_t index) const {

@@ -1,23 +1,30 @@
 // Battle voices.
 #include "battle/presentation/voice/BtlVoice.h"
 
+#include "battle/model/BattleEvents.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
 #include "data/battle/BattleVoiceTable.h"
 #include "data/sound/VoiceRequest.h"
 #include "vxgl/math/Random.h"
 
-int32_t BtlVoice::occasionRow(int32_t kind) {
-    if (kind < 0 || kind >= kKindCount)
-        return -1;
-    if (kind <= 20)
-        return kind * 3 + randRaw() % 3;
-    return kind * 5 - 42 + randRaw() % 5;
-}
+int32_t BtlVoice::occasionRow(int32_t kind) { return btlvoice::drawOccasionRow(kind); }
 
 bool BtlVoice::playOccasionVoice(BtlChara* chara, int32_t voiceSet, int32_t kind) {
     if (voiceSet < 0 || chara == nullptr)
         return false;
-    const int32_t row = occasionRow(kind);
+    return playOccasionRow(chara, voiceSet, occasionRow(kind));
+}
+
+void BtlVoice::takeEvents(const BattleEvents& events) {
+    for (const BattleEvent& event : events.all())
+        if (event.kind == BattleEventKind::VoicePlayed && event.target != nullptr)
+            playOccasionRow(event.target, event.target->getIndex(), event.code);
+}
+
+bool BtlVoice::playOccasionRow(BtlChara* chara, int32_t voiceSet, int32_t row) {
+    if (voiceSet < 0 || chara == nullptr)
+        return false;
     const BattleVoiceTable* table = getBtlVoiceTable();
     const BattleVoice* voice = table != nullptr && row >= 0 ? table->getPartySituationVoice(voiceSet, row) : nullptr;
     if (voice == nullptr || voice->no < 0)

@@ -24,8 +24,10 @@ class CPaneBase;
 class CPaneGroup;
 } // namespace vxgl::scl
 
+class BattleEvents;
 class BtlHud;
 class BtlHudChain;
+class BtlHudDamage;
 class GameModeBattle;
 
 // Part indices.
@@ -91,6 +93,11 @@ public:
     BtlHud* openPart(int32_t index);
     void closePart(int32_t index);
     BtlHudChain* getChain() const;
+    // The damage-number part; null while it is not created.
+    BtlHudDamage* getDamage() const;
+    // Shows what the step's battle events report: numbers and reaction texts, chain hits, action
+    // names and the basic layout hidden. Nothing while the HUD is not loaded.
+    void takeEvents(const BattleEvents& events);
     ambrix::AXLayout* getLayout(int32_t index) const;
     ambrix::AXLayoutList* getLayoutList(int32_t index) const;
     vxgl::scl::CAnimatorBase* createLayoutAnimator(int32_t index, const char* name);

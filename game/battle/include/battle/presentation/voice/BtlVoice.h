@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "battle/model/BtlVoiceRow.h"
+
+class BattleEvents;
 class BtlChara;
 
 class BtlVoice {
 public:
-    static constexpr int32_t kKindCount = 27;
+    static constexpr int32_t kKindCount = btlvoice::kOccasionKindCount;
     static constexpr int32_t kPriority = 1;
 
     // The occasion row of a kind (one of three variants for kinds 0 to 20, one of five for 21 to
@@ -20,6 +23,10 @@ public:
     static bool playOccasionVoice(BtlChara* chara, int32_t voiceSet, int32_t kind);
     // The same with the character's own voice set.
     static bool playOccasion(BtlChara* chara, int32_t kind);
+    // Plays line row of the voice set (drawn already, -1 none); false when nothing is played.
+    static bool playOccasionRow(BtlChara* chara, int32_t voiceSet, int32_t row);
+    // Speaks the lines the step's battle events carry, in their order.
+    static void takeEvents(const BattleEvents& events);
 
     // The occasion kinds by their situation.
     static int32_t battleStartKind(bool bossBattle, int32_t levelGap, bool advantage);

@@ -1,0 +1,93 @@
+// What a battle's model objects may reach: the characters, the turn timeline, the ether gauge, the
+// damage manager, the command targets, the field actions, the boss, the turn plan, help and
+// treasure, the battle variables, the step's event records and the set-up record, plus the few
+// services of the battle mode the rules ask for (effects placed in the scene, the boss chain, the
+// scene's dimming). No HUD, camera or mode: the mode builds the model, fills one context and hands
+// it to each model object; what the screen must show goes up as BattleEvents.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/model/BattleEvents.h"
+#include "battle/model/BattleVars.h"
+
+class BtlBoss;
+class BtlChara;
+class BtlCharaMgr;
+class BtlCmdSelect;
+class BtlDamageMgr;
+class BtlEtherMgr;
+class BtlFieldActMgr;
+class BtlHelpMgr;
+class BtlPartyList;
+class BtlSetupData;
+class BtlTimeline;
+class BtlTreasure;
+
+// What the rules ask of the battle mode; the mode answers. A context without services (a test's)
+// answers "nothing happens".
+class BattleServices {
+public:
+    virtual ~BattleServices() = default;
+    // The boss battle's next phase is due: the chain count after it (0 outside boss battles).
+    virtual int32_t advanceChain() = 0;
+    virtual int32_t getChainCount() const = 0;
+};
+
+class BattleContext {
+public:
+    // The model objects a context names; any may be null (a test builds only what it needs).
+    struct Members {
+        BtlCharaMgr* charaMgr = nullptr;
+        BtlTimeline* timeline = nullptr;
+        BtlEtherMgr* etherMgr = nullptr;
+        BtlDamageMgr* damageMgr = nullptr;
+        BtlCmdSelect* cmdSelect = nullptr;
+        BtlFieldActMgr* fieldActMgr = nullptr;
+        BtlBoss* boss = nullptr;
+        BtlPartyList* partyList = nullptr;
+        BtlHelpMgr* helpMgr = nullptr;
+        BtlTreasure* treasure = nullptr;
+        const BtlSetupData* setup = nullptr;
+    };
+
+    BattleContext() = default;
+    BattleContext(const BattleContext&) = delete;
+    BattleContext& operator=(const BattleContext&) = delete;
+
+    void attach(const Members& members) { m_members = members; }
+    void setServices(BattleServices* services) { m_services = services; }
+    void setSetupData(const BtlSetupData* setup) { m_members.setup = setup; }
+
+    BtlCharaMgr* getCharaMgr() const { return m_members.charaMgr; }
+    BtlTimeline* getTimeline() const { return m_members.timeline; }
+    BtlEtherMgr* getEtherMgr() const { return m_members.etherMgr; }
+    BtlDamageMgr* getDamageMgr() const { return m_members.damageMgr; }
+    BtlCmdSelect* getCmdSelect() const { return m_members.cmdSelect; }
+    BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
+    BtlBoss* getBoss() const { return m_members.boss; }
+    BtlPartyList* getPartyList() const { return m_members.partyList; }
+    BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
+    BtlTreasure* getTreasure() const { return m_members.treasure; }
+    const BtlSetupData* getSetupData() const { return m_members.setup; }
+
+    BattleVars& vars() { return m_vars; }
+    const BattleVars& vars() const { return m_vars; }
+    int32_t getBattleVar(int32_t index) const { return m_vars.get(index); }
+    void setBattleVar(int32_t index, int32_t value) { m_vars.set(index, value); }
+
+    BattleEvents& events() { return m_events; }
+    const BattleEvents& events() const { return m_events; }
+    void push(const BattleEvent& event) { m_events.push(event); }
+    // The speaker says the line of an occasion: its row is drawn now (BtlVoiceRow.h).
+    void speak(BtlChara* speaker, int32_t occasion);
+
+    int32_t advanceChain() { return m_services != nullptr ? m_services->advanceChain() : 0; }
+    int32_t getChainCount() const { return m_services != nullptr ? m_services->getChainCount() : 0; }
+
+private:
+    Members m_members;
+    BattleVars m_vars;
+    BattleEvents m_events;
+    BattleServices* m_services = nullptr;
+};

@@ -1,0 +1,82 @@
+// What the battle's rules did during one step, for the screen to show: past-tense records pushed by
+// the model (the damage manager, the characters, the gauges) and handed by the battle mode to the
+// HUD, the cameras, the commentary and the voices before the frame is drawn, then cleared. The
+// model never calls the screen; the screen reads these records and the model's state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BtlChara;
+
+enum class BattleEventKind : uint8_t {
+    // A floating number over `target`: `value` of number kind `code` (BTL_NUMBER_*).
+    NumberShown,
+    // A reaction text over `target`: message `code` with `value`.
+    MessageShown,
+    // An HP hit of `source` on `target` for `value`, counted into the chain.
+    ChainHit,
+    // The action line names a field action (`code` the skill number) or a monster's command
+    // (`code` the command item, `flag` false).
+    ActionNameShown,
+    // `target` speaks line `code` (a row drawn by the rules, -1 none) of its voice set.
+    VoicePlayed,
+    // The basic HUD layout is hidden (`flag` true) or shown again.
+    BasicHudHidden,
+};
+
+struct BattleEvent {
+    BattleEventKind kind = BattleEventKind::NumberShown;
+    BtlChara* source = nullptr;
+    BtlChara* target = nullptr;
+    int32_t code = 0;
+    int32_t value = 0;
+    bool flag = false;
+
+    static BattleEvent numberShown(int32_t value, int32_t numberKind, BtlChara* target) {
+        return {BattleEventKind::NumberShown, nullptr, target, numberKind, value, false};
+    }
+    static BattleEvent messageShown(int32_t message, BtlChara* target, int32_t value) {
+        return {BattleEventKind::MessageShown, nullptr, target, message, value, false};
+    }
+    static BattleEvent chainHit(BtlChara* attacker, BtlChara* target, int32_t damage) {
+        return {BattleEventKind::ChainHit, attacker, target, 0, damage, false};
+    }
+    static BattleEvent fieldActionNamed(int32_t skillNo) {
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, skillNo, 0, true};
+    }
+    static BattleEvent commandNamed(int32_t commandItem) {
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, commandItem, 0, false};
+    }
+    static BattleEvent voicePlayed(BtlChara* speaker, int32_t row) {
+        return {BattleEventKind::VoicePlayed, nullptr, speaker, row, 0, false};
+    }
+    static BattleEvent basicHudHidden(bool hidden) {
+        return {BattleEventKind::BasicHudHidden, nullptr, nullptr, 0, 0, hidden};
+    }
+};
+
+class BattleEvents {
+public:
+    void push(const BattleEvent& event) { m_events.push_back(event); }
+    const std::vector<BattleEvent>& all() const { return m_events; }
+    bool empty() const { return m_events.empty(); }
+    size_t count(BattleEventKind kind) const {
+        size_t n = 0;
+        for (const BattleEvent& event : m_events)
+            n += event.kind == kind ? 1 : 0;
+        return n;
+    }
+    // The last record of the kind, or null.
+    const BattleEvent* last(BattleEventKind kind) const {
+        for (auto it = m_events.rbegin(); it != m_events.rend(); ++it)
+            if (it->kind == kind)
+                return &*it;
+        return nullptr;
+    }
+    void clear() { m_events.clear(); }
+
+private:
+    std::vector<BattleEvent> m_events;
+};
