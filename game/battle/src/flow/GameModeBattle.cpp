@@ -108,7 +108,7 @@ void GameModeBattle::init() {
     m_damageMgr = createGameObject<BtlDamageMgr>(&m_context);
     m_cmdSelect = createGameObject<BtlCmdSelect>(this);
     m_helpMgr = createGameObject<BtlHelpMgr>(this);
-    m_etherMgr = createGameObject<BtlEtherMgr>(this);
+    m_etherMgr = createGameObject<BtlEtherMgr>(&m_context);
     m_fieldActMgr = createGameObject<BtlFieldActMgr>(this, m_damageMgr);
     m_boss = createGameObject<BtlBoss>(this);
     m_effectManager = createGameObject<EffectManager>();
@@ -216,6 +216,8 @@ void GameModeBattle::deliverBattleEvents() {
     if (m_hudMgr != nullptr)
         m_hudMgr->takeEvents(events);
     BtlVoice::takeEvents(events);
+    if (m_cameraMgr != nullptr)
+        m_cameraMgr->takeEvents(events);
     events.clear();
 }
 

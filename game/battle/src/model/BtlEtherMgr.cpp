@@ -5,17 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/camera/BtlCameraMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/presentation/hud/BtlHudActiveCommand.h"
-#include "battle/presentation/hud/BtlHudParamPartyS.h"
-#include "battle/presentation/voice/BtlVoice.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
@@ -46,26 +41,23 @@ constexpr int32_t kFirstKindScene = 9;
 constexpr float kJustChargeWindow = 1000.0f;
 constexpr float kJustChargeBonus = 50.0f;
 constexpr int32_t kPartyPositions = 3;
+// The voice occasions of the charge and the recovery.
+constexpr int32_t kChargeVoiceKind = 13;
+constexpr int32_t kRecoveryVoiceKind = 14;
 
 } // namespace
-
-BtlHudActiveCommand* BtlEtherMgr::getButtonsHud() const {
-    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    return hud != nullptr ? static_cast<BtlHudActiveCommand*>(hud->getPart(BTL_HUD_ACTIVE_COMMAND)) : nullptr;
-}
 
 void BtlEtherMgr::init() {
     computeLevels();
     computeRates();
     updateEnabled();
-    if (BtlHudActiveCommand* buttons = getButtonsHud()) {
+    if (m_context != nullptr)
         for (int32_t kind = 0; kind < kKindCount; ++kind)
-            buttons->setButtonVisible(kind, m_levels[kind] > 0);
-    }
+            m_context->push(BattleEvent::etherButtonShown(kind, m_levels[kind] > 0));
 }
 
 void BtlEtherMgr::computeLevels() {
-    const bool bossBattle = m_battle != nullptr && m_battle->getBoss() != nullptr && m_battle->getBoss()->isBossBattle();
+    const bool bossBattle = m_context != nullptr && m_context->getBoss() != nullptr && m_context->getBoss()->isBossBattle();
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
         m_levels[kind] = 0;
         if (kind == kSupportKind && !bossBattle)
@@ -127,7 +119,7 @@ bool BtlEtherMgr::updateSelection(float) {
     if (!m_enabled)
         return true;
     if (isKindActive(kChargeKind) && checkPadButton(kKindButtons[kChargeKind], 1, -1)) {
-        const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+        const BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr;
         const BtlTimelineEntry* next = timeline != nullptr ? timeline->findNextEntry() : nullptr;
         setPressMark(next != nullptr ? next->wait : -1.0f);
     }
@@ -144,8 +136,8 @@ void BtlEtherMgr::selectKind(int32_t kind) {
         return;
     const int32_t previous = m_kind;
     m_kind = kind;
-    if (BtlHudActiveCommand* buttons = getButtonsHud())
-        buttons->showKind(kind);
+    if (m_context != nullptr)
+        m_context->push(BattleEvent::etherKindShown(kind));
     startKindPostEffect();
     startKindEffect();
     startKindCamera();
@@ -198,7 +190,7 @@ bool BtlEtherMgr::update(float dt) {
 
 void BtlEtherMgr::runRecovery(float dt) {
     addGauge(-kRecoveryDrain * dt);
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (charas == nullptr)
         return;
     for (int32_t p = 0; p < kPartyPositions; ++p) {
@@ -220,7 +212,7 @@ void BtlEtherMgr::runRecovery(float dt) {
 
 void BtlEtherMgr::runSupport(float dt) {
     addGauge(-kSupportDrain * dt);
-    if (BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr) {
+    if (BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr) {
         std::vector<BtlChara*> party;
         charas->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
         for (BtlChara* member : party)
@@ -231,13 +223,12 @@ void BtlEtherMgr::runSupport(float dt) {
 }
 
 void BtlEtherMgr::endSelection() {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (m_kind != -1 && charas != nullptr)
-        if (BtlCameraMgr* camera = m_battle->getCameraMgr())
-            camera->focusChara(charas->getActor());
+        m_context->push(BattleEvent::cameraFocused(charas->getActor()));
     endKind(m_kind);
     m_kind = -1;
-    if (PostEffectManager* postEffects = m_battle != nullptr ? m_battle->getPostEffectManager() : nullptr)
+    if (PostEffectManager* postEffects = m_context != nullptr ? m_context->getPostEffectManager() : nullptr)
         postEffects->clearAll();
     stopKindEffect();
     m_slowMotion = false;
@@ -247,7 +238,7 @@ void BtlEtherMgr::endKind(int32_t kind) {
     m_lastKindWasRecovery = kind == kRecoveryKind ? 1 : 0;
     if (kind == kSupportKind) {
         m_supportActive = false;
-        if (BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr)
+        if (BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr)
             charas->hideSupportChara();
     } else if (kind == kAccelKind) {
         m_accelActive = false;
@@ -255,7 +246,7 @@ void BtlEtherMgr::endKind(int32_t kind) {
 }
 
 void BtlEtherMgr::startKindPostEffect() {
-    PostEffectManager* postEffects = m_battle != nullptr ? m_battle->getPostEffectManager() : nullptr;
+    PostEffectManager* postEffects = m_context != nullptr ? m_context->getPostEffectManager() : nullptr;
     if (postEffects == nullptr)
         return;
     postEffects->clearAll();
@@ -281,10 +272,10 @@ void BtlEtherMgr::startKindPostEffect() {
 
 void BtlEtherMgr::startKindEffect() {
     stopKindEffect();
-    if (m_kind < 0 || kKindEffect[m_kind] < 0 || m_battle == nullptr)
+    if (m_kind < 0 || kKindEffect[m_kind] < 0 || m_context == nullptr)
         return;
     // The effect sits on the hero; a battle without the hero shows none.
-    const BtlCharaMgr* charas = m_battle->getCharaMgr();
+    const BtlCharaMgr* charas = m_context->getCharaMgr();
     const BtlChara* hero = charas != nullptr ? charas->findByCharaId(kHeroCharaId) : nullptr;
     if (hero == nullptr)
         return;
@@ -292,29 +283,26 @@ void BtlEtherMgr::startKindEffect() {
     // charge and the recovery.
     const Vector3 offset(0.0f, 0.0f, m_kind == kAccelKind ? 0.0f : kKindEffectLift);
     const Vector3 at = resolveTargetPoint(OBJ_TYPE_CHARA, hero->getBattleId(), kKindEffectPoint, offset, nullptr);
-    m_effectHandle = m_battle->playEffect(kKindEffect[m_kind], -1.0f, Vector4(at.getX(), at.getY(), at.getZ(), 1.0f),
+    m_effectHandle = m_context->playEffect(kKindEffect[m_kind], -1.0f, Vector4(at.getX(), at.getY(), at.getZ(), 1.0f),
                                           Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.55f, 0.55f, 0.55f, 1.0f));
 }
 
 void BtlEtherMgr::stopKindEffect() {
-    if (m_effectHandle >= 0 && m_battle != nullptr)
-        m_battle->stopEffect(m_effectHandle);
+    if (m_effectHandle >= 0 && m_context != nullptr)
+        m_context->stopEffect(m_effectHandle);
     m_effectHandle = -1;
 }
 
 void BtlEtherMgr::startKindCamera() {
-    if (m_battle == nullptr)
+    if (m_context == nullptr)
         return;
-    BtlCameraMgr* camera = m_battle->getCameraMgr();
     if (m_kind == kSupportKind)
-        if (BtlCharaMgr* charas = m_battle->getCharaMgr())
+        if (BtlCharaMgr* charas = m_context->getCharaMgr())
             charas->showSupportChara();
-    if (camera == nullptr)
-        return;
     if (m_kind >= 0) {
-        camera->setScene(kFirstKindScene + m_kind, -1);
-    } else if (BtlTimeline* timeline = m_battle->getTimeline()) {
-        camera->focusChara(timeline->selectNextActor());
+        m_context->push(BattleEvent::cameraShotRequested(kFirstKindScene + m_kind, -1));
+    } else if (BtlTimeline* timeline = m_context->getTimeline()) {
+        m_context->push(BattleEvent::cameraFocused(timeline->selectNextActor()));
     }
 }
 
@@ -325,9 +313,9 @@ void BtlEtherMgr::playKindSe() {
 
 void BtlEtherMgr::playKindVoice() {
     // A party member remarks on the charge (0) and the recovery (1).
-    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_battle != nullptr && m_battle->getCharaMgr() != nullptr) {
-        BtlChara* speaker = m_battle->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
-        BtlVoice::playOccasion(speaker, BtlVoice::etherKind(m_kind));
+    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_context != nullptr && m_context->getCharaMgr() != nullptr) {
+        BtlChara* speaker = m_context->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
+        m_context->speak(speaker, m_kind == kChargeKind ? kChargeVoiceKind : kRecoveryVoiceKind);
     }
 }
 
@@ -353,9 +341,8 @@ void BtlEtherMgr::onPartyTurn() {
     m_justState = -1;
     m_chargePercent = m_charge * m_chargeRate;
     m_chargeBonus = 0.0f;
-    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    if (auto* panel = hud != nullptr ? hud->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY) : nullptr)
-        panel->setEther(m_chargePercent);
+    if (m_context != nullptr)
+        m_context->push(BattleEvent::gaugeChanged(m_chargePercent));
 }
 
 void BtlEtherMgr::consumeJustCharge() {

@@ -36,6 +36,7 @@ class BtlTreasure;
 class Contrast;
 class EffectManager;
 class Ipu;
+class PostEffectManager;
 class PostEffectWave;
 
 class GameModeBattle : public GameModeBase, private BattleServices {
@@ -131,12 +132,13 @@ public:
     int32_t playEffect(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
                        const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
                        const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
-                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f)) override;
     int32_t playEffect2(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
                         const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
                         const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
                         const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    void stopEffect(int32_t handle);
+    void stopEffect(int32_t handle) override;
+    PostEffectManager* getPostEffectManager() const override { return GameModeBase::getPostEffectManager(); }
     // One effect at each character of the command selection's target list (at most 13), at the
     // point node of its model moved by offset, its handle kept in row 0 .. 9 (other rows are
     // ignored). Rotation is in radians; scale as playEffect.

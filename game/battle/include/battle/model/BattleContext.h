@@ -10,6 +10,7 @@
 
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
+#include "vxgl/math/Vector.h"
 
 class BtlBoss;
 class BtlChara;
@@ -23,6 +24,7 @@ class BtlPartyList;
 class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
+class PostEffectManager;
 
 // What the rules ask of the battle mode; the mode answers. A context without services (a test's)
 // answers "nothing happens".
@@ -32,6 +34,12 @@ public:
     // The boss battle's next phase is due: the chain count after it (0 outside boss battles).
     virtual int32_t advanceChain() = 0;
     virtual int32_t getChainCount() const = 0;
+    // An effect of the scene's effect manager placed, turned and scaled (a scale of exactly 0 keeps
+    // the effect's own); its handle, or -1.
+    virtual int32_t playEffect(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                               const Vector4& scaleVector, const Vector4& colour) = 0;
+    virtual void stopEffect(int32_t handle) = 0;
+    virtual PostEffectManager* getPostEffectManager() const = 0;
 };
 
 class BattleContext {
@@ -84,6 +92,19 @@ public:
 
     int32_t advanceChain() { return m_services != nullptr ? m_services->advanceChain() : 0; }
     int32_t getChainCount() const { return m_services != nullptr ? m_services->getChainCount() : 0; }
+    int32_t playEffect(int32_t id, float scale, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                       const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                       const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f)) {
+        return m_services != nullptr ? m_services->playEffect(id, scale, position, rotation, scaleVector, colour) : -1;
+    }
+    void stopEffect(int32_t handle) {
+        if (m_services != nullptr)
+            m_services->stopEffect(handle);
+    }
+    PostEffectManager* getPostEffectManager() const {
+        return m_services != nullptr ? m_services->getPostEffectManager() : nullptr;
+    }
 
 private:
     Members m_members;

@@ -24,6 +24,16 @@ enum class BattleEventKind : uint8_t {
     VoicePlayed,
     // The basic HUD layout is hidden (`flag` true) or shown again.
     BasicHudHidden,
+    // The ether button of kind `code` is offered (`flag`) or not.
+    EtherButtonShown,
+    // The ether kind `code` (-1 none) is the one held.
+    EtherKindShown,
+    // The charge gauge the party panels show changed to `amount` percent.
+    GaugeChanged,
+    // The camera looks at `target`.
+    CameraFocused,
+    // The camera plays a shot of scene `code` (party position `value`, -1 any).
+    CameraShotRequested,
 };
 
 struct BattleEvent {
@@ -33,6 +43,7 @@ struct BattleEvent {
     int32_t code = 0;
     int32_t value = 0;
     bool flag = false;
+    float amount = 0.0f;
 
     static BattleEvent numberShown(int32_t value, int32_t numberKind, BtlChara* target) {
         return {BattleEventKind::NumberShown, nullptr, target, numberKind, value, false};
@@ -54,6 +65,21 @@ struct BattleEvent {
     }
     static BattleEvent basicHudHidden(bool hidden) {
         return {BattleEventKind::BasicHudHidden, nullptr, nullptr, 0, 0, hidden};
+    }
+    static BattleEvent etherButtonShown(int32_t kind, bool offered) {
+        return {BattleEventKind::EtherButtonShown, nullptr, nullptr, kind, 0, offered};
+    }
+    static BattleEvent etherKindShown(int32_t kind) {
+        return {BattleEventKind::EtherKindShown, nullptr, nullptr, kind, 0, false};
+    }
+    static BattleEvent gaugeChanged(float percent) {
+        return {BattleEventKind::GaugeChanged, nullptr, nullptr, 0, 0, false, percent};
+    }
+    static BattleEvent cameraFocused(BtlChara* chara) {
+        return {BattleEventKind::CameraFocused, nullptr, chara, 0, 0, false};
+    }
+    static BattleEvent cameraShotRequested(int32_t scene, int32_t position) {
+        return {BattleEventKind::CameraShotRequested, nullptr, nullptr, scene, position, false};
     }
 };
 

@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
-class BtlHudActiveCommand;
 class BtlChara;
-class GameModeBattle;
+class BattleContext;
 
 class BtlEtherMgr {
 public:
-    explicit BtlEtherMgr(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlEtherMgr(BattleContext* context) : m_context(context) {}
     virtual ~BtlEtherMgr() = default;
     BtlEtherMgr(const BtlEtherMgr&) = delete;
     BtlEtherMgr& operator=(const BtlEtherMgr&) = delete;
@@ -122,11 +121,10 @@ public:
     virtual float getDamageCut() const { return getChargeBonus(); }
     virtual bool isCounterReady() const { return isJustCharge(); }
     virtual void finishCut() { consumeJustCharge(); }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getContext() const { return m_context; }
 
 private:
     // The HUD's ether-kind buttons (part 16); null without a HUD.
-    BtlHudActiveCommand* getButtonsHud() const;
     void startKindPostEffect();
     void startKindEffect();
     void stopKindEffect();
@@ -137,7 +135,7 @@ private:
     void runRecovery(float dt);
     void runSupport(float dt);
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     int32_t m_kind = -1;
     float m_gauge = kInitialGauge;
     int32_t m_levels[kKindCount] = {};

@@ -1,6 +1,8 @@
 // The battle camera manager.
 #include "battle/presentation/camera/BtlCameraMgr.h"
 
+#include "battle/model/BattleEvents.h"
+
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/camera/BtlCameraScripts.h"
@@ -134,6 +136,15 @@ void BtlCameraMgr::setScene(int32_t scene, int32_t position) {
         break;
     }
     playShot();
+}
+
+void BtlCameraMgr::takeEvents(const BattleEvents& events) {
+    for (const BattleEvent& event : events.all()) {
+        if (event.kind == BattleEventKind::CameraFocused)
+            focusChara(event.target);
+        else if (event.kind == BattleEventKind::CameraShotRequested)
+            setScene(event.code, event.value);
+    }
 }
 
 void BtlCameraMgr::focusChara(BtlChara* chara) {

@@ -311,6 +311,18 @@ void BtlHudMgr::takeEvents(const BattleEvents& events) {
         case BattleEventKind::BasicHudHidden:
             setBasicHidden(event.flag);
             break;
+        case BattleEventKind::EtherButtonShown:
+            if (auto* buttons = static_cast<BtlHudActiveCommand*>(m_parts[BTL_HUD_ACTIVE_COMMAND]))
+                buttons->setButtonVisible(event.code, event.flag);
+            break;
+        case BattleEventKind::EtherKindShown:
+            if (auto* buttons = static_cast<BtlHudActiveCommand*>(m_parts[BTL_HUD_ACTIVE_COMMAND]))
+                buttons->showKind(event.code);
+            break;
+        case BattleEventKind::GaugeChanged:
+            if (auto* panel = getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY))
+                panel->setEther(event.amount);
+            break;
         default:
             break;
         }

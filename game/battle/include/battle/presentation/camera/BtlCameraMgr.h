@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class BattleEvents;
 class BtlChara;
 class GameModeBattle;
 
@@ -29,6 +30,8 @@ public:
     void setScene(int32_t scene, int32_t position);
     // A party member's turn scene at its position, or the monsters' turn scene.
     void focusChara(BtlChara* chara);
+    // Takes the step's battle events: the shots and the characters to look at they ask for.
+    void takeEvents(const BattleEvents& events);
     // The scene of a chosen target: 8 for a party member, else 7 in a boss battle or 6.
     void startTargetScene(BtlChara* chara);
     // The character's turn scene follows when the next shot does, in five seconds; nothing plays

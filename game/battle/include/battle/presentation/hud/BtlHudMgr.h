@@ -96,7 +96,8 @@ public:
     // The damage-number part; null while it is not created.
     BtlHudDamage* getDamage() const;
     // Shows what the step's battle events report: numbers and reaction texts, chain hits, action
-    // names and the basic layout hidden. Nothing while the HUD is not loaded.
+    // names, the basic layout hidden, the ether buttons and the charge gauge. Nothing while the HUD
+    // is not loaded.
     void takeEvents(const BattleEvents& events);
     ambrix::AXLayout* getLayout(int32_t index) const;
     ambrix::AXLayoutList* getLayoutList(int32_t index) const;
