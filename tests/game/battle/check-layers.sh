@@ -8,7 +8,7 @@
 # Usage: check-layers.sh <source root> <exceptions file>
 set -uo pipefail
 root=$1
-exceptions=$2
+exceptions=$(realpath "$2")
 cd "$root/game/battle" || exit 2
 
 found=$(mktemp)
