@@ -290,12 +290,14 @@ TEST_F(BtlTimelineIconsTest, AMonsterTurnEndsThePartysChainAndAWaitChangeMovesTh
     // The member's own turn keeps the chain; the monster's ends it.
     ASSERT_TRUE(timeline->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), member);
+    battle->deliverBattleEvents();
     EXPECT_EQ(chain->getChainHits(), 1);
     timeline->findEntry(member, false, false)->setWait(8000.0f);
     bool monsterTurn = false;
     for (int32_t step = 0; step < 20 && !monsterTurn; ++step)
         monsterTurn = timeline->advance(1.0f) && charas().getTurnChara() == monster;
     ASSERT_TRUE(monsterTurn);
+    battle->deliverBattleEvents();
     EXPECT_EQ(chain->getChainHits(), 0);
     EXPECT_EQ(chain->getMonsterDamage(), 40);
 

@@ -106,11 +106,11 @@ void GameModeBattle::init() {
     m_charaMgr = createGameObject<BtlCharaMgr>(this);
     m_timeline = createGameObject<BtlTimeline>(this);
     m_damageMgr = createGameObject<BtlDamageMgr>(&m_context);
-    m_cmdSelect = createGameObject<BtlCmdSelect>(this);
-    m_helpMgr = createGameObject<BtlHelpMgr>(this);
+    m_cmdSelect = createGameObject<BtlCmdSelect>(&m_context);
+    m_helpMgr = createGameObject<BtlHelpMgr>(&m_context);
     m_etherMgr = createGameObject<BtlEtherMgr>(&m_context);
-    m_fieldActMgr = createGameObject<BtlFieldActMgr>(this, m_damageMgr);
-    m_boss = createGameObject<BtlBoss>(this);
+    m_fieldActMgr = createGameObject<BtlFieldActMgr>(&m_context, m_damageMgr);
+    m_boss = createGameObject<BtlBoss>(&m_context);
     m_effectManager = createGameObject<EffectManager>();
     m_effectManager2 = createGameObject<EffectManager>();
     m_contrast = createGameObject<Contrast>(kContrastKind);
@@ -118,7 +118,7 @@ void GameModeBattle::init() {
     m_camera = createGameObject<BtlCamera>(m_charaMgr);
     m_cameraMgr = createGameObject<BtlCameraMgr>(this);
     m_eventCmd = createGameObject<BtlEventCmd>(this);
-    m_partyList = createGameObject<BtlPartyList>(this);
+    m_partyList = createGameObject<BtlPartyList>(&m_context);
     m_liveMgr = createGameObject<BtlLiveMgr>(this);
     m_treasure = createGameObject<BtlTreasure>();
     m_renderManager = createGameObject<ambrix::RenderManager>();
@@ -752,7 +752,7 @@ bool GameModeBattle::tryStartSpecialSkill() {
         m_charaMgr->setPartner2(m_charaMgr->findByCharaId(2));
         m_charaMgr->setTarget(m_boss->getBossChara());
     }
-    btlskill::playMacro(this, entry->battleEventId, nullptr, false, false);
+    btlskill::playMacro(contextOf(this), entry->battleEventId, nullptr, false, false);
     m_specialSkillPending = true;
     return true;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
+#include "battle/model/BtlConstants.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlCharaMonster.h"
@@ -93,12 +94,12 @@ const BtlBossRow* BtlBoss::getRow() const {
 
 const BtlBossPhase* BtlBoss::getCurrentPhase() const {
     const BtlBossTable* table = m_bossType != -1 ? BtlBossTable::getInstance() : nullptr;
-    const int32_t chain = m_battle != nullptr ? m_battle->getChainCount() : 0;
+    const int32_t chain = m_context != nullptr ? m_context->getChainCount() : 0;
     return table != nullptr ? table->getPhase(m_bossType, chain) : nullptr;
 }
 
 BtlChara* BtlBoss::getBossChara() const {
-    const BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    const BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     return charas != nullptr && m_bossCharaId != -1 ? charas->findByCharaId(m_bossCharaId) : nullptr;
 }
 
@@ -149,7 +150,7 @@ int32_t BtlBoss::getRepairMacro(const BtlChara* part) const {
 }
 
 void BtlBoss::resetActorQueues() const {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (charas != nullptr && charas->getActor() != nullptr)
         charas->getActor()->resetEventQueues();
 }
@@ -166,7 +167,7 @@ bool BtlBoss::startPhase(BtlChara* member0, BtlChara* member1, BtlChara* member2
     }
     // Without the body there is nobody to open the phase: the ordinary start plays instead.
     BtlChara* boss = getBossChara();
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (boss == nullptr || charas == nullptr)
         return false;
     boss->setFlag(kBodyFlagBossCore, true);
@@ -176,10 +177,10 @@ bool BtlBoss::startPhase(BtlChara* member0, BtlChara* member1, BtlChara* member2
     const BtlBossPhase* phase = getCurrentPhase();
     if (phase == nullptr)
         return false;
-    m_battle->setBattleVar(kPartyIdlePoseVar, phase->partyWait ? 1 : 0);
+    m_context->setBattleVar(kPartyIdlePoseVar, phase->partyWait ? 1 : 0);
     if (phase->enterMacro == -1)
         return false;
-    btlskill::playMacro(m_battle, phase->enterMacro, boss, true, true);
+    btlskill::playMacro(m_context, phase->enterMacro, boss, true, true);
     return true;
 }
 
@@ -196,10 +197,9 @@ bool BtlBoss::placeBossForPhase() {
 
 bool BtlBoss::createStage(bool loadNow) {
     const BtlBossPhase* phase = getCurrentPhase();
-    if (phase == nullptr || phase->field == -1 || m_battle == nullptr)
+    if (phase == nullptr || phase->field == -1 || m_context == nullptr)
         return false;
-    m_battle->buildStage(phase->field, loadNow);
-    return m_battle->getField() != nullptr;
+    return m_context->rebuildStage(phase->field, loadNow);
 }
 
 bool BtlBoss::playDeadMacro() {
@@ -209,9 +209,9 @@ bool BtlBoss::playDeadMacro() {
     resetActorQueues();
     onHide();
     BtlChara* boss = getBossChara();
-    if (BtlCharaMgr* charas = m_battle->getCharaMgr())
+    if (BtlCharaMgr* charas = m_context->getCharaMgr())
         charas->setActor(boss);
-    btlskill::playMacro(m_battle, row->deadMacro, boss, true, false);
+    btlskill::playMacro(m_context, row->deadMacro, boss, true, false);
     return true;
 }
 
@@ -224,11 +224,11 @@ bool BtlBoss::playPartBreak(BtlChara* part) {
     if (index < 0 || index >= kPartSlots || m_partsRecord->breakSkill[size_t(index)] == -1)
         return false;
     BtlChara* boss = getBossChara();
-    if (BtlCharaMgr* charas = m_battle->getCharaMgr()) {
+    if (BtlCharaMgr* charas = m_context->getCharaMgr()) {
         charas->setActor(boss);
         charas->setTarget(part);
     }
-    btlskill::playMacro(m_battle, m_partsRecord->breakSkill[size_t(index)], boss, true, true);
+    btlskill::playMacro(m_context, m_partsRecord->breakSkill[size_t(index)], boss, true, true);
     return true;
 }
 
@@ -251,7 +251,7 @@ void BtlBoss::applyPartEmissive(BtlChara* chara) {
 }
 
 void BtlBoss::refreshPartEmissives() {
-    const BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    const BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (charas == nullptr)
         return;
     std::vector<BtlChara*> monsters;
@@ -278,20 +278,20 @@ bool BtlBoss::resultSkillName(int32_t bossType, int32_t chainCount, char* out, i
 }
 
 bool BtlBoss::playResultSkill() {
-    if (m_bossType == -1 || m_battle == nullptr)
+    if (m_bossType == -1 || m_context == nullptr)
         return false;
     // The result state waits for the file's event: without the file there would be nothing to
     // end the wait, so the ordinary result plays instead.
     char name[kMaxResultSkillName + 1];
-    if (!resultSkillName(m_bossType, m_battle->getChainCount(), name, int32_t(sizeof name)) ||
+    if (!resultSkillName(m_bossType, m_context->getChainCount(), name, int32_t(sizeof name)) ||
         !btlskill::effectFileExists(name))
         return false;
     resetActorQueues();
-    if (BtlCharaMgr* charas = m_battle->getCharaMgr()) {
+    if (BtlCharaMgr* charas = m_context->getCharaMgr()) {
         charas->setTarget(charas->findByCharaId(0));
         charas->setActor(getBossChara());
     }
-    btlskill::playSkillEffectFile(m_battle, name);
+    btlskill::playSkillEffectFile(m_context, name);
     return true;
 }
 
@@ -317,7 +317,7 @@ int32_t BtlBoss::findNextBoundary(const int32_t* row, int32_t pos) {
 }
 
 void BtlBoss::startMusicSync() {
-    const int32_t music = SoundUtil::getCurrentBgm(GameModeBattle::kBattleBgmSlot);
+    const int32_t music = SoundUtil::getCurrentBgm(btl::kBattleBgmSlot);
     for (int32_t r = 0; r < kMusicRowCount; ++r)
         if (kBossMusicRows[size_t(r)][0] == music) {
             m_musicRow = r;
@@ -326,14 +326,14 @@ void BtlBoss::startMusicSync() {
     // Music without a row, and none found before: nothing to wait for.
     if (m_musicRow == -1)
         return;
-    m_lastSamplePos = SoundUtil::getBgmPositionSamples(GameModeBattle::kBattleBgmSlot);
+    m_lastSamplePos = SoundUtil::getBgmPositionSamples(btl::kBattleBgmSlot);
     m_nextBoundary = findNextBoundary(m_lastSamplePos);
     m_musicSyncArmed = true;
     ++m_musicPhase;
 }
 
 void BtlBoss::checkMusicBoundary() {
-    const int32_t pos = SoundUtil::getBgmPositionSamples(GameModeBattle::kBattleBgmSlot);
+    const int32_t pos = SoundUtil::getBgmPositionSamples(btl::kBattleBgmSlot);
     if (m_nextBoundary == 0) {
         m_nextBoundary = findNextBoundary(pos);
         if (m_nextBoundary == 0)
@@ -352,7 +352,7 @@ bool BtlBoss::playPhaseMusic() {
     if (phase == nullptr || phase->bgm == -1)
         return false;
     if (m_musicPhase > 0) {
-        SoundUtil::switchBgmAt(phase->bgm, kPhaseMusicFade, GameModeBattle::kBattleBgmSlot, 0);
+        SoundUtil::switchBgmAt(phase->bgm, kPhaseMusicFade, btl::kBattleBgmSlot, 0);
     } else {
         // The field music goes on without a break when the boss uses the same piece.
         float start = 0.0f;
@@ -361,7 +361,7 @@ bool BtlBoss::playPhaseMusic() {
             start = SoundUtil::getBgmPosition(SoundUtil::kFieldBgmChannel);
         BgmRequest request;
         request.id = phase->bgm;
-        request.channel = GameModeBattle::kBattleBgmSlot;
+        request.channel = btl::kBattleBgmSlot;
         request.startSeconds = start;
         request.play();
     }

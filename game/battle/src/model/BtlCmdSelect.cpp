@@ -8,7 +8,7 @@
 
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -78,7 +78,7 @@ void BtlCmdSelect::build(int32_t group, int32_t filter) {
     m_candidates.clear();
     m_group = group;
     m_filter = filter;
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (mgr == nullptr)
         return;
     const BtlChara* actor = mgr->getActor();
@@ -140,14 +140,14 @@ void BtlCmdSelect::setRange(int32_t range) {
 void BtlCmdSelect::showCursor(bool visible) {
     if (!visible) {
         hideMarker();
-        if (BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr)
+        if (BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr)
             timeline->clearTargetMarks();
         return;
     }
     if (m_candidates.empty())
         return;
     // The boss body and its parts carry no marker.
-    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
+    const BtlBoss* boss = m_context != nullptr ? m_context->getBoss() : nullptr;
     if (boss == nullptr || !boss->isBossBody(m_candidates.front(), true))
         showMarker();
     placeCursor(m_candidates.front(), false);
@@ -196,7 +196,7 @@ BtlChara* BtlCmdSelect::cursorTarget() const {
 void BtlCmdSelect::placeCursor(BtlChara* chara, bool moving) {
     if (chara == nullptr)
         return;
-    EffectManager* effects = m_battle != nullptr ? m_battle->getEffectManager() : nullptr;
+    EffectManager* effects = m_context != nullptr ? m_context->getEffectManager() : nullptr;
     if (m_markerHandle >= 0 && effects != nullptr) {
         const Chara* model = chara->getModel();
         const Vector3 at = model != nullptr ? model->getOffsetPosition(kMarkerOffsetKind) : chara->getModelPosition();
@@ -218,7 +218,7 @@ void BtlCmdSelect::placeCursor(BtlChara* chara, bool moving) {
         }
     }
     resolveTargets(chara->getBattleId(), m_range);
-    if (BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr)
+    if (BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr)
         timeline->markTargets(chara, m_targets);
 }
 
@@ -227,7 +227,7 @@ BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {
     m_targets.clear();
     if (m_candidates.empty())
         return nullptr;
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     BtlChara* target = mgr != nullptr ? mgr->findByBattleId(battleId) : nullptr;
     if (target == nullptr || indexOf(target) < 0)
         target = m_candidates[size_t(randRange(0, int32_t(m_candidates.size()) - 1))];
@@ -243,7 +243,7 @@ BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {
 
 void BtlCmdSelect::selectAllTargets(int32_t stateMask) {
     m_targets.clear();
-    if (BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr)
+    if (BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr)
         mgr->collectCharas(m_targets, kCategoryFighters, stateMask);
 }
 
@@ -284,7 +284,7 @@ BtlChara* BtlCmdSelect::pickTargetByCondition(const BtlChara* chara, int32_t con
     if (m_candidates.empty())
         return nullptr;
     BtlChara* picked = nullptr;
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     auto candidateById = [&](int32_t id) -> BtlChara* {
         BtlChara* found = id >= 0 && mgr != nullptr ? mgr->findByBattleId(id) : nullptr;
         return found != nullptr && indexOf(found) >= 0 ? found : nullptr;
@@ -319,7 +319,7 @@ BtlChara* BtlCmdSelect::pickTargetByCondition(const BtlChara* chara, int32_t con
         picked = chara != nullptr ? candidateById(chara->getVar(31)) : nullptr;
         break;
     case kConditionBeforeAction:
-        picked = m_battle != nullptr ? candidateById(m_battle->getBattleVar(24)) : nullptr;
+        picked = m_context != nullptr ? candidateById(m_context->getBattleVar(24)) : nullptr;
         break;
     default:
         break;
@@ -336,18 +336,18 @@ BtlChara* BtlCmdSelect::pickTarget(int32_t targetId, int32_t group) {
     if (group == 0)
         return pickWeightedTarget();
     m_group = group;
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     return mgr != nullptr ? mgr->findByBattleId(targetId) : nullptr;
 }
 
 void BtlCmdSelect::showMarker() {
-    if (m_markerHandle < 0 && m_battle != nullptr)
-        m_markerHandle = m_battle->playEffect(kMarkerEffect, -1.0f);
+    if (m_markerHandle < 0 && m_context != nullptr)
+        m_markerHandle = m_context->playEffect(kMarkerEffect, -1.0f);
 }
 
 void BtlCmdSelect::hideMarker() {
-    if (m_markerHandle >= 0 && m_battle != nullptr)
-        m_battle->stopEffect(m_markerHandle);
+    if (m_markerHandle >= 0 && m_context != nullptr)
+        m_context->stopEffect(m_markerHandle);
     m_markerHandle = -1;
 }
 

@@ -6,7 +6,7 @@
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -24,8 +24,8 @@ bool namesStatus(const BtlBuiltInSkill* data, int32_t status) {
 
 } // namespace
 
-BtlFieldActMgr::BtlFieldActMgr(GameModeBattle* battle, BtlDamageMgr* damageMgr)
-    : m_battle(battle), m_damageMgr(damageMgr), m_hit(damageMgr) {}
+BtlFieldActMgr::BtlFieldActMgr(BattleContext* context, BtlDamageMgr* damageMgr)
+    : m_context(context), m_damageMgr(damageMgr), m_hit(damageMgr) {}
 
 BtlFieldActMgr::~BtlFieldActMgr() {
     // The statuses stay with the characters.
@@ -43,7 +43,7 @@ void BtlFieldActMgr::applyPending() {
 }
 
 void BtlFieldActMgr::removeStatuses(const std::vector<int32_t>& statuses) {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     if (charas == nullptr)
         return;
     std::vector<BtlChara*> everyone;
@@ -65,8 +65,8 @@ void BtlFieldActMgr::startFieldAction(int32_t side, int32_t actionId) {
     }
     m_hit.start(kFieldActionRequest, actionId, -1, -1, 1);
     m_hit.setTargets(0, 1);
-    if (data != nullptr && data->minusOne != -1 && m_battle != nullptr)
-        btlskill::playMacro(m_battle, data->minusOne, nullptr, true, false);
+    if (data != nullptr && data->minusOne != -1 && m_context != nullptr)
+        btlskill::playMacro(m_context, data->minusOne, nullptr, true, false);
     if (m_damageMgr != nullptr)
         m_damageMgr->setupAction(m_hit);
     m_running = true;

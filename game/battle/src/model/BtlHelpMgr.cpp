@@ -2,13 +2,11 @@
 #include "battle/model/BtlHelpMgr.h"
 
 #include "ambrix/input/Input.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
-#include "battle/presentation/hud/BtlHudSupportChara.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/sound/SeRequest.h"
 
@@ -71,9 +69,8 @@ void BtlHelpMgr::choose(const bool pressed[kSlots]) {
             m_selected = i;
     if (m_selected == -1)
         return;
-    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    if (auto* buttons = hud != nullptr ? static_cast<BtlHudSupportChara*>(hud->getPart(BTL_HUD_SUPPORT_CHARA)) : nullptr)
-        buttons->pressButton(m_selected);
+    if (m_context != nullptr)
+        m_context->push(BattleEvent::helpChosen(m_selected));
     m_promptOpen = false;
     SoundUtil::playSe(kChosenSe);
 }

@@ -4,7 +4,7 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 
@@ -17,7 +17,7 @@ constexpr float kChainCostScale[4] = {1.0f, 0.75f, 0.5f, 0.25f};
 } // namespace
 
 void BtlPartyList::setup() {
-    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    const BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
     m_maximum = (ether != nullptr ? ether->getOverDriveLevels() : 0) + 1;
 }
 
@@ -88,14 +88,14 @@ void BtlPartyList::undoLast() {
 }
 
 void BtlPartyList::takeNextTarget() {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     if (actor == nullptr)
         return;
     BtlCharaAction* action = actor->getCurrentAction();
     if (!m_targets.empty()) {
         const int32_t id = m_targets.front();
-        if (BtlCmdSelect* select = m_battle->getCmdSelect())
+        if (BtlCmdSelect* select = m_context->getCmdSelect())
             select->resolveTargets(id, action != nullptr ? action->getRange() : 0);
         BtlChara* chara = charas->findByBattleId(id);
         if (chara == nullptr)
@@ -108,7 +108,7 @@ void BtlPartyList::takeNextTarget() {
     }
     popFirstCost();
     addActions(-1);
-    if (BtlTimeline* timeline = m_battle->getTimeline())
+    if (BtlTimeline* timeline = m_context->getTimeline())
         timeline->noteActionCost(actor);
 }
 

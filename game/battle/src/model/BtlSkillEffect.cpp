@@ -5,7 +5,7 @@
 
 #include "ambrix/file/PathAlias.h"
 #include "battle/model/BtlRunStats.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/event/Event.h"
@@ -25,7 +25,7 @@ namespace btlskill {
 
 namespace {
 
-EventManager* macroEventManager(GameModeBattle* battle) {
+EventManager* macroEventManager(BattleContext* battle) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
     return manager != nullptr ? manager->getEventManager() : nullptr;
 }
@@ -40,7 +40,7 @@ bool effectFileExists(const std::string& path) {
     return isSafeEffectName(path) && ambrix::fileExists(eventFilePath(path.c_str()).c_str());
 }
 
-int32_t queuedMode(const GameModeBattle* battle) {
+int32_t queuedMode(const BattleContext* battle) {
     return battle != nullptr && battle->getBattleVar(7) != 0 ? EVENT_QUEUE_BEFORE_LAST : EVENT_QUEUE_BACK;
 }
 
@@ -62,7 +62,7 @@ bool isSafeEffectName(const std::string& name) {
     return true;
 }
 
-void playSkillEffectFile(GameModeBattle* battle, const std::string& path) {
+void playSkillEffectFile(BattleContext* battle, const std::string& path) {
     EventManager* events = macroEventManager(battle);
     // Names come from the data tables; one that would leave the event folder is not opened.
     if (events == nullptr || !isSafeEffectName(path))
@@ -71,7 +71,7 @@ void playSkillEffectFile(GameModeBattle* battle, const std::string& path) {
     battle->getManager()->updateEvents(0.0f);
 }
 
-bool runCommandEvent(GameModeBattle* battle, std::span<const uint32_t> words, bool front) {
+bool runCommandEvent(BattleContext* battle, std::span<const uint32_t> words, bool front) {
     EventManager* events = macroEventManager(battle);
     if (events == nullptr)
         return false;
@@ -87,7 +87,7 @@ bool runCommandEvent(GameModeBattle* battle, std::span<const uint32_t> words, bo
 namespace {
 
 // A battle runs from its construction (it joins the running battles) until it is destroyed.
-bool battleRuns(GameModeBattle* battle) {
+bool battleRuns(BattleContext* battle) {
     return battle != nullptr && battle->getManager() != nullptr && getCurrentBattle() != nullptr;
 }
 
@@ -121,7 +121,7 @@ std::string storyOverride(int32_t skillId, bool explicitGiven) {
 
 } // namespace
 
-std::string skillEffectName(GameModeBattle* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber,
+std::string skillEffectName(BattleContext* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber,
                             int32_t form, const char* explicitPath, bool useSkillTable) {
     const char* tag = nullptr;
     int32_t skillId = -1;
@@ -154,7 +154,7 @@ std::string skillEffectName(GameModeBattle* battle, bool isMonster, int32_t char
     return name;
 }
 
-void playSkillEffect(GameModeBattle* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber, int32_t form,
+void playSkillEffect(BattleContext* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber, int32_t form,
                      const char* explicitPath, bool useSkillTable) {
     if (!battleRuns(battle))
         return;
@@ -162,7 +162,7 @@ void playSkillEffect(GameModeBattle* battle, bool isMonster, int32_t charaIndex,
                         skillEffectName(battle, isMonster, charaIndex, skillNumber, form, explicitPath, useSkillTable));
 }
 
-bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber) {
+bool playSpecialSkillEffect(BattleContext* battle, int32_t skillNumber) {
     if (!battleRuns(battle) || battle->getCharaMgr() == nullptr)
         return false;
     BtlChara* actor = battle->getCharaMgr()->getActor();
@@ -185,7 +185,7 @@ bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber) {
     return true;
 }
 
-void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId) {
+void playCommonEffect(BattleContext* battle, BtlChara* chara, int32_t skillId) {
     if (chara == nullptr)
         return;
     if (chara->getSide() == BTL_SIDE_PARTY) {
@@ -198,7 +198,7 @@ void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId) 
     }
 }
 
-bool playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow) {
+bool playMacro(BattleContext* battle, int32_t macro, BtlChara* chara, bool front, bool runNow) {
     EventManager* events = macroEventManager(battle);
     if (events == nullptr)
         return false;

@@ -1,7 +1,7 @@
 // The monster's thinking.
 #include "battle/model/BtlThink.h"
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "core/rules/MonsterDataManager.h"
@@ -54,7 +54,7 @@ bool BtlThink::checkCondition(const EnemyThinkEntry& entry) const {
     case BTL_THINK_SET:
         return m_monster != nullptr && m_monster->getVar(14) == param;
     case BTL_THINK_IS_ALIVE: {
-        const BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+        const BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
         const BtlChara* chara = mgr != nullptr ? mgr->findByCharaId(param) : nullptr;
         return chara != nullptr && chara->getFlag(BTL_FLAG_ALIVE);
     }

@@ -310,9 +310,8 @@ bool BtlTimeline::advance(float dt) {
         if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_battle != nullptr)
             m_battle->setBattleVar(17, m_battle->getBattleVar(17) + 1);
         // A monster's turn ends the party's chain of hits.
-        if (chara->getSide() == BTL_SIDE_MONSTER && m_battle != nullptr && m_battle->getHudMgr() != nullptr)
-            if (BtlHudChain* chain = m_battle->getHudMgr()->getChain())
-                chain->resetChain();
+        if (chara->getSide() == BTL_SIDE_MONSTER && m_battle != nullptr)
+            m_battle->getContext().push(BattleEvent::chainReset());
         chara->onTurnStart();
     }
     chara->setVar(29, 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlConstants.h"
 #include "core/gamemode/GameModeBase.h"
 #include "vxgl/math/Vector.h"
 
@@ -55,7 +56,7 @@ public:
     static constexpr int32_t kBgmNormalLate = 2;
     static constexpr int32_t kBgmBoss = 3;
     static constexpr int32_t kBgmExtra = 4;
-    static constexpr int32_t kBattleBgmSlot = 4;
+    static constexpr int32_t kBattleBgmSlot = btl::kBattleBgmSlot;
     // The boss body whose HP floor opens the special skill.
     static constexpr int32_t kSpecialSkillBossChara = 149;
     // The post-effect values the battle runs with.
@@ -125,6 +126,10 @@ public:
     // Replaces the stage by the stage of the id with the battle's own stage flag (the boss's
     // phase stage); read at once when loadNow.
     void buildStage(int32_t stageId, bool loadNow) { createField(stageId, loadNow); }
+    bool rebuildStage(int32_t stageId, bool loadNow) override {
+        buildStage(stageId, loadNow);
+        return m_field != nullptr;
+    }
     void dimScene();
     void undimScene();
     // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The
@@ -185,7 +190,8 @@ public:
     BtlHelpMgr* getHelpMgr() const { return m_helpMgr; }
     BtlEtherMgr* getEtherMgr() const { return m_etherMgr; }
     BtlFieldActMgr* getFieldActMgr() const { return m_fieldActMgr; }
-    EffectManager* getEffectManager() const { return m_effectManager; }
+    EffectManager* getEffectManager() const override { return m_effectManager; }
+    GameModeManager* getManager() const override { return GameModeBase::getManager(); }
     EffectManager* getEffectManager2() const { return m_effectManager2; }
     BtlTreasure* getTreasure() const { return m_treasure; }
     BtlBoss* getBoss() const { return m_boss; }
@@ -273,3 +279,6 @@ private:
     BattleContext m_context;
     int32_t m_releaseCount = 0;
 };
+
+// The context of the battle's model objects; null for no battle.
+inline BattleContext* contextOf(GameModeBattle* battle) { return battle != nullptr ? &battle->getContext() : nullptr; }

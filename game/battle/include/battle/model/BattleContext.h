@@ -24,6 +24,8 @@ class BtlPartyList;
 class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
+class EffectManager;
+class GameModeManager;
 class PostEffectManager;
 
 // What the rules ask of the battle mode; the mode answers. A context without services (a test's)
@@ -40,6 +42,11 @@ public:
                                const Vector4& scaleVector, const Vector4& colour) = 0;
     virtual void stopEffect(int32_t handle) = 0;
     virtual PostEffectManager* getPostEffectManager() const = 0;
+    virtual EffectManager* getEffectManager() const = 0;
+    // The game-mode manager the battle runs in (its event manager plays the skill effect files).
+    virtual GameModeManager* getManager() const = 0;
+    // Replaces the stage by the stage of the id (read at once when loadNow); whether a stage stands.
+    virtual bool rebuildStage(int32_t stageId, bool loadNow) = 0;
 };
 
 class BattleContext {
@@ -104,6 +111,11 @@ public:
     }
     PostEffectManager* getPostEffectManager() const {
         return m_services != nullptr ? m_services->getPostEffectManager() : nullptr;
+    }
+    EffectManager* getEffectManager() const { return m_services != nullptr ? m_services->getEffectManager() : nullptr; }
+    GameModeManager* getManager() const { return m_services != nullptr ? m_services->getManager() : nullptr; }
+    bool rebuildStage(int32_t stageId, bool loadNow) {
+        return m_services != nullptr && m_services->rebuildStage(stageId, loadNow);
     }
 
 private:

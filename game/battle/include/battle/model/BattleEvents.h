@@ -34,6 +34,10 @@ enum class BattleEventKind : uint8_t {
     CameraFocused,
     // The camera plays a shot of scene `code` (party position `value`, -1 any).
     CameraShotRequested,
+    // The party's chain of hits ends (a monster's turn began).
+    ChainReset,
+    // The support member of help slot `code` was chosen.
+    HelpChosen,
 };
 
 struct BattleEvent {
@@ -81,6 +85,8 @@ struct BattleEvent {
     static BattleEvent cameraShotRequested(int32_t scene, int32_t position) {
         return {BattleEventKind::CameraShotRequested, nullptr, nullptr, scene, position, false};
     }
+    static BattleEvent chainReset() { return {BattleEventKind::ChainReset, nullptr, nullptr, 0, 0, false}; }
+    static BattleEvent helpChosen(int32_t slot) { return {BattleEventKind::HelpChosen, nullptr, nullptr, slot, 0, false}; }
 };
 
 class BattleEvents {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class BtlChara;
-class GameModeBattle;
+class BattleContext;
 struct BtlBossPhase;
 struct BtlBossRow;
 struct EnemyPartsRecord;
@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kMusicColumns = 71;
     static constexpr int32_t kPartSlots = 7;
 
-    explicit BtlBoss(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlBoss(BattleContext* context) : m_context(context) {}
     virtual ~BtlBoss() = default;
     BtlBoss(const BtlBoss&) = delete;
     BtlBoss& operator=(const BtlBoss&) = delete;
@@ -89,7 +89,7 @@ public:
     bool onShow() { return true; }
     bool notifyValue(int32_t) { return false; }
 
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getContext() const { return m_context; }
 
 private:
     const BtlBossRow* getRow() const;
@@ -97,7 +97,7 @@ private:
     void checkMusicBoundary();
     void resetActorQueues() const;
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     int32_t m_bossType = -1;
     int32_t m_bossCharaId = -1;
     int32_t m_lastSamplePos = -1;

@@ -12,7 +12,7 @@
 
 class BtlChara;
 class BtlCharaAction;
-class GameModeBattle;
+class BattleContext;
 
 class BtlCmdSelect {
 public:
@@ -28,7 +28,7 @@ public:
         kConditionBeforeAction = 5,
     };
 
-    explicit BtlCmdSelect(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlCmdSelect(BattleContext* context) : m_context(context) {}
     virtual ~BtlCmdSelect() { clear(); }
     BtlCmdSelect(const BtlCmdSelect&) = delete;
     BtlCmdSelect& operator=(const BtlCmdSelect&) = delete;
@@ -92,7 +92,7 @@ private:
     void placeCursor(BtlChara* chara, bool moving);
     int32_t indexOf(const BtlChara* chara) const;
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     std::vector<BtlChara*> m_candidates;
     PadConStrID m_cursor;
     int32_t m_markerHandle = -1;

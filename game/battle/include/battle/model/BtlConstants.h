@@ -12,6 +12,9 @@ namespace btl {
 // controller keeps no total that would be compared with it.
 inline constexpr int32_t kBossThreshold = 1000;
 
+// The music slot the battle music plays in (the boss's phase music changes it there).
+inline constexpr int32_t kBattleBgmSlot = 4;
+
 // Position a character without a model answers (`BtlChara`), the HUD's fallback vector and the
 // battle field's two kept vectors start here.
 inline const Vector3 kOrigin(0.0f, 0.0f, 0.0f);

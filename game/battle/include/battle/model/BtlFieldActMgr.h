@@ -11,7 +11,7 @@
 #include "battle/model/chara/BtlHitRecord.h"
 
 class BtlDamageMgr;
-class GameModeBattle;
+class BattleContext;
 
 struct BtlFieldActRecord {
     int32_t zero = 0;
@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kDrainStatus = 115;
     static constexpr int32_t kDrainRestartStatus = 245;
 
-    BtlFieldActMgr(GameModeBattle* battle, BtlDamageMgr* damageMgr);
+    BtlFieldActMgr(BattleContext* context, BtlDamageMgr* damageMgr);
     virtual ~BtlFieldActMgr();
     BtlFieldActMgr(const BtlFieldActMgr&) = delete;
     BtlFieldActMgr& operator=(const BtlFieldActMgr&) = delete;
@@ -65,7 +65,7 @@ public:
 private:
     void removeStatuses(const std::vector<int32_t>& statuses);
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     BtlDamageMgr* m_damageMgr;
     BtlFieldActRecord* m_partySlot = nullptr;
     BtlFieldActRecord* m_otherSlot = nullptr;

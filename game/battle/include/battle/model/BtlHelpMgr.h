@@ -10,7 +10,7 @@
 
 class BtlChara;
 class BtlSupportChara;
-class GameModeBattle;
+class BattleContext;
 
 // A support member's help that a reaction offers: who helps whom with which skill.
 struct BtlHelpRequest {
@@ -32,7 +32,7 @@ public:
     // The logical button each slot is read from.
     static constexpr int32_t kSlotButtons[kSlots] = {0, 2, 3, 1};
 
-    explicit BtlHelpMgr(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlHelpMgr(BattleContext* context) : m_context(context) {}
     virtual ~BtlHelpMgr();
     BtlHelpMgr(const BtlHelpMgr&) = delete;
     BtlHelpMgr& operator=(const BtlHelpMgr&) = delete;
@@ -57,12 +57,12 @@ public:
     void setPromptOpen(bool open) { m_promptOpen = open; }
     bool isPromptOpen() const { return m_promptOpen; }
     int32_t getSelected() const { return m_selected; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getContext() const { return m_context; }
 
 private:
     bool fire(int32_t helpMode);
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     BtlHelpRequest* m_entries[kSlots] = {};
     bool m_promptOpen = false;
     int32_t m_selected = -1;

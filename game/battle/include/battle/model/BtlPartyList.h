@@ -7,11 +7,11 @@
 #include <deque>
 
 class BtlChara;
-class GameModeBattle;
+class BattleContext;
 
 class BtlPartyList {
 public:
-    explicit BtlPartyList(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlPartyList(BattleContext* context) : m_context(context) {}
     virtual ~BtlPartyList() = default;
     BtlPartyList(const BtlPartyList&) = delete;
     BtlPartyList& operator=(const BtlPartyList&) = delete;
@@ -57,10 +57,10 @@ public:
     // The character's MP covers the costs already queued and the skill's.
     bool canAfford(const BtlChara* chara, int32_t skillIndex) const;
     const std::deque<int32_t>& getTargets() const { return m_targets; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getContext() const { return m_context; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
     int32_t m_actions = 0;
     int32_t m_step = 1;
     int32_t m_maximum = 1;

@@ -10,7 +10,7 @@
 #include "data/battle/EnemyXml.h"
 
 class BtlCharaMonster;
-class GameModeBattle;
+class BattleContext;
 
 // Condition kinds of a think row.
 enum BtlThinkCondition : int32_t {
@@ -29,9 +29,9 @@ public:
     BtlThink(const BtlThink&) = delete;
     BtlThink& operator=(const BtlThink&) = delete;
 
-    void bind(BtlCharaMonster* monster, GameModeBattle* battle) {
+    void bind(BtlCharaMonster* monster, BattleContext* battle) {
         m_monster = monster;
-        m_battle = battle;
+        m_context = battle;
     }
     // Loads the form's two patterns; a pattern without a table leaves its list as it was. The
     // use counts restart.
@@ -49,7 +49,7 @@ public:
 
 private:
     BtlCharaMonster* m_monster = nullptr;
-    GameModeBattle* m_battle = nullptr;
+    BattleContext* m_context = nullptr;
     int32_t m_monsterId;
     int32_t m_form;
     std::vector<const EnemyThinkEntry*> m_normalEntries;

@@ -65,9 +65,9 @@ void BtlStateChainEncount::enter() {
             timeline->addChara(monster, wait);
         if (charas->getTarget() == nullptr)
             charas->setTarget(monster);
-        btlskill::playMacro(battle, kChainRunMacro, monster, false, false);
+        btlskill::playMacro(contextOf(battle), kChainRunMacro, monster, false, false);
     }
-    btlskill::playMacro(battle, kChainInMacro, nullptr, false, false);
+    btlskill::playMacro(contextOf(battle), kChainInMacro, nullptr, false, false);
     setWaitingEvent(true);
 }
 

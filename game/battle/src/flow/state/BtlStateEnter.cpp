@@ -45,12 +45,12 @@ void BtlStateEnter::playStartMacros() {
         return;
     const int32_t r = randRaw() % 3;
     // Each macro goes to the front of the events, so the last one played runs first.
-    btlskill::playMacro(battle, kMacroLeaderOpening, member[0], true, true);
+    btlskill::playMacro(contextOf(battle), kMacroLeaderOpening, member[0], true, true);
     const int32_t run = r == 1 ? kMacroRunAlternate : kMacroRun;
     for (int32_t i = 1; i < 3; ++i)
         if (member[i] != nullptr)
-            btlskill::playMacro(battle, run, member[i], true, true);
-    btlskill::playMacro(battle, kMacroLeaderFinish[r], member[0], true, true);
+            btlskill::playMacro(contextOf(battle), run, member[i], true, true);
+    btlskill::playMacro(contextOf(battle), kMacroLeaderFinish[r], member[0], true, true);
     playStartVoice();
 }
 

@@ -70,7 +70,7 @@ void BtlStateExecLink::enter() {
     }
     charas->setActor(charas->findByCharaId(0));
     assignPartners(0);
-    btlskill::playMacro(battle, kCutInMacro, nullptr, true, true);
+    btlskill::playMacro(contextOf(battle), kCutInMacro, nullptr, true, true);
     setWaitingEvent(true);
 }
 

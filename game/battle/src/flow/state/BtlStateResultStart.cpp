@@ -118,7 +118,7 @@ void BtlStateResultStart::playVictoryScene() {
         if (BtlChara* lead = charas->getActor())
             lead->playWinMacro();
         else
-            btlskill::playMacro(battle, kThreeMemberWinMacro, nullptr, true, false);
+            btlskill::playMacro(contextOf(battle), kThreeMemberWinMacro, nullptr, true, false);
         return;
     }
     BtlChara* winner = nullptr;
@@ -164,7 +164,7 @@ void BtlStateResultStart::playDefeatScene() {
     clearSceneSlot(chara);
     chara->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
     chara->resetEventQueues();
-    btlskill::playMacro(battle, kAnnihilatedMacro, chara, true, false);
+    btlskill::playMacro(contextOf(battle), kAnnihilatedMacro, chara, true, false);
 }
 
 bool BtlStateResultStart::update(float) {

@@ -43,7 +43,7 @@ bool BtlStateReviveBoss::update(float) {
             return true;
         if (BtlCameraMgr* camera = battle->getCameraMgr())
             camera->reset();
-        btlskill::playMacro(battle, m_repairMacro, nullptr, true, false);
+        btlskill::playMacro(contextOf(battle), m_repairMacro, nullptr, true, false);
         setWaitingEvent(true);
         m_phase = 1;
         return true;

@@ -72,7 +72,7 @@ bool BtlStateSelectOverDrive::animate(float) {
             camera->reset();
             camera->resetCommandQueue();
         }
-        btlskill::playMacro(battle, battle->getBattleVar(41) != 0 ? kOverDriveMacro2 : kOverDriveMacro, nullptr, true,
+        btlskill::playMacro(contextOf(battle), battle->getBattleVar(41) != 0 ? kOverDriveMacro2 : kOverDriveMacro, nullptr, true,
                             false);
         setWaitingEvent(true);
         if (BtlHudSkill* panel = levelPanel(battle))

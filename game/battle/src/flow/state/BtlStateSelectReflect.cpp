@@ -36,7 +36,7 @@ void BtlStateSelectReflect::enter() {
         charas->setPartner1(charas->findByCharaId(1));
         charas->setPartner2(charas->findByCharaId(2));
     }
-    btlskill::playMacro(battle, kIntroMacro, nullptr, true, true);
+    btlskill::playMacro(contextOf(battle), kIntroMacro, nullptr, true, true);
     m_phase = 0;
     setWaitingEvent(true);
 }
@@ -53,7 +53,7 @@ bool BtlStateSelectReflect::update(float) {
             SoundUtil::playSe(kStrikeSe);
             if (prompt != nullptr)
                 prompt->playReflectionEnter();
-            btlskill::playMacro(getBattle(), kOutroMacro, nullptr, true, false);
+            btlskill::playMacro(contextOf(getBattle()), kOutroMacro, nullptr, true, false);
             setWaitingEvent(true);
             m_phase = 2;
         }

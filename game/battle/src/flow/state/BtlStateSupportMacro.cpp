@@ -26,7 +26,7 @@ BtlChara* showSupportMacro(BtlState& state, const BtlSupportChara& member, int32
     if (chara->getPartnerModel() != nullptr)
         chara->hideModel();
     battle->setRepeat(true);
-    btlskill::playMacro(battle, macro, chara, true, true);
+    btlskill::playMacro(contextOf(battle), macro, chara, true, true);
     state.setWaitingEvent(true);
     return chara;
 }

@@ -477,10 +477,10 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
 }
 
 bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path) {
-    if (btlskill::playSpecialSkillEffect(m_battle, skillNumber))
+    if (btlskill::playSpecialSkillEffect(contextOf(m_battle), skillNumber))
         return true;
     // Every kind but the party plays under its own index as a monster would.
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    btlskill::playSkillEffect(contextOf(m_battle), getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
     return true;
 }
 
@@ -494,7 +494,7 @@ void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber
         partner->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         makeDefaultChara(partner);
     }
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    btlskill::playSkillEffect(contextOf(m_battle), getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
 }
 
 void BtlChara::addSupport(BtlSupportChara* support) {

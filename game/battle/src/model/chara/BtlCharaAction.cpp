@@ -220,11 +220,11 @@ void BtlCharaActionSkill::execute() {
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
         if (getSkillCommonType(m_effectiveSkillId) != -1)
-            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
+            btlskill::playCommonEffect(contextOf(battle), m_owner, m_effectiveSkillId);
         // A replaced skill also plays one of the chosen skill's own files.
         if (m_effectiveSkillId != m_chosenSkillId)
             if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
-                btlskill::playSkillEffectFile(battle, chosenFile);
+                btlskill::playSkillEffectFile(contextOf(battle), chosenFile);
         if (m_requestedKind == BTL_ACTION_ASSIST)
             m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
         else

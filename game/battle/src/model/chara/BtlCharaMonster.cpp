@@ -40,7 +40,7 @@ int32_t monsterScaled(int32_t value, float scale) { return truncToInt32(float(va
 
 BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, bool part)
     : BtlChara(battle), m_part(part), m_think(enemyIndex, 0) {
-    m_think.bind(this, battle);
+    m_think.bind(this, contextOf(battle));
     m_index = enemyIndex;
     setCharaId(MonsterDataManager::getCharaId(enemyIndex));
     if (getCharaId() != -1 && !part)

@@ -201,7 +201,7 @@ void BtlChara::playMotionScript(BtlMotionScript script) {
         return;
     words.push_back(ECT_END);
     if (run == BtlMotionRun::Queued) {
-        btlskill::runCommandEvent(m_battle, words, false);
+        btlskill::runCommandEvent(contextOf(m_battle), words, false);
         return;
     }
     GameModeManager* manager = m_battle != nullptr ? m_battle->getManager() : nullptr;

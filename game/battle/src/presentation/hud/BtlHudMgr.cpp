@@ -319,6 +319,14 @@ void BtlHudMgr::takeEvents(const BattleEvents& events) {
             if (auto* buttons = static_cast<BtlHudActiveCommand*>(m_parts[BTL_HUD_ACTIVE_COMMAND]))
                 buttons->showKind(event.code);
             break;
+        case BattleEventKind::ChainReset:
+            if (chain != nullptr)
+                chain->resetChain();
+            break;
+        case BattleEventKind::HelpChosen:
+            if (auto* buttons = static_cast<BtlHudSupportChara*>(m_parts[BTL_HUD_SUPPORT_CHARA]))
+                buttons->pressButton(event.code);
+            break;
         case BattleEventKind::GaugeChanged:
             if (auto* panel = getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY))
                 panel->setEther(event.amount);
