@@ -28,7 +28,7 @@ namespace {
 // A character whose skill wait and passive totals the test sets.
 class WaitChara final : public BtlChara {
 public:
-    explicit WaitChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit WaitChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillWait(int32_t) const override { return skillWait; }
     bool hasSkillEffect(int32_t id) const override { return id == effectId; }
     int32_t getSkillEffectTotal(int32_t id, int32_t) const override { return id == effectId ? effectTotal : 0; }
@@ -271,7 +271,7 @@ namespace {
 // the effect entries given.
 class TimedChara final : public BtlChara {
 public:
-    explicit TimedChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit TimedChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillId(int32_t i) const override { return i >= 0 && i < int32_t(ids.size()) ? ids[size_t(i)] : -1; }
     int32_t findSkillIndex(int32_t id) const override {
         for (size_t i = 0; i < ids.size(); ++i)
@@ -474,7 +474,7 @@ std::vector<uint8_t> voiceWav() {
 // A party character whose skills the test names; an id outside the skill table has no common effect.
 class VoiceChara final : public BtlChara {
 public:
-    explicit VoiceChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit VoiceChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillId(int32_t) const override { return skillId; }
     int32_t skillId = -1;
 };

@@ -307,7 +307,7 @@ TEST_F(BtlCharaMgrTest, TheClothAndSwingStepsAreHandedTheStageFieldsWind) {
 
 TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {
     BtlChara* body = addMonster(10);
-    auto* part = createGameObject<BtlCharaMonster>(battle, 1, true);
+    auto* part = createGameObject<BtlCharaMonster>(contextOf(battle), 1, true);
     ASSERT_TRUE(charas().addChara(part));
     body->attachPart(part);
     EXPECT_EQ(part->getModel(), body->getModel());

@@ -306,7 +306,7 @@ TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
 class ResistingChara final : public BtlChara {
 public:
     ResistingChara(GameModeBattle* battle, std::vector<int32_t> abilities)
-        : BtlChara(battle), abilities(std::move(abilities)) {}
+        : BtlChara(contextOf(battle)), abilities(std::move(abilities)) {}
     int32_t getSide() const override { return BTL_SIDE_MONSTER; }
     bool hasSkillEffect(int32_t id) const override {
         return std::find(abilities.begin(), abilities.end(), id) != abilities.end();
@@ -369,7 +369,7 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
 // A party character whose passive effect totals the test names (column 0 and column 1).
 class PassiveChara final : public BtlChara {
 public:
-    explicit PassiveChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit PassiveChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     bool hasSkillEffect(int32_t id) const override { return totals.count(id) != 0; }
     int32_t getSkillEffectTotal(int32_t id, int32_t column) const override {
         const auto it = totals.find(id);
@@ -710,7 +710,7 @@ TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAnd
 }
 
 TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
-    BtlEventAnalyzer analyzer(battle);
+    BtlEventAnalyzer analyzer(contextOf(battle));
     EXPECT_EQ(analyzer.getCount(), 0);
     const std::vector<std::vector<uint32_t>> commands = {
         {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};

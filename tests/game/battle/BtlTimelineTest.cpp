@@ -25,7 +25,7 @@ protected:
     }
     // Added directly: the manager's own creation stops at the monster side's limit.
     BtlChara* addMonsterDirect(int32_t speed) {
-        auto* monster = createGameObject<BtlCharaMonster>(battle, 0, false);
+        auto* monster = createGameObject<BtlCharaMonster>(contextOf(battle), 0, false);
         EXPECT_TRUE(charas().addCharaToScene(monster));
         monster->setPlacementNo(charas().allocatePlacementNo());
         monster->setParam(7, speed);

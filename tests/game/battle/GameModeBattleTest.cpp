@@ -377,7 +377,7 @@ namespace {
 // A boss body whose HP floor the test sets.
 class FloorBoss final : public BtlChara {
 public:
-    FloorBoss(GameModeBattle* battle, int32_t charaId) : BtlChara(battle) { setCharaId(charaId); }
+    FloorBoss(GameModeBattle* battle, int32_t charaId) : BtlChara(contextOf(battle)) { setCharaId(charaId); }
     int32_t getSide() const override { return BTL_SIDE_MONSTER; }
     bool isAtHpFloor() const override { return atFloor; }
     bool atFloor = true;

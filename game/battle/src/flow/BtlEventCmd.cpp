@@ -545,7 +545,7 @@ void BtlEventCmd::runSkillCommand(const EventCmdArgList& cmd) {
     charas->setActor(actor);
     charas->setTarget(target);
     // Run at once: no wait goes to the timeline and nothing is queued.
-    BtlCharaActionSkill action(actor, m_battle, cmd.getIntOr(3, 0), nullptr, 0);
+    BtlCharaActionSkill action(actor, contextOf(m_battle), cmd.getIntOr(3, 0), nullptr, 0);
     int32_t group = 0;
     int32_t filter = 0;
     action.getTargetType(group, filter);

@@ -36,7 +36,7 @@ BtlThread::ModelLoader g_battleModelLoader;
 
 void BtlThread::ModelLoader::create(BtlChara& chara) {
     chara.createModel(chara.getCharaId(), -1, true);
-    GameModeBattle* battle = chara.getBattle();
+    BattleContext* battle = chara.getBattle();
     if (BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr)
         charas->setupSupportModel(&chara);
 }

@@ -7,6 +7,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/camera/BtlCameraMgr.h"
+#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
@@ -103,7 +104,7 @@ GameModeBattle::~GameModeBattle() {
 void GameModeBattle::init() {
     m_hudMgr = createGameObject<BtlHudMgr>(this);
     m_stateMgr = createGameObject<BtlStateMgr>(this);
-    m_charaMgr = createGameObject<BtlCharaMgr>(this);
+    m_charaMgr = createGameObject<BtlCharaMgr>(&m_context);
     m_timeline = createGameObject<BtlTimeline>(this);
     m_damageMgr = createGameObject<BtlDamageMgr>(&m_context);
     m_cmdSelect = createGameObject<BtlCmdSelect>(&m_context);
@@ -502,19 +503,6 @@ int32_t GameModeBattle::selectBattleBgm() {
     return id;
 }
 
-int32_t GameModeBattle::checkResult() const {
-    if (getBattleVar(22) != 0)
-        return 3;
-    int32_t party = 0;
-    int32_t monsters = 0;
-    if (m_charaMgr != nullptr)
-        m_charaMgr->countAlive(party, monsters);
-    if (party == 0)
-        return 2;
-    if (monsters == 0)
-        return 0;
-    return -1;
-}
 
 void GameModeBattle::finish() {
     m_ended = true;
@@ -619,6 +607,35 @@ namespace {
 // How long the stage takes to darken around an action and to brighten again after it.
 constexpr float kSceneDimSeconds = 0.25f;
 } // namespace
+
+int32_t GameModeBattle::getStageId() const { return m_field != nullptr ? m_field->getStageId() : -1; }
+
+const ambrix::FieldWindSource* GameModeBattle::getStageWind() const {
+    ambrix::AXField* field = m_field != nullptr ? m_field->getField() : nullptr;
+    return field != nullptr ? field->getGust().getWindSource() : nullptr;
+}
+
+void GameModeBattle::startStageEffect(int32_t id) {
+    if (m_field != nullptr)
+        m_field->startFieldEffect(id);
+}
+
+bool GameModeBattle::isStageEffectRunning() const { return m_field != nullptr && m_field->isFieldEffectRunning(); }
+
+void GameModeBattle::stopStageEffect() {
+    if (m_field != nullptr)
+        m_field->stopFieldEffect();
+}
+
+void GameModeBattle::cameraPreset(int32_t preset) { btlcamera::cameraPreset(this, preset); }
+
+EventExecCamera* GameModeBattle::getCameraEventExec() const {
+    return m_camera != nullptr ? m_camera->getEventExec() : nullptr;
+}
+
+int32_t GameModeBattle::getEventTableBase() const {
+    return m_eventCmd != nullptr ? m_eventCmd->getEventTableBase() : 0;
+}
 
 void GameModeBattle::dimScene() {
     if (m_charaMgr != nullptr)

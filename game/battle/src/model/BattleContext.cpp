@@ -3,6 +3,7 @@
 
 #include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 #include "vxgl/math/Random.h"
 
 int32_t btlvoice::drawOccasionRow(int32_t kind) {
@@ -18,4 +19,18 @@ void BattleContext::speak(BtlChara* speaker, int32_t occasion) {
     if (speaker == nullptr || speaker->getIndex() < 0)
         return;
     m_events.push(BattleEvent::voicePlayed(speaker, btlvoice::drawOccasionRow(occasion)));
+}
+
+int32_t BattleContext::checkResult() const {
+    if (getBattleVar(BattleVars::kEndedByEvent) != 0)
+        return 3;
+    int32_t party = 0;
+    int32_t monsters = 0;
+    if (getCharaMgr() != nullptr)
+        getCharaMgr()->countAlive(party, monsters);
+    if (party == 0)
+        return 2;
+    if (monsters == 0)
+        return 0;
+    return -1;
 }

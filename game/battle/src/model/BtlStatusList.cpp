@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "vxgl/math/ScalarMath.h"
 
@@ -153,7 +153,7 @@ void BtlStatusList::add(int32_t kind, int32_t value, int32_t param, int32_t turn
     entry.group = group;
     entry.turnsLeft = turns;
     entry.timeLeft = timeLeft;
-    const GameModeBattle* battle = m_owner != nullptr ? m_owner->getBattle() : nullptr;
+    const BattleContext* battle = m_owner != nullptr ? m_owner->getBattle() : nullptr;
     entry.marked = battle != nullptr && battle->getBattleVar(44) != -1;
     fillDeltas(entry, value);
     m_entries.push_back(entry);

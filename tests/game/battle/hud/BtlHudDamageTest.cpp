@@ -281,6 +281,7 @@ TEST_F(BtlHudDamageTest, ASkillActionNamesItsSkillOnTheActionLine) {
     ASSERT_NE(action, nullptr);
     action->setTargetId(monster->getBattleId());
     user->beginAction();
+    battle->deliverBattleEvents();
     EXPECT_TRUE(layout->findPane("Root_btl_actdisp")->isVisible());
     EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), "Slash");
     TextDataXml::releaseInstance();

@@ -28,7 +28,7 @@ namespace {
 // A character with three attack skills it can pay for.
 class ThreeSkillsChara final : public BtlChara {
 public:
-    explicit ThreeSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit ThreeSkillsChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillCount() const override { return 3; }
     int32_t getSkillId(int32_t index) const override { return 40 + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 3; }

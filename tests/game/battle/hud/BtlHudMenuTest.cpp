@@ -30,7 +30,7 @@ namespace {
 class EightSkillsChara final : public BtlChara {
 public:
     static constexpr int32_t kFirstSkillId = 40;
-    explicit EightSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit EightSkillsChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillCount() const override { return 8; }
     int32_t getSkillId(int32_t index) const override { return kFirstSkillId + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 8; }

@@ -110,7 +110,7 @@ public:
     // Whether events the battle waits on are still queued (beyond a running battle event).
     bool isEventEndPending() const;
     // 0 victory, 2 defeat, 3 ended by battle variable 22, -1 the battle goes on.
-    int32_t checkResult() const;
+    int32_t checkResult() const { return m_context.checkResult(); }
     void finish();
     void restoreParty();
     // Idempotent: a second call finds nothing left to release.
@@ -130,8 +130,8 @@ public:
         buildStage(stageId, loadNow);
         return m_field != nullptr;
     }
-    void dimScene();
-    void undimScene();
+    void dimScene() override;
+    void undimScene() override;
     // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The
     // handle, or -1 without a manager (a full manager recycles its newest effect).
     int32_t playEffect(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
@@ -203,7 +203,7 @@ public:
     BtlLiveMgr* getLiveMgr() const { return m_liveMgr; }
     Contrast* getContrast() const { return m_contrast; }
     Ipu* getIpu() const { return m_ipu; }
-    ambrix::RenderManager* getRenderManager() const { return m_renderManager; }
+    ambrix::RenderManager* getRenderManager() const override { return m_renderManager; }
     BtlSetupData* getSetupData() const { return m_setup; }
     BtlReturn* getReturnRecord() const { return m_return; }
     int32_t getChainCount() const override { return m_chainCount; }
@@ -220,7 +220,7 @@ public:
     bool isEnded() const { return m_ended; }
     bool isDrawEnabled() const { return m_drawEnabled; }
     void setDrawEnabled(bool flag) { m_drawEnabled = flag; }
-    bool isUpdateSuspended() const { return m_updateSuspended; }
+    bool isUpdateSuspended() const override { return m_updateSuspended; }
     void setUpdateSuspended(bool flag) { m_updateSuspended = flag; }
     int32_t getReleaseCount() const { return m_releaseCount; }
     // The event whose messages the battle's balloon shows (-1: none); a conversation opened during
@@ -232,6 +232,16 @@ public:
     static void registerCreator();
 
 private:
+    // ---- what the model asks of the mode (BattleServices) ----
+    int32_t getStageId() const override;
+    const ambrix::FieldWindSource* getStageWind() const override;
+    void startStageEffect(int32_t id) override;
+    bool isStageEffectRunning() const override;
+    void stopStageEffect() override;
+    void cameraPreset(int32_t preset) override;
+    EventExecCamera* getCameraEventExec() const override;
+    int32_t getEventTableBase() const override;
+
     void init();
     void term();
     void deleteSubManagers();

@@ -24,7 +24,13 @@ class BtlPartyList;
 class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
+namespace ambrix {
+class FieldWindSource;
+class RenderManager;
+} // namespace ambrix
+
 class EffectManager;
+class EventExecCamera;
 class GameModeManager;
 class PostEffectManager;
 
@@ -47,6 +53,24 @@ public:
     virtual GameModeManager* getManager() const = 0;
     // Replaces the stage by the stage of the id (read at once when loadNow); whether a stage stands.
     virtual bool rebuildStage(int32_t stageId, bool loadNow) = 0;
+    // The stage standing: its id (-1 none), its gust, its field effect.
+    virtual int32_t getStageId() const = 0;
+    virtual const ambrix::FieldWindSource* getStageWind() const = 0;
+    virtual void startStageEffect(int32_t id) = 0;
+    virtual bool isStageEffectRunning() const = 0;
+    virtual void stopStageEffect() = 0;
+    // Everybody but the acting characters fades out with the stage, or everybody comes back.
+    virtual void dimScene() = 0;
+    virtual void undimScene() = 0;
+    // The camera frames the scene with one of its presets at once (event files that follow move it on).
+    virtual void cameraPreset(int32_t preset) = 0;
+    // The executor of the battle camera's event commands; null without a camera.
+    virtual EventExecCamera* getCameraEventExec() const = 0;
+    virtual ambrix::RenderManager* getRenderManager() const = 0;
+    // While set, the characters neither move nor draw.
+    virtual bool isUpdateSuspended() const = 0;
+    // The first id of the event table the battle's event commands name.
+    virtual int32_t getEventTableBase() const = 0;
 };
 
 class BattleContext {
@@ -117,6 +141,42 @@ public:
     bool rebuildStage(int32_t stageId, bool loadNow) {
         return m_services != nullptr && m_services->rebuildStage(stageId, loadNow);
     }
+    int32_t getStageId() const { return m_services != nullptr ? m_services->getStageId() : -1; }
+    const ambrix::FieldWindSource* getStageWind() const {
+        return m_services != nullptr ? m_services->getStageWind() : nullptr;
+    }
+    void startStageEffect(int32_t id) {
+        if (m_services != nullptr)
+            m_services->startStageEffect(id);
+    }
+    bool isStageEffectRunning() const { return m_services != nullptr && m_services->isStageEffectRunning(); }
+    void stopStageEffect() {
+        if (m_services != nullptr)
+            m_services->stopStageEffect();
+    }
+    void dimScene() {
+        if (m_services != nullptr)
+            m_services->dimScene();
+    }
+    void undimScene() {
+        if (m_services != nullptr)
+            m_services->undimScene();
+    }
+    void cameraPreset(int32_t preset) {
+        if (m_services != nullptr)
+            m_services->cameraPreset(preset);
+    }
+    EventExecCamera* getCameraEventExec() const {
+        return m_services != nullptr ? m_services->getCameraEventExec() : nullptr;
+    }
+    ambrix::RenderManager* getRenderManager() const {
+        return m_services != nullptr ? m_services->getRenderManager() : nullptr;
+    }
+    bool isUpdateSuspended() const { return m_services != nullptr && m_services->isUpdateSuspended(); }
+    int32_t getEventTableBase() const { return m_services != nullptr ? m_services->getEventTableBase() : 0; }
+    // 0 victory, 2 defeat (also with both sides empty), 3 ended by battle variable 22, -1 the
+    // battle goes on.
+    int32_t checkResult() const;
 
 private:
     Members m_members;

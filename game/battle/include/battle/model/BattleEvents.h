@@ -17,8 +17,8 @@ enum class BattleEventKind : uint8_t {
     MessageShown,
     // An HP hit of `source` on `target` for `value`, counted into the chain.
     ChainHit,
-    // The action line names a field action (`code` the skill number) or a monster's command
-    // (`code` the command item, `flag` false).
+    // The action line names `code`: a monster's command item (`value` 0), a field action's skill
+    // number (1), a skill id (2) or an item gained (3).
     ActionNameShown,
     // `target` speaks line `code` (a row drawn by the rules, -1 none) of its voice set.
     VoicePlayed,
@@ -58,11 +58,18 @@ struct BattleEvent {
     static BattleEvent chainHit(BtlChara* attacker, BtlChara* target, int32_t damage) {
         return {BattleEventKind::ChainHit, attacker, target, 0, damage, false};
     }
-    static BattleEvent fieldActionNamed(int32_t skillNo) {
-        return {BattleEventKind::ActionNameShown, nullptr, nullptr, skillNo, 0, true};
-    }
+    enum ActionName : int32_t { kCommandName = 0, kFieldActionName = 1, kSkillName = 2, kItemName = 3 };
     static BattleEvent commandNamed(int32_t commandItem) {
-        return {BattleEventKind::ActionNameShown, nullptr, nullptr, commandItem, 0, false};
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, commandItem, kCommandName, false};
+    }
+    static BattleEvent fieldActionNamed(int32_t skillNo) {
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, skillNo, kFieldActionName, false};
+    }
+    static BattleEvent skillNamed(int32_t skillId) {
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, skillId, kSkillName, false};
+    }
+    static BattleEvent itemNamed(int32_t item) {
+        return {BattleEventKind::ActionNameShown, nullptr, nullptr, item, kItemName, false};
     }
     static BattleEvent voicePlayed(BtlChara* speaker, int32_t row) {
         return {BattleEventKind::VoicePlayed, nullptr, speaker, row, 0, false};

@@ -11,7 +11,7 @@
 #include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
 #include "battle/model/BtlBoss.h"
@@ -41,7 +41,7 @@ int32_t initialVar(int32_t index) {
 
 } // namespace
 
-BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
+BtlChara::BtlChara(BattleContext* battle) : m_battle(battle) {
     for (int32_t i = 0; i < kFlagCount; ++i)
         m_flags[i] = initialFlag(i);
     resetVars();
@@ -109,9 +109,7 @@ bool BtlChara::updateModel(float dt) {
         m_model->update(dt);
         // Cloth and swing bones after the motion, before the transform, blown by the battle
         // stage's gust (which the stage steps before the characters).
-        const BtlField* stage = m_battle != nullptr ? m_battle->getField() : nullptr;
-        ambrix::AXField* field = stage != nullptr ? stage->getField() : nullptr;
-        m_model->updatePhysics(field != nullptr ? field->getGust().getWindSource() : nullptr);
+        m_model->updatePhysics(m_battle != nullptr ? m_battle->getStageWind() : nullptr);
     }
     return true;
 }
@@ -266,7 +264,7 @@ void enableSubModel(Chara& model, const char* name, bool enabled) {
         model.m_subModels[size_t(index)].enabled = enabled;
 }
 
-ambrix::RenderManager* battleRenderer(const GameModeBattle* battle) {
+ambrix::RenderManager* battleRenderer(const BattleContext* battle) {
     return battle != nullptr ? battle->getRenderManager() : nullptr;
 }
 
@@ -477,10 +475,10 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
 }
 
 bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path) {
-    if (btlskill::playSpecialSkillEffect(contextOf(m_battle), skillNumber))
+    if (btlskill::playSpecialSkillEffect(m_battle, skillNumber))
         return true;
     // Every kind but the party plays under its own index as a monster would.
-    btlskill::playSkillEffect(contextOf(m_battle), getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
     return true;
 }
 
@@ -494,7 +492,7 @@ void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber
         partner->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         makeDefaultChara(partner);
     }
-    btlskill::playSkillEffect(contextOf(m_battle), getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
 }
 
 void BtlChara::addSupport(BtlSupportChara* support) {
@@ -683,7 +681,7 @@ constexpr int32_t kPartnerCharaA = 1;
 constexpr int32_t kPartnerCharaB = 2;
 constexpr int32_t kPartnerCharaC = 146;
 
-bool battleUndecided(const GameModeBattle* battle) { return battle == nullptr || battle->checkResult() == -1; }
+bool battleUndecided(const BattleContext* battle) { return battle == nullptr || battle->checkResult() == -1; }
 
 } // namespace
 
@@ -823,8 +821,7 @@ bool BtlChara::handleCameraCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code < kFirstCharaQuake || code > kLastCharaQuake || code == kCharaQuakeAttach || cmd.size() < 2)
         return false;
-    BtlCamera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
-    EventExecCamera* exec = camera != nullptr ? camera->getEventExec() : nullptr;
+    EventExecCamera* exec = m_battle != nullptr ? m_battle->getCameraEventExec() : nullptr;
     if (exec == nullptr)
         return false;
     std::vector<uint32_t> words = cmd.words();

@@ -10,7 +10,7 @@
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
@@ -46,19 +46,19 @@ constexpr int32_t kGuardSe = 42;
 constexpr int32_t kEscapeFailedPopup = 37;
 constexpr int32_t kEscapedPopup = 38;
 
-EventManager* currentEventManager(GameModeBattle* battle) {
+EventManager* currentEventManager(BattleContext* battle) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
     return manager != nullptr ? manager->getEventManager() : nullptr;
 }
 
 } // namespace
 
-BtlCharaAction::BtlCharaAction(BtlChara* owner, GameModeBattle* battle, const char* effectFile, int32_t actionId)
+BtlCharaAction::BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId)
     : m_owner(owner), m_battle(battle), m_effectFile(effectFile), m_actionId(actionId) {}
 
 // ---- skill ----
 
-BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* owner, GameModeBattle* battle, int32_t skillIndex,
+BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* owner, BattleContext* battle, int32_t skillIndex,
                                          const char* effectFile, int32_t actionId)
     : BtlCharaAction(owner, battle, effectFile, actionId), m_givenIndex(skillIndex), m_effectiveIndex(skillIndex) {
     m_chosenSkillId = owner->getSkillId(skillIndex);
@@ -140,7 +140,7 @@ int32_t BtlCharaActionSkill::getWait() const {
 }
 
 void BtlCharaActionSkill::execute() {
-    GameModeBattle* battle = m_battle;
+    BattleContext* battle = m_battle;
     if (battle == nullptr)
         return;
     if (m_owner->getSide() == BTL_SIDE_PARTY)
@@ -182,12 +182,10 @@ void BtlCharaActionSkill::execute() {
     }
     // A monster's skill is framed by the camera's preset.
     if (m_owner->getSide() != BTL_SIDE_PARTY)
-        btlcamera::cameraPreset(battle, kMonsterSkillPreset);
+        battle->cameraPreset(kMonsterSkillPreset);
     battle->dimScene();
     // The action line names the skill.
-    if (BtlHudMgr* hud = battle->getHudMgr())
-        if (auto* message = hud->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE))
-            message->showSkillName(m_effectiveSkillId);
+    battle->push(BattleEvent::skillNamed(m_effectiveSkillId));
 
     // The critical roll on every target.
     for (BtlChara* target : targets)
@@ -220,11 +218,11 @@ void BtlCharaActionSkill::execute() {
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
         if (getSkillCommonType(m_effectiveSkillId) != -1)
-            btlskill::playCommonEffect(contextOf(battle), m_owner, m_effectiveSkillId);
+            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
         // A replaced skill also plays one of the chosen skill's own files.
         if (m_effectiveSkillId != m_chosenSkillId)
             if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
-                btlskill::playSkillEffectFile(contextOf(battle), chosenFile);
+                btlskill::playSkillEffectFile(battle, chosenFile);
         if (m_requestedKind == BTL_ACTION_ASSIST)
             m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
         else
@@ -277,7 +275,7 @@ void BtlCharaActionSkill::scheduleTimedFollowUps() {
 
 // ---- wait ----
 
-BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, bool guard, const char* effectFile,
+BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, BattleContext* battle, bool guard, const char* effectFile,
                                        int32_t actionId)
     : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
     if (guard)
@@ -324,7 +322,7 @@ void BtlCharaActionEscape::execute() {
     if (m_battle == nullptr)
         return;
     const int32_t attempts = m_battle->getBattleVar(3);
-    BattleEvents* popups = &m_battle->getContext().events();
+    BattleEvents* popups = &m_battle->events();
     if (m_owner->rollEscape(m_owner->getParam(7), m_opponentSpeed, attempts)) {
         m_battle->dimScene();
         m_owner->playEscapeSkill();

@@ -14,7 +14,7 @@
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaEffect.h"
 #include "battle/model/chara/BtlCharaMonster.h"
@@ -50,7 +50,7 @@ void BtlCharaMgr::setJobManagerFactory(JobManagerFactory create, JobManagerDestr
     g_destroyJobManager = destroy != nullptr ? destroy : &ambrix::destroyJobManager;
 }
 
-BtlCharaMgr::BtlCharaMgr(GameModeBattle* battle) : m_battle(battle) {
+BtlCharaMgr::BtlCharaMgr(BattleContext* battle) : m_battle(battle) {
     m_jobManager = g_createJobManager();
     if (m_jobManager == nullptr)
         return;
@@ -569,7 +569,7 @@ BtlChara* BtlCharaMgr::resolveSpecialId(int32_t id) const {
     }
     if (found == nullptr && id >= BTL_ID_EVENT_FIRST && id <= BTL_ID_EVENT_LAST) {
         const int32_t base =
-            m_battle != nullptr && m_battle->getEventCmd() != nullptr ? m_battle->getEventCmd()->getEventTableBase() : 0;
+            m_battle != nullptr ? m_battle->getEventTableBase() : 0;
         found = getEventChara(base + id - BTL_ID_EVENT_FIRST);
     }
     if (found == nullptr && id == BTL_ID_ACTOR_CHILD && m_actor != nullptr)

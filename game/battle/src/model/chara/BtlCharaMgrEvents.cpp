@@ -7,7 +7,7 @@
 
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/stage/BtlField.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "battle/model/chara/BtlEventExecChara.h"
@@ -317,23 +317,21 @@ void BtlCharaMgr::resetAfterTurn() {
 }
 
 void BtlCharaMgr::checkStageChange() {
-    BtlField* stage = m_battle != nullptr ? m_battle->getField() : nullptr;
     if (m_battle == nullptr)
         return;
     const int32_t pending = m_battle->getBattleVar(44);
     if (pending != -1) {
-        if (stage != nullptr)
-            stage->startFieldEffect(pending);
+        m_battle->startStageEffect(pending);
         m_battle->setBattleVar(44, -1);
         return;
     }
-    if (stage == nullptr || !stage->isFieldEffectRunning())
+    if (!m_battle->isStageEffectRunning())
         return;
     bool marked = false;
     for (const BtlChara* chara : m_charas)
         marked = chara->hasMarkedStatus() || marked;
     if (!marked)
-        stage->stopFieldEffect();
+        m_battle->stopStageEffect();
 }
 
 void BtlCharaMgr::clearTurnCounters() {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "event/chara/Chara.h"

@@ -7,7 +7,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlCharaReaction.h"
 #include "battle/model/chara/BtlFormula.h"
@@ -38,9 +38,9 @@ int32_t monsterScaled(int32_t value, float scale) { return truncToInt32(float(va
 
 } // namespace
 
-BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, bool part)
+BtlCharaMonster::BtlCharaMonster(BattleContext* battle, int32_t enemyIndex, bool part)
     : BtlChara(battle), m_part(part), m_think(enemyIndex, 0) {
-    m_think.bind(this, contextOf(battle));
+    m_think.bind(this, battle);
     m_index = enemyIndex;
     setCharaId(MonsterDataManager::getCharaId(enemyIndex));
     if (getCharaId() != -1 && !part)
@@ -59,7 +59,7 @@ BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, boo
 }
 
 void BtlCharaMonster::applyChainStage() {
-    GameModeBattle* battle = getBattle();
+    BattleContext* battle = getBattle();
     const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
     changeForm(boss != nullptr && boss->isBossBattle() ? battle->getChainCount() : 0);
 }
@@ -110,7 +110,7 @@ void BtlCharaMonster::initParams() {
         for (int32_t i = 0; i < charges; ++i)
             chargeGauge();
     }
-    const GameModeBattle* battle = getBattle();
+    const BattleContext* battle = getBattle();
     const int32_t t = battle != nullptr ? battle->getBattleVar(39) : 0;
     base[0] += t;
     base[1] += t * MonsterDataManager::getLvHp(a, f);
@@ -143,7 +143,7 @@ void BtlCharaMonster::decideAction() {
     int32_t condition = 0;
     m_think.selectMovement(advanced, movement, condition);
     pushAction(BTL_ACTION_SKILL, getMovementSkillIndex(movement), 0, nullptr, 0);
-    GameModeBattle* battle = getBattle();
+    BattleContext* battle = getBattle();
     BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
     BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
     if (mgr != nullptr)
@@ -213,7 +213,7 @@ void BtlCharaMonster::onDefeated(bool instant) {
         UserDataKnowledge::setMonsterLevel(m_index, kDefeatedLevel, false);
         if (AchievementManager* achievements = AchievementManager::getInstance())
             achievements->notifyMonsterKilled(m_index);
-        GameModeBattle* battle = getBattle();
+        BattleContext* battle = getBattle();
         if (BtlTreasure* treasure = battle != nullptr ? battle->getTreasure() : nullptr)
             treasure->addMonster(this, nullptr);
     }
@@ -293,7 +293,7 @@ int32_t BtlCharaMonster::getHitBonus(bool ignoreSkill, int32_t index) const {
 
 bool BtlCharaMonster::rollDrop(int32_t index, std::vector<int32_t>& list) {
     const int32_t rate = MonsterDataManager::getDropRate(m_index, index);
-    const GameModeBattle* battle = getBattle();
+    const BattleContext* battle = getBattle();
     const int32_t bonus = (battle != nullptr ? battle->getBattleVar(10) : 0) + getVar(4);
     const int32_t chance = rate + rate * bonus / 100 +
                            truncToInt32(btlformula::dropBonusForDifficulty(SystemDataOption::getGameOptionLevel()));
@@ -308,13 +308,11 @@ bool BtlCharaMonster::rollDrop(int32_t index, std::vector<int32_t>& list) {
 
 void BtlCharaMonster::giveDrop(int32_t index) {
     const int32_t item = MonsterDataManager::getDropItem(m_index, index);
-    GameModeBattle* battle = getBattle();
+    BattleContext* battle = getBattle();
     if (item < 0 || battle == nullptr || battle->getTreasure() == nullptr)
         return;
     battle->getTreasure()->addItem(item);
-    BtlHudMgr* hud = battle->getHudMgr();
-    if (auto* message = hud != nullptr ? static_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE)) : nullptr)
-        message->showItemMessage(item);
+    battle->push(BattleEvent::itemNamed(item));
 }
 
 void BtlCharaMonster::initReactions() {

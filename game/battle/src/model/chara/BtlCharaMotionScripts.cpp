@@ -2,7 +2,7 @@
 // character: most address it through event slot 59 (special id 10064) for the list's duration.
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlEventExecChara.h"
 #include "core/gamemode/GameModeManager.h"
@@ -201,7 +201,7 @@ void BtlChara::playMotionScript(BtlMotionScript script) {
         return;
     words.push_back(ECT_END);
     if (run == BtlMotionRun::Queued) {
-        btlskill::runCommandEvent(contextOf(m_battle), words, false);
+        btlskill::runCommandEvent(m_battle, words, false);
         return;
     }
     GameModeManager* manager = m_battle != nullptr ? m_battle->getManager() : nullptr;

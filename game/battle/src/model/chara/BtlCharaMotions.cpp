@@ -1,5 +1,5 @@
 // The battle character's motion numbers and the motion it rests in.
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "event/chara/Chara.h"
 

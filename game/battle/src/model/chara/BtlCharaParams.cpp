@@ -7,7 +7,7 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
@@ -170,7 +170,7 @@ void BtlChara::applyMpDamage(int32_t amount) {
 
 void BtlChara::showOwnNumber(int32_t value, int32_t kind) {
     if (m_battle != nullptr)
-        m_battle->getContext().push(BattleEvent::numberShown(value, kind, this));
+        m_battle->push(BattleEvent::numberShown(value, kind, this));
 }
 
 void BtlChara::healHp(int32_t amount) {

@@ -12,7 +12,7 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/data/BtlBossTable.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-bool inBossBattle(const GameModeBattle* battle) {
+bool inBossBattle(const BattleContext* battle) {
     const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
     return boss != nullptr && boss->isBossBattle();
 }
@@ -46,7 +46,7 @@ constexpr int32_t kReactionOwnerWord = 3;
 
 } // namespace
 
-BtlCharaParty::BtlCharaParty(GameModeBattle* battle, int32_t memberNo) : BtlChara(battle), m_memberNo(memberNo) {
+BtlCharaParty::BtlCharaParty(BattleContext* battle, int32_t memberNo) : BtlChara(battle), m_memberNo(memberNo) {
     m_index = memberNo;
     const PartyMember* record = getMember();
     setCharaId(record != nullptr ? record->getCharaId() : -1);
@@ -188,7 +188,7 @@ void BtlCharaParty::decideAction() {
     if (!hasStatus(27))
         return;
     pushAction(BTL_ACTION_SKILL, chooseRandomSkill(), 0, nullptr, 0);
-    GameModeBattle* battle = getBattle();
+    BattleContext* battle = getBattle();
     BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
     BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
     if (mgr != nullptr)
@@ -412,7 +412,7 @@ void BtlCharaParty::payCost(int32_t index) {
     applyMpDamage(getSkillCost(index));
     const int32_t extra = sumSkillParamFor(getSkillId(index), 10, 0);
     if (extra >= 1) {
-        if (GameModeBattle* battle = getBattle()) {
+        if (BattleContext* battle = getBattle()) {
             const int32_t share = getParam(2) * 100 / extra;
             battle->setBattleVar(26, share <= 99 ? share : 100);
         }
@@ -424,7 +424,7 @@ void BtlCharaParty::refundCost(int32_t index) {
     healMp(getSkillCost(index));
     const int32_t extra = sumSkillParamFor(getSkillId(index), 10, 0);
     if (extra >= 1) {
-        if (GameModeBattle* battle = getBattle()) {
+        if (BattleContext* battle = getBattle()) {
             const int32_t share = getParam(2) * 100 / extra;
             battle->setBattleVar(26, share <= 99 ? share : 100);
         }
@@ -482,10 +482,10 @@ void BtlCharaParty::placeOnFormation() {
     // Formation points come from the stage's field point; a battle without a stage, or a stage
     // whose point the table does not hold, keeps its models at the origin.
     Vector3 point(0.0f, 0.0f, 0.0f);
-    const GameModeBattle* battle = getBattle();
-    const BtlField* field = battle != nullptr ? battle->getField() : nullptr;
-    const BtlBossTable* table = field != nullptr ? BtlBossTable::getInstance() : nullptr;
-    const BtlFieldEntry* entry = table != nullptr ? table->getField(field->getStageId()) : nullptr;
+    const BattleContext* battle = getBattle();
+    const int32_t stageId = battle != nullptr ? battle->getStageId() : -1;
+    const BtlBossTable* table = stageId != -1 ? BtlBossTable::getInstance() : nullptr;
+    const BtlFieldEntry* entry = table != nullptr ? table->getField(stageId) : nullptr;
     if (entry != nullptr && position >= 0 && position <= 2) {
         const Vector4& p = entry->positions[size_t(position)];
         point = Vector3(p[0], p[1], p[2]);

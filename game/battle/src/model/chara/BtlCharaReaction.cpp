@@ -5,7 +5,7 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlHelpMgr.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -117,7 +117,7 @@ BtlCharaReaction* BtlCharaReaction::fromSupportRecord(std::span<const int32_t> r
     return rule;
 }
 
-bool BtlCharaReaction::check(GameModeBattle* battle, BtlChara* owner, BtlChara* acting) {
+bool BtlCharaReaction::check(BattleContext* battle, BtlChara* owner, BtlChara* acting) {
     if (owner == nullptr || !owner->isSkillAvailable(skillIndex))
         return false;
     BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
@@ -217,7 +217,7 @@ bool BtlCharaReaction::queueReaction(BtlChara* owner, BtlChara* acting, BtlChara
     return true;
 }
 
-bool BtlCharaReaction::queueHelp(GameModeBattle* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting,
+bool BtlCharaReaction::queueHelp(BattleContext* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting,
                                  BtlChara* target) {
     if (owner == nullptr || helpMgr == nullptr || owner->getSide() != BTL_SIDE_PARTY ||
         !owner->isInState(BTL_STATE_CAN_ACT) || owner->hasStatus(kStatusNoHelp))

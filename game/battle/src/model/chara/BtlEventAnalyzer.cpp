@@ -1,7 +1,7 @@
 // Hit counting over a skill's effect file.
 #include "battle/model/chara/BtlEventAnalyzer.h"
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "ambrix/model/AXEffectPackageList.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/voice/BtlVoice.h"
@@ -31,7 +31,7 @@ constexpr int32_t kBossFormTargets[] = {130, 134, 141, 146, 149};
 // Whether the battle's current target is one of the great bosses and its actor one of the three
 // heroes.
 bool usesBossEffect(const BtlChara* owner) {
-    const GameModeBattle* battle = owner->getBattle();
+    const BattleContext* battle = owner->getBattle();
     const BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr;
     if (charas == nullptr || charas->getTarget() == nullptr || charas->getActor() == nullptr)
         return false;
@@ -145,7 +145,7 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
         m_owner->detachFromCreator();
         return true;
     case kReserveDeleteSelf:
-        if (GameModeBattle* battle = m_owner->getBattle(); battle != nullptr && battle->getCharaMgr() != nullptr)
+        if (BattleContext* battle = m_owner->getBattle(); battle != nullptr && battle->getCharaMgr() != nullptr)
             battle->getCharaMgr()->queueRemoval(m_owner);
         m_owner->detachFromCreator();
         return true;
@@ -266,7 +266,7 @@ bool BtlEventExecChara::updateCommand(float, const EventCmdArgList& cmd) {
     cmd.readInt(cursor, battleId);
     cmd.readInt(cursor, value);
     // Finished once the character is gone or its synchro index has reached the value.
-    GameModeBattle* battle = m_owner->getBattle();
+    BattleContext* battle = m_owner->getBattle();
     const BtlChara* other =
         battle != nullptr && battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(battleId) : nullptr;
     return other == nullptr || other->getVar(0) >= value;

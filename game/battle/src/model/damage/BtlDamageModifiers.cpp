@@ -9,7 +9,7 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/SkillEffectKind.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"

@@ -301,12 +301,16 @@ void BtlHudMgr::takeEvents(const BattleEvents& events) {
                 chain->addHit(event.source, event.target, event.value);
             break;
         case BattleEventKind::ActionNameShown:
-            if (message != nullptr) {
-                if (event.flag)
-                    message->showFieldActionName(event.code);
-                else
-                    message->showCommandName(event.code);
-            }
+            if (message == nullptr)
+                break;
+            if (event.value == BattleEvent::kFieldActionName)
+                message->showFieldActionName(event.code);
+            else if (event.value == BattleEvent::kSkillName)
+                message->showSkillName(event.code);
+            else if (event.value == BattleEvent::kItemName)
+                message->showItemMessage(event.code);
+            else
+                message->showCommandName(event.code);
             break;
         case BattleEventKind::BasicHudHidden:
             setBasicHidden(event.flag);

@@ -24,7 +24,7 @@ class EventExec;
 class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
-class GameModeBattle;
+class BattleContext;
 
 // Character kinds as getSide answers them.
 enum BtlCharaSide : int32_t {
@@ -99,7 +99,7 @@ public:
     static constexpr int32_t kFlagCount = 26;
     static constexpr int32_t kVarCount = 41;
 
-    explicit BtlChara(GameModeBattle* battle);
+    explicit BtlChara(BattleContext* battle);
     virtual ~BtlChara();
     BtlChara(const BtlChara&) = delete;
     BtlChara& operator=(const BtlChara&) = delete;
@@ -200,7 +200,7 @@ public:
     virtual int32_t countSkillAttachments(int32_t) const { return 0; }
 
     // ---- identity and links ----
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getBattle() const { return m_battle; }
     int32_t getBattleId() const { return m_battleId; }
     void setBattleId(int32_t id) { m_battleId = id; }
     int32_t getCharaId() const { return m_charaId; }
@@ -532,7 +532,7 @@ protected:
     float m_radius = 0.5f;
 
 private:
-    GameModeBattle* m_battle;
+    BattleContext* m_battle;
     Chara* m_model = nullptr;
     // The render manager this character added its model to (null: none).
     ambrix::RenderManager* m_sceneRenderer = nullptr;

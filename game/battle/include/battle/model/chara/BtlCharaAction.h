@@ -8,7 +8,7 @@
 #include <vector>
 
 class BtlChara;
-class GameModeBattle;
+class BattleContext;
 
 // Action kinds as callers queue them.
 enum BtlActionKind : int32_t {
@@ -24,7 +24,7 @@ enum BtlActionKind : int32_t {
 
 class BtlCharaAction {
 public:
-    BtlCharaAction(BtlChara* owner, GameModeBattle* battle, const char* effectFile, int32_t actionId);
+    BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId);
     virtual ~BtlCharaAction() = default;
     BtlCharaAction(const BtlCharaAction&) = delete;
     BtlCharaAction& operator=(const BtlCharaAction&) = delete;
@@ -44,7 +44,7 @@ public:
     virtual int32_t getBaseWait() const { return 10000; }
 
     BtlChara* getOwner() const { return m_owner; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleContext* getBattle() const { return m_battle; }
     int32_t getTargetId() const { return m_targetId; }
     void setTargetId(int32_t battleId) { m_targetId = battleId; }
     const char* getEffectFile() const { return m_effectFile; }
@@ -56,7 +56,7 @@ public:
 
 protected:
     BtlChara* m_owner;
-    GameModeBattle* m_battle;
+    BattleContext* m_battle;
     int32_t m_targetId = -1;
     const char* m_effectFile;
     int32_t m_actionId;
@@ -69,7 +69,7 @@ public:
     // Effect that replaces the skill by the one in its column 0.
     static constexpr int32_t kReplaceEffect = 279;
 
-    BtlCharaActionSkill(BtlChara* owner, GameModeBattle* battle, int32_t skillIndex, const char* effectFile,
+    BtlCharaActionSkill(BtlChara* owner, BattleContext* battle, int32_t skillIndex, const char* effectFile,
                         int32_t actionId);
 
     void getTargetType(int32_t& group, int32_t& filter) const override;
@@ -99,7 +99,7 @@ private:
 
 class BtlCharaActionWait final : public BtlCharaAction {
 public:
-    BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, bool guard, const char* effectFile, int32_t actionId);
+    BtlCharaActionWait(BtlChara* owner, BattleContext* battle, bool guard, const char* effectFile, int32_t actionId);
 
     void getTargetType(int32_t& group, int32_t& filter) const override {
         group = 2;
@@ -117,7 +117,7 @@ private:
 
 class BtlCharaActionChange final : public BtlCharaAction {
 public:
-    BtlCharaActionChange(BtlChara* owner, GameModeBattle* battle, const char* effectFile, int32_t actionId)
+    BtlCharaActionChange(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId)
         : BtlCharaAction(owner, battle, effectFile, actionId) {}
 
     void getTargetType(int32_t& group, int32_t& filter) const override;
@@ -128,7 +128,7 @@ public:
 
 class BtlCharaActionEscape final : public BtlCharaAction {
 public:
-    BtlCharaActionEscape(BtlChara* owner, GameModeBattle* battle, int32_t opponentSpeed, const char* effectFile,
+    BtlCharaActionEscape(BtlChara* owner, BattleContext* battle, int32_t opponentSpeed, const char* effectFile,
                          int32_t actionId)
         : BtlCharaAction(owner, battle, effectFile, actionId), m_opponentSpeed(opponentSpeed) {}
 
@@ -148,7 +148,7 @@ public:
     BtlCharaActionList(const BtlCharaActionList&) = delete;
     BtlCharaActionList& operator=(const BtlCharaActionList&) = delete;
 
-    void init(GameModeBattle* battle) {
+    void init(BattleContext* battle) {
         m_owner = nullptr;
         m_battle = battle;
         clear();
@@ -178,6 +178,6 @@ public:
 
 private:
     BtlChara* m_owner = nullptr;
-    GameModeBattle* m_battle = nullptr;
+    BattleContext* m_battle = nullptr;
     std::vector<BtlCharaAction*> m_actions;
 };

@@ -6,7 +6,7 @@
 
 class BtlCharaEffect : public BtlChara {
 public:
-    BtlCharaEffect(GameModeBattle* battle, int32_t charaNo) : BtlChara(battle) {
+    BtlCharaEffect(BattleContext* battle, int32_t charaNo) : BtlChara(battle) {
         m_index = charaNo;
         setCharaId(charaNo);
         createModel(charaNo, -1, false);

@@ -23,7 +23,7 @@ class IJobSection;
 class BtlChara;
 class BtlCharaMonster;
 class BtlSupportChara;
-class GameModeBattle;
+class BattleContext;
 
 // Special ids that name characters by their role.
 enum BtlSpecialId : int32_t {
@@ -58,7 +58,7 @@ public:
     using JobManagerDestroyer = void (*)(ambrix::IJobManager*);
     static void setJobManagerFactory(JobManagerFactory create, JobManagerDestroyer destroy);
 
-    explicit BtlCharaMgr(GameModeBattle* battle);
+    explicit BtlCharaMgr(BattleContext* battle);
     ~BtlCharaMgr() override;
     BtlCharaMgr(const BtlCharaMgr&) = delete;
     BtlCharaMgr& operator=(const BtlCharaMgr&) = delete;
@@ -234,7 +234,7 @@ private:
     void removeSide(int32_t side, const BtlChara* keep);
     void destroyChara(BtlChara* chara);
 
-    GameModeBattle* m_battle;
+    BattleContext* m_battle;
     std::vector<BtlChara*> m_charas;
     std::vector<BtlChara*> m_pendingRemovals;
     BtlChara* m_actor = nullptr;

@@ -9,7 +9,7 @@
 
 class BtlCharaMonster : public BtlChara {
 public:
-    BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, bool part);
+    BtlCharaMonster(BattleContext* battle, int32_t enemyIndex, bool part);
     ~BtlCharaMonster() override = default;
 
     int32_t getSide() const override { return BTL_SIDE_MONSTER; }

@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kEndureLimit = 75;
 
     // memberNo: the member's save slot 0 .. 2.
-    BtlCharaParty(GameModeBattle* battle, int32_t memberNo);
+    BtlCharaParty(BattleContext* battle, int32_t memberNo);
 
     int32_t getSide() const override { return BTL_SIDE_PARTY; }
     void initParams() override {}

@@ -9,7 +9,7 @@
 
 class BtlChara;
 class BtlHelpMgr;
-class GameModeBattle;
+class BattleContext;
 
 class BtlCharaReaction {
 public:
@@ -28,9 +28,9 @@ public:
     static BtlCharaReaction* fromSupportRecord(std::span<const int32_t> record);
     virtual ~BtlCharaReaction() = default;
 
-    bool check(GameModeBattle* battle, BtlChara* owner, BtlChara* acting);
+    bool check(BattleContext* battle, BtlChara* owner, BtlChara* acting);
     bool queueReaction(BtlChara* owner, BtlChara* acting, BtlChara* target, BtlChara* first);
-    bool queueHelp(GameModeBattle* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting, BtlChara* target);
+    bool queueHelp(BattleContext* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting, BtlChara* target);
     bool isUsedUp() const { return uses == 0; }
 
     // The record's kind number, kept as given (also outside the kind table).
@@ -62,7 +62,7 @@ public:
     BtlCharaReactionMgr(const BtlCharaReactionMgr&) = delete;
     BtlCharaReactionMgr& operator=(const BtlCharaReactionMgr&) = delete;
 
-    void init(BtlChara* owner, GameModeBattle* battle) {
+    void init(BtlChara* owner, BattleContext* battle) {
         m_owner = owner;
         m_battle = battle;
     }
@@ -90,6 +90,6 @@ private:
     }
 
     BtlChara* m_owner = nullptr;
-    GameModeBattle* m_battle = nullptr;
+    BattleContext* m_battle = nullptr;
     std::vector<BtlCharaReaction*> m_rules;
 };

@@ -7,7 +7,7 @@
 class BtlCharaRemoteWeapon : public BtlChara {
 public:
     // The creator's record is set to one hit, and the weapon's copy of it with it.
-    BtlCharaRemoteWeapon(GameModeBattle* battle, int32_t charaNo, BtlHitRecord& ownerHit) : BtlChara(battle) {
+    BtlCharaRemoteWeapon(BattleContext* battle, int32_t charaNo, BtlHitRecord& ownerHit) : BtlChara(battle) {
         m_index = charaNo;
         setCharaId(charaNo);
         createModel(charaNo, -1, false);

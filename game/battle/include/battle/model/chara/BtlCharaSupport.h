@@ -6,7 +6,7 @@
 
 class BtlCharaSupport : public BtlChara {
 public:
-    BtlCharaSupport(GameModeBattle* battle, int32_t charaNo) : BtlChara(battle) {
+    BtlCharaSupport(BattleContext* battle, int32_t charaNo) : BtlChara(battle) {
         m_index = charaNo;
         setCharaId(charaNo);
         createModel(charaNo, -1, false);

@@ -7,13 +7,13 @@
 #include "event/EventAnalyzer.h"
 
 class Chara;
-class GameModeBattle;
+class BattleContext;
 
 class BtlEventAnalyzer final : public EventAnalyzer {
 public:
     static constexpr uint32_t kSetMarker = 0x73000001u;
 
-    explicit BtlEventAnalyzer(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlEventAnalyzer(BattleContext* battle) : m_battle(battle) {}
 
     // Markers of kind 0 (a hit of the user) and 4 (a hit of a created weapon) count.
     void analyzeCommand(const EventCmdArgList& cmd) override;
@@ -24,5 +24,5 @@ public:
 
 private:
     int32_t m_count = 0;
-    GameModeBattle* m_battle;
+    BattleContext* m_battle;
 };
