@@ -509,7 +509,9 @@ protected:
         BattleTest::TearDown();
     }
     // The voices the channels hold, in channel order, then emptied for the next step.
-    static std::vector<int32_t> takeVoices() {
+    // The voices playing once the step's battle events reach the voices; all stopped after.
+    std::vector<int32_t> takeVoices() {
+        battle->deliverBattleEvents();
         std::vector<int32_t> voices;
         for (int32_t c = 0; c < SoundUtil::kVoiceChannelCount; ++c)
             if (SoundUtil::getVoiceOnChannel(c) >= 0)
@@ -578,6 +580,7 @@ TEST_F(BtlSkillVoiceTest, ASkillSpeaksTheLineOfItsActorAndKind) {
         const int32_t first = (aimed.kind < 0 ? 16 + common : aimed.kind) * 3;
         plain->setVoiceSlot(-1, -1, -1);
         runSkill(plain, monster);
+        battle->deliverBattleEvents();
         EXPECT_TRUE(plain->getVoiceNo() >= first && plain->getVoiceNo() <= first + 2)
             << aimed.skillId << " row " << plain->getVoiceNo();
         EXPECT_EQ(takeVoices().size(), 1u) << aimed.skillId;
@@ -607,6 +610,7 @@ TEST_F(BtlSkillVoiceTest, ASurvivedBlowSpeaksByItsShareOfTheMaximumHp) {
         member->setVoiceSlot(-1, -1, -1);
         int32_t amount = c.damage;
         member->applyHpDamage(amount, c.playVoice, 0, false);
+        battle->deliverBattleEvents();
         if (c.firstRow < 0)
             EXPECT_EQ(member->getVoiceNo(), -1) << c.what;
         else

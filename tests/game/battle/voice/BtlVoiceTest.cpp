@@ -99,7 +99,9 @@ TEST_F(BtlVoiceTest, AMemberSpeaksAsItFallsAndAsItRevives) {
     member->setHpZero();
     member->updateAliveFlag();
     member->onDefeated(false);
+    battle->deliverBattleEvents();
     EXPECT_TRUE(member->getVoiceNo() >= 21 && member->getVoiceNo() <= 23) << member->getVoiceNo();
     member->onRevived();
+    battle->deliverBattleEvents();
     EXPECT_TRUE(member->getVoiceNo() >= 27 && member->getVoiceNo() <= 29) << member->getVoiceNo();
 }

@@ -120,6 +120,10 @@ public:
     void push(const BattleEvent& event) { m_events.push(event); }
     // The speaker says the line of an occasion: its row is drawn now (BtlVoiceRow.h).
     void speak(BtlChara* speaker, int32_t occasion);
+    // The voice of a skill action: an occasion line for a party member's common skill, else the
+    // skill's, the support member's or the monster's own voice.
+    void speakSkillAction(BtlChara* actor, BtlChara* target, bool assist, int32_t partnerIndex, int32_t skillIndex,
+                          int32_t commonEffect);
 
     int32_t advanceChain() { return m_services != nullptr ? m_services->advanceChain() : 0; }
     int32_t getChainCount() const { return m_services != nullptr ? m_services->getChainCount() : 0; }

@@ -22,6 +22,9 @@ enum class BattleEventKind : uint8_t {
     ActionNameShown,
     // `target` speaks line `code` (a row drawn by the rules, -1 none) of its voice set.
     VoicePlayed,
+    // `source` speaks the voice of its skill `code` aimed at `target`: the support member
+    // `value`'s (`flag`), the monster's or the skill's own (`amount` the common effect, -1 none).
+    SkillVoicePlayed,
     // The basic HUD layout is hidden (`flag` true) or shown again.
     BasicHudHidden,
     // The ether button of kind `code` is offered (`flag`) or not.

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlDamageMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
@@ -15,9 +13,6 @@
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/presentation/hud/BtlHudDamage.h"
-#include "battle/presentation/hud/BtlHudMessage.h"
-#include "battle/presentation/voice/BtlVoice.h"
 #include "core/event/EventManager.h"
 #include "event/EventAnalyzer.h"
 #include "core/gamemode/GameModeManager.h"
@@ -213,8 +208,8 @@ void BtlCharaActionSkill::execute() {
     }
     if (m_variant < 1) {
         BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;
-        BtlVoice::playSkillActionVoice(m_owner, target, m_requestedKind == BTL_ACTION_ASSIST, m_partnerIndex,
-                                       m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
+        battle->speakSkillAction(m_owner, target, m_requestedKind == BTL_ACTION_ASSIST, m_partnerIndex,
+                                 m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
         if (getSkillCommonType(m_effectiveSkillId) != -1)

@@ -9,8 +9,6 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/flow/BtlEventCmd.h"
-#include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTimeline.h"

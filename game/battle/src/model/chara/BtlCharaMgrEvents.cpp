@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMonster.h"

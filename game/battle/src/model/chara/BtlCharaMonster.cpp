@@ -6,13 +6,11 @@
 
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlCharaReaction.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/model/BtlTreasure.h"
-#include "battle/presentation/hud/BtlHudMessage.h"
 #include "core/rules/MonsterDataManager.h"
 #include "core/rules/SkillQueries.h"
 #include "event/chara/Chara.h"

@@ -12,8 +12,7 @@
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/model/damage/BtlDamage.h"
-#include "battle/presentation/hud/BtlHudDamage.h"
-#include "battle/presentation/voice/BtlVoice.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataDate.h"
@@ -140,10 +139,10 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
     if (amount != 0 && m_params[1] > 0) {
         // A party member that survives the blow says how hard it was (the louder lines while the
         // ether's charge bonus runs).
-        if (playVoice && getSide() == BTL_SIDE_PARTY) {
-            const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
-            BtlVoice::playOccasion(
-                this, BtlVoice::damageKind(amount, m_params[3], ether != nullptr && ether->getChargeBonus() > 0.0f));
+        if (playVoice && getSide() == BTL_SIDE_PARTY && m_battle != nullptr) {
+            const BtlEtherMgr* ether = m_battle->getEtherMgr();
+            const bool chargeBonus = ether != nullptr && ether->getChargeBonus() > 0.0f;
+            m_battle->speak(this, btlvoice::damageKind(amount, m_params[3], chargeBonus));
         }
         if (hasSkillEffect(209)) {
             const int32_t mp = paramsPercent(getSkillEffectTotal(209, 0), amount);

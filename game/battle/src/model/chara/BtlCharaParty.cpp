@@ -8,7 +8,6 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
@@ -16,7 +15,7 @@
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/data/BtlBossTable.h"
-#include "battle/presentation/voice/BtlVoice.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/PartySkillQueries.h"
 #include "core/rules/SkillGrowth.h"
@@ -354,12 +353,14 @@ int32_t BtlCharaParty::getHitBonus(bool ignoreSkill, int32_t index) const {
 }
 
 void BtlCharaParty::onDefeated(bool instant) {
-    BtlVoice::playOccasion(this, BtlVoice::defeatedKind(inBossBattle(getBattle())));
+    if (getBattle() != nullptr)
+        getBattle()->speak(this, btlvoice::defeatedKind(inBossBattle(getBattle())));
     BtlChara::onDefeated(instant);
 }
 
 void BtlCharaParty::onRevived() {
-    BtlVoice::playOccasion(this, BtlVoice::revivedKind(inBossBattle(getBattle())));
+    if (getBattle() != nullptr)
+        getBattle()->speak(this, btlvoice::revivedKind(inBossBattle(getBattle())));
     BtlChara::onRevived();
 }
 

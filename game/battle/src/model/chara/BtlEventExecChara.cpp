@@ -8,7 +8,7 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/presentation/voice/BtlVoice.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/EffectManager.h"
 #include "event/chara/Chara.h"
@@ -218,7 +218,9 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
         int32_t range = 0;
         cmd.readInt(cursor, base);
         cmd.readInt(cursor, range);
-        BtlVoice::playOccasion(m_owner, BtlVoice::eventKind(base, range));
+        const int32_t kind = btlvoice::eventKind(base, range);
+        if (BattleContext* battle = m_owner != nullptr ? m_owner->getBattle() : nullptr)
+            battle->speak(m_owner, kind);
         return true;
     }
     case kCameraQuakeSet:

@@ -20,6 +20,9 @@ void BtlVoice::takeEvents(const BattleEvents& events) {
     for (const BattleEvent& event : events.all())
         if (event.kind == BattleEventKind::VoicePlayed && event.target != nullptr)
             playOccasionRow(event.target, event.target->getIndex(), event.code);
+        else if (event.kind == BattleEventKind::SkillVoicePlayed)
+            playSkillActionVoice(event.source, event.target, event.flag, event.value, event.code,
+                                 int32_t(event.amount));
 }
 
 bool BtlVoice::playOccasionRow(BtlChara* chara, int32_t voiceSet, int32_t row) {
@@ -58,24 +61,14 @@ int32_t BtlVoice::etherKind(int32_t value) {
 }
 
 int32_t BtlVoice::skillTargetKind(bool partyTarget, bool self, int32_t voiceKind) {
-    if (partyTarget)
-        return self ? 20 : 19;
-    return voiceKind >= 0 && voiceKind <= 2 ? 16 + voiceKind : -1;
+    return btlvoice::skillTargetKind(partyTarget, self, voiceKind);
 }
 
 int32_t BtlVoice::damageKind(int32_t damage, int32_t maxHp, bool chargeBonus) {
-    // A maximum of 0 counts as the heaviest damage rather than dividing by it.
-    const float ratio = maxHp > 0 ? float(damage) / float(maxHp) : 1.0f;
-    const int32_t step = ratio < 0.15f ? 0 : ratio < 0.3f ? 1 : 2;
-    return 21 + step + (chargeBonus ? 3 : 0);
+    return btlvoice::damageKind(damage, maxHp, chargeBonus);
 }
 
-int32_t BtlVoice::eventKind(int32_t first, int32_t count) {
-    // A count below 1 draws nothing (there is no remainder of a division by it). A kind outside
-    // 0 .. 26 is handed on as it is: it has no row, so nothing plays.
-    const int32_t draw = count > 0 ? randRaw() % count : 0;
-    return first + draw;
-}
+int32_t BtlVoice::eventKind(int32_t first, int32_t count) { return btlvoice::eventKind(first, count); }
 
 void BtlVoice::playSkillVoice(BtlChara* chara, int32_t skillIndex) {
     const BattleVoiceTable* table = getBtlVoiceTable();

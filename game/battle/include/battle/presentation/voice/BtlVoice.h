@@ -31,8 +31,8 @@ public:
     // The occasion kinds by their situation.
     static int32_t battleStartKind(bool bossBattle, int32_t levelGap, bool advantage);
     static int32_t victoryKind(int32_t battleVar17, bool pinch);
-    static int32_t defeatedKind(bool bossBattle) { return bossBattle ? 8 : 7; }
-    static int32_t revivedKind(bool bossBattle) { return bossBattle ? 10 : 9; }
+    static int32_t defeatedKind(bool bossBattle) { return btlvoice::defeatedKind(bossBattle); }
+    static int32_t revivedKind(bool bossBattle) { return btlvoice::revivedKind(bossBattle); }
     static int32_t commandKind(bool pinch) { return pinch ? 12 : 11; }
     // 13 for 0, 14 for 1, -1 for any other value.
     static int32_t etherKind(int32_t value);
