@@ -105,7 +105,7 @@ void GameModeBattle::init() {
     m_hudMgr = createGameObject<BtlHudMgr>(this);
     m_stateMgr = createGameObject<BtlStateMgr>(this);
     m_charaMgr = createGameObject<BtlCharaMgr>(&m_context);
-    m_timeline = createGameObject<BtlTimeline>(this);
+    m_timeline = createGameObject<BtlTimeline>(&m_context);
     m_damageMgr = createGameObject<BtlDamageMgr>(&m_context);
     m_cmdSelect = createGameObject<BtlCmdSelect>(&m_context);
     m_helpMgr = createGameObject<BtlHelpMgr>(&m_context);

@@ -7,16 +7,13 @@
 #include "ambrix/layout/AXLayout.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/flow/setup/BtlSetupData.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
-#include "battle/presentation/hud/BtlHudChain.h"
-#include "battle/presentation/hud/BtlHudDamage.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "core/rules/SkillQueries.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
@@ -64,7 +61,7 @@ void BtlTimeline::clear() {
     clearIconSlots();
 }
 
-BtlCharaMgr* BtlTimeline::charaMgr() const { return m_battle != nullptr ? m_battle->getCharaMgr() : nullptr; }
+BtlCharaMgr* BtlTimeline::charaMgr() const { return m_context != nullptr ? m_context->getCharaMgr() : nullptr; }
 
 BtlChara* BtlTimeline::charaOf(const BtlTimelineEntry* entry) const {
     BtlCharaMgr* mgr = charaMgr();
@@ -234,7 +231,7 @@ BtlTimelineEntry* BtlTimeline::findReadyEntry() const {
 }
 
 void BtlTimeline::tick(float dt) {
-    BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
     for (BtlTimelineEntry* entry : m_entries) {
         if (!timeRuns(entry))
             continue;
@@ -293,7 +290,7 @@ bool BtlTimeline::advance(float dt) {
         if (chara != nullptr)
             chara->exhaustActions();
         // The action starts and deals its hit; the action wait ends its run.
-        if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr) {
+        if (BtlFieldActMgr* fieldActs = m_context != nullptr ? m_context->getFieldActMgr() : nullptr) {
             fieldActs->startFieldAction(0, p->actionId);
             fieldActs->run();
         }
@@ -307,11 +304,11 @@ bool BtlTimeline::advance(float dt) {
         if (p->record == nullptr || p->record->kind == 3)
             chara->onTurnStart();
     } else {
-        if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_battle != nullptr)
-            m_battle->setBattleVar(17, m_battle->getBattleVar(17) + 1);
+        if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_context != nullptr)
+            m_context->setBattleVar(17, m_context->getBattleVar(17) + 1);
         // A monster's turn ends the party's chain of hits.
-        if (chara->getSide() == BTL_SIDE_MONSTER && m_battle != nullptr)
-            m_battle->getContext().push(BattleEvent::chainReset());
+        if (chara->getSide() == BTL_SIDE_MONSTER && m_context != nullptr)
+            m_context->push(BattleEvent::chainReset());
         chara->onTurnStart();
     }
     chara->setVar(29, 0);
@@ -345,12 +342,12 @@ int32_t BtlTimeline::predictNextPartyActor() const {
 }
 
 bool BtlTimeline::isAutomaticTurn() {
-    if (m_battle != nullptr)
-        m_battle->setBattleVar(31, 0);
+    if (m_context != nullptr)
+        m_context->setBattleVar(31, 0);
     if (m_current == nullptr || !m_current->isAction)
         return false;
-    if (m_battle != nullptr)
-        m_battle->setBattleVar(31, 1);
+    if (m_context != nullptr)
+        m_context->setBattleVar(31, 1);
     if (m_current->record != nullptr && m_current->record->kind != 3)
         return true;
     if (BtlChara* chara = charaOf(m_current))
@@ -370,7 +367,7 @@ void BtlTimeline::prepareAutomaticAction() {
     int32_t group = 0;
     int32_t filter = 0;
     action->getTargetType(group, filter);
-    BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
+    BtlCmdSelect* select = m_context != nullptr ? m_context->getCmdSelect() : nullptr;
     if (select == nullptr)
         return;
     select->build(group, filter);
@@ -437,7 +434,7 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
     if (m_current != nullptr && !m_current->isAction) {
         // Waiting costs HP (status 83) or MP (status 84) by the status value's percent of the cost,
         // never the last point; the damage HUD shows the loss.
-        BattleEvents* numbers = m_battle != nullptr ? &m_battle->getContext().events() : nullptr;
+        BattleEvents* numbers = m_context != nullptr ? &m_context->events() : nullptr;
         const auto waitCost = [&](int32_t status, int32_t param) {
             const int64_t scaled = int64_t(truncToInt32(cost)) * chara->getStatusValue(status) / 100;
             return int32_t(std::min<int64_t>(scaled, chara->getParam(param) - 1));
@@ -753,6 +750,7 @@ void BtlTimeline::getTurnOrder(std::vector<int32_t>& out) const {
 
 void BtlTimeline::bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout) {
     m_hudTurn = turn;
+    m_basicLayout = basicLayout;
     static constexpr const char* kBarPaneNames[kBarPointCount] = {"tml_pl_1_0003", "tml_pr_1_0003", "tml_center_b"};
     for (int32_t point = 0; point < kBarPointCount; ++point) {
         vxgl::scl::CPaneBase* pane = basicLayout != nullptr ? basicLayout->findPane(kBarPaneNames[point]) : nullptr;

@@ -8,8 +8,7 @@
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudTurn.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/model/BattleContext.h"
 #include "ambrix/layout/AXLayout.h"
 #include "screenlayout/PaneBase.h"
 
@@ -202,8 +201,7 @@ Vector3 BtlTimeline::iconPosition(const BtlTimelineEntry* entry) const {
 
 void BtlTimeline::createIconSlots() {
     m_iconSlots.clear();
-    const BtlHudMgr* hudMgr = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    const ambrix::AXLayout* layout = hudMgr != nullptr ? hudMgr->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
+    const ambrix::AXLayout* layout = m_basicLayout;
     auto create = [&](int32_t kind, int32_t index) {
         vxgl::scl::CPaneBase* cardTemplate = layout != nullptr ? layout->findPane(kCardTemplates[kind]) : nullptr;
         BtlTimelineIconSlot slot;

@@ -22,7 +22,7 @@ class BtlHudTurn;
 class BtlTimeline;
 class BtlCharaMgr;
 class BtlSetupData;
-class GameModeBattle;
+class BattleContext;
 struct TimedSkillRecord;
 
 class BtlTimelineEntry {
@@ -151,7 +151,7 @@ public:
     static constexpr int32_t kPartyActionLimit = 5;
     static constexpr int32_t kActionLimit = 8;
 
-    explicit BtlTimeline(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlTimeline(BattleContext* context) : m_context(context) {}
     ~BtlTimeline() { clear(); }
     BtlTimeline(const BtlTimeline&) = delete;
     BtlTimeline& operator=(const BtlTimeline&) = delete;
@@ -280,7 +280,8 @@ private:
     void makeTurnCurrent(BtlTimelineEntry* entry);
     void sortByWait();
 
-    GameModeBattle* m_battle;
+    BattleContext* m_context;
+    const ambrix::AXLayout* m_basicLayout = nullptr;
     std::vector<BtlTimelineEntry*> m_entries;
     BtlTimelineEntry* m_current = nullptr;
     std::vector<BtlChara*> m_costMembers;
