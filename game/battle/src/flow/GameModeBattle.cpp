@@ -102,7 +102,7 @@ GameModeBattle::~GameModeBattle() {
 }
 
 void GameModeBattle::init() {
-    m_hudMgr = createGameObject<BtlHudMgr>(this);
+    m_hudMgr = createGameObject<BtlHudMgr>(&m_view);
     m_stateMgr = createGameObject<BtlStateMgr>(this);
     m_charaMgr = createGameObject<BtlCharaMgr>(&m_context);
     m_timeline = createGameObject<BtlTimeline>(&m_context);
@@ -117,10 +117,10 @@ void GameModeBattle::init() {
     m_contrast = createGameObject<Contrast>(kContrastKind);
     m_ipu = createGameObject<Ipu>(kIpuLayer);
     m_camera = createGameObject<BtlCamera>(m_charaMgr);
-    m_cameraMgr = createGameObject<BtlCameraMgr>(this);
+    m_cameraMgr = createGameObject<BtlCameraMgr>(&m_view);
     m_eventCmd = createGameObject<BtlEventCmd>(this);
     m_partyList = createGameObject<BtlPartyList>(&m_context);
-    m_liveMgr = createGameObject<BtlLiveMgr>(this);
+    m_liveMgr = createGameObject<BtlLiveMgr>(&m_view);
     m_treasure = createGameObject<BtlTreasure>();
     m_renderManager = createGameObject<ambrix::RenderManager>();
     BattleContext::Members model;
@@ -137,6 +137,7 @@ void GameModeBattle::init() {
     model.setup = m_setup;
     m_context.attach(model);
     m_context.setServices(this);
+    m_view.attach(m_hudMgr, m_camera, m_cameraMgr, m_liveMgr);
     // Event commands that move the deferred passes reach the battle's manager while it runs.
     if (m_renderManager != nullptr)
         m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
@@ -417,7 +418,7 @@ bool GameModeBattle::isEventEndPending() const {
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
-        m_field = createGameObject<BtlField>(this, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
+        m_field = createGameObject<BtlField>(&m_view, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
     if (m_camera != nullptr)
         m_camera->setStage(m_field);
 }
@@ -627,7 +628,7 @@ void GameModeBattle::stopStageEffect() {
         m_field->stopFieldEffect();
 }
 
-void GameModeBattle::cameraPreset(int32_t preset) { btlcamera::cameraPreset(this, preset); }
+void GameModeBattle::cameraPreset(int32_t preset) { btlcamera::cameraPreset(viewOf(this), preset); }
 
 EventExecCamera* GameModeBattle::getCameraEventExec() const {
     return m_camera != nullptr ? m_camera->getEventExec() : nullptr;
@@ -716,13 +717,7 @@ int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const 
     return m_partyEffects[row][column];
 }
 
-void GameModeBattle::resetCameraFov() {
-    if (m_camera == nullptr)
-        return;
-    // A running change of the field of view would carry the view away from it again.
-    m_camera->stopFovMove();
-    m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
-}
+void GameModeBattle::resetCameraFov() { m_view.resetCameraFov(); }
 
 void GameModeBattle::playMovie(int32_t movieId) {
     GAMEMODE_CREATE_DATA data;

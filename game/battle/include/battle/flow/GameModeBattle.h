@@ -8,6 +8,7 @@
 
 #include "battle/model/BattleContext.h"
 #include "battle/model/BtlConstants.h"
+#include "battle/presentation/BattleView.h"
 #include "core/gamemode/GameModeBase.h"
 #include "vxgl/math/Vector.h"
 
@@ -47,7 +48,7 @@ public:
     static constexpr float kFrameDeltaCeiling = 1.0f;
     static constexpr int32_t kPartyEffectRows = 10;
     static constexpr int32_t kPartyEffectColumns = 13;
-    static constexpr float kDefaultFovDegrees = 45.0f;
+    static constexpr float kDefaultFovDegrees = BattleView::kDefaultFovDegrees;
     // Picture layer of the battle's picture display and overlay kind of its contrast.
     static constexpr int32_t kIpuLayer = 25;
     static constexpr int32_t kContrastKind = 2;
@@ -175,6 +176,8 @@ public:
     // What the model objects hold in place of the mode.
     BattleContext& getContext() { return m_context; }
     const BattleContext& getContext() const { return m_context; }
+    // What the screen objects hold in place of the mode.
+    BattleView& getView() { return m_view; }
     // Hands the battle events recorded since the last call to the HUD and the voices, then clears
     // them. The update calls it after the model's step and after the states' step, the draw before
     // anything is drawn, so what the rules did this frame shows in this frame.
@@ -287,8 +290,11 @@ private:
     bool m_specialSkillPending = false;
     int32_t m_partyEffects[kPartyEffectRows][kPartyEffectColumns];
     BattleContext m_context;
+    BattleView m_view{m_context};
     int32_t m_releaseCount = 0;
 };
 
 // The context of the battle's model objects; null for no battle.
 inline BattleContext* contextOf(GameModeBattle* battle) { return battle != nullptr ? &battle->getContext() : nullptr; }
+// The view of the battle's screen objects; null for no battle.
+inline BattleView* viewOf(GameModeBattle* battle) { return battle != nullptr ? &battle->getView() : nullptr; }

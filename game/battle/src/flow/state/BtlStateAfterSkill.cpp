@@ -29,8 +29,8 @@ void BtlStateAfterSkill::enter() {
             chara->resetTransform();
     }
     battle->resetCameraFov();
-    btlcamera::cameraRotationReset(battle);
-    btlcamera::cameraMoveKill(battle);
+    btlcamera::cameraRotationReset(viewOf(battle));
+    btlcamera::cameraMoveKill(viewOf(battle));
     if (BtlHudMgr* hud = battle->getHudMgr())
         if (BtlHud* supportPart = hud->getPart(kSupportPart))
             supportPart->hide(0.0f);

@@ -23,7 +23,7 @@ void BtlStateDeadBoss::enter() {
         // A short cross fade over the UI into the closing shot.
         if (PostEffectManager* postEffects = battle->getPostEffectManager())
             postEffects->createPostEffect(kCloseFadeEffect, 0, kCloseFadeSeconds, kCloseFadeList, nullptr, nullptr);
-        btlcamera::cameraPreset(battle, kClosePreset);
+        btlcamera::cameraPreset(viewOf(battle), kClosePreset);
         if (boss != nullptr && boss->playDeadMacro()) {
             if (BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr)
                 actor->resetPose(false);

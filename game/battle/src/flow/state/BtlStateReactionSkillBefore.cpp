@@ -28,8 +28,8 @@ bool BtlStateReactionSkillBefore::update(float) {
     GameModeBattle* battle = getBattle();
     battle->undimScene();
     battle->resetCameraFov();
-    btlcamera::cameraRotationReset(battle);
-    btlcamera::cameraMoveKill(battle);
+    btlcamera::cameraRotationReset(viewOf(battle));
+    btlcamera::cameraMoveKill(viewOf(battle));
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;

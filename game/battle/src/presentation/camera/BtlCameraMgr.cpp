@@ -6,7 +6,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/camera/BtlCameraScripts.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "camera/EventExecCamera.h"

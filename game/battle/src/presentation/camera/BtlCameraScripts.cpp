@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "core/gamemode/GameModeManager.h"
 #include "event/EventCmdArgList.h"
 
@@ -305,7 +305,7 @@ int32_t scriptOf(const ShotKey& key) {
     }
 }
 
-void runCameraScript(GameModeBattle* battle, const std::vector<uint32_t>& words) {
+void runCameraScript(BattleView* battle, const std::vector<uint32_t>& words) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
     if (manager != nullptr)
         manager->dispatchCommandList(words, 0.0f, true);
@@ -344,31 +344,31 @@ void buildPreset(int32_t preset, std::vector<uint32_t>& out) {
     out = {kCTypeSet, 4u, kPresetSet, scriptWord(preset), ECT_END};
 }
 
-void cameraReset(GameModeBattle* battle) {
+void cameraReset(BattleView* battle) {
     std::vector<uint32_t> words;
     buildReset(words);
     runCameraScript(battle, words);
 }
 
-void cameraMoveKill(GameModeBattle* battle) {
+void cameraMoveKill(BattleView* battle) {
     std::vector<uint32_t> words;
     buildMoveKill(words);
     runCameraScript(battle, words);
 }
 
-void cameraRotationReset(GameModeBattle* battle) {
+void cameraRotationReset(BattleView* battle) {
     std::vector<uint32_t> words;
     buildRotationReset(words);
     runCameraScript(battle, words);
 }
 
-void cameraPreset(GameModeBattle* battle, int32_t preset) {
+void cameraPreset(BattleView* battle, int32_t preset) {
     std::vector<uint32_t> words;
     buildPreset(preset, words);
     runCameraScript(battle, words);
 }
 
-bool playCameraShot(GameModeBattle* battle, const ShotKey& key, int32_t given) {
+bool playCameraShot(BattleView* battle, const ShotKey& key, int32_t given) {
     std::vector<uint32_t> words;
     if (!buildShot(key, given, words))
         return false;

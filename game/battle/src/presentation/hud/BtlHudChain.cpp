@@ -1,7 +1,7 @@
 // The chain counter.
 #include "battle/presentation/hud/BtlHudChain.h"
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 
 void BtlHudChain::addHit(const BtlChara* attacker, const BtlChara* target, int32_t damage) {

@@ -7,7 +7,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "save/sections/UserDataEvent.h"
@@ -41,7 +41,7 @@ vxgl::scl::CAnimatorBase* createSlotAnimator(ambrix::AXLayout* layout, const cha
 
 } // namespace
 
-BtlHudCommand::BtlHudCommand(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudCommand::BtlHudCommand(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kFirstMenuLayout) : nullptr;
     if (m_layout == nullptr)
@@ -70,7 +70,7 @@ BtlHudCommand::BtlHudCommand(GameModeBattle* battle) : BtlHud(0), m_battle(battl
 }
 
 int32_t BtlHudCommand::battleValue(int32_t index) const {
-    return m_battle != nullptr ? m_battle->getBattleVar(index) : GameModeBattle::getBattleVarDefault(index);
+    return m_battle != nullptr ? m_battle->getBattleVar(index) : BattleVars::defaultOf(index);
 }
 
 bool BtlHudCommand::update(float dt) {

@@ -1,9 +1,9 @@
 // Cut-in entries.
 #include "battle/presentation/hud/BtlHudCutin.h"
 
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 
-bool BtlHudCutinEntry::trigger(GameModeBattle* battle, float time) {
+bool BtlHudCutinEntry::trigger(BattleView* battle, float time) {
     if (battle == nullptr || time < startTime || handle >= 0)
         return false;
     // The battle's effect player takes the id, the parameter as its scale, the place and the

@@ -11,7 +11,7 @@
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlRunStats.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudDamageNumber.h"
@@ -63,7 +63,7 @@ void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) {
     g_damageLayout = layout;
 }
 
-BtlHudDamage::BtlHudDamage(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudDamage::BtlHudDamage(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kReactLayout) : nullptr;
     setDamageLayout(m_layout);

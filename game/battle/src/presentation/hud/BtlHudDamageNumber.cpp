@@ -6,6 +6,7 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/PanePlacement.h"
 #include "camera/Camera.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudActiveCommand.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "screenlayout/AnimatorBase.h"
@@ -42,7 +42,7 @@ constexpr ButtonNames kButtonNames[BtlHudActiveCommand::kButtonCount] = {
 
 } // namespace
 
-BtlHudEther::BtlHudEther(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudEther::BtlHudEther(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
     if (m_layout != nullptr) {
@@ -121,7 +121,7 @@ void BtlHudEther::refreshNumbers() {
     }
 }
 
-BtlHudActiveCommand::BtlHudActiveCommand(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudActiveCommand::BtlHudActiveCommand(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     ambrix::AXLayout* layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (layout == nullptr)

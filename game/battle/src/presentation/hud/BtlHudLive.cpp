@@ -8,7 +8,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/live/BtlLiveData.h"
 #include "data/battle/SupportMember.h"
@@ -55,7 +55,7 @@ int16_t toPaneSize(float value) { return int16_t(std::clamp(int32_t(value), -327
 
 } // namespace
 
-BtlHudLive::BtlHudLive(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudLive::BtlHudLive(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (m_layout == nullptr)

@@ -10,7 +10,7 @@
 #include "battle/presentation/live/BtlLiveMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudActiveCommand.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudBgEff.h"
@@ -80,7 +80,7 @@ bool BtlHudMgr::isBasicPart(int32_t index) {
     return false;
 }
 
-BtlHudMgr::BtlHudMgr(GameModeBattle* battle) : m_battle(battle), m_layoutSystem(TernApp::getLayoutSystem()) {}
+BtlHudMgr::BtlHudMgr(BattleView* battle) : m_battle(battle), m_layoutSystem(TernApp::getLayoutSystem()) {}
 
 BtlHudMgr::~BtlHudMgr() {
     releaseAll();
@@ -130,7 +130,7 @@ void BtlHudMgr::loadExternalTextures() {
 void BtlHudMgr::createParts() {
     // In index order: every constructor finds its panes in the layouts loaded above, and some read
     // parts made before them.
-    GameModeBattle* b = m_battle;
+    BattleView* b = m_battle;
     if (m_parts[BTL_HUD_TURN] == nullptr)
         m_parts[BTL_HUD_TURN] = createGameObject<BtlHudTurn>(b);
     if (m_parts[BTL_HUD_PARAM_PARTY] == nullptr)

@@ -12,7 +12,7 @@
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlStatusList.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
@@ -36,7 +36,7 @@ int16_t widthOf(const vxgl::scl::CPaneBase* pane) { return pane != nullptr ? pan
 
 } // namespace
 
-BtlHudParamPartyS::BtlHudParamPartyS(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudParamPartyS::BtlHudParamPartyS(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
     if (m_layout != nullptr) {

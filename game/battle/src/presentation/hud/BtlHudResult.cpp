@@ -5,7 +5,7 @@
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "data/items/ItemStatusData.h"
 #include "data/screens/LayoutList.h"
@@ -19,7 +19,7 @@ constexpr int32_t kResultRowLayout = 18;
 constexpr int32_t kResultList = 0;
 } // namespace
 
-BtlHudResult::BtlHudResult(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudResult::BtlHudResult(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     if (hud == nullptr)
         return;

@@ -10,7 +10,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
@@ -52,7 +52,7 @@ constexpr int32_t kOverdriveMenu = 3;
 
 } // namespace
 
-BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudSkill::BtlHudSkill(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     if (hud == nullptr)
         return;

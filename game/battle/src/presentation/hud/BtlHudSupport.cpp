@@ -7,7 +7,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
@@ -27,7 +27,7 @@ void supportSpriteName(char* out, size_t size, const char* prefix, int32_t suppo
 
 // ---- the buttons ----
 
-BtlHudSupportChara::BtlHudSupportChara(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudSupportChara::BtlHudSupportChara(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (m_layout == nullptr)
@@ -106,7 +106,7 @@ bool BtlHudSupportChara::refreshButtons() {
 
 // ---- the information lists ----
 
-BtlHudInfo::BtlHudInfo(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudInfo::BtlHudInfo(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     if (hud == nullptr)
         return;

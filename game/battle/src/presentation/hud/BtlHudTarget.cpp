@@ -7,7 +7,7 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlStatusList.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
@@ -79,7 +79,7 @@ bool BtlHudTargetBase::update(float dt) {
 
 // ---- the monster list ----
 
-BtlHudTargetMonster::BtlHudTargetMonster(GameModeBattle* battle) : BtlHudTargetBase(battle) {
+BtlHudTargetMonster::BtlHudTargetMonster(BattleView* battle) : BtlHudTargetBase(battle) {
     m_layout = layout(kLayout);
     if (m_layout == nullptr)
         return;
@@ -240,7 +240,7 @@ void BtlHudTargetMonster::showEvaluation(const BtlChara* user, const BtlCharaAct
 
 // ---- the party marks ----
 
-BtlHudTargetParty::BtlHudTargetParty(GameModeBattle* battle) : BtlHudTargetBase(battle) {
+BtlHudTargetParty::BtlHudTargetParty(BattleView* battle) : BtlHudTargetBase(battle) {
     ambrix::AXLayout* basic = layout(BtlHudMgr::kBasicLayout);
     if (basic == nullptr)
         return;
@@ -301,7 +301,7 @@ void BtlHudTargetParty::updateCursor() {
 
 // ---- the background effect ----
 
-BtlHudBgEff::BtlHudBgEff(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudBgEff::BtlHudBgEff(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     ambrix::AXLayout* bg = hud != nullptr ? hud->getLayout(0) : nullptr;
     if (bg == nullptr)

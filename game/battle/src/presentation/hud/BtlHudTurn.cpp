@@ -7,7 +7,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PanePlacement.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
@@ -27,7 +27,7 @@ constexpr const char* kCardFocusPanes[5] = {
 
 } // namespace
 
-BtlHudTurn::BtlHudTurn(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
+BtlHudTurn::BtlHudTurn(BattleView* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
     if (m_layout == nullptr)

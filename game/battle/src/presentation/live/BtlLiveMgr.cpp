@@ -8,7 +8,7 @@
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudLive.h"
@@ -32,7 +32,7 @@ int32_t percentOf(int32_t value, int32_t maximum) { return int32_t(int64_t(value
 
 } // namespace
 
-BtlLiveMgr::BtlLiveMgr(GameModeBattle* battle) : m_battle(battle) { initHistory(); }
+BtlLiveMgr::BtlLiveMgr(BattleView* battle) : m_battle(battle) { initHistory(); }
 
 void BtlLiveMgr::setupForBattle() {
     const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
@@ -147,7 +147,7 @@ int32_t BtlLiveMgr::pickWeighted(const std::vector<const BtlLiveLine*>& candidat
 }
 
 bool BtlLiveMgr::checkCondition(const BtlLiveEntry& entry) {
-    GameModeBattle* battle = m_battle;
+    BattleView* battle = m_battle;
     BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr;
     BtlEtherMgr* ether = battle != nullptr ? battle->getEtherMgr() : nullptr;
     const int32_t prm1 = entry.prm[0];

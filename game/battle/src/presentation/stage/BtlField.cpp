@@ -21,7 +21,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/stage/BtlStageServices.h"
-#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/BattleView.h"
 #include "battle/data/BtlBossTable.h"
 #include "camera/effect/EffectManager.h"
 #include "camera/effect/PostEffectGlow.h"
@@ -263,7 +263,7 @@ float BtlField::distanceBeyondEdge(const Vector3& position) {
     return std::max(0.0f, length - kStageRadius);
 }
 
-BtlField::BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
+BtlField::BtlField(BattleView* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
                    bool deferLoad)
     : m_battle(battle), m_renderMgr(renderMgr), m_stageNo(stageNo), m_skyId(skyId), m_flag(flag),
       m_field(std::make_unique<ambrix::AXField>()) {

@@ -9,7 +9,7 @@
 
 class BattleEvents;
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 
 class BtlCameraMgr {
 public:
@@ -18,7 +18,7 @@ public:
     static constexpr float kNoTimer = -1.0f;
     static constexpr float kWatchSeconds = 5.0f;
 
-    explicit BtlCameraMgr(GameModeBattle* battle) : m_battle(battle) {}
+    explicit BtlCameraMgr(BattleView* battle) : m_battle(battle) {}
     virtual ~BtlCameraMgr() = default;
     BtlCameraMgr(const BtlCameraMgr&) = delete;
     BtlCameraMgr& operator=(const BtlCameraMgr&) = delete;
@@ -55,13 +55,13 @@ public:
     float getTimer() const { return m_timer; }
     // The number of shots played since the manager was made (a script ran).
     int32_t getShotsPlayed() const { return m_shotsPlayed; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
     bool isBossBattle() const;
     int32_t randomBelow(int32_t n) const;
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     int32_t m_scene = 0;
     float m_timer = kNoTimer;
     int32_t m_position = 0;

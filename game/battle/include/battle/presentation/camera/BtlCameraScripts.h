@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class GameModeBattle;
+class BattleView;
 
 namespace btlcamera {
 
@@ -53,10 +53,10 @@ void buildRotationReset(std::vector<uint32_t>& out);
 void buildPreset(int32_t preset, std::vector<uint32_t>& out);
 
 // Each runs its script through the battle's game-mode manager (nothing without one).
-void cameraReset(GameModeBattle* battle);
-void cameraMoveKill(GameModeBattle* battle);
-void cameraRotationReset(GameModeBattle* battle);
-void cameraPreset(GameModeBattle* battle, int32_t preset);
-bool playCameraShot(GameModeBattle* battle, const ShotKey& key, int32_t given);
+void cameraReset(BattleView* battle);
+void cameraMoveKill(BattleView* battle);
+void cameraRotationReset(BattleView* battle);
+void cameraPreset(BattleView* battle, int32_t preset);
+bool playCameraShot(BattleView* battle, const ShotKey& key, int32_t given);
 
 } // namespace btlcamera

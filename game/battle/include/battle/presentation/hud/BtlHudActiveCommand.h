@@ -8,7 +8,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -22,7 +22,7 @@ public:
     static constexpr int32_t kButtonCount = 4;
     static constexpr int32_t kLayout = 7;
 
-    explicit BtlHudActiveCommand(GameModeBattle* battle);
+    explicit BtlHudActiveCommand(BattleView* battle);
 
     bool update(float dt) override;
     void open(BtlHudMgr*) override { show(0.0f); }
@@ -40,7 +40,7 @@ public:
     bool isOpening() const;
 
     bool isPressed(int32_t i) const { return i >= 0 && i < kButtonCount && m_pressed[i]; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
     struct Button {
@@ -52,7 +52,7 @@ private:
     };
     void stopButton(int32_t i);
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     bool m_pressed[kButtonCount] = {};
     bool m_onPlaying[kButtonCount] = {};
     vxgl::scl::CPaneBase* m_root = nullptr;

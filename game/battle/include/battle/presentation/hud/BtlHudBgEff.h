@@ -8,7 +8,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace vxgl::scl {
 class CAnimatorBase;
 class CPaneBase;
@@ -18,17 +18,17 @@ class BtlHudBgEff final : public BtlHud {
 public:
     static constexpr int32_t kTransitionCount = 5;
 
-    explicit BtlHudBgEff(GameModeBattle* battle);
+    explicit BtlHudBgEff(BattleView* battle);
 
     void open(BtlHudMgr*) override { show(0.0f); }
     void close(BtlHudMgr*) override { hide(0.0f); }
     void show(float) override;
     void hide(float) override;
     void playTransition(int32_t index, bool reverse);
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     vxgl::scl::CPaneBase* m_root = nullptr;
     vxgl::scl::CAnimatorBase* m_transitions[kTransitionCount] = {};
 };

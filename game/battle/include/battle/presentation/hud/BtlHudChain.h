@@ -7,14 +7,14 @@
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 
 class BtlHudChain final : public BtlHud {
 public:
     static constexpr int32_t kBestDamageValue = 34;
     static constexpr int32_t kBestCountValue = 35;
 
-    explicit BtlHudChain(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
+    explicit BtlHudChain(BattleView* battle) : BtlHud(0), m_battle(battle) {}
 
     // Hides and drops the request.
     void close(BtlHudMgr*) override {
@@ -36,7 +36,7 @@ public:
     const BtlChara* getLastAttacker() const { return m_lastAttacker; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     int32_t m_chainHits = 0;
     int32_t m_chainDamage = 0;
     int32_t m_monsterDamage = 0;

@@ -10,7 +10,7 @@
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -32,7 +32,7 @@ public:
     static constexpr int32_t kChargeUnlockEvent = 17;
     static constexpr int32_t kOverDriveUnlockEvent = 34;
 
-    explicit BtlHudCommand(GameModeBattle* battle);
+    explicit BtlHudCommand(BattleView* battle);
 
     bool update(float dt) override;
     void open(BtlHudMgr* hud) override;
@@ -86,7 +86,7 @@ private:
     void playMenuIn();
     int32_t battleValue(int32_t index) const;
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     int32_t m_cursor = -1;
     int32_t m_slotKinds[kSlotCount] = {-1, -1, -1, -1, -1};
     bool m_slotInWasPlaying = false;

@@ -8,7 +8,7 @@
 #include "battle/presentation/hud/BtlHud.h"
 #include "vxgl/math/Vector.h"
 
-class GameModeBattle;
+class BattleView;
 
 struct BtlHudCutinEntry {
     float startTime = 0.0f;
@@ -21,12 +21,12 @@ struct BtlHudCutinEntry {
     int32_t handle = -1;
 
     // Starts the effect once time has reached startTime; true when it started now.
-    bool trigger(GameModeBattle* battle, float time);
+    bool trigger(BattleView* battle, float time);
 };
 
 class BtlHudCutin final : public BtlHud {
 public:
-    explicit BtlHudCutin(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
+    explicit BtlHudCutin(BattleView* battle) : BtlHud(0), m_battle(battle) {}
 
     void close(BtlHudMgr*) override {
         m_entries.clear();
@@ -35,6 +35,6 @@ public:
     std::vector<BtlHudCutinEntry>& getEntries() { return m_entries; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     std::vector<BtlHudCutinEntry> m_entries;
 };

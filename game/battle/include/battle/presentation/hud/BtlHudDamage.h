@@ -16,7 +16,7 @@
 
 class BtlChara;
 class BtlHudDamageNumber;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -45,7 +45,7 @@ public:
         int32_t battleId = -1;
     };
 
-    explicit BtlHudDamage(GameModeBattle* battle);
+    explicit BtlHudDamage(BattleView* battle);
     ~BtlHudDamage() override;
 
     bool update(float dt) override;
@@ -72,7 +72,7 @@ public:
         m_requestedNumbers.clear();
         m_requestedMessages.clear();
     }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
     vxgl::scl::CPaneBase* makeNumberPane(int32_t d, int32_t value);
@@ -81,7 +81,7 @@ private:
     static void record(std::vector<Shown>& list, const Shown& shown);
 
     std::deque<BtlHudDamageNumber*> m_numbers;
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     float m_sinceLastNumber = 0.0f;
     int32_t m_cloneCount = 0;

@@ -7,7 +7,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -20,7 +20,7 @@ class BtlHudEther final : public BtlHud {
 public:
     static constexpr int32_t kPaneSets = 3;
 
-    explicit BtlHudEther(GameModeBattle* battle);
+    explicit BtlHudEther(BattleView* battle);
     ~BtlHudEther() override;
 
     bool update(float dt) override;
@@ -41,10 +41,10 @@ public:
     void refreshNumbers();
     float getShown() const { return m_shown; }
     void setShown(float value) { m_shown = value; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     float m_shown = 0.0f;
     vxgl::scl::CPaneBase* m_root = nullptr;

@@ -7,7 +7,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 class AXLayoutList;
@@ -22,17 +22,17 @@ public:
     static constexpr int32_t kFirstList = 2;
     static constexpr int32_t kItemLayout = 14;
 
-    explicit BtlHudInfo(GameModeBattle* battle);
+    explicit BtlHudInfo(BattleView* battle);
 
     void open(BtlHudMgr*) override;
     void close(BtlHudMgr*) override;
     void show(float) override;
     void hide(float) override;
     void refreshList(int32_t position);
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayoutList* m_lists[kPositions] = {};
     ambrix::AXLayout* m_itemLayout = nullptr;
     vxgl::scl::CAnimatorBase* m_in = nullptr;

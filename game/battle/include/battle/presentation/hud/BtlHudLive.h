@@ -7,7 +7,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 struct BtlLiveLine;
 namespace ambrix {
 class AXLayout;
@@ -25,7 +25,7 @@ public:
     // The layouts are authored at twice the screen size.
     static constexpr float kLayoutScale = 0.5f;
 
-    explicit BtlHudLive(GameModeBattle* battle);
+    explicit BtlHudLive(BattleView* battle);
     ~BtlHudLive() override;
 
     void open(BtlHudMgr*) override { show(0.0f); }
@@ -49,10 +49,10 @@ public:
     int32_t getVoiceNo() const { return m_voiceNo; }
     int32_t getCharaId() const { return m_charaId; }
     int32_t getFace() const { return m_face; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     int32_t m_textId = -1;
     int32_t m_voiceNo = -1;

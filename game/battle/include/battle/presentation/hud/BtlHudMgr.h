@@ -28,7 +28,7 @@ class BattleEvents;
 class BtlHud;
 class BtlHudChain;
 class BtlHudDamage;
-class GameModeBattle;
+class BattleView;
 
 // Part indices.
 enum BtlHudPart : int32_t {
@@ -64,7 +64,7 @@ public:
     static const char* getLayoutName(int32_t index);
     static bool isBasicPart(int32_t index);
 
-    explicit BtlHudMgr(GameModeBattle* battle);
+    explicit BtlHudMgr(BattleView* battle);
     virtual ~BtlHudMgr();
     BtlHudMgr(const BtlHudMgr&) = delete;
     BtlHudMgr& operator=(const BtlHudMgr&) = delete;
@@ -138,14 +138,14 @@ public:
     int32_t getUpdateCount() const { return m_updateCount; }
     int32_t getDrawCount() const { return m_drawCount; }
     int32_t getReleaseCount() const { return m_releaseCount; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
     void createBasicAnimators();
     void loadExternalTextures();
     void createParts();
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     BtlHud* m_parts[kPartCount] = {};
     std::vector<ambrix::AXResourceHandle*> m_textureLoads;
     bool m_isLoaded = false;

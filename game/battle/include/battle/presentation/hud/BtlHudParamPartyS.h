@@ -9,7 +9,7 @@
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kSlotCount = 3;
     static constexpr int32_t kIconCount = 5;
 
-    explicit BtlHudParamPartyS(GameModeBattle* battle);
+    explicit BtlHudParamPartyS(BattleView* battle);
 
     bool update(float dt) override;
     void open(BtlHudMgr* hud) override;
@@ -79,7 +79,7 @@ private:
     void refreshStatusIcons(int32_t slot, BtlChara* chara);
     void writeEther(float value);
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     BtlChara* m_charas[kSlotCount] = {};
     ShownValues m_shown[kSlotCount];

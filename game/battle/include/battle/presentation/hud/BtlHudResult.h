@@ -8,7 +8,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 class AXLayoutList;
@@ -24,7 +24,7 @@ public:
     // The text shown when nothing was obtained.
     static constexpr int32_t kNoItemsText = 4718614;
 
-    explicit BtlHudResult(GameModeBattle* battle);
+    explicit BtlHudResult(BattleView* battle);
     ~BtlHudResult() override;
 
     void open(BtlHudMgr* hud) override;
@@ -47,7 +47,7 @@ private:
     void playRowIn(int32_t rowLayout);
     ambrix::AXLayout* getRowLayout() const;
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     bool m_isPending = true;
     vxgl::scl::CPaneBase* m_rootPane = nullptr;
     vxgl::scl::CAnimatorBase* m_resultIn = nullptr;

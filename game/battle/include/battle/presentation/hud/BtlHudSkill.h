@@ -11,7 +11,7 @@
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 class AXLayoutList;
@@ -38,7 +38,7 @@ public:
         kSlotAnimationCount,
     };
 
-    explicit BtlHudSkill(GameModeBattle* battle);
+    explicit BtlHudSkill(BattleView* battle);
 
     bool update(float dt) override;
     void open(BtlHudMgr* hud) override;
@@ -93,7 +93,7 @@ private:
     bool isItemDecidable(int32_t item) const;
     int32_t findRowOfItem(int32_t item) const;
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     BtlChara* m_chara = nullptr;
     std::vector<int32_t> m_listedSkills;
     ambrix::AXPadController* m_pad = nullptr;

@@ -7,7 +7,7 @@
 
 #include "battle/presentation/hud/BtlHud.h"
 
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kLayout = 6;
     static constexpr int32_t kButtons = 4;
 
-    explicit BtlHudSupportChara(GameModeBattle* battle);
+    explicit BtlHudSupportChara(BattleView* battle);
     ~BtlHudSupportChara() override;
 
     bool update(float dt) override;
@@ -35,10 +35,10 @@ public:
     // Shows the buttons of the actor's charged support members; false (nothing changed) when the
     // actor is missing or not a party character, or when no member is charged.
     bool refreshButtons();
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     vxgl::scl::CPaneBase* m_root = nullptr;
     vxgl::scl::CAnimatorBase* m_in = nullptr;

@@ -12,7 +12,7 @@
 class BtlChara;
 class BtlCharaAction;
 class BtlCmdSelect;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -23,7 +23,7 @@ class CPaneBase;
 
 class BtlHudTargetBase : public BtlHud {
 public:
-    explicit BtlHudTargetBase(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
+    explicit BtlHudTargetBase(BattleView* battle) : BtlHud(0), m_battle(battle) {}
 
     bool update(float dt) override;
     virtual void decide(int32_t) {}
@@ -40,13 +40,13 @@ public:
     void stopWatched();
     bool isOpen() const { return m_open; }
     const std::vector<int32_t>& getWatching() const { return m_watching; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 protected:
     BtlCmdSelect* cmdSelect() const;
     ambrix::AXLayout* layout(int32_t index) const;
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     std::vector<vxgl::scl::CAnimatorBase*> m_baseAnimators;
     std::vector<int32_t> m_watching;
     std::vector<int32_t> m_finished;

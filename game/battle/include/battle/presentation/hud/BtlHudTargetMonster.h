@@ -12,7 +12,7 @@ public:
     static constexpr int32_t kRows = 8;
     static constexpr int32_t kStatusIcons = 4;
 
-    explicit BtlHudTargetMonster(GameModeBattle* battle);
+    explicit BtlHudTargetMonster(BattleView* battle);
 
     void open(BtlHudMgr*) override;
     void decide(int32_t) override;

@@ -8,7 +8,7 @@ class BtlHudTargetParty final : public BtlHudTargetBase {
 public:
     static constexpr int32_t kPositions = 3;
 
-    explicit BtlHudTargetParty(GameModeBattle* battle);
+    explicit BtlHudTargetParty(BattleView* battle);
 
     void open(BtlHudMgr*) override;
     void decide(int32_t) override;

@@ -11,7 +11,7 @@
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
-class GameModeBattle;
+class BattleView;
 namespace ambrix {
 class AXLayout;
 }
@@ -27,7 +27,7 @@ public:
     static constexpr int32_t kCardMonster = 3;
     static constexpr int32_t kCardSkill = 4;
 
-    explicit BtlHudTurn(GameModeBattle* battle);
+    explicit BtlHudTurn(BattleView* battle);
 
     bool update(float dt) override;
     void open(BtlHudMgr* hud) override;
@@ -73,7 +73,7 @@ private:
     void markLayoutDirty();
     void placeNextMarkers();
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::AXLayout* m_layout = nullptr;
     bool m_isHidden = false;
     bool m_isLayoutDirty = false;

@@ -16,7 +16,7 @@
 
 class BtlHud;
 class BtlHudLive;
-class GameModeBattle;
+class BattleView;
 struct BtlLiveEntry;
 struct BtlLiveLine;
 
@@ -33,7 +33,7 @@ class BtlLiveMgr : public ambrix::AXSingleton<BtlLiveMgr> {
 public:
     static constexpr int32_t kHistoryDepth = 8;
 
-    explicit BtlLiveMgr(GameModeBattle* battle);
+    explicit BtlLiveMgr(BattleView* battle);
     ~BtlLiveMgr() override = default;
 
     // Commentary runs only in a boss battle.
@@ -63,12 +63,12 @@ public:
     // Chances offered by the battle (whether or not they could speak) and the last timing offered.
     int32_t getTriggerCount() const { return m_triggerCount; }
     int32_t getLastTiming() const { return m_lastTiming; }
-    GameModeBattle* getBattle() const { return m_battle; }
+    BattleView* getBattle() const { return m_battle; }
 
 private:
     void ageHistory();
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     BtlHudLive* m_hud = nullptr;
     std::deque<int32_t> m_history;
     bool m_enabled = false;

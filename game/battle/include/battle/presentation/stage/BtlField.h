@@ -27,7 +27,7 @@ namespace btlstage {
 class SkyEffects;
 }
 
-class GameModeBattle;
+class BattleView;
 
 // The stage's settings file ("Saves/field/<map name>.xml") as read; positions and distances in
 // centimetres, angles of the terrain in radians.
@@ -120,7 +120,7 @@ public:
     // Stage numbers outside 0 .. 31 make no stage (GameModeBattle::createField answers null). The
     // map's name and sky effects come from the field's data (btlstage); a map without a name has
     // no files, no sky effects and no rain.
-    BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
+    BtlField(BattleView* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
              bool deferLoad);
     virtual ~BtlField();
     // Gives back what the stage lent the battle's render manager (its environment, the framework
@@ -209,7 +209,7 @@ private:
     void takeLightBase();
     void applyColourToEnvironment(const Vector4& colour);
 
-    GameModeBattle* m_battle;
+    BattleView* m_battle;
     ambrix::RenderManager* m_renderMgr;
     int32_t m_stageNo;
     int32_t m_skyId;
