@@ -214,7 +214,7 @@ TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPla
     BtlChara* chosen = addMonster(0);
     BtlChara* forced = addMonster(0);
     ASSERT_TRUE(p != nullptr && q != nullptr && chosen != nullptr && forced != nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     writeEventFile("skill/forced.ebd", {0x73000002u, ECT_END});
     battle->setBattleVar(13, forced->getBattleId());
     battle->setBattleVar(14, q->getBattleId());
@@ -237,7 +237,7 @@ TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPla
 TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     BtlChara* p = addParty(0, 0, 500);
     BtlChara* m = addMonster(0);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     ASSERT_TRUE(battle->getTimeline()->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), p);
     // Markers of kinds 0, 1 and 4: the first and the last deal hits.
@@ -294,7 +294,7 @@ protected:
         makeBattle();
         chara = createGameObject<TimedChara>(battle);
         ASSERT_TRUE(charas().addChara(chara));
-        battle->getTimeline()->build(&charas(), nullptr);
+        battle->getTimeline()->build(&charas());
     }
     // Runs a skill action of index 0 and answers the timed entries it queued, by skill index.
     std::vector<int32_t> runSkill() {

@@ -563,7 +563,7 @@ TEST_F(BtlDamageTest, ThePartyPlanGivesTheLinkRateTheOverdriveCountAndTheTimelin
     BtlTimeline* timeline = battle->getTimeline();
     ASSERT_EQ(timeline->getCurrent(), nullptr);
     EXPECT_EQ(damage->adjustPower(member, enemy, 9, 100, 10, 1.0f, 0), 100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     bool turn = false;
     for (int32_t i = 0; i < 1000 && !turn; ++i)
         turn = timeline->advance(0.1f);
@@ -981,7 +981,7 @@ TEST_F(BtlDamageHitTest, RowsReachTheFieldActionRecordTheBossPhaseTheKnockBackAn
 
     // 144 at link level 3 (step 3) sends back by 1.4 x the roll.
     BtlTimeline* timeline = battle->getTimeline();
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     BtlPartyList* plan = battle->getPartyList();
     plan->setMaximum(4);
     plan->advanceStep(2);

@@ -334,7 +334,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     BtlChara* party = addParty(0, 0, 10);
     addMonster(5);
     ASSERT_NE(party, nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     BtlStateWaitTurn wait(battle);
     wait.enter();
     const int32_t triggers = battle->getLiveMgr()->getTriggerCount();

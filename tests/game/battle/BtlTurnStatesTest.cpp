@@ -322,7 +322,7 @@ TEST_F(BtlTurnStatesTest, TheExecuteStateReadsItsBattleVariablesOnce) {
     BtlChara* party = addParty(0, 0, 10);
     BtlChara* monster = addMonster(5);
     ASSERT_NE(monster, nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     charas().setTurnChara(party);
     charas().setTarget(monster);
     party->pushAction(BTL_ACTION_GUARD, 1, 0, nullptr, 0);

@@ -468,7 +468,8 @@ void GameModeBattle::setupBattle() {
     if (m_etherMgr != nullptr)
         m_etherMgr->init();
     if (m_timeline != nullptr)
-        m_timeline->build(m_charaMgr, m_setup);
+        m_timeline->build(m_charaMgr, m_setup != nullptr ? std::span<const int32_t>(m_setup->getFieldActions())
+                                                          : std::span<const int32_t>());
     if (m_charaMgr != nullptr)
         m_charaMgr->setupBattleStart();
     if (m_treasure != nullptr && m_setup != nullptr)

@@ -10,7 +10,6 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/flow/setup/BtlSetupData.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
@@ -107,7 +106,7 @@ bool BtlTimeline::matchesClass(const BtlTimelineEntry* entry, bool actionEntries
     return entry->record->kind != 3 || flag;
 }
 
-void BtlTimeline::build(BtlCharaMgr* mgr, const BtlSetupData* setup) {
+void BtlTimeline::build(BtlCharaMgr* mgr, std::span<const int32_t> fieldActions) {
     clear();
     if (mgr == nullptr)
         return;
@@ -170,8 +169,9 @@ void BtlTimeline::build(BtlCharaMgr* mgr, const BtlSetupData* setup) {
         m_entries.push_back(entry);
         ++k;
     }
-    if (setup != nullptr)
-        setup->scheduleFieldActions(*this);
+    for (int32_t id : fieldActions)
+        if (id != -1)
+            scheduleFieldAction(id);
     if (m_hudTurn != nullptr) {
         createIconSlots();
         syncIconSlots();
@@ -748,7 +748,7 @@ void BtlTimeline::getTurnOrder(std::vector<int32_t>& out) const {
         out.push_back(entry->charaId);
 }
 
-void BtlTimeline::bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout) {
+void BtlTimeline::bindHud(BtlTurnCards* turn, const ambrix::AXLayout* basicLayout) {
     m_hudTurn = turn;
     m_basicLayout = basicLayout;
     static constexpr const char* kBarPaneNames[kBarPointCount] = {"tml_pl_1_0003", "tml_pr_1_0003", "tml_center_b"};

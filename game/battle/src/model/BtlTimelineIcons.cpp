@@ -7,7 +7,7 @@
 #include "battle/model/BtlTimeline.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/presentation/hud/BtlHudTurn.h"
+#include "battle/model/BtlTurnCards.h"
 #include "battle/model/BattleContext.h"
 #include "ambrix/layout/AXLayout.h"
 #include "screenlayout/PaneBase.h"
@@ -134,7 +134,7 @@ void BtlTimelineEntry::followIconWait(const BtlTimeline& timeline) {
         hud->setPaneDepth(pane, markPane);
 }
 
-void BtlTimelineEntry::bindCard(BtlHudTurn* turn, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind) {
+void BtlTimelineEntry::bindCard(BtlTurnCards* turn, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind) {
     hud = turn;
     pane = card;
     slotIndex = card != nullptr ? index : -1;
@@ -143,7 +143,7 @@ void BtlTimelineEntry::bindCard(BtlHudTurn* turn, vxgl::scl::CPaneBase* card, in
     if (card != nullptr && turn != nullptr) {
         focusPane = turn->findFocusPane(index, kind);
         numberPane = turn->findNumberPane(index, kind);
-        markPane = kind >= 0 && kind < BtlHudTurn::kCardMonster ? turn->findEtherPane(index, kind) : nullptr;
+        markPane = kind >= 0 && kind < BtlTurnCards::kCardMonster ? turn->findEtherPane(index, kind) : nullptr;
         downPane = turn->findKoPane(index);
     } else {
         focusPane = numberPane = markPane = downPane = nullptr;
@@ -183,8 +183,8 @@ void BtlTimelineEntry::setDownMark(bool value) {
 
 int32_t BtlTimeline::iconKindFor(int32_t charaId, bool skill) {
     if (skill)
-        return BtlHudTurn::kCardSkill;
-    return charaId >= 0 && charaId <= 2 ? charaId : BtlHudTurn::kCardMonster;
+        return BtlTurnCards::kCardSkill;
+    return charaId >= 0 && charaId <= 2 ? charaId : BtlTurnCards::kCardMonster;
 }
 
 Vector3 BtlTimeline::iconPositionOfWait(float wait, bool partySide) const {
@@ -213,8 +213,8 @@ void BtlTimeline::createIconSlots() {
     for (int32_t kind = 0; kind < 3; ++kind)
         create(kind, kind);
     for (int32_t i = 0; i < kEntryCount; ++i) {
-        create(BtlHudTurn::kCardSkill, 3 + 2 * i);
-        create(BtlHudTurn::kCardMonster, 4 + 2 * i);
+        create(BtlTurnCards::kCardSkill, 3 + 2 * i);
+        create(BtlTurnCards::kCardMonster, 4 + 2 * i);
     }
 }
 
@@ -249,9 +249,9 @@ void BtlTimeline::attachIconSlot(BtlTimelineEntry* entry, BtlTimelineIconSlot* s
     if (entry == nullptr || slot == nullptr)
         return;
     if (m_hudTurn != nullptr) {
-        if (slot->kind == BtlHudTurn::kCardMonster)
+        if (slot->kind == BtlTurnCards::kCardMonster)
             m_hudTurn->setEnemyIcon(slot->index, chara);
-        else if (slot->kind == BtlHudTurn::kCardSkill)
+        else if (slot->kind == BtlTurnCards::kCardSkill)
             m_hudTurn->setSkillIcon(slot->index, chara, entry->actionId);
     }
     entry->bindCard(m_hudTurn, slot->pane, slot->index, slot->kind);

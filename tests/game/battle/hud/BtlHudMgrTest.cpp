@@ -42,7 +42,7 @@ TEST_F(BtlHudMgrTest, BeforeLoadNothingRunsAndWithoutLayoutFilesTheBattleStillGe
     EXPECT_EQ(hud().countLoadedLayouts(), 0);
     EXPECT_EQ(hud().countParts(), BtlHudMgr::kPartCount);
     EXPECT_EQ(static_cast<BtlHud*>(hud().getDamage()), hud().getPart(BTL_HUD_DAMAGE));
-    EXPECT_EQ(static_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
+    EXPECT_EQ(dynamic_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
     EXPECT_EQ(battle->getLiveMgr()->getHud(), hud().getPart(BTL_HUD_LIVE));
     EXPECT_TRUE(hud().update(0.016f));
     EXPECT_TRUE(hud().draw());

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "battle/flow/setup/BtlSetupData.h"
+// Columns of an encounter-table row.
+inline constexpr int32_t kEncountColumnCount = 19;
 
 namespace btlencount {
 

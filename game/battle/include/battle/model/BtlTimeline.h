@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
@@ -18,10 +19,9 @@ namespace vxgl::scl {
 class CPaneBase;
 }
 class BtlChara;
-class BtlHudTurn;
+class BtlTurnCards;
 class BtlTimeline;
 class BtlCharaMgr;
-class BtlSetupData;
 class BattleContext;
 struct TimedSkillRecord;
 
@@ -86,7 +86,7 @@ public:
     void followIconWait(const BtlTimeline& timeline);
     // Appends a command; one queued into an empty queue starts at once.
     void queue(int32_t kind, float time = 0.0f, int32_t a = 0, int32_t b = 0, int32_t c = 0);
-    void bindCard(BtlHudTurn* hud, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind);
+    void bindCard(BtlTurnCards* hud, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind);
     void setOrderNo(int32_t n);
     void setDoneMark(bool value);
     void setFocus(bool value);
@@ -101,7 +101,7 @@ public:
     ambrix::AXCurve<float> alphaCurve;
     int32_t opacity = 255;
     ambrix::AXCurve<int32_t> opacityCurve;
-    BtlHudTurn* hud = nullptr;
+    BtlTurnCards* hud = nullptr;
     vxgl::scl::CPaneBase* pane = nullptr;
     vxgl::scl::CPaneBase* focusPane = nullptr;
     vxgl::scl::CPaneBase* numberPane = nullptr;
@@ -158,8 +158,8 @@ public:
 
     void clear();
     // The 24 entries from the characters present (speed order with the party interleaved into
-    // monster runs), then the set-up record's field actions.
-    void build(BtlCharaMgr* charaMgr, const BtlSetupData* setup);
+    // monster runs), then the field actions the set-up record schedules (-1 an empty slot).
+    void build(BtlCharaMgr* charaMgr, std::span<const int32_t> fieldActions = {});
     void resetForRestart();
     bool update(float dt);
     // Runs time until an entry is due; true when a character's turn begins.
@@ -224,8 +224,8 @@ public:
 
     // Takes the HUD's turn part and reads the bar's geometry from the basic layout: the positions
     // of the party end, the monster end and the centre of the bar (zero for a missing pane).
-    void bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout);
-    BtlHudTurn* getHudTurn() const { return m_hudTurn; }
+    void bindHud(BtlTurnCards* turn, const ambrix::AXLayout* basicLayout);
+    BtlTurnCards* getHudTurn() const { return m_hudTurn; }
 
     // ---- the turn-order bar's cards ----
     static constexpr int32_t kIconOpacityPercent = 80;
@@ -285,7 +285,7 @@ private:
     std::vector<BtlTimelineEntry*> m_entries;
     BtlTimelineEntry* m_current = nullptr;
     std::vector<BtlChara*> m_costMembers;
-    BtlHudTurn* m_hudTurn = nullptr;
+    BtlTurnCards* m_hudTurn = nullptr;
     Vector3 m_barPoints[kBarPointCount];
     std::vector<BtlTimelineIconSlot> m_iconSlots;
 };

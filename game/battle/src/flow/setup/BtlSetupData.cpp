@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "battle/model/BtlBoss.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlCharaMonster.h"
@@ -118,23 +117,7 @@ void BtlSetupData::registerWithBoss(BtlBoss& boss) const {
         boss.setBossByMonster(entry.enemyIndex);
 }
 
-void BtlSetupData::scheduleFieldActions(BtlTimeline& timeline) const {
-    for (int32_t id : m_fieldActions)
-        if (id != -1)
-            timeline.scheduleFieldAction(id);
-}
 
 bool BtlSetupData::findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out) {
-    BtlPlacementGrid grid;
-    for (const BtlChara* chara : charas) {
-        if (chara->getSide() != BTL_SIDE_MONSTER || !chara->getFlag(BTL_FLAG_ALIVE) || chara->getFlag(BTL_FLAG_ESCAPED))
-            continue;
-        int32_t col = 0;
-        int32_t row = 0;
-        BtlPlacementGrid::positionToCell(chara->getModelHomePosition(), col, row);
-        // The enemy number itself: a monster's getIndex answers it shifted past the party's.
-        const auto* monster = dynamic_cast<const BtlCharaMonster*>(chara);
-        grid.occupy(BtlPlacementGrid::footprintOfEnemy(monster != nullptr ? monster->getEnemyIndex() : -1), col, row);
-    }
-    return grid.pick(BtlPlacementGrid::footprintOfEnemy(enemyIndex), out);
+    return BtlCharaMgr::findFreePlace(enemyIndex, charas, out);
 }

@@ -20,7 +20,7 @@
 #include "battle/model/chara/BtlCharaRemoteWeapon.h"
 #include "battle/model/chara/BtlCharaSupport.h"
 #include "battle/data/BtlBossTable.h"
-#include "battle/flow/setup/BtlSetupData.h"
+#include "battle/data/BtlPlacementGrid.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -234,7 +234,7 @@ void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTime
 
 int32_t BtlCharaMgr::summonMonster(int32_t enemyIndex) {
     Vector3 point(0.0f, 0.0f, 0.0f);
-    if (!BtlSetupData::findFreePlace(enemyIndex, m_charas, point))
+    if (!findFreePlace(enemyIndex, m_charas, point))
         return -1;
     BtlChara* monster = createMonster(enemyIndex);
     if (monster == nullptr)
@@ -668,4 +668,19 @@ void BtlCharaMgr::setupBattleStart() {
         if (idle >= 0)
             partner->playMotion(idle, -1, 0.0f, false);
     }
+}
+
+bool BtlCharaMgr::findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out) {
+    BtlPlacementGrid grid;
+    for (const BtlChara* chara : charas) {
+        if (chara->getSide() != BTL_SIDE_MONSTER || !chara->getFlag(BTL_FLAG_ALIVE) || chara->getFlag(BTL_FLAG_ESCAPED))
+            continue;
+        int32_t col = 0;
+        int32_t row = 0;
+        BtlPlacementGrid::positionToCell(chara->getModelHomePosition(), col, row);
+        // The enemy number itself: a monster's getIndex answers it shifted past the party's.
+        const auto* monster = dynamic_cast<const BtlCharaMonster*>(chara);
+        grid.occupy(BtlPlacementGrid::footprintOfEnemy(monster != nullptr ? monster->getEnemyIndex() : -1), col, row);
+    }
+    return grid.pick(BtlPlacementGrid::footprintOfEnemy(enemyIndex), out);
 }

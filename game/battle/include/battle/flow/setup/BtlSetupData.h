@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/data/BtlEncountSource.h"
 #include "vxgl/math/Vector.h"
 
 class BtlBoss;
 class BtlChara;
 class BtlCharaMgr;
-class BtlTimeline;
 
-// Columns of an encounter-table row.
-inline constexpr int32_t kEncountColumnCount = 19;
 
 class BtlSetupData {
 public:
@@ -49,7 +47,6 @@ public:
     void placeMonsters();
     // Each monster entry in order names its enemy to the boss.
     void registerWithBoss(BtlBoss& boss) const;
-    void scheduleFieldActions(BtlTimeline& timeline) const;
     // A free stage point for a monster of the enemy among the living monsters present (their home
     // positions block the grid); false when none is left.
     static bool findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out);

@@ -196,6 +196,9 @@ public:
     void notifyReactionsBefore(BtlChara* acting, BtlChara* target) { notifyHelp(4, acting, target); }
     void notifyReactionsAfter(BtlChara* acting, BtlChara* target) { notifyHelp(5, acting, target); }
     void countAlive(int32_t& outParty, int32_t& outMonsters) const;
+    // A free place on the stage's placement grid for a monster of the enemy index, around the
+    // living monsters of charas; false when the grid has none.
+    static bool findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out);
     bool isCharaIdAlive(int32_t charaId) const;
     int32_t countKind(int32_t kind) const;
     int32_t maxParam(int32_t kind, int32_t param) const;

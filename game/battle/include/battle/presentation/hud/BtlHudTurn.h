@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "battle/model/BtlTurnCards.h"
 #include "battle/presentation/hud/BtlHud.h"
 
 class BtlChara;
@@ -21,12 +22,8 @@ class CPaneBase;
 struct S_FLOAT_VECTOR4;
 } // namespace vxgl::scl
 
-class BtlHudTurn final : public BtlHud {
+class BtlHudTurn final : public BtlHud, public BtlTurnCards {
 public:
-    // Card kinds: 0 to 2 the party members in slots 0 to 2, 3 a monster, 4 a skill card.
-    static constexpr int32_t kCardMonster = 3;
-    static constexpr int32_t kCardSkill = 4;
-
     explicit BtlHudTurn(BattleView* battle);
 
     bool update(float dt) override;
@@ -35,30 +32,30 @@ public:
     void show(float) override;
     void hide(float) override;
 
-    vxgl::scl::CPaneBase* createCard(vxgl::scl::CPaneBase* cardTemplate, int32_t n, int32_t kind);
+    vxgl::scl::CPaneBase* createCard(vxgl::scl::CPaneBase* cardTemplate, int32_t n, int32_t kind) override;
     void attachToTimeline(vxgl::scl::CPaneBase* card);
-    vxgl::scl::CPaneBase* findFocusPane(int32_t n, int32_t kind) const;
-    vxgl::scl::CPaneBase* findNumberPane(int32_t n, int32_t kind) const;
-    vxgl::scl::CPaneBase* findEtherPane(int32_t n, int32_t kind) const;
-    vxgl::scl::CPaneBase* findKoPane(int32_t n) const;
-    void setEnemyIcon(int32_t n, const BtlChara* monster);
-    void setSkillIcon(int32_t n, const BtlChara* chara, int32_t skillIndex);
-    void setWaitNumber(vxgl::scl::CPaneBase* pane, int32_t n);
+    vxgl::scl::CPaneBase* findFocusPane(int32_t n, int32_t kind) const override;
+    vxgl::scl::CPaneBase* findNumberPane(int32_t n, int32_t kind) const override;
+    vxgl::scl::CPaneBase* findEtherPane(int32_t n, int32_t kind) const override;
+    vxgl::scl::CPaneBase* findKoPane(int32_t n) const override;
+    void setEnemyIcon(int32_t n, const BtlChara* monster) override;
+    void setSkillIcon(int32_t n, const BtlChara* chara, int32_t skillIndex) override;
+    void setWaitNumber(vxgl::scl::CPaneBase* pane, int32_t n) override;
     // -1 off, 0 play the in animations, 1 loop.
     void setFocusState(int32_t state);
-    void startFocus() { setFocusState(0); }
-    void stopFocus() { setFocusState(-1); }
+    void startFocus() override { setFocusState(0); }
+    void stopFocus() override { setFocusState(-1); }
     int32_t getFocusState() const { return m_focusState; }
-    void showArrowAt(vxgl::scl::CPaneBase* card);
-    void hideArrow();
-    void setNextMarker(vxgl::scl::CPaneBase* card, bool isParty);
-    void showTargetAt(vxgl::scl::CPaneBase* card);
-    void hideTarget();
-    void setPaneVisible(vxgl::scl::CPaneBase* pane, bool visible);
-    void setPaneVisibleSorted(vxgl::scl::CPaneBase* pane, bool visible);
-    void setPanePosition(int32_t n, const vxgl::scl::S_FLOAT_VECTOR4& position, vxgl::scl::CPaneBase* pane);
-    void setPaneAlpha(int32_t n, vxgl::scl::CPaneBase* pane, int32_t alpha);
-    void setPaneDepth(vxgl::scl::CPaneBase* card, vxgl::scl::CPaneBase* pane);
+    void showArrowAt(vxgl::scl::CPaneBase* card) override;
+    void hideArrow() override;
+    void setNextMarker(vxgl::scl::CPaneBase* card, bool isParty) override;
+    void showTargetAt(vxgl::scl::CPaneBase* card) override;
+    void hideTarget() override;
+    void setPaneVisible(vxgl::scl::CPaneBase* pane, bool visible) override;
+    void setPaneVisibleSorted(vxgl::scl::CPaneBase* pane, bool visible) override;
+    void setPanePosition(int32_t n, const vxgl::scl::S_FLOAT_VECTOR4& position, vxgl::scl::CPaneBase* pane) override;
+    void setPaneAlpha(int32_t n, vxgl::scl::CPaneBase* pane, int32_t alpha) override;
+    void setPaneDepth(vxgl::scl::CPaneBase* card, vxgl::scl::CPaneBase* pane) override;
     void setHidden(bool hidden);
     bool isHidden() const { return m_isHidden; }
     void setLayoutDirty(bool dirty) { m_isLayoutDirty = dirty; }
