@@ -123,6 +123,15 @@ void GameModeBattle::init() {
     m_liveMgr = createGameObject<BtlLiveMgr>(&m_view);
     m_treasure = createGameObject<BtlTreasure>();
     m_renderManager = createGameObject<ambrix::RenderManager>();
+    attachModel();
+    m_context.setServices(this);
+    // Event commands that move the deferred passes reach the battle's manager while it runs.
+    if (m_renderManager != nullptr)
+        m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
+}
+
+void GameModeBattle::attachModel() {
+    // The context and the view name what the mode holds: a member deleted is null in both.
     BattleContext::Members model;
     model.charaMgr = m_charaMgr;
     model.timeline = m_timeline;
@@ -136,11 +145,7 @@ void GameModeBattle::init() {
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);
-    m_context.setServices(this);
     m_view.attach(m_hudMgr, m_camera, m_cameraMgr, m_liveMgr);
-    // Event commands that move the deferred passes reach the battle's manager while it runs.
-    if (m_renderManager != nullptr)
-        m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
 }
 
 void GameModeBattle::term() {
@@ -173,36 +178,39 @@ void GameModeBattle::term() {
 }
 
 void GameModeBattle::deleteSubManagers() {
-    // The context names none of the model objects about to go.
-    m_context.attach(BattleContext::Members{});
+    // Records naming characters about to go are not shown, and the context and the view name
+    // each member as null from its deletion on.
     m_context.events().clear();
+    const auto drop = [this](auto*& member) {
+        deleteMember(member);
+        attachModel();
+    };
     // The stage goes after the render manager: it gives back what it lent the manager first.
     if (m_field != nullptr)
         m_field->releaseRenderManager();
-    deleteMember(m_renderManager);
-    deleteMember(m_treasure);
-    deleteMember(m_liveMgr);
-    deleteMember(m_partyList);
-    deleteMember(m_eventCmd);
-    deleteMember(m_cameraMgr);
-    deleteMember(m_camera);
-    deleteMember(m_ipu);
-    deleteMember(m_contrast);
-    deleteMember(m_effectManager2);
-    deleteMember(m_effectManager);
-    deleteMember(m_field);
-    deleteMember(m_boss);
-    deleteMember(m_fieldActMgr);
-    deleteMember(m_helpMgr);
-    deleteMember(m_etherMgr);
-    deleteMember(m_cmdSelect);
-    deleteMember(m_damageMgr);
-    deleteMember(m_timeline);
-    deleteMember(m_charaMgr);
-    deleteMember(m_stateMgr);
-    deleteMember(m_hudMgr);
-    deleteMember(m_setup);
-    m_context.setSetupData(nullptr);
+    drop(m_renderManager);
+    drop(m_treasure);
+    drop(m_liveMgr);
+    drop(m_partyList);
+    drop(m_eventCmd);
+    drop(m_cameraMgr);
+    drop(m_camera);
+    drop(m_ipu);
+    drop(m_contrast);
+    drop(m_effectManager2);
+    drop(m_effectManager);
+    drop(m_field);
+    drop(m_boss);
+    drop(m_fieldActMgr);
+    drop(m_helpMgr);
+    drop(m_etherMgr);
+    drop(m_cmdSelect);
+    drop(m_damageMgr);
+    drop(m_timeline);
+    drop(m_charaMgr);
+    drop(m_stateMgr);
+    drop(m_hudMgr);
+    drop(m_setup);
 }
 
 int32_t GameModeBattle::getBattleVar(int32_t index) const { return m_context.getBattleVar(index); }

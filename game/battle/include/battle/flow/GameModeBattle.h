@@ -246,6 +246,7 @@ private:
     int32_t getEventTableBase() const override;
 
     void init();
+    void attachModel();
     void term();
     void deleteSubManagers();
     void createField(int32_t stageId, bool loadNow);
