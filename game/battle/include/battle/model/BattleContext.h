@@ -1,9 +1,11 @@
 // What a battle's model objects may reach: the characters, the turn timeline, the ether gauge, the
 // damage manager, the command targets, the field actions, the boss, the turn plan, help and
-// treasure, the battle variables, the step's event records and the set-up record, plus the few
-// services of the battle mode the rules ask for (effects placed in the scene, the boss chain, the
-// scene's dimming). No HUD, camera or mode: the mode builds the model, fills one context and hands
-// it to each model object; what the screen must show goes up as BattleEvents.
+// treasure, the battle variables, the step's event records and the set-up record, plus the
+// services of the battle mode the rules ask for (BattleServices: effects placed in the scene, the
+// boss chain, the stage's gust and field effect, the scene's dimming, and the camera's preset and
+// quake commands, which must act before the skill's event file that follows moves the camera on).
+// No HUD, camera or mode object: the mode builds the model, fills one context and hands it to each
+// model object; what the screen must show goes up as BattleEvents.
 #pragma once
 
 #include <cstdint>
