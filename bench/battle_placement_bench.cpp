@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "BenchFrameworkSupport.h"
-#include "battle/GameModeBattle.h"
-#include "battle/chara/BtlChara.h"
-#include "battle/chara/BtlCharaMgr.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/data/BtlPlacementGrid.h"
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlSetupData.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"

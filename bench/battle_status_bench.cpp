@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BenchFrameworkSupport.h"
-#include "battle/GameModeBattle.h"
-#include "battle/chara/BtlChara.h"
-#include "battle/chara/BtlCharaMgr.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/BtlField.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/ChannelTable.h"
 #include "battle/data/BtlPlacementGrid.h"
-#include "battle/live/BtlLiveData.h"
+#include "battle/presentation/live/BtlLiveData.h"
 #include "data/battle/EnemyXml.h"
 #include "data/files/DataFileEncoder.h"
 #include "data/files/EncodedDataFile.h"

@@ -9,10 +9,10 @@
 
 #include "ambrix/core/WinMain.h"
 #include "ambrix/resource/AXResourceSwg.h"
-#include "battle/GameModeBattle.h"
-#include "battle/SkillEffectKind.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/SkillEffectKind.h"
 #include "battle/data/BtlBossTable.h"
-#include "battle/live/BtlLiveData.h"
+#include "battle/presentation/live/BtlLiveData.h"
 #include "core/app/AchievementAppSteps.h"
 #include "core/app/AppSteps.h"
 #include "core/app/CameraAppSteps.h"

@@ -7,7 +7,7 @@
 
 #include "PlaythroughRun.h"
 #include "RunRecords.h"
-#include "battle/data/BtlReturn.h"
+#include "battle/flow/setup/BtlReturn.h"
 #include "core/app/TernApp.h"
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsContext.h"

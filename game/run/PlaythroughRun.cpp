@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
-#include "battle/GameModeBattle.h"
-#include "battle/data/BtlSpoils.h"
-#include "battle/state/BtlStateMgr.h"
-#include "battle/state/BtlStateSelectCommand.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/flow/setup/BtlSpoils.h"
+#include "battle/flow/state/BtlStateMgr.h"
+#include "battle/flow/state/BtlStateSelectCommand.h"
 #include "core/gamemode/RunningBattles.h"
 #include "core/savescreen/StdSaveLoad.h"
 #include "ui/widgets/SimpleMenuCtrl.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ambrix/memory/Memory.h"
-#include "battle/BtlTimeline.h"
+#include "battle/model/BtlTimeline.h"
 
 // What the run saw of the battle it started. Plain storage: the heaps behind operator new are
 // gone by the time the run is printed.

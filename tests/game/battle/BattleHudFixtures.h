@@ -8,7 +8,7 @@
 #include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "battle/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextBoxPane.h"
 

@@ -1,7 +1,7 @@
 // The built-in skill table: its index rules and every row's effects.
 #include <gtest/gtest.h>
 
-#include "battle/BtlBuiltInSkills.h"
+#include "battle/model/BtlBuiltInSkills.h"
 
 namespace {
 

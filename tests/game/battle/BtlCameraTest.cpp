@@ -1,7 +1,7 @@
 // The battle camera: the shot catalogue's scripts (the written ones word for word, every other
 // one by its command sequence and field of view) and the camera manager's scenes, shot changes on
 // its timer, forced shots and the characters a shot needs.
-#include "battle/BtlCameraMgr.h"
+#include "battle/presentation/camera/BtlCameraMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlCameraScripts.h"
-#include "battle/BtlCamera.h"
+#include "battle/presentation/camera/BtlCameraScripts.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
 

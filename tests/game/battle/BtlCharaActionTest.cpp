@@ -1,17 +1,17 @@
 // Character actions: the factory's kinds, the skill wait formula and its bounds, guard waits, the
 // escape chances, and an action begun by its character feeding the timeline.
-#include "battle/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaAction.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/BtlTimeline.h"
-#include "battle/BtlEtherMgr.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/BtlEtherMgr.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "../../sound/SoundTestSupport.h"
 #include "VoiceSeriesListSupport.h"
@@ -19,7 +19,7 @@
 #include "data/sound/SeRequest.h"
 #include "data/sound/VoiceRequest.h"
 #include "platform/audio/Audio.h"
-#include "battle/voice/BtlVoice.h"
+#include "battle/presentation/voice/BtlVoice.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/BattleVoiceTable.h"
 
@@ -28,7 +28,7 @@ namespace {
 // A character whose skill wait and passive totals the test sets.
 class WaitChara final : public BtlChara {
 public:
-    explicit WaitChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit WaitChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillWait(int32_t) const override { return skillWait; }
     bool hasSkillEffect(int32_t id) const override { return id == effectId; }
     int32_t getSkillEffectTotal(int32_t id, int32_t) const override { return id == effectId ? effectTotal : 0; }
@@ -201,7 +201,8 @@ TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
     EXPECT_EQ(battle->getBattleVar(3), 1);
     EXPECT_EQ(battle->checkResult(), 3);
     // The escape shows its "escaped" popup over the character.
-    const auto& popups = battle->getDamageMgr()->getHudDamage()->getMessages();
+    battle->deliverBattleEvents();
+    const auto& popups = battle->getHudMgr()->getDamage()->getMessages();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].kind, 38);
     EXPECT_EQ(popups[0].battleId, chara->getBattleId());
@@ -213,7 +214,7 @@ TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPla
     BtlChara* chosen = addMonster(0);
     BtlChara* forced = addMonster(0);
     ASSERT_TRUE(p != nullptr && q != nullptr && chosen != nullptr && forced != nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     writeEventFile("skill/forced.ebd", {0x73000002u, ECT_END});
     battle->setBattleVar(13, forced->getBattleId());
     battle->setBattleVar(14, q->getBattleId());
@@ -236,7 +237,7 @@ TEST_F(BtlCharaActionTest, TargetsForcedByTheBattleVariablesTakeTheChosenOnesPla
 TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     BtlChara* p = addParty(0, 0, 500);
     BtlChara* m = addMonster(0);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     ASSERT_TRUE(battle->getTimeline()->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), p);
     // Markers of kinds 0, 1 and 4: the first and the last deal hits.
@@ -270,7 +271,7 @@ namespace {
 // the effect entries given.
 class TimedChara final : public BtlChara {
 public:
-    explicit TimedChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit TimedChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillId(int32_t i) const override { return i >= 0 && i < int32_t(ids.size()) ? ids[size_t(i)] : -1; }
     int32_t findSkillIndex(int32_t id) const override {
         for (size_t i = 0; i < ids.size(); ++i)
@@ -293,7 +294,7 @@ protected:
         makeBattle();
         chara = createGameObject<TimedChara>(battle);
         ASSERT_TRUE(charas().addChara(chara));
-        battle->getTimeline()->build(&charas(), nullptr);
+        battle->getTimeline()->build(&charas());
     }
     // Runs a skill action of index 0 and answers the timed entries it queued, by skill index.
     std::vector<int32_t> runSkill() {
@@ -422,8 +423,9 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
     }
     ASSERT_TRUE(failed);
     EXPECT_EQ(chara->getVar(25), 1);
-    ASSERT_FALSE(battle->getDamageMgr()->getHudDamage()->getMessages().empty());
-    EXPECT_EQ(battle->getDamageMgr()->getHudDamage()->getMessages().back().kind, 37);
+    battle->deliverBattleEvents();
+    ASSERT_FALSE(battle->getHudMgr()->getDamage()->getMessages().empty());
+    EXPECT_EQ(battle->getHudMgr()->getDamage()->getMessages().back().kind, 37);
     EventCmdArgList cmd;
     ASSERT_TRUE(firstCommand(cmd));
     EXPECT_EQ(cmd.getCode(), 0x70000001u);
@@ -472,7 +474,7 @@ std::vector<uint8_t> voiceWav() {
 // A party character whose skills the test names; an id outside the skill table has no common effect.
 class VoiceChara final : public BtlChara {
 public:
-    explicit VoiceChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit VoiceChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillId(int32_t) const override { return skillId; }
     int32_t skillId = -1;
 };
@@ -507,7 +509,9 @@ protected:
         BattleTest::TearDown();
     }
     // The voices the channels hold, in channel order, then emptied for the next step.
-    static std::vector<int32_t> takeVoices() {
+    // The voices playing once the step's battle events reach the voices; all stopped after.
+    std::vector<int32_t> takeVoices() {
+        battle->deliverBattleEvents();
         std::vector<int32_t> voices;
         for (int32_t c = 0; c < SoundUtil::kVoiceChannelCount; ++c)
             if (SoundUtil::getVoiceOnChannel(c) >= 0)
@@ -576,6 +580,7 @@ TEST_F(BtlSkillVoiceTest, ASkillSpeaksTheLineOfItsActorAndKind) {
         const int32_t first = (aimed.kind < 0 ? 16 + common : aimed.kind) * 3;
         plain->setVoiceSlot(-1, -1, -1);
         runSkill(plain, monster);
+        battle->deliverBattleEvents();
         EXPECT_TRUE(plain->getVoiceNo() >= first && plain->getVoiceNo() <= first + 2)
             << aimed.skillId << " row " << plain->getVoiceNo();
         EXPECT_EQ(takeVoices().size(), 1u) << aimed.skillId;
@@ -605,6 +610,7 @@ TEST_F(BtlSkillVoiceTest, ASurvivedBlowSpeaksByItsShareOfTheMaximumHp) {
         member->setVoiceSlot(-1, -1, -1);
         int32_t amount = c.damage;
         member->applyHpDamage(amount, c.playVoice, 0, false);
+        battle->deliverBattleEvents();
         if (c.firstRow < 0)
             EXPECT_EQ(member->getVoiceNo(), -1) << c.what;
         else

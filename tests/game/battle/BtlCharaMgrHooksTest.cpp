@@ -1,6 +1,6 @@
 // The character manager's event queries and its steps at the end of a turn, after a skill and
 // after a boss phase's restart.
-#include "battle/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "BattleTestSupport.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/BtlField.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "event/chara/Chara.h"
 
 namespace {

@@ -1,19 +1,19 @@
 // The battle character manager: battle ids, capacity, removal and what it clears, special ids,
 // the 24 selection codes, party placement and the animate pass on the workers.
-#include "battle/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlTimeline.h"
-#include "battle/chara/BtlCharaMonster.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlEtherMgr.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/chara/BtlCharaMonster.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/model/BtlEtherMgr.h"
 #include "ambrix/field/AXField.h"
-#include "battle/BtlField.h"
-#include "battle/BtlSupportChara.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/model/BtlSupportChara.h"
 #include "event/chara/CharaDataTable.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
@@ -307,7 +307,7 @@ TEST_F(BtlCharaMgrTest, TheClothAndSwingStepsAreHandedTheStageFieldsWind) {
 
 TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {
     BtlChara* body = addMonster(10);
-    auto* part = createGameObject<BtlCharaMonster>(battle, 1, true);
+    auto* part = createGameObject<BtlCharaMonster>(contextOf(battle), 1, true);
     ASSERT_TRUE(charas().addChara(part));
     body->attachPart(part);
     EXPECT_EQ(part->getModel(), body->getModel());

@@ -1,14 +1,14 @@
 // Character reactions: the rules built from the record layouts and kind table, the conditions that
 // match characters, the order and uses of the rules, the refusal of an action without a target
 // or kind, and the help offers.
-#include "battle/chara/BtlCharaReaction.h"
+#include "battle/model/chara/BtlCharaReaction.h"
 
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlHelpMgr.h"
-#include "battle/BtlSupportChara.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/model/BtlHelpMgr.h"
+#include "battle/model/BtlSupportChara.h"
 #include "data/battle/PartyData.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // A character with skills 0 and 1 (ids 10 and 11) of the side the test gives.
 class ReactingChara final : public BtlChara {
 public:
-    ReactingChara(GameModeBattle* battle, int32_t side) : BtlChara(battle), side(side) {}
+    ReactingChara(GameModeBattle* battle, int32_t side) : BtlChara(contextOf(battle)), side(side) {}
     int32_t getSide() const override { return side; }
     int32_t getSkillId(int32_t i) const override { return i == 0 || i == 1 ? 10 + i : -1; }
     int32_t side;
@@ -137,17 +137,17 @@ TEST_F(BtlCharaReactionTest, AReadySupportMemberOfTheActingCharacterMeetsItsRule
     ASSERT_NE(rule, nullptr);
     ASSERT_EQ(rule->condition, 23);
     battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 1);
-    EXPECT_FALSE(rule->check(battle, member, member)) << "not charged yet";
+    EXPECT_FALSE(rule->check(contextOf(battle), member, member)) << "not charged yet";
     support->addCharge(support->getChargeLimit());
     ASSERT_TRUE(support->isCharged());
-    EXPECT_TRUE(rule->check(battle, member, member));
+    EXPECT_TRUE(rule->check(contextOf(battle), member, member));
     // While the ether's support kind is locked no support member acts.
     battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 0);
-    EXPECT_FALSE(rule->check(battle, member, member)) << "support kind locked";
+    EXPECT_FALSE(rule->check(contextOf(battle), member, member)) << "support kind locked";
     battle->getEtherMgr()->setLevel(BtlEtherMgr::kSupportKind, 1);
-    EXPECT_FALSE(rule->check(battle, member, hurt)) << "another character acts";
+    EXPECT_FALSE(rule->check(contextOf(battle), member, hurt)) << "another character acts";
     rule->valueA = 1;
-    EXPECT_FALSE(rule->check(battle, member, member)) << "no support member at index 1";
+    EXPECT_FALSE(rule->check(contextOf(battle), member, member)) << "no support member at index 1";
     destroyGameObject(rule);
 }
 

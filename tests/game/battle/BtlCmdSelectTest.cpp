@@ -1,6 +1,6 @@
 // The command selection: candidates by group and filter, the party's cursor order, targets by
 // range, the weights of the random pick and the monsters' target conditions.
-#include "battle/BtlCmdSelect.h"
+#include "battle/model/BtlCmdSelect.h"
 
 #include <gtest/gtest.h>
 

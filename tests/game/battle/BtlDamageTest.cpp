@@ -9,22 +9,23 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlCmdSelect.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlFieldActMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlPartyList.h"
-#include "battle/BtlRunStats.h"
-#include "battle/BtlSupportChara.h"
-#include "battle/BtlTimeline.h"
-#include "battle/SkillEffectKind.h"
-#include "battle/chara/BtlEventAnalyzer.h"
-#include "battle/chara/BtlHitRecord.h"
-#include "battle/damage/BtlDamage.h"
-#include "battle/damage/BtlDamageStatus.h"
-#include "battle/hud/BtlHudChain.h"
-#include "battle/hud/BtlHudDamage.h"
+#include "battle/model/BattleContext.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/model/BtlFieldActMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlRunStats.h"
+#include "battle/model/BtlSupportChara.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/SkillEffectKind.h"
+#include "battle/model/chara/BtlEventAnalyzer.h"
+#include "battle/model/chara/BtlHitRecord.h"
+#include "battle/model/damage/BtlDamage.h"
+#include "battle/model/damage/BtlDamageStatus.h"
+#include "battle/presentation/hud/BtlHudChain.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillGrowth.h"
 #include "core/rules/SkillQueries.h"
@@ -71,7 +72,11 @@ protected:
         SkillData::releaseInstance();
         BattleTest::TearDown();
     }
-    const BtlHudDamage& hud() const { return *damage->getHudDamage(); }
+    // The damage part once the battle events recorded so far have reached the HUD.
+    BtlHudDamage& hud() {
+        battle->deliverBattleEvents();
+        return *battle->getHudMgr()->getDamage();
+    }
     // Gives the character a maximum HP and its current HP.
     static void setHp(BtlChara* chara, int32_t maxHp, int32_t hp) {
         chara->setBaseParam(3, maxHp);
@@ -127,6 +132,51 @@ TEST_F(BtlDamageTest, AFadedOutModelShowsNoNumberUnlessForcedButTheChainStillCou
     enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     BtlDamageHp(damage, member, enemy, 10, -1, true).run();
     EXPECT_EQ(hud().getNumbers().size(), shown + 2);
+}
+
+// A damage manager on a context of its own, with no HUD, camera or mode behind it: what the hits
+// show is recorded as battle events, in order, and nothing reaches the battle's HUD.
+TEST_F(BtlDamageTest, HitsOnABareContextAreRecordedAsEventsAndReachNoHud) {
+    BattleContext context;
+    BtlDamageMgr bare(&context);
+    const size_t hudNumbers = hud().getNumbers().size();
+    setHp(enemy, 500, 400);
+    BtlDamageHp(&bare, member, enemy, 30, -1, true).run();
+    BtlDamageRecoveryHp(&bare, enemy, 10).run();
+    enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    BtlDamageHp(&bare, member, enemy, 5, -1, true).run();
+    EXPECT_EQ(enemy->getParam(1), 375);
+
+    struct Expected {
+        BattleEventKind kind;
+        BtlChara* source;
+        int32_t code;
+        int32_t value;
+    };
+    // The faded-out model gets no number for the second hit, but the chain still counts it.
+    const Expected expected[] = {
+        {BattleEventKind::NumberShown, nullptr, BTL_NUMBER_HP_DAMAGE, 30},
+        {BattleEventKind::ChainHit, member, 0, 30},
+        {BattleEventKind::NumberShown, nullptr, BTL_NUMBER_HP_RECOVERY, 10},
+        {BattleEventKind::ChainHit, member, 0, 5},
+    };
+    const auto& events = context.events().all();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].source, expected[i].source) << i;
+        EXPECT_EQ(events[i].target, enemy) << i;
+        EXPECT_EQ(events[i].code, expected[i].code) << i;
+        EXPECT_EQ(events[i].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(hud().getNumbers().size(), hudNumbers) << "the battle's HUD saw none of it";
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 0);
+
+    // Handed to the HUD, the records become its numbers and chain hits.
+    battle->getHudMgr()->takeEvents(context.events());
+    ASSERT_EQ(hud().getNumbers().size(), hudNumbers + 2);
+    EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_RECOVERY);
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 2);
 }
 
 TEST_F(BtlDamageTest, PoisonNeverLeavesLessThanOneHp) {
@@ -256,7 +306,7 @@ TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
 class ResistingChara final : public BtlChara {
 public:
     ResistingChara(GameModeBattle* battle, std::vector<int32_t> abilities)
-        : BtlChara(battle), abilities(std::move(abilities)) {}
+        : BtlChara(contextOf(battle)), abilities(std::move(abilities)) {}
     int32_t getSide() const override { return BTL_SIDE_MONSTER; }
     bool hasSkillEffect(int32_t id) const override {
         return std::find(abilities.begin(), abilities.end(), id) != abilities.end();
@@ -319,7 +369,7 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
 // A party character whose passive effect totals the test names (column 0 and column 1).
 class PassiveChara final : public BtlChara {
 public:
-    explicit PassiveChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit PassiveChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     bool hasSkillEffect(int32_t id) const override { return totals.count(id) != 0; }
     int32_t getSkillEffectTotal(int32_t id, int32_t column) const override {
         const auto it = totals.find(id);
@@ -338,7 +388,7 @@ TEST_F(BtlDamageTest, DivertedAndCrossRecoveredPointsShowAsNumbersOnTheCharacter
     // A fifth of the damage goes to MP; half of any HP or MP lost comes back as the other.
     chara->totals[213] = {20, 0};
     chara->totals[209] = {50, 0};
-    damage->getHudDamage()->clearShown();
+    hud().clearShown();
     int32_t amount = 40;
     chara->applyHpDamage(amount, false, 0, false);
     EXPECT_EQ(amount, 32);
@@ -360,7 +410,7 @@ TEST_F(BtlDamageTest, DivertedAndCrossRecoveredPointsShowAsNumbersOnTheCharacter
     // Diversion to the turn (mode 1) shows no MP number.
     chara->totals.erase(209);
     chara->totals[213] = {20, 1};
-    damage->getHudDamage()->clearShown();
+    hud().clearShown();
     amount = 10;
     chara->applyHpDamage(amount, false, 0, false);
     EXPECT_TRUE(hud().getNumbers().empty());
@@ -513,7 +563,7 @@ TEST_F(BtlDamageTest, ThePartyPlanGivesTheLinkRateTheOverdriveCountAndTheTimelin
     BtlTimeline* timeline = battle->getTimeline();
     ASSERT_EQ(timeline->getCurrent(), nullptr);
     EXPECT_EQ(damage->adjustPower(member, enemy, 9, 100, 10, 1.0f, 0), 100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     bool turn = false;
     for (int32_t i = 0; i < 1000 && !turn; ++i)
         turn = timeline->advance(0.1f);
@@ -660,7 +710,7 @@ TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAnd
 }
 
 TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
-    BtlEventAnalyzer analyzer(battle);
+    BtlEventAnalyzer analyzer(contextOf(battle));
     EXPECT_EQ(analyzer.getCount(), 0);
     const std::vector<std::vector<uint32_t>> commands = {
         {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};
@@ -842,7 +892,8 @@ TEST_F(BtlDamageHitTest, AMemberAnswersAFellowMembersOwnSkillButNotACommand) {
         ASSERT_EQ(damage->getTargetList()[0], fellow);
         scriptRolls({});
         hit.hit(0, 0, 1.0f);
-        // Kind 15 is rows 45 .. 47.
+        // The answer is spoken when the step's events reach the voices. Kind 15 is rows 45 .. 47.
+        battle->deliverBattleEvents();
         const int32_t row = fellow->getVoiceNo();
         EXPECT_EQ(row >= 45 && row <= 47, c.answers) << c.skillIndex << " row " << row;
     }
@@ -930,7 +981,7 @@ TEST_F(BtlDamageHitTest, RowsReachTheFieldActionRecordTheBossPhaseTheKnockBackAn
 
     // 144 at link level 3 (step 3) sends back by 1.4 x the roll.
     BtlTimeline* timeline = battle->getTimeline();
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     BtlPartyList* plan = battle->getPartyList();
     plan->setMaximum(4);
     plan->advanceStep(2);

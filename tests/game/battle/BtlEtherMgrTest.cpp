@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlCameraMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudParamPartyS.h"
-#include "battle/BtlPartyList.h"
-#include "battle/BtlSupportChara.h"
-#include "battle/chara/BtlChara.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/presentation/camera/BtlCameraMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudParamPartyS.h"
+#include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlSupportChara.h"
+#include "battle/model/chara/BtlChara.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/EffectManager.h"
 #include "save/sections/UserDataEvent.h"
@@ -61,7 +61,7 @@ TEST_F(BtlEtherMgrTest, EachLevelSetsItsKindsRates) {
         SCOPED_TRACE(row.level);
         for (int32_t kind = 0; kind < BtlEtherMgr::kKindCount; ++kind)
             unlock(kind, row.level);
-        BtlEtherMgr fresh(battle);
+        BtlEtherMgr fresh(&battle->getContext());
         fresh.init();
         for (int32_t kind = 0; kind < BtlEtherMgr::kKindCount; ++kind)
             EXPECT_EQ(fresh.getLevel(kind), row.level);
@@ -104,6 +104,7 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     const auto* panel = battle->getHudMgr()->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY);
     ASSERT_NE(panel, nullptr);
     ether().onPartyTurn();
+    battle->deliverBattleEvents();
     EXPECT_NEAR(panel->getShownEther(), 100.0f, 1e-3f);
     EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
 
@@ -133,6 +134,7 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     EXPECT_EQ(ether().getCharge(), 0.0f);
     // A party turn clears the bonus, and the panel shows the spent charge.
     ether().onPartyTurn();
+    battle->deliverBattleEvents();
     EXPECT_EQ(ether().getChargeBonus(), 0.0f);
     EXPECT_EQ(panel->getShownEther(), 0.0f);
     EXPECT_EQ(ether().getJustState(), -1);
@@ -187,6 +189,7 @@ TEST_F(BtlEtherMgrTest, AKindsEffectSitsAtTheHerosCampPointAndIsLeftOutWithoutTh
     ether().selectKind(BtlEtherMgr::kChargeKind);
     EXPECT_EQ(ether().getKind(), BtlEtherMgr::kChargeKind);
     EXPECT_EQ(ether().getEffectHandle(), -1);
+    battle->deliverBattleEvents();
     EXPECT_EQ(battle->getCameraMgr()->getScene(), 9);
     ether().endSelection();
     BtlChara* hero = addParty(0, 0, 10);

@@ -1,18 +1,18 @@
 // The battle event command interpreter: the character argument rewritten to a battle id, the
 // battle's own codes with their range checks, the routing of character commands to the
 // characters' executors, the waits and queries, and the report-back that ends a state's wait.
-#include "battle/BtlEventCmd.h"
+#include "battle/flow/BtlEventCmd.h"
 
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlCamera.h"
-#include "battle/BtlCmdSelect.h"
-#include "battle/BtlField.h"
-#include "battle/BtlHudMgr.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
 #include "event/chara/Chara.h"
-#include "battle/chara/BtlEventExecChara.h"
-#include "battle/state/BtlState.h"
+#include "battle/model/chara/BtlEventExecChara.h"
+#include "battle/flow/state/BtlState.h"
 #include "camera/effect/EffectManager.h"
 
 namespace {

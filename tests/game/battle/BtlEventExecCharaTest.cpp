@@ -1,11 +1,11 @@
 // The battle character's event executor: which commands it claims, the marker wait, and the
 // commands it carries out on its owner.
-#include "battle/chara/BtlEventExecChara.h"
+#include "battle/model/chara/BtlEventExecChara.h"
 
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlCamera.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "camera/CameraQuakeParam.h"
 #include "camera/PositionTarget.h"
 #include "ProgramPositions.h"

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlBuiltInSkills.h"
-#include "battle/BtlFieldActMgr.h"
-#include "battle/GameModeBattle.h"
-#include "battle/chara/BtlChara.h"
-#include "battle/chara/BtlCharaMgr.h"
+#include "battle/model/BtlBuiltInSkills.h"
+#include "battle/model/BtlFieldActMgr.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 
 namespace {
 

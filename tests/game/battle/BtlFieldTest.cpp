@@ -1,7 +1,7 @@
 // The battle stage: its stage table and hidden parts, the sky helpers and the rain grid's places,
 // the settings file's values and lights, colour moves, field effects, the stage object, the restart
 // that moves the stage on by the chain count, and a stage that loads deferred.
-#include "battle/BtlField.h"
+#include "battle/presentation/stage/BtlField.h"
 
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/resource/TypedLoaders.h"
@@ -22,9 +22,9 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/BtlStageServices.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlCamera.h"
+#include "battle/presentation/stage/BtlStageServices.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "save/sections/UserDataEvent.h"
@@ -203,7 +203,7 @@ TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) 
     ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
         {{ambrix::AXField::kPlacementSection, nerithfieldscene::buildPlacementSection(kinds)}}, 15, packed));
     writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm344"), packed);
-    BtlField field(battle, &render, 8, 0, false, true);
+    BtlField field(viewOf(battle), &render, 8, 0, false, true);
     EXPECT_EQ(field.getName(), "fm344");
     ASSERT_TRUE(waitUntilLoaded(field));
     auto placed = [&](const char* name) -> ambrix::AXFieldObject& {
@@ -224,7 +224,7 @@ TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) 
 
     // A stage of an unnamed map keeps the render manager's default limit and has no sky effects.
     ambrix::RenderManager other;
-    BtlField plain(battle, &other, 0, 0, false, false);
+    BtlField plain(viewOf(battle), &other, 0, 0, false, false);
     EXPECT_TRUE(plain.getName().empty());
     EXPECT_FLOAT_EQ(other.getDistanceLimit(), ambrix::RenderManager::kDefaultDistanceLimit);
     EXPECT_EQ(CountedSkyEffects::starts, 1) << "only the named stage started its map's sky effects";
@@ -252,7 +252,7 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
     ASSERT_TRUE(loader.started);
     ambrix::RenderManager render;
     {
-        BtlField alone(battle, &render, 3, 12, false, false);
+        BtlField alone(viewOf(battle), &render, 3, 12, false, false);
         EXPECT_FALSE(alone.hasEnvironment()) << "a map without its main container has no environment";
     }
     CountedSkyEffects::starts = 0;
@@ -261,7 +261,7 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
     writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm339"), packed);
     {
         // Sky 12: evening (time 2) in light rain (weather 2).
-        BtlField field(battle, &render, 3, 12, false, false);
+        BtlField field(viewOf(battle), &render, 3, 12, false, false);
         ASSERT_TRUE(field.hasEnvironment());
         EXPECT_EQ(render.getEnvironmentResource(), field.getField()->getEnvironment())
             << "the stage's environment is its framework field's";
@@ -299,18 +299,18 @@ int32_t g_areaKind = -1;
 int32_t currentAreaKindForTest() { return g_areaKind; }
 
 TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSkyExceptUnderARoof) {
-    BtlField ordinary(battle, nullptr, 3, 7, false, false);
+    BtlField ordinary(viewOf(battle), nullptr, 3, 7, false, false);
     EXPECT_EQ(ordinary.getSkyId(), 7);
     // The demo boss's first phase: clear weather after school (time part 4, the evening sky).
     setBossBattle(true);
-    BtlField boss(battle, nullptr, 3, 7, false, false);
+    BtlField boss(viewOf(battle), nullptr, 3, 7, false, false);
     EXPECT_EQ(boss.getSkyId(), 10) << "no field: no current area";
     // Area kinds 3 to 11 (indoors and dungeons) take the clear morning; the others the phase's sky.
     btlstage::install(nullptr, nullptr, &currentAreaKindForTest);
     const std::pair<int32_t, int32_t> rows[] = {{0, 10}, {2, 10}, {3, 0}, {7, 0}, {11, 0}, {12, 10}};
     for (const auto& [area, sky] : rows) {
         g_areaKind = area;
-        BtlField stage(battle, nullptr, 3, 7, false, false);
+        BtlField stage(viewOf(battle), nullptr, 3, 7, false, false);
         EXPECT_EQ(stage.getSkyId(), sky) << "area kind " << area;
     }
     g_areaKind = -1;
@@ -323,7 +323,7 @@ TEST_F(BtlFieldTest, ApplyingTheEnvironmentClearsItsShadowWordAndTheSettingsPlac
     render.setEnvironment(&block);
     const int32_t applies = render.getEnvironmentApplyCount();
     // An unnamed map has no environment table of its own: the block in force is the one changed.
-    BtlField field(battle, &render, 3, 0, false, false);
+    BtlField field(viewOf(battle), &render, 3, 0, false, false);
     EXPECT_FLOAT_EQ(block.trueHDR.aperture, 0.0f) << "word 30 of the environment";
     EXPECT_GT(render.getEnvironmentApplyCount(), applies);
     const std::string xml = "<field><terrain offset=\"1,0,-2\" rotateY=\"180\"/>"
@@ -357,7 +357,7 @@ TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
     // Morning and day take set 0, evening and night set 1; no sky adds none.
     const Case cases[] = {{0, 1}, {7, 1}, {12, 2}, {19, 2}, {-1, 0}};
     for (const Case& c : cases) {
-        BtlField field(battle, &render, 3, c.skyId, false, true);
+        BtlField field(viewOf(battle), &render, 3, c.skyId, false, true);
         field.getField()->setLightResource(&resource);
         ambrix::getDynamicPointLights().assign(5, ambrix::AXPointLight());
         ASSERT_TRUE(field.isLoaded());
@@ -365,13 +365,13 @@ TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
     }
     // Without the resource the lights are cleared.
     ambrix::getDynamicPointLights().assign(5, ambrix::AXPointLight());
-    BtlField bare(battle, &render, 3, 0, false, false);
+    BtlField bare(viewOf(battle), &render, 3, 0, false, false);
     EXPECT_TRUE(ambrix::getDynamicPointLights().empty());
 }
 
 TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {
     ambrix::RenderManager render;
-    BtlField field(battle, &render, 3, 0, true, false);
+    BtlField field(viewOf(battle), &render, 3, 0, true, false);
     const std::string xml = "<field><light ambient=\"0.5,0.5,0.5,1\"><param rot=\"0,90,0\"/>"
                             "<param type=\"POINT\" range=\"1\"/></light></field>";
     ASSERT_TRUE(field.applySettingsText(xml.data(), xml.size()));
@@ -388,7 +388,7 @@ TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {
 
 TEST_F(BtlFieldTest, TheSettingsFogIsScatteringRecordZeroWhichTheStageColourRebuildsFromTheSettings) {
     ambrix::RenderManager render;
-    BtlField field(battle, &render, 3, 0, true, false);
+    BtlField field(viewOf(battle), &render, 3, 0, true, false);
     EXPECT_EQ(render.getParallelLight(0), nullptr) << "no settings, no record";
     const std::string xml = "<field><fog start=\"2\" end=\"40\" ambient=\"0.5\" mieG=\"0.75\" "
                             "mieRGB=\"0.8,0.4,0.2,1\" rayleighRGB=\"0.2,0.6,1,0.5\"/></field>";
@@ -427,12 +427,12 @@ TEST_F(BtlFieldTest, TheSettingsFogIsScatteringRecordZeroWhichTheStageColourRebu
 
 TEST_F(BtlFieldTest, ThePatternMapTakesTheSettingsScrollAndAreaOnlyWhenTheFieldHasOne) {
     const std::string xml = "<field><pattern_map speed_u=\"0.5\" area_width=\"2\"/></field>";
-    BtlField bare(battle, nullptr, 3, 0, true, false);
+    BtlField bare(viewOf(battle), nullptr, 3, 0, true, false);
     ASSERT_TRUE(bare.applySettingsText(xml.data(), xml.size()));
     EXPECT_FLOAT_EQ(bare.getField()->getPatternMap().getScrollSpeedU(), 0.0f);
     EXPECT_FLOAT_EQ(bare.getField()->getPatternMap().getAreaWidth(), 0.0f);
 
-    BtlField patterned(battle, nullptr, 3, 0, true, false);
+    BtlField patterned(viewOf(battle), nullptr, 3, 0, true, false);
     ambrix::AXFieldPatternMap& pattern = patterned.getField()->getPatternMap();
     pattern.setSource(nullptr, nullptr);
     ASSERT_TRUE(patterned.applySettingsText(xml.data(), xml.size()));
@@ -443,7 +443,7 @@ TEST_F(BtlFieldTest, ThePatternMapTakesTheSettingsScrollAndAreaOnlyWhenTheFieldH
 }
 
 TEST_F(BtlFieldTest, ColourMovesRunByTimeAndAtOnceWithoutIt) {
-    BtlField field(battle, nullptr, 3, 0, true, false);
+    BtlField field(viewOf(battle), nullptr, 3, 0, true, false);
     field.dim();
     EXPECT_FLOAT_EQ(field.getColor()[0], 0.7f);
     EXPECT_FALSE(field.isColourMoving());
@@ -466,7 +466,7 @@ TEST_F(BtlFieldTest, ColourMovesRunByTimeAndAtOnceWithoutIt) {
 }
 
 TEST_F(BtlFieldTest, FieldEffectsTheExtraEffectAndTheStageObject) {
-    BtlField field(battle, nullptr, 3, 0, true, false);
+    BtlField field(viewOf(battle), nullptr, 3, 0, true, false);
     EXPECT_FALSE(field.isFieldEffectRunning());
     field.startFieldEffect(BtlField::kHighFieldEffect);
     EXPECT_EQ(field.getFieldEffectId(), BtlField::kHighFieldEffect);
@@ -507,7 +507,7 @@ TEST_F(BtlFieldTest, EveryRestartMovesTheStageOnByTheWholeChainCount) {
 }
 
 TEST_F(BtlFieldTest, ADeferredStageIsReadyOnlyOnceItHasLoaded) {
-    BtlField field(battle, nullptr, 20, -1, true, true);
+    BtlField field(viewOf(battle), nullptr, 20, -1, true, true);
     EXPECT_FALSE(field.isReady());
     field.update(1.0f);
     EXPECT_EQ(field.getUpdateCount(), 0);
@@ -533,7 +533,7 @@ TEST_F(BtlFieldTest, ADeferredStageQueuesItsFilesWithTheResourceLoader) {
     writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm344"), packed);
     ambrix::RenderManager render;
     {
-        BtlField field(battle, &render, 8, 0, false, true);
+        BtlField field(viewOf(battle), &render, 8, 0, false, true);
         for (const char* file : {"fm344.ambrix.gz", "fm344_Obj.ambrix.gz"}) {
             ambrix::AXResourceHandle* entry = ambrix::findResource(file);
             ASSERT_NE(entry, nullptr) << file << " is asked for before the set-up";

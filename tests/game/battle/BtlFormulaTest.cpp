@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "battle/chara/BtlFormula.h"
+#include "battle/model/chara/BtlFormula.h"
 
 namespace {
 

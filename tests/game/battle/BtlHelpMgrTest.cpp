@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlHelpMgr.h"
-#include "battle/BtlSupportChara.h"
-#include "battle/GameModeBattle.h"
-#include "battle/chara/BtlChara.h"
+#include "battle/model/BtlHelpMgr.h"
+#include "battle/model/BtlSupportChara.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlChara.h"
 #include "data/battle/PartyData.h"
 
 namespace {

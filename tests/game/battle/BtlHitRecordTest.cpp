@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "battle/BtlDamageMgr.h"
-#include "battle/chara/BtlHitRecord.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/chara/BtlHitRecord.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Battle macros: their file names and the order in which a macro and its default-character
 // command reach the event queue.
-#include "battle/BtlSkillEffect.h"
+#include "battle/model/BtlSkillEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     };
     for (bool front : {true, false}) {
         endAll();
-        btlskill::playMacro(battle, 242, chara, front, false);
+        btlskill::playMacro(contextOf(battle), 242, chara, front, false);
         ASSERT_EQ(events->getEventCount(), 2) << front;
         EventCmdArgList first;
         ASSERT_TRUE(events->getRunningEvent()->nextCommand(first, false));
@@ -71,10 +71,10 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     // Without a character only the file is queued; while a battle event runs it goes behind the
     // running one.
     endAll();
-    EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BACK);
+    EXPECT_EQ(btlskill::queuedMode(contextOf(battle)), EVENT_QUEUE_BACK);
     battle->setBattleVar(7, 1);
-    EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BEFORE_LAST);
-    EXPECT_TRUE(btlskill::playMacro(battle, 242, nullptr, false, false));
+    EXPECT_EQ(btlskill::queuedMode(contextOf(battle)), EVENT_QUEUE_BEFORE_LAST);
+    EXPECT_TRUE(btlskill::playMacro(contextOf(battle), 242, nullptr, false, false));
     EXPECT_EQ(events->getEventCount(), 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(BtlSkillEffectTest, AMacroWithoutItsFileEndsAtOnceAsAnEmptyEvent) {
     EventManager* events = manager->getEventManager();
     ASSERT_NE(events, nullptr);
     // Macro 243 has no file here: its event starts without pages and ends at once.
-    EXPECT_TRUE(btlskill::playMacro(battle, 243, nullptr, true, false));
+    EXPECT_TRUE(btlskill::playMacro(contextOf(battle), 243, nullptr, true, false));
     ASSERT_EQ(events->getEventCount(), 1);
     for (int32_t step = 0; step < 3 && events->isEventRunning(); ++step)
         manager->updateEvents(0.0f);
@@ -127,23 +127,23 @@ TEST_F(BtlSkillEffectTest, TheSkillFileIsTheGivenOneTheStandardNameOrTheFallback
         {false, 7, nullptr, btlskill::kFallbackFile},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(btlskill::skillEffectName(battle, c.monster, 0, c.number, 0, c.given, false), c.expected)
+        EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), c.monster, 0, c.number, 0, c.given, false), c.expected)
             << c.monster << " " << c.number << " " << (c.given != nullptr ? c.given : "-");
     // A given name that would leave the event folder is refused even where such a file exists.
     writeEventFile("outside.ebd", {ECT_END});
-    EXPECT_EQ(btlskill::skillEffectName(battle, true, 0, 7, 0, "skill/../outside.ebd", false),
+    EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), true, 0, 7, 0, "skill/../outside.ebd", false),
               btlskill::kFallbackFile);
     // After event 104 a given file of skill 43 (demo monster 1's first skill) is replaced by its
     // later form; skill 40 (monster 0's) has none.
     ASSERT_EQ(MonsterDataManager::getSkill(1, 0, 0), 43);
     const std::string later = "skill/SKILL_COMMON_ATTACK_PC02_SKILL09_TIME02.ebd";
     writeEventFile(later, {ECT_END});
-    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), true, 1, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
     UserDataEvent::setExecuted(104, true, 0);
-    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), later);
-    EXPECT_EQ(btlskill::skillEffectName(battle, true, 0, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), true, 1, 0, 0, "skill/given.ebd", false), later);
+    EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), true, 0, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
     // Without a given file skill 43 keeps its own.
-    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, nullptr, false), btlskill::kFallbackFile);
+    EXPECT_EQ(btlskill::skillEffectName(contextOf(battle), true, 1, 0, 0, nullptr, false), btlskill::kFallbackFile);
     UserDataEvent::setExecuted(104, false, 0);
 }
 
@@ -154,18 +154,18 @@ TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
     ASSERT_NE(monster, nullptr);
     ASSERT_NE(member, nullptr);
     // Without an actor and a target nothing is special.
-    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(contextOf(battle), 0));
     charas().setActor(monster);
     charas().setTarget(member);
-    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 3));
-    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(contextOf(battle), 3));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(contextOf(battle), 0));
     EXPECT_TRUE(monster->getHitRecord().getKeepRate());
     charas().setActor(member);
     member->setCharaId(1);
-    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
-    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(contextOf(battle), 0));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(contextOf(battle), btlskill::kSpecialAttackSkill));
     member->setCharaId(7);
-    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(contextOf(battle), btlskill::kSpecialAttackSkill));
 }
 
 } // namespace
@@ -196,7 +196,7 @@ TEST_F(BtlSkillEffectTest, APartyMembersCommonEffectIsItsStandardFileOfTheCommon
     writeEventFile(file, {0x70000001u, 4242u, ECT_END});
     std::vector<int32_t> marks;
     manager->getEventManager()->setAnalyzer(new FileMarks(&marks));
-    btlskill::playCommonEffect(battle, member, skillId);
+    btlskill::playCommonEffect(contextOf(battle), member, skillId);
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(marks.front(), 4242);
     manager->getEventManager()->clearAnalyzer();

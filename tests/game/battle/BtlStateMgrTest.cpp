@@ -1,7 +1,7 @@
 // The battle state stack: transitions requested in enter chain within one call, pops resume the
 // new top, resets exit every state without resuming, ids without a state are ignored, and a chain
 // that never settles is cut.
-#include "battle/state/BtlStateMgr.h"
+#include "battle/flow/state/BtlStateMgr.h"
 
 #include <gtest/gtest.h>
 

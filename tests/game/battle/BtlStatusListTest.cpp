@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlStatusList.h"
+#include "battle/model/BtlStatusList.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlThread.h"
-#include "battle/GameModeBattle.h"
-#include "battle/chara/BtlChara.h"
+#include "battle/flow/BtlThread.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlChara.h"
 
 namespace {
 

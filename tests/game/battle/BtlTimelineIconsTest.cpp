@@ -14,12 +14,12 @@
 #include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlTimeline.h"
-#include "battle/GameModeBattle.h"
-#include "battle/hud/BtlHudAnim.h"
-#include "battle/hud/BtlHudChain.h"
-#include "battle/hud/BtlHudTurn.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/presentation/hud/BtlHudAnim.h"
+#include "battle/presentation/hud/BtlHudChain.h"
+#include "battle/presentation/hud/BtlHudTurn.h"
 #include "data/screens/LayoutList.h"
 #include "screenlayout/PaneBase.h"
 
@@ -58,7 +58,7 @@ protected:
     }
     // n entries put in use by hand, with waits 1000, 2000, ...
     std::vector<BtlTimelineEntry*> useEntries(int32_t n) {
-        timeline->build(&charas(), nullptr);
+        timeline->build(&charas());
         std::vector<BtlTimelineEntry*> used;
         for (int32_t i = 0; i < n; ++i) {
             BtlTimelineEntry* entry = timeline->getEntries()[size_t(i)];
@@ -106,7 +106,7 @@ TEST_F(BtlTimelineIconsTest, ThePoolHoldsFiftyOneCardsAndAFourthPartyCharacterBo
     BtlChara* fourth = addParty(0, 0, 10);
     ASSERT_NE(fourth, nullptr);
     fourth->setCharaId(3);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     const std::vector<BtlTimelineIconSlot>& slots = timeline->getIconSlots();
     ASSERT_EQ(slots.size(), 51u);
     EXPECT_EQ(slots[3].kind, 4);
@@ -190,7 +190,7 @@ TEST_F(BtlTimelineIconsTest, OrderNumbersCountTheInUseEntriesAndSetTheCardsDepth
 TEST_F(BtlTimelineIconsTest, ThePreviewMarkerShowsOnACostPreviewAndLeavesWhenTheCardGoesBack) {
     BtlChara* member = addParty(0, 0, 10);
     ASSERT_NE(member, nullptr);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     BtlTimelineEntry* entry = timeline->findEntry(member, false, false);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->hasCard());
@@ -236,7 +236,7 @@ TEST_F(BtlTimelineIconsTest, CardsShowDoneAndDownMarksAndAJoiningCharacterFadesI
     BtlChara* monster = addMonster(0);
     ASSERT_NE(member, nullptr);
     ASSERT_NE(monster, nullptr);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     timeline->update(0.0f);
     BtlTimelineEntry* entry = timeline->findEntry(member, false, false);
     ASSERT_NE(entry, nullptr);
@@ -280,7 +280,7 @@ TEST_F(BtlTimelineIconsTest, AMonsterTurnEndsThePartysChainAndAWaitChangeMovesTh
     BtlChara* monster = addMonster(0);
     ASSERT_NE(member, nullptr);
     ASSERT_NE(monster, nullptr);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     timeline->update(0.0f);
     BtlHudChain* chain = battle->getHudMgr()->getChain();
     ASSERT_NE(chain, nullptr);
@@ -290,12 +290,14 @@ TEST_F(BtlTimelineIconsTest, AMonsterTurnEndsThePartysChainAndAWaitChangeMovesTh
     // The member's own turn keeps the chain; the monster's ends it.
     ASSERT_TRUE(timeline->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), member);
+    battle->deliverBattleEvents();
     EXPECT_EQ(chain->getChainHits(), 1);
     timeline->findEntry(member, false, false)->setWait(8000.0f);
     bool monsterTurn = false;
     for (int32_t step = 0; step < 20 && !monsterTurn; ++step)
         monsterTurn = timeline->advance(1.0f) && charas().getTurnChara() == monster;
     ASSERT_TRUE(monsterTurn);
+    battle->deliverBattleEvents();
     EXPECT_EQ(chain->getChainHits(), 0);
     EXPECT_EQ(chain->getMonsterDamage(), 40);
 
@@ -336,7 +338,7 @@ protected:
         ASSERT_NE(layout, nullptr);
         ASSERT_NE(turn, nullptr);
         timeline = battle->getTimeline();
-        timeline->build(&charas(), nullptr);
+        timeline->build(&charas());
         turn->open(battle->getHudMgr());
     }
     void TearDown() override {

@@ -1,18 +1,18 @@
 // The turn timeline: the built order with the party pulled into monster runs, turns handed out in
 // wait order at 1000 units a second with ties to the earlier entry, costs becoming the next
 // wait, slowed waits, field actions, and characters that fall or leave.
-#include "battle/BtlTimeline.h"
+#include "battle/model/BtlTimeline.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlFieldActMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/chara/BtlCharaMonster.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BtlFieldActMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/model/chara/BtlCharaMonster.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     }
     // Added directly: the manager's own creation stops at the monster side's limit.
     BtlChara* addMonsterDirect(int32_t speed) {
-        auto* monster = createGameObject<BtlCharaMonster>(battle, 0, false);
+        auto* monster = createGameObject<BtlCharaMonster>(contextOf(battle), 0, false);
         EXPECT_TRUE(charas().addCharaToScene(monster));
         monster->setPlacementNo(charas().allocatePlacementNo());
         monster->setParam(7, speed);
@@ -55,7 +55,7 @@ TEST_F(BtlTimelineTest, BuildPullsThePartyIntoMonsterRunsOfMoreThanTheBurst) {
         addParty(int32_t(charas().getCount()), int32_t(charas().getCount()), speed);
     for (int32_t speed : {900, 840, 780, 720, 660, 600, 540, 480, 420})
         addMonsterDirect(speed);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     // burst = 9 / (3 + 1) = 2: after two monster turns the next party member moves up; at the end
     // no party member is left, so the last monster takes its place.
     const std::vector<int32_t> expected = {3, 4, 0, 5, 6, 1, 7, 8, 2, 9, 10, 11,
@@ -71,7 +71,7 @@ TEST_F(BtlTimelineTest, AdvantageKeysAreNeverHeldBackAndEffectCharactersTakeNoTu
     for (int32_t i = 0; i < 4; ++i)
         addMonsterDirect(100)->setFlag(BTL_FLAG_ADVANTAGE, true);
     charas().createEffectChara(500, Vector3(0.0f, 0.0f, 0.0f));
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     // burst = 4 / 2 = 2, but every monster's key is above 999: all four come first.
     const std::vector<int32_t> ids = entryIds();
     std::vector<int32_t> monsters(ids.begin(), ids.begin() + 4);
@@ -84,7 +84,7 @@ TEST_F(BtlTimelineTest, AdvantageKeysAreNeverHeldBackAndEffectCharactersTakeNoTu
 TEST_F(BtlTimelineTest, TurnsComeInWaitOrderAtAThousandUnitsASecond) {
     BtlChara* p = addParty(0, 0, 200);
     BtlChara* m = addMonsterDirect(100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     ASSERT_EQ(entryIds()[0], p->getBattleId());
     EXPECT_FLOAT_EQ(runToTurn(0.25f), 1.0f);
     EXPECT_EQ(charas().getTurnChara(), p);
@@ -103,10 +103,10 @@ TEST_F(BtlTimelineTest, TurnsComeInWaitOrderAtAThousandUnitsASecond) {
 
 TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPointAndTheHudShowsIt) {
     battle->getHudMgr()->load();
-    BtlHudDamage* numbers = battle->getDamageMgr()->getHudDamage();
+    BtlHudDamage* numbers = battle->getHudMgr()->getDamage();
     ASSERT_NE(numbers, nullptr);
     BtlChara* p = addParty(0, 0, 200);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     runToTurn(0.25f);
     const int32_t hp = p->getParam(1);
     const int32_t mp = p->getParam(2);
@@ -116,6 +116,7 @@ TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPoin
     p->addStatus(84, 1000, 0, -1);
     numbers->clearShown();
     timeline->finishAction(p, 400.0f);
+    battle->deliverBattleEvents();
     EXPECT_EQ(p->getParam(1), hp - 40);
     EXPECT_EQ(p->getParam(2), 1);
     ASSERT_EQ(numbers->getNumbers().size(), 2u);
@@ -134,7 +135,7 @@ TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPoin
 TEST_F(BtlTimelineTest, EqualWaitsGoToTheEarlierEntry) {
     BtlChara* a = addParty(0, 0, 200);
     BtlChara* b = addParty(1, 1, 100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     timeline->getEntries()[0]->setWait(500.0f);
     timeline->getEntries()[1]->setWait(500.0f);
     EXPECT_EQ(timeline->findNextEntry(), timeline->getEntries()[0]);
@@ -155,7 +156,7 @@ TEST_F(BtlTimelineTest, EqualWaitsGoToTheEarlierEntry) {
 
 TEST_F(BtlTimelineTest, ActionCostsAreClampedAndAveragedOverTheTurnsActions) {
     BtlChara* p = addParty(0, 0, 200);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     runToTurn(0.25f);
     p->setActionsPerTurn(2);
     timeline->finishAction(p, 9000.0f);
@@ -170,7 +171,7 @@ TEST_F(BtlTimelineTest, ActionCostsAreClampedAndAveragedOverTheTurnsActions) {
 
 TEST_F(BtlTimelineTest, StatusTwentySixSlowsTheWaitButNotTheStatusClock) {
     BtlChara* p = addParty(0, 0, 200);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     p->getStatusList().add(26, 40);
     timeline->tick(0.5f);
     EXPECT_FLOAT_EQ(timeline->getEntryWait(p, false), 1000.0f - 300.0f);
@@ -182,7 +183,7 @@ TEST_F(BtlTimelineTest, StatusTwentySixSlowsTheWaitButNotTheStatusClock) {
 
 TEST_F(BtlTimelineTest, FreeEntriesNeverRunAndIconlessActionEntriesGoBackToAFullWait) {
     BtlChara* m = addMonsterDirect(100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     BtlTimelineEntry* free = timeline->getEntries()[5];
     ASSERT_FALSE(free->isInUse());
     BtlTimelineEntry* iconless = timeline->getEntries()[6];
@@ -201,7 +202,7 @@ TEST_F(BtlTimelineTest, FieldActionsAreScheduledFromTheSetUpRecord) {
     BtlSetupData setup;
     const int32_t row[kEncountColumnCount] = {7, 1, 0, 0, 0, -1, 0, -1, 0, -1, 0, 3, -1, 40, -1, 0, -1, 0, 0};
     setup.fillFromEncounter(row);
-    timeline->build(&charas(), &setup);
+    timeline->build(&charas(), setup.getFieldActions());
     std::vector<BtlTimelineEntry*> entries;
     timeline->collectEntriesOfAction(entries, 3);
     ASSERT_EQ(entries.size(), 1u);
@@ -218,7 +219,7 @@ TEST_F(BtlTimelineTest, FieldActionsAreScheduledFromTheSetUpRecord) {
 
 TEST_F(BtlTimelineTest, AFieldActionWithoutATargetStillFiresAndFreesItsEntry) {
     addParty(0, 0, 200);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     timeline->scheduleFieldAction(5);
     std::vector<BtlTimelineEntry*> entries;
     timeline->collectEntriesOfAction(entries, 5);
@@ -234,7 +235,7 @@ TEST_F(BtlTimelineTest, AFieldActionWithoutATargetStillFiresAndFreesItsEntry) {
 TEST_F(BtlTimelineTest, FallenMonstersFreeTheirEntriesAndFallenPartyMembersKeepThem) {
     BtlChara* p = addParty(0, 0, 200);
     BtlChara* m = addMonsterDirect(100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     p->setFlag(BTL_FLAG_ALIVE, false);
     p->onDefeated(false);
     m->setFlag(BTL_FLAG_ALIVE, false);
@@ -251,7 +252,7 @@ TEST_F(BtlTimelineTest, FallenMonstersFreeTheirEntriesAndFallenPartyMembersKeepT
 TEST_F(BtlTimelineTest, ARemovedCharactersEntriesDoNotPassToTheNextOwnerOfItsId) {
     addParty(0, 0, 200);
     BtlChara* m = addMonsterDirect(100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     const int32_t id = m->getBattleId();
     charas().removeChara(m);
     BtlChara* next = charas().findByBattleId(charas().createEffectChara(500, Vector3(0.0f, 0.0f, 0.0f)));
@@ -264,7 +265,7 @@ TEST_F(BtlTimelineTest, ARemovedCharactersEntriesDoNotPassToTheNextOwnerOfItsId)
 
 TEST_F(BtlTimelineTest, TimedSkillsRespectTheSideLimitAndTheirUses) {
     BtlChara* p = addParty(0, 0, 200);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     TimedSkillRecord none;
     none.repeats = 0;
     none.entryCount = 1;
@@ -314,7 +315,7 @@ TEST(BtlTimedSkillTable, TheSharedTableGivesTheBattleItsWaitsUsesAndEntryCounts)
 TEST_F(BtlTimelineTest, ATimedSkillsTurnQueuesItsFollowUpFileAtTheTarget) {
     BtlChara* p = addParty(0, 0, 200);
     BtlChara* m = addMonsterDirect(100);
-    timeline->build(&charas(), nullptr);
+    timeline->build(&charas());
     const TimedSkillRecord* record = BtlTimeline::findTimedSkill(171);
     ASSERT_NE(record, nullptr);
     // Due before every turn entry.

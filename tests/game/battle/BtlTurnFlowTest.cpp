@@ -12,23 +12,23 @@
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlLiveMgr.h"
-#include "battle/BtlPartyList.h"
-#include "battle/BtlCmdSelect.h"
-#include "battle/BtlRunStats.h"
-#include "battle/BtlSkillEffect.h"
-#include "battle/BtlTimeline.h"
-#include "battle/hud/BtlHudCommand.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/hud/BtlHudTargetBase.h"
-#include "battle/hud/BtlHudTurn.h"
-#include "battle/state/BtlStateCheckPower.h"
-#include "battle/state/BtlStateExecCommand.h"
-#include "battle/state/BtlStateHelpSkillBefore.h"
-#include "battle/state/BtlStateSelectCommand.h"
-#include "battle/state/BtlStateSelectTarget.h"
-#include "battle/state/BtlStateWaitTurn.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlRunStats.h"
+#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/presentation/hud/BtlHudCommand.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/presentation/hud/BtlHudTargetBase.h"
+#include "battle/presentation/hud/BtlHudTurn.h"
+#include "battle/flow/state/BtlStateCheckPower.h"
+#include "battle/flow/state/BtlStateExecCommand.h"
+#include "battle/flow/state/BtlStateHelpSkillBefore.h"
+#include "battle/flow/state/BtlStateSelectCommand.h"
+#include "battle/flow/state/BtlStateSelectTarget.h"
+#include "battle/flow/state/BtlStateWaitTurn.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "data/battle/SkillData.h"
 #include "event/chara/Chara.h"
@@ -334,7 +334,7 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
     BtlChara* party = addParty(0, 0, 10);
     addMonster(5);
     ASSERT_NE(party, nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     BtlStateWaitTurn wait(battle);
     wait.enter();
     const int32_t triggers = battle->getLiveMgr()->getTriggerCount();

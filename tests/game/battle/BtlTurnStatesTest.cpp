@@ -7,20 +7,20 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "battle/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
 #include "screenlayout/AnimatorBase.h"
-#include "battle/BtlFieldActMgr.h"
-#include "battle/BtlLiveMgr.h"
-#include "battle/BtlSkillEffect.h"
-#include "battle/BtlTimeline.h"
-#include "battle/state/BtlStateChangeActiveChara.h"
-#include "battle/state/BtlStateEnter.h"
+#include "battle/model/BtlFieldActMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/flow/state/BtlStateChangeActiveChara.h"
+#include "battle/flow/state/BtlStateEnter.h"
 #include "camera/effect/PostEffectWave.h"
-#include "battle/state/BtlStateExecCommand.h"
-#include "battle/state/BtlStateReactionSkillAfter.h"
-#include "battle/state/BtlStateStartWait.h"
-#include "battle/state/BtlStateWaitAction.h"
-#include "battle/BtlCmdSelect.h"
+#include "battle/flow/state/BtlStateExecCommand.h"
+#include "battle/flow/state/BtlStateReactionSkillAfter.h"
+#include "battle/flow/state/BtlStateStartWait.h"
+#include "battle/flow/state/BtlStateWaitAction.h"
+#include "battle/model/BtlCmdSelect.h"
 #include "core/gamemode/GameHost.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "field/battle/BattleSetupFactory.h"
@@ -322,7 +322,7 @@ TEST_F(BtlTurnStatesTest, TheExecuteStateReadsItsBattleVariablesOnce) {
     BtlChara* party = addParty(0, 0, 10);
     BtlChara* monster = addMonster(5);
     ASSERT_NE(monster, nullptr);
-    battle->getTimeline()->build(&charas(), nullptr);
+    battle->getTimeline()->build(&charas());
     charas().setTurnChara(party);
     charas().setTarget(monster);
     party->pushAction(BTL_ACTION_GUARD, 1, 0, nullptr, 0);

@@ -1,6 +1,6 @@
 // The battle game mode: its variables, the result check, the music choice, a battle pushed on a
 // game-mode manager from an encounter row and run until its top state ends it, and its release.
-#include "battle/GameModeBattle.h"
+#include "battle/flow/GameModeBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/BtlCamera.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlField.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlLiveMgr.h"
-#include "battle/BtlTimeline.h"
-#include "battle/hud/BtlHudMessage.h"
-#include "battle/chara/BtlCharaMonster.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/presentation/hud/BtlHudMessage.h"
+#include "battle/model/chara/BtlCharaMonster.h"
 #include "camera/effect/EffectManager.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/picture/Ipu.h"
@@ -25,8 +25,8 @@
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlCmdSelect.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/model/BtlCmdSelect.h"
 #include "core/gamemode/RunningBattles.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/System.h"
@@ -377,7 +377,7 @@ namespace {
 // A boss body whose HP floor the test sets.
 class FloorBoss final : public BtlChara {
 public:
-    FloorBoss(GameModeBattle* battle, int32_t charaId) : BtlChara(battle) { setCharaId(charaId); }
+    FloorBoss(GameModeBattle* battle, int32_t charaId) : BtlChara(contextOf(battle)) { setCharaId(charaId); }
     int32_t getSide() const override { return BTL_SIDE_MONSTER; }
     bool isAtHpFloor() const override { return atFloor; }
     bool atFloor = true;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "UiSceneFixtures.h"
-#include "battle/state/ItemListMenu.h"
-#include "battle/state/TabGroup.h"
+#include "battle/flow/state/ItemListMenu.h"
+#include "battle/flow/state/TabGroup.h"
 #include "save/sections/UserDataItem.h"
 #include "ui/nodes/UIImage.h"
 #include "ui/widgets/UIMenu.h"

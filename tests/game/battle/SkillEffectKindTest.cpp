@@ -1,8 +1,8 @@
 // The effect-kind table's flags and caps, and the field effects read from the built-in skill rows.
 #include <gtest/gtest.h>
 
-#include "battle/BattleFieldEffects.h"
-#include "battle/SkillEffectKind.h"
+#include "battle/model/BattleFieldEffects.h"
+#include "battle/model/SkillEffectKind.h"
 
 namespace {
 

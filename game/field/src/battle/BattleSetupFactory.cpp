@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "battle/BtlStageServices.h"
+#include "battle/presentation/stage/BtlStageServices.h"
 #include "battle/data/BtlEncountSource.h"
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlSetupData.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "field/battle/EncountTable.h"
 #include "field/data/FMDataInformation.h"

@@ -1,7 +1,7 @@
 // Battles started from the field.
 #include "field/battle/FMBattleStart.h"
 
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlSetupData.h"
 #include "core/gamemode/GameModeCreateData.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "event/EventCheck.h"

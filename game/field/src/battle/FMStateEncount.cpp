@@ -1,7 +1,7 @@
 // The encounter state.
 #include "field/battle/FMStateEncount.h"
 
-#include "battle/data/BtlReturn.h"
+#include "battle/flow/setup/BtlReturn.h"
 #include "core/gamemode/FieldTransition.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "battle/data/BtlReturn.h"
+#include "battle/flow/setup/BtlReturn.h"
 #include "camera/CameraCFieldMap.h"
 #include "core/gamemode/FieldTransition.h"
 #include "data/sound/SoundUtil.h"

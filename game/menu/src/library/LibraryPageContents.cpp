@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "battle/chara/BtlFormula.h"
+#include "battle/model/chara/BtlFormula.h"
 #include "core/rules/MonsterDataManager.h"
 #include "data/items/ItemStatusData.h"
 #include "menu/craft/CraftRecipeData.h"

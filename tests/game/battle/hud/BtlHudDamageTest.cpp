@@ -12,24 +12,24 @@
 #include "DemoTables.h"
 #include "FontsetTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "battle/BtlRunStats.h"
+#include "battle/model/BtlRunStats.h"
 #include "ambrix/layout/AXLayout.h"
-#include "battle/BtlCamera.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlBoss.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/model/BtlBoss.h"
 #include "camera/PositionTarget.h"
 #include "vxgl/math/Matrix4.h"
 #include <cmath>
-#include "battle/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaAction.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/PartyData.h"
 #include "data/battle/SkillData.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
 #include "save/party/PartyMember.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/hud/BtlHudDamageNumber.h"
-#include "battle/hud/BtlHudMessage.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/presentation/hud/BtlHudDamageNumber.h"
+#include "battle/presentation/hud/BtlHudMessage.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Fontset.h"
 #include "screenlayout/LayoutShader.h"
@@ -281,6 +281,7 @@ TEST_F(BtlHudDamageTest, ASkillActionNamesItsSkillOnTheActionLine) {
     ASSERT_NE(action, nullptr);
     action->setTargetId(monster->getBattleId());
     user->beginAction();
+    battle->deliverBattleEvents();
     EXPECT_TRUE(layout->findPane("Root_btl_actdisp")->isVisible());
     EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), "Slash");
     TextDataXml::releaseInstance();

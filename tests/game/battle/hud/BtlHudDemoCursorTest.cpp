@@ -14,12 +14,12 @@
 #include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "battle/BtlCmdSelect.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlPartyList.h"
-#include "battle/hud/BtlHudCommand.h"
-#include "battle/hud/BtlHudSkill.h"
-#include "battle/hud/BtlHudTargetMonster.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/model/BtlPartyList.h"
+#include "battle/presentation/hud/BtlHudCommand.h"
+#include "battle/presentation/hud/BtlHudSkill.h"
+#include "battle/presentation/hud/BtlHudTargetMonster.h"
 #include "data/text/PadConStrID.h"
 #include "screenlayout/PaneBase.h"
 
@@ -28,7 +28,7 @@ namespace {
 // A character with three attack skills it can pay for.
 class ThreeSkillsChara final : public BtlChara {
 public:
-    explicit ThreeSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit ThreeSkillsChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillCount() const override { return 3; }
     int32_t getSkillId(int32_t index) const override { return 40 + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 3; }

@@ -5,10 +5,10 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/hud/BtlHudActiveCommand.h"
-#include "battle/hud/BtlHudEther.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudActiveCommand.h"
+#include "battle/presentation/hud/BtlHudEther.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 
@@ -147,6 +147,7 @@ TEST_F(BtlHudEtherTest, ThePanelOpensOnlyWithTheEtherAndTheManagerDrivesItsButto
     BtlEtherMgr* ether = battle->getEtherMgr();
     vxgl::scl::CPaneBase* root = command->findPane("Root_btl_command");
     ether->init();
+    battle->deliverBattleEvents();
     ASSERT_FALSE(ether->isEnabled()) << "no kind unlocked";
     for (const char* pane : {"crtl_btn_grd", "ctrl_btn_rcv", "btl_cmd_btn_false_03", "crtl_btn_tml"})
         EXPECT_FALSE(command->findPane(pane)->isVisible()) << pane;
@@ -160,6 +161,7 @@ TEST_F(BtlHudEtherTest, ThePanelOpensOnlyWithTheEtherAndTheManagerDrivesItsButto
     EXPECT_TRUE(root->isVisible());
     EXPECT_TRUE(buttons->isOpening());
     ether->selectKind(BtlEtherMgr::kRecoveryKind);
+    battle->deliverBattleEvents();
     EXPECT_TRUE(buttons->isPressed(1));
     EXPECT_TRUE(anim("Tag_recover_on")->isPlaying());
     buttons->finish();

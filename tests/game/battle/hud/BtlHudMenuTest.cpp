@@ -7,15 +7,15 @@
 #include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlEventCmd.h"
-#include "battle/BtlPartyList.h"
-#include "battle/chara/BtlCharaMgr.h"
-#include "battle/state/BtlStateMgr.h"
-#include "battle/state/BtlStateSelectItem.h"
-#include "battle/hud/BtlHudCommand.h"
-#include "battle/hud/BtlHudSkill.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/flow/BtlEventCmd.h"
+#include "battle/model/BtlPartyList.h"
+#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/flow/state/BtlStateMgr.h"
+#include "battle/flow/state/BtlStateSelectItem.h"
+#include "battle/presentation/hud/BtlHudCommand.h"
+#include "battle/presentation/hud/BtlHudSkill.h"
 #include "data/text/PadConStrID.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataFragment.h"
@@ -30,7 +30,7 @@ namespace {
 class EightSkillsChara final : public BtlChara {
 public:
     static constexpr int32_t kFirstSkillId = 40;
-    explicit EightSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
+    explicit EightSkillsChara(GameModeBattle* battle) : BtlChara(contextOf(battle)) {}
     int32_t getSkillCount() const override { return 8; }
     int32_t getSkillId(int32_t index) const override { return kFirstSkillId + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 8; }

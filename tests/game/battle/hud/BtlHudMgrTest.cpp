@@ -5,13 +5,13 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "battle/BtlDamageMgr.h"
-#include "battle/BtlHud.h"
-#include "battle/BtlHudMgr.h"
-#include "battle/BtlLiveMgr.h"
-#include "battle/BtlTimeline.h"
-#include "battle/hud/BtlHudDamage.h"
-#include "battle/hud/BtlHudTurn.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/presentation/hud/BtlHud.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/presentation/hud/BtlHudDamage.h"
+#include "battle/presentation/hud/BtlHudTurn.h"
 #include "core/dialog/GlobalUiSwitch.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -41,8 +41,8 @@ TEST_F(BtlHudMgrTest, BeforeLoadNothingRunsAndWithoutLayoutFilesTheBattleStillGe
     EXPECT_TRUE(hud().isLoaded());
     EXPECT_EQ(hud().countLoadedLayouts(), 0);
     EXPECT_EQ(hud().countParts(), BtlHudMgr::kPartCount);
-    EXPECT_EQ(static_cast<BtlHud*>(battle->getDamageMgr()->getHudDamage()), hud().getPart(BTL_HUD_DAMAGE));
-    EXPECT_EQ(static_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
+    EXPECT_EQ(static_cast<BtlHud*>(hud().getDamage()), hud().getPart(BTL_HUD_DAMAGE));
+    EXPECT_EQ(dynamic_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
     EXPECT_EQ(battle->getLiveMgr()->getHud(), hud().getPart(BTL_HUD_LIVE));
     EXPECT_TRUE(hud().update(0.016f));
     EXPECT_TRUE(hud().draw());
@@ -162,7 +162,7 @@ TEST_F(BtlHudMgrTest, ReleaseLeavesNothingToUpdateAndRestoresTheUiSwitch) {
     EXPECT_FALSE(hud().isLoaded());
     EXPECT_EQ(hud().countParts(), 0);
     EXPECT_EQ(hud().getLayout(0), nullptr);
-    EXPECT_EQ(battle->getDamageMgr()->getHudDamage(), nullptr);
+    EXPECT_EQ(hud().getDamage(), nullptr);
     const int32_t updates = hud().getUpdateCount();
     EXPECT_TRUE(hud().update(0.016f));
     EXPECT_EQ(hud().getUpdateCount(), updates);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "battle/chara/BtlChara.h"
-#include "battle/voice/BtlVoice.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/presentation/voice/BtlVoice.h"
 #include "data/battle/BattleVoiceTable.h"
 
 TEST(BtlVoiceKinds, SituationsChooseTheirKinds) {
@@ -99,7 +99,9 @@ TEST_F(BtlVoiceTest, AMemberSpeaksAsItFallsAndAsItRevives) {
     member->setHpZero();
     member->updateAliveFlag();
     member->onDefeated(false);
+    battle->deliverBattleEvents();
     EXPECT_TRUE(member->getVoiceNo() >= 21 && member->getVoiceNo() <= 23) << member->getVoiceNo();
     member->onRevived();
+    battle->deliverBattleEvents();
     EXPECT_TRUE(member->getVoiceNo() >= 27 && member->getVoiceNo() <= 29) << member->getVoiceNo();
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlSetupData.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "field/battle/EncountTable.h"

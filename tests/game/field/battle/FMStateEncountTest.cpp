@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../../core/GameModeTestSupport.h"
-#include "battle/data/BtlReturn.h"
-#include "battle/data/BtlSetupData.h"
+#include "battle/flow/setup/BtlReturn.h"
+#include "battle/flow/setup/BtlSetupData.h"
 #include "camera/CameraCFieldMap.h"
 #include "core/gamemode/FieldTransition.h"
 #include "data/story/DungeonData.h"

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "battle/data/BtlSetupData.h"
+// Columns of an encounter-table row.
+inline constexpr int32_t kEncountColumnCount = 19;
 
 namespace btlencount {
 

@@ -1,0 +1,192 @@
+// What a battle's model objects may reach: the characters, the turn timeline, the ether gauge, the
+// damage manager, the command targets, the field actions, the boss, the turn plan, help and
+// treasure, the battle variables, the step's event records and the set-up record, plus the
+// services of the battle mode the rules ask for (BattleServices: effects placed in the scene, the
+// boss chain, the stage's gust and field effect, the scene's dimming, and the camera's preset and
+// quake commands, which must act before the skill's event file that follows moves the camera on).
+// No HUD, camera or mode object: the mode builds the model, fills one context and hands it to each
+// model object; what the screen must show goes up as BattleEvents.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/model/BattleEvents.h"
+#include "battle/model/BattleVars.h"
+#include "vxgl/math/Vector.h"
+
+class BtlBoss;
+class BtlChara;
+class BtlCharaMgr;
+class BtlCmdSelect;
+class BtlDamageMgr;
+class BtlEtherMgr;
+class BtlFieldActMgr;
+class BtlHelpMgr;
+class BtlPartyList;
+class BtlSetupData;
+class BtlTimeline;
+class BtlTreasure;
+namespace ambrix {
+class FieldWindSource;
+class RenderManager;
+} // namespace ambrix
+
+class EffectManager;
+class EventExecCamera;
+class GameModeManager;
+class PostEffectManager;
+
+// What the rules ask of the battle mode; the mode answers. A context without services (a test's)
+// answers "nothing happens".
+class BattleServices {
+public:
+    virtual ~BattleServices() = default;
+    // The boss battle's next phase is due: the chain count after it (0 outside boss battles).
+    virtual int32_t advanceChain() = 0;
+    virtual int32_t getChainCount() const = 0;
+    // An effect of the scene's effect manager placed, turned and scaled (a scale of exactly 0 keeps
+    // the effect's own); its handle, or -1.
+    virtual int32_t playEffect(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                               const Vector4& scaleVector, const Vector4& colour) = 0;
+    virtual void stopEffect(int32_t handle) = 0;
+    virtual PostEffectManager* getPostEffectManager() const = 0;
+    virtual EffectManager* getEffectManager() const = 0;
+    // The game-mode manager the battle runs in (its event manager plays the skill effect files).
+    virtual GameModeManager* getManager() const = 0;
+    // Replaces the stage by the stage of the id (read at once when loadNow); whether a stage stands.
+    virtual bool rebuildStage(int32_t stageId, bool loadNow) = 0;
+    // The stage standing: its id (-1 none), its gust, its field effect.
+    virtual int32_t getStageId() const = 0;
+    virtual const ambrix::FieldWindSource* getStageWind() const = 0;
+    virtual void startStageEffect(int32_t id) = 0;
+    virtual bool isStageEffectRunning() const = 0;
+    virtual void stopStageEffect() = 0;
+    // Everybody but the acting characters fades out with the stage, or everybody comes back.
+    virtual void dimScene() = 0;
+    virtual void undimScene() = 0;
+    // The camera frames the scene with one of its presets at once (event files that follow move it on).
+    virtual void cameraPreset(int32_t preset) = 0;
+    // The executor of the battle camera's event commands; null without a camera.
+    virtual EventExecCamera* getCameraEventExec() const = 0;
+    virtual ambrix::RenderManager* getRenderManager() const = 0;
+    // While set, the characters neither move nor draw.
+    virtual bool isUpdateSuspended() const = 0;
+    // The first id of the event table the battle's event commands name.
+    virtual int32_t getEventTableBase() const = 0;
+};
+
+class BattleContext {
+public:
+    // The model objects a context names; any may be null (a test builds only what it needs).
+    struct Members {
+        BtlCharaMgr* charaMgr = nullptr;
+        BtlTimeline* timeline = nullptr;
+        BtlEtherMgr* etherMgr = nullptr;
+        BtlDamageMgr* damageMgr = nullptr;
+        BtlCmdSelect* cmdSelect = nullptr;
+        BtlFieldActMgr* fieldActMgr = nullptr;
+        BtlBoss* boss = nullptr;
+        BtlPartyList* partyList = nullptr;
+        BtlHelpMgr* helpMgr = nullptr;
+        BtlTreasure* treasure = nullptr;
+        const BtlSetupData* setup = nullptr;
+    };
+
+    BattleContext() = default;
+    BattleContext(const BattleContext&) = delete;
+    BattleContext& operator=(const BattleContext&) = delete;
+
+    void attach(const Members& members) { m_members = members; }
+    void setServices(BattleServices* services) { m_services = services; }
+    void setSetupData(const BtlSetupData* setup) { m_members.setup = setup; }
+
+    BtlCharaMgr* getCharaMgr() const { return m_members.charaMgr; }
+    BtlTimeline* getTimeline() const { return m_members.timeline; }
+    BtlEtherMgr* getEtherMgr() const { return m_members.etherMgr; }
+    BtlDamageMgr* getDamageMgr() const { return m_members.damageMgr; }
+    BtlCmdSelect* getCmdSelect() const { return m_members.cmdSelect; }
+    BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
+    BtlBoss* getBoss() const { return m_members.boss; }
+    BtlPartyList* getPartyList() const { return m_members.partyList; }
+    BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
+    BtlTreasure* getTreasure() const { return m_members.treasure; }
+    const BtlSetupData* getSetupData() const { return m_members.setup; }
+
+    BattleVars& vars() { return m_vars; }
+    const BattleVars& vars() const { return m_vars; }
+    int32_t getBattleVar(int32_t index) const { return m_vars.get(index); }
+    void setBattleVar(int32_t index, int32_t value) { m_vars.set(index, value); }
+
+    BattleEvents& events() { return m_events; }
+    const BattleEvents& events() const { return m_events; }
+    void push(const BattleEvent& event) { m_events.push(event); }
+    // The speaker says the line of an occasion: its row is drawn now (BtlVoiceRow.h).
+    void speak(BtlChara* speaker, int32_t occasion);
+    // The voice of a skill action: an occasion line for a party member's common skill, else the
+    // skill's, the support member's or the monster's own voice.
+    void speakSkillAction(BtlChara* actor, BtlChara* target, bool assist, int32_t partnerIndex, int32_t skillIndex,
+                          int32_t commonEffect);
+
+    int32_t advanceChain() { return m_services != nullptr ? m_services->advanceChain() : 0; }
+    int32_t getChainCount() const { return m_services != nullptr ? m_services->getChainCount() : 0; }
+    int32_t playEffect(int32_t id, float scale, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                       const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                       const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f)) {
+        return m_services != nullptr ? m_services->playEffect(id, scale, position, rotation, scaleVector, colour) : -1;
+    }
+    void stopEffect(int32_t handle) {
+        if (m_services != nullptr)
+            m_services->stopEffect(handle);
+    }
+    PostEffectManager* getPostEffectManager() const {
+        return m_services != nullptr ? m_services->getPostEffectManager() : nullptr;
+    }
+    EffectManager* getEffectManager() const { return m_services != nullptr ? m_services->getEffectManager() : nullptr; }
+    GameModeManager* getManager() const { return m_services != nullptr ? m_services->getManager() : nullptr; }
+    bool rebuildStage(int32_t stageId, bool loadNow) {
+        return m_services != nullptr && m_services->rebuildStage(stageId, loadNow);
+    }
+    int32_t getStageId() const { return m_services != nullptr ? m_services->getStageId() : -1; }
+    const ambrix::FieldWindSource* getStageWind() const {
+        return m_services != nullptr ? m_services->getStageWind() : nullptr;
+    }
+    void startStageEffect(int32_t id) {
+        if (m_services != nullptr)
+            m_services->startStageEffect(id);
+    }
+    bool isStageEffectRunning() const { return m_services != nullptr && m_services->isStageEffectRunning(); }
+    void stopStageEffect() {
+        if (m_services != nullptr)
+            m_services->stopStageEffect();
+    }
+    void dimScene() {
+        if (m_services != nullptr)
+            m_services->dimScene();
+    }
+    void undimScene() {
+        if (m_services != nullptr)
+            m_services->undimScene();
+    }
+    void cameraPreset(int32_t preset) {
+        if (m_services != nullptr)
+            m_services->cameraPreset(preset);
+    }
+    EventExecCamera* getCameraEventExec() const {
+        return m_services != nullptr ? m_services->getCameraEventExec() : nullptr;
+    }
+    ambrix::RenderManager* getRenderManager() const {
+        return m_services != nullptr ? m_services->getRenderManager() : nullptr;
+    }
+    bool isUpdateSuspended() const { return m_services != nullptr && m_services->isUpdateSuspended(); }
+    int32_t getEventTableBase() const { return m_services != nullptr ? m_services->getEventTableBase() : 0; }
+    // 0 victory, 2 defeat (also with both sides empty), 3 ended by battle variable 22, -1 the
+    // battle goes on.
+    int32_t checkResult() const;
+
+private:
+    Members m_members;
+    BattleVars m_vars;
+    BattleEvents m_events;
+    BattleServices* m_services = nullptr;
+};

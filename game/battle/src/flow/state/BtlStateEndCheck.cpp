@@ -1,0 +1,31 @@
+// The end check after every action.
+#include "battle/flow/state/BtlStateEndCheck.h"
+
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/flow/GameModeBattle.h"
+#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/flow/setup/BtlReturn.h"
+
+void BtlStateEndCheck::enter() {
+    GameModeBattle* battle = getBattle();
+    if (BtlCharaMgr* charas = battle->getCharaMgr())
+        charas->resetAfterTurn();
+    battle->setBattleVar(33, 0);
+    if (BtlCharaMgr* charas = battle->getCharaMgr())
+        charas->removeSupportsExceptCurrent();
+    const int32_t result = battle->checkResult();
+    if (BtlReturn* record = battle->getReturnRecord())
+        record->setResult(result);
+    const BtlEtherMgr* ether = battle->getEtherMgr();
+    if (result != -1 || (ether != nullptr && ether->getChainFlag())) {
+        if (BtlHudMgr* hud = battle->getHudMgr())
+            hud->resetForEnd();
+        if (BtlField* field = battle->getField())
+            field->stopFieldEffect();
+        setTransition(BTL_TRANSITION_RESET, kIntervalState);
+        return;
+    }
+    setTransition(BTL_TRANSITION_RESET, kNextTurnState);
+}

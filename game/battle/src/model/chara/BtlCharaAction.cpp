@@ -1,0 +1,435 @@
+// The character actions and the action queue.
+#include "battle/model/chara/BtlCharaAction.h"
+
+#include <algorithm>
+
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlEtherMgr.h"
+#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/BattleContext.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlEventAnalyzer.h"
+#include "battle/model/chara/BtlFormula.h"
+#include "core/event/EventManager.h"
+#include "event/EventAnalyzer.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/SkillQueries.h"
+#include "data/sound/SeRequest.h"
+#include "save/achievement/AchievementManager.h"
+#include "vxgl/math/Random.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+// The camera preset that frames a skill of a character that is not a party member.
+constexpr int32_t kMonsterSkillPreset = 9;
+
+// Effects a skill action reads.
+constexpr int32_t kEffectReachesFallen1 = 131;
+constexpr int32_t kEffectReachesFallen2 = 270;
+constexpr int32_t kEffectWaitCut = 255;
+constexpr int32_t kEffectWaitRate = 385;
+constexpr int32_t kEffectWaitAdd = 386;
+constexpr int32_t kEffectActionDone = 374;
+constexpr int32_t kEffectTimedFollowUps = 247;
+constexpr int32_t kGuardSe = 42;
+// The damage HUD's popups of a failed and a successful escape.
+constexpr int32_t kEscapeFailedPopup = 37;
+constexpr int32_t kEscapedPopup = 38;
+
+EventManager* currentEventManager(BattleContext* battle) {
+    GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
+    return manager != nullptr ? manager->getEventManager() : nullptr;
+}
+
+} // namespace
+
+BtlCharaAction::BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId)
+    : m_owner(owner), m_battle(battle), m_effectFile(effectFile), m_actionId(actionId) {}
+
+// ---- skill ----
+
+BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* owner, BattleContext* battle, int32_t skillIndex,
+                                         const char* effectFile, int32_t actionId)
+    : BtlCharaAction(owner, battle, effectFile, actionId), m_givenIndex(skillIndex), m_effectiveIndex(skillIndex) {
+    m_chosenSkillId = owner->getSkillId(skillIndex);
+    owner->setVar(30, -1);
+    std::vector<BtlChara::SkillEffect> effects;
+    owner->getSkillEffects(skillIndex, effects);
+    for (const BtlChara::SkillEffect& effect : effects) {
+        if (effect.effectId != kReplaceEffect)
+            continue;
+        m_effectiveSkillId = effect.values[0];
+        m_effectiveIndex = owner->findSkillIndex(m_effectiveSkillId);
+        owner->setVar(30, m_effectiveSkillId);
+        m_effectFile = getSkillRandomMacro(m_effectiveSkillId);
+        break;
+    }
+    if (m_effectiveSkillId == -1)
+        m_effectiveSkillId = m_chosenSkillId;
+}
+
+void BtlCharaActionSkill::getTargetType(int32_t& group, int32_t& filter) const {
+    static constexpr int32_t kGroupOfTarget[] = {2, 1, 0, 2, 4, 3, 5};
+    const int32_t target = getSkillTarget(m_effectiveSkillId);
+    if (target >= 0 && target < int32_t(std::size(kGroupOfTarget)))
+        group = kGroupOfTarget[target];
+    std::vector<BtlChara::SkillEffect> effects;
+    m_owner->getSkillEffects(m_effectiveIndex, effects);
+    filter = 0;
+    for (const BtlChara::SkillEffect& effect : effects)
+        if (effect.effectId == kEffectReachesFallen1 || effect.effectId == kEffectReachesFallen2)
+            filter = 2;
+}
+
+int32_t BtlCharaActionSkill::getRange() const {
+    if (m_owner->hasStatus(31))
+        return 0;
+    int32_t range = getSkillRange(m_effectiveSkillId);
+    if (m_owner->hasStatus(112)) {
+        range += m_owner->getStatusValue(112);
+        if (range > 1)
+            range = 2;
+        else if (range <= 0)
+            range = 0;
+    }
+    return range;
+}
+
+void BtlCharaActionSkill::getAttackTags(std::vector<int32_t>& tags) const {
+    if (m_effectiveIndex == 0) {
+        const size_t before = tags.size();
+        m_owner->collectAttackAttributes(tags);
+        if (tags.size() != before)
+            return;
+    }
+    appendSkillAttributeTags(m_owner->getSkillId(m_effectiveIndex), tags);
+}
+
+int32_t BtlCharaActionSkill::getWait() const {
+    const int32_t speed = m_owner->getParam(7);
+    int32_t w = m_owner->getSkillWait(m_effectiveIndex);
+    w = truncToInt32(btlformula::speedScaledWait(float(w), speed));
+    if (m_owner->hasStatus(18))
+        w = w * (m_owner->getStatusValue(18) + 100) / 100;
+    if (m_owner->hasStatus(6))
+        w = w * (100 - std::min(m_owner->getStatusValue(6), 50)) / 100;
+    if (m_battle != nullptr && m_battle->getBattleVar(27) >= 0) {
+        // A one-shot bonus: the first wait computed after it was set takes it.
+        w += m_battle->getBattleVar(27);
+        m_battle->setBattleVar(27, 0);
+    }
+    if (m_owner->hasSkillEffect(kEffectWaitCut))
+        w = w * (100 - std::min(m_owner->getSkillEffectTotal(kEffectWaitCut, 0), 50)) / 100;
+    w = std::max(w, 0);
+    float f = float(w);
+    f = f * float(100 - std::min(m_owner->getParam(13), 50)) / 100.0f;
+    f = f * float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitRate, 0) + 100) / 100.0f;
+    f += float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitAdd, 0));
+    f = std::clamp(f, 500.0f, 8000.0f);
+    return truncToInt32(f);
+}
+
+void BtlCharaActionSkill::execute() {
+    BattleContext* battle = m_battle;
+    if (battle == nullptr)
+        return;
+    if (m_owner->getSide() == BTL_SIDE_PARTY)
+        battle->setBattleVar(24, m_owner->getCharaId());
+    if (m_owner->skillHasEffect(m_effectiveIndex, kEffectActionDone))
+        m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+    int32_t stageEffect = -1;
+    switch (m_effectiveSkillId) {
+    case 331:
+    case 350:
+    case 369:
+        stageEffect = 3143;
+        break;
+    case 388:
+    case 407:
+        stageEffect = 3144;
+        break;
+    case 426:
+    case 448:
+        stageEffect = 3145;
+        break;
+    case 512:
+        stageEffect = 3147;
+        break;
+    default:
+        break;
+    }
+    battle->setBattleVar(44, stageEffect);
+
+    std::vector<BtlChara*> targets;
+    if (BtlCmdSelect* select = battle->getCmdSelect()) {
+        BtlChara* main = select->resolveTargets(m_targetId, getRange());
+        select->copyTargets(targets);
+        if (main != nullptr) {
+            m_targetId = main->getBattleId();
+            if (battle->getCharaMgr() != nullptr)
+                battle->getCharaMgr()->setTarget(main);
+        }
+    }
+    // A monster's skill is framed by the camera's preset.
+    if (m_owner->getSide() != BTL_SIDE_PARTY)
+        battle->cameraPreset(kMonsterSkillPreset);
+    battle->dimScene();
+    // The action line names the skill.
+    battle->push(BattleEvent::skillNamed(m_effectiveSkillId));
+
+    // The critical roll on every target.
+    for (BtlChara* target : targets)
+        m_owner->rollStatusHit(target, 0, m_effectiveIndex);
+    EventManager* events = currentEventManager(battle);
+    BtlEventAnalyzer* counter = nullptr;
+    if (events != nullptr) {
+        // Global new serves the User heap; the event manager's slot deletes it.
+        counter = new BtlEventAnalyzer(battle);
+        events->setAnalyzer(counter);
+    }
+    // The hit sequence of the action: the damage manager sets it up and decides per target
+    // whether it lands (kept in the target's counter 1).
+    BtlHitRecord& hit = m_owner->startHit(m_requestedKind == BTL_ACTION_ASSIST ? BtlHitRecord::kSourceSupport
+                                                                               : BtlHitRecord::kSourceSkill,
+                                          m_effectiveIndex, m_targetId, 1);
+    hit.setExtraWord(BtlHitRecord::kCommandItemWord, m_effectiveSkillId);
+    hit.setExtraWord(BtlHitRecord::kCommandKindWord, m_requestedKind);
+    hit.setExtraWord(BtlHitRecord::kCommandExtraWord, m_partnerIndex);
+    hit.setTargets(0, 1);
+    if (BtlDamageMgr* damage = battle->getDamageMgr()) {
+        damage->setupAction(hit);
+        for (BtlChara* target : targets)
+            target->setVar(1, damage->checkHit(m_owner, target, hit));
+    }
+    if (m_variant < 1) {
+        BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;
+        battle->speakSkillAction(m_owner, target, m_requestedKind == BTL_ACTION_ASSIST, m_partnerIndex,
+                                 m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
+        m_owner->payCost(m_effectiveIndex);
+        scheduleTimedFollowUps();
+        if (getSkillCommonType(m_effectiveSkillId) != -1)
+            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
+        // A replaced skill also plays one of the chosen skill's own files.
+        if (m_effectiveSkillId != m_chosenSkillId)
+            if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
+                btlskill::playSkillEffectFile(battle, chosenFile);
+        if (m_requestedKind == BTL_ACTION_ASSIST)
+            m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
+        else
+            m_owner->requestSkillEffect(m_effectiveIndex, 0, m_effectFile);
+    } else {
+        m_owner->requestSkillEffect(m_effectiveIndex, m_variant, m_effectFile);
+    }
+    if (counter != nullptr)
+        hit.setHitCount(counter->getCount());
+    if (AchievementManager* goals = AchievementManager::getInstance())
+        goals->notifySkillUsed(m_effectiveSkillId, m_effectiveIndex, m_owner->getSide() == BTL_SIDE_PARTY);
+    if (events != nullptr)
+        events->clearAnalyzer();
+}
+
+void BtlCharaActionSkill::scheduleTimedFollowUps() {
+    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    if (timeline == nullptr)
+        return;
+    std::vector<int32_t> gathered;
+    std::vector<BtlChara::SkillEffect> effects;
+    m_owner->getSkillEffects(m_effectiveIndex, effects);
+    for (const BtlChara::SkillEffect& effect : effects) {
+        if (effect.effectId != kEffectTimedFollowUps)
+            continue;
+        // The range comes from the skill data: only skill ids that exist are drawn from.
+        const int32_t first = std::max(effect.values[0], 0);
+        const int32_t last = std::min(effect.values[1], kSkillIdCount - 1);
+        std::vector<int32_t> candidates;
+        for (int32_t id = first; id <= last; ++id)
+            candidates.push_back(id);
+        const int32_t n = randRange(effect.values[2], effect.values[3]);
+        if (n <= 0) {
+            gathered.insert(gathered.end(), candidates.begin(), candidates.end());
+            continue;
+        }
+        for (int32_t i = 0; i < n && !candidates.empty(); ++i) {
+            const size_t pick = size_t(randInt(int32_t(candidates.size())));
+            gathered.push_back(candidates[pick]);
+            candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
+        }
+    }
+    for (int32_t id : gathered)
+        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(id))
+            timeline->queueTimedSkill(m_owner, record, m_owner->findSkillIndex(id), m_targetId, 0, 0);
+    if (gathered.empty())
+        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(m_effectiveSkillId))
+            timeline->queueTimedSkill(m_owner, record, m_givenIndex, m_targetId, 0, 0);
+}
+
+// ---- wait ----
+
+BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, BattleContext* battle, bool guard, const char* effectFile,
+                                       int32_t actionId)
+    : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
+    if (guard)
+        m_wait = BtlEtherMgr::getGuardWait(owner->getPartyPosition());
+    if (battle != nullptr && battle->getCmdSelect() != nullptr)
+        battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
+}
+
+void BtlCharaActionWait::execute() {
+    if (!m_guard) {
+        m_owner->queueWait1();
+        return;
+    }
+    m_owner->setFlag(BTL_FLAG_GUARDING, true);
+    m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+    m_owner->playGuardSequence();
+    SoundUtil::playSe(kGuardSe);
+}
+
+// ---- change ----
+
+void BtlCharaActionChange::getTargetType(int32_t& group, int32_t& filter) const {
+    group = 1;
+    int32_t standing = 0;
+    if (m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
+        for (const BtlChara* chara : m_battle->getCharaMgr()->getCharas())
+            if (chara->getSide() == BTL_SIDE_PARTY && chara->isAlive())
+                ++standing;
+    filter = standing == 1 && m_owner->isAlive() ? 4 : 5;
+}
+
+void BtlCharaActionChange::execute() {
+    if (m_battle == nullptr)
+        return;
+    m_battle->dimScene();
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+        if (BtlChara* target = mgr->findByBattleId(m_targetId))
+            target->setFlag(BTL_FLAG_SKIP_UPKEEP, true);
+}
+
+// ---- escape ----
+
+void BtlCharaActionEscape::execute() {
+    if (m_battle == nullptr)
+        return;
+    const int32_t attempts = m_battle->getBattleVar(3);
+    BattleEvents* popups = &m_battle->events();
+    if (m_owner->rollEscape(m_owner->getParam(7), m_opponentSpeed, attempts)) {
+        m_battle->dimScene();
+        m_owner->playEscapeSkill();
+        m_battle->setBattleVar(22, 1);
+        if (popups != nullptr)
+            popups->push(BattleEvent::messageShown(kEscapedPopup, m_owner, 0));
+    } else {
+        m_owner->queueWait100();
+        if (popups != nullptr)
+            popups->push(BattleEvent::messageShown(kEscapeFailedPopup, m_owner, 0));
+        m_owner->setVar(25, 1);
+    }
+    m_battle->setBattleVar(3, attempts + 1);
+}
+
+// ---- the queue ----
+
+void BtlCharaActionList::clear() {
+    for (BtlCharaAction* action : m_actions)
+        destroyGameObject(action);
+    m_actions.clear();
+}
+
+BtlCharaAction* BtlCharaActionList::create(int32_t kind, int32_t parameter, const char* effectFile,
+                                           int32_t actionId) {
+    if (m_owner == nullptr)
+        return nullptr;
+    switch (kind) {
+    case BTL_ACTION_SKILL0:
+    case BTL_ACTION_SKILL:
+    case BTL_ACTION_ASSIST:
+    case BTL_ACTION_LINK:
+        return createGameObject<BtlCharaActionSkill>(m_owner, m_battle, parameter, effectFile, actionId);
+    case BTL_ACTION_GUARD:
+    case BTL_ACTION_WAIT:
+        return createGameObject<BtlCharaActionWait>(m_owner, m_battle, parameter != 0, effectFile, actionId);
+    case BTL_ACTION_CHANGE:
+        return createGameObject<BtlCharaActionChange>(m_owner, m_battle, effectFile, actionId);
+    case BTL_ACTION_ESCAPE:
+        return createGameObject<BtlCharaActionEscape>(m_owner, m_battle, parameter, effectFile, actionId);
+    default:
+        return nullptr;
+    }
+}
+
+BtlCharaAction* BtlCharaActionList::pushFront(int32_t kind, int32_t parameter, int32_t variant,
+                                              const char* effectFile, int32_t actionId) {
+    BtlCharaAction* action = create(kind, parameter, effectFile, actionId);
+    if (action == nullptr)
+        return nullptr;
+    action->setVariant(variant);
+    action->setRequestedKind(kind);
+    m_actions.insert(m_actions.begin(), action);
+    return action;
+}
+
+BtlCharaAction* BtlCharaActionList::pushBack(int32_t kind, int32_t parameter, int32_t variant,
+                                             const char* effectFile, int32_t actionId) {
+    BtlCharaAction* action = create(kind, parameter, effectFile, actionId);
+    if (action == nullptr)
+        return nullptr;
+    action->setVariant(variant);
+    action->setRequestedKind(kind);
+    m_actions.push_back(action);
+    return action;
+}
+
+void BtlCharaActionList::popFront() {
+    if (m_actions.empty())
+        return;
+    BtlCharaAction* action = m_actions.front();
+    m_actions.erase(m_actions.begin());
+    destroyGameObject(action);
+}
+
+void BtlCharaActionList::popBack() {
+    if (m_actions.empty())
+        return;
+    BtlCharaAction* action = m_actions.back();
+    m_actions.pop_back();
+    destroyGameObject(action);
+}
+
+bool BtlCharaActionList::runById(int32_t actionId) {
+    auto it = std::find_if(m_actions.begin(), m_actions.end(),
+                           [actionId](const BtlCharaAction* a) { return a->getActionId() == actionId; });
+    if (it == m_actions.end())
+        return false;
+    BtlCharaAction* action = *it;
+    m_actions.erase(it);
+    // A monster answering out of turn (a reaction) starts from its own place and pose.
+    if (m_owner != nullptr && m_owner->getSide() == BTL_SIDE_MONSTER)
+        m_owner->resetPose(true);
+    run(action);
+    destroyGameObject(action);
+    return true;
+}
+
+void BtlCharaActionList::run(BtlCharaAction* action) {
+    if (action == nullptr || m_battle == nullptr)
+        return;
+    m_battle->undimScene();
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr()) {
+        mgr->setActor(m_owner);
+        mgr->setTarget(mgr->findByBattleId(action->getTargetId()));
+    }
+    int32_t group = 2;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+        select->build(group, filter);
+    m_owner->setVar(13, action->getKind());
+    m_owner->setVar(14, action->getSkillIndex());
+    action->execute();
+}
