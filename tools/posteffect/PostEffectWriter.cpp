@@ -658,6 +658,16 @@ PackageDesc scenePackage(bool lens) {
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
+    if (lens) {
+        // Technique 1: the same chain without the star, which the scene pass's owner runs while the
+        // environment gives the star no weight (its streaks would reach the picture multiplied by
+        // nothing). The tone map still reads the star's target, at that weight of 0.
+        std::vector<Pass> withoutStar;
+        for (const Pass& pass : passes)
+            if (pass.functor != "PostEffectFunctorRenderStar")
+                withoutStar.push_back(pass);
+        d.techniques.push_back({"SimHDRAndDOFWithoutStar", withoutStar});
+    }
     return d;
 }
 
