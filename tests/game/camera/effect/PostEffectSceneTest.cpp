@@ -119,7 +119,10 @@ TEST_F(PostEffectSceneTest, AStarOfNoWeightRunsThePackagesTechniqueWithoutIt) {
     const struct {
         float weight;
         int32_t technique;
-    } cases[] = {{0.0f, PostEffectSimHDRAndDOF::kWithoutStarTechnique}, {0.25f, 0}, {-0.5f, 0}, {0.0f, 1}};
+    } cases[] = {{0.0f, PostEffectSimHDRAndDOF::kWithoutStarTechnique},
+                 {0.25f, 0},
+                 {-0.5f, 0},
+                 {0.0f, PostEffectSimHDRAndDOF::kWithoutStarTechnique}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weight);
         environment.trueHDR.starWeight = c.weight;
