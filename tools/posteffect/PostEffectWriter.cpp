@@ -342,6 +342,11 @@ constexpr const char* kGlowProgram = "posteffect_glow";
 // into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
 constexpr uint32_t kWeightTableTexels = 4096;
 
+// The scene depth's sampler: the passes that read it draw over targets of its size, so each pixel
+// takes its own texel, which a point read gives as it is (a filtered one weighs its neighbours in
+// at weights of almost nothing, for the cost of four reads).
+Sampler depthSampler(uint32_t texture) { return {"sZ", "", texture, {0, 0}, {0, 0}}; }
+
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
 void addSceneInput(PackageDesc& d) {
@@ -427,7 +432,7 @@ PackageDesc lensPackage() {
     d.samplers.push_back({"sBright", "", BRIGHT});
     d.samplers.push_back({"sLevel", "", LEVEL});
     d.samplers.push_back({"sBlurA", "", BLUR_A});
-    d.samplers.push_back({"sZ", "", DEPTH});
+    d.samplers.push_back(depthSampler(DEPTH));
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_Z };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
@@ -509,7 +514,7 @@ PackageDesc scenePackage(bool lens) {
     d.samplers.push_back({"sLevel", "", LEVEL});
     d.samplers.push_back({"sBlurA", "", BLUR_A});
     d.samplers.push_back({"sBloom", "", BLOOM});
-    d.samplers.push_back({"sZ", "", DEPTH});
+    d.samplers.push_back(depthSampler(DEPTH));
     d.samplers.push_back({"sStar", "", STAR});
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z, S_STAR };
 
@@ -658,6 +663,16 @@ PackageDesc scenePackage(bool lens) {
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
+    if (lens) {
+        // Technique 1: the same chain without the star, which the scene pass's owner runs while the
+        // environment gives the star no weight (its streaks would reach the picture multiplied by
+        // nothing). The tone map still reads the star's target, at that weight of 0.
+        std::vector<Pass> withoutStar;
+        for (const Pass& pass : passes)
+            if (pass.functor != "PostEffectFunctorRenderStar")
+                withoutStar.push_back(pass);
+        d.techniques.push_back({"SimHDRAndDOFWithoutStar", withoutStar});
+    }
     return d;
 }
 

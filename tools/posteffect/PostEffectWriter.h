@@ -143,11 +143,12 @@ std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string,
 PackageDesc basePackage();
 PackageDesc colorCorrectionPackage();
 PackageDesc lensPackage();
-// The scene packages the game's scene pass runs (technique 0 only): with lens, the depth-of-field
-// merge of the weights by the scene's depth into the scene's alpha, the bright pass, the
-// multi-level blur of the bright part into the bloom, the star, and the tone map, which blurs the
-// scene by its depth of field, adds the bloom and grades the result into the pass's target; with
-// lens false, the glow's chain: the blur, then the colour correction into the target.
+// The scene packages the game's scene pass runs: with lens, the depth-of-field merge of the
+// weights by the scene's depth into the scene's alpha, the bright pass, the multi-level blur of the
+// bright part into the bloom, the star, and the tone map, which blurs the scene by its depth of
+// field, adds the bloom and the star and grades the result into the pass's target (technique 0),
+// and the same chain without the star (technique 1, for a star of no weight); with lens false, the
+// glow's chain: the blur, then the colour correction into the target (technique 0 only).
 PackageDesc scenePackage(bool lens);
 
 // A package's techniques, passes, functors and bindings as text in *text; false, with the reason

@@ -10,9 +10,14 @@
 // front of the focus and towards 1 behind it. The pixel is the mean of the scene over a disc whose
 // radius grows with that blur up to kMaxBlurRadius pixels.
 //
+// The scene has the target's size: each pixel reads its own texel of it as it is (texelAt), the
+// filtered reads of it being the blur's taps between texels. The depth, of the same size, is read
+// through the package's point sampler, to the same end.
+//
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
 #include "PostEffect.hlsli"
+#include "../TexelAt.hlsli"
 
 cbuffer PostEffectPixel : register(b0) {
     float2 g_vSimHDRParams;
@@ -68,7 +73,7 @@ float3 blurredScene(float2 uv, float blur, float3 scene) {
 }
 
 float4 main(PostEffectPixelInput input) : SV_Target0 {
-    const float4 scene = tScene.Sample(sScene, input.uv);
+    const float4 scene = texelAt(tScene, input.uv);
     // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
     const float depth = saturate(tZ.Sample(sZ, input.uv).r);
     const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;

@@ -102,8 +102,8 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
     // Scene colour, normals and the scene depth-stencil in the shared table.
-    void shareSceneTargets(int32_t depthFormat) {
-        vxgl::CDX11Texture* targets[3] = {m_device->createRenderTarget(1280, 720, 1, 1, 0, 0),
+    void shareSceneTargets(int32_t depthFormat, int32_t colourFormat = 1) {
+        vxgl::CDX11Texture* targets[3] = {m_device->createRenderTarget(1280, 720, 1, colourFormat, 0, 0),
                                           m_device->createRenderTarget(1280, 720, 1, 1, 0, 0),
                                           m_device->createRenderTarget(1280, 720, 1, 1, 0, 0)};
         vxgl::CDX11Texture* depth = m_device->createRenderTarget(1280, 720, 1, depthFormat, 0, 0);
@@ -316,6 +316,27 @@ TEST_F(ScreenPassesTest, OcclusionParametersFromTheEnvironment) {
     ao.markDirty();
     ao.applyParameters();
     EXPECT_EQ(shader->getBlurKernel(), 15) << "without Gaussian weights";
+}
+
+TEST_F(ScreenPassesTest, OcclusionOverASceneWithoutAlphaNeitherCopiesNorComposites) {
+    // The composite writes alpha only; a scene target of the 11-11-10 float format has none.
+    writeResource("Shader/HBAO.g1s", passFile(7, 64));
+    writeResource("ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
+    shareSceneTargets(108, 107);
+    ASSERT_TRUE(initRenderResources(m_device));
+    AmbientOcclusionRenderer ao;
+    ao.create(m_device);
+    ASSERT_NE(ao.getShader(), nullptr);
+    EnvData environment;
+    ao.setEnvironment(&environment);
+    const uint32_t* from = cursor();
+    ao.render(m_view);
+    const std::vector<std::string> names = commandsSince(from);
+    EXPECT_TRUE(has(names, "DISPATCH")) << "the occlusion itself is still made";
+    EXPECT_FALSE(has(names, "2D_RECT"));
+    EXPECT_FALSE(has(names, "COPY_RESOURCE"));
+    EXPECT_EQ(m_device->getRenderTarget(0), nullptr) << "every pushed set popped";
+    EXPECT_FALSE(getStencilEnable());
 }
 
 TEST_F(ScreenPassesTest, OcclusionRenderRampsDispatchesAndComposites) {

@@ -35,9 +35,13 @@ public:
     PostEffectPackFixture(const PostEffectPackFixture&) = delete;
     PostEffectPackFixture& operator=(const PostEffectPackFixture&) = delete;
 
-    // Declares a package; install() makes the pack of every package declared so far.
-    void add(const char* file, const Params& params) {
-        m_packages.emplace_back(file, runtime.keep(packageWithParameters(params)));
+    // Declares a package of that many techniques (copies of the first); install() makes the pack of
+    // every package declared so far.
+    void add(const char* file, const Params& params, uint32_t techniques = 1) {
+        posteffectfile::PackageDesc desc = packageWithParameters(params);
+        for (uint32_t t = 1; t < techniques; ++t)
+            desc.techniques.push_back(desc.techniques[0]);
+        m_packages.emplace_back(file, runtime.keep(desc));
     }
     void install() {
         std::vector<ambrix::PostEffectPackEntry> entries;

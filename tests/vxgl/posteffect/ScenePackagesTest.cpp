@@ -1,6 +1,7 @@
 // The scene packages of the demo set's post-effect pack: technique 0 chains the depth-of-field
 // merge, the bright pass, the multi-level blur, the star and the tone map with the colour correction (the glow
-// package the blur and the colour correction), every pass of it records its draws, and the merge, which draws into the
+// package the blur and the colour correction), technique 1 of the lens chain the same without the
+// star, every pass of them records its draws, and the merge, which draws into the
 // scene input, samples the weights and the depth but not that input.
 #include "PassRecording.h"
 
@@ -33,10 +34,14 @@ protected:
     }
 };
 
-// The names of the passes of a package's description, in order.
-std::string passNames(const std::string& text) {
+// The names of the passes of one technique of a package's description, in order.
+std::string passNames(const std::string& text, int technique = 0) {
+    const size_t begin = text.find("technique " + std::to_string(technique) + " ");
+    if (begin == std::string::npos)
+        return "";
+    const size_t end = text.find("technique " + std::to_string(technique + 1) + " ", begin);
     std::string names;
-    for (size_t at = text.find("  pass "); at != std::string::npos; at = text.find("  pass ", at + 1)) {
+    for (size_t at = text.find("  pass ", begin); at < end && at != std::string::npos; at = text.find("  pass ", at + 1)) {
         const size_t name = text.find(' ', at + 7) + 1;
         names += (names.empty() ? "" : " ") + text.substr(name, text.find(':', name) - name);
     }
@@ -52,7 +57,9 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
             << text;
         EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
                                         : "BrightPass Reduce BlurA BlurB Gather Glow");
-        EXPECT_EQ(text.find("technique 1"), std::string::npos) << "the scene pass runs technique 0 only";
+        // The lens chain's second technique leaves the star out; the glow has none.
+        EXPECT_EQ(passNames(text, 1), lens ? "Merge BrightPass Reduce BlurA BlurB Gather ToneMap" : "");
+        EXPECT_EQ(text.find("technique 2"), std::string::npos);
     }
 }
 
@@ -70,6 +77,8 @@ TEST_F(ScenePackagesTest, EveryPassOfTheChainDrawsAsItDoesInItsOwnPackage) {
     // draws the star.
     EXPECT_EQ(drawsOf(posteffectfile::scenePackage(false), 0), 1 + blur + colour);
     EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 0), merge + 1 + blur + star + colour);
+    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 1), merge + 1 + blur + colour)
+        << "the chain without the star draws all the rest";
 }
 
 TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesItsWeightsAndTheDepthButNotTheScene) {

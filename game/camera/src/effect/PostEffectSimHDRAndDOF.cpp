@@ -11,6 +11,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/math/Matrix4.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/shader/ToneMapParameter.h"
 
 namespace {
@@ -87,6 +88,13 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvData* environment) 
     writeVector4("vLightShaftNoizeParams",
                  Vector4(e.lightShaft.noise[0], e.lightShaft.noise[1], e.lightShaft.noise[2], 0.0f));
     bindTexture("texLightScene", ambrix::getLightSceneTarget());
+    // The star's streaks reach the picture only through their weight: without one, its twelve
+    // full-target draws would change nothing, so a package that offers the chain without them
+    // runs that.
+    const vxgl::CPostEffect* package = getPackage();
+    const bool starUnseen = e.trueHDR.starWeight == 0.0f && package != nullptr &&
+                            package->getTechniqueCount() > uint32_t(kWithoutStarTechnique);
+    setTechnique(starUnseen ? kWithoutStarTechnique : 0);
 }
 
 Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {

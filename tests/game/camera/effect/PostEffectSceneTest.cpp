@@ -39,7 +39,9 @@ protected:
                   {"texEffectScene", 0},
                   {"texLightScene", 0},
                   {"vLightShaftLightPos", 4},
-                  {"vLightShaftPower", 4}});
+                  {"vLightShaftPower", 4}},
+                 2);
+        pack.add("PostEffectSimHDRAndDOF_sbg.vps", {{"fGamma", 1}});
         pack.add("PostEffectDOF.vps",
                  {{"texZ", 0}, {"fEyeToAtLength", 1}, {"fAperture", 1}, {"fFov", 1}, {"fHexScale", 1}});
         pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}, {"texEffectScene", 0}});
@@ -108,6 +110,30 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     EXPECT_FLOAT_EQ(values("fMaxLum")[0], 0.0f);
     vxgl::setToneMapParameter(nullptr);
     EXPECT_EQ(toneMap->release(), 0u);
+}
+
+TEST_F(PostEffectSceneTest, AStarOfNoWeightRunsThePackagesTechniqueWithoutIt) {
+    // The fixture's package has two techniques; the _sbg one has only its first.
+    PostEffectSimHDRAndDOF_sbg single{0, -1.0f};
+    single.loadShader();
+    const struct {
+        float weight;
+        int32_t technique;
+    } cases[] = {{0.0f, PostEffectSimHDRAndDOF::kWithoutStarTechnique},
+                 {0.25f, 0},
+                 {-0.5f, 0},
+                 {0.0f, PostEffectSimHDRAndDOF::kWithoutStarTechnique}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        environment.trueHDR.starWeight = c.weight;
+        hdr.setEnvironment(&environment);
+        EXPECT_EQ(hdr.getTechnique(), c.technique);
+        single.setEnvironment(&environment);
+        EXPECT_EQ(single.getTechnique(), 0) << "a package without a second technique keeps the star";
+    }
+    // Without a block the choice stays.
+    hdr.setEnvironment(nullptr);
+    EXPECT_EQ(hdr.getTechnique(), PostEffectSimHDRAndDOF::kWithoutStarTechnique);
 }
 
 TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {

@@ -23,6 +23,8 @@ public:
     static constexpr float kMinWhite = 0.000001f;
     // The engine camera's flag that turns the light's depth around.
     static constexpr uint32_t kCameraFlagReversedDepth = 2u;
+    // The package's technique that leaves the star out, when it has one (technique 0 draws it).
+    static constexpr int32_t kWithoutStarTechnique = 1;
 
     PostEffectSimHDRAndDOF(int32_t preset, float duration)
         : PostEffectSimHDRAndDOF(preset, duration, kName, kPackage) {}
@@ -30,8 +32,9 @@ public:
     void loadShader() override;
     void setParameters(float dt) override;
 
-    // With a block: the tone-map white value and every environment value; with null only
-    // "fGamma" 1.0 is uploaded and the rest stays.
+    // With a block: the tone-map white value and every environment value, and the technique: the
+    // one without the star while the block gives the star no weight and the package has it, else
+    // technique 0; with null only "fGamma" 1.0 is uploaded and the rest stays.
     void setEnvironment(const ambrix::EnvData* environment);
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
     void setLightShaftSource(const ambrix::AXLightSet* source) { m_lightShaftSource = source; }
