@@ -53,20 +53,40 @@ int32_t CDijkstraProcessor::popLeast() {
     const S_OPEN_ENTRY last = m_heap[--m_heapSize];
     if (m_heapSize == 0)
         return least;
+    // The hole left at the top goes down to a leaf, each level taking the least of its children
+    // without a compare against the last entry; the last entry then fills the hole and climbs
+    // from there. The last entry comes from the bottom row, so it rarely climbs far, and the walk
+    // down keeps one predictable branch a level. A full set of children is compared without
+    // branches: which of them is least is as good as random.
+    static_assert(kHeapArity == 4);
+    const int32_t size = m_heapSize;
     int32_t at = 0;
     for (;;) {
         const int32_t first = kHeapArity * at + 1;
-        if (first >= m_heapSize)
-            break;
         int32_t child = first;
-        const int32_t end = first + kHeapArity < m_heapSize ? first + kHeapArity : m_heapSize;
-        for (int32_t c = first + 1; c < end; ++c)
-            if (before(m_heap[c], m_heap[child]))
-                child = c;
-        if (!before(m_heap[child], last))
-            break;
+        if (first + kHeapArity <= size) {
+            const S_OPEN_ENTRY* c = m_heap + first;
+            const bool right01 = before(c[1], c[0]);
+            const uint64_t least01 = right01 ? c[1].key : c[0].key;
+            const bool right23 = before(c[3], c[2]);
+            const uint64_t least23 = right23 ? c[3].key : c[2].key;
+            child += least23 < least01 ? 2 + int32_t(right23) : int32_t(right01);
+        } else {
+            if (first >= size)
+                break;
+            for (int32_t c = first + 1; c < size; ++c)
+                if (before(m_heap[c], m_heap[child]))
+                    child = c;
+        }
         place(at, m_heap[child]);
         at = child;
+    }
+    while (at > 0) {
+        const int32_t parent = (at - 1) / kHeapArity;
+        if (!before(last, m_heap[parent]))
+            break;
+        place(at, m_heap[parent]);
+        at = parent;
     }
     place(at, last);
     return least;
