@@ -1,9 +1,9 @@
 // The link-graph search: Dijkstra's algorithm over the mesh's links plus a start and a goal node,
 // run in steps of at most ten expansions so one search can spread over frames, then turned into a
 // path of points (portal points of each corridor crossed, link points, the goal). The open nodes
-// sit in a binary heap of (cost, node) entries ordered by cost and then by index, so each
-// expansion takes the same node a scan for the least cost (lowest index on ties) would. An
-// expansion reads the expanded link's moves into its corridor from one contiguous list.
+// sit in a heap of four children an entry, of (cost, node) entries ordered by cost and then by
+// index, so each expansion takes the same node a scan for the least cost (lowest index on ties)
+// would. An expansion reads the expanded link's moves into its corridor from one contiguous list.
 #pragma once
 
 #include <bit>
