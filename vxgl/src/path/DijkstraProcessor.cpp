@@ -256,13 +256,42 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     const float least = m_engine->listClearance(from, cellSide);
     const bool allFit = wide ? least - radius > 0.0f : radius <= least;
     if (allFit && m_engine->restrictedLinkCount() == 0) {
-        // Every move fits the holder and no link is closed or one-way.
+        // Every move fits the holder and no link is closed or one-way. The tables are held in
+        // locals and the heap's size written back once: the compiler cannot tell the writes to
+        // the tables from the members that point at them, and would read those again each move.
+        S_OPEN_ENTRY* const heap = m_heap;
+        int32_t* const heapIndex = m_heapIndex;
+        float* const keys = m_key;
+        int32_t size = m_heapSize;
         for (; move != end; ++move) {
             const float total = fromCost + move->distance;
             const int32_t to = move->link();
-            if (total < key[to])
-                improve(to, from, uint8_t(move->side()), total + 0.0f, fromDistance + move->distance);
+            if (!(total < keys[to]))
+                continue;
+            const float cost = total + 0.0f;
+            S_PATH_SEARCH_NODE& node = nodes[to];
+            node.cost = cost;
+            node.previous = int16_t(from);
+            node.side = uint8_t(move->side());
+            node.distance = fromDistance + move->distance;
+            keys[to] = cost;
+            int32_t at = heapIndex[to];
+            if (at < 0)
+                at = size++;
+            const S_OPEN_ENTRY entry = openEntry(cost, to);
+            while (at > 0) {
+                const int32_t parent = (at - 1) / kHeapArity;
+                const S_OPEN_ENTRY above = heap[parent];
+                if (!before(entry, above))
+                    break;
+                heap[at] = above;
+                heapIndex[above.node()] = at;
+                at = parent;
+            }
+            heap[at] = entry;
+            heapIndex[to] = at;
         }
+        m_heapSize = size;
         return;
     }
     const S_LINK_STATE* states = m_engine->linkStates();
