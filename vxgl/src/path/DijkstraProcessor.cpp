@@ -31,18 +31,28 @@ inline void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
 
 inline void CDijkstraProcessor::lowerOpen(int32_t node, float cost) {
     m_key[node] = cost;
-    int32_t at = m_heapIndex[node];
+    liftEntry(m_heap, m_heapIndex, m_heapSize, node, cost);
+}
+
+// Always inlined: left to itself the compiler calls it from the move loop, which then keeps the
+// heap's size in memory, about a tenth more time on a search.
+__attribute__((always_inline)) inline void CDijkstraProcessor::liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& size, int32_t node,
+                                          float cost) {
+    int32_t at = heapIndex[node];
     if (at < 0)
-        at = m_heapSize++;
+        at = size++;
     const S_OPEN_ENTRY entry = openEntry(cost, node);
     while (at > 0) {
         const int32_t parent = (at - 1) / kHeapArity;
-        if (!before(entry, m_heap[parent]))
+        const S_OPEN_ENTRY above = heap[parent];
+        if (!before(entry, above))
             break;
-        place(at, m_heap[parent]);
+        heap[at] = above;
+        heapIndex[above.node()] = at;
         at = parent;
     }
-    place(at, entry);
+    heap[at] = entry;
+    heapIndex[node] = at;
 }
 
 int32_t CDijkstraProcessor::popLeast() {
@@ -275,21 +285,7 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
             node.side = uint8_t(move->side());
             node.distance = fromDistance + move->distance;
             keys[to] = cost;
-            int32_t at = heapIndex[to];
-            if (at < 0)
-                at = size++;
-            const S_OPEN_ENTRY entry = openEntry(cost, to);
-            while (at > 0) {
-                const int32_t parent = (at - 1) / kHeapArity;
-                const S_OPEN_ENTRY above = heap[parent];
-                if (!before(entry, above))
-                    break;
-                heap[at] = above;
-                heapIndex[above.node()] = at;
-                at = parent;
-            }
-            heap[at] = entry;
-            heapIndex[to] = at;
+            liftEntry(heap, heapIndex, size, to, cost);
         }
         m_heapSize = size;
         return;

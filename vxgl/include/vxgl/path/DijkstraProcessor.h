@@ -80,6 +80,9 @@ private:
     void lowerCost(int32_t node, float cost);
     // The same for a node known to be open: its key and its place in the heap.
     void lowerOpen(int32_t node, float cost);
+    // Enters a node into the heap of size entries, or moves it up, for its lowered cost; the
+    // tables are given, so a loop lowering many nodes can hold them in locals.
+    static void liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& size, int32_t node, float cost);
     // Gives an open node a cheaper route: from `from`, entered through `side`.
     void improve(int32_t to, int32_t from, uint8_t side, float cost, float distance);
     static bool before(const S_OPEN_ENTRY& a, const S_OPEN_ENTRY& b) { return a.key < b.key; }
