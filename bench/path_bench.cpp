@@ -58,6 +58,14 @@ public:
     bool isThreadSafe() override { return true; }
 };
 
+// The one heap of every grid's engine. The engines share one engine system, made with the heap the
+// first engine was given and released with the last engine, so the heap must outlive every grid:
+// made before main, it is destroyed after the grids. (A heap of each grid's own, destroyed with
+// its grid, left the system's last release at exit to a heap already destroyed unless the first
+// grid made was the last one destroyed; run with its benchmarks interleaved, the program crashed
+// on the way out.)
+MallocHeap g_heap;
+
 // A side x side grid of square cells numbered block by block: the columns are cut into blocks of
 // at most kCorridorCells, and each block's cells follow row by row, so every row of a block is a
 // corridor of its own.
@@ -91,7 +99,7 @@ struct World {
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(image.data(), 0, image.size());
         const vxgl::S_PATH_ENGINE_PARAM param{4, 0, -1};
-        handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
+        handle = vxgl::CPathEngineHandle::create(&stream, &param, &g_heap, nullptr);
         if (handle == nullptr)
             return;
         start = {kCell / 2, kCell / 2};
@@ -186,7 +194,6 @@ struct World {
     }
 
     int32_t side;
-    MallocHeap heap;
     nerithpath::PathFloorInput floor;
     std::vector<uint8_t> image;
     vxgl::CPathEngineHandle* handle = nullptr;
