@@ -9,7 +9,9 @@
 // the corridors' portals through the engine's own corridor cost, as the engine does at search
 // time) and answer the same route as a list of points:
 // - a plain Dijkstra over the graph's moves prepared once outside the timing, as the engine
-//   prepares its own at load, with a binary heap of (cost, node) that lets stale entries lie;
+//   prepares its own at load, with a binary heap of (cost, node) that lets stale entries lie, or
+//   an indexed heap of two or four children lowered in place (and the four-child one with the
+//   engine's own way of popping);
 // - an A* over the same prepared moves, the straight line to the goal as its heuristic;
 // - Detour on a navigation mesh of the same polygons (nearest polygons, findPath,
 //   findStraightPath), its node pool as large as the mesh.
@@ -56,6 +58,14 @@ public:
     bool isThreadSafe() override { return true; }
 };
 
+// The one heap of every grid's engine. The engines share one engine system, made with the heap the
+// first engine was given and released with the last engine, so the heap must outlive every grid:
+// made before main, it is destroyed after the grids. (A heap of each grid's own, destroyed with
+// its grid, left the system's last release at exit to a heap already destroyed unless the first
+// grid made was the last one destroyed; run with its benchmarks interleaved, the program crashed
+// on the way out.)
+MallocHeap g_heap;
+
 // A side x side grid of square cells numbered block by block: the columns are cut into blocks of
 // at most kCorridorCells, and each block's cells follow row by row, so every row of a block is a
 // corridor of its own.
@@ -89,7 +99,7 @@ struct World {
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(image.data(), 0, image.size());
         const vxgl::S_PATH_ENGINE_PARAM param{4, 0, -1};
-        handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
+        handle = vxgl::CPathEngineHandle::create(&stream, &param, &g_heap, nullptr);
         if (handle == nullptr)
             return;
         start = {kCell / 2, kCell / 2};
@@ -184,7 +194,6 @@ struct World {
     }
 
     int32_t side;
-    MallocHeap heap;
     nerithpath::PathFloorInput floor;
     std::vector<uint8_t> image;
     vxgl::CPathEngineHandle* handle = nullptr;
@@ -238,8 +247,10 @@ private:
     std::vector<uint64_t> m_heap;
 };
 
-// A heap of Arity children a node holding each open node once, lowered in place.
-template <int Arity> class IndexedHeap {
+// A heap of Arity children a node holding each open node once, lowered in place. With kBottomUp
+// a pop walks the hole down to a leaf through the least children and lets the last entry climb
+// from there (with four children chosen without branches), as the engine's heap pops.
+template <int Arity, bool kBottomUp = false> class IndexedHeap {
 public:
     void reset(size_t nodes) {
         m_heap.resize(nodes);
@@ -269,6 +280,37 @@ public:
         if (m_size == 0)
             return least;
         int32_t at = 0;
+        if constexpr (kBottomUp) {
+            for (;;) {
+                const int32_t first = Arity * at + 1;
+                int32_t best = first;
+                if (Arity == 4 && first + 4 <= m_size) {
+                    const uint64_t* c = m_heap.data() + first;
+                    const bool right01 = c[1] < c[0];
+                    const uint64_t least01 = right01 ? c[1] : c[0];
+                    const bool right23 = c[3] < c[2];
+                    const uint64_t least23 = right23 ? c[3] : c[2];
+                    best += least23 < least01 ? 2 + int32_t(right23) : int32_t(right01);
+                } else {
+                    if (first >= m_size)
+                        break;
+                    for (int32_t c = first + 1; c < std::min(first + Arity, m_size); ++c)
+                        if (m_heap[size_t(c)] < m_heap[size_t(best)])
+                            best = c;
+                }
+                place(at, m_heap[size_t(best)]);
+                at = best;
+            }
+            while (at > 0) {
+                const int32_t parent = (at - 1) / Arity;
+                if (m_heap[size_t(parent)] <= last)
+                    break;
+                place(at, m_heap[size_t(parent)]);
+                at = parent;
+            }
+            place(at, last);
+            return least;
+        }
         for (;;) {
             const int32_t first = Arity * at + 1;
             if (first >= m_size)
@@ -504,6 +546,8 @@ void BM_Dijkstra2Peer(benchmark::State& state) { peerBench<false, IndexedHeap<2>
 BENCHMARK(BM_Dijkstra2Peer)->Arg(20)->Arg(64)->Arg(120);
 void BM_Dijkstra4Peer(benchmark::State& state) { peerBench<false, IndexedHeap<4>>(state); }
 BENCHMARK(BM_Dijkstra4Peer)->Arg(20)->Arg(64)->Arg(120);
+void BM_Dijkstra4BottomUpPeer(benchmark::State& state) { peerBench<false, IndexedHeap<4, true>>(state); }
+BENCHMARK(BM_Dijkstra4BottomUpPeer)->Arg(20)->Arg(64)->Arg(120);
 void BM_AStarLazyPeer(benchmark::State& state) { peerBench<true, LazyHeap>(state); }
 BENCHMARK(BM_AStarLazyPeer)->Arg(20)->Arg(64)->Arg(120);
 void BM_AStar2Peer(benchmark::State& state) { peerBench<true, IndexedHeap<2>>(state); }

@@ -139,39 +139,51 @@ ReferenceRoute referenceSearch(const CPathEngine& engine, S_POINT2 start, S_POIN
 // route taken must be the one of the plain scan, link for link, with the same cost and length
 // to the bit, also with links closed so routes bend around them.
 TEST_F(PathSearchTest, RoutesMatchAPlainScanOnAGridOfEqualCostAlternatives) {
-    nerithpath::PathDataInput input;
-    input.floors.push_back(nerithpath::gridFloor(9, 7, 100.0f));
-    CPathEngineHandle* handle = create(input);
-    ASSERT_NE(handle, nullptr);
-    const CPathEngine& engine = *handle->engine();
-    const std::vector<std::pair<S_POINT2, S_POINT2>> queries = {
-        {{50.0f, 50.0f}, {850.0f, 650.0f}},   {{850.0f, 650.0f}, {50.0f, 50.0f}},
-        {{450.0f, 50.0f}, {450.0f, 650.0f}},  {{30.0f, 620.0f}, {870.0f, 10.0f}},
-        {{250.0f, 350.0f}, {650.0f, 350.0f}}, {{150.0f, 150.0f}, {160.0f, 640.0f}},
+    // The small grid keeps the open set to a few levels of the heap; the large one, with many
+    // hundred links of equal-cost alternatives open at once, reaches its deeper levels.
+    struct Grid {
+        int32_t width, depth;
+        std::vector<int32_t> closed;
+        std::vector<std::pair<S_POINT2, S_POINT2>> queries;
+    };
+    const std::vector<Grid> grids = {
+        {9, 7, {4, 13, 22, 30, 40, 49},
+         {{{50.0f, 50.0f}, {850.0f, 650.0f}}, {{850.0f, 650.0f}, {50.0f, 50.0f}},
+          {{450.0f, 50.0f}, {450.0f, 650.0f}}, {{30.0f, 620.0f}, {870.0f, 10.0f}},
+          {{250.0f, 350.0f}, {650.0f, 350.0f}}, {{150.0f, 150.0f}, {160.0f, 640.0f}}}},
+        {30, 24, {17, 95, 300, 301, 302, 550},
+         {{{50.0f, 50.0f}, {2950.0f, 2350.0f}}, {{2950.0f, 50.0f}, {50.0f, 2350.0f}},
+          {{1550.0f, 1250.0f}, {30.0f, 2380.0f}}}},
     };
     int compared = 0;
-    for (const std::vector<int32_t>& closed :
-         {std::vector<int32_t>{}, std::vector<int32_t>{4, 13, 22, 30, 40, 49}}) {
-        for (int32_t l : closed)
-            ASSERT_TRUE(handle->setLinkOpen(l, false));
-        for (const auto& [start, goal] : queries) {
-            const ReferenceRoute expected = referenceSearch(engine, start, goal);
-            CPathTracker tracker;
-            ASSERT_EQ(handle->findPath(&tracker, start, 0, goal, 0), expected.reached);
-            std::vector<std::pair<int32_t, int32_t>> taken;
-            for (const NodeRow& row : nodesOf(tracker))
-                if (row.link >= 0)
-                    taken.push_back({row.link, row.cell});
-            EXPECT_EQ(taken, expected.links)
-                << start.x << "," << start.y << " -> " << goal.x << "," << goal.y;
-            EXPECT_EQ(tracker.pathCost(), expected.cost);
-            EXPECT_EQ(tracker.pathLength(), expected.length);
-            compared += expected.reached ? 1 : 0;
+    for (const Grid& grid : grids) {
+        nerithpath::PathDataInput input;
+        input.floors.push_back(nerithpath::gridFloor(grid.width, grid.depth, 100.0f));
+        CPathEngineHandle* handle = create(input);
+        ASSERT_NE(handle, nullptr);
+        const CPathEngine& engine = *handle->engine();
+        for (const std::vector<int32_t>& closed : {std::vector<int32_t>{}, grid.closed}) {
+            for (int32_t l : closed)
+                ASSERT_TRUE(handle->setLinkOpen(l, false));
+            for (const auto& [start, goal] : grid.queries) {
+                const ReferenceRoute expected = referenceSearch(engine, start, goal);
+                CPathTracker tracker;
+                ASSERT_EQ(handle->findPath(&tracker, start, 0, goal, 0), expected.reached);
+                std::vector<std::pair<int32_t, int32_t>> taken;
+                for (const NodeRow& row : nodesOf(tracker))
+                    if (row.link >= 0)
+                        taken.push_back({row.link, row.cell});
+                EXPECT_EQ(taken, expected.links)
+                    << start.x << "," << start.y << " -> " << goal.x << "," << goal.y;
+                EXPECT_EQ(tracker.pathCost(), expected.cost);
+                EXPECT_EQ(tracker.pathLength(), expected.length);
+                compared += expected.reached ? 1 : 0;
+            }
+            for (int32_t l : closed)
+                ASSERT_TRUE(handle->setLinkOpen(l, true));
         }
-        for (int32_t l : closed)
-            ASSERT_TRUE(handle->setLinkOpen(l, true));
     }
-    EXPECT_EQ(compared, 12);
+    EXPECT_EQ(compared, 18);
 }
 
 TEST_F(PathSearchTest, SameCorridorAndSameCell) {

@@ -31,18 +31,28 @@ inline void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
 
 inline void CDijkstraProcessor::lowerOpen(int32_t node, float cost) {
     m_key[node] = cost;
-    int32_t at = m_heapIndex[node];
+    liftEntry(m_heap, m_heapIndex, m_heapSize, node, cost);
+}
+
+// Always inlined: left to itself the compiler calls it from the move loop, which then keeps the
+// heap's size in memory, about a tenth more time on a search.
+__attribute__((always_inline)) inline void CDijkstraProcessor::liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& size, int32_t node,
+                                          float cost) {
+    int32_t at = heapIndex[node];
     if (at < 0)
-        at = m_heapSize++;
+        at = size++;
     const S_OPEN_ENTRY entry = openEntry(cost, node);
     while (at > 0) {
         const int32_t parent = (at - 1) / kHeapArity;
-        if (!before(entry, m_heap[parent]))
+        const S_OPEN_ENTRY above = heap[parent];
+        if (!before(entry, above))
             break;
-        place(at, m_heap[parent]);
+        heap[at] = above;
+        heapIndex[above.node()] = at;
         at = parent;
     }
-    place(at, entry);
+    heap[at] = entry;
+    heapIndex[node] = at;
 }
 
 int32_t CDijkstraProcessor::popLeast() {
@@ -53,20 +63,40 @@ int32_t CDijkstraProcessor::popLeast() {
     const S_OPEN_ENTRY last = m_heap[--m_heapSize];
     if (m_heapSize == 0)
         return least;
+    // The hole left at the top goes down to a leaf, each level taking the least of its children
+    // without a compare against the last entry; the last entry then fills the hole and climbs
+    // from there. The last entry comes from the bottom row, so it rarely climbs far, and the walk
+    // down keeps one predictable branch a level. A full set of children is compared without
+    // branches: which of them is least is as good as random.
+    static_assert(kHeapArity == 4);
+    const int32_t size = m_heapSize;
     int32_t at = 0;
     for (;;) {
         const int32_t first = kHeapArity * at + 1;
-        if (first >= m_heapSize)
-            break;
         int32_t child = first;
-        const int32_t end = first + kHeapArity < m_heapSize ? first + kHeapArity : m_heapSize;
-        for (int32_t c = first + 1; c < end; ++c)
-            if (before(m_heap[c], m_heap[child]))
-                child = c;
-        if (!before(m_heap[child], last))
-            break;
+        if (first + kHeapArity <= size) {
+            const S_OPEN_ENTRY* c = m_heap + first;
+            const bool right01 = before(c[1], c[0]);
+            const uint64_t least01 = right01 ? c[1].key : c[0].key;
+            const bool right23 = before(c[3], c[2]);
+            const uint64_t least23 = right23 ? c[3].key : c[2].key;
+            child += least23 < least01 ? 2 + int32_t(right23) : int32_t(right01);
+        } else {
+            if (first >= size)
+                break;
+            for (int32_t c = first + 1; c < size; ++c)
+                if (before(m_heap[c], m_heap[child]))
+                    child = c;
+        }
         place(at, m_heap[child]);
         at = child;
+    }
+    while (at > 0) {
+        const int32_t parent = (at - 1) / kHeapArity;
+        if (!before(last, m_heap[parent]))
+            break;
+        place(at, m_heap[parent]);
+        at = parent;
     }
     place(at, last);
     return least;
@@ -236,13 +266,28 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     const float least = m_engine->listClearance(from, cellSide);
     const bool allFit = wide ? least - radius > 0.0f : radius <= least;
     if (allFit && m_engine->restrictedLinkCount() == 0) {
-        // Every move fits the holder and no link is closed or one-way.
+        // Every move fits the holder and no link is closed or one-way. The tables are held in
+        // locals and the heap's size written back once: the compiler cannot tell the writes to
+        // the tables from the members that point at them, and would read those again each move.
+        S_OPEN_ENTRY* const heap = m_heap;
+        int32_t* const heapIndex = m_heapIndex;
+        float* const keys = m_key;
+        int32_t size = m_heapSize;
         for (; move != end; ++move) {
             const float total = fromCost + move->distance;
             const int32_t to = move->link();
-            if (total < key[to])
-                improve(to, from, uint8_t(move->side()), total + 0.0f, fromDistance + move->distance);
+            if (!(total < keys[to]))
+                continue;
+            const float cost = total + 0.0f;
+            S_PATH_SEARCH_NODE& node = nodes[to];
+            node.cost = cost;
+            node.previous = int16_t(from);
+            node.side = uint8_t(move->side());
+            node.distance = fromDistance + move->distance;
+            keys[to] = cost;
+            liftEntry(heap, heapIndex, size, to, cost);
         }
+        m_heapSize = size;
         return;
     }
     const S_LINK_STATE* states = m_engine->linkStates();

@@ -1,9 +1,9 @@
 // The link-graph search: Dijkstra's algorithm over the mesh's links plus a start and a goal node,
 // run in steps of at most ten expansions so one search can spread over frames, then turned into a
 // path of points (portal points of each corridor crossed, link points, the goal). The open nodes
-// sit in a binary heap of (cost, node) entries ordered by cost and then by index, so each
-// expansion takes the same node a scan for the least cost (lowest index on ties) would. An
-// expansion reads the expanded link's moves into its corridor from one contiguous list.
+// sit in a heap of four children an entry, of (cost, node) entries ordered by cost and then by
+// index, so each expansion takes the same node a scan for the least cost (lowest index on ties)
+// would. An expansion reads the expanded link's moves into its corridor from one contiguous list.
 #pragma once
 
 #include <bit>
@@ -80,6 +80,9 @@ private:
     void lowerCost(int32_t node, float cost);
     // The same for a node known to be open: its key and its place in the heap.
     void lowerOpen(int32_t node, float cost);
+    // Enters a node into the heap of size entries, or moves it up, for its lowered cost; the
+    // tables are given, so a loop lowering many nodes can hold them in locals.
+    static void liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& size, int32_t node, float cost);
     // Gives an open node a cheaper route: from `from`, entered through `side`.
     void improve(int32_t to, int32_t from, uint8_t side, float cost, float distance);
     static bool before(const S_OPEN_ENTRY& a, const S_OPEN_ENTRY& b) { return a.key < b.key; }
