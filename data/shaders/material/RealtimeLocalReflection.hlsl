@@ -70,6 +70,11 @@ float distanceAt(float2 uv) {
     return 1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6);
 }
 
+// The texel a nearest-texel read at uv (in 0..1) takes in a texture of the given size.
+int3 nearestTexel(float2 uv, float2 size) {
+    return int3(min(uv * size, size - 1.0), 0);
+}
+
 float3 viewAt(float2 uv) {
     const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
     const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
@@ -119,8 +124,13 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const int samples = min(nMaxRaySmpl, kMaxSamples);
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
-    // sample: the surface's presence is read at the ray's place only where the ray has reached
-    // the scene, and at one fixed texel (which stays in the cache) elsewhere.
+    // sample: the surface's presence (its nearest texel, fetched without the sampler's work) is
+    // read at the ray's place only where the ray has reached the scene, and at one fixed texel
+    // (which stays in the cache) elsewhere. The depth is filtered between its texels.
+    uint surfaceWidth = 0;
+    uint surfaceHeight = 0;
+    sGBuffer2.GetDimensions(surfaceWidth, surfaceHeight);
+    const float2 surfaceSize = float2(max(surfaceWidth, 1u), max(surfaceHeight, 1u));
     int hit = 0;
     float2 hitUv = 0.0;
     float hitDistance = 0.0;
@@ -137,7 +147,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         const float behind = rayDistance - sceneDistance;
         const bool reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
         // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
-        const float presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, reached ? uv : 0.0, 0).a;
+        const float presence = sGBuffer2.Load(reached ? nearestTexel(uv, surfaceSize) : int3(0, 0, 0)).a;
         if (reached && presence > 0.0) {
             hit = i;
             hitUv = uv;
