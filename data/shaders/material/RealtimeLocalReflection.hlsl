@@ -124,9 +124,8 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const int samples = min(nMaxRaySmpl, kMaxSamples);
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
-    // sample: the surface's presence (its nearest texel, fetched without the sampler's work) is
-    // read at the ray's place only where the ray has reached the scene, and at one fixed texel
-    // (which stays in the cache) elsewhere. The depth is filtered between its texels.
+    // sample, except in a loop none of them is in. The depth is filtered between its texels; the
+    // surface's presence is its nearest texel, fetched without the sampler's work.
     uint surfaceWidth = 0;
     uint surfaceHeight = 0;
     sGBuffer2.GetDimensions(surfaceWidth, surfaceHeight);
@@ -146,8 +145,12 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         const float sceneDistance = distanceAt(uv);
         const float behind = rayDistance - sceneDistance;
         const bool reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
-        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
-        const float presence = sGBuffer2.Load(reached ? nearestTexel(uv, surfaceSize) : int3(0, 0, 0)).a;
+        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray. The
+        // presence is read in a loop run once where the ray has reached the scene: at most samples
+        // no pixel of the group has, and the group leaves the loop without reading.
+        float presence = 0.0;
+        for (int look = reached ? 1 : 0; look > 0; --look)
+            presence = sGBuffer2.Load(nearestTexel(uv, surfaceSize)).a;
         if (reached && presence > 0.0) {
             hit = i;
             hitUv = uv;
