@@ -70,11 +70,6 @@ float distanceAt(float2 uv) {
     return 1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6);
 }
 
-// The texel a nearest-texel read at uv (in 0..1) takes in a texture of the given size.
-int3 nearestTexel(float2 uv, float2 size) {
-    return int3(min(uv * size, size - 1.0), 0);
-}
-
 float3 viewAt(float2 uv) {
     const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
     const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
@@ -124,12 +119,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const int samples = min(nMaxRaySmpl, kMaxSamples);
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
-    // sample, except in a loop none of them is in. The depth is filtered between its texels; the
-    // surface's presence is its nearest texel, fetched without the sampler's work.
-    uint surfaceWidth = 0;
-    uint surfaceHeight = 0;
-    sGBuffer2.GetDimensions(surfaceWidth, surfaceHeight);
-    const float2 surfaceSize = float2(max(surfaceWidth, 1u), max(surfaceHeight, 1u));
+    // sample, except in a loop none of them is in.
     int hit = 0;
     float2 hitUv = 0.0;
     float hitDistance = 0.0;
@@ -150,7 +140,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         // no pixel of the group has, and the group leaves the loop without reading.
         float presence = 0.0;
         for (int look = reached ? 1 : 0; look > 0; --look)
-            presence = sGBuffer2.Load(nearestTexel(uv, surfaceSize)).a;
+            presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a;
         if (reached && presence > 0.0) {
             hit = i;
             hitUv = uv;
