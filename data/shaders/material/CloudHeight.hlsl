@@ -33,6 +33,11 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float4 octaves = float4(noiseAt(input.uv + vTexOffset01.xy), noiseAt(input.uv * 2.0 + vTexOffset01.zw),
                                   noiseAt(input.uv * 4.0 + vTexOffset23.xy), noiseAt(input.uv * 8.0 + vTexOffset23.zw));
     const float4 ramp = max(saturate((octaves - vThreshold) * vSharpness), 1e-6);
-    const float4 shaped = pow(ramp, vThinness);
+    // The default thinness (1) keeps each ramp straight and needs no power. A group of pixels
+    // runs both sides of a branch but leaves a loop none of them is in: the power is taken in a
+    // loop run once for any other thinness and not at all for the default.
+    float4 shaped = ramp;
+    for (int curved = any(vThinness != 1.0) ? 1 : 0; curved > 0; --curved)
+        shaped = pow(ramp, vThinness);
     return dot(shaped, vHeightScale).xxxx;
 }

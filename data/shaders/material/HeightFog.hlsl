@@ -1,13 +1,14 @@
 // The height fog: the vertex program places the plane at the fog's start depth and carries the
 // view ray; the pixel program rebuilds the view position from the scene depth at t0, turns it to
 // world space and fades the scene colour at t1 into the fog colours of up to four layers by their
-// height parameters.
+// height parameters. The texture-coordinate offset moves both reads alike.
 //
 // vP2V holds the depth's linearisation and the ray's scales as the engine writes them: (A, B,
 // tan(fov / 2) x aspect, tan(fov / 2)), where a depth-buffer value z lies at the view distance
 // B / (-A - z) (for an ordinary and a reversed depth range alike); the view looks down -z. mV2W
 // is the inverse view, stored as rows for row vectors.
 #include "Material.hlsli"
+#include "../TexelAt.hlsli"
 
 cbuffer HeightFog : register(b1) {
     float hfogStart;
@@ -39,15 +40,21 @@ FogPixel vertexMain(MaterialVertex input) {
 }
 
 float4 pixelMain(FogPixel input) : SV_Target0 {
-    const float depth = sDepth.Sample(sDepthSampler, input.uv + uvOffset).r;
+    // Both inputs are the target's size: each pixel reads its own texels, as they are.
+    const float depth = texelAt(sDepth, input.uv).r;
     // The distance along the view axis (-A lies outside the depth range, so this never divides
     // by zero).
     const float viewZ = vP2V.y / (-vP2V.x - depth);
     const float3 world = mul(float4(input.ray * viewZ, 1.0), mV2W).xyz;
-    const float4 scene = sColor.Sample(sColorSampler, input.uv);
+    const float4 scene = texelAt(sColor, input.uv);
     float3 colour = scene.rgb;
     const float fade = saturate((viewZ - hfogFadeIn.x) * hfogFadeIn.y);
-    for (int layer = 0; layer < 4; ++layer) {
+    // A layer of no fog (colour alpha 0) leaves the colour as it is: the layers after the last
+    // with fog are not worked out.
+    int layers = 4;
+    while (layers > 0 && hfogColors[layers - 1].a == 0.0)
+        --layers;
+    for (int layer = 0; layer < layers; ++layer) {
         const float density = saturate((hfogParams[layer].x - world.y) * hfogParams[layer].y) * fade;
         colour = lerp(colour, hfogColors[layer].rgb, density * hfogColors[layer].a);
     }

@@ -31,6 +31,21 @@ MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
 }
 
+// The reflected light a pixel adds: its reflection in proportion to the surface's reflectance.
+float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight) {
+    const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
+    const float3 toEye = mV2W[3].xyz - world.xyz / world.w;
+    const float eyeLength2 = dot(toEye, toEye);
+    const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
+    // A rough surface keeps the grazing rise of Schlick's term from showing as a mirror: the rise
+    // comes in with the specular colour up to a plain dielectric's reflectance at normal incidence
+    // (0.04), so a surface with no specular colour (the grass, bare ground) reflects nothing.
+    const float gloss = saturate(max(specular.r, max(specular.g, specular.b)) / kDielectricReflectance);
+    const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0) * gloss;
+    const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;
+    return reflection.rgb * reflectance * scale * weight;
+}
+
 float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
     const float4 packed = sGBuffer2.Load(texel);
@@ -38,23 +53,17 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
         return 0.0;
     const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
     const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
-    const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
     const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), mP2W);
     if (world.w == 0.0)
         return 0.0;
-    const float3 toEye = mV2W[3].xyz - world.xyz / world.w;
-    const float eyeLength2 = dot(toEye, toEye);
-    const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
-    // Most pixels have no reflection to add. A group of pixels runs in step and makes every read
-    // for all of them, so the specular colour is read at the pixel's own texel only where there is
-    // a reflection, and at one fixed texel (which stays in the cache) elsewhere: there the weight
-    // of 0 leaves nothing of it.
-    const float3 specular = sGBuffer1.Load(weight > 0.0 ? texel : int3(0, 0, 0)).rgb;
-    // A rough surface keeps the grazing rise of Schlick's term from showing as a mirror: the rise
-    // comes in with the specular colour up to a plain dielectric's reflectance at normal incidence
-    // (0.04), so a surface with no specular colour (the grass, bare ground) reflects nothing.
-    const float gloss = saturate(max(specular.r, max(specular.g, specular.b)) / kDielectricReflectance);
-    const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0) * gloss;
-    const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;
-    return float4(reflection.rgb * reflectance * scale * weight, weight * vMerge.z + vMerge.w);
+    const float3 specular = sGBuffer1.Load(texel).rgb;
+    // Most pixels add nothing: a weight of 0 leaves nothing of the reflection, and a surface with
+    // no specular colour reflects nothing. A group of pixels runs both sides of a branch, but
+    // leaves a loop as soon as none of them is in it: the reflected light is worked out in a loop
+    // run once where there is something to add and not at all elsewhere, so a group with nothing
+    // to add skips it.
+    float3 added = 0.0;
+    for (int once = weight > 0.0 && any(specular > 0.0) ? 1 : 0; once > 0; --once)
+        added = reflectedLight(specular, packed, world, reflection, weight);
+    return float4(added, weight * vMerge.z + vMerge.w);
 }

@@ -119,8 +119,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const int samples = min(nMaxRaySmpl, kMaxSamples);
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
-    // sample: the surface's presence is read at the ray's place only where the ray has reached
-    // the scene, and at one fixed texel (which stays in the cache) elsewhere.
+    // sample, except in a loop none of them is in.
     int hit = 0;
     float2 hitUv = 0.0;
     float hitDistance = 0.0;
@@ -136,8 +135,12 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         const float sceneDistance = distanceAt(uv);
         const float behind = rayDistance - sceneDistance;
         const bool reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
-        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray.
-        const float presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, reached ? uv : 0.0, 0).a;
+        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray. The
+        // presence is read in a loop run once where the ray has reached the scene: at most samples
+        // no pixel of the group has, and the group leaves the loop without reading.
+        float presence = 0.0;
+        for (int look = reached ? 1 : 0; look > 0; --look)
+            presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a;
         if (reached && presence > 0.0) {
             hit = i;
             hitUv = uv;

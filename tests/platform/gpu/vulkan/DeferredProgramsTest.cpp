@@ -1674,76 +1674,88 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
     const float n = 1.0f, f = 100.0f;
     const float a = f / (n - f), b = f * n / (f - n);
     const auto depthAt = [&](float distance) { return -a - b / distance; };
-    // The left half's surfaces stand 10 away, the right half's 2.
+    // The left half's surfaces stand 10 away and are orange, the right half's 2 and teal.
+    const uint8_t leftColour[4] = {200, 100, 0, 255}, rightColour[4] = {0, 100, 200, 255};
     std::vector<uint8_t> depth(kSize * kSize * 4), scene(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
             const float value = depthAt(x < kSize / 2 ? 10.0f : 2.0f);
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
-            const uint8_t colour[4] = {200, 100, 0, 255};
-            std::memcpy(&scene[(y * kSize + x) * 4], colour, 4);
+            std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? leftColour : rightColour, 4);
         }
     // One layer: fog below height 3, thickening by 0.5 a unit, blue at half strength; no fade-in.
+    // The texture-coordinate offset moves the depth and the colour reads alike, by a quarter of
+    // the screen (16 texels) in the second draw; the ray stays the pixel's own.
     const std::vector<float> projectionToView = {a, b, 1, 1};
-    const Values vertexValues = {{"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {0, 0}}};
-    const Values pixelValues = {{"vP2V", projectionToView},
-                                {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
-                                {"hfogFadeIn", {0, 1}},
-                                {"hfogParams", {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                {"hfogColors", {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                {"uvOffset", {0, 0}}};
-    const char* vertexName = "demo_height_fog_vertex";
-    const char* pixelName = "demo_height_fog_pixel";
-    Shader* vs = program(0, vertexName);
-    Shader* ps = program(4, pixelName);
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, vertexValues);
-    bindConstants(4, pixelName, pixelValues);
-    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
-    InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
-    own(layout);
-    const float quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
-    BufferDesc desc;
-    desc.ByteWidth = sizeof quad;
-    desc.BindFlags = kBindVertexBuffer;
-    SubresourceData initial;
-    initial.pSysMem = quad;
-    Buffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-    own(buffer);
-    View* inputs[2] = {input(kFormatR32Float, 4, depth), input(kFormatR8G8B8A8Unorm, 4, scene)};
-    Texture2D* fogged = target(kFormatR8G8B8A8Unorm);
-    View* foggedView = targetView(fogged);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(foggedView, clear);
-    m_context->OMSetRenderTargets(1, &foggedView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    const uint32_t stride = 8, offset = 0;
-    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 2, inputs);
-    SamplerState* samplers[2] = {m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 2, samplers);
-    m_context->Draw(4, 0);
+    for (const float shift : {0.0f, 0.25f}) {
+        SCOPED_TRACE(shift);
+        const Values vertexValues = {
+            {"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {shift, 0}}};
+        const Values pixelValues = {{"vP2V", projectionToView},
+                                    {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
+                                    {"hfogFadeIn", {0, 1}},
+                                    {"hfogParams", {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                    {"hfogColors", {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                    {"uvOffset", {shift, 0}}};
+        const char* vertexName = "demo_height_fog_vertex";
+        const char* pixelName = "demo_height_fog_pixel";
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+        const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        const float quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+        BufferDesc desc;
+        desc.ByteWidth = sizeof quad;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = quad;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        View* inputs[2] = {input(kFormatR32Float, 4, depth), input(kFormatR8G8B8A8Unorm, 4, scene)};
+        Texture2D* fogged = target(kFormatR8G8B8A8Unorm);
+        View* foggedView = targetView(fogged);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(foggedView, clear);
+        m_context->OMSetRenderTargets(1, &foggedView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 8, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 2, inputs);
+        SamplerState* samplers[2] = {m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 2, samplers);
+        m_context->Draw(4, 0);
 
-    // A pixel's surface lies at height 3 + y x d (y its clip height, d its distance): its fog is
-    // min(1, 0.5 x (3 - that height)) at half strength.
-    for (const auto& [x, y] : {std::pair{10u, 48u}, std::pair{50u, 34u}, std::pair{50u, 60u}, std::pair{20u, 10u}}) {
-        const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
-        const float distance = x < kSize / 2 ? 10.0f : 2.0f;
-        const float density = std::clamp(-clipY * distance * 0.5f, 0.0f, 1.0f) * 0.5f;
-        const float want[3] = {200.0f * (1.0f - density), 100.0f * (1.0f - density), 255.0f * density};
-        const std::vector<uint8_t> got = texel(fogged, x, y);
-        ASSERT_EQ(got.size(), 4u);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(got[c], want[c], 2.5f) << x << ", " << y << " channel " << c;
+        // A pixel's surface lies at height 3 + y x d (y its clip height, d the distance of the texel
+        // it reads): its fog is min(1, 0.5 x (3 - that height)) at half strength over that texel's
+        // colour. Pixel (10, 48) reads column 26 when shifted, in the near half only if the depth
+        // took the offset once.
+        for (const auto& [x, y] :
+             {std::pair{10u, 48u}, std::pair{40u, 34u}, std::pair{46u, 60u}, std::pair{20u, 10u}}) {
+            const uint32_t read = x + uint32_t(shift * float(kSize));
+            const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
+            const float distance = read < kSize / 2 ? 10.0f : 2.0f;
+            const uint8_t* colour = read < kSize / 2 ? leftColour : rightColour;
+            const float density = std::clamp(-clipY * distance * 0.5f, 0.0f, 1.0f) * 0.5f;
+            const float want[3] = {colour[0] * (1.0f - density), colour[1] * (1.0f - density),
+                                   colour[2] * (1.0f - density) + 255.0f * density};
+            const std::vector<uint8_t> got = texel(fogged, x, y);
+            ASSERT_EQ(got.size(), 4u);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], want[c], 2.5f) << x << ", " << y << " channel " << c;
+        }
     }
     expectNoValidationErrors();
 }
