@@ -1026,7 +1026,7 @@ BENCHMARK(BM_ExecutorTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExecutorTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectVulkanTexturedDraws)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeamAgainstDirectVulkan)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SeamAgainstDirectVulkan)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 BENCHMARK_MAIN();

@@ -343,7 +343,8 @@ int32_t DeviceContext::EndEvent() {
 }
 
 void DeviceContext::checkTargetHazard(const View* view, int stage, uint32_t slot) {
-    if (view == nullptr)
+    // Only a resource made to be a render or depth target can be bound as one.
+    if (view == nullptr || (view->resource()->bindFlags() & (kBindRenderTarget | kBindDepthStencil)) == 0)
         return;
     bool hazard = targetOverlapsSource(m_state->depthTarget.get(), view);
     for (const Ref<View>& target : m_state->renderTargets)

@@ -167,7 +167,14 @@ public:
             const bool storage = unorderedAccess || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
             if (storage && !unorderedAccess && (bindFlagsOf(*view->resource()) & kBindUnorderedAccess) == 0)
                 return false;
-            out.image.imageView = m_executor.imageView(*mirror, desc, storage ? 2 : 0, false);
+            // Draws read one view of a texture again and again: the last one answers without
+            // working its description out anew.
+            const uint32_t kind = storage ? 2 : 0;
+            VulkanResource::ReadView& last = mirror->lastRead;
+            const bool shadow = mirror->shadow != VK_NULL_HANDLE;
+            if (last.view == VK_NULL_HANDLE || last.viewId != view->id() || last.kind != kind || last.shadow != shadow)
+                last = {view->id(), kind, shadow, m_executor.imageView(*mirror, desc, kind, false)};
+            out.image.imageView = last.view;
             out.image.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
             return out.image.imageView != VK_NULL_HANDLE;
         }

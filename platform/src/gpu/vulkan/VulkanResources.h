@@ -118,6 +118,14 @@ public:
     // views by (format, offset, range); made on demand, destroyed with the resource.
     std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>, VkImageView> imageViews;
     std::map<std::tuple<uint32_t, uint64_t, uint64_t>, VkBufferView> bufferViews;
+    // The image view a shader last read the resource through: the seam view's id (unique), how it
+    // was read (0 sampled, 2 storage) and whether the colour copy existed then.
+    struct ReadView {
+        uint64_t viewId = 0;
+        uint32_t kind = 0;
+        bool shadow = false;
+        VkImageView view = VK_NULL_HANDLE;
+    } lastRead;
 };
 
 } // namespace platform::gpu::vulkan

@@ -709,6 +709,35 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
     EXPECT_EQ(pixel(26, 8), (std::vector<uint8_t>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(30, 8), (std::vector<uint8_t>{255, 255, 0, 255}));
 
+    // Two views of one texture, its first mip and its second, taken in turn: each draw reads
+    // through its own view.
+    const uint8_t mipTexels[2][16] = {{200, 0, 200, 255, 200, 0, 200, 255, 200, 0, 200, 255, 200, 0, 200, 255},
+                                      {0, 200, 200, 255}};
+    const SubresourceData mipData[2] = {{mipTexels[0], 8, 0}, {mipTexels[1], 4, 0}};
+    Texture2D* mipped = gpu->texture(2, 2, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 2, mipData);
+    ViewDesc mipDescs[2];
+    View* mipViews[2] = {};
+    for (int m = 0; m < 2; ++m) {
+        mipDescs[m].Format = kFormatR8G8B8A8Unorm;
+        mipDescs[m].MostDetailedMip = uint32_t(m);
+        mipDescs[m].MipLevels = 1;
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(mipped, &mipDescs[m], &mipViews[m]), kOk);
+    }
+    auto mipQuad = [&](float left, float right, int m) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->PSSetShaderResources(0, 1, &mipViews[m]);
+        gpu->context->Draw(6, 0);
+    };
+    gpu->context->PSSetShader(copy);
+    mipQuad(0, 8, 0);
+    mipQuad(8, 16, 1);
+    mipQuad(16, 24, 0);
+    mipQuad(24, 32, 1);
+    EXPECT_EQ(pixel(3, 8), (std::vector<uint8_t>{200, 0, 200, 255}));
+    EXPECT_EQ(pixel(11, 8), (std::vector<uint8_t>{0, 200, 200, 255}));
+    EXPECT_EQ(pixel(19, 8), (std::vector<uint8_t>{200, 0, 200, 255}));
+    EXPECT_EQ(pixel(27, 8), (std::vector<uint8_t>{0, 200, 200, 255}));
+
     View* none = nullptr;
     gpu->context->PSSetShaderResources(0, 1, &none);
     gpu->context->PSSetShader(pixelProgram);
@@ -716,7 +745,7 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         views[t]->Release();
         textures[t]->Release();
     }
-    for (Object* object : std::initializer_list<Object*>{staging, sampler, copy})
+    for (Object* object : std::initializer_list<Object*>{mipViews[0], mipViews[1], mipped, staging, sampler, copy})
         object->Release();
 }
 
