@@ -1,7 +1,8 @@
 // The file screen (game mode STDSAVELOAD): lists the game save files newest first (in save mode
 // with a "[NEW]" entry on the first free slot) under a heading that says Save or Load, shows the
-// chosen file's details in a balloon, asks for confirmation and reads or writes the file. Its outcome leaves only through the
-// completion flags, which the requesting save-data manager turns into a poll status.
+// chosen file's details in a balloon, asks for confirmation and reads or writes the file. Its
+// outcome leaves only through the completion flags, which the requesting save-data manager turns
+// into a poll status.
 //
 // A save that cannot be written is reported on the screen and the list stays, the old file still
 // in it: the player may pick another slot or back out (which reports the save as abandoned). A

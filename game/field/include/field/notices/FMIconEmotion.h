@@ -40,7 +40,6 @@ public:
     // left from before (frozen under an event, over the person talked to) would sit over their
     // windows; let go, the panes show again as they would have.
     void setOutOfSight(bool value);
-    bool isOutOfSight() const { return m_outOfSight; }
 
     FMICharacter* getTarget() const { return m_target; }
     void setTarget(FMICharacter* target) { m_target = target; }
