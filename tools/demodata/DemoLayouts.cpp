@@ -432,11 +432,25 @@ layoutfile::LayoutDescription wallpaperChangeLayout() {
         slots.push_back(null);
     }
     d.panes.push_back({"wpc_cursor", 1, false, 316, 186, 0x11, 1, {}, 0.0f, 160.0f, "phone_icon_frame"});
+    // The turns slide the slots, which already show their new wallpapers, in from the side the
+    // carousel turned from: "_l" (a step to the right) from the right, "_r" from the left. A
+    // turn's first frame is the slots' resting place, where the window sets both turns back once
+    // one has ended.
+    constexpr float kTurnFrames = 12.0f, kTurnLeftStart = 20.0f, kTurnShift = 60.0f;
     d.animationTags = {{"Tag_wallpaper_change_in", 0, 20, {"Root_wallpaper_change"}},
                        {"Tag_wallpaper_change_out", 0, 20, {"Root_wallpaper_change"}},
                        {"Tag_cursor_loop", 0, 40, {"wpc_cursor"}},
-                       {"Tag_slot_act_r", 0, 12, slots},
-                       {"Tag_slot_act_l", 0, 12, slots}};
+                       {"Tag_slot_act_r", 0, uint16_t(kTurnFrames), slots},
+                       {"Tag_slot_act_l", uint16_t(kTurnLeftStart), uint16_t(kTurnLeftStart + kTurnFrames), slots}};
+    using layoutfile::kKeyConstant;
+    for (const std::string& slot : slots)
+        d.curves.push_back({slot, layoutfile::kCurveTranslateX, 0,
+                            {{0.0f, 0.0f, kKeyConstant},
+                             {1.0f, -kTurnShift},
+                             {kTurnFrames, 0.0f, kKeyConstant},
+                             {kTurnLeftStart, 0.0f, kKeyConstant},
+                             {kTurnLeftStart + 1.0f, kTurnShift},
+                             {kTurnLeftStart + kTurnFrames, 0.0f, kKeyConstant}}});
     return d;
 }
 

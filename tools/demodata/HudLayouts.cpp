@@ -577,6 +577,45 @@ void fadeNotice(layoutfile::LayoutDescription& d, const std::string& root, const
                         {{0.0f, 1.0f, layoutfile::kKeyConstant}, {float(outEnd) - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
 }
 
+// The field's mission cards on the right, under the calendar: the mission card (a mission given or
+// cleared: its title and points on the first line, its client and its reward icons on the second)
+// and the goal card (a goal advanced: its icon, its title and its progress on one line), each on a
+// panel under its root, which the card's kind keeps and the other's hides; each fades in and out
+// with its own animations and leaves nothing behind.
+layoutfile::LayoutDescription placeMissionCards(layoutfile::LayoutDescription d) {
+    constexpr float kCardX = 480.0f, kCardY = 285.0f;
+    constexpr int16_t kCardWidth = 600;
+    const auto text = [&](const std::string& name, const std::string& parent, int16_t width, float x, float y,
+                          uint8_t alignment) {
+        placeDemoChild(d, name, parent, width, kDemoTextBoxHeight, x, y);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == name)
+                pane.textAlignment = alignment;
+    };
+    placeDemoPane(d, "Root_missionmenu_SL", 0, 0, kCardX, kCardY);
+    insertDemoChild(d, "Txt_msn_title0", "Root_missionmenu_SL",
+                    {"Pic_msn_card", 1, false, kCardWidth, 112, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    text("Txt_msn_title0", "Root_missionmenu_SL", 400, -80.0f, 22.0f, 0x01);
+    text("Num_msn_pt0", "Root_missionmenu_SL", 120, 220.0f, 22.0f, 0x21);
+    text("Txt_msn_cntr_name0", "Root_missionmenu_SL", 300, -130.0f, -24.0f, 0x01);
+    std::vector<std::string> missionPanes = {"Pic_msn_card", "Txt_msn_title0", "Num_msn_pt0", "Txt_msn_cntr_name0"};
+    for (int icon = 0; icon < 4; ++icon) {
+        const std::string name = std::string("Tex_msn_icn0_0") + char('0' + icon);
+        placeDemoChild(d, name, "Root_missionmenu_SL", 32, 32, 110.0f + 44.0f * float(icon), -24.0f);
+        missionPanes.push_back(name);
+    }
+    placeDemoPane(d, "Root_mission_target", 0, 0, kCardX, kCardY);
+    insertDemoChild(d, "Txt_tgt_title_00", "Root_mission_target",
+                    {"Pic_tgt_card", 1, false, kCardWidth, 72, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    placeDemoChild(d, "Tex_tgt_icon_00", "Root_mission_target", 40, 40, -256.0f, 0.0f);
+    text("Txt_tgt_title_00", "Root_mission_target", 360, -40.0f, 0.0f, 0x01);
+    text("Num_tgt_pt_00", "Root_mission_target", 120, 220.0f, 0.0f, 0x21);
+    fadeNotice(d, "Root_missionmenu_SL", missionPanes, "Tag_mission_slot_in", "", "Tag_mission_slot_out");
+    fadeNotice(d, "Root_mission_target", {"Pic_tgt_card", "Tex_tgt_icon_00", "Txt_tgt_title_00", "Num_tgt_pt_00"},
+               "Tag_mission_target_in", "", "Tag_mission_target_out");
+    return d;
+}
+
 // The map-name banner in the top left corner: the name on a panel, both under the banner's null
 // pane, which the field shows while the player stands free and takes away while the player moves.
 layoutfile::LayoutDescription placeFieldName(layoutfile::LayoutDescription d) {
@@ -865,11 +904,13 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         // The item log's list area: five rows of the item row ("03_itemmenu_SL") down the left side.
         {"05_field_getitem_VL", placedListArea("Root_field_getitem_VL", 360, 5 * 40, -900.0f, 120.0f)},
         {"05_field_mission",
-         hudLayout({"Root_mission_target", "Root_missionmenu_SL", "Txt_msn_title0", "Txt_msn_cntr_name0",
-                    "Num_msn_pt0", "Tex_msn_icn0_%02d", "Txt_tgt_title_00", "Num_tgt_pt_00", "Tex_tgt_icon_00",
-                    "Tag_mission_slot_in", "Tag_mission_slot_out", "Tag_mission_slot_clear_in",
-                    "Tag_mission_slot_clear_out", "Tag_mission_target_in", "Tag_mission_target_out",
-                    "Tag_mission_target_clear_in", "Tag_mission_target_clear_out"})},
+         placeMissionCards(hudLayout({"Root_mission_target", "Root_missionmenu_SL", "Txt_msn_title0",
+                                      "Txt_msn_cntr_name0", "Num_msn_pt0", "Tex_msn_icn0_%02d", "Txt_tgt_title_00",
+                                      "Num_tgt_pt_00", "Tex_tgt_icon_00", "Tag_mission_slot_in",
+                                      "Tag_mission_slot_out", "Tag_mission_slot_clear_in",
+                                      "Tag_mission_slot_clear_out", "Tag_mission_target_in",
+                                      "Tag_mission_target_out", "Tag_mission_target_clear_in",
+                                      "Tag_mission_target_clear_out"}))},
         {"05_field_tweet",
          hudLayout({"Root_field_tweet", "Null_twt_pc0%d", "Txt_tweet", "Tag_fld_tweet_pc0%d_in",
                     "Tag_fld_tweet_pc0%d_out"})},

@@ -146,12 +146,22 @@ layoutfile::LayoutDescription itemMenuFrame() {
 // it the row's two looks, "itm_slot_off" (the plain row, which the item log shows while its row
 // is in) and "itm_slot_on" (the highlighted row, which the log and the result hide), each with the
 // item's icon, name and count from the row's top-left corner; the log's in and out animations
-// play on the plain look.
+// play on the plain look: the log keeps a row's look shown once it has come in, so its out
+// animation (frames 2 x to 3 x the in's) slides the look off to the left, fades it and hides it by
+// its last frame, and the in animation, before those keys, brings it back where it stands.
 layoutfile::LayoutDescription itemMenuRow() {
     layoutfile::LayoutDescription d =
         fromNames({}, {{"Tag_itemmenu_slot_in", kItemMenuFrames}, {"Tag_itemmenu_slot_out", kItemMenuFrames}});
+    constexpr float kOutStart = 2.0f * float(kItemMenuFrames);
+    constexpr float kOutEnd = 3.0f * float(kItemMenuFrames);
     d.animationTags.push_back({"Tag_itemget_slot_in", 0, kItemMenuFrames, {"itm_slot_off"}});
-    d.animationTags.push_back({"Tag_itemget_slot_out", 0, kItemMenuFrames, {"itm_slot_off"}});
+    d.animationTags.push_back(
+        {"Tag_itemget_slot_out", uint16_t(kOutStart), uint16_t(kOutEnd), {"itm_slot_off"}});
+    d.curves.push_back({"itm_slot_off", layoutfile::kCurveTranslateX, 0,
+                        {{kOutStart, 0.0f}, {kOutEnd, -float(kItemRowWidth)}}});
+    d.curves.push_back({"itm_slot_off", layoutfile::kCurveAlpha, 0, {{kOutStart, 1.0f}, {kOutEnd, 0.0f}}});
+    d.curves.push_back({"itm_slot_off", layoutfile::kCurveVisibility, 0,
+                        {{kOutStart, 1.0f, layoutfile::kKeyConstant}, {kOutEnd - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
     d.panes.push_back({"Null_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
     constexpr float kMiddle = -float(kItemRowHeight) / 2.0f;
     const char* looks[2] = {"itm_slot_off", "itm_slot_on"};

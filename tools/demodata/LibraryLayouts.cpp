@@ -339,6 +339,11 @@ layoutfile::LayoutDescription topMenuRow() {
                {"database_SL_00_in", "database_SL_00_select_in", "database_SL_00_in_back",
                 "database_SL_00_select_in_back"},
                "database_SL_00_out");
+    // The cursor's row comes in selected: its selected look shows by the end of its select-in (the
+    // menu opening) and of its select-in-back (the menu back from a category), as by select-on.
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (tag.name == "database_SL_00_select_in" || tag.name == "database_SL_00_select_in_back")
+            tag.panes.push_back("list_title_00_s");
     // The body comes before what it holds.
     std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
     for (const char* pane : {"list_title_00", "list_title_00_s", "new", "new_s", "new_line"})

@@ -46,13 +46,14 @@ public:
 
     // The folder ROOT: points at once installed.
     const std::filesystem::path& root() const { return m_root.path(); }
-
-private:
+    // Writes a file of its own under ROOT: (a test's texts, say).
     void write(const std::string& relative, const std::string& text) {
         const std::filesystem::path path = m_root.path() / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
+
+private:
 
     nerith_test::TempFolder m_root;
     std::unique_ptr<UICommonStyleMgr> m_styles;

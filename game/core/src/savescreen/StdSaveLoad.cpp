@@ -65,11 +65,18 @@ void StdSaveLoad::start() {
     m_machine->changeMode(m_load ? MODE_LOAD : MODE_SAVE);
     m_confirmMenu = std::make_unique<SimpleMenuCtrl>(2);
     m_confirmMessage = std::make_unique<SaveMessageBalloon>();
+    m_heading = std::make_unique<SaveMessageBalloon>();
+    BalloonMessageRecord record;
+    fillMessageRecord(record, TextTable::getText(m_load ? kTextHeadingLoad : kTextHeadingSave));
+    m_heading->showRecord(record);
+    m_heading->balloon().setAdvanceMode(0); // stays while the screen is up
+    m_heading->setPlace(std::nullopt, scaledY(kHeadingY));
 }
 
 bool StdSaveLoad::update(float dt) {
     if (m_ended)
         return true;
+    m_heading->step(dt);
     m_machine->update(dt);
     if (m_machine->currentMode() == -1) {
         m_ended = true;
@@ -84,6 +91,8 @@ bool StdSaveLoad::update(float dt) {
 }
 
 bool StdSaveLoad::render() {
+    if (m_heading != nullptr)
+        m_heading->draw();
     if (m_list != nullptr)
         m_list->draw();
     if (m_detail != nullptr)

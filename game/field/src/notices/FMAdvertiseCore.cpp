@@ -169,6 +169,9 @@ void FMAdvertiseCore::beginFrame() {
 
 bool FMAdvertiseCore::update(float dt) {
     const bool busy = m_host->isNumberedEventRunning() || m_host->getFrontStateId() == kStateBusy;
+    // Under an event the icons keep their places while the camera moves on, and in a talk they
+    // would stand over its windows: the icons over characters and the access icon go out of sight.
+    setIconsOutOfSight(busy || m_host->getFrontStateId() == kStateTalk);
     if (!busy) {
         if (!m_suppressed && m_marquee)
             m_marquee->update(dt);
@@ -471,6 +474,15 @@ void FMAdvertiseCore::setAccessIcon(int32_t owner, bool active, bool force) {
         return;
     m_accessIcon->setActive(active, force);
     m_accessOwner = owner;
+}
+
+void FMAdvertiseCore::setIconsOutOfSight(bool value) {
+    for (auto& [key, icon] : m_characterIcons)
+        icon->setOutOfSight(value);
+    for (auto& [charaId, icon] : m_charaEmotionIcons)
+        icon->setOutOfSight(value);
+    if (m_accessIcon)
+        m_accessIcon->setOutOfSight(value);
 }
 
 void FMAdvertiseCore::updateAccessIcon(float dt) {

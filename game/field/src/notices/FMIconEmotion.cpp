@@ -46,7 +46,8 @@ void FMIconEmotion::setIcon(int32_t kind, FMICharacter* target, const std::strin
         return;
     releasePane();
     m_pane = std::make_unique<FMIconPane>(getLayout(), kind, paneName);
-    m_pane->setVisible(true);
+    m_shownBeforeOutOfSight = true;
+    m_pane->setVisible(!m_outOfSight);
     m_pane->setLayoutPosition(m_position);
     m_pane->in();
 }
@@ -106,9 +107,27 @@ bool FMIconEmotion::isFinished() const {
 }
 
 void FMIconEmotion::setActive(bool value, bool force) {
-    if ((isActive() || force) && m_pane)
-        m_pane->setVisible(value);
+    if ((isActive() || force) && m_pane) {
+        if (m_outOfSight)
+            m_shownBeforeOutOfSight = value;
+        else
+            m_pane->setVisible(value);
+    }
     storeActive(value);
+}
+
+void FMIconEmotion::setOutOfSight(bool value) {
+    if (value == m_outOfSight)
+        return;
+    m_outOfSight = value;
+    if (!m_pane)
+        return;
+    if (value) {
+        m_shownBeforeOutOfSight = m_pane->isVisible();
+        m_pane->setVisible(false);
+    } else {
+        m_pane->setVisible(m_shownBeforeOutOfSight);
+    }
 }
 
 void FMIconEmotion::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {

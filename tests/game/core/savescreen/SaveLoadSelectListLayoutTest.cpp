@@ -11,7 +11,9 @@
 #include "core/savescreen/SaveLoadSelectWinLayout.h"
 #include "core/savescreen/SaveMessageBalloon.h"
 #include "core/savescreen/SaveScreenParts.h"
+#include "data/text/PadConStrID.h"
 #include "data/text/TextDataXml.h"
+#include "ui/widgets/UIMenu.h"
 #include "LayoutDrawingSupport.h"
 #include "LayoutFromDescription.h"
 #include "screenlayout/AnimatorBase.h"
@@ -226,6 +228,25 @@ TEST_F(SaveLoadSelectListTest, ADisabledListTakesNoKeysAndDropsTheDecideCaption)
     EXPECT_TRUE(list.getPad()->hasOption(ambrix::AXPadController::kOptionDecide));
     EXPECT_EQ(step(list, {"DOWN_ARROW"}), 2);
     EXPECT_EQ(list.getCursor(), 1);
+}
+
+namespace {
+// The caption slot of a pad option.
+struct CaptionSlot : PadConStrID {
+    static int of(int option) { return tagSlot(option); }
+};
+} // namespace
+
+// The save menu's buttons read as every other menu's do: decide "Decide", back "Back".
+TEST_F(SaveLoadSelectListTest, TheDecideAndBackButtonsCarryTheirOwnCaptions) {
+    SaveLoadSelectListLayout list;
+    list.create();
+    list.setItems({1, 2, 3});
+    runToIdle(list);
+    EXPECT_EQ(list.getPad()->getSlotTextId(CaptionSlot::of(ambrix::AXPadController::kOptionDecide)),
+              UIMenu::kDecideCaptionId);
+    EXPECT_EQ(list.getPad()->getSlotTextId(CaptionSlot::of(ambrix::AXPadController::kOptionCancel)),
+              UIMenu::kCancelCaptionId);
 }
 
 TEST_F(SaveLoadSelectListTest, WindowOpensAndCloses) {

@@ -27,6 +27,7 @@
 #include "core/dialog/SystemMessage.h"
 #include "core/title/TitleServices.h"
 #include "ambrix/language/LanguageSetting.h"
+#include "data/files/DataFileSystem.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
 #include "event/BalloonSelectData.h"
@@ -274,6 +275,44 @@ TEST_F(SaveScreensTest, TheDetailAndTheQuestionStandAtTheirPlaces) {
     ASSERT_NE(question, nullptr);
     EXPECT_FLOAT_EQ(question->getPosition().getY(), 200.0f * height / 540.0f);
     EXPECT_NEAR(question->getPosition().getX() + question->getSize().getX() / 2.0f, width / 2.0f, 1.0f);
+}
+
+// The screen opens on a black picture: a heading centred across at its top says whether the file
+// chosen is written or read, from the first frame the screen draws.
+TEST_F(SaveScreensTest, TheHeadingSaysSaveOrLoadAtTheTopOfTheScreen) {
+    m_menuFiles.write("Saves_EN/Text/strCombineAll.xml",
+                      "<root><t String_No='4456453' Text='Save'/><t String_No='4456454' Text='Load'/></root>");
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
+    const bool texts = TextDataXml::getInstance()->loadAll();
+    uninstallDataFileSystemAccess();
+    ASSERT_TRUE(texts);
+    putSave(0, 100, 1);
+    const float width = float(ambrix::getScreenWidth()), height = float(ambrix::getScreenHeight());
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        openMenu();
+        if (load)
+            press("DOWN_ARROW");
+        press("ENTER");
+        StdSaveLoad* files = waitForScreen();
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(files->getHeading(), nullptr);
+        EXPECT_EQ(files->getHeading()->balloon().getShownText(), load ? "Load" : "Save");
+        press("DOWN_ARROW");
+        const BalloonFrame* heading = files->getHeading()->balloon().getFrame();
+        ASSERT_NE(heading, nullptr);
+        EXPECT_FLOAT_EQ(heading->getPosition().getY(), 12.0f * height / 540.0f);
+        EXPECT_NEAR(heading->getPosition().getX() + heading->getSize().getX() / 2.0f, width / 2.0f, 1.0f);
+        EXPECT_LT(heading->getPosition().getY() + heading->getSize().getY(), 200.0f * height / 540.0f)
+            << "clear of the question's place";
+        press("ESC");
+        run(3.0f);
+        ASSERT_EQ(screen(), nullptr);
+        while (menuOpen()) {
+            press("ESC");
+            run(1.0f);
+        }
+    }
 }
 
 TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {

@@ -3,12 +3,14 @@
 // without a record, and entries dropped by disabling.
 #include <gtest/gtest.h>
 
+#include "DemoTables.h"
 #include "HudLayoutFixtures.h"
 #include "LayoutDrawingSupport.h"
 #include "MenuDataTables.h"
 #include "data/items/ItemStatusData.h"
 #include "field/hud/FMItemImageLog.h"
 #include "save/sections/UserDataMission.h"
+#include "screenlayout/PaneBase.h"
 
 using hudtest::kFrame;
 
@@ -158,4 +160,48 @@ TEST_F(FMItemImageLogTest, TheFrameAnItemShowsOnDoesNotHangOnWhichJobRanFirst) {
     EXPECT_EQ(play(false, false), itemLogFirst);
     EXPECT_EQ(play(true, true), -1);
     EXPECT_EQ(play(false, true), -1);
+}
+
+namespace {
+
+// The column on the demo set's row: what a person sees of a row once its time is up.
+class FMItemImageLogDemoRowTest : public hudtest::HudTest {
+protected:
+    void SetUp() override {
+        for (const auto& [name, description] : demodata::itemScreenLayoutDescriptions())
+            if (name == "03_itemmenu_SL")
+                ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+        hudtest::addLayout("05_field_getitem_VL", {}, {}, 5 * 40);
+        ASSERT_TRUE(drawing.setUp());
+        const std::string items = itemTableXml(std::vector<ItemTableRow>(10)).text();
+        ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(items.data(), items.size()));
+    }
+    void TearDown() override {
+        ItemStatusData::releaseInstance();
+        hudtest::HudTest::TearDown();
+    }
+    testsupport::LayoutDrawing drawing;
+};
+
+} // namespace
+
+// A row shows while it is in and leaves the screen with its out animation, where before it stayed
+// standing on the field; the next item's row comes back in its place, whole.
+TEST_F(FMItemImageLogDemoRowTest, ARowLeavesTheScreenOnceItsTimeIsUpAndTheNextComesBackWhole) {
+    FMItemImageLog log;
+    vxgl::scl::CPaneBase* look = log.getView(0)->getNamePane()->getParent();
+    ASSERT_NE(look, nullptr);
+    ASSERT_STREQ(look->getName(), "itm_slot_off");
+    for (int round = 0; round < 2; ++round) {
+        log.addEntries(items({3}));
+        int shownFor = 0, frames = 0;
+        for (; frames < 300 && (frames == 0 || log.getView(0)->isBusy()); ++frames) {
+            log.update(kFrame);
+            if (look->isVisible() && look->getBlendInfo(0)->alpha == 255)
+                ++shownFor;
+        }
+        EXPECT_GT(shownFor, 60) << round << ": shown whole for its 1.2 s";
+        EXPECT_LT(frames, 300) << round;
+        EXPECT_FALSE(look->isVisible()) << round << ": gone once its out animation has ended";
+    }
 }

@@ -3,6 +3,7 @@
 // clear mark of a cleared mission and never of an issued one, and the capped target points.
 #include <gtest/gtest.h>
 
+#include "DemoTables.h"
 #include "HudLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
 #include "screenlayout/TextureStage.h"
@@ -148,4 +149,71 @@ TEST_F(FMMissionNoticeTest, TargetPointsShowTheProgressCappedAtTheGoal) {
     card.setContent(511);
     card.setContent(-3);
     EXPECT_EQ(card.getId(), -3);
+}
+
+namespace {
+
+// The cards on the demo set's layout, as a person sees them on the field.
+class FMMissionNoticeDemoLayoutTest : public FMMissionNoticeTest {
+protected:
+    void SetUp() override {
+        FMMissionNoticeTest::SetUp();
+        for (const auto& [name, description] : demodata::hudLayoutDescriptions())
+            if (name == "05_field_mission")
+                ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+    }
+    // A pane's drawn extent across, in layout units from the screen's middle.
+    static std::pair<float, float> across(vxgl::scl::CPaneBase* pane) {
+        const float middle = pane->getWorldMatrix()->translation().getX();
+        const float half = float(pane->getSize()[0]) * pane->getWorldScale()[0] / 2.0f;
+        return {middle - half, middle + half};
+    }
+};
+
+} // namespace
+
+// A card stands on its panel in the right half, clear of the player in the middle: its title and
+// its number side by side on the panel, not over each other; the other kind's panel stays hidden;
+// once the card has gone nothing of it is left on the screen.
+TEST_F(FMMissionNoticeDemoLayoutTest, ACardStandsOnItsPanelBesideTheMiddleAndLeavesNothingBehind) {
+    struct Case {
+        int32_t kind;
+        const char* root;
+        const char* otherRoot;
+        const char* panel;
+        const char* title;
+        const char* number;
+    };
+    for (const Case c : {Case{FMMissionNotice::kIssued, "Root_missionmenu_SL", "Root_mission_target", "Pic_msn_card",
+                              "Txt_msn_title0", "Num_msn_pt0"},
+                         Case{FMMissionNotice::kTargetAdvanced, "Root_mission_target", "Root_missionmenu_SL",
+                              "Pic_tgt_card", "Txt_tgt_title_00", "Num_tgt_pt_00"}}) {
+        SCOPED_TRACE(c.root);
+        if (c.kind == FMMissionNotice::kIssued)
+            list->addMissionIssued(12);
+        else
+            list->addTargetAdvanced(40);
+        for (int i = 0; i < 40; ++i)
+            list->update(kFrame);
+        FMMissionNotice* card = list->getCard();
+        ASSERT_NE(card, nullptr);
+        card->getLayout()->draw();
+        for (const char* name : {c.panel, c.title, c.number})
+            ASSERT_TRUE(paneOf(card, name) != nullptr && paneOf(card, name)->isVisible()) << name;
+        EXPECT_FALSE(paneOf(card, c.otherRoot)->isVisible());
+        const auto panel = across(paneOf(card, c.panel));
+        const auto title = across(paneOf(card, c.title));
+        const auto number = across(paneOf(card, c.number));
+        EXPECT_GT(panel.first, 0.0f) << "in the right half";
+        EXPECT_LE(title.second, number.first) << "the title ends before the number begins";
+        EXPECT_GE(title.first, panel.first);
+        EXPECT_LE(number.second, panel.second);
+        bool hiddenWhileThere = false;
+        for (int i = 0; i < 600 && list->getCard() == card && !hiddenWhileThere; ++i) {
+            list->update(kFrame);
+            hiddenWhileThere = list->getCard() == card && !paneOf(card, c.root)->isVisible();
+        }
+        EXPECT_TRUE(hiddenWhileThere) << "its out animation takes it off the screen before it goes";
+        framesUntilEmpty();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../FieldIconLayout.h"
 #include "MountedRootSupport.h"
@@ -189,6 +190,53 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     frames(1);
     EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getPanePosition().getX(), 960.0f);
     EXPECT_EQ(core->getAccessIcon(), nullptr);
+}
+
+// An event or a talk in front takes the icons over characters and the access icon out of sight
+// (under an event they would stay where the camera left them, over its lines; in a talk over the
+// person talked to and its windows), and the icons come back as they were once the field has the
+// screen again; an icon made meanwhile waits out of sight too.
+TEST_F(FMAdvertiseCoreTest, EventsAndTalksTakeTheIconsOutOfSightUntilTheyEnd) {
+    field.characters[7] = Vector3(640.0f, 360.0f, 0.5f);
+    field.characters[300] = Vector3(400.0f, 300.0f, 0.5f);
+    FMIconEmotion* talk = core->prepareCharacterIcon(7, 6);
+    FMIconEmotion* emotion = core->setCharaEmotionIcon(300, 2);
+    core->showAccessIcon(FMAdvertiseCore::kAccessOwnerNearPerson, 4, -1);
+    FMIconEmotion* access = core->getAccessIcon();
+    frames(1);
+    const auto seen = [&] {
+        return std::vector<bool>{talk->getPane()->isVisible(), emotion->getPane()->isVisible(),
+                                 access->getPane()->isVisible()};
+    };
+    ASSERT_EQ(seen(), (std::vector<bool>{true, true, true}));
+
+    struct Case {
+        const char* what;
+        bool event;
+        int32_t front;
+    };
+    for (const Case c : {Case{"a numbered event", true, 0}, Case{"the event state", false, FMAdvertiseCore::kStateBusy},
+                         Case{"a talk", false, FMAdvertiseCore::kStateTalk}}) {
+        field.eventRunning = c.event;
+        field.frontState = c.front;
+        frames(2);
+        EXPECT_EQ(seen(), (std::vector<bool>{false, false, false})) << c.what;
+        EXPECT_EQ(core->getAccessOwner(), FMAdvertiseCore::kAccessOwnerNearPerson) << c.what << ": still held";
+        field.eventRunning = false;
+        field.frontState = 0;
+        frames(1);
+        EXPECT_EQ(seen(), (std::vector<bool>{true, true, true})) << c.what;
+    }
+
+    field.frontState = FMAdvertiseCore::kStateTalk;
+    frames(1);
+    field.characters[8] = Vector3(700.0f, 360.0f, 0.5f);
+    FMIconEmotion* late = core->prepareCharacterIcon(8, 6);
+    frames(1);
+    EXPECT_FALSE(late->getPane()->isVisible()) << "made during the talk";
+    field.frontState = 0;
+    frames(1);
+    EXPECT_TRUE(late->getPane()->isVisible());
 }
 
 TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutAndTheLogs) {

@@ -3,6 +3,9 @@
 // phone without wallpaper records.
 #include "../phone/PhoneTestSupport.h"
 
+#include <algorithm>
+
+#include "DemoTables.h"
 #include "freespace/apps/FreeSpaceOptionWnd.h"
 #include "save/systemdata/SystemData.h"
 #include "save/sections/UserDataSNS.h"
@@ -186,3 +189,39 @@ TEST_F(WallpaperAppTest, WithoutWallpaperRecordsDecideDoesNothingAndTheFieldVari
 }
 
 } // namespace
+
+// On the demo set's window a turn slides the slots, which already show their new wallpapers, in
+// from the side the carousel turned from, and leaves them at their resting places once the cursor
+// takes input again.
+TEST_F(WallpaperAppTest, TheDemoCarouselsTurnsSlideTheSlotsInFromTheSideTheyCameFrom) {
+    for (const auto& [name, description] : demodata::demoLayoutDescriptions())
+        if (name == FreeSpaceOptionWnd::kLayoutName)
+            ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+    loadChannels({}, 9);
+    FreeSpaceOptionWnd* app = openApp();
+    ASSERT_NE(app, nullptr);
+    vxgl::scl::CPaneBase* slot = app->getLayout()->findPane("Null_slot_01");
+    ASSERT_NE(slot, nullptr);
+    const float rest = slot->getPosition().x;
+    for (const char* key : {kRight, "LEFT_ARROW"}) {
+        SCOPED_TRACE(key);
+        hold({key});
+        frame();
+        hold({});
+        float least = rest, most = rest;
+        for (int i = 0; i < 120 && app->getState() == FreeSpaceOptionWnd::kStateTurning; ++i) {
+            least = std::min(least, slot->getPosition().x);
+            most = std::max(most, slot->getPosition().x);
+            frame();
+        }
+        if (key == kRight) {
+            EXPECT_GT(most, rest + 20.0f) << "in from the right";
+            EXPECT_FLOAT_EQ(least, rest);
+        } else {
+            EXPECT_LT(least, rest - 20.0f) << "in from the left";
+            EXPECT_FLOAT_EQ(most, rest);
+        }
+        ASSERT_TRUE(runUntil([app] { return app->getState() == FreeSpaceOptionWnd::kStateInput; }));
+        EXPECT_FLOAT_EQ(slot->getPosition().x, rest) << "back at rest";
+    }
+}

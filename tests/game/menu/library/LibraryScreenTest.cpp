@@ -289,8 +289,16 @@ TEST_F(LibraryScreenTest, TheTopMenuIgnoresInputWhileItComesInAndItsCursorRowEnt
     EXPECT_FALSE(playing(rows->getItemLayout(0), "database_SL_00_select_loop"));
     frames(20);
     EXPECT_TRUE(playing(rows->getItemLayout(0), "database_SL_00_select_loop")) << "the loop follows the select-in";
+    const auto selectedLook = [&](int32_t row) {
+        const vxgl::scl::CPaneBase* look = rows->getItemLayout(row)->findPane("list_title_00_s");
+        return look != nullptr && look->isVisible();
+    };
+    EXPECT_TRUE(selectedLook(0)) << "the cursor's row shows its selected look from the opening on";
+    EXPECT_FALSE(selectedLook(1));
     press("DOWN_ARROW");
     EXPECT_EQ(menu->getSelectedCategory(), 1);
+    EXPECT_FALSE(selectedLook(0));
+    EXPECT_TRUE(selectedLook(1));
 }
 
 // ---- the entry list ----

@@ -30,8 +30,10 @@ public:
     static constexpr const char* kRowLayout = "25_saveload_VL";
     static constexpr const char* kRowTextPane = "Txt_saveload_sel";
     static constexpr int32_t kRowCount = 5;
-    static constexpr int32_t kTextDecide = 0x400040;
-    static constexpr int32_t kTextBack = 0x40003F;
+    // The captions every other menu gives its decide and back buttons ("Decide", "Back"): the
+    // other way round, the decide button would read "Back" and the back button "Decide".
+    static constexpr int32_t kTextDecide = 0x40003F;
+    static constexpr int32_t kTextBack = 0x400040;
     static constexpr int32_t kTextDirection = 0x40003E;
     // Cursor jumps longer than this (or to a row index above it) skip the old row's out animation.
     static constexpr int32_t kLongJump = 4;

@@ -1,7 +1,8 @@
 // The file screen (game mode STDSAVELOAD): lists the game save files newest first (in save mode
-// with a "[NEW]" entry on the first free slot), shows the chosen file's details in a balloon,
-// asks for confirmation and reads or writes the file. Its outcome leaves only through the
-// completion flags, which the requesting save-data manager turns into a poll status.
+// with a "[NEW]" entry on the first free slot) under a heading that says Save or Load, shows the
+// chosen file's details in a balloon, asks for confirmation and reads or writes the file. Its
+// outcome leaves only through the completion flags, which the requesting save-data manager turns
+// into a poll status.
 //
 // A save that cannot be written is reported on the screen and the list stays, the old file still
 // in it: the player may pick another slot or back out (which reports the save as abandoned). A
@@ -39,6 +40,9 @@ public:
     static constexpr int32_t kTextConfirmSave = 0x440040;
     static constexpr int32_t kTextConfirmLoad = 0x440041;
     static constexpr int32_t kTextNoSaveData = 0x440042;
+    // The heading over the list: the save-point menu's own names of the two commands.
+    static constexpr int32_t kTextHeadingSave = 0x440005;
+    static constexpr int32_t kTextHeadingLoad = 0x440006;
     // Shown when a slot cannot be written (no text id exists for it).
     static constexpr const char* kSaveFailedText = "The game could not be saved to this slot.";
     // Shown when another game wrote the chosen slot's file after the list was shown.
@@ -50,6 +54,7 @@ public:
     static constexpr float kLayoutWidth = 960.0f, kLayoutHeight = 540.0f;
     static constexpr float kConfirmY = 200.0f;
     static constexpr float kDetailX = 52.0f, kDetailY = 340.0f;
+    static constexpr float kHeadingY = 12.0f;
 
     // load: list for a load (else a save); buffer: the requester's game buffer.
     StdSaveLoad(GameModeManager* manager, bool load, ByteBuffer* buffer);
@@ -74,6 +79,7 @@ public:
     SimpleMenuCtrl* getConfirmMenu() const { return m_confirmMenu.get(); }
     SaveMessageBalloon* getConfirmMessage() const { return m_confirmMessage.get(); }
     SaveMessageBalloon* getDetailMessage() const { return m_detail.get(); }
+    SaveMessageBalloon* getHeading() const { return m_heading.get(); }
     int32_t getDetailRow() const { return m_detailRow; }
     bool isLoadMode() const { return m_load; }
 
@@ -109,5 +115,8 @@ private:
     int32_t m_confirmKind = -1;
     std::unique_ptr<SaveMessageBalloon> m_detail;
     int32_t m_detailRow = -1;
+    // The screen opens on the black picture of the screen that asked for it: the heading, centred
+    // across at the top, says whether the chosen file is to be written or read.
+    std::unique_ptr<SaveMessageBalloon> m_heading;
     bool m_ended = false;
 };

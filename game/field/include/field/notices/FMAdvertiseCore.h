@@ -60,6 +60,8 @@ public:
     // Front states under which the logs do not advance: the encounters.
     static constexpr int32_t kStateEncount = 7;
     static constexpr int32_t kStateForceEncount = 22;
+    // The talk state: while it is in front the icons over characters stay out of sight.
+    static constexpr int32_t kStateTalk = 43;
 
     // A gimmick prompt of "05_field_gimmick" (prompt 0 or 1).
     struct GimmickInfo : FMLoopHudElementBase {
@@ -189,6 +191,7 @@ private:
     void updateCharacterIcons(float dt);
     void updateGimmickIcons(float dt);
     void updateAccessIcon(float dt);
+    void setIconsOutOfSight(bool value);
     template <class Icons> static void eraseFinishedIcons(Icons& icons);
     Vector3 layoutOf(const Vector3& pixels) const;
 

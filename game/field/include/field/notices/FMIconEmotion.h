@@ -36,6 +36,10 @@ public:
     void releasePane() { m_pane.reset(); }  // the pane gives its copy back as it goes
     // With panes, their visibility follows when the icon was active or force is set.
     void setActive(bool value, bool force) override;
+    // Out of sight whatever its activity while an event or a talk holds the screen, where a place
+    // left from before (frozen under an event, over the person talked to) would sit over their
+    // windows; let go, the panes show again as they would have.
+    void setOutOfSight(bool value);
 
     FMICharacter* getTarget() const { return m_target; }
     void setTarget(FMICharacter* target) { m_target = target; }
@@ -65,5 +69,7 @@ private:
     std::string m_paneName;
     int32_t m_owner = -1;
     bool m_closed = false;
+    bool m_outOfSight = false;
+    bool m_shownBeforeOutOfSight = false;  // the panes' visibility to come back to
     Vector3 m_position{0.0f, 0.0f, 0.0f};
 };
