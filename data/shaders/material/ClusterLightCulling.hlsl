@@ -16,7 +16,10 @@
 // A group's threads share the cluster's lights out among themselves, each testing every
 // kGroupThreads-th light and marking the ones that reach the cluster in a bit set the group holds;
 // its first thread then writes the marked lights in their order. (A group of one thread would
-// leave all but one lane of the device's vector idle while it went through every light alone.)
+// leave all but one lane of the device's vector idle while it went through every light alone.) A
+// group is eight threads, one vector of eight lanes: a device that runs a wider group as several
+// such vectors in turn switches between them at every barrier, which costs more than the few
+// lights a cluster tests.
 cbuffer ClusterLightCulling : register(b1) {
     int nPntLightNum;
     int nSptLightNum;
@@ -36,7 +39,7 @@ RWBuffer<uint> ClusterCounter : register(u1);
 
 static const uint kTileSize = 64;
 static const uint kSlices = 16;
-static const uint kGroupThreads = 32;
+static const uint kGroupThreads = 8;
 // The most lights the bit set holds: the light buffers' 2,048 and room to spare.
 static const uint kMaxLights = 4096;
 groupshared uint reached[kMaxLights / 32];

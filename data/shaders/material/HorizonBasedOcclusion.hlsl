@@ -166,30 +166,56 @@ float loadScaled(Texture2D source, int2 pixel) {
     return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
 }
 
-void blurLine(int2 pixel, int2 along) {
-    if (any(pixel < 0) || any(float2(pixel) >= vResolutionParam.xy))
-        return;
-    const float centre = loadScaled(sDepthCs, pixel);
-    const int radius = min(int(vBlurParam.x), 16);
-    float sum = 0.0;
-    float weights = 0.0;
-    for (int k = -radius; k <= radius; ++k) {
-        const int2 at = clamp(pixel + along * k, int2(0, 0), int2(vResolutionParam.xy) - 1);
-        const float weight = blurWeight(k, loadScaled(sDepthCs, at) - centre);
-        sum += loadScaled(sBlur, at) * weight;
-        weights += weight;
+// A compute group blurs 320 pixels of one line, each of its 80 threads a run of four neighbours.
+// The taps of neighbouring pixels are mostly the same texels: a thread reads each texel its run
+// needs once, walking the run widened by the radius on each side (clamped at the line's ends, as
+// each tap is), and lays it into every pixel of the run it is a tap of (a weight of 0 into the
+// others), so each pixel sums the same taps in the same order. At the radius of 6 the occlusion
+// pass sets, a run reads 36 texels where four threads of one pixel read 108; it works out a few
+// more weights, which the device finds cheaper than the reads.
+static const int kGroupPixels = 320;
+static const int kRunPixels = 4;
+static const int kMaxBlurRadius = 16;
+
+// first: the run's first pixel; along: the line's direction (a row or a column).
+void blurRun(int2 first, int2 along) {
+    const int2 last = int2(vResolutionParam.xy) - 1;
+    const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
+    float centre[kRunPixels];
+    float sum[kRunPixels];
+    float weights[kRunPixels];
+    [unroll] for (int p = 0; p < kRunPixels; ++p) {
+        centre[p] = loadScaled(sDepthCs, clamp(first + along * p, int2(0, 0), last));
+        sum[p] = 0.0;
+        weights[p] = 0.0;
     }
-    BlurOutput[pixel] = (sum / max(weights, 1e-6)).xxxx;
+    for (int j = 0; j < kRunPixels + 2 * radius; ++j) {
+        const int2 at = clamp(first + along * (j - radius), int2(0, 0), last);
+        const float depth = loadScaled(sDepthCs, at);
+        const float occlusion = loadScaled(sBlur, at);
+        [unroll] for (int p = 0; p < kRunPixels; ++p) {
+            // The texel is pixel p's tap k.
+            const int k = j - radius - p;
+            const float weight = abs(k) <= radius ? blurWeight(k, depth - centre[p]) : 0.0;
+            sum[p] += occlusion * weight;
+            weights[p] += weight;
+        }
+    }
+    [unroll] for (int p = 0; p < kRunPixels; ++p) {
+        const int2 pixel = first + along * p;
+        if (all(pixel >= 0) && all(float2(pixel) < vResolutionParam.xy))
+            BlurOutput[pixel] = (sum[p] / max(weights[p], 1e-6)).xxxx;
+    }
 }
 
 // Pass 5: a group is 320 pixels of one row (groups across, rows down).
-[numthreads(320, 1, 1)]
+[numthreads(80, 1, 1)]
 void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
-    blurLine(int2(group.x * 320 + thread.x, group.y), int2(1, 0));
+    blurRun(int2(group.x * kGroupPixels + thread.x * kRunPixels, group.y), int2(1, 0));
 }
 
 // Pass 6: a group is 320 pixels of one column (groups down, columns across).
-[numthreads(320, 1, 1)]
+[numthreads(80, 1, 1)]
 void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
-    blurLine(int2(group.y, group.x * 320 + thread.x), int2(0, 1));
+    blurRun(int2(group.y, group.x * kGroupPixels + thread.x * kRunPixels), int2(0, 1));
 }

@@ -390,7 +390,7 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
             continue;
         shader->apply();
         rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
-        shader->clearPass2();
+        shader->clearPass();
     }
     scene.setCurrentShader(nullptr);
     shader->setGBufferInputs(nullptr, 0);
