@@ -753,9 +753,7 @@ void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, Exe
 }
 
 // Makes the device objects of a resource at its first use on the device.
-bool VulkanExecutor::make(VulkanResource& mirror) {
-    if (mirror.made)
-        return !mirror.unusable;
+bool VulkanExecutor::makeFirst(VulkanResource& mirror) {
     mirror.made = true;
     Resource& resource = mirror.resource;
     VkDevice device = m_context->device();
@@ -902,8 +900,12 @@ VkImageSubresourceRange VulkanExecutor::range(const VulkanResource& mirror, uint
 
 bool VulkanExecutor::uploadAll(VulkanResource& mirror) {
     bool ok = true;
+    // A made subresource the device holds newest or the same needs nothing: most of what draws
+    // read each frame, looked at here without a call per subresource.
+    const bool onDevice = mirror.made && !mirror.unusable;
     for (uint32_t i = 0; i < mirror.sides.size(); ++i)
-        ok = upload(mirror, i) && ok;
+        if (!onDevice || mirror.sides[i] == Side::Cpu || mirror.sides[i] == Side::Zero)
+            ok = upload(mirror, i) && ok;
     return ok;
 }
 
@@ -1977,6 +1979,17 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, u
             return true;
         return uploadAll(*mirror);
     };
+    // A texture read through a view: its bytes on the device, and a depth texture's colour copy
+    // up to date with its depth.
+    auto prepareRead = [&](View* view) {
+        if (!prepareView(view))
+            return false;
+        if (view == nullptr || view->resource()->isBuffer())
+            return true;
+        // prepareView found the mirror made.
+        auto& mirror = *static_cast<VulkanResource*>(view->resource()->executorSide());
+        return !shadowMayLag(mirror) || prepareShadow(mirror);
+    };
     auto prepareBuffer = [this](Buffer* buffer) {
         if (buffer == nullptr)
             return true;
@@ -1993,12 +2006,8 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, u
                 return false;
         for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage];
              ++slot) {
-            View* view = state.resources[stage][slot].get();
-            if (!prepareView(view))
+            if (!prepareRead(state.resources[stage][slot].get()))
                 return false;
-            if (view != nullptr && !view->resource()->isBuffer())
-                if (VulkanResource* mirror = mirrorOf(view->resource()); mirror != nullptr && !prepareShadow(*mirror))
-                    return false;
         }
     }
     for (int slot = 0; (parts & kPrepareTargets) && slot < kUavSlots; ++slot)

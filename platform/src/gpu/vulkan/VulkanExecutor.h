@@ -202,7 +202,9 @@ private:
     bool allocate(VkDeviceSize size, VkDeviceSize alignment, Chunk*& chunk, VkDeviceSize& offset);
     bool makeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkMemoryPropertyFlags required,
                     VkMemoryPropertyFlags preferred, VkBuffer& buffer, VkDeviceMemory& memory, uint8_t** mapped);
-    bool make(VulkanResource& mirror);
+    // Every use on the device asks, so the made resource answers inline.
+    bool make(VulkanResource& mirror) { return mirror.made ? !mirror.unusable : makeFirst(mirror); }
+    bool makeFirst(VulkanResource& mirror);
     bool bindImageMemory(VkImage image, VkDeviceMemory& memory, VkDeviceSize* bytes);
     VulkanResource* mirrorOf(Resource* resource);
     // The device holds the newest bytes of the subresource (uploaded or cleared to zero when the CPU's were newer).
@@ -274,6 +276,11 @@ private:
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
+    // Whether the colour copy of a depth image may be behind its depth (prepareShadow has work).
+    static bool shadowMayLag(const VulkanResource& mirror) {
+        return mirror.shadowWrites != mirror.depthWrites && mirror.samples == VK_SAMPLE_COUNT_1_BIT &&
+               isDepthFormat(mirror.format);
+    }
     // NERITH_GPU_RENDER_FRAMES: whether work into the target runs in this frame (see the
     // definition), with the target noted as written in this frame.
     bool decideTarget(VulkanResource& mirror);

@@ -133,12 +133,6 @@ VkFormat vulkanImageFormat(uint32_t format, uint32_t bindFlags) {
     return entry->format;
 }
 
-bool isDepthFormat(VkFormat format) {
-    return format == VK_FORMAT_D16_UNORM || format == VK_FORMAT_D32_SFLOAT || format == VK_FORMAT_D24_UNORM_S8_UINT ||
-           format == VK_FORMAT_D32_SFLOAT_S8_UINT || format == VK_FORMAT_X8_D24_UNORM_PACK32 ||
-           format == VK_FORMAT_D16_UNORM_S8_UINT;
-}
-
 bool hasStencil(VkFormat format) {
     return format == VK_FORMAT_D24_UNORM_S8_UINT || format == VK_FORMAT_D32_SFLOAT_S8_UINT ||
            format == VK_FORMAT_D16_UNORM_S8_UINT || format == VK_FORMAT_S8_UINT;

@@ -34,7 +34,11 @@ VulkanFormat vulkanViewFormat(uint32_t format, VkFormat imageFormat);
 // The Vulkan format with the same bytes as a seam format (vertex data, texel buffers, copies);
 // UNDEFINED for none.
 VkFormat vulkanFormat(uint32_t format);
-bool isDepthFormat(VkFormat format);
+inline bool isDepthFormat(VkFormat format) {
+    return format == VK_FORMAT_D16_UNORM || format == VK_FORMAT_D32_SFLOAT || format == VK_FORMAT_D24_UNORM_S8_UINT ||
+           format == VK_FORMAT_D32_SFLOAT_S8_UINT || format == VK_FORMAT_X8_D24_UNORM_PACK32 ||
+           format == VK_FORMAT_D16_UNORM_S8_UINT;
+}
 bool hasStencil(VkFormat format);
 VkImageAspectFlags imageAspects(VkFormat format);
 

@@ -749,6 +749,42 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         object->Release();
 }
 
+// A texture updated between two draws that read it, still bound and with nothing else changed:
+// the update lands between the draws (the second reads the new bytes, the first keeps the old)
+// and leaves the texture's other mip as it was.
+TEST_F(StreamedDrawTest, ATextureUpdatedBetweenDrawsShowsItsNewBytesToTheNextDraw) {
+    const uint8_t mip0[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const uint8_t mip1[4] = {0, 0, 255, 255};
+    const SubresourceData data[2] = {{mip0, 8, 0}, {mip1, 4, 0}};
+    Texture2D* texture = gpu->texture(2, 2, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 2, data);
+    View* view = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(texture, nullptr, &view), kOk);
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetShaderResources(0, 1, &view);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    writeVertices(quad(0, kWidth / 2, kHeight, white));
+    gpu->context->Draw(6, 0);
+    const uint8_t green[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    gpu->context->UpdateSubresource(texture, 0, nullptr, green, 8, 0);
+    writeVertices(quad(kWidth / 2, kWidth, kHeight, white));
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 2u);
+    EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(28, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(GpuTest(gpu->device).texel(texture, 1, 0, 0), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{view, texture, sampler, copy})
+        object->Release();
+}
+
 // Thousands of draws from one vertex buffer, the texture changing each draw: the executor hands the
 // device what is recorded when it has run everything before (between draws of one render-pass
 // instance too), and the columns still show the texture of the last draw over each.
