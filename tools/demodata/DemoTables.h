@@ -838,10 +838,13 @@ inline const DemoShaderPrograms kDemoFurUtilShader = {"demo_fur_util_vertex",
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
 inline constexpr const char* kDemoTerrainPreRenderPixelProgram = "demo_terrain_pre_render_pixel";
-// Their texture slots: layer 0 and 1 (usage kinds 64 and 65) and the blend map of texture set 2
-// (kind 67).
+inline constexpr const char* kDemoTerrainPreRenderedPixelProgram = "demo_terrain_pre_rendered_pixel";
+// Their texture slots: layer 0 and 1 (usage kinds 64 and 65), the blend map of texture set 2
+// (kind 67) and the pre-rendered colour, the terrain's external texture 0 (kind 70), which the
+// blend-map terrain's main pass reads in place of the layers.
 inline const std::vector<DemoTextureSlot> kDemoTerrainTextureSlots = {
-    {64, 0, 0, 0, "sLayer0"}, {65, 0, 1, 1, "sLayer1"}, {67, 0, 2, 2, "sBlendMap"}};
+    {64, 0, 0, 0, "sLayer0"}, {65, 0, 1, 1, "sLayer1"}, {67, 0, 2, 2, "sBlendMap"},
+    {70, 0, 3, 3, "sTerrainColour"}};
 // The opening movie, loose under Movie/.
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).

@@ -154,14 +154,16 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // A one-pass terrain shader file with one state per technique key: for the blend-map terrain its
 // main and depth pre-pass states and its batches' keys, for the cover terrain its cover main,
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
-// draw the pre-render pass's two targets, the others the G-buffer. Both programs read the two
-// layer textures and the blend map at the slots of their usage kinds.
+// draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
+// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
+// rest from the two layer textures and the blend map, each at the slot of its usage kind.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
     shaderfile::TextureSlotBlock block;
     for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
         block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
@@ -172,7 +174,8 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys)
         for (int i = 0; i < 4; ++i)
             set[size_t(i)] = uint8_t(key >> (8 * i));
         desc.parameterSets.push_back(set);
-        const int16_t pixel = (key & 0xF000u) == 0x1000u && key <= 0xFFFFu ? 1 : 0;
+        const uint32_t keyClass = key <= 0xFFFFu ? key & 0xF000u : 0;
+        const int16_t pixel = keyClass == 0x1000u ? 1 : keyClass == 0x2000u ? 2 : 0;
         desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
     }
     return shaderfile::writeShaderFile(desc);
@@ -292,6 +295,9 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
             if (!cover) {
                 batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
                 batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
+                // The main batch reads the pre-render pass's colour (external texture 0).
+                if (b >= 2)
+                    batch.flags |= vxgl::S_TERRAIN_BATCH::kExternalTexture0;
             }
         }
     }

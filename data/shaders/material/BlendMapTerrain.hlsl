@@ -4,9 +4,11 @@
 // coordinates: each layer repeats every "texsize0" units (layer 0 across x and z in xy, layer 1 in
 // wz), and the blend map spans the material's square: uv = world xz * "bmsize".xy + "bmsize".zw.
 // The main pass's pixel program writes the G-buffer: layer 0 (t0) blended towards layer 1 (t1) by
-// the blend map's red channel (t2), the material's "texsizeFar" rgb as the
-// specular colour and the face's normal. The pre-render pass (PRE_RENDER) writes the blended
-// colour and the encoded normal into its two targets.
+// the blend map's red channel (t2), the material's "texsizeFar" rgb as the specular colour and the
+// face's normal. The pre-render pass (PRE_RENDER) writes the blended colour and the encoded normal
+// into its two targets, which have the screen's size; a main pass drawn after it (PRE_RENDERED)
+// fetches that colour at its own pixel (t3, the terrain's external texture 0) in place of blending
+// the layers again, so they are read once a frame.
 //
 // The terrain shader checks the places of all its rows, the system rows among them, in one
 // constant buffer of each stage (its register tables), so the programs keep every constant in the
@@ -73,6 +75,15 @@ PreRenderOutput pixelMain(TerrainPixel input) {
     output.colour = terrainAlbedo(input);
     output.normal = float4(faceNormal(input.world) * 0.5 + 0.5, 1.0);
     return output;
+}
+#elif defined(PRE_RENDERED)
+Texture2D sTerrainColour : register(t3);
+
+GBufferOutput pixelMain(TerrainPixel input) {
+    // The same triangles drew the pre-render target under the same view, so the texel at this
+    // pixel holds the colour the layers blend to here.
+    const float4 colour = sTerrainColour.Load(int3(input.position.xy, 0));
+    return packGBuffer(colour, texsizeFar.rgb, faceNormal(input.world));
 }
 #else
 GBufferOutput pixelMain(TerrainPixel input) {

@@ -1310,76 +1310,98 @@ TEST_F(DeferredProgramsTest, AGrassBladesTopMovesByTheWindsLeanAndSwayAtItsPhase
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer) {
-    Texture2D* targets[5];
-    View* views[5];
-    for (int i = 0; i < 5; ++i) {
-        targets[i] = target(kGBufferFormats[i]);
-        views[i] = targetView(targets[i]);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(views[i], clear);
+class TerrainProgramsTest : public DeferredProgramsTest {
+protected:
+    // A flat square of the terrain, x and z from -0.5 to 0.5 at height 0, drawn into five G-buffer
+    // targets with the given pixel program and textures; its material raises it by 0.1 ("scale" w),
+    // which the camera does not see. The terrain's world matrix moves it 0.25 along x; the camera
+    // looks down (world x to clip x, world z to clip y, depth 0.5), so it covers clip x -0.25..0.75
+    // and y -0.5..0.5: pixels 24..55 across and rows 16..47.
+    void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5]) {
+        View* views[5];
+        for (int i = 0; i < 5; ++i) {
+            targets[i] = target(kGBufferFormats[i]);
+            views[i] = targetView(targets[i]);
+            const float clear[4] = {0, 0, 0, 0};
+            m_context->ClearRenderTargetView(views[i], clear);
+        }
+        const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+        const Values vertexValues = {{"mL2W", {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                     {"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                     {"scale", {1, 1, 1, 0.1f}},
+                                     {"texsize0", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                     // The blend map spans world x and z from -1 to 1.
+                                     {"bmsize", {0.5f, 0.5f, 0.5f, 0.5f}}};
+        const Values pixelValues = {{"vEye", {0, 10, 0, 1}}, {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
+        const char* vertexName = "demo_terrain_vertex";
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+        const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+        InputLayout* layout = nullptr;
+        ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+        own(layout);
+        BufferDesc desc;
+        desc.ByteWidth = sizeof corners;
+        desc.BindFlags = kBindVertexBuffer;
+        SubresourceData initial;
+        initial.pSysMem = corners;
+        Buffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+        own(buffer);
+        m_context->OMSetRenderTargets(5, views, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(layout);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 12, offset = 0;
+        m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, uint32_t(textures.size()), textures.data());
+        SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 4, samplers);
+        m_context->Draw(4, 0);
     }
-    // A flat square of the terrain, x and z from -0.5 to 0.5 at height 0; its material raises it
-    // by 0.1 ("scale" w), which the camera below does not see.
-    const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
-    // The terrain's world matrix moves it 0.25 along x; the camera looks down (world x to clip x,
-    // world z to clip y, depth 0.5), so it covers clip x -0.25..0.75: pixels 24..55 across.
-    const Values vertexValues = {{"mL2W", {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0}},
-                                 {"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
-                                 {"scale", {1, 1, 1, 0.1f}},
-                                 {"texsize0", {0.5f, 0.5f, 0.5f, 0.5f}},
-                                 // The blend map spans world x and z from -1 to 1.
-                                 {"bmsize", {0.5f, 0.5f, 0.5f, 0.5f}}};
-    const Values pixelValues = {{"vEye", {0, 10, 0, 1}}, {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
-    const char* vertexName = "demo_terrain_vertex";
-    const char* pixelName = "demo_terrain_pixel";
-    Shader* vs = program(0, vertexName);
-    Shader* ps = program(4, pixelName);
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, vertexValues);
-    bindConstants(4, pixelName, pixelValues);
-    // Layer 0 red, layer 1 blue; the blend map 0 over its left half (world x < 0), 1 over its right.
-    std::vector<uint8_t> red(kSize * kSize * 4), blue(kSize * kSize * 4), blend(kSize * kSize * 4);
-    for (uint32_t i = 0; i < kSize * kSize; ++i) {
-        const uint8_t r[4] = {200, 0, 0, 255}, b[4] = {0, 0, 200, 255};
-        std::memcpy(&red[4 * i], r, 4);
-        std::memcpy(&blue[4 * i], b, 4);
-        const uint8_t weight = i % kSize < kSize / 2 ? 0 : 255;
-        const uint8_t w[4] = {weight, 0, 0, 255};
-        std::memcpy(&blend[4 * i], w, 4);
-    }
-    View* textures[3] = {input(kFormatR8G8B8A8Unorm, 4, red), input(kFormatR8G8B8A8Unorm, 4, blue),
-                         input(kFormatR8G8B8A8Unorm, 4, blend)};
-    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
-    const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
-    InputLayout* layout = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
-    own(layout);
-    BufferDesc desc;
-    desc.ByteWidth = sizeof corners;
-    desc.BindFlags = kBindVertexBuffer;
-    SubresourceData initial;
-    initial.pSysMem = corners;
-    Buffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-    own(buffer);
-    m_context->OMSetRenderTargets(5, views, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(layout);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    const uint32_t stride = 12, offset = 0;
-    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 3, textures);
-    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 3, samplers);
-    m_context->Draw(4, 0);
 
-    // West of x = 0 the first layer, east of it the second; the material's specular colour and the
-    // normal up, towards the eye, on both.
+    // The G-buffer's specular colour (the material's "texsizeFar") and the normal up, towards the eye,
+    // at a pixel of the terrain.
+    void expectTerrainSpecularAndNormal(Texture2D* (&targets)[5], uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> specular = texel(targets[1], x, y);
+        EXPECT_NEAR(specular[0], 51, 1);
+        EXPECT_NEAR(specular[2], 153, 1);
+        const std::vector<uint8_t> normal = texel(targets[2], x, y);
+        EXPECT_NEAR(channel16(normal, 0), 32768, 2);
+        EXPECT_NEAR(channel16(normal, 1), 65535, 2);
+        EXPECT_NEAR(channel16(normal, 2), 32768, 2);
+        EXPECT_EQ(channel16(normal, 3), 65535u);
+    }
+
+    // Layer 0 red, layer 1 blue, and a blend map 0 over its left half (world x < 0), 1 over its right.
+    std::array<View*, 3> terrainLayers() {
+        std::vector<uint8_t> red(kSize * kSize * 4), blue(kSize * kSize * 4), blend(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            const uint8_t r[4] = {200, 0, 0, 255}, b[4] = {0, 0, 200, 255};
+            std::memcpy(&red[4 * i], r, 4);
+            std::memcpy(&blue[4 * i], b, 4);
+            const uint8_t weight = i % kSize < kSize / 2 ? 0 : 255;
+            const uint8_t w[4] = {weight, 0, 0, 255};
+            std::memcpy(&blend[4 * i], w, 4);
+        }
+        return {input(kFormatR8G8B8A8Unorm, 4, red), input(kFormatR8G8B8A8Unorm, 4, blue),
+                input(kFormatR8G8B8A8Unorm, 4, blend)};
+    }
+};
+
+TEST_F(TerrainProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer) {
+    Texture2D* targets[5];
+    const std::array<View*, 3> textures = terrainLayers();
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pixel", textures, targets));
+    // West of x = 0 the first layer, east of it the second.
     struct Place {
         uint32_t x;
         uint8_t rgb[3];
@@ -1389,17 +1411,37 @@ TEST_F(DeferredProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffe
         ASSERT_EQ(albedo.size(), 4u);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(albedo[c], p.rgb[c], 1) << p.x << " channel " << c;
-        const std::vector<uint8_t> specular = texel(targets[1], p.x, 32);
-        EXPECT_NEAR(specular[0], 51, 1);
-        EXPECT_NEAR(specular[2], 153, 1);
-        const std::vector<uint8_t> normal = texel(targets[2], p.x, 32);
-        EXPECT_NEAR(channel16(normal, 0), 32768, 2);
-        EXPECT_NEAR(channel16(normal, 1), 65535, 2);
-        EXPECT_NEAR(channel16(normal, 2), 32768, 2);
-        EXPECT_EQ(channel16(normal, 3), 65535u);
+        expectTerrainSpecularAndNormal(targets, p.x, 32);
     }
     // Where the square stood before its world matrix moved it, nothing.
     EXPECT_EQ(channel16(texel(targets[2], 18, 32), 3), 0u);
+    expectNoValidationErrors();
+}
+
+TEST_F(TerrainProgramsTest, TheTerrainDrawnAfterItsPreRenderTakesThePreRenderedColourAtItsOwnPixel) {
+    // The pre-rendered colour holds each texel's column and row (x 4) in red and green, so a read
+    // of a neighbour, a filtered read or the layers (red and blue, as above) all show.
+    std::vector<uint8_t> placed(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint8_t t[4] = {uint8_t(4 * x), uint8_t(4 * y), 77, 255};
+            std::memcpy(&placed[4 * (y * kSize + x)], t, 4);
+        }
+    const std::array<View*, 3> layers = terrainLayers();
+    View* textures[4] = {layers[0], layers[1], layers[2], input(kFormatR8G8B8A8Unorm, 4, placed)};
+    Texture2D* targets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_rendered_pixel", textures, targets));
+    for (const auto& [x, y] :
+         {std::pair{24u, 16u}, std::pair{28u, 32u}, std::pair{48u, 21u}, std::pair{55u, 47u}}) {
+        const std::vector<uint8_t> albedo = texel(targets[0], x, y);
+        ASSERT_EQ(albedo.size(), 4u);
+        EXPECT_EQ(albedo[0], 4 * x) << x << "," << y;
+        EXPECT_EQ(albedo[1], 4 * y) << x << "," << y;
+        EXPECT_EQ(albedo[2], 77) << x << "," << y;
+        expectTerrainSpecularAndNormal(targets, x, y);
+    }
+    // Outside the square the pre-rendered colour is not copied.
+    EXPECT_EQ(texel(targets[0], 20, 32)[1], 0);
     expectNoValidationErrors();
 }
 
