@@ -577,15 +577,21 @@ TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
     }
 }
 
+namespace {
+
+// The decide button's caption in the button help, empty when it has none.
+std::string decideCaption() {
+    const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
+    return std::string(text != nullptr ? text : "");
+}
+
+} // namespace
+
 TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnTheSecond) {
     // The decide button's caption says what the next press does.
     writePlain("Saves/Text/strCombineAll.xml",
                "<root><t String_No='4718616' Text='Items'/><t String_No='4718606' Text='Close'/></root>");
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
-    const auto decideCaption = [] {
-        const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
-        return std::string(text != nullptr ? text : "");
-    };
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
@@ -630,10 +636,6 @@ TEST_F(BtlBattleEndTest, TheDemoTextsNameBothPressesOfTheResultScreen) {
     ASSERT_NE(table, demo.entries().end());
     writePlain("Saves/Text/strCombineAll.xml", std::string(table->input.data.begin(), table->input.data.end()));
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
-    const auto decideCaption = [] {
-        const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
-        return std::string(text != nullptr ? text : "");
-    };
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
