@@ -112,6 +112,9 @@ void writeTextTables(DemoDataSet& set) {
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},
+        // The result screen's decide captions in the button help: the first page opens the list
+        // of the items won, the second closes the screen.
+        {4718616, "Show items"}, {4718606, "Close"},
         // Boss-battle commentary: two lines for each of the six moments the battle offers.
         {0x550001, "Here it comes!"},          {0x550002, "Stay sharp, everyone."},
         // The phone's app titles, by app id from 0x580001 on.

@@ -10,6 +10,8 @@
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "battle/presentation/stage/BtlField.h"
@@ -575,15 +577,21 @@ TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
     }
 }
 
+namespace {
+
+// The decide button's caption in the button help, empty when it has none.
+std::string decideCaption() {
+    const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
+    return std::string(text != nullptr ? text : "");
+}
+
+} // namespace
+
 TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnTheSecond) {
     // The decide button's caption says what the next press does.
     writePlain("Saves/Text/strCombineAll.xml",
                "<root><t String_No='4718616' Text='Items'/><t String_No='4718606' Text='Close'/></root>");
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
-    const auto decideCaption = [] {
-        const char* text = ambrix::getButtonCaption(ambrix::INPUT_CIRCLE);
-        return std::string(text != nullptr ? text : "");
-    };
     GameModeBattle* b = pushFixtureBattle();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runUntilTop(b, 5));
@@ -614,6 +622,36 @@ TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnT
     frame(false);
     EXPECT_FALSE(battleRunning());
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+    TextDataXml::releaseInstance();
+}
+
+// On the demo set's own texts the button help says what each press of the result screen does:
+// without them its first page is the title over an empty panel with nothing to press named.
+TEST_F(BtlBattleEndTest, TheDemoTextsNameBothPressesOfTheResultScreen) {
+    demodata::DemoDataSet demo;
+    demodata::writeTextTables(demo);
+    const auto table = std::find_if(demo.entries().begin(), demo.entries().end(), [](const auto& entry) {
+        return entry.input.name.ends_with("\\strcombineall.xml");
+    });
+    ASSERT_NE(table, demo.entries().end());
+    writePlain("Saves/Text/strCombineAll.xml", std::string(table->input.data.begin(), table->input.data.end()));
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    fellEveryMonster(b);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
+    for (int32_t i = 0; i < 30; ++i)
+        frame(false);
+    ASSERT_EQ(drop->getStep(), 0);
+    const std::string showCaption = decideCaption();
+    EXPECT_FALSE(showCaption.empty()) << "the first page names the press that lists the items";
+    frame(true);
+    ASSERT_EQ(drop->getStep(), 1);
+    frame(false);
+    EXPECT_FALSE(decideCaption().empty()) << "the second page names the press that closes it";
+    EXPECT_NE(decideCaption(), showCaption);
     TextDataXml::releaseInstance();
 }
 
