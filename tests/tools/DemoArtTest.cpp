@@ -338,6 +338,36 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     EXPECT_TRUE(set.write(folder.file("set"), &error)) << error;
 }
 
+// The main menu's six entries each show an icon of their own beside their panel: every icon pane
+// of an entry names that entry's picture, and no two entries' pictures are alike.
+TEST(DemoArtTest, TheMainMenusEntriesEachShowAnIconOfTheirOwn) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto top = std::find_if(layouts.begin(), layouts.end(),
+                                  [](const auto& layout) { return layout.first == "04x_mainmenu_top"; });
+    ASSERT_NE(top, layouts.end());
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* entry : {"itm", "msn", "stt", "sav", "db", "cfg"}) {
+        std::string texture;
+        for (const std::string suffix : {"", "_true_0", "_true_1"}) {
+            const std::string name = std::string("mn_icn_") + entry + suffix;
+            const auto pane = std::find_if(top->second.panes.begin(), top->second.panes.end(),
+                                           [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+            ASSERT_NE(pane, top->second.panes.end()) << name;
+            EXPECT_FALSE(pane->texture.empty()) << name;
+            if (suffix.empty())
+                texture = pane->texture;
+            EXPECT_EQ(pane->texture, texture) << name;
+        }
+        Canvas picture;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(texture, &picture, &error)) << texture << " " << error;
+        const std::vector<uint8_t> texels = picture.bgra();
+        for (const std::vector<uint8_t>& other : pictures)
+            EXPECT_NE(texels, other) << texture;
+        pictures.push_back(texels);
+    }
+}
+
 // The phone's body is drawn over its wallpaper and apps, so its screen is a hole; the home screen's
 // icon layout carries a picture for every app id the icon list names, and the growth screen's
 // digits are light on nothing.
