@@ -338,6 +338,63 @@ TEST(DemoArtTest, TheTitlesPicturesAreDrawnAndEveryPaneTextureIsTheLayoutsOwn) {
     EXPECT_TRUE(set.write(folder.file("set"), &error)) << error;
 }
 
+// The main menu's six entries each show an icon of their own beside their panel: every icon pane
+// of an entry names that entry's picture, and no two entries' pictures are alike.
+TEST(DemoArtTest, TheMainMenusEntriesEachShowAnIconOfTheirOwn) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto top = std::find_if(layouts.begin(), layouts.end(),
+                                  [](const auto& layout) { return layout.first == "04x_mainmenu_top"; });
+    ASSERT_NE(top, layouts.end());
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* entry : {"itm", "msn", "stt", "sav", "db", "cfg"}) {
+        std::string texture;
+        for (const std::string suffix : {"", "_true_0", "_true_1"}) {
+            const std::string name = std::string("mn_icn_") + entry + suffix;
+            const auto pane = std::find_if(top->second.panes.begin(), top->second.panes.end(),
+                                           [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+            ASSERT_NE(pane, top->second.panes.end()) << name;
+            EXPECT_FALSE(pane->texture.empty()) << name;
+            if (suffix.empty())
+                texture = pane->texture;
+            EXPECT_EQ(pane->texture, texture) << name;
+        }
+        Canvas picture;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(texture, &picture, &error)) << texture << " " << error;
+        const std::vector<uint8_t> texels = picture.bgra();
+        for (const std::vector<uint8_t>& other : pictures)
+            EXPECT_NE(texels, other) << texture;
+        pictures.push_back(texels);
+    }
+}
+
+// The fragment screen's skill panel (the chosen skill's name, type, explanation, icon, slot counts
+// and slot rows) stands beside the skill list, which starts at the screen's middle, not over it.
+TEST(DemoArtTest, TheFragmentScreensSkillPanelStandsBesideTheSkillList) {
+    const auto& layouts = demodata::fragmentLayoutDescriptions();
+    const auto find = [&](const std::string& layout) {
+        const auto found = std::find_if(layouts.begin(), layouts.end(), [&](const auto& l) { return l.first == layout; });
+        return found == layouts.end() ? nullptr : &found->second;
+    };
+    const layoutfile::LayoutDescription* screen = find("13_fragment");
+    const layoutfile::LayoutDescription* list = find("13_fragment_VL_00");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(list, nullptr);
+    const float listLeft = list->panes.front().x;
+    std::vector<std::string> panel = {"Tex_skillname_base", "Tex_skill_icon_00", "Txt_skill_name_00",
+                                      "Txt_skill_type_00",  "Txt_skill_exp_00",  "Num_slot_equiped",
+                                      "Num_slot_max"};
+    for (int row = 0; row < 5; ++row)
+        panel.push_back("slot_0" + std::to_string(row));
+    for (const std::string& name : panel) {
+        const auto pane = std::find_if(screen->panes.begin(), screen->panes.end(),
+                                       [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        ASSERT_NE(pane, screen->panes.end()) << name;
+        EXPECT_GT(pane->width, 0) << name;
+        EXPECT_LE(pane->x + float(pane->width) / 2.0f, listLeft) << name;
+    }
+}
+
 // The phone's body is drawn over its wallpaper and apps, so its screen is a hole; the home screen's
 // icon layout carries a picture for every app id the icon list names, and the growth screen's
 // digits are light on nothing.

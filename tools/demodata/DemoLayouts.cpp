@@ -489,6 +489,16 @@ layoutfile::LayoutDescription jukeboxListLayout() {
     return d;
 }
 
+// A track's name on its row: written small enough that the demo set's longest names ("Festival
+// Theme 10") fit at the same size as the shortest, so that the rows read alike; a longer name
+// still shrinks to fit.
+constexpr float kJukeboxNameScale = 0.8f;
+layoutfile::LayoutPaneDescription jukeboxNameBox(const std::string& name, float y) {
+    layoutfile::LayoutPaneDescription pane = fittedTextBox(name, 250, kRowTextHeight, 160.0f, y);
+    pane.textScale = kJukeboxNameScale;
+    return pane;
+}
+
 // One track row from its top-left corner: the cursor's bar behind the name, the playing triangle
 // on the left, the playlist marks on the right (an empty frame: not in the playlist; a dot: in it)
 // and the "new" dot before them.
@@ -498,8 +508,8 @@ layoutfile::LayoutDescription jukeboxRowLayout() {
     d.panes = {{"Root_jukebox_VL", 0, false, kJukeboxRowWidth, kJukeboxRowHeight, 0},
                {"select_hilight", 1, false, kJukeboxRowWidth, kJukeboxRowHeight - 4, 0x11, 1, {},
                 float(kJukeboxRowWidth) / 2.0f, kMiddleY, "phone_row_hilight"},
-               fittedTextBox("music_name_off_0001", 250, kRowTextHeight, 160.0f, kMiddleY),
-               fittedTextBox("music_name_on_0001", 250, kRowTextHeight, 160.0f, kMiddleY),
+               jukeboxNameBox("music_name_off_0001", kMiddleY),
+               jukeboxNameBox("music_name_on_0001", kMiddleY),
                {"17_playback01_0001", 1, false, 16, 16, 0x11, 1, {}, 16.0f, kMiddleY, "phone_play_mark"},
                {"17_playback02_0001", 1, false, 20, 20, 0x11, 1, {}, 16.0f, kMiddleY, "phone_icon_frame"},
                {"17_playlist01_0001", 1, false, 16, 16, 0x11, 1, {}, 318.0f, kMiddleY, "phone_icon_frame"},

@@ -1026,9 +1026,67 @@ bool freeTimeAppIcon(uint32_t app, Canvas* out) {
     return true;
 }
 
+// The main menu's entry icons, "mm_icn_<entry>", one picture each on the panel's plate: a flask
+// for the items, a star for the missions, a figure for the status, a floppy disk for the save, a
+// book for the library and a cog for the options.
+bool mainMenuEntryIcon(const std::string& name, Canvas* out) {
+    static const std::vector<std::string> kEntries = {"itm", "msn", "stt", "sav", "db", "cfg"};
+    const std::string prefix = "mm_icn_";
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    const auto entry = std::find(kEntries.begin(), kEntries.end(), name.substr(prefix.size()));
+    if (entry == kEntries.end())
+        return false;
+    constexpr float s = 48.0f, c = 24.0f;
+    Canvas canvas(48, 48);
+    canvas.fillRoundedRect(0.0f, 0.0f, s, s, 9.0f, kPanel);
+    canvas.strokeRoundedRect(0.0f, 0.0f, s, s, 9.0f, 2.0f, kFrame);
+    switch (entry - kEntries.begin()) {
+    case 0:
+        canvas.fillDisc(c, 30.0f, 11.0f, kAccent);
+        canvas.fillRoundedRect(20.0f, 9.0f, 28.0f, 22.0f, 1.5f, kAccent);
+        canvas.fillRoundedRect(18.0f, 7.0f, 30.0f, 11.0f, 1.5f, kText);
+        break;
+    case 1:
+        star(canvas, c, 25.0f, 16.0f, 7.0f, kAccent);
+        break;
+    case 2:
+        canvas.fillDisc(c, 15.0f, 6.5f, kText);
+        canvas.fillRoundedRect(14.0f, 24.0f, 34.0f, 40.0f, 6.0f, kText);
+        break;
+    case 3:
+        canvas.fillRoundedRect(10.0f, 10.0f, 38.0f, 38.0f, 3.0f, kAccent);
+        canvas.fillRoundedRect(16.0f, 10.0f, 32.0f, 20.0f, 1.0f, kText);
+        canvas.fillRoundedRect(15.0f, 26.0f, 33.0f, 38.0f, 1.5f, kText);
+        break;
+    case 4:
+        canvas.fillRoundedRect(9.0f, 11.0f, 23.0f, 37.0f, 2.0f, kText);
+        canvas.fillRoundedRect(25.0f, 11.0f, 39.0f, 37.0f, 2.0f, kText);
+        for (int32_t row = 0; row < 3; ++row) {
+            const float y = 17.0f + 6.0f * float(row);
+            canvas.line(12.0f, y, 20.0f, y, 1.5f, kPanel);
+            canvas.line(28.0f, y, 36.0f, y, 1.5f, kPanel);
+        }
+        break;
+    default:
+        for (int32_t tooth = 0; tooth < 8; ++tooth) {
+            const float a = float(tooth) * 0.785398f;
+            canvas.line(c + 9.0f * std::cos(a), c + 9.0f * std::sin(a), c + 16.0f * std::cos(a),
+                        c + 16.0f * std::sin(a), 5.0f, kAccent);
+        }
+        canvas.fillDisc(c, c, 11.0f, kAccent);
+        canvas.fillDisc(c, c, 4.5f, kPanel);
+        break;
+    }
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (mainMenuEntryIcon(name, out))
+        return true;
     if (name.rfind("field_icon_", 0) == 0)
         return fieldIcon(trailingNumber(name), out, error);
     if (name.rfind("fld_icon_frsp_", 0) == 0)

@@ -77,10 +77,32 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
+// The chosen skill's panel on the left of the skill list (which starts at the screen's middle):
+// its name on the bar of its type's colour with its icon before it and its type after it, its
+// explanation below, the count of fragments set over the count of slots, and the slots' rows
+// with each fragment's kind and name.
+void placeSkillPanel(layoutfile::LayoutDescription& d) {
+    constexpr float kMiddle = -470.0f, kTop = 300.0f;
+    constexpr int16_t kWidth = 720;
+    placeDemoPane(d, "Tex_skillname_base", kWidth, 56, kMiddle, kTop);
+    placeDemoPane(d, "Tex_skill_icon_00", 48, 48, kMiddle - 320.0f, kTop);
+    placeDemoPane(d, "Txt_skill_name_00", 400, kDemoTextBoxHeight, kMiddle - 60.0f, kTop);
+    placeDemoPane(d, "Txt_skill_type_00", 160, kDemoTextBoxHeight, kMiddle + 260.0f, kTop);
+    placeDemoPane(d, "Txt_skill_exp_00", kWidth, kDemoTextBoxHeight, kMiddle, kTop - 70.0f);
+    placeDemoPane(d, "Num_slot_equiped", 80, kDemoTextBoxHeight, kMiddle - 60.0f, kTop - 140.0f);
+    placeDemoPane(d, "Num_slot_max", 80, kDemoTextBoxHeight, kMiddle + 60.0f, kTop - 140.0f);
+    for (int32_t row = 0; row < 5; ++row) {
+        placeDemoPane(d, fragmentName("slot_%02d", row), kWidth, 48, kMiddle, kTop - 220.0f - 56.0f * float(row));
+        placeDemoPane(d, fragmentName("Tex_col_frg_type_%02d", row), 40, 40, -300.0f, 0.0f);
+        placeDemoPane(d, fragmentName("Txt_frg_name_%02d", row), 560, kDemoTextBoxHeight, 20.0f, 0.0f);
+    }
+}
+
 layoutfile::LayoutDescription fragmentScreen() {
     layoutfile::LayoutDescription d;
-    addPanes(d, {"Root_fragment", "base_eff_01", "Pos_listchange_0", "Pos_listchange_1", "Txt_skill_name_00",
-                 "Txt_skill_type_00", "Tex_skillname_base", "Txt_skill_exp_00", "Tex_skill_icon_00",
+    // The skill's bar comes before the texts it carries, which draw over it.
+    addPanes(d, {"Root_fragment", "base_eff_01", "Pos_listchange_0", "Pos_listchange_1", "Tex_skillname_base",
+                 "Txt_skill_name_00", "Txt_skill_type_00", "Txt_skill_exp_00", "Tex_skill_icon_00",
                  "Num_slot_equiped", "Num_slot_max"});
     for (int32_t row = 0; row < 5; ++row) {
         // A row's panes hang under the row, so hiding the row hides them.
@@ -97,6 +119,7 @@ layoutfile::LayoutDescription fragmentScreen() {
                  "Txt_add_eff_06", "Txt_add_eff_exp_01", "Tex_equip_icon_00", "fragment_detail_pic_01",
                  "Txt_frag_owner_name_01", "dammy_fragment_pic_01", "scroll_arrow_u_00", "scroll_arrow_d_00",
                  "ctrl_arrow_00", "scroll_arrow_u", "scroll_arrow_d", "ctrl_arrow"});
+    placeSkillPanel(d);
     addAnimations(d,
                   {"Tag_fragment_1st_in", "Tag_fragment_1st_out", "Tag_fragment_2nd_in", "Tag_fragment_2nd_out",
                    "Tag_fragment_3rd_in", "Tag_fragment_3rd_out", "Tag_scroll_arrow_up_00", "Tag_scroll_arrow_down_00",

@@ -25,6 +25,8 @@ constexpr int16_t kEntryRowWidth = 560;
 constexpr int16_t kEntryRowHeight = 64;
 constexpr int32_t kEntryRows = 10;
 constexpr uint8_t kNull = 0, kPicture = 1, kText = 2;
+// The cursor's text colour on the library's lists (red in the low byte): the warm orange of the menus' cursors.
+constexpr uint32_t kSelectedTextColour = 0xFF70D0FFu;
 
 std::string libraryName(const char* format, int32_t n) {
     char name[32];
@@ -360,19 +362,30 @@ layoutfile::LayoutDescription entryRow() {
     d.panes = {{"Root_database_SL_01", kNull, false, kEntryRowWidth, kEntryRowHeight, 0}};
     // From the row's top-left corner: the entry's number at its left, its name beside it.
     constexpr float kMiddleY = -float(kEntryRowHeight) / 2.0f;
+    // The "_s" copies are the row's selected look: the same texts in the cursor's orange over the
+    // white ones, shown while the row has the cursor.
     for (const char* pane : {"txt_db_name", "txt_db_name_s", "txt_db_num", "txt_db_num_s"}) {
         d.panes.push_back(demoPane(pane, kText));
-        const bool number = std::string(pane).rfind("txt_db_num", 0) == 0;
+        const std::string name = pane;
+        const bool number = name.rfind("txt_db_num", 0) == 0;
         d.panes.back().width = number ? 120 : 400;
         d.panes.back().x = number ? 70.0f : 340.0f;
         d.panes.back().y = kMiddleY;
+        if (name.back() == 's')
+            d.panes.back().textColour = kSelectedTextColour;
     }
     for (const char* pane : {"new", "new_s", "new_line", "db_frm", "db_frm_s", "db_frm_base", "db_frm_base_s"})
         d.panes.push_back({pane, kPicture, false});
     d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",
                                   "database_SL_01_select_off", "database_SL_01_select_in", "database_SL_01_select_loop"});
+    for (const char* pane : {"txt_db_name_s", "txt_db_num_s"})
+        showPaneWith(d, pane, "database_SL_01_select_on", kLibraryAnimationFrames, "database_SL_01_select_off");
     addRowBody(d, "Null_database_SL_01_body", {"database_SL_01_in", "database_SL_01_select_in"},
                "database_SL_01_out");
+    // The cursor's row comes in selected, as by select-on.
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+        if (tag.name == "database_SL_01_select_in")
+            tag.panes.insert(tag.panes.end(), {"txt_db_name_s", "txt_db_num_s"});
     std::rotate(d.panes.begin() + 1, d.panes.end() - 1, d.panes.end());
     for (size_t i = 2; i < d.panes.size(); ++i)
         hangPane(d, d.panes[i].name, "Null_database_SL_01_body");

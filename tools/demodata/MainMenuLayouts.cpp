@@ -91,8 +91,10 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
                       "dialog_window");
         placeDemoPane(d, topMenuName("mm_box_true_%s", tag), kTopItemWidth - 120, 6, kTopItemX, y - 30.0f,
                       "btn_help_bar");
+        // The entry's own icon in each of its three panes (the menu puts another picture on the
+        // first two of a locked or disabled entry and hides the third).
         for (const char* format : {"mn_icn_%s", "mn_icn_%s_true_0", "mn_icn_%s_true_1"})
-            placeDemoPane(d, topMenuName(format, tag), 64, 64, iconX, y);
+            placeDemoPane(d, topMenuName(format, tag), 64, 64, iconX, y, topMenuName("mm_icn_%s", tag).c_str());
         placeDemoPane(d, topMenuName("new_%s", tag), 48, 24, kTopItemX + float(kTopItemWidth) / 2.0f - 40.0f,
                       y + 24.0f);
         // The item's caption on its panel, set from the left beside the icon.

@@ -381,6 +381,36 @@ TEST_F(LibraryScreenTest, EntryListArrowsClampingAndEmptyTabs) {
     }
 }
 
+TEST_F(LibraryScreenTest, TheEntryListShowsItsCursorRowInTheSelectedLook) {
+    for (int32_t n = 0; n < 3; ++n)
+        addPaged(kLibraryWord, n, 0);
+    loadTables();
+    ASSERT_NE(open(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        press("DOWN_ARROW");
+    press("ENTER");
+    frames(20);
+    LibraryWinSubMenu* list = windows().getSubMenu();
+    ASSERT_EQ(list->getEntries().size(), 3u);
+    const auto selectedLook = [&](int32_t slot) {
+        const ambrix::AXLayout* row = list->getList()->getItemLayout(slot);
+        bool shown = true;
+        for (const char* pane : {"txt_db_name_s", "txt_db_num_s"}) {
+            const vxgl::scl::CPaneBase* look = row->findPane(pane);
+            shown = shown && look != nullptr && look->isVisible();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(selectedLook(0)) << "the row under the cursor when the list opened";
+    EXPECT_FALSE(selectedLook(1));
+    press("DOWN_ARROW");
+    frames(20);
+    ASSERT_EQ(list->getCursor(), 1);
+    EXPECT_FALSE(selectedLook(0)) << "the row the cursor left";
+    EXPECT_TRUE(selectedLook(1));
+    EXPECT_FALSE(selectedLook(2));
+}
+
 // ---- the window slots ----
 
 TEST_F(LibraryScreenTest, WindowSlotsCreateOnRequestAndDeleteClosedWindows) {
