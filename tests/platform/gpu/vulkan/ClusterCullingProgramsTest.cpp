@@ -4,6 +4,7 @@
 // order, whatever order the groups ran in; a cluster reached by more lights than its share keeps
 // the first ones. The decal culling: each cluster takes one run of the pool from the counter for
 // all its hits and lists them in their order.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -33,28 +34,8 @@ using Light = std::array<float, 4>;
 
 uint32_t clusterAt(uint32_t x, uint32_t y, uint32_t z) { return (z * kTilesY + y) * kTilesX + x; }
 
-class ClusterCullingProgramsTest : public ::testing::Test {
+class ClusterCullingProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
-        m_device->GetImmediateContext(&m_context);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
-    }
     Buffer* typedBuffer(const void* data, uint32_t bytes, uint32_t bind) {
         BufferDesc desc;
         desc.ByteWidth = bytes;
@@ -244,10 +225,6 @@ protected:
             return {~0u};
         return {words.begin() + first, words.begin() + first + count};
     }
-
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 TEST_F(ClusterCullingProgramsTest, EachClusterListsTheLightsThatReachItsBoxInTheirOrder) {

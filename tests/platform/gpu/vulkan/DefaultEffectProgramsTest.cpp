@@ -2,6 +2,7 @@
 // one view depth, drawn through the camera matrix, its colour kept where there is no fog and
 // blended towards the fog colour by the fog factor of that depth (linear, exponential and
 // exponential of the squared depth, with the terms the effect shader derives from a fog record).
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -35,7 +36,7 @@ struct EffectVertex {
 };
 static_assert(sizeof(EffectVertex) == 32);
 
-class DefaultEffectProgramsTest : public ::testing::Test {
+class DefaultEffectProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
     void SetUp() override {
         std::string why;
@@ -75,19 +76,6 @@ protected:
         view.Dimension = kViewTexture2D;
         ASSERT_EQ(m_device->CreateShaderResourceView(made, &view, &m_white), kOk);
         own(m_white);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
     }
     Shader* program(int stage, const char* name) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
@@ -174,14 +162,11 @@ protected:
     }
     Pixel centre() { return GpuTest(m_device).texel(m_target, 0, kSize / 2, kSize / 2); }
 
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
     Texture2D* m_target = nullptr;
     View* m_targetView = nullptr;
     View* m_white = nullptr;
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 float word(int32_t value) { return std::bit_cast<float>(value); }

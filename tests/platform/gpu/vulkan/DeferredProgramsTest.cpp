@@ -5,6 +5,7 @@
 // lighting pass lights a G-buffer of known albedo and normal by the first directional light and the
 // ambient light, and leaves the pixels without a surface black. Constants are placed by the names
 // the compiled program's reflection gives, as the engine places them.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -48,7 +49,7 @@ float channelHalf(const std::vector<uint8_t>& texel, int c) {
     return (bits & 0x8000u) != 0 ? -magnitude : magnitude;
 }
 
-class DeferredProgramsTest : public ::testing::Test {
+class DeferredProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
     void SetUp() override {
         std::string why;
@@ -75,19 +76,6 @@ protected:
         point.Filter = kFilterMinMagMipPoint;
         ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
         own(m_sampler);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
     }
 
     Shader* program(int stage, const char* name) {
@@ -470,11 +458,8 @@ protected:
         return targets;
     }
 
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecularAndTheNormalTowardsTheEye) {

@@ -1,6 +1,7 @@
 // The GPU particle programs run on the Vulkan executor: the initialise pass lays a new particle
 // buffer out as attribute arrays, word k of particle i at byte 4 x (k x capacity + i); the three
 // update passes move, push and retire particles frame by frame under a known force.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -30,14 +31,12 @@ constexpr uint32_t kRawViewFormat = 39;
 
 using ConstantWords = std::map<std::string, std::vector<uint32_t>>;
 
-class GpuParticleProgramsTest : public ::testing::Test {
+class GpuParticleProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
-        m_device->GetImmediateContext(&m_context);
+        VulkanExecutorFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::vector<uint32_t> initial(kBufferBytes / 4, kUntouched);
         BufferDesc desc;
         desc.ByteWidth = kBufferBytes;
@@ -53,19 +52,6 @@ protected:
         view.NumElements = kBufferBytes / 4;
         ASSERT_EQ(m_device->CreateUnorderedAccessView(m_particles, &view, &m_view), kOk);
         own(m_view);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
     }
     // One dispatch of a program over the particle buffer, its constants filled by name.
     void dispatch(const char* name, const ConstantWords& values) {
@@ -136,11 +122,8 @@ protected:
         return out;
     }
 
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
     Buffer* m_particles = nullptr;
     View* m_view = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 TEST_F(GpuParticleProgramsTest, TheInitialisePassWritesEachRecordWordAsOneArray) {

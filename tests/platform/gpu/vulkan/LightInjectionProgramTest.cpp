@@ -4,6 +4,7 @@
 // A texel lands in the cell its position and normal give, in the slab of the cascade drawn, with
 // the two-band coefficients of its flux in each volume; texels that leave the cascade inject
 // nothing, and every other cell stays zero.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -44,7 +45,7 @@ struct Texel {
     float depth;
 };
 
-class LightInjectionProgramTest : public ::testing::Test {
+class LightInjectionProgramTest : public vulkantest::VulkanExecutorFixture {
 protected:
     void SetUp() override {
         std::string why;
@@ -64,19 +65,6 @@ protected:
             unsetenv("NERITH_GPU_VALIDATION");
         ASSERT_EQ(made, kOk);
         m_device->GetImmediateContext(&m_context);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
     }
     Shader* program(int stage, const char* name) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
@@ -192,9 +180,6 @@ protected:
     }
 
     ConstantWords m_values;
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_objects;
     std::array<Volume, 3> m_volumes;
 };
 

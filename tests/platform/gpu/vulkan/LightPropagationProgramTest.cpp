@@ -8,6 +8,7 @@
 // A larger volume of several groups checks every cell against the formula computed here. The
 // volumes are four 16-bit floats a cell, as the game's are; the values given are exact in that
 // format.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -43,28 +44,8 @@ using ConstantWords = std::map<std::string, std::vector<float>>;
 
 uint32_t at(uint32_t x, uint32_t y, uint32_t z) { return (z * kSide + y) * kSide + x; }
 
-class LightPropagationProgramTest : public ::testing::Test {
+class LightPropagationProgramTest : public vulkantest::VulkanExecutorFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
-        m_device->GetImmediateContext(&m_context);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
-    }
     Texture3D* volume(const Volume& cells, uint32_t bindFlags = kBindShaderResource | kBindUnorderedAccess) {
         Texture3DDesc desc;
         desc.Width = m_width;
@@ -170,9 +151,6 @@ protected:
     uint32_t m_width = kSide;
     uint32_t m_height = kSide;
     uint32_t m_depth = kDepth;
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_objects;
     std::array<Texture3D*, 4> m_outputs{};
     Volume m_red, m_green, m_blue, m_accumulation;
 };

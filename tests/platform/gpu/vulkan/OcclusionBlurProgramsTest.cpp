@@ -3,6 +3,7 @@
 // Every output pixel is checked against the depth-aware blur worked out here tap by tap: the
 // occlusion and the depth read at the pixel's place scaled to their own sizes, the taps clamped
 // at the line's ends, each weighed by its distance and its depth's difference from the middle.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -73,28 +74,8 @@ Image makeOcclusion(uint32_t width, uint32_t height) {
     return image;
 }
 
-class OcclusionBlurProgramsTest : public ::testing::Test {
+class OcclusionBlurProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
-        m_device->GetImmediateContext(&m_context);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
-    }
     Texture2D* texture(const Image& image, uint32_t bindFlags) {
         Texture2DDesc desc;
         desc.Width = image.width;
@@ -171,10 +152,6 @@ protected:
         std::memcpy(out.texels.data(), read.data(), std::min(read.size(), out.texels.size() * sizeof(float)));
         return out;
     }
-
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 // The weights as the occlusion pass sets them for a kernel of 13 taps (radius 6) and sharpness 10

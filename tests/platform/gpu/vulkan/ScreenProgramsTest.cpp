@@ -4,6 +4,7 @@
 // material colour, the mask and ignore-vertex-colour flags, the alpha test) and the built-in 2D
 // roles. Each draws into a 64 x 64 target whose pixels are read back. Constants are placed by
 // the names the compiled program's reflection gives, as the engine places them.
+#include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -35,7 +36,7 @@ float word(int32_t value) {
 // Values of a program's constants by name (ints as their bits).
 using ConstantValues = std::map<std::string, std::vector<float>>;
 
-class ScreenProgramsTest : public ::testing::Test {
+class ScreenProgramsTest : public vulkantest::VulkanExecutorFixture {
 protected:
     void SetUp() override {
         std::string why;
@@ -70,19 +71,6 @@ protected:
         point.Filter = kFilterMinMagMipPoint;
         ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
         own(m_sampler);
-    }
-    void TearDown() override {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            (*it)->Release();
-        if (m_context != nullptr)
-            m_context->Release();
-        if (m_device != nullptr)
-            m_device->Release();
-    }
-    template <class T> T* own(T* object) {
-        if (object != nullptr)
-            m_objects.push_back(object);
-        return object;
     }
 
     Shader* program(int stage, const char* name) {
@@ -195,13 +183,10 @@ protected:
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 
-    Device* m_device = nullptr;
-    DeviceContext* m_context = nullptr;
     Texture2D* m_target = nullptr;
     View* m_targetView = nullptr;
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
-    std::vector<Object*> m_objects;
 };
 
 // The picture's vertex and the 2D primitives' vertex of the layouts: position (four floats), the
