@@ -146,8 +146,6 @@ ContrastColour Contrast::getColour() const {
     return {mix(s.r, e.r), mix(s.g, e.g), mix(s.b, e.b), mix(s.a, e.a)};
 }
 
-bool Contrast::draw() { return draw(vxgl::getGraphicsDevice()); }
-
 bool Contrast::draw(vxgl::CDX11GraphicsDevice* device) {
     if (!isMode(m_mode) || !m_active)
         return false;

@@ -27,13 +27,13 @@ constexpr int32_t kFragmentOwnerCount = 655;
 bool isFragmentNo(int32_t f) { return f >= 0 && f < kFragmentCount; }
 bool isBaseNo(int32_t b) { return b >= 0 && b < kFragmentBaseCount; }
 bool isOwnerNo(int32_t owner) { return owner >= 0 && owner < kFragmentOwnerCount; }
-constexpr int32_t kSkillSlotCount = 3;
+constexpr int32_t kSkillSlotCount = int32_t(std::tuple_size_v<FragmentUtil::Slots>);
 // A placement is either none at all (owner, skill and slot -1) or one slot of one skill of one
 // character; anything else would leave a fragment half attached.
 bool isPlacement(int32_t owner, int32_t skill, int32_t slot) {
     if (owner == -1 && skill == -1 && slot == -1)
         return true;
-    return isOwnerNo(owner) && skill >= 0 && skill < kSkillIdCount && slot >= 0 && slot < kSkillSlotCount;
+    return isOwnerNo(owner) && isValidSkillId(skill) && slot >= 0 && slot < kSkillSlotCount;
 }
 
 const FragmentBaseRecord* baseRecord(int32_t base) {

@@ -18,12 +18,12 @@
 
 TEST(Contrast, AZeroTimeStartArrivesAtOnceAndStaysBusyForOneHoldFrame) {
     Contrast overlay(-1);
-    EXPECT_FALSE(overlay.draw()) << "nothing before the first start";
+    EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice())) << "nothing before the first start";
     overlay.start(CONTRAST_MODE_WHITE_OUT, 0.0f);
     EXPECT_FLOAT_EQ(overlay.getRate(), 1.0f);
     EXPECT_TRUE(overlay.isBusy());
     EXPECT_FALSE(overlay.isBusy());
-    EXPECT_TRUE(overlay.draw()) << "white, fully opaque";
+    EXPECT_TRUE(overlay.draw(vxgl::getGraphicsDevice())) << "white, fully opaque";
     EXPECT_FLOAT_EQ(overlay.getColour().a, 1.0f);
 }
 
@@ -36,7 +36,7 @@ TEST(Contrast, AFadeRunsOverItsTimeAndAFinishedFadeInDrawsNothing) {
     overlay.update(0.75f);
     EXPECT_TRUE(overlay.isBusy()) << "the hold frame";
     EXPECT_FALSE(overlay.isBusy());
-    EXPECT_FALSE(overlay.draw());
+    EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice()));
     overlay.start(99, 1.0f);
     EXPECT_EQ(overlay.getMode(), CONTRAST_MODE_WHITE_IN) << "unknown modes are ignored";
 }
@@ -52,7 +52,7 @@ TEST(Contrast, TheFrameDelayHoldsTheRateAndUnsetEndsEverything) {
     EXPECT_FLOAT_EQ(overlay.getRate(), 0.5f);
     overlay.unset();
     EXPECT_FALSE(overlay.isBusy());
-    EXPECT_FALSE(overlay.draw());
+    EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice()));
     EXPECT_EQ(getContrastEndColour(19).a, 0.8f);
 }
 
@@ -104,9 +104,9 @@ TEST(Contrast, AWaitedBlackOutKeepsDrawingAndSwitchesTheLoadingIcon) {
         for (int frame = 0; frame < 3; ++frame)
             overlay.update(0.1f);
         if (c.waited) {
-            EXPECT_TRUE(overlay.draw()) << "the black-out stays until unset";
+            EXPECT_TRUE(overlay.draw(vxgl::getGraphicsDevice())) << "the black-out stays until unset";
             overlay.execCommand(EventCmdArgList({ECT_CONTRAST_UNSET, 0}));
-            EXPECT_FALSE(overlay.draw());
+            EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice()));
         }
     }
     NowLoadingIcon::setMode(0);
@@ -129,10 +129,10 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
                 EXPECT_FLOAT_EQ(vertex[k], expected[v][k]) << "vertex " << v;
         }
         const testsupport::RecordedCommands recorded(*device.get());
-        EXPECT_FALSE(overlay.draw());
+        EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice()));
         EXPECT_EQ(recorded.count("DRAW"), 0);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
-        EXPECT_TRUE(overlay.draw());
+        EXPECT_TRUE(overlay.draw(vxgl::getGraphicsDevice()));
         EXPECT_EQ(recorded.count("DRAW"), 1);
         const auto& cache = device->getRecordCache();
         EXPECT_EQ(cache.blendWords[0], 0x554400u);
@@ -219,7 +219,7 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         EXPECT_FLOAT_EQ(shader.value("sColor", 3), 0.0f);
         overlay.update(0.25f);
         EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.0f) << "the rate goes up with the next draw";
-        ASSERT_TRUE(overlay.draw());
+        ASSERT_TRUE(overlay.draw(vxgl::getGraphicsDevice()));
         EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.25f);
         EXPECT_EQ(shader.m_log, (std::vector<std::string>{"begin", "pass 0", "apply", "clear after 1", "pass 1", "apply",
                                                          "clear after 2", "flush", "end"}));
@@ -228,7 +228,7 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         // A shader that refuses to begin draws nothing.
         shader.m_log.clear();
         shader.m_accepts = false;
-        EXPECT_FALSE(overlay.draw());
+        EXPECT_FALSE(overlay.draw(vxgl::getGraphicsDevice()));
         EXPECT_EQ(shader.m_log, std::vector<std::string>{"begin"});
         EXPECT_EQ(shader.m_recorded.count("DRAW"), 2);
 
@@ -238,7 +238,7 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         vxgl::setGraphicsDevice(nullptr);
         EXPECT_TRUE(overlay.draw(device.get()));
         EXPECT_EQ(shader.m_recorded.count("DRAW"), 4);
-        overlay.draw();
+        overlay.draw(vxgl::getGraphicsDevice());
         EXPECT_EQ(shader.m_recorded.count("DRAW"), 4);
         vxgl::setGraphicsDevice(device.get());
     }
@@ -252,7 +252,7 @@ TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone)
         Contrast overlay(CONTRAST_TYPE_FIELDMAP);
         EXPECT_EQ(overlay.getShader(), nullptr);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
-        EXPECT_TRUE(overlay.draw()) << "the quad is still drawn without a shader";
+        EXPECT_TRUE(overlay.draw(vxgl::getGraphicsDevice())) << "the quad is still drawn without a shader";
     }
     testsupport::TestGraphicsDevice device;
     ASSERT_NE(device.get(), nullptr);
@@ -262,7 +262,7 @@ TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone)
         ContrastShaderEntry entry(&shader);
         Contrast overlay(CONTRAST_TYPE_FIELDMAP);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
-        EXPECT_TRUE(overlay.draw()) << "no parameter table: nothing uploaded, the passes still drawn";
+        EXPECT_TRUE(overlay.draw(vxgl::getGraphicsDevice())) << "no parameter table: nothing uploaded, the passes still drawn";
         EXPECT_EQ(shader.m_recorded.count("DRAW"), 2);
     }
 }

@@ -61,7 +61,7 @@ bool GameModeGameOver::render() {
     if (m_scene != nullptr)
         m_scene->render(0, 0);
     if (m_fader != nullptr)
-        m_fader->draw();
+        m_fader->draw(getRenderDevice());
     return true;
 }
 

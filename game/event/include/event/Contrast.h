@@ -83,10 +83,8 @@ public:
     bool isBusy();
     void update(float dt);
     // Records the quad on the graphics device's context, once per pass of the overlay shader;
-    // true when the overlay was drawn. A mode's render passes the device of its pass; the form
-    // without one draws with the engine's device.
+    // true when the overlay was drawn. A mode's render passes the device of its pass.
     bool draw(vxgl::CDX11GraphicsDevice* device);
-    bool draw();
     const vxgl::CDX11VertexStream* getVertexStream() const { return m_stream; }
     const vxgl::CShader* getShader() const { return m_shader; }
 

@@ -2,6 +2,7 @@
 #include "field/hud/FMTweet.h"
 #include "field/item/FMGimmickReactComponents.h"
 
+#include "core/gamemode/FrameDevice.h"
 #include "core/event/EventManager.h"
 #include "data/sound/SeRequest.h"
 #include "data/sound/VoiceRequest.h"
@@ -256,7 +257,7 @@ FMGimmickReactCmpAfterTeleportDim::~FMGimmickReactCmpAfterTeleportDim() = defaul
 
 void FMGimmickReactCmpAfterTeleportDim::cleanup() { m_overlay.reset(); }
 
-bool FMGimmickReactCmpAfterTeleportDim::draw() { return m_overlay != nullptr && m_overlay->draw(); }
+bool FMGimmickReactCmpAfterTeleportDim::draw() { return m_overlay != nullptr && m_overlay->draw(getDrawingDevice()); }
 
 void FMGimmickReactCmpAfterTeleportDim::start() {
     m_timer = 0.0f;
