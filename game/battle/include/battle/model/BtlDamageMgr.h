@@ -138,6 +138,7 @@ private:
     void drainAfterDamage(BtlChara* attacker, const BtlHitRecord& request, int32_t id, int32_t amount,
                           int32_t second);
     void buff(BtlChara* attacker, BtlChara* target, int32_t id, int32_t value, int32_t turns, int32_t extra);
+    float etherGauge() const;
     void changeEther(float delta);
     int32_t countLiveTimelineEntries(int32_t side) const;
     static void notifyStruck(BtlChara* chara);

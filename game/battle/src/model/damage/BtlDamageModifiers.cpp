@@ -86,6 +86,11 @@ int32_t BtlDamageMgr::countLiveTimelineEntries(int32_t side) const {
     return timeline->countActionEntries(side);
 }
 
+float BtlDamageMgr::etherGauge() const {
+    const BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
+    return ether != nullptr ? ether->getGauge() : 0.0f;
+}
+
 void BtlDamageMgr::changeEther(float delta) {
     if (BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr)
         ether->addGauge(delta);
@@ -176,8 +181,7 @@ int32_t BtlDamageMgr::entryBonusPercent(BtlChara* attacker, BtlChara* target, in
                                         const BtlEffectEntry& m, const BtlHitRecord& request) {
     const bool attackUp = hasKindFlag(id, kFlagAttackUp);
     const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
-                                                                                   : 0.0f;
+    const float ether = etherGauge();
     switch (m.effectId) {
     case 340: return attackUp ? modifierRollFirst(m) : 0;
     case 344: return attackUp && overdriveCount() > 1 ? modifierRollFirst(m) : 0;
@@ -219,8 +223,7 @@ int32_t BtlDamageMgr::entryBonusFlat(BtlChara* attacker, int32_t id, const BtlEf
                                      const BtlHitRecord& request) {
     const bool attackUp = hasKindFlag(id, kFlagAttackUp);
     const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
-                                                                                   : 0.0f;
+    const float ether = etherGauge();
     switch (m.effectId) {
     case 339: return attackUp ? modifierRollFirst(m) : 0;
     case 343: return attackUp && overdriveCount() > 1 ? modifierRollFirst(m) : 0;
