@@ -474,6 +474,16 @@ TEST_F(BtlDamageTest, ACapOfZeroStopsPercentBonusesButNotTheFlatOne) {
     EXPECT_FLOAT_EQ(family.rate, 1.5f);
 }
 
+TEST_F(BtlDamageTest, TheHealPowerUpCountsInBothColumnsAndAFixIdOnlyInTheFlatOne) {
+    ModifierFixture f(damage, member, enemy);
+    // A heal (21) beside the heal power-up 342 (+20 % and +20) and the ether-gated flat 355 whose
+    // gate (ether >= 0 without a gauge) holds: +5 flat, no percent.
+    damage->getEffectList() = {entryOf(21, 10, 10), entryOf(342, 20, 20), entryOf(355, 0, 0)};
+    damage->getEffectList()[2].secondRange[0] = damage->getEffectList()[2].secondRange[1] = 5;
+    damage->applyModifiers(member, enemy, f.request, 1.0f);
+    EXPECT_EQ(damage->getEffectList()[0].workRange[0], 12 + 20 + 5);
+}
+
 TEST_F(BtlDamageTest, SlashGuardZeroesTheFactorAndUsesACountOnTheGroupsLastHit) {
     // Not the plain attack, so the member's own attack attributes stay out.
     ModifierFixture f(damage, member, enemy, 5);

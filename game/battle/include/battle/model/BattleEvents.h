@@ -4,7 +4,6 @@
 // model never calls the screen; the screen reads these records and the model's state.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -104,19 +103,6 @@ public:
     void push(const BattleEvent& event) { m_events.push_back(event); }
     const std::vector<BattleEvent>& all() const { return m_events; }
     bool empty() const { return m_events.empty(); }
-    size_t count(BattleEventKind kind) const {
-        size_t n = 0;
-        for (const BattleEvent& event : m_events)
-            n += event.kind == kind ? 1 : 0;
-        return n;
-    }
-    // The last record of the kind, or null.
-    const BattleEvent* last(BattleEventKind kind) const {
-        for (auto it = m_events.rbegin(); it != m_events.rend(); ++it)
-            if (it->kind == kind)
-                return &*it;
-        return nullptr;
-    }
     void clear() { m_events.clear(); }
 
 private:

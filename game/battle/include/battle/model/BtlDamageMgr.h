@@ -138,6 +138,7 @@ private:
     void drainAfterDamage(BtlChara* attacker, const BtlHitRecord& request, int32_t id, int32_t amount,
                           int32_t second);
     void buff(BtlChara* attacker, BtlChara* target, int32_t id, int32_t value, int32_t turns, int32_t extra);
+    float etherGauge() const;
     void changeEther(float delta);
     int32_t countLiveTimelineEntries(int32_t side) const;
     static void notifyStruck(BtlChara* chara);
@@ -146,10 +147,9 @@ private:
     int32_t defenderReduction(BtlChara* attacker, BtlChara* target) const;
     int32_t powerBonus(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request) const;
     int32_t skillBonusPercent(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request) const;
-    int32_t entryBonusPercent(BtlChara* attacker, BtlChara* target, int32_t id, const BtlEffectEntry& modifier,
-                              const BtlHitRecord& request);
-    int32_t entryBonusFlat(BtlChara* attacker, int32_t id, const BtlEffectEntry& modifier,
-                           const BtlHitRecord& request);
+    // One modifier entry's bonus to the percent column, or (flat) to the flat one.
+    int32_t entryBonus(BtlChara* attacker, BtlChara* target, int32_t id, const BtlEffectEntry& modifier,
+                       const BtlHitRecord& request, bool flat);
     float computeEntryRate(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request, int32_t id,
                            int32_t attackPercent, int32_t powerPercent) const;
     float bossPartFactor(BtlChara* target) const;

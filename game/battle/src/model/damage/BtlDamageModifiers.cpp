@@ -86,6 +86,11 @@ int32_t BtlDamageMgr::countLiveTimelineEntries(int32_t side) const {
     return timeline->countActionEntries(side);
 }
 
+float BtlDamageMgr::etherGauge() const {
+    const BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
+    return ether != nullptr ? ether->getGauge() : 0.0f;
+}
+
 void BtlDamageMgr::changeEther(float delta) {
     if (BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr)
         ether->addGauge(delta);
@@ -172,13 +177,32 @@ int32_t BtlDamageMgr::skillBonusPercent(BtlChara* attacker, BtlChara* target, co
     return bonus;
 }
 
-int32_t BtlDamageMgr::entryBonusPercent(BtlChara* attacker, BtlChara* target, int32_t id,
-                                        const BtlEffectEntry& m, const BtlHitRecord& request) {
+namespace {
+// The flat (_FIX) id of a pair follows its percent partner's rule; 342 counts in both columns and
+// 373 in the flat one only. -1: the entry adds nothing flat.
+int32_t flatRule(int32_t effectId) {
+    switch (effectId) {
+    case 339: return 340;
+    case 343: return 344;
+    case 351: return 352;
+    case 349: return 350;
+    case 353: return 354;
+    case 360: return 359;
+    case 355: return 356;
+    case 345: return 346;
+    case 342:
+    case 373: return effectId;
+    default: return -1;
+    }
+}
+} // namespace
+
+int32_t BtlDamageMgr::entryBonus(BtlChara* attacker, BtlChara* target, int32_t id, const BtlEffectEntry& m,
+                                 const BtlHitRecord& request, bool flat) {
     const bool attackUp = hasKindFlag(id, kFlagAttackUp);
     const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
-                                                                                   : 0.0f;
-    switch (m.effectId) {
+    const float ether = etherGauge();
+    switch (flat ? flatRule(m.effectId) : m.effectId) {
     case 340: return attackUp ? modifierRollFirst(m) : 0;
     case 344: return attackUp && overdriveCount() > 1 ? modifierRollFirst(m) : 0;
     case 352: return attackUp && isBossActive() ? modifierRollFirst(m) : 0;
@@ -201,41 +225,9 @@ int32_t BtlDamageMgr::entryBonusPercent(BtlChara* attacker, BtlChara* target, in
     case 359: return attackUp ? countLiveTimelineEntries(-1) * modifierRollFirst(m) : 0;
     case 342: return healUp ? modifierRollFirst(m) : 0;
     case 356: return healUp && ether >= float(modifierRollFirst(m)) ? modifierRollSecond(m) : 0;
+    case 373:
+        return flat && id != 373 ? attacker->countSkillAttachments(request.getSkillNo()) * modifierRollFirst(m) : 0;
     case 346: {
-        if (id == m.effectId)
-            return 0;
-        const int32_t t = modifierRollFirst(m);
-        if (ether < float(t))
-            return 0;
-        if (isLastTarget() && isLastHitOfGroup(request))
-            changeEther(-float(t));
-        return modifierRollSecond(m);
-    }
-    default: return 0;
-    }
-}
-
-int32_t BtlDamageMgr::entryBonusFlat(BtlChara* attacker, int32_t id, const BtlEffectEntry& m,
-                                     const BtlHitRecord& request) {
-    const bool attackUp = hasKindFlag(id, kFlagAttackUp);
-    const bool healUp = hasKindFlag(id, kFlagHealUp);
-    const float ether = m_context != nullptr && m_context->getEtherMgr() != nullptr ? m_context->getEtherMgr()->getGauge()
-                                                                                   : 0.0f;
-    switch (m.effectId) {
-    case 339: return attackUp ? modifierRollFirst(m) : 0;
-    case 343: return attackUp && overdriveCount() > 1 ? modifierRollFirst(m) : 0;
-    case 351: return attackUp && isBossActive() ? modifierRollFirst(m) : 0;
-    case 349: {
-        if (!attackUp || attacker->getParam(3) <= 0)
-            return 0;
-        return modifierRollFirst(m) >= attacker->getParam(1) * 100 / attacker->getParam(3) ? modifierRollSecond(m) : 0;
-    }
-    case 353: return attackUp && ether >= float(modifierRollFirst(m)) ? modifierRollSecond(m) : 0;
-    case 360: return attackUp ? countLiveTimelineEntries(-1) * modifierRollFirst(m) : 0;
-    case 342: return healUp ? modifierRollFirst(m) : 0;
-    case 355: return healUp && ether >= float(modifierRollFirst(m)) ? modifierRollSecond(m) : 0;
-    case 373: return id != 373 ? attacker->countSkillAttachments(request.getSkillNo()) * modifierRollFirst(m) : 0;
-    case 345: {
         if (id == m.effectId)
             return 0;
         const int32_t t = modifierRollFirst(m);
@@ -295,8 +287,8 @@ void BtlDamageMgr::applyModifiers(BtlChara* attacker, BtlChara* target, BtlHitRe
         if (attacker != nullptr)
             for (size_t j = 0; j < m_effectList.size(); ++j) {
                 const BtlEffectEntry m = m_effectList[j];
-                p += entryBonusPercent(attacker, target, id, m, request);
-                f += entryBonusFlat(attacker, id, m, request);
+                p += entryBonus(attacker, target, id, m, request, false);
+                f += entryBonus(attacker, target, id, m, request, true);
             }
         BtlEffectEntry& e = m_effectList[i];
         if (p != 0 || f != 0) {
