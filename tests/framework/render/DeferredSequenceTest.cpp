@@ -858,6 +858,8 @@ TEST_F(DeferredSequenceTest, TheReflectionPassSelectsTheSetOfItsFixedOptions) {
     EXPECT_EQ(rlr->getWord(5), 0);
     EXPECT_EQ(rlr->getBlurVariance(), -1.0f);
     setWellKnownShader(kShaderRlr, nullptr);
+    // The recorded frame still names the shader's resources: it runs before they go.
+    m_device->present();
     rlr->release();
 }
 
