@@ -210,6 +210,11 @@ TEST(ImageCompareTest, RegionChecksAreReadFromTheirWrittenForm) {
     EXPECT_EQ(check.kind, RegionCheck::Kind::Dark);
     ASSERT_TRUE(imagecompare::parseRegionCheck("flat 1,1 2x2 uniform 0", &check, &why)) << why;
     EXPECT_EQ(check.kind, RegionCheck::Kind::Uniform);
+    ASSERT_TRUE(imagecompare::parseRegionCheck("gold 1,1 2x2 near ffd880 20 3", &check, &why)) << why;
+    EXPECT_EQ(check.kind, RegionCheck::Kind::Near);
+    EXPECT_TRUE(sameColour(check.colour, {0xff, 0xd8, 0x80}));
+    EXPECT_EQ(check.tolerance, 20);
+    EXPECT_EQ(check.count, 3u);
 
     for (const char* bad :
          {"", "panel", "panel 10,20 30x40", "panel 10;20 30x40 uniform 3", "panel 10,20 0x40 uniform 3",
@@ -217,7 +222,8 @@ TEST(ImageCompareTest, RegionChecksAreReadFromTheirWrittenForm) {
           "panel 1,2 3x4 colour 1234567 3", "panel 1,2 3x4 colour zz0000 3",
           "panel 1,2 3x4 colour 102030 256", "panel 1,2 3x4 colour 102030", "text 1,2 3x4 bright 0 100",
           "text 1,2 3x4 bright 5", "text 1,2 3x4 bright 5 100 7", "flat 1,2 3x4 uniform",
-          "flat 1,2 3x4 round 3"}) {
+          "flat 1,2 3x4 round 3", "gold 1,2 3x4 near ffd880 20", "gold 1,2 3x4 near ffd880 20 0",
+          "gold 1,2 3x4 near ffd880 300 2"}) {
         why.clear();
         EXPECT_FALSE(imagecompare::parseRegionCheck(bad, &check, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
@@ -245,6 +251,10 @@ TEST(ImageCompareTest, RegionsPassOrFailOnWhatTheyHold) {
         {"flat 2,0 4x4 uniform 200", true, "0 of 16 pixels"},
         {"edge 4,2 3x2 uniform 255", false, "outside the 6x4 picture"},
         {"edge 0,3 1x2 bright 1 0", false, "outside the 6x4 picture"},
+        {"tint 2,0 4x4 near f0f0e6 0 4", true, "4 of 16 pixels within 0 of #f0f0e6"},
+        {"tint 2,0 4x4 near f0f0e6 0 5", false, "at least 5 asked (the nearest, (3,1) is #f0f0e6, by 0"},
+        {"tint 0,0 3x4 near f0f0e6 30 1", false, "0 of 12 pixels within 30"},
+        {"tint 0,0 3x4 near 1e283c 10 12", true, "12 of 12 pixels within 10 of #1e283c"},
     };
     const Image picture = panelWithText();
     for (const Case& c : cases) {

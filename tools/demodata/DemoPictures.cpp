@@ -846,17 +846,41 @@ Canvas timelineCard(Colour colour, int kind) {
     return canvas;
 }
 
-// A monster's icon, laid over a monster card: a round head with two horns and two eyes, its eyes'
-// colour and its horns' length by its number.
-Canvas timelineMonsterIcon(uint32_t number) {
+// A monster's head, drawn in the middle of a square canvas at k times the card's scale: a round head
+// with two horns and two eyes, its eyes' colour and its horns' length by its number.
+void drawMonsterHead(Canvas& canvas, uint32_t number, float k) {
     const Colour eyes[] = {kText, rgb(0xF8E060), rgb(0x80F0FF), kAccent};
-    const float s = float(kTimelineCard), c = s / 2.0f, horn = 5.0f + 2.0f * float(number % 3);
+    // The card's square, k times as large, centred on the canvas.
+    const float c = float(canvas.width()) / 2.0f;
+    const float top = (float(canvas.height()) - float(kTimelineCard) * k) / 2.0f;
+    const float cy = top + float(kTimelineCard) / 2.0f * k;
+    const float horn = (5.0f + 2.0f * float(number % 3)) * k;
+    for (const float side : {-1.0f, 1.0f})
+        canvas.fillPolygon({{c + side * 13.0f * k, top + 20.0f * k},
+                            {c + side * 16.0f * k, top + 12.0f * k - horn},
+                            {c + side * 6.0f * k, top + 15.0f * k}},
+                           kNight);
+    canvas.fillDisc(c, cy + 4.0f * k, 14.0f * k, kNight);
+    canvas.fillDisc(c - 5.5f * k, cy + 2.0f * k, 2.5f * k, eyes[number % 4]);
+    canvas.fillDisc(c + 5.5f * k, cy + 2.0f * k, 2.5f * k, eyes[number % 4]);
+}
+
+// A monster's icon, laid over a monster card.
+Canvas timelineMonsterIcon(uint32_t number) {
     Canvas canvas(kTimelineCard, kTimelineCard);
-    canvas.fillPolygon({{c - 13.0f, 20.0f}, {c - 16.0f, 12.0f - horn}, {c - 6.0f, 15.0f}}, kNight);
-    canvas.fillPolygon({{c + 13.0f, 20.0f}, {c + 16.0f, 12.0f - horn}, {c + 6.0f, 15.0f}}, kNight);
-    canvas.fillDisc(c, c + 4.0f, 14.0f, kNight);
-    canvas.fillDisc(c - 5.5f, c + 2.0f, 2.5f, eyes[number % 4]);
-    canvas.fillDisc(c + 5.5f, c + 2.0f, 2.5f, eyes[number % 4]);
+    drawMonsterHead(canvas, number, 1.0f);
+    return canvas;
+}
+
+// A monster's portrait on the library's monster page: its head on the battle's monster plate.
+Canvas monsterPortrait(uint32_t number) {
+    constexpr uint32_t kSide = 128;
+    const float s = float(kSide);
+    Canvas canvas(kSide, kSide);
+    canvas.fillRoundedRect(1.0f, 1.0f, s - 1.0f, s - 1.0f, 16.0f, kPanel);
+    canvas.fillRoundedRect(8.0f, 8.0f, s - 8.0f, s - 8.0f, 12.0f, mix(kMonsterCard, kPanel, 0.35f));
+    canvas.strokeRoundedRect(2.0f, 2.0f, s - 2.0f, s - 2.0f, 15.0f, 3.0f, kFrame);
+    drawMonsterHead(canvas, number, s / float(kTimelineCard) * 0.8f);
     return canvas;
 }
 
@@ -1096,6 +1120,10 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         return timelinePicture(name, out, error);
     if (name.rfind("list_title_", 0) == 0)
         return libraryTitle(name, out, error);
+    if (name.rfind("tex_extra_mob_icon_", 0) == 0) {
+        *out = monsterPortrait(trailingNumber(name));
+        return true;
+    }
     if (name.rfind("nurture_", 0) == 0 || name.rfind("17_nurture_", 0) == 0)
         return nurturePicture(name, out, error);
     if (auto found = namedPictures().find(name); found != namedPictures().end())

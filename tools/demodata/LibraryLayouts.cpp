@@ -2,7 +2,7 @@
 // (background, scroll arrows and the content pages' panes and animations), the top menu's row
 // "21_database_SL_00" and six-row list area "21_database_VL_00", the entry list's row
 // "21_database_SL_01" and ten-row list area "21_database_VL_01"; and the "External/" sheet of the
-// library's tab icons, fragment frames, section headings and attribute evaluations. Tests open the screen over the same descriptions.
+// library's tab icons, fragment frames, section headings, attribute evaluations and monster portraits. Tests open the screen over the same descriptions.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -432,6 +432,9 @@ std::vector<std::pair<std::string, std::vector<std::string>>> librarySheets() {
         database.push_back(libraryName("subject_%02d", heading));
     for (int32_t evaluation = 0; evaluation < 5; ++evaluation)
         database.push_back(libraryName("stt_eval_%02d", evaluation));
+    // The monster page's portraits, one for each icon number of the monster table.
+    for (int32_t portrait = 0; portrait < 12; ++portrait)
+        database.push_back(libraryName("tex_extra_mob_icon_%02d", portrait));
     return {{"21_database", database}};
 }
 

@@ -254,8 +254,13 @@ bool parseRegionCheck(const std::string& text, RegionCheck* check, std::string* 
         made.kind = RegionCheck::Kind::Uniform;
         if (arguments != 1 || !parseLevel(w[4], &made.tolerance))
             return fail("uniform takes <tolerance 0..255>");
+    } else if (kind == "near") {
+        made.kind = RegionCheck::Kind::Near;
+        if (arguments != 3 || !parseColour(w[4], &made.colour) || !parseLevel(w[5], &made.tolerance) ||
+            !parseNumber(w[6], &made.count) || made.count == 0)
+            return fail("near takes <RRGGBB> <tolerance 0..255> <count of at least 1>");
     } else {
-        return fail("the kind \"" + kind + "\" is not colour, bright, dark or uniform");
+        return fail("the kind \"" + kind + "\" is not colour, bright, dark, uniform or near");
     }
     *check = made;
     return true;
@@ -308,6 +313,11 @@ RegionResult checkRegion(const Image& image, const RegionCheck& check) {
                 distance = 255 - luma(c);
                 counted += luma(c) < check.level;
                 break;
+            case RegionCheck::Kind::Near:
+                // The nearest pixel is the one named.
+                distance = 255 - channelDifference(c, check.colour);
+                counted += channelDifference(c, check.colour) <= check.tolerance;
+                break;
             }
             if (distance > farthest) {
                 farthest = distance;
@@ -343,6 +353,13 @@ RegionResult checkRegion(const Image& image, const RegionCheck& check) {
                          std::to_string(check.level) + ", at least " + std::to_string(check.count) +
                          " asked (the darkest, " + at + ", luma " + std::to_string(255 - farthest) +
                          "; mean " + hex(mean) + ")";
+        break;
+    case RegionCheck::Kind::Near:
+        result.passed = counted >= check.count;
+        result.message = where + ": " + std::to_string(counted) + total + " pixels within " +
+                         std::to_string(check.tolerance) + " of " + hex(check.colour) + ", at least " +
+                         std::to_string(check.count) + " asked (the nearest, " + at + ", by " +
+                         std::to_string(255 - farthest) + "; mean " + hex(mean) + ")";
         break;
     }
     return result;

@@ -73,10 +73,12 @@ Comparison compare(const Image& actual, const Image& expected, const CompareOpti
 //   <name> <x>,<y> <w>x<h> bright <n> <level>    at least n pixels of luma above level (text present)
 //   <name> <x>,<y> <w>x<h> dark <n> <level>      at least n pixels of luma below level
 //   <name> <x>,<y> <w>x<h> uniform <t>           every pixel within t of the rectangle's mean colour
+//   <name> <x>,<y> <w>x<h> near <RRGGBB> <t> <n>  at least n pixels within t of the colour in each
+//                                                channel (text of a tint: a row's gold or grey text)
 // The name is one word a person recognises ("menu-text", "panel"); the rectangle must lie inside the
 // picture it is checked on.
 struct RegionCheck {
-    enum class Kind { Colour, Bright, Dark, Uniform };
+    enum class Kind { Colour, Bright, Dark, Uniform, Near };
     std::string name;
     uint32_t x = 0;
     uint32_t y = 0;

@@ -10,7 +10,7 @@
 //       --max-outliers N  pixels beyond the tolerance that are still accepted (default 0)
 //       --shrink F        the expected picture is the actual one shrunk by F (default 1)
 //       --region SPEC     a rectangle of the actual picture and what it must show (repeatable; the
-//                         forms are listed in ImageCompare.h: colour, bright, dark, uniform)
+//                         forms are listed in ImageCompare.h: colour, bright, dark, uniform, near)
 //       --out DIR         where a failure's pictures go (default: the expected picture's folder)
 //   nerith-imagecompare regions [--region SPEC]... <picture.png>
 //     Checks the regions only.
