@@ -720,12 +720,6 @@ void GameModeBattle::stopPartyEffects(int32_t row) {
     }
 }
 
-int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const {
-    if (row < 0 || row >= kPartyEffectRows || column < 0 || column >= kPartyEffectColumns)
-        return -1;
-    return m_partyEffects[row][column];
-}
-
 void GameModeBattle::resetCameraFov() { m_view.resetCameraFov(); }
 
 void GameModeBattle::playMovie(int32_t movieId) {
