@@ -47,7 +47,3 @@ void BoneCurveTable::stopCurve(int part, int32_t bone) {
         it->second[part].clear();
 }
 
-const ambrix::AXCurve<Vector3>* BoneCurveTable::findCurve(int part, int32_t bone) const {
-    auto it = m_entries.find(bone);
-    return it != m_entries.end() && isPart(part) ? &it->second[part] : nullptr;
-}

@@ -487,13 +487,6 @@ AXLayout* AXLayoutSystem::getDrawListEntry(int32_t list, size_t index) const {
     return index < m_drawLists[list].size() ? m_drawLists[list][index] : nullptr;
 }
 
-size_t AXLayoutSystem::getDrawListSize(int32_t list) const {
-    if (list < 0 || list >= kDrawListCount)
-        return 0;
-    SpinLockGuard guard(&m_lock);
-    return m_drawLists[list].size();
-}
-
 const std::vector<uint8_t>* AXLayoutSystem::fileBytes(
     const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name, const char* extension,
     std::vector<uint8_t>& held) const {
@@ -793,10 +786,6 @@ bool AXLayoutSystem::cacheSpriteSheetFileData(const char* name, const void* data
 bool AXLayoutSystem::releaseLayoutFile(const char* name) { return forget(m_layoutFiles, name); }
 bool AXLayoutSystem::releaseSpriteSheetFile(const char* name) { return forget(m_sheetFiles, name); }
 
-size_t AXLayoutSystem::getSharedTextureCount() const {
-    SpinLockGuard guard(&m_lock);
-    return m_sharedTextures.size();
-}
 
 bool AXLayoutSystem::unload(AXLayout* layout, vxgl::scl::CLayout* loaded,
                             const std::vector<vxgl::scl::CTextureObject*>* sharedTextures) {

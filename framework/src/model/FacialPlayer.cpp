@@ -50,8 +50,5 @@ void FacialPlayer::setChannelLoop(int32_t channel, bool loop) {
         m_channels[size_t(channel)].loop = loop;
 }
 
-bool FacialPlayer::getChannelLoop(int32_t channel) const {
-    return channel >= 0 && channel < kChannelCount && m_channels[size_t(channel)].loop;
-}
 
 } // namespace ambrix

@@ -196,9 +196,6 @@ const std::vector<VoiceListEntry>* AXVoicePlayer::getSeriesList(int32_t slot) co
     return slot >= 0 && slot < kSeriesCount ? &m_seriesLists[slot] : nullptr;
 }
 
-const char* AXVoicePlayer::getOpenSeriesPath(int32_t index) const {
-    return index >= 0 && index < m_openSeriesCount ? m_openSeries[index].path : "";
-}
 
 void AXVoicePlayer::closeSeries(OpenSeries& series) {
     if (series.handle != 0)

@@ -37,11 +37,6 @@ void EventProcessData::load() {
     parse(readEventFile(kEventProcessDataPath));
 }
 
-bool EventProcessData::hasList(int32_t eventIndex, int32_t list) const {
-    const auto event = m_events.find(eventIndex);
-    return event != m_events.end() && event->second.count(list) != 0;
-}
-
 int32_t EventProcessData::getWords(int32_t eventIndex, int32_t list, std::span<uint32_t> out) const {
     const std::vector<uint32_t>* words = nullptr;
     if (const auto event = m_events.find(eventIndex); event != m_events.end())

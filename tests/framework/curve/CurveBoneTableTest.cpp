@@ -1,6 +1,7 @@
 // Tests of the bone curve table: values handed to the owner in bone order while curves play,
 // entries dropped once nothing plays, and stopping curves.
 #include "ambrix/curve/BoneCurveTable.h"
+#include "framework/FrameworkProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(BoneCurveTableTest, PlayingCurvesDriveTheOwnerInBoneOrder) {
     owner.calls.clear();
     table.update(0.1f);
     EXPECT_EQ(table.count(), 1); // bone 7 has nothing playing any more
-    EXPECT_EQ(table.findCurve(BoneCurveTable::PART_POSITION, 7), nullptr);
+    EXPECT_EQ(FrameworkProbe::findCurve(table, BoneCurveTable::PART_POSITION, 7), nullptr);
     ASSERT_EQ(owner.calls.size(), 1u);
 }
 
@@ -63,7 +64,7 @@ TEST(BoneCurveTableTest, StoppingCurves) {
     table.startCurve(BoneCurveTable::PART_SCALE, 4, Vector3(1, 1, 1), Vector3(2, 2, 2), 1.0f, 0);
     table.startCurve(5, 4, Vector3(1, 1, 1), Vector3(2, 2, 2), 1.0f, 0); // no such part
     table.stopCurve(BoneCurveTable::PART_SCALE, 4);
-    const ambrix::AXCurve<Vector3>* curve = table.findCurve(BoneCurveTable::PART_SCALE, 4);
+    const ambrix::AXCurve<Vector3>* curve = FrameworkProbe::findCurve(table, BoneCurveTable::PART_SCALE, 4);
     ASSERT_NE(curve, nullptr);
     EXPECT_FALSE(curve->isPlaying());
     table.update(0.1f);

@@ -19,6 +19,7 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/water/River.h"
 #include "vxgl/water/RiverShaders.h"
+#include "vxgl/VxglProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
     EXPECT_EQ(river->getRefractionTarget(), nullptr)
         << "the refraction copies are handed over for the draw only";
     EXPECT_EQ(river->getNormalMap(), nullptr);
-    EXPECT_NE(m_shader->getParamVector(vxgl::CRiverShaderCommon::PARAM_CAMERA_DIR_XZ)[1], 0.0f)
+    EXPECT_NE(VxglProbe::paramVector(*m_shader, vxgl::CRiverShaderCommon::PARAM_CAMERA_DIR_XZ)[1], 0.0f)
         << "the shader took the river's values";
     m_device->endFrame();
     m_device->finishFrame(); // the recorded draw runs while the river's buffers are alive

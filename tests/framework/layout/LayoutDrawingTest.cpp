@@ -20,6 +20,7 @@
 #include "screenlayout/LayoutSystem.h"
 #include "screenlayout/PaneBase.h"
 #include "vxgl/dx11/DisplayList.h"
+#include "framework/FrameworkProbe.h"
 
 using ambrix::AXLayout;
 using ambrix::AXLayoutSystem;
@@ -211,7 +212,7 @@ TEST_F(LayoutDrawingTest, WithNoFreeWriteBufferTheHandlesAreNotRenderedAndTheNew
     ASSERT_TRUE(handle.draw());
     system->render(0);
     EXPECT_EQ(handle.getDrawCount(), 1u) << "the handle's frame was dropped";
-    EXPECT_EQ(system->getDrawListSize(0), 0u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*system, 0), 0u);
     EXPECT_EQ(system->getPacketsDrawn(), drawn * 2) << "the last recording is drawn again";
     list->releaseRecording(false);
     ASSERT_TRUE(handle.draw());

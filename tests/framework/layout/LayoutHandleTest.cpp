@@ -16,6 +16,7 @@
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextBoxPane.h"
+#include "framework/FrameworkProbe.h"
 
 using ambrix::AXLayout;
 using ambrix::AXLayoutSystem;
@@ -107,7 +108,7 @@ TEST_F(LayoutHandleTest, DrawListsAreRenderedOnceAndReleaseLeavesThem) {
     EXPECT_TRUE(early.draw());
     system->render(0);
     EXPECT_EQ(early.getDrawCount(), 0u);
-    EXPECT_EQ(system->getDrawListSize(0), 1u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*system, 0), 1u);
     system->initialize(nullptr, "", nullptr, nullptr);
     system->render(0);
     EXPECT_EQ(early.getDrawCount(), 1u);
@@ -120,11 +121,11 @@ TEST_F(LayoutHandleTest, DrawListsAreRenderedOnceAndReleaseLeavesThem) {
     EXPECT_TRUE(dropped.draw());
     dropped.release();
     dropped.release();
-    EXPECT_EQ(system->getDrawListSize(2), 0u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*system, 2), 0u);
     EXPECT_EQ(system->getPendingReleaseCount(), 1u);
     system->render(0);
     EXPECT_EQ(shown.getDrawCount(), 1u);
-    EXPECT_EQ(system->getDrawListSize(0), 0u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*system, 0), 0u);
     system->render(0);
     EXPECT_EQ(shown.getDrawCount(), 1u);
     system->update(0.0f);

@@ -29,6 +29,7 @@
 #include "screenlayout/LayoutSystem.h"
 #include "screenlayout/TextConverter.h"
 #include "screenlayout/TextureSources.h"
+#include "framework/FrameworkProbe.h"
 
 #include <atomic>
 #include <thread>
@@ -130,7 +131,7 @@ TEST_F(LayoutLoadingTest, TwoHandlesShareTheCommonTexturesAndHaveTheirOwnEmbedde
     first.load("10_shared");
     second.load("10_shared");
     ASSERT_TRUE(first.isReady() && second.isReady());
-    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 2u);
     ASSERT_EQ(first.getSharedTextures().size(), 2u);
     EXPECT_EQ(first.getSharedTextures(), second.getSharedTextures());
     for (const char* name : {"cmn_a", "cmn_b"})
@@ -148,17 +149,17 @@ TEST_F(LayoutLoadingTest, TwoHandlesShareTheCommonTexturesAndHaveTheirOwnEmbedde
     vxgl::scl::CTextureObject* shared = first.getSharedTextures()[0];
     first.release();
     second.release();
-    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 2u);
     EXPECT_EQ(m_system->getPendingReleaseCount(), 2u);
     m_system->update(0.0f);
     EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
-    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 2u);
     EXPECT_EQ(shared->getRefCount(), 1);
     // A load finds them cached; the system's end gives the cache's references back (the fixture
     // checks no texture is left alive).
     first.load("10_shared");
     EXPECT_EQ(boundTexture(first, "cmn_a"), shared);
-    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 2u);
 }
 
 TEST_F(LayoutLoadingTest, BindingStopsAtANameFoundNowhere) {
@@ -178,7 +179,7 @@ TEST_F(LayoutLoadingTest, BindingStopsAtANameFoundNowhere) {
     AXLayout other;
     other.load("10_shared_missing");
     ASSERT_TRUE(other.isReady());
-    EXPECT_EQ(m_system->getSharedTextureCount(), 0u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 0u);
     EXPECT_TRUE(other.getSharedTextures().empty());
     // Each stop is named once with its file, the texture and what is left out.
     AXLayout again;
@@ -362,8 +363,8 @@ TEST_F(LayoutLoadingTest, A3DHandleWaitsOnDrawListThree) {
     EXPECT_TRUE(m_system->isDrawList3Empty());
     ASSERT_TRUE(handle.draw());
     EXPECT_FALSE(m_system->isDrawList3Empty());
-    EXPECT_EQ(m_system->getDrawListSize(3), 1u);
-    EXPECT_EQ(m_system->getDrawListSize(0), 0u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*m_system, 3), 1u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*m_system, 0), 0u);
     // Unloading takes the handle off the list it waits on.
     handle.release();
     EXPECT_TRUE(m_system->isDrawList3Empty());
@@ -444,7 +445,7 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
     auto* impl = static_cast<ambrix::AXLayoutManagerImpl*>(manager);
     manager->setDrawList(2);
     manager->draw();
-    EXPECT_EQ(m_system->getDrawListSize(2), 0u) << "no layouts, nothing registered";
+    EXPECT_EQ(FrameworkProbe::drawListSize(*m_system, 2), 0u) << "no layouts, nothing registered";
 
     AXLayout* a = manager->createLayout("50_a");
     AXLayout* b = manager->createLayout("50_b");
@@ -456,10 +457,10 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
     EXPECT_TRUE(manager->destroyLayout(missing));
     manager->draw();
     EXPECT_TRUE(impl->isPrepared());
-    ASSERT_EQ(m_system->getDrawListSize(2), 2u);
+    ASSERT_EQ(FrameworkProbe::drawListSize(*m_system, 2), 2u);
     EXPECT_EQ(m_system->getDrawListEntry(2, 0), a);
     EXPECT_EQ(m_system->getDrawListEntry(2, 1), b);
-    EXPECT_EQ(m_system->getDrawListSize(0), 0u);
+    EXPECT_EQ(FrameworkProbe::drawListSize(*m_system, 0), 0u);
     m_system->render(0);
     EXPECT_EQ(a->getDrawCount(), 1u);
     EXPECT_EQ(b->getDrawCount(), 1u);
@@ -471,7 +472,7 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
     EXPECT_FALSE(manager->destroyLayout(a)) << "already gone";
     manager->update(1.0f / 60.0f);
     manager->draw();
-    ASSERT_EQ(m_system->getDrawListSize(2), 1u);
+    ASSERT_EQ(FrameworkProbe::drawListSize(*m_system, 2), 1u);
     EXPECT_EQ(m_system->getDrawListEntry(2, 0), b);
     m_system->render(0);
     EXPECT_EQ(b->getDrawCount(), 2u);
@@ -580,12 +581,12 @@ TEST_F(LayoutLoadingTest, TerminateReleasesEverythingOnceAndDestructionAfterItCh
     AXLayout handle;
     handle.load("50_term");
     ASSERT_TRUE(handle.isReady());
-    EXPECT_EQ(m_system->getSharedTextureCount(), 1u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 1u);
     handle.release();
     EXPECT_EQ(m_system->getPendingReleaseCount(), 1u);
     m_system->terminate();
     EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
-    EXPECT_EQ(m_system->getSharedTextureCount(), 0u);
+    EXPECT_EQ(FrameworkProbe::sharedTextureCount(*m_system), 0u);
     EXPECT_FALSE(m_system->releaseLayoutFile("50_term")) << "the file cache is empty";
     const ambrix::AXLayoutRunSummary summary = AXLayoutSystem::getLastRunSummary();
     EXPECT_TRUE(summary.recorded);

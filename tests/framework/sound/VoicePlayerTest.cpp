@@ -19,6 +19,7 @@
 #include "vxsl/calls/SoundCalls.h"
 #include "StreamWriters.h"
 #include "platform/audio/Audio.h"
+#include "framework/FrameworkProbe.h"
 
 using ambrix::AXVoicePlayer;
 using ambrix::VoiceListEntry;
@@ -216,13 +217,13 @@ TEST_F(VoicePlayerTest, AThirdSeriesClosesTheOldestOpenFile) {
     ASSERT_EQ(m_player.getOpenSeriesCount(), 2);
     m_player.play2DOn(3, voice(4000));
     ASSERT_EQ(m_player.getOpenSeriesCount(), 2);
-    EXPECT_STREQ(m_player.getOpenSeriesPath(0), "ROOT:/n3.fp");
-    EXPECT_STREQ(m_player.getOpenSeriesPath(1), "ROOT:/n4.fp");
+    EXPECT_STREQ(FrameworkProbe::openSeriesPath(m_player, 0), "ROOT:/n3.fp");
+    EXPECT_STREQ(FrameworkProbe::openSeriesPath(m_player, 1), "ROOT:/n4.fp");
     EXPECT_EQ(bufferWord(3), 4000u);
     // The closed series opens again when it is read next.
     m_player.play2DOn(0, voice(2002));
     EXPECT_EQ(bufferWord(0), 2002u);
-    EXPECT_STREQ(m_player.getOpenSeriesPath(0), "ROOT:/n4.fp");
+    EXPECT_STREQ(FrameworkProbe::openSeriesPath(m_player, 0), "ROOT:/n4.fp");
 }
 
 TEST_F(VoicePlayerTest, VoicesStartAtTheNextUpdateWithTheirPlayRecords) {

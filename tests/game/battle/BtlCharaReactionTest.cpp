@@ -10,6 +10,7 @@
 #include "battle/model/BtlHelpMgr.h"
 #include "battle/model/BtlSupportChara.h"
 #include "data/battle/PartyData.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -189,21 +190,21 @@ TEST_F(BtlCharaReactionTest, APartyMemberOffersHelpUnlessABattleEventRuns) {
     BtlHelpMgr& help = *battle->getHelpMgr();
     battle->setBattleVar(31, 1);
     member->getReactions().tryHelp(&help, 2, hurt, hurt);
-    EXPECT_TRUE(help.getOffers().empty());
+    EXPECT_TRUE(BattleProbe::offers(help).empty());
     battle->setBattleVar(31, 0);
     member->getReactions().tryHelp(&help, 2, hurt, hurt);
-    ASSERT_EQ(help.getOffers().size(), 1u);
-    EXPECT_EQ(help.getOffers()[0].owner, member);
-    EXPECT_EQ(help.getOffers()[0].actionKind, 3);
-    EXPECT_EQ(help.getOffers()[0].matched, hurt);
+    ASSERT_EQ(BattleProbe::offers(help).size(), 1u);
+    EXPECT_EQ(BattleProbe::offers(help)[0].owner, member);
+    EXPECT_EQ(BattleProbe::offers(help)[0].actionKind, 3);
+    EXPECT_EQ(BattleProbe::offers(help)[0].matched, hurt);
     // The skill's target side is not known here: the member helps itself.
-    EXPECT_EQ(help.getOffers()[0].helpedId, member->getBattleId());
+    EXPECT_EQ(BattleProbe::offers(help)[0].helpedId, member->getBattleId());
     EXPECT_EQ(member->getReactions().getCount(), 1);
     // A monster never offers help.
     const int32_t enemyRecord[] = {0, 26, hurt->getCharaId(), 50, -1};
     owner->getReactions().addEnemyReaction(enemyRecord);
     owner->getReactions().tryHelp(&help, 2, hurt, hurt);
-    EXPECT_EQ(help.getOffers().size(), 1u);
+    EXPECT_EQ(BattleProbe::offers(help).size(), 1u);
 }
 
 TEST_F(BtlCharaReactionTest, TheManagerAsksTheCharactersInTurnAtEachMoment) {
@@ -236,14 +237,14 @@ TEST_F(BtlCharaReactionTest, TheManagerAsksTheCharactersInTurnAtEachMoment) {
     BtlHelpMgr& help = *battle->getHelpMgr();
     charas().notifyReactionsBefore(hurt, hurt);
     charas().notifyReactionsAfter(hurt, hurt);
-    EXPECT_TRUE(help.getOffers().empty());
+    EXPECT_TRUE(BattleProbe::offers(help).empty());
     charas().notifyHelpReactions(hurt, hurt);
-    ASSERT_EQ(help.getOffers().size(), 1u);
-    EXPECT_EQ(help.getOffers()[0].owner, member);
+    ASSERT_EQ(BattleProbe::offers(help).size(), 1u);
+    EXPECT_EQ(BattleProbe::offers(help)[0].owner, member);
     help.clear();
     member->getReactions().getRule(0)->timing = 4;
     charas().notifyReactionsBefore(hurt, hurt);
-    EXPECT_EQ(help.getOffers().size(), 1u);
+    EXPECT_EQ(BattleProbe::offers(help).size(), 1u);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "battle/model/chara/BtlEventExecChara.h"
 #include "battle/flow/state/BtlState.h"
 #include "camera/effect/EffectManager.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(BtlEventCmdTest, TheBattlesOwnCodesSetRolesVariablesAndCharacters) {
     EXPECT_EQ(party->getParam(5), 77);
     // Party-effect rows outside the table are refused before anything plays.
     EXPECT_TRUE(cmd->dispatch(command({0x72000028u, 10u, 3u})));
-    EXPECT_EQ(battle->getPartyEffectHandle(9, 0), -1);
+    EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 9, 0), -1);
     // 0x78000001 reads its word and is not taken.
     EXPECT_FALSE(cmd->execute(command({0x78000001u, 0u})));
 }
@@ -290,7 +291,7 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
                                        255u, 0u, 0u, 128u})));
     EffectManager& effects = *battle->getEffectManager();
     for (size_t i = 0; i < targets.size(); ++i) {
-        const int32_t handle = battle->getPartyEffectHandle(2, int32_t(i));
+        const int32_t handle = BattleProbe::partyEffectHandle(*battle, 2, int32_t(i));
         ASSERT_NE(effects.getEffectObject(handle), nullptr) << i;
         Vector3 where(0.0f);
         ASSERT_TRUE(effects.getEffectPosition(where, handle));
@@ -304,7 +305,7 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
         EXPECT_FLOAT_EQ(record.colour[1], 0.0f);
         EXPECT_FLOAT_EQ(record.colour[3], 128.0f / 255.0f);
     }
-    EXPECT_EQ(battle->getPartyEffectHandle(2, 2), -1);
+    EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 2, 2), -1);
 
     // Without colour words the effect is black and opaque; an alpha past 255 is taken as 255.
     struct Case {
@@ -320,7 +321,7 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
         battle->stopPartyEffects(3);
         ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 3u, 7u, 0u, 0u, 0u, 0u, 100u, 0u, 0u, 0u, 100u, 100u, 100u,
                                            c.r, c.g, c.b, c.a})));
-        const auto& record = effects.getEffectObject(battle->getPartyEffectHandle(3, 0))->getPlayRecord();
+        const auto& record = effects.getEffectObject(BattleProbe::partyEffectHandle(*battle, 3, 0))->getPlayRecord();
         for (int k = 0; k < 4; ++k)
             EXPECT_FLOAT_EQ(record.colour[k], c.expected[k]) << c.b << "/" << c.a << " channel " << k;
     }

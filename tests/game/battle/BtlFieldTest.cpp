@@ -28,6 +28,7 @@
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "save/sections/UserDataEvent.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -268,11 +269,11 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
         ASSERT_NE(render.getEnvironment(), nullptr);
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
         Vector3 base;
-        ASSERT_TRUE(field.getLightBase(0, base));
+        ASSERT_TRUE(BattleProbe::lightBase(field, 0, base));
         EXPECT_FLOAT_EQ(base.getX(), 23.0f);
-        ASSERT_TRUE(field.getLightBase(1, base));
+        ASSERT_TRUE(BattleProbe::lightBase(field, 1, base));
         EXPECT_FLOAT_EQ(base.getX(), 22.5f);
-        ASSERT_TRUE(field.getLightBase(2, base));
+        ASSERT_TRUE(BattleProbe::lightBase(field, 2, base));
         EXPECT_FLOAT_EQ(base.getZ(), 8.0f);
         EXPECT_EQ(CountedSkyEffects::starts, 1);
         EXPECT_GE(field.getRainHandle(0, 0), 0) << "light rain runs the rain grid";

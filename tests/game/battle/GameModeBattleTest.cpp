@@ -31,6 +31,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/System.h"
 #include "field/battle/BattleSetupFactory.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
         battle->setBattleVar(index, 7);
         EXPECT_EQ(battle->getBattleVar(index), 0);
     }
-    EXPECT_EQ(battle->getPartyEffectHandle(10, 0), -1);
+    EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 10, 0), -1);
     battle->playPartyEffects(-1, 3);
     battle->stopPartyEffects(99);
     // Characters play their effects with the battle's manager.

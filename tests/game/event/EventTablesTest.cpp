@@ -8,6 +8,7 @@
 #include "event/EventCmdArgList.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
+#include "event/EventProbe.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(EventProcessDataTest, ListsByEventAndNumberAndTheEndCodeForAbsentOnes) {
     Words buffer(kEventProcessWordCapacity, 0);
     EXPECT_EQ(data.getWords(1, 0, buffer), 3);
     EXPECT_EQ(Words(buffer.begin(), buffer.begin() + 3), (Words{0x75000002u, 1, ECT_END}));
-    EXPECT_FALSE(data.hasList(5, 0)) << "an empty list leaves no entry";
+    EXPECT_FALSE(EventProbe::hasList(data, 5, 0)) << "an empty list leaves no entry";
     EXPECT_EQ(data.getWords(5, 1, buffer), 2);
     buffer[0] = 7;
     EXPECT_EQ(data.getWords(5, 0, buffer), 0);

@@ -33,6 +33,7 @@
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/system/System.h"
+#include "ui/UIToolkitProbe.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(UiWidgetTest, ImageSizesComeFromTheStyleTheTextureAndTheNineSliceMargins)
     panel->setWidth(5.0f);
     EXPECT_FLOAT_EQ(panel->getWidth(), 22.0f) << "raised to left + right margin";
     panel->update(0.0f);
-    EXPECT_EQ(panel->getPrimitiveMode(), 1);
+    EXPECT_EQ(UIToolkitProbe::primitiveMode(*panel), 1);
     EXPECT_FLOAT_EQ(static_cast<ambrix::AXPrim9Slice2D*>(panel->getPrimitive())->getWidth(), 22.0f);
     // No "default_image" anywhere: the image has no style, and draws nothing.
     UIImage* lost = image("lost");
@@ -132,7 +133,7 @@ TEST_F(UiWidgetTest, ReversedTextureScaleCropsFromTheLeftEdge) {
     i->update(0.0f);
     const ambrix::AXPrimBase2D* sprite = i->getPrimitive();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(i->getPrimitiveMode(), 0);
+    EXPECT_EQ(UIToolkitProbe::primitiveMode(*i), 0);
     EXPECT_FLOAT_EQ(vertex(sprite, 0)[0], 50.0f) << "the rectangle starts at x 50";
     EXPECT_FLOAT_EQ(vertex(sprite, 1)[0] - vertex(sprite, 0)[0], 50.0f) << "and is 50 wide";
     EXPECT_FLOAT_EQ(u(sprite, 0), 50.0f / 200.0f) << "UV x starts at 50 texels";

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordedCommands.h"
+#include "vxgl/VxglProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,7 +346,7 @@ TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers
     for (uint32_t i = 0; i < object->getContainerCount(); ++i)
         object->getContainer(i)->setEnabled(false);
     EXPECT_FALSE(list->addGraphicsObject(object));
-    EXPECT_EQ(list->getGraphicsObjectCount(), 0u);
+    EXPECT_EQ(VxglProbe::graphicsObjectCount(*list), 0u);
     system->endDisplayList();
     object->release();
     data->release();
@@ -430,7 +431,7 @@ TEST_F(EffectSystemTest, TheFirstGraphicsPassAfterACloseRunsTheStepsRecordedOnly
         ASSERT_TRUE(system->beginDisplayList(list, &camera, nullptr, nullptr));
         system->registerEffectObject(object);
         system->endDisplayList();
-        ASSERT_EQ(list->getGraphicsObjectCount(), 1u);
+        ASSERT_EQ(VxglProbe::graphicsObjectCount(*list), 1u);
         g_nodePasses.clear();
         c.pass(list, output);
         EXPECT_EQ(g_nodePasses, *c.first);

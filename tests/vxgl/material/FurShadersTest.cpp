@@ -6,6 +6,7 @@
 #include "vxgl/accessory/FurAccessories.h"
 #include "vxgl/dx11/RenderTargetSet.h"
 #include "vxgl/material/FurShaders.h"
+#include "vxgl/VxglProbe.h"
 
 #include <cmath>
 
@@ -205,7 +206,7 @@ TEST_F(FurTest, DirectionRingAlternatesBetweenFrames) {
     ASSERT_TRUE(shared->begin());
     shared->setDirectionRing(ring);
     ASSERT_TRUE(shared->setPass(0));
-    EXPECT_EQ(shared->getNextRingTexture(),
+    EXPECT_EQ(VxglProbe::nextRingTexture(*shared),
               shared->getCurrentRingTexture() == &views[0] ? &views[1] : &views[0]) << "the other entry";
     shared->clearPass2();
     ASSERT_TRUE(shared->setPass(1));

@@ -2,6 +2,7 @@
 #include "vxgl/memory/RangeHeap.h"
 
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/VxglProbe.h"
 
 #include <platform/system/Debug.h>
 
@@ -135,7 +136,7 @@ std::vector<Range> checkedRanges(const CRangeHeap& heap) {
 }
 
 uint32_t availableNodes(const CRangeHeap& heap) {
-    return heap.getNodeCapacity() - heap.getHandedOutNodeCount() + heap.getRecycledNodeCount();
+    return heap.getNodeCapacity() - heap.getHandedOutNodeCount() + VxglProbe::recycledNodeCount(heap);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +215,7 @@ TEST(RangeHeapTest, ResetMakesTheWholeRangeFreeAgain) {
     heap.reset();
     EXPECT_EQ(checkedRanges(heap), (std::vector<Range>{{0, 1000, false}}));
     EXPECT_EQ(heap.getHandedOutNodeCount(), 2u);
-    EXPECT_EQ(heap.getRecycledNodeCount(), 0u);
+    EXPECT_EQ(VxglProbe::recycledNodeCount(heap), 0u);
     EXPECT_EQ(heap.getUsedSize(), 0u);
 }
 
@@ -377,7 +378,7 @@ TEST_F(RangeHeapFreeTest, FreeMergesWithFreeNeighbours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const uint32_t recycledBefore = m_heap.getRecycledNodeCount();
+        const uint32_t recycledBefore = VxglProbe::recycledNodeCount(m_heap);
         uint32_t used = m_heap.getUsedSize();
         for (int index : c.frees) {
             ASSERT_TRUE(m_heap.free(m_nodes[index]));
@@ -385,7 +386,7 @@ TEST_F(RangeHeapFreeTest, FreeMergesWithFreeNeighbours) {
         }
         const std::vector<Range> layout = checkedRanges(m_heap);
         EXPECT_EQ(layout, c.layout) << describe(layout);
-        EXPECT_EQ(m_heap.getRecycledNodeCount() - recycledBefore, c.recycled);
+        EXPECT_EQ(VxglProbe::recycledNodeCount(m_heap) - recycledBefore, c.recycled);
         EXPECT_EQ(m_heap.getUsedSize(), used);
     }
 }
@@ -447,7 +448,7 @@ TEST(RangeHeapTest, RecycledNodesAreReusedOnceTheArrayIsUsedUp) {
     ASSERT_TRUE(heap.free(a));
     ASSERT_TRUE(heap.free(b));    // merges into the free range above it: b returns
     ASSERT_TRUE(heap.free(rest)); // merges likewise: the lowest range's node returns
-    EXPECT_EQ(heap.getRecycledNodeCount(), 2u);
+    EXPECT_EQ(VxglProbe::recycledNodeCount(heap), 2u);
     EXPECT_EQ(checkedRanges(heap), (std::vector<Range>{{0, 1000, false}}));
 
     S_RANGE_NODE* c = heap.allocateFromTop(100, 1);
@@ -457,7 +458,7 @@ TEST(RangeHeapTest, RecycledNodesAreReusedOnceTheArrayIsUsedUp) {
     const std::set<const S_RANGE_NODE*> reused{c, d};
     EXPECT_EQ(reused, (std::set<const S_RANGE_NODE*>{b, whole}));
     EXPECT_EQ(heap.getHandedOutNodeCount(), heap.getNodeCapacity());
-    EXPECT_EQ(heap.getRecycledNodeCount(), 0u);
+    EXPECT_EQ(VxglProbe::recycledNodeCount(heap), 0u);
     EXPECT_EQ(checkedRanges(heap), (std::vector<Range>{{0, 800, false}, {800, 100, true}, {900, 100, true}}));
 }
 

@@ -9,6 +9,7 @@
 #include "LayoutTestSupport.h"
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/LayoutFileReader.h"
+#include "vxgl/VxglProbe.h"
 
 using namespace vxgl::scl;
 
@@ -110,7 +111,7 @@ TEST_F(LayoutFileReaderFixture, NotALayoutFileFailsTheOpen) {
     EXPECT_FALSE(loader.open(&stream, nullptr, sizeof(bytes)));
     EXPECT_EQ(loader.load(0, 0, 0, 0, 0, 0, 1), nullptr);
     loader.reset();
-    EXPECT_EQ(loader.getCachedRecordCount(), 0u);
+    EXPECT_EQ(VxglProbe::cachedRecordCount(loader), 0u);
 }
 
 TEST_F(LayoutFileReaderFixture, CloseOnAnUnopenedReaderDropsItsResource) {

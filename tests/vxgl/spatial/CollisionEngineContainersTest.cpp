@@ -11,6 +11,7 @@
 #include "vxgl/system/StandardTask.h"
 
 #include "collision/CollisionTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include <vector>
 
@@ -415,7 +416,7 @@ TEST(EngineVector, WithoutAnAllocatorOfItsOwnItUsesThePublishedRoots) {
         phase = root->createBroadPhase(4, nullptr);
         ASSERT_NE(phase, nullptr);
     }
-    EXPECT_EQ(root->getBroadPhaseCount(), 3u);
+    EXPECT_EQ(VxglProbe::broadPhaseCount(*root), 3u);
     root->release();
     EXPECT_EQ(heap.inner.blocks, 0);
 }

@@ -16,6 +16,7 @@
 
 #include "collision/CollisionTestSupport.h"
 #include "HeightFieldImageWriter.h"
+#include "vxgl/VxglProbe.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(CollisionEngine, OneRootAtATimeAndItsBroadPhases) {
     CCollisionBroadPhase* second = root->createBroadPhase(16, nullptr);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(root->getBroadPhaseCount(), 2u);
+    EXPECT_EQ(VxglProbe::broadPhaseCount(*root), 2u);
     EXPECT_EQ(first->getSettings().objectCapacity, 128u);
     CCollisionObject* sphere = root->createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
     ASSERT_TRUE(first->addObject(sphere));
@@ -179,7 +180,7 @@ TEST(CollisionEngine, ReleasingABroadPhaseLeavesTheList) {
     CCollisionBroadPhase* broadPhase = root->createBroadPhase(8, nullptr);
     ASSERT_NE(broadPhase, nullptr);
     broadPhase->release();
-    EXPECT_EQ(root->getBroadPhaseCount(), 0u);
+    EXPECT_EQ(VxglProbe::broadPhaseCount(*root), 0u);
     root->release();
     EXPECT_EQ(heap.inner.blocks, 0);
 }

@@ -20,6 +20,8 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 class CDX11GraphicsDevice;
 }
@@ -191,7 +193,6 @@ public:
     prvt::CLoaderCache<FCURVE_DATA_CACHE>& curves() { return m_curves; }
     prvt::CLoaderCache<GROUP_DATA_CACHE>& groups() { return m_groups; }
     prvt::CLoaderCache<ANIMTAG_DATA_CACHE>& animationTags() { return m_animationTags; }
-    uint32_t getCachedRecordCount() const;
 
     // Object bytes of a layout with the header's counts (names of 20 characters assumed); the
     // pane counts are limited to what a stream of streamLength bytes can hold.
@@ -202,6 +203,8 @@ public:
                                uint32_t minGroups = 0, uint32_t minSections = 0) const;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     bool readSections(CLayout* layout);
     bool readTextureSection();
     bool readPaneSection(CLayout* layout);

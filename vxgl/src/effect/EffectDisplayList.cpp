@@ -385,10 +385,6 @@ bool CDX11EffectDisplayList::addGraphicsObject(CEffectObject* object) {
     return added;
 }
 
-uint32_t CDX11EffectDisplayList::getGraphicsObjectCount() const {
-    return m_frames[getCurrentFrameIndex()].graphicsCount;
-}
-
 bool CDX11EffectDisplayList::draw(CEffectRenderer* renderer, IEffectShader* shader, const S_EFFECT_LIGHT_SET* lightSet,
                                   void* user, const S_CAMERA* camera, bool drawBack, bool drawFront,
                                   int32_t backFilter) {

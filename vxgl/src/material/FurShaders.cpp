@@ -156,10 +156,6 @@ const S_TEXTURE_DATA* CFurShader::getCurrentRingTexture() const {
     return m_ring != nullptr && m_ring->count() != 0 ? m_ring->entry(m_ring->currentIndex()).view : nullptr;
 }
 
-const S_TEXTURE_DATA* CFurShader::getNextRingTexture() const {
-    return m_ring != nullptr && m_ring->count() != 0 ? m_ring->entry(m_ring->currentIndex() + 1).view : nullptr;
-}
-
 void CFurShader::setDirectionRing(CFurDirectionRing* ring) {
     if (ring == m_ring)
         return;

@@ -297,14 +297,6 @@ bool CRangeHeap::contains(const S_RANGE_NODE* node) const {
     return node != nullptr && node->offset >= m_base && node->offset - m_base < m_size;
 }
 
-uint32_t CRangeHeap::getRecycledNodeCount() const {
-    uint32_t count = 0;
-    for (const S_RANGE_NODE* node = m_recycledHead; node != nullptr; node = node->nextRecycled) {
-        ++count;
-    }
-    return count;
-}
-
 S_RANGE_NODE* CRangeHeap::takeNode() {
     S_RANGE_NODE* node = nullptr;
     if (m_handedOut < m_capacity) {

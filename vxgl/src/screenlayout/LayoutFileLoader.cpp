@@ -164,11 +164,6 @@ CVSCLFileLoader::~CVSCLFileLoader() {
     prvt::sclReleaseRes(m_work);
 }
 
-uint32_t CVSCLFileLoader::getCachedRecordCount() const {
-    return m_textures.getCount() + m_panes.getCount() + m_curves.getCount() + m_groups.getCount() +
-           m_animationTags.getCount();
-}
-
 bool CVSCLFileLoader::open(IInputStream* stream, void* extra, uint64_t streamLength) {
     if (m_version != 0)
         return false;

@@ -184,11 +184,6 @@ void CCollisionEngine::unregisterBroadPhase(CCollisionBroadPhase* broadPhase) {
     m_broadPhases.removeValue(broadPhase);
 }
 
-uint64_t CCollisionEngine::getBroadPhaseCount() const {
-    SpinLockGuard guard(&m_spinLock);
-    return m_broadPhases.size();
-}
-
 CCollisionObject* CCollisionEngine::create(CollShapeKind kind, const void* record) {
     void* block = m_pool.take();
     if (block == nullptr)

@@ -209,12 +209,6 @@ void COceanShader::getParam(uint32_t k, float* out, uint32_t count) const {
     std::memcpy(out, m_ownTable->row(k).elements(), sizeof(float) * std::min(count, 4u));
 }
 
-Vector4 COceanShader::getParamVector(uint32_t k) const {
-    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    getParam(k, v, 4);
-    return Vector4(v[0], v[1], v[2], v[3]);
-}
-
 void COceanShader::storeMatrix(uint32_t which, const Matrix4& worldToTexture) {
     Matrix4::transpose(&m_matrices[which], worldToTexture);
     if (m_ownTable != nullptr && kMatrixParams[which] < m_ownTable->rowCount)

@@ -11,6 +11,8 @@
 #include "ambrix/curve/AXCurve.h"
 #include "vxgl/math/Vector.h"
 
+struct FrameworkProbe;
+
 class BoneCurveTable {
 public:
     // Which part of a bone's offset a curve drives.
@@ -53,9 +55,10 @@ public:
     // Bones with an entry.
     int count() const { return int(m_entries.size()); }
     // The curve of a bone's part, or null when the bone has no entry.
-    const ambrix::AXCurve<Vector3>* findCurve(int part, int32_t bone) const;
 
 private:
+    // The tests' reader of the private state (tests/support/framework).
+    friend struct ::FrameworkProbe;
     using Curves = std::array<ambrix::AXCurve<Vector3>, PART_COUNT>;
 
     Owner* m_owner = nullptr;

@@ -26,6 +26,8 @@
 
 #include "vxgl/system/SpinLock.h"
 
+struct FrameworkProbe;
+
 namespace vxgl {
 class CDX11GraphicsDevice;
 class CResource;
@@ -177,7 +179,6 @@ public:
     bool draw(AXLayout* layout, int32_t list);
     bool drawLayouts(AXLayout* const* layouts, int32_t count, int32_t list);
     // Handles waiting on a draw list (0 outside 0..4), and the one at a place of it (null outside).
-    size_t getDrawListSize(int32_t list) const;
     AXLayout* getDrawListEntry(int32_t list, size_t index) const;
 
     // ---- loading ----
@@ -201,7 +202,6 @@ public:
     bool cacheSpriteSheetFileData(const char* name, const void* data, size_t size);
     bool releaseLayoutFile(const char* name);
     bool releaseSpriteSheetFile(const char* name);
-    size_t getSharedTextureCount() const;
     // Takes the handle off the first draw list holding it, queues its layout reference (possibly
     // null) for release at the next update and drops the shared textures nobody else uses; false
     // for a null handle.
@@ -210,6 +210,8 @@ public:
     size_t getPendingReleaseCount() const { return m_pendingReleases.size(); }
 
 private:
+    // The tests' reader of the private state (tests/support/framework).
+    friend struct ::FrameworkProbe;
     struct SharedTexture {
         std::string name;
         vxgl::scl::CTextureObject* texture;  // one reference

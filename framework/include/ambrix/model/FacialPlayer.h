@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct FrameworkProbe;
+
 namespace ambrix {
 
 struct FacialFile {
@@ -45,10 +47,11 @@ public:
     void setChannelSequence(int32_t channel, int32_t sequence, bool restart);
     int32_t getChannelSequence(int32_t channel) const;
     void setChannelLoop(int32_t channel, bool loop);
-    bool getChannelLoop(int32_t channel) const;
     float getMouthBlendRatio() const { return m_mouthBlendRatio; }
 
 private:
+    // The tests' reader of the private state (tests/support/framework).
+    friend struct ::FrameworkProbe;
     std::array<std::vector<FacialFile>, kGroupCount> m_groups;
     FacialFile m_rig;
     std::array<float, kChannelCount> m_channelSpeeds{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

@@ -17,6 +17,8 @@
 #include "vxgl/math/Vector.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
+struct FrameworkProbe;
+
 namespace vxgl {
 class CSoundDevice;
 class CSoundInMemoryStreamPlayer;
@@ -125,7 +127,6 @@ public:
     const std::vector<VoiceListEntry>* getSeriesList(int32_t slot) const;
     // The series files open now, oldest first (at most two).
     int32_t getOpenSeriesCount() const { return m_openSeriesCount; }
-    const char* getOpenSeriesPath(int32_t index) const;
 
     // The lowest free channel, or -1 when all four hold voices (or nothing is set up).
     int32_t play2D(const VoicePlayRequest& request);
@@ -182,6 +183,8 @@ public:
     static bool parseSeriesList(const uint8_t* data, uint64_t size, std::vector<VoiceListEntry>& out);
 
 private:
+    // The tests' reader of the private state (tests/support/framework).
+    friend struct ::FrameworkProbe;
     // A series file is served from the mounted archives (its entry held whole while open) or
     // read from the disk through a kept device handle.
     struct OpenSeries {

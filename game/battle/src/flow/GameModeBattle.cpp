@@ -34,6 +34,7 @@
 #include "camera/effect/EffectManager.h"
 #include "camera/PositionTarget.h"
 #include "core/event/EventManager.h"
+#include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -339,7 +340,7 @@ bool GameModeBattle::update(float dt) {
         popMode(0);
     }
     if (m_field != nullptr) {
-        if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+        if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(getDrawingDevice()))
             shaderStates->advanceTime(dt);
         if (m_renderManager != nullptr) {
             m_renderManager->setTimeScale(scales != nullptr ? scales->getScale(3) : 1.0f);
@@ -718,12 +719,6 @@ void GameModeBattle::stopPartyEffects(int32_t row) {
         stopEffect(handle);
         handle = -1;
     }
-}
-
-int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const {
-    if (row < 0 || row >= kPartyEffectRows || column < 0 || column >= kPartyEffectColumns)
-        return -1;
-    return m_partyEffects[row][column];
 }
 
 void GameModeBattle::resetCameraFov() { m_view.resetCameraFov(); }

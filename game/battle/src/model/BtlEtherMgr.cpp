@@ -9,6 +9,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTimeline.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "camera/PositionTarget.h"
@@ -41,9 +42,6 @@ constexpr int32_t kFirstKindScene = 9;
 constexpr float kJustChargeWindow = 1000.0f;
 constexpr float kJustChargeBonus = 50.0f;
 constexpr int32_t kPartyPositions = 3;
-// The voice occasions of the charge and the recovery.
-constexpr int32_t kChargeVoiceKind = 13;
-constexpr int32_t kRecoveryVoiceKind = 14;
 
 } // namespace
 
@@ -312,10 +310,11 @@ void BtlEtherMgr::playKindSe() {
 }
 
 void BtlEtherMgr::playKindVoice() {
-    // A party member remarks on the charge (0) and the recovery (1).
-    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_context != nullptr && m_context->getCharaMgr() != nullptr) {
+    // A party member remarks on the charge and the recovery; the other kinds have no line.
+    const int32_t occasion = btlvoice::etherKind(m_kind);
+    if (occasion >= 0 && m_context != nullptr && m_context->getCharaMgr() != nullptr) {
         BtlChara* speaker = m_context->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
-        m_context->speak(speaker, m_kind == kChargeKind ? kChargeVoiceKind : kRecoveryVoiceKind);
+        m_context->speak(speaker, occasion);
     }
 }
 

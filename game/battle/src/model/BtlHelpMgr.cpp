@@ -43,13 +43,6 @@ bool BtlHelpMgr::hasEntries() const {
     return false;
 }
 
-std::vector<BtlHelpRequest> BtlHelpMgr::getOffers() const {
-    std::vector<BtlHelpRequest> offers;
-    for (const BtlHelpRequest* entry : m_entries)
-        if (entry != nullptr)
-            offers.push_back(*entry);
-    return offers;
-}
 
 void BtlHelpMgr::update(float) {
     if (!m_promptOpen)

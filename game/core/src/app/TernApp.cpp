@@ -40,6 +40,7 @@
 #include "ui/widgets/ButtonHelp.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/scene/UIDataBaseMgr.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderManager.h"
@@ -173,6 +174,8 @@ int TernApp::initialize() {
     if (FrameSpeedController* speed = m_pFrameSpeed)
         UIDataBase::setFastFrameSwitch([speed](bool on) { speed->setFast(on); },
                                        [speed] { return speed->isFast(); });
+    // The UI's scenes and texts draw with the frame's device, as the game modes' passes do.
+    setUIDrawDeviceSource(&getDrawingDevice);
     ScreenCaptureList::create();
     ScreenCaptureList::setBlitter(&g_captureBlitter);
     for (int32_t entry = 0; entry < ambrix::AXPadController::kRepeatParamCount; ++entry)

@@ -153,14 +153,6 @@ bool PlaythroughTracker::isSettled() const {
     return true;
 }
 
-int32_t PlaythroughTracker::lastOpenDeadline() const {
-    int32_t last = -1;
-    for (const Entry& entry : m_entries)
-        if (entry.outcome == Outcome::open && entry.deadline > last)
-            last = entry.deadline;
-    return last;
-}
-
 int32_t PlaythroughTracker::getReachedCount() const {
     int32_t reached = 0;
     for (const Entry& entry : m_entries)

@@ -220,10 +220,6 @@ void GameModeManager::request(int32_t layer, int32_t kind, const GAMEMODE_CREATE
     m_queues[layer].push_back(entry);
 }
 
-size_t GameModeManager::getQueuedRequestCount(int32_t layer) const {
-    return isLayerIndex(layer) ? m_queues[layer].size() : 0;
-}
-
 bool GameModeManager::processRequests() {
     if (m_processing)
         return false;

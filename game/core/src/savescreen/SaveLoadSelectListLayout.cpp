@@ -258,12 +258,6 @@ ambrix::AXLayout* SaveLoadSelectListLayout::getRowLayout(int32_t row) const {
     return m_list != nullptr ? m_list->getItemLayout(row) : nullptr;
 }
 
-bool SaveLoadSelectListLayout::isRowShown(int32_t row) const {
-    const ambrix::AXLayout* layout = getRowLayout(row);
-    const vxgl::scl::CPaneBase* root = layout != nullptr ? layout->getPane(0) : nullptr;
-    return root != nullptr && root->isVisible();
-}
-
 vxgl::scl::CAnimatorBase* SaveLoadSelectListLayout::getAnimator(int32_t animation, int32_t row) const {
     return slotAnimator(animation, slotOfRow(row));
 }

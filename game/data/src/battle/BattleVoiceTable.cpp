@@ -167,6 +167,3 @@ const BattleVoice* BattleVoiceTable::getSupportVoice(int32_t entry) const {
     return pickVariant(m_support[size_t(entry)]);
 }
 
-size_t BattleVoiceTable::getPartySkillCount(int32_t slot) const {
-    return isPartySlot(slot) ? m_partySkill[size_t(slot)].size() : 0;
-}

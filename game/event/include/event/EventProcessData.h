@@ -27,10 +27,11 @@ public:
     // or one longer than out can hold (refused, with a diagnostic), gives the single word ECT_END
     // and 0.
     int32_t getWords(int32_t eventIndex, int32_t list, std::span<uint32_t> out) const;
-    bool hasList(int32_t eventIndex, int32_t list) const;
     size_t getEventCount() const { return m_events.size(); }
 
 private:
+    // The tests' reader of the private state (tests/support/event).
+    friend struct EventProbe;
     std::map<int32_t, std::map<int32_t, std::vector<uint32_t>>> m_events;
 };
 

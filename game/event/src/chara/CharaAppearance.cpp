@@ -200,10 +200,6 @@ void Chara::setShadowDisplay(bool show) {
     refreshShadow();
 }
 
-bool Chara::isShadowDisplayed(int32_t slot) const {
-    return slot >= 0 && slot < kMainModels && m_shadowDisplay[size_t(slot)] != 0;
-}
-
 void Chara::setColorNow(const Vector4& colour) {
     m_colorCurve.clear();
     setColor(colour);

@@ -19,6 +19,7 @@
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "core/gamemode/FrameDevice.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataMapControlXml.h"
 #include "field/fade/FMStageFades.h"
@@ -285,7 +286,7 @@ bool FMStage::animate(float dt) {
     if (m_renderManager == nullptr)
         return false;
     // The shaders' shared clock runs at half the frame's pace.
-    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(getDrawingDevice()))
         shaderStates->advanceTime(dt * 0.5f);
     fieldColorCurve.update(dt);
     if (fieldColorCurve.isPlaying())

@@ -18,10 +18,9 @@
 
 namespace {
 
-// Drawing modes of image styles.
+// Drawing modes of image styles (any other draws stretched).
 constexpr int32_t kModeSprite = 0;
 constexpr int32_t kModeWrap = 1;
-constexpr int32_t kModeStretch = 2;
 
 // "a,b[,c[,d]]": components that do not parse keep the fallback's.
 Vector4 readFloats(const tinyxml2::XMLElement& element, const char* name, const Vector4& fallback) {
@@ -288,10 +287,6 @@ ambrix::AXPrimBase2D* UIImage::getPrimitive() const {
     if (m_wrap)
         return m_wrap.get();
     return m_stretch.get();
-}
-
-int32_t UIImage::getPrimitiveMode() const {
-    return m_sprite ? kModeSprite : m_wrap ? kModeWrap : m_stretch ? kModeStretch : -1;
 }
 
 void UIImage::freePrimitives() {

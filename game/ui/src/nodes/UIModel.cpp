@@ -8,6 +8,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "data/tags/TagTables.h"
 #include "ui/scene/UIDataBase.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "ui/nodes/UIRenderer.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -80,7 +81,7 @@ void UIModel::draw(UIRendererBase& renderer) {
     if (context != nullptr)
         context->clear(vxgl::CLEAR_DEPTH, 0, kClearDepth, 0);
     else
-        context = vxgl::getGraphicsDevice();
+        context = getUIDrawDevice();
     if (context != nullptr)
         m_renderManager->render(*context);
     if (UIDataBase* scene = getScene())

@@ -245,10 +245,6 @@ ItemInfo::PageBase& ItemInfo::lowerPage(Page page) {
     }
 }
 
-bool ItemInfo::isPageShown(Page page) const {
-    return const_cast<ItemInfo*>(this)->lowerPage(page).isVisible();
-}
-
 void ItemInfo::refresh() {
     m_dirty = false;
     if (m_itemId >= 0)

@@ -5,6 +5,7 @@
 #include "ambrix/layout/AXLayoutManager.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "ui/widgets/ButtonHelp.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -64,7 +65,7 @@ int NowLoadingIcon::render(ambrix::AXGraphicsDevice* device) {
 // Whatever the game thread's last pass left in the states, the icon draws blended over the frame
 // with no depth or alpha test.
 void NowLoadingIcon::prepareStates() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (device == nullptr)
         return;
     device->resetRenderStates();

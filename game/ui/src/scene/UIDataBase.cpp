@@ -13,6 +13,7 @@
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/scene/UICommonStyleMgr.h"
 #include "ui/scene/UIDataBaseMgr.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "ui/nodes/UIFan.h"
 #include "ui/nodes/UIFeed.h"
 #include "ui/scene/UIFile.h"
@@ -463,7 +464,7 @@ void UIDataBase::prepareRender() {
 }
 
 void UIDataBase::setupRenderStates() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     vxgl::CShaderStateManager* states = device != nullptr ? getShaderStateManager(device) : nullptr;
     if (states == nullptr)
         return;
@@ -481,7 +482,7 @@ void UIDataBase::setupRenderStates() {
 }
 
 void UIDataBase::renderTree(UIRendererBase& renderer) {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (device == nullptr || getShaderStateManager(device) == nullptr)
         return;
     setupRenderStates();
@@ -499,7 +500,7 @@ void UIDataBase::renderTree(UIRendererBase& renderer) {
 
 void UIDataBase::render(bool depth, bool writeAlpha) {
     ++m_renders;
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (m_root == nullptr || device == nullptr)
         return;
     m_depth = depth;
@@ -516,7 +517,7 @@ void UIDataBase::render(bool depth, bool writeAlpha) {
 }
 
 void UIDataBase::renderDepthSorted() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (m_root == nullptr || device == nullptr || getShaderStateManager(device) == nullptr)
         return;
     m_savedDepthTest = device->getRecordCache().depthTest;
@@ -529,7 +530,7 @@ void UIDataBase::renderDepthSorted() {
 }
 
 void UIDataBase::clearAlpha() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (device == nullptr)
         return;
     device->setColorWriteMask(0, false, false, false, true);
@@ -540,7 +541,7 @@ void UIDataBase::clearAlpha() {
 }
 
 void UIDataBase::endStencilMask() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11GraphicsDevice* device = getUIDrawDevice();
     if (device == nullptr)
         return;
     device->setRenderState25(false);

@@ -30,11 +30,6 @@ void UIDataBaseMgr::updateDirtyPrims() {
     m_walkedScenes = m_scenes.size();
 }
 
-size_t UIDataBaseMgr::getSceneCount() const {
-    SpinLockGuard guard(&m_lock);
-    return m_scenes.size();
-}
-
 size_t UIDataBaseMgr::getNodeCount() const {
     SpinLockGuard guard(&m_lock);
     size_t count = 0;

@@ -13,6 +13,7 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "data/text/TextTable.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "ui/text/JFontManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -547,7 +548,7 @@ bool JText::isOnScreen(const Matrix4& camera) const {
 
 void JText::draw(vxgl::CDX11SynergisticGraphicsContext* context) {
     if (m_screenClip) {
-        vxgl::CShaderStateManager* states = getShaderStateManager(vxgl::getGraphicsDevice());
+        vxgl::CShaderStateManager* states = getShaderStateManager(getUIDrawDevice());
         if (states == nullptr || !isOnScreen(states->getWorldToProjection())) {
             releasePrimitive();
             return;

@@ -35,6 +35,7 @@
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutSystem.h"
 #include "screenlayout/PaneBase.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -169,18 +170,18 @@ TEST_F(BtlHudDamageTest, AReactionBeyondTheTemplatesShowsNothingAndDelaysRunOnly
 
     // A number first, then a reaction on the same character: the reaction waits 0.2 s.
     damage->addNumber(5, 0, chara);
-    EXPECT_FLOAT_EQ(damage->getReactionDelay(0), 0.0f);
+    EXPECT_FLOAT_EQ(BattleProbe::reactionDelay(*damage, 0), 0.0f);
     damage->addMessage(3, chara, 0);
-    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), 0.2f);
+    EXPECT_FLOAT_EQ(BattleProbe::reactionDelay(*damage, 3), 0.2f);
     vxgl::scl::CAnimatorBase* anim = react()->findAnimator("Tag_react_str_03");
     ASSERT_NE(anim, nullptr);
     battle->getHudMgr()->update(0.1f);
-    EXPECT_NEAR(damage->getReactionDelay(3), 0.1f, 1e-5f);
+    EXPECT_NEAR(BattleProbe::reactionDelay(*damage, 3), 0.1f, 1e-5f);
     battle->getHudMgr()->update(0.15f);
-    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), 0.0f) << "first it reaches 0";
+    EXPECT_FLOAT_EQ(BattleProbe::reactionDelay(*damage, 3), 0.0f) << "first it reaches 0";
     EXPECT_FALSE(anim->isPlaying());
     battle->getHudMgr()->update(0.01f);
-    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), -1.0f) << "then it plays, on the next frame";
+    EXPECT_FLOAT_EQ(BattleProbe::reactionDelay(*damage, 3), -1.0f) << "then it plays, on the next frame";
     EXPECT_TRUE(anim->isPlaying());
 }
 

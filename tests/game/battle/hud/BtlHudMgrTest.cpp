@@ -15,6 +15,7 @@
 #include "core/dialog/GlobalUiSwitch.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(BtlHudMgrTest, BeforeLoadNothingRunsAndWithoutLayoutFilesTheBattleStillGe
     EXPECT_EQ(hud().countParts(), BtlHudMgr::kPartCount);
     EXPECT_EQ(static_cast<BtlHud*>(hud().getDamage()), hud().getPart(BTL_HUD_DAMAGE));
     EXPECT_EQ(dynamic_cast<BtlHud*>(battle->getTimeline()->getHudTurn()), hud().getPart(BTL_HUD_TURN));
-    EXPECT_EQ(battle->getLiveMgr()->getHud(), hud().getPart(BTL_HUD_LIVE));
+    EXPECT_EQ(BattleProbe::liveHud(*battle->getLiveMgr()), hud().getPart(BTL_HUD_LIVE));
     EXPECT_TRUE(hud().update(0.016f));
     EXPECT_TRUE(hud().draw());
     EXPECT_TRUE(hud().isTextureLoadDone()) << "no texture queued";

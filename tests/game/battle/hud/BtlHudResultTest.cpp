@@ -12,6 +12,7 @@
 #include "data/items/ItemStatusData.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(BtlHudResultTest, ItemsMergeInFirstSeenOrder) {
 TEST_F(BtlHudResultTest, RowsFillFromTheSecondToLastRowLayoutDownAndTheSubTitleFollowsThePairs) {
     battle->getHudMgr()->openPart(BTL_HUD_RESULT);
     EXPECT_FALSE(result->isPending());
-    EXPECT_TRUE(result->isResultInPlaying());
+    EXPECT_TRUE(BattleProbe::isResultInPlaying(*result));
     result->showItems({5, 7, 5, 5});
     // Four row layouts: pairs go to layouts 2, 1, 0; layout 3 is not filled.
     EXPECT_EQ(btlhudtest::paneText(row(2)->findPane("Num_itemstock0")), "3");

@@ -19,6 +19,7 @@
 #include "data/battle/SupportMember.h"
 #include "data/tags/TagTables.h"
 #include "vxgl/math/Random.h"
+#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(BtlLiveTest, OnlyTheBestPriorityOfMatchingEntriesSpeaksAndOnlyPresentSpea
     EXPECT_EQ(said[2], -1);
     EXPECT_EQ(said[3], -1);
     EXPECT_FALSE(live->trigger(BTL_LIVE_TIMING_PHASE_START)) << "no entry of that timing";
-    auto* hud = static_cast<BtlHudLive*>(live->getHud());
+    auto* hud = static_cast<BtlHudLive*>(BattleProbe::liveHud(*live));
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getFace(), 1);
 }

@@ -14,6 +14,7 @@
 #include "event/EventTables.h"
 #include "save/sections/UserDataEvent.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -111,7 +112,7 @@ TEST_F(EventCheckDebugModeTest, MissionListMarksWholeGroupsKeepingStoredConditio
     }
     // Cancelling the mission list closes the debugger.
     press("ESC");
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u);
 }
 
 TEST_F(EventCheckDebugModeTest, DetailTogglesAtOnceAndCancelRestoresTheEventCursor) {

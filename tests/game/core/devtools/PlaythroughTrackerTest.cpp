@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/devtools/PlaythroughTracker.h"
+#include "core/CoreProbe.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ TEST(PlaythroughTrackerTest, AMilestoneIsReachedUpToItsFrameAndMissedAfterIt) {
     EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_FIELD), -1);    // open
     EXPECT_EQ(tracker.reachedFrame(PLAYTHROUGH_SAVE), -1);     // not expected
     EXPECT_FALSE(tracker.isSettled());
-    EXPECT_EQ(tracker.lastOpenDeadline(), 900);
+    EXPECT_EQ(CoreProbe::lastOpenDeadline(tracker), 900);
     tracker.endRun(600);
     EXPECT_TRUE(tracker.isSettled());
-    EXPECT_EQ(tracker.lastOpenDeadline(), -1);
+    EXPECT_EQ(CoreProbe::lastOpenDeadline(tracker), -1);
     EXPECT_FALSE(tracker.allReached());
     EXPECT_EQ(tracker.summary(), (std::vector<std::string>{"title reached at frame 400: prompt shown",
                                                            "new-game missed: not reached by frame 500",

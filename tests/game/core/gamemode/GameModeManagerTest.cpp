@@ -19,6 +19,7 @@
 #include "SceneTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 using Log = std::vector<std::string>;
@@ -128,7 +129,7 @@ TEST_F(ManagerTest, RequestQueuedWhileProcessingRunsInTheSameCallOnlyOnLaterLaye
     manager->requestPush(0, data(5, a));
     manager->processRequests();
     EXPECT_EQ(take(), (Log{"A start layer 0", "A pushed 7", "C start layer 0", "B start layer 1"}));
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u);
     manager->processRequests();
     EXPECT_EQ(take(), (Log{"C pushed 8", "D start layer 0"}));
 }
@@ -144,7 +145,7 @@ TEST_F(ManagerTest, FlushFromStartDuringProcessingRunsEachRequestOnce) {
     manager->processRequests();
     EXPECT_EQ(take(), (Log{"A start layer 0", "A pushed 6", "B start layer 0"}));
     EXPECT_EQ(manager->getGroupCount(0), 3);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
 }
 
 TEST_F(ManagerTest, CharacterListStepsRunEvenWhenNothingIsBuilt) {
@@ -264,7 +265,7 @@ TEST_F(ManagerTest, QuitStopsTheUpdatePassAndLeavesRequestsQueued) {
     manager->requestPush(0, data(5, spec("A")));
     host.quit = true;
     EXPECT_FALSE(manager->update(0.01f));
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u);
     host.quit = false;
     host.quitChecks = 0;
     host.quitAfterChecks = 4; // quits at the check right after the first mode update

@@ -16,6 +16,7 @@
 #include "ui/widgets/CommonDialogWindow.h"
 #include "ui/widgets/SharedScreenQueries.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -179,7 +180,7 @@ TEST_F(SaveLoadMenuSelectTest, AConfirmationWithoutItsChoicesNeverReturnsToTheTi
         EXPECT_TRUE(sound.stopFades(0).empty());
         for (int i = 0; i < 8; ++i)
             step();
-        EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+        EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
         EXPECT_FALSE(m_mode->isFinished());
         destroyGameObject(m_mode);
         m_mode = nullptr;
@@ -203,10 +204,10 @@ TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture)
     // frame and gains 0.5 s per 0.25 s frame after it: 0.75, 1.25, then 1.75 passes 1.5 s.
     for (int i = 0; i < 2; ++i) {
         step();
-        EXPECT_EQ(manager->getQueuedRequestCount(0), 0u) << i;
+        EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u) << i;
     }
     step();
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 2u) << "clear, then push TITLE";
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 2u) << "clear, then push TITLE";
     EXPECT_TRUE(m_mode->isFinished());
     EXPECT_FALSE(m_mode->isBusy());
     // The music faded out for the title stays so when the screen goes.

@@ -18,6 +18,7 @@
 #include "LayoutFromDescription.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 using vxgl::scl::CAnimatorBase;
@@ -99,7 +100,7 @@ TEST_F(SaveLoadSelectListTest, RowsStandOneUnderAnotherInTheFrame) {
     EXPECT_EQ(list.getList()->getSlotCount(), 6);
     for (int32_t row = 0; row < 5; ++row) {
         ASSERT_NE(list.getRowLayout(row), nullptr) << row;
-        EXPECT_TRUE(list.isRowShown(row)) << row;
+        EXPECT_TRUE(CoreProbe::isRowShown(list, row)) << row;
         const vxgl::scl::S_FLOAT_VECTOR4 place = rowPlace(list, row);
         EXPECT_FLOAT_EQ(place.x, -200.0f) << row;
         EXPECT_FLOAT_EQ(place.y, 150.0f - float(kRowHeight * row)) << row;
@@ -107,11 +108,11 @@ TEST_F(SaveLoadSelectListTest, RowsStandOneUnderAnotherInTheFrame) {
         ASSERT_NE(text, nullptr);
         EXPECT_FLOAT_EQ(text->getWorldMatrix()->at(3, 1), 150.0f - float(kRowHeight * row) - 30.0f) << row;
     }
-    EXPECT_FALSE(list.isRowShown(5)) << "the spare row stays hidden";
+    EXPECT_FALSE(CoreProbe::isRowShown(list, 5)) << "the spare row stays hidden";
     list.setItems({1, 2});
     list.update(kListLayoutDt);
     for (int32_t row = 0; row < 6; ++row)
-        EXPECT_EQ(list.isRowShown(row), row < 2) << row;
+        EXPECT_EQ(CoreProbe::isRowShown(list, row), row < 2) << row;
 }
 
 TEST_F(SaveLoadSelectListTest, AScrollTakesTheCursorOutWhereTheOldRowWent) {
@@ -162,7 +163,7 @@ TEST_F(SaveLoadSelectListTest, RowsShowOnlyTheirItemsAndInputWaitsForTheInAnimat
     list.create();
     list.setItems({0x440005, 0x440006, 0x440010});
     for (int32_t slot = 0; slot < SaveLoadSelectListLayout::kRowCount; ++slot)
-        EXPECT_EQ(list.isRowShown(slot), slot < 3) << slot;
+        EXPECT_EQ(CoreProbe::isRowShown(list, slot), slot < 3) << slot;
     EXPECT_EQ(list.getSelectedId(), 0x440005);
     list.update(kListLayoutDt);
     EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_IN, 4));

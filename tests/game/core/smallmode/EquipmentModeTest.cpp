@@ -10,6 +10,7 @@
 #include "core/smallmode/ReinforceFragmentScreens.h"
 #include "core/smallmode/SupportEquipMain.h"
 #include "ui/widgets/ButtonHelp.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -117,7 +118,7 @@ TEST_F(ReinforceFragmentTest, OnceDoneItOnlyAsksForRemovalThenRecomputesTheParty
     mode->update(kDt);
     mode->update(kDt);
     EXPECT_TRUE(screenLog.empty()) << "no screen is updated after done";
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 2u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 2u);
     manager->processRequests();
     EXPECT_EQ(party.recalcs, 2) << "members 0 and 2 are in the party";
     EXPECT_EQ(party.params[0][PartyParamsAccess::kParamHp], 100);
@@ -178,12 +179,12 @@ TEST_F(SupportEquipTest, OnAnotherLayerTheFinishedScreenStillAsksForLayerZero) {
     auto* mode = createGameObject<GameModeSupportEquip>(manager);
     mode->setLayer(1);
     mode->update(kDt);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
     mode->update(kDt);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
-    EXPECT_EQ(manager->getQueuedRequestCount(1), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 1), 0u);
     mode->update(kDt);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u) << "asked once, so the manager's rounds end";
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u) << "asked once, so the manager's rounds end";
     destroyGameObject(mode);
 }
 

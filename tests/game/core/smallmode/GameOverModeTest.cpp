@@ -9,6 +9,7 @@
 #include "event/Contrast.h"
 #include "save/systemdata/SystemDataOption.h"
 #include "ui/scene/UIDataBase.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -69,11 +70,11 @@ TEST_F(GameOverTest, CoveredModeRequestsNothingUntilTopAgainThenPopsItsGroup) {
     frame(kGameOverDt);
     frame(kGameOverDt);
     EXPECT_EQ(manager->getGroupCount(0), 3);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
     manager->requestPop(0);
     frame(kGameOverDt); // the title's group goes; uncovered, the mode asks for no second title
     EXPECT_EQ(manager->getTopMode(0), mode);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
     frame(kGameOverDt); // animate asks for the pop, the update's request processing does it
     EXPECT_EQ(manager->getGroupCount(0), 1);
     EXPECT_EQ(manager->getTopMode(0), nullptr);
@@ -103,9 +104,9 @@ TEST_F(SmallModeTest, ClosingPictureHoldsTheWallUntilFiveSecondsAndTheMusicHaveE
     EXPECT_EQ(mode->getPhase(), GameModeZozIpu::PHASE_BLACK_OUT);
     for (int i = 0; i < 4; ++i)
         mode->update(kGameOverDt);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
     mode->update(kGameOverDt);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 2u) << "clear, then push TITLE";
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 2u) << "clear, then push TITLE";
     // The option settings are back at their defaults for the title.
     EXPECT_EQ(SystemDataOption::getBgmVolume(), 60);
     EXPECT_EQ(SystemDataOption::getGameOptionLevel(), 1);

@@ -12,6 +12,7 @@
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -119,7 +120,7 @@ TEST_F(TitleCardTest, WithoutItsAnimationTheCardStays) {
     for (int i = 0; i < 100; ++i)
         frame(kTitleCardDt);
     EXPECT_EQ(manager->getTopMode(0), mode);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 0u);
 }
 
 TEST_F(TitleCardTest, TimeZoneCardIsFrozenAndHiddenWhileAMenuIsOpenOnLayerZero) {

@@ -5,6 +5,7 @@
 
 #include "DemoDataTables.h"
 #include "../TableTestSupport.h"
+#include "data/DataProbe.h"
 
 using namespace tabletest;
 
@@ -34,7 +35,7 @@ protected:
 TEST_F(BattleVoiceTableTest, DemoTablesAnswerEveryList) {
     BattleVoiceTable* voices = BattleVoiceTable::getInstance();
     ASSERT_TRUE(voices->loadAll());
-    EXPECT_EQ(voices->getPartySkillCount(2), 4u);
+    EXPECT_EQ(DataProbe::partySkillCount(*voices, 2), 4u);
     EXPECT_EQ(drawnNumbers(*voices, 1, 1), (std::set<int32_t>{2003, 2004, 2005}));
     // Situation 21 starts at row 63.
     ASSERT_NE(voices->getPartySituationVoice(0, 63), nullptr);
@@ -68,12 +69,12 @@ TEST_F(BattleVoiceTableTest, PartySkillGroupsFollowTheSlotOfTheirCharacter) {
 
     BattleVoiceTable* voices = BattleVoiceTable::getInstance();
     ASSERT_TRUE(voices->loadPartySkillVoices());
-    ASSERT_EQ(voices->getPartySkillCount(1), 3u);
+    ASSERT_EQ(DataProbe::partySkillCount(*voices, 1), 3u);
     EXPECT_EQ(drawnNumbers(*voices, 1, 0), (std::set<int32_t>{10, 11, 12}));
     EXPECT_EQ(drawnNumbers(*voices, 1, 2), (std::set<int32_t>{16, -1}));
-    ASSERT_EQ(voices->getPartySkillCount(2), 1u);
+    ASSERT_EQ(DataProbe::partySkillCount(*voices, 2), 1u);
     EXPECT_EQ(drawnNumbers(*voices, 2, 0), (std::set<int32_t>{-1, 21, 22}));
-    EXPECT_EQ(voices->getPartySkillCount(0), 0u);
+    EXPECT_EQ(DataProbe::partySkillCount(*voices, 0), 0u);
     EXPECT_EQ(voices->getPartySkillVoice(1, 3), nullptr);
     EXPECT_EQ(voices->getPartySkillVoice(1, -1), nullptr);
 }
@@ -106,7 +107,7 @@ TEST_F(BattleVoiceTableTest, AMissingFileEmptiesItsListsAndStopsTheLoad) {
     std::filesystem::remove(m_folder / "Saves_EN/BtlVoice/monster_skill_voice.xml.e");
     EXPECT_FALSE(voices->loadAll());
     EXPECT_EQ(voices->findMonsterVoice(0, 0, 0), nullptr);
-    EXPECT_EQ(voices->getPartySkillCount(0), 4u);  // reloaded before the failure
+    EXPECT_EQ(DataProbe::partySkillCount(*voices, 0), 4u);  // reloaded before the failure
     EXPECT_EQ(voices->getSupportCount(), 12u);     // not reached: left from the first load
 }
 

@@ -23,6 +23,7 @@
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/math/Random.h"
+#include "framework/FrameworkProbe.h"
 
 namespace {
 
@@ -358,7 +359,7 @@ TEST_F(CharaLooksTest, FaceChannelsTakeTheirSequencesAndTheClearingValues) {
 
     run({0x7300005au, w(kLooksCharaId), 9, 0});
     EXPECT_EQ(face.getChannelSequence(0), 9);
-    EXPECT_FALSE(face.getChannelLoop(0));
+    EXPECT_FALSE(FrameworkProbe::channelLoop(face, 0));
     EXPECT_EQ(motion.layerState(0).id, 9);
     EXPECT_FALSE(motion.layerState(0).loop) << "a single play";
     run({0x73000057u, w(kLooksCharaId), 1, 2, 3});

@@ -50,6 +50,7 @@
 #include "ui/nodes/UINode.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/scene/UIDataBase.h"
+#include "event/EventProbe.h"
 
 namespace {
 
@@ -372,15 +373,15 @@ TEST_F(FieldWorldPeripheryTest, TheShadowCommandSwitchesTheShadowOfTheModelSlotI
     run({0x71000019u, 0, 0});
     EXPECT_FALSE(model.castsShadow());
     EXPECT_FALSE(model.m_castsLight) << "the event's switch takes the bounce light with the shadow";
-    EXPECT_FALSE(model.isShadowDisplayed(0));
-    EXPECT_TRUE(model.isShadowDisplayed(1)) << "the other slots keep their own switch";
+    EXPECT_FALSE(EventProbe::isShadowDisplayed(model, 0));
+    EXPECT_TRUE(EventProbe::isShadowDisplayed(model, 1)) << "the other slots keep their own switch";
     model.setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(model.castsShadow()) << "the colour does not override the event's switch";
     // Another slot in use: its switch decides.
     model.m_currentModel = 1;
     run({0x71000019u, 0, 1});
     EXPECT_TRUE(model.castsShadow());
-    EXPECT_FALSE(model.isShadowDisplayed(0));
+    EXPECT_FALSE(EventProbe::isShadowDisplayed(model, 0));
     model.m_currentModel = 0;
     run({0x71000019u});  // the defaults: the player, shown
     EXPECT_TRUE(model.castsShadow());
@@ -392,7 +393,7 @@ TEST_F(FieldWorldPeripheryTest, TheShadowCommandSwitchesTheShadowOfTheModelSlotI
     model.setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     run({0x71000019u, 999, 0});
     EXPECT_TRUE(model.castsShadow());
-    EXPECT_TRUE(model.isShadowDisplayed(0));
+    EXPECT_TRUE(EventProbe::isShadowDisplayed(model, 0));
     if (lend)
         player()->setModel(nullptr);
 }

@@ -25,6 +25,7 @@
 #include "save/sections/UserDataDate.h"
 #include "save/party/UserDataParty.h"
 #include "data/battle/PartyData.h"
+#include "framework/FrameworkProbe.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(FieldMenuStatesTest, TheQuestionsWindowIsDrawnInTheFrameItIsShown) {
         const uint32_t drawn = window->getDrawCount();
         states().render();
         EXPECT_EQ(window->getDrawCount(), drawn + 1) << frame;
-        EXPECT_EQ(layouts->getDrawListSize(0), 0u) << "nothing waits for the next frame";
+        EXPECT_EQ(FrameworkProbe::drawListSize(*layouts, 0), 0u) << "nothing waits for the next frame";
         states().update(kFrame);
     }
 }

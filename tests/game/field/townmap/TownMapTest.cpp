@@ -10,6 +10,7 @@
 #include "field/townmap/TownMapWin.h"
 #include "save/sections/UserDataTownMap.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
+#include "core/CoreProbe.h"
 
 using namespace modetest;
 
@@ -219,5 +220,5 @@ TEST_F(TownMapDebugTest, CancelClosesTheDebugMode) {
     press("ESC");
     EXPECT_EQ(debug->getMenu(), nullptr);
     EXPECT_EQ(debug->getMode(), -1);
-    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
+    EXPECT_EQ(CoreProbe::queuedRequestCount(*manager, 0), 1u);
 }

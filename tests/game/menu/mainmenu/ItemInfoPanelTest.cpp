@@ -24,6 +24,7 @@
 #include "ui/nodes/UIImage.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/UIText.h"
+#include "ui/UIToolkitProbe.h"
 
 namespace item_info_panel_test {
 
@@ -89,7 +90,7 @@ protected:
         std::vector<ItemInfo::Page> pages;
         for (ItemInfo::Page page :
              {ItemInfo::kPageEffect, ItemInfo::kPageLabel, ItemInfo::kPageEquip, ItemInfo::kPageParam})
-            if (panel.isPageShown(page))
+            if (UIToolkitProbe::isPageShown(panel, page))
                 pages.push_back(page);
         return pages;
     }

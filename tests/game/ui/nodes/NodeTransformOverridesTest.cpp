@@ -5,6 +5,7 @@
 #include "ui/nodes/NodeTransformOverrides.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
+#include "framework/FrameworkProbe.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST(NodeTransformOverridesTest, MovesAreTheBoneCurveTableTheOverridesOwn) {
     overrides.animate(NodeTransformOverrides::kRotation, 6, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 40.0f, 0.0f),
                       1.0f);
     EXPECT_EQ(curves->count(), 1);
-    ASSERT_NE(curves->findCurve(BoneCurveTable::PART_ROTATION, 6), nullptr);
-    EXPECT_EQ(curves->findCurve(BoneCurveTable::PART_ROTATION, 7), nullptr);
+    ASSERT_NE(FrameworkProbe::findCurve(*curves, BoneCurveTable::PART_ROTATION, 6), nullptr);
+    EXPECT_EQ(FrameworkProbe::findCurve(*curves, BoneCurveTable::PART_ROTATION, 7), nullptr);
     overrides.update(0.5f);
     EXPECT_NEAR(overrides.getRotation(6).getY(), 20.0f, 1e-4f);
     overrides.update(0.5f);

@@ -8,10 +8,12 @@
 
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "ui/scene/UIDataBase.h"
+#include "ui/scene/UIDrawDevice.h"
 #include "ui/nodes/UINode.h"
 #include "ui/nodes/UIRenderer.h"
 #include "ui/nodes/UITraverser.h"
 #include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
@@ -199,3 +201,38 @@ TEST_F(UIRendererTest, ASceneWithoutRootDrawsNothingAndRestoresNothing) {
 }
 
 } // namespace
+
+namespace {
+vxgl::CDX11GraphicsDevice* g_handedDevice = nullptr;
+vxgl::CDX11GraphicsDevice* handedDevice() { return g_handedDevice; }
+} // namespace
+
+TEST_F(UIRendererTest, AStepDrawsWithTheDeviceTheRegisteredSourceHandsOverNotTheEnginesOwn) {
+    probe(scene->getRoot(), "drawn");
+    struct Restore {
+        vxgl::CDX11GraphicsDevice* engine;
+        ~Restore() {
+            setUIDrawDeviceSource(nullptr);
+            vxgl::setGraphicsDevice(engine);
+        }
+    } restore{vxgl::getGraphicsDevice()};
+
+    // The source answers null (no frame): nothing is drawn, though the engine has a device.
+    g_handedDevice = nullptr;
+    setUIDrawDeviceSource(&handedDevice);
+    scene->render(false, true);
+    EXPECT_TRUE(draws.empty());
+
+    // The engine without a device: the scene still draws on the one handed over.
+    vxgl::setGraphicsDevice(nullptr);
+    g_handedDevice = m_device;
+    scene->render(false, true);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].name, "drawn");
+
+    // Unregistered, a step takes the engine's device again.
+    setUIDrawDeviceSource(nullptr);
+    EXPECT_EQ(getUIDrawDevice(), nullptr);
+    vxgl::setGraphicsDevice(m_device);
+    EXPECT_EQ(getUIDrawDevice(), m_device);
+}

@@ -11,6 +11,7 @@
 #include "ui/scene/UIDataBase.h"
 #include "ui/scene/UIDataBaseMgr.h"
 #include "ui/nodes/UINode.h"
+#include "ui/UIToolkitProbe.h"
 
 namespace {
 
@@ -33,15 +34,15 @@ TEST(UIDataBaseMgrTest, ScenesAreListedOnceWhileAliveAndRootlessOnesAreSkipped) 
         withRoot.reset(true);
         PrimCounter counter(&withRoot, &rebuilt);
         counter.attachTo(withRoot.getRoot(), true);
-        EXPECT_EQ(manager.getSceneCount(), 2u);
+        EXPECT_EQ(UIToolkitProbe::sceneCount(manager), 2u);
         manager.registerScene(&withRoot);
-        EXPECT_EQ(manager.getSceneCount(), 2u) << "registering twice keeps one entry";
+        EXPECT_EQ(UIToolkitProbe::sceneCount(manager), 2u) << "registering twice keeps one entry";
         EXPECT_EQ(manager.getNodeCount(), 1u);
         manager.updateDirtyPrims();
         EXPECT_EQ(rebuilt, 1);
         counter.detach();
     }
-    EXPECT_EQ(manager.getSceneCount(), 0u) << "scenes leave the registry when destroyed";
+    EXPECT_EQ(UIToolkitProbe::sceneCount(manager), 0u) << "scenes leave the registry when destroyed";
     manager.unregisterScene(nullptr);
 }
 
@@ -64,7 +65,7 @@ TEST(UIDataBaseMgrTest, ScenesMadeOnAnotherThreadRegisterWhileTheFrameWalks) {
     while (!done.load());
     loader.join();
     manager.updateDirtyPrims();
-    EXPECT_EQ(manager.getSceneCount(), 1u);
+    EXPECT_EQ(UIToolkitProbe::sceneCount(manager), 1u);
     EXPECT_EQ(manager.getLastWalkSceneCount(), 1u);
     EXPECT_EQ(manager.getLastWalkNodeCount(), 1u);
 }

@@ -38,6 +38,8 @@
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/system/Resource.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11GraphicsDevice;
@@ -202,7 +204,6 @@ public:
     // Adds an effect object that runs graphics-processor particles to the current frame (one
     // reference); false when the list keeps no such lists or the frame's list is full.
     bool addGraphicsObject(CEffectObject* object);
-    uint32_t getGraphicsObjectCount() const;
     // Registers an effect object for the open frame: its texture set goes with its drawables,
     // every container hands its visible instances to the registration interface with the list's
     // camera, and an object that runs graphics-processor particles (flag 0x40) with an unfinished
@@ -278,6 +279,8 @@ public:
     void (*drawHook)(CDX11EffectDisplayList* list, CEffectObject* effect, const CEffectCamera& camera) = nullptr;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     CDX11EffectDisplayList(IMemoryAllocator* allocator, uint32_t buckets, uint32_t capacity, uint32_t vertexCapacity,
                            uint32_t frames, const S_EFFECT_DISPLAY_LIST_OPTIONS& options);
     ~CDX11EffectDisplayList() override;

@@ -67,10 +67,8 @@ public:
     // Takes a reference to the new ring and releases the old; nothing when unchanged.
     void setDirectionRing(CFurDirectionRing* ring);
     CFurDirectionRing* getDirectionRing() const { return m_ring; }
-    // The shader view of the ring's current entry and of the next one ((index + 1) mod count);
-    // null without a ring.
+    // The shader view of the ring's current entry; null without a ring.
     const S_TEXTURE_DATA* getCurrentRingTexture() const;
-    const S_TEXTURE_DATA* getNextRingTexture() const;
     int32_t getPrePassCount() const { return m_prePassCount; }
     int32_t getDirectionPass() const { return m_directionPass; }
     int32_t getBasePass() const { return m_basePass; }

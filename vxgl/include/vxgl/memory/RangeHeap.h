@@ -13,6 +13,8 @@
 #include <span>
 #include <unordered_map>
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class IMemoryAllocator;
@@ -85,9 +87,10 @@ public:
     const S_RANGE_NODE* getFreeListHead() const { return m_freeHead; }
     uint32_t getHandedOutNodeCount() const { return m_handedOut; }
     uint32_t getNodeCapacity() const { return m_capacity; }
-    uint32_t getRecycledNodeCount() const;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     S_RANGE_NODE* takeNode();
     void recycleNode(S_RANGE_NODE* node);
     bool isOwnNode(const S_RANGE_NODE* node) const;

@@ -20,6 +20,8 @@
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/system/System.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CBvhResource;
@@ -106,7 +108,6 @@ public:
     // cannot be had. It starts with one reference, the caller's.
     CCollisionBroadPhase* createBroadPhase(uint64_t capacity, const S_COLLISION_BP_SETTINGS* settings);
     void unregisterBroadPhase(CCollisionBroadPhase* broadPhase);
-    uint64_t getBroadPhaseCount() const;
     // Room for capacity broad phases in the list; false when the allocator refuses.
     bool reserveBroadPhaseList(uint64_t capacity);
 
@@ -162,6 +163,8 @@ public:
     CCollisionObjectList* parseCollisionFile(const void* image, uint64_t size, std::string* error = nullptr);
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     friend CCollisionEngine* createCollisionEngine(IMemoryAllocator*, uint64_t, const S_COLLISION_ENGINE_SETTINGS*,
                                                    uint64_t, bool);
 

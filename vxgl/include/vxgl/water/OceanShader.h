@@ -172,7 +172,6 @@ public:
     float getEffectFovScale() const { return m_effectFovScale; }
     // The stored floats of parameter k (count at most 4; nothing outside the table).
     void getParam(uint32_t k, float* out, uint32_t count) const;
-    Vector4 getParamVector(uint32_t k) const;
 
 protected:
     // Parameter writes compare with the stored value and mark only changes.

@@ -154,7 +154,6 @@ public:
                           const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
                           const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopPartyEffects(int32_t row);
-    int32_t getPartyEffectHandle(int32_t row, int32_t column) const;
     void resetCameraFov();
     // Pushes a MOVIE mode on layer 0; the battle stands still while it plays.
     void playMovie(int32_t movieId);
@@ -235,6 +234,8 @@ public:
     static void registerCreator();
 
 private:
+    // The tests' reader of the private state (tests/support/battle).
+    friend struct BattleProbe;
     // ---- what the model asks of the mode (BattleServices) ----
     int32_t getStageId() const override;
     const ambrix::FieldWindSource* getStageWind() const override;

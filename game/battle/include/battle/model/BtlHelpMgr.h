@@ -47,8 +47,6 @@ public:
     const BtlHelpRequest* getEntry(int32_t slot) const {
         return slot >= 0 && slot < kSlots ? m_entries[slot] : nullptr;
     }
-    // The offers in slot order.
-    std::vector<BtlHelpRequest> getOffers() const;
     // Runs the chosen help when its help mode is the moment reached; false while nothing is
     // chosen, for another moment, or when the owner cannot run the help's action.
     bool startChosenHelp(int32_t helpMode);

@@ -16,6 +16,8 @@ int32_t drawOccasionRow(int32_t kind);
 // The occasion kinds the rules choose.
 inline int32_t defeatedKind(bool bossBattle) { return bossBattle ? 8 : 7; }
 inline int32_t revivedKind(bool bossBattle) { return bossBattle ? 10 : 9; }
+// 13 for the ether charge (kind 0), 14 for the recovery (kind 1); the other kinds have no line.
+inline int32_t etherKind(int32_t kind) { return kind == 0 ? 13 : kind == 1 ? 14 : -1; }
 // 16..18 by the skill's voice kind 0..2 against a non-party target (-1 for other kinds); 20
 // aimed at oneself and 19 at another party character.
 int32_t skillTargetKind(bool partyTarget, bool self, int32_t voiceKind);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
@@ -131,19 +132,33 @@ bool BtlCharaMgr::addCharaToScene(BtlChara* chara) {
     return addChara(chara);
 }
 
-int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
+template <class T>
+T* BtlCharaMgr::adopt(T* chara, bool toScene) {
+    if (chara == nullptr)
+        return nullptr;
+    if (!(toScene ? addCharaToScene(chara) : addChara(chara))) {
+        destroyGameObject(chara);
+        return nullptr;
+    }
+    return chara;
+}
+
+template <class T, class... Args>
+T* BtlCharaMgr::spawn(bool toScene, Args&&... args) {
+    // Refused before construction: a character the list cannot take would be neither animated nor
+    // deleted.
     if (isFull())
-        return -1;
+        return nullptr;
+    return adopt(createGameObject<T>(std::forward<Args>(args)...), toScene);
+}
+
+int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
     // Only formation positions 0 .. 2 exist.
     if (position < 0 || position > 2)
         return -1;
-    BtlCharaParty* chara = createGameObject<BtlCharaParty>(m_battle, partyIndex);
+    BtlCharaParty* chara = spawn<BtlCharaParty>(true, m_battle, partyIndex);
     if (chara == nullptr)
         return -1;
-    if (!addCharaToScene(chara)) {
-        destroyGameObject(chara);
-        return -1;
-    }
     chara->setPartyPosition(position);
     chara->placeOnFormation();
     int32_t step = 0;
@@ -158,17 +173,9 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
     BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
     if (timeline != nullptr && timeline->isSideFull(BTL_SIDE_MONSTER))
         return nullptr;
-    // Refused before construction: a monster the list cannot take would be neither animated nor
-    // deleted.
-    if (isFull())
-        return nullptr;
-    BtlCharaMonster* monster = createGameObject<BtlCharaMonster>(m_battle, constructedEnemy(enemyIndex), false);
+    BtlCharaMonster* monster = spawn<BtlCharaMonster>(true, m_battle, constructedEnemy(enemyIndex), false);
     if (monster == nullptr)
         return nullptr;
-    if (!addCharaToScene(monster)) {
-        destroyGameObject(monster);
-        return nullptr;
-    }
     monster->setPlacementNo(allocatePlacementNo());
     if (Chara* model = monster->getModel()) {
         int32_t step = 0;
@@ -182,16 +189,10 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
 }
 
 BtlChara* BtlCharaMgr::createBossPart(int32_t enemyIndex) {
-    // Refused before construction, like a monster.
-    if (isFull())
-        return nullptr;
-    BtlCharaMonster* part = createGameObject<BtlCharaMonster>(m_battle, enemyIndex, true);
+    // A part has no model of its own: it is listed, not added to the scene.
+    BtlCharaMonster* part = spawn<BtlCharaMonster>(false, m_battle, enemyIndex, true);
     if (part == nullptr)
         return nullptr;
-    if (!addChara(part)) {
-        destroyGameObject(part);
-        return nullptr;
-    }
     part->setPlacementNo(allocatePlacementNo());
     return part;
 }
@@ -244,15 +245,9 @@ int32_t BtlCharaMgr::summonMonster(int32_t enemyIndex) {
 }
 
 int32_t BtlCharaMgr::createEffectChara(int32_t charaId, const Vector3& position) {
-    if (isFull())
-        return -1;
-    BtlCharaEffect* chara = createGameObject<BtlCharaEffect>(m_battle, charaId);
+    BtlCharaEffect* chara = spawn<BtlCharaEffect>(true, m_battle, charaId);
     if (chara == nullptr)
         return -1;
-    if (!addCharaToScene(chara)) {
-        destroyGameObject(chara);
-        return -1;
-    }
     chara->setModelPosition(position);
     chara->setModelHomePosition(position);
     chara->changeModelMotion(0, 0.0f);
@@ -260,15 +255,9 @@ int32_t BtlCharaMgr::createEffectChara(int32_t charaId, const Vector3& position)
 }
 
 int32_t BtlCharaMgr::createRemoteWeapon(int32_t charaId, const Vector3& position, BtlHitRecord& ownerHit, int32_t) {
-    if (isFull())
-        return -1;
-    BtlCharaRemoteWeapon* chara = createGameObject<BtlCharaRemoteWeapon>(m_battle, charaId, ownerHit);
+    BtlCharaRemoteWeapon* chara = spawn<BtlCharaRemoteWeapon>(true, m_battle, charaId, ownerHit);
     if (chara == nullptr)
         return -1;
-    if (!addCharaToScene(chara)) {
-        destroyGameObject(chara);
-        return -1;
-    }
     chara->setModelPosition(position);
     chara->setModelHomePosition(position);
     return chara->getBattleId();
@@ -291,12 +280,11 @@ int32_t BtlCharaMgr::createSupportChara(int32_t charaId, const Vector3&, bool) {
     BtlCharaSupport* chara = createGameObject<BtlCharaSupport>(m_battle, charaId);
     if (chara == nullptr)
         return -1;
+    // Its model is set up, and transparent, before it joins the scene.
     setupSupportModel(chara);
     chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
-    if (!addCharaToScene(chara)) {
-        destroyGameObject(chara);
+    if (adopt(chara, true) == nullptr)
         return -1;
-    }
     BtlRunStats::countSupportCalled();
     return chara->getBattleId();
 }

@@ -92,10 +92,6 @@ BtlHudDamage::~BtlHudDamage() {
         g_damageLayout = nullptr;
 }
 
-float BtlHudDamage::getReactionDelay(int32_t d) const {
-    return d >= 0 && d < int32_t(m_reactionDelays.size()) ? m_reactionDelays[size_t(d)] : -1.0f;
-}
-
 void BtlHudDamage::record(std::vector<Shown>& list, const Shown& shown) {
     if (list.size() >= kShownRecordSize)
         list.erase(list.begin());

@@ -60,10 +60,6 @@ void BtlHudResult::open(BtlHudMgr*) {
     btlhud::playOnce(m_resultIn);
 }
 
-bool BtlHudResult::isResultInPlaying() const {
-    return btlhud::isPlaying(m_resultIn);
-}
-
 void BtlHudResult::close(BtlHudMgr*) {
     if (ambrix::AXLayout* rowLayout = getRowLayout())
         rowLayout->setEnabled(false);

@@ -46,7 +46,6 @@ void BtlLiveMgr::bindHud(BtlHud* part) {
                                                                                     : nullptr;
 }
 
-BtlHud* BtlLiveMgr::getHud() const { return m_hud; }
 
 void BtlLiveMgr::reset() {
     if (m_hud != nullptr)

@@ -532,13 +532,6 @@ void BtlField::takeLightBase() {
     }
 }
 
-bool BtlField::getLightBase(int32_t i, Vector3& out) const {
-    if (i < 0 || i >= 3 || !m_hasLightBase[i])
-        return false;
-    out = m_lightBase[i];
-    return true;
-}
-
 void BtlField::applyColourToEnvironment(const Vector4& colour) {
     ambrix::EnvData* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
     bool changed = false;

@@ -56,10 +56,6 @@ int32_t BtlVoice::victoryKind(int32_t battleVar17, bool pinch) {
     return pinch ? 5 : 4;
 }
 
-int32_t BtlVoice::etherKind(int32_t value) {
-    return value == 0 ? 13 : value == 1 ? 14 : -1;
-}
-
 int32_t BtlVoice::skillTargetKind(bool partyTarget, bool self, int32_t voiceKind) {
     return btlvoice::skillTargetKind(partyTarget, self, voiceKind);
 }

@@ -68,8 +68,6 @@ public:
 
     // Every expected milestone reached or missed.
     bool isSettled() const;
-    // The last frame by which any open milestone must be reached (-1 when none is open).
-    int32_t lastOpenDeadline() const;
     int32_t getExpectedCount() const { return int32_t(m_entries.size()); }
     int32_t getReachedCount() const;
     bool allReached() const { return getReachedCount() == getExpectedCount(); }
@@ -78,6 +76,8 @@ public:
     std::vector<std::string> summary() const;
 
 private:
+    // The tests' reader of the private state (tests/support/core).
+    friend struct CoreProbe;
     enum class Outcome { open, reached, missed };
     static constexpr size_t kTextBytes = 240;
     struct Entry {

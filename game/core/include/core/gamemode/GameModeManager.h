@@ -93,7 +93,6 @@ public:
     // Groups on a layer (0 outside 0..2) and the modes of one of them, bottom group first.
     int32_t getGroupCount(int32_t layer) const;
     const ModeGroup* getGroup(int32_t layer, int32_t index) const;
-    size_t getQueuedRequestCount(int32_t layer) const;
     bool isPending() const { return m_pending; }
 
     // The graphics device context of the render pass running now (null outside one).
@@ -146,6 +145,8 @@ public:
     static void unregisterManager(GameModeManager* manager);
 
 private:
+    // The tests' reader of the private state (tests/support/core).
+    friend struct CoreProbe;
     using Layer = std::vector<ModeGroup*>;
 
     // Marks a stretch in which modes are being called; removals wait until the outermost ends.

@@ -81,8 +81,6 @@ public:
     ambrix::AXLayoutList* getList() const { return m_list.get(); }
     // The row layout shown at a display row (0 the topmost); null outside the list's rows.
     ambrix::AXLayout* getRowLayout(int32_t row) const;
-    // Whether a display row shows (and draws): only with an item behind it.
-    bool isRowShown(int32_t row) const;
     // The animator of the row layout shown at a display row.
     vxgl::scl::CAnimatorBase* getAnimator(int32_t animation, int32_t row) const;
     PadConStrID* getPad() const { return m_pad.get(); }

@@ -50,10 +50,11 @@ public:
     // Null for an entry outside 0..11 or past the loaded groups.
     const BattleVoice* getSupportVoice(int32_t entry) const;
 
-    size_t getPartySkillCount(int32_t slot) const;
     size_t getSupportCount() const { return m_support.size(); }
 
 private:
+    // The tests' reader of the private state (tests/support/data).
+    friend struct DataProbe;
     std::array<std::vector<BattleVoiceVariants>, kBattleVoicePartySlots> m_partySkill;
     std::array<std::vector<BattleVoice>, kBattleVoicePartySlots> m_partySituation;
     std::array<std::vector<MonsterVoice>, kBattleVoiceMonsterCount> m_monster;

@@ -248,7 +248,6 @@ public:
     // alpha) are both on; while it is, the character is also a light caster of the light
     // propagation.
     void setShadowDisplay(bool show);
-    bool isShadowDisplayed(int32_t slot) const;
     void setWeaponVisible(bool shown);
     // Mesh groups by index and by name (the first group whose name contains the text); a bad
     // index or a missing name answers false and changes nothing.
@@ -606,6 +605,8 @@ public:
     static void playSound(const SoundPlay& play);
 
 private:
+    // The tests' reader of the private state (tests/support/event).
+    friend struct EventProbe;
     void notifyTimelineMotion(int32_t motion) { m_timeline.startByActNo(motion); }
     void refillMotionSounds(int32_t motion);
     void findHeadNode();

@@ -23,6 +23,7 @@
 #include "camera/effect/EffectManager.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
+#include "core/gamemode/FrameDevice.h"
 #include "data/text/PadCaptions.h"
 #include "data/text/TextTable.h"
 #include "event/chara/Chara.h"
@@ -255,7 +256,7 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
 // ---- frame ----
 
 void CostumePreview::update(float dt) {
-    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(getDrawingDevice()))
         shaderStates->advanceTime(dt);
     if (m_projector.isEnabled())
         m_projector.update(dt);

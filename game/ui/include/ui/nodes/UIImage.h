@@ -161,8 +161,6 @@ public:
     // ---- drawing ----
     // The primitive the last rebuild made (null before, or after freeRenderMemory).
     ambrix::AXPrimBase2D* getPrimitive() const;
-    // Drawing mode of the primitive held: 0 sprite, 1 wrap, 2 stretch, -1 none.
-    int32_t getPrimitiveMode() const;
     bool isPrimitiveDirty() const { return m_dirty; }
     // Primitives handed to the graphics context since construction.
     uint32_t getDrawCount() const { return m_drawCount; }
@@ -175,6 +173,8 @@ public:
     static UIImage* find(UINode* from, const char* path);
 
 private:
+    // The tests' reader of the private state (tests/support/ui).
+    friend struct UIToolkitProbe;
     void freePrimitives();
     void logMissingStyleOnce();
 

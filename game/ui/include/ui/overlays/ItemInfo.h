@@ -172,8 +172,6 @@ public:
     int32_t getPage() const { return m_page; }
     int32_t getPageCount() const { return m_pageCount; }
     bool isDirty() const { return m_dirty; }
-    // Whether the lower page of that kind is shown.
-    bool isPageShown(Page page) const;
     const PageEquipChara& getEquipPage() const { return m_equip; }
     UIDataBase& getScene() { return *m_scene; }
     const UIDataBase& getScene() const { return *m_scene; }
@@ -182,6 +180,8 @@ public:
     static int32_t wrapIndex(int32_t value, int32_t lo, int32_t hi);
 
 private:
+    // The tests' reader of the private state (tests/support/ui).
+    friend struct UIToolkitProbe;
     void refresh();
     PageBase& lowerPage(Page page);
 

@@ -22,7 +22,6 @@ public:
     void unregisterScene(UIDataBase* scene);
     // UIDataBase::updateDirtyPrims of every listed scene in order (rootless ones do nothing).
     void updateDirtyPrims();
-    size_t getSceneCount() const;
     // Nodes of every listed scene.
     size_t getNodeCount() const;
     // The scenes listed, their nodes and the animations of their tables at the last per-frame walk.
@@ -31,6 +30,8 @@ public:
     size_t getLastWalkAnimationCount() const { return m_walkedAnimations; }
 
 private:
+    // The tests' reader of the private state (tests/support/ui).
+    friend struct UIToolkitProbe;
     size_t m_walkedScenes = 0;
     size_t m_walkedNodes = 0;
     size_t m_walkedAnimations = 0;

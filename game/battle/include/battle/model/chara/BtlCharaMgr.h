@@ -236,6 +236,13 @@ private:
     void clearPointersTo(const BtlChara* chara);
     void removeSide(int32_t side, const BtlChara* keep);
     void destroyChara(BtlChara* chara);
+    // Adds a newly built character (to the scene, or only to the list); one it refuses is deleted.
+    // Null for a null character or a refusal.
+    template <class T>
+    T* adopt(T* chara, bool toScene);
+    // Builds a character of type T and adopts it; nothing is built while the list is full.
+    template <class T, class... Args>
+    T* spawn(bool toScene, Args&&... args);
 
     BattleContext* m_battle;
     std::vector<BtlChara*> m_charas;

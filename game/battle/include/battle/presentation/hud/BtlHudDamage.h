@@ -62,7 +62,6 @@ public:
 
     const std::deque<BtlHudDamageNumber*>& getLiveNumbers() const { return m_numbers; }
     int32_t getTemplateCount() const { return int32_t(m_reactionPanes.size()); }
-    float getReactionDelay(int32_t d) const;
     int32_t getCloneCount() const { return m_cloneCount; }
     // Numbers that got a pane, since the battle started.
     int32_t getShownNumberCount() const { return m_shownCount; }
@@ -75,6 +74,8 @@ public:
     BattleView* getBattle() const { return m_battle; }
 
 private:
+    // The tests' reader of the private state (tests/support/battle).
+    friend struct BattleProbe;
     vxgl::scl::CPaneBase* makeNumberPane(int32_t d, int32_t value);
     void addFloatingNumber(vxgl::scl::CPaneBase* pane, BtlChara* chara, int32_t style, int32_t d);
     void dropNumber(BtlHudDamageNumber* number);

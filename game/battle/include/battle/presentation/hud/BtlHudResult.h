@@ -35,13 +35,14 @@ public:
             m_isPending = pending;
     }
     bool isPending() const { return m_isPending; }
-    bool isResultInPlaying() const;
     // Items obtained in order, repeats allowed: merged into (item, count) pairs in first-seen order.
     void showItems(const std::vector<int32_t>& items);
     void hideSubTitles() { showSubTitle(0); }
     static std::vector<std::pair<int32_t, int32_t>> mergeItems(const std::vector<int32_t>& items);
 
 private:
+    // The tests' reader of the private state (tests/support/battle).
+    friend struct BattleProbe;
     void showNoItems();
     void showSubTitle(int32_t n);
     void playRowIn(int32_t rowLayout);

@@ -40,7 +40,6 @@ public:
     void setupForBattle();
     // Takes the HUD's live part (null or another part: no part).
     void bindHud(BtlHud* part);
-    BtlHud* getHud() const;
     // Cuts a showing line short.
     void reset();
     bool isShowing() const;
@@ -66,6 +65,8 @@ public:
     BattleView* getBattle() const { return m_battle; }
 
 private:
+    // The tests' reader of the private state (tests/support/battle).
+    friend struct BattleProbe;
     void ageHistory();
 
     BattleView* m_battle;

@@ -183,9 +183,6 @@ public:
     ambrix::AXField* getField() const { return m_field.get(); }
     // The field objects hidden by the stage's patterns when it was last set up or advanced.
     int32_t getHiddenObjectCount() const { return m_hiddenObjects; }
-    // Colour triple i (0 .. 2) of the environment as the sky left it; false before a sky was
-    // applied.
-    bool getLightBase(int32_t i, Vector3& out) const;
     bool hasEnvironment() const { return m_environment != nullptr; }
     const BtlFieldSettings& getSettings() const { return m_settings; }
     bool isReady() const { return m_ready; }
@@ -193,6 +190,8 @@ public:
     int32_t getRainHandle(int32_t i, int32_t j) const { return m_rain[j * kRainGridSize + i]; }
 
 private:
+    // The tests' reader of the private state (tests/support/battle).
+    friend struct BattleProbe;
     void finishSetup();
     void hideStageParts();
     void applyLights();

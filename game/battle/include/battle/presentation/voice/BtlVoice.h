@@ -34,8 +34,6 @@ public:
     static int32_t defeatedKind(bool bossBattle) { return btlvoice::defeatedKind(bossBattle); }
     static int32_t revivedKind(bool bossBattle) { return btlvoice::revivedKind(bossBattle); }
     static int32_t commandKind(bool pinch) { return pinch ? 12 : 11; }
-    // 13 for 0, 14 for 1, -1 for any other value.
-    static int32_t etherKind(int32_t value);
     // 16..18 by the skill's voice kind 0..2 against a non-party target (-1 for other kinds); 20
     // aimed at oneself and 19 at another party character.
     static int32_t skillTargetKind(bool partyTarget, bool self, int32_t voiceKind);
