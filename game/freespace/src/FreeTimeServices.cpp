@@ -21,7 +21,6 @@
 
 namespace {
 
-FreeTimeServices g_services;
 FreeTimeCounts g_countsAtRelease;
 
 constexpr int32_t kStorySummaryEntry = 34;
@@ -116,14 +115,6 @@ FreeTimeCounts countFreeTimeServices() {
                 ++counts.revealed;
     }
     return counts;
-}
-
-void setFreeTimeServices(const FreeTimeServices& services) { g_services = services; }
-const FreeTimeServices& freeTimeServices() { return g_services; }
-
-void queueFreeTimeMarquee(int32_t kind, int32_t value) {
-    if (g_services.addMarqueeEntry != nullptr)
-        g_services.addMarqueeEntry(kind, value);
 }
 
 void markNewJournalAndStuffedEntries(int32_t eventId) {

@@ -1,18 +1,17 @@
 // The character's two captured material colours.
 #include "event/chara/CharaColorParam.h"
 
-#include "event/chara/Chara.h"
 #include "event/chara/CharaMaterialTables.h"
 
 void CharaColorParam::readGroup(int32_t group, Vector3& color) const {
-    for (vxgl::ModelDataTable* table : m_owner->getMaterialTables(Chara::MaterialScope::FirstEntry))
+    for (vxgl::ModelDataTable* table : m_tables())
         forEachMaterialParameter(
             table, group, "ccrMCol", kMaterialKindFloat3, true,
             [&](int32_t, float* values) { color = Vector3(values[0], values[1], values[2]); });
 }
 
 void CharaColorParam::writeGroup(int32_t group, const Vector3& color) {
-    for (vxgl::ModelDataTable* table : m_owner->getMaterialTables(Chara::MaterialScope::FirstEntry))
+    for (vxgl::ModelDataTable* table : m_tables())
         forEachMaterialParameter(table, group, "ccrMCol", kMaterialKindFloat3, false,
                                  [&](int32_t, float* values) {
                                      values[0] = color.getX();

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaMaterialTables.h"
 
@@ -48,7 +47,7 @@ void CharaEmissiveParam::clear() {
 
 void CharaEmissiveParam::captureDefaults() {
     m_defaults.clear();
-    for (vxgl::ModelDataTable* table : m_owner->getMaterialTables(Chara::MaterialScope::CurrentAndEntries)) {
+    for (vxgl::ModelDataTable* table : m_tables()) {
         for (uint32_t m = 0; m < table->groupCount; ++m) {
             const int16_t group = int16_t(table->groups[m]->materialGroup & 0xFFFFu);
             const bool known = std::any_of(m_defaults.begin(), m_defaults.end(),
@@ -105,7 +104,7 @@ void CharaEmissiveParam::setParam(int32_t group, float value1, float value2) {
 }
 
 void CharaEmissiveParam::apply(int32_t group, float value1, float value2, bool snapMovers) {
-    for (vxgl::ModelDataTable* table : m_owner->getMaterialTables(Chara::MaterialScope::CurrentAndEntries))
+    for (vxgl::ModelDataTable* table : m_tables())
         forEachMaterialParameter(table, group, kEmissiveParameter, kMaterialKindFloat2, false,
                                  [&](int32_t, float* values) {
                                      values[0] = value2;
@@ -122,7 +121,7 @@ void CharaEmissiveParam::apply(int32_t group, float value1, float value2, bool s
 }
 
 void CharaEmissiveParam::setParamAll(float value1, float value2) {
-    for (vxgl::ModelDataTable* table : m_owner->getMaterialTables(Chara::MaterialScope::CurrentAndEntries))
+    for (vxgl::ModelDataTable* table : m_tables())
         forEachMaterialParameter(table, kAnyMaterialGroup, kEmissiveParameter, kMaterialKindFloat2, false,
                                  [&](int32_t, float* values) {
                                      values[0] = value2;

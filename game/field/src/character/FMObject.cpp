@@ -15,7 +15,7 @@
 
 namespace {
 
-bool nearZero(const Vector3& v) {
+bool isNearZeroVector(const Vector3& v) {
     return std::fabs(v.getX()) <= FMObject::kObjectEpsilon && std::fabs(v.getY()) <= FMObject::kObjectEpsilon &&
            std::fabs(v.getZ()) <= FMObject::kObjectEpsilon;
 }
@@ -80,7 +80,7 @@ void FMObject::onModelLoaded() {
 }
 
 void FMObject::setRotation(const Vector3& rotation) {
-    if (nearZero(rotation))
+    if (isNearZeroVector(rotation))
         m_objectRotation.reset();
     else
         m_objectRotation = std::make_unique<Vector3>(rotation);
@@ -119,7 +119,7 @@ void FMObject::createObjectCollision(const Vector3& scale) {
 }
 
 void FMObject::createObjectCollisionWith(float radius, float height, float depth, const Vector3& scale) {
-    if (getCollisionBody() != nullptr || nearZero(scale))
+    if (getCollisionBody() != nullptr || isNearZeroVector(scale))
         return;
     if (radius <= 0.0f) {
         setCollisionEnabled(false);

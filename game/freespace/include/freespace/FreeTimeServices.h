@@ -1,20 +1,12 @@
-// What the free-time services ask of the field above them, and the one function that installs the
-// free-time services into the layers below (data-load entries, save data slots, title services,
-// application steps, the executed-event hook). An entry left null means that part of the game does
-// not exist now (no field map, so no marquee).
+// The one function that installs the free-time services into the layers below (data-load
+// entries, save data slots, title services, application steps, the executed-event hook), the
+// executed-event step over the free-time parts, and their counts. What the services ask of the
+// field above them is FreeTimeMarquee.h's.
 #pragma once
 
 #include <cstdint>
 
-struct FreeTimeServices {
-    // Queues a field marquee message {kind, value}; null outside the field.
-    bool (*addMarqueeEntry)(int32_t kind, int32_t value) = nullptr;
-};
-
-void setFreeTimeServices(const FreeTimeServices& services);
-const FreeTimeServices& freeTimeServices();
-// Queues a marquee message when the field's marquee exists.
-void queueFreeTimeMarquee(int32_t kind, int32_t value);
+#include "freespace/FreeTimeMarquee.h"
 
 // The executed-event step: table chat, talk topics, music list, then the journal and
 // hide-and-seek entries, in that order.

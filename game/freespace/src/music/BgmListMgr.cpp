@@ -10,7 +10,7 @@
 #include "data/sound/JukeboxDataTable.h"
 #include "data/tags/TagTables.h"
 #include "data/text/TextTable.h"
-#include "freespace/FreeTimeServices.h"
+#include "freespace/FreeTimeMarquee.h"
 #include "save/systemdata/SystemData.h"
 #include "save/sections/UserDataSNS.h"
 

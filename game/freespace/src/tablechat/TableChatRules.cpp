@@ -1,7 +1,7 @@
 // The table chat's delivery and unread rules over the free-space tables and the save data.
 #include "freespace/tablechat/TableChatRules.h"
 
-#include "freespace/FreeTimeServices.h"
+#include "freespace/FreeTimeMarquee.h"
 #include "save/achievement/PlatformAchievement.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataSNS.h"

@@ -1,7 +1,7 @@
 // The talk topic state rules.
 #include "freespace/talktopic/TalkMatterStatus.h"
 
-#include "freespace/FreeTimeServices.h"
+#include "freespace/FreeTimeMarquee.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/talktopic/TalkMatterTable.h"
 #include "save/sections/UserDataEvent.h"

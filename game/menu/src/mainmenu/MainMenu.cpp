@@ -131,7 +131,7 @@ bool MainMenu::render() {
     if (m_pictureLayerActive && m_pictures != nullptr)
         m_pictures->render();
     if (m_windows != nullptr)
-        m_windows->draw();
+        m_windows->draw(m_selectedTopItem);
     if (m_states != nullptr)
         m_states->draw();
     if (m_windows != nullptr)

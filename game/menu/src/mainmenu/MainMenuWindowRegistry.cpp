@@ -135,14 +135,14 @@ void MainMenuWindowRegistry::animate(float dt) {
     }
 }
 
-void MainMenuWindowRegistry::draw() {
+void MainMenuWindowRegistry::draw(int32_t selectedTopItem) {
     if (m_scene != nullptr)
         m_scene->render(false, false);
     for (int32_t slot = 0; slot < kSlotTop; ++slot)
         if (MainMenuWinBase* window = m_windows[size_t(slot)])
             window->draw(*this);
     // The options screen lies under the top menu's window: it is queued once more, last.
-    if (m_owner != nullptr && m_owner->selectedTopItem() == kRedrawMenuTopItem)
+    if (selectedTopItem == kRedrawMenuTopItem)
         if (MainMenuWinBase* menu = m_windows[size_t(kSlotMenu)])
             menu->draw(*this);
 }

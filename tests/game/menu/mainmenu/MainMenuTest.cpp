@@ -238,12 +238,11 @@ TEST_F(MainMenuTest, SlotsFourAndTwentyTwoStayEmptyAndTheOptionsItemDrawsTheTopM
     windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenuStart, "start", log);
     windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenuStatus, "status", log);
     log.clear();
-    windows.draw();
+    windows.draw(-1);
     windows.drawTop();
     EXPECT_EQ(log, (Log{"status draw", "menu draw", "start draw"}));
     log.clear();
-    menu->setSelectedTopItem(MainMenuWindowRegistry::kRedrawMenuTopItem);
-    windows.draw();
+    windows.draw(MainMenuWindowRegistry::kRedrawMenuTopItem);
     EXPECT_EQ(log, (Log{"status draw", "menu draw", "start draw", "menu draw"}));
 }
 

@@ -627,8 +627,8 @@ private:
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_modelColor{0.0f, 0.0f, 0.0f};
     TintMover m_tintMover{this};
-    CharaEmissiveParam m_emissiveParam{this};
-    CharaColorParam m_colorParam{this};
+    CharaEmissiveParam m_emissiveParam{[this] { return getMaterialTables(MaterialScope::CurrentAndEntries); }};
+    CharaColorParam m_colorParam{[this] { return getMaterialTables(MaterialScope::FirstEntry); }};
     CharaMover* m_mover = nullptr;
     int32_t m_motionMode = 0;
     float m_motionModeRate = 1.0f;

@@ -2,16 +2,17 @@
 // model entry): captured at each build, set by events and put back when the character is released.
 #pragma once
 
-#include "vxgl/math/Vector.h"
+#include <utility>
 
-class Chara;
+#include "event/chara/CharaMaterialTables.h"
+#include "vxgl/math/Vector.h"
 
 class CharaColorParam {
 public:
     static constexpr int32_t kGroup1 = 20;
     static constexpr int32_t kGroup2 = 21;
 
-    explicit CharaColorParam(Chara* owner) : m_owner(owner) {}
+    explicit CharaColorParam(MaterialTableReader tables) : m_tables(std::move(tables)) {}
 
     // The last material of each group that has the colour decides; a group without one keeps
     // the captured value.
@@ -26,7 +27,7 @@ private:
     void readGroup(int32_t group, Vector3& color) const;
     void writeGroup(int32_t group, const Vector3& color);
 
-    Chara* m_owner;
+    MaterialTableReader m_tables;
     Vector3 m_color1{0.0f, 0.0f, 0.0f};
     Vector3 m_color2{0.0f, 0.0f, 0.0f};
 };

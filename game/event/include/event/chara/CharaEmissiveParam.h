@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
-
-class Chara;
+#include "event/chara/CharaMaterialTables.h"
 
 // A float that holds a value or moves to one along a curve.
 // A timed float move: it runs for its seconds, shaped by its curve while the curve plays, and then
@@ -48,7 +48,7 @@ public:
         CharaValueMover mover2;
     };
 
-    explicit CharaEmissiveParam(Chara* owner) : m_owner(owner) {}
+    explicit CharaEmissiveParam(MaterialTableReader tables) : m_tables(std::move(tables)) {}
 
     void clear();
     // One default per group, from the first material that has the parameter; the movers hold
@@ -75,7 +75,7 @@ public:
 private:
     static int32_t groupOfIndex(int32_t index);
 
-    Chara* m_owner;
+    MaterialTableReader m_tables;
     std::vector<Default> m_defaults;
     std::vector<Mover> m_movers;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "vxgl/model/ModelData.h"
 
@@ -14,6 +16,11 @@ inline constexpr int32_t kMaterialKindFloat2 = 2;
 inline constexpr int32_t kMaterialKindFloat3 = 3;
 // Every material group.
 inline constexpr int32_t kAnyMaterialGroup = -2;
+
+// The material tables a character's parameter holder writes: its owner answers with the tables of
+// the model as it stands at each call (a rebuild replaces them), so the holder needs nothing else
+// of the character.
+using MaterialTableReader = std::function<std::vector<vxgl::ModelDataTable*>()>;
 
 // Calls visit(groupId, values) for every matching parameter of the table (only the first of each
 // material when firstPerMaterial), in material order. A parameter whose value holds fewer floats

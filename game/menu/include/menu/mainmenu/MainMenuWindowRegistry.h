@@ -125,7 +125,9 @@ public:
     void destroyWindow(int32_t slot);
     void destroyAll();
     void animate(float dt);
-    void draw();
+    // The windows below the top one; with the top menu's item kRedrawMenuTopItem selected, the
+    // menu window once more over them.
+    void draw(int32_t selectedTopItem);
     void drawTop();
 
     MainMenu* getOwner() const { return m_owner; }

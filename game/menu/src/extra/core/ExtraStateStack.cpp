@@ -1,19 +1,13 @@
-// The extras states' stack, the list-page operations the galleries share, and the creators of the
-// states the menus open.
+// The extras states' stack and the creators of the states the menus open.
+#include "menu/extra/core/ExtraStateStack.h"
+
 #include <array>
 
-#include "camera/portrait/BucManager.h"
 #include "core/gamemode/GameObjectHeap.h"
-#include "core/picture/IpuManager.h"
-#include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/core/ExtraStateBase.h"
 #include "menu/extra/core/ExtraStateCreators.h"
-#include "menu/extra/menu/ExtraMenuPages.h"
 
 namespace {
-
-constexpr float kExtraPictureFadeSeconds = 0.2f;
-constexpr int32_t kExtraClearedPortrait = 3;
 
 std::array<ExtraStateCreator, EXTRA_STATE_KIND_COUNT>& extraStateCreators() {
     static std::array<ExtraStateCreator, EXTRA_STATE_KIND_COUNT> creators{};
@@ -56,36 +50,6 @@ void ExtraStateStack::updateTop(float dt) {
 void ExtraStateStack::renderTop() {
     if (ExtraStateBase* state = top())
         state->render();
-}
-
-void ExtraStateBase::showListPage() {
-    ExtraMenuArtSelect* list = m_core != nullptr ? m_core->getListPage() : nullptr;
-    if (list == nullptr)
-        return;
-    list->setDecideEnabled(true);
-    list->enter();
-    list->setFreezeAfterDecision(false);
-}
-
-void ExtraStateBase::hideListPage() {
-    if (m_core == nullptr)
-        return;
-    if (ExtraMenuArtSelect* list = m_core->getListPage()) {
-        list->setDecideEnabled(false);
-        list->exit();
-    }
-    if (ExtraMenuArt* categories = m_core->getArtPage())
-        categories->setDecideEnabled(true);
-}
-
-void ExtraStateBase::clearPicture() {
-    if (m_core == nullptr)
-        return;
-    if (IpuManager* pictures = m_core->getIpuManager())
-        if (Ipu* front = pictures->getFront())
-            front->fadeOut(kExtraPictureFadeSeconds);
-    if (BucManager* portraits = m_core->getBucManager())
-        portraits->setPortrait(kExtraClearedPortrait, -1);
 }
 
 void setExtraStateCreator(int32_t kind, ExtraStateCreator creator) {

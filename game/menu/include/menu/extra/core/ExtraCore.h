@@ -16,6 +16,7 @@
 #include "core/gamemode/UtilMode.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
 #include "menu/extra/core/ExtraStateBase.h"
+#include "menu/extra/core/ExtraStateStack.h"
 
 class BucManager;
 class CaptionWheel;

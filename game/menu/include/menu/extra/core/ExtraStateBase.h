@@ -1,11 +1,9 @@
-// The screens of the extras mode are states on the mode's own stack; only the top one is animated,
-// updated and drawn. A state that opens another pushes it and calls its onPushed; a state ends by
-// popping itself (and returning at once: the pop destroys it).
+// The screens of the extras mode are states on the mode's own stack (ExtraStateStack.h); only the
+// top one is animated, updated and drawn. A state that opens another pushes it and calls its
+// onPushed; a state ends by popping itself (and returning at once: the pop destroys it).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class ExtraCore;
 
@@ -45,31 +43,4 @@ protected:
     // The list cursor and the one before the last decision.
     int32_t m_cursor = 0;
     int32_t m_previousCursor = -1;
-};
-
-// The owned states, top last. States are made with createGameObject and destroyed here.
-class ExtraStateStack {
-public:
-    ExtraStateStack() = default;
-    ~ExtraStateStack() { popAll(); }
-    ExtraStateStack(const ExtraStateStack&) = delete;
-    ExtraStateStack& operator=(const ExtraStateStack&) = delete;
-
-    // Takes ownership; null is ignored.
-    void push(ExtraStateBase* state);
-    // Destroys the top state, then removes it: while its destructor runs it is still the top, so
-    // previous() answers the state below it. Nothing when empty.
-    void pop();
-    void popAll();
-    // The state below the top; null with fewer than two states.
-    ExtraStateBase* previous() const;
-    ExtraStateBase* top() const { return m_states.empty() ? nullptr : m_states.back(); }
-    void animateTop(float dt);
-    void updateTop(float dt);
-    void renderTop();
-    bool isEmpty() const { return m_states.empty(); }
-    size_t size() const { return m_states.size(); }
-
-private:
-    std::vector<ExtraStateBase*> m_states;
 };
