@@ -99,7 +99,12 @@ InjectionCell vertexMain(uint id : SV_VertexID) {
     InjectionCell output;
     output.flux = sRsmFlux.Load(texel).rgb;
     output.direction = normal;
-    output.cell = all(at >= 0.0) && all(cell < size) ? cell : int3(-1, -1, -1);
+    // A texel with no light (the map's background, where nothing was drawn) is dropped with those
+    // outside the cascade: its point would leave the volume as it is under either blend (adding
+    // nothing, or the maximum of nothing and a volume raised from its clear to 0 by maxima only),
+    // and on the software rasterizer each point drawn costs its own set-up.
+    const bool lit = any(output.flux != 0.0);
+    output.cell = lit && all(at >= 0.0) && all(cell < size) ? cell : int3(-1, -1, -1);
     return output;
 }
 #endif

@@ -118,16 +118,16 @@ protected:
         EXPECT_EQ(m_device->CreateShaderResourceView(texture, nullptr, &view), kOk);
         return own(view);
     }
-    Texture3D* volume() {
+    Texture3D* volume(float fill) {
         Texture3DDesc desc;
         desc.Width = kSide;
         desc.Height = kSide;
         desc.Depth = kDepth;
         desc.Format = kFormatR32G32B32A32Float;
         desc.BindFlags = kBindShaderResource | kBindRenderTarget;
-        const Volume zero(kCells);
+        const Volume filled(kCells, Cell{fill, fill, fill, fill});
         SubresourceData data;
-        data.pSysMem = zero.data();
+        data.pSysMem = filled.data();
         data.SysMemPitch = kSide * sizeof(Cell);
         data.SysMemSlicePitch = kSide * kSide * sizeof(Cell);
         Texture3D* texture = nullptr;
@@ -142,8 +142,9 @@ protected:
         return out;
     }
 
-    // Draws the four texels (row by row) into fresh volumes; the result in m_volumes.
-    void inject(const std::array<Texel, 4>& texels) {
+    // Draws the four texels (row by row) into fresh volumes, every cell `fill` before the draw;
+    // the result in m_volumes.
+    void inject(const std::array<Texel, 4>& texels, float fill = 0.0f) {
         Shader* vertex = program(0, "demo_lpv_inject_vertex");
         Shader* geometry = program(3, "demo_lpv_inject_geometry");
         Shader* pixel = program(4, "demo_lpv_inject_pixel");
@@ -156,7 +157,7 @@ protected:
         }
         std::array<View*, 3> inputs = {map(flux, kFormatR32G32B32A32Float), map(normal, kFormatR32G32B32A32Float),
                                        map(depth, kFormatR32Float)};
-        std::array<Texture3D*, 3> volumes = {volume(), volume(), volume()};
+        std::array<Texture3D*, 3> volumes = {volume(fill), volume(fill), volume(fill)};
         std::array<View*, 3> targets{};
         for (int i = 0; i < 3; ++i) {
             ViewDesc desc;
@@ -234,6 +235,35 @@ TEST_F(LightInjectionProgramTest, ATexelInjectsItsFluxsCoefficientsIntoItsCellOf
                     << names[v] << " cell " << cell << " coefficient " << c;
         }
     }
+}
+
+TEST_F(LightInjectionProgramTest, ATexelWithoutLightDrawsNothingWhereItLands) {
+    // As above, but the texel that lands in cell (2, 3, 2) carries no light, and every cell holds 3
+    // before the draw (the draw blends nothing, so a point drawn would overwrite its cell).
+    m_values = {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
+                {"nRSMWidth", {word(2)}},
+                {"nRSMHeight", {word(2)}},
+                {"nLPV3DWidth", {word(kSide)}},
+                {"nLPV3DHeight", {word(kSide)}},
+                {"nLPV3DDepth", {word(kSide)}},
+                {"fDisplacement", {2.0f}},
+                {"nCasLevel", {word(1)}},
+                {"fFluxScale", {1.0f}},
+                {"fScatterInjection", {0.0f}}};
+    inject({Texel{{0, 0, 0, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // no light: cell (2, 3, 2)
+            Texel{{5, 5, 5, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // beyond the cascade
+            Texel{{1, 0, 0, 1}, {0.5f, 0, 0.5f, 0}, 0.1f},  // -y: cell (1, 0, 0)
+            Texel{{7, 7, 7, 1}, {0.5f, 0.5f, 0, 0}, 0.05f}}, // below the cascade
+           3.0f);
+    ASSERT_FALSE(HasFailure());
+    const uint32_t lit = at(1, 0, kSide + 0);
+    const Cell litRed{0.282094792f, 0, -0.325735008f, 0};
+    for (uint32_t cell = 0; cell < kCells; ++cell)
+        for (int v = 0; v < 3; ++v) {
+            const Cell expected = cell != lit ? Cell{3, 3, 3, 3} : v == 0 ? litRed : Cell{0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(m_volumes[v][cell][c], expected[c], 1e-5f) << "volume " << v << " cell " << cell;
+        }
 }
 
 } // namespace
