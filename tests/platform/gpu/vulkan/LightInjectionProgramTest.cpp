@@ -2,8 +2,8 @@
 // shadow map of known texels is drawn as four points into the red, green and blue volumes (two
 // cascades of 4 x 4 x 4 cells stacked along z, each volume attached as the array of its slices).
 // A texel lands in the cell its position and normal give, in the slab of the cascade drawn, with
-// the two-band coefficients of its flux in each volume; texels that leave the cascade inject
-// nothing, and every other cell stays zero.
+// the two-band coefficients of its flux in each volume; texels that leave the cascade, or carry no
+// light, inject nothing, and every other cell keeps what it held.
 #include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
@@ -184,21 +184,25 @@ protected:
     std::array<Volume, 3> m_volumes;
 };
 
+// The constants of a draw into the upper cascade of the 2 x 2 map: the map's clip space onto the
+// cascade's box (x and y halved and moved by 0.55, depth as z), a whole cell along the normal.
+ConstantWords upperCascade(float fluxScale, float scatter) {
+    return {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
+            {"nRSMWidth", {word(2)}},
+            {"nRSMHeight", {word(2)}},
+            {"nLPV3DWidth", {word(kSide)}},
+            {"nLPV3DHeight", {word(kSide)}},
+            {"nLPV3DDepth", {word(kSide)}},
+            {"fDisplacement", {2.0f}},
+            {"nCasLevel", {word(1)}},
+            {"nFace", {word(0)}},
+            {"nArraySlice", {word(-1)}},
+            {"fFluxScale", {fluxScale}},
+            {"fScatterInjection", {scatter}}};
+}
+
 TEST_F(LightInjectionProgramTest, ATexelInjectsItsFluxsCoefficientsIntoItsCellOfTheCascadeAndNothingElsewhere) {
-    // The map's clip space onto the cascade's box: x and y halved and moved by 0.55, depth as z.
-    m_values = {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
-                {"nRSMWidth", {word(2)}},
-                {"nRSMHeight", {word(2)}},
-                {"nLPV3DWidth", {word(kSide)}},
-                {"nLPV3DHeight", {word(kSide)}},
-                {"nLPV3DDepth", {word(kSide)}},
-                // A whole cell along the normal.
-                {"fDisplacement", {2.0f}},
-                {"nCasLevel", {word(1)}},
-                {"nFace", {word(0)}},
-                {"nArraySlice", {word(-1)}},
-                {"fFluxScale", {0.5f}},
-                {"fScatterInjection", {0.25f}}};
+    m_values = upperCascade(0.5f, 0.25f);
     // Texel centres in clip space: x -0.5 / 0.5, y 0.5 (top row) / -0.5; in cells (x4) the box
     // puts them at x 1.2 / 3.2 and y 3.2 (top row) / 1.2.
     inject({Texel{{2, 4, 8, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // +x: cell (2, 3, 2)
@@ -240,16 +244,7 @@ TEST_F(LightInjectionProgramTest, ATexelInjectsItsFluxsCoefficientsIntoItsCellOf
 TEST_F(LightInjectionProgramTest, ATexelWithoutLightDrawsNothingWhereItLands) {
     // As above, but the texel that lands in cell (2, 3, 2) carries no light, and every cell holds 3
     // before the draw (the draw blends nothing, so a point drawn would overwrite its cell).
-    m_values = {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
-                {"nRSMWidth", {word(2)}},
-                {"nRSMHeight", {word(2)}},
-                {"nLPV3DWidth", {word(kSide)}},
-                {"nLPV3DHeight", {word(kSide)}},
-                {"nLPV3DDepth", {word(kSide)}},
-                {"fDisplacement", {2.0f}},
-                {"nCasLevel", {word(1)}},
-                {"fFluxScale", {1.0f}},
-                {"fScatterInjection", {0.0f}}};
+    m_values = upperCascade(1.0f, 0.0f);
     inject({Texel{{0, 0, 0, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // no light: cell (2, 3, 2)
             Texel{{5, 5, 5, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // beyond the cascade
             Texel{{1, 0, 0, 1}, {0.5f, 0, 0.5f, 0}, 0.1f},  // -y: cell (1, 0, 0)
