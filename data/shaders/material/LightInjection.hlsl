@@ -5,9 +5,9 @@
 // The vertex program reads the texel's flux, normal and depth (t0-t2), turns the texel's clip
 // position back through mP2LPV into the cascade's box ([0, 1] on each axis), moves it half a cell
 // times fDisplacement along its normal and finds the cell it lands in. The geometry program drops
-// a point whose cell lies outside the cascade and puts the others on the centre of their cell: x
-// and y on the slice's pixel, the slice (the cascade's first slice plus the cell's z) as the
-// point's layer.
+// a point whose cell lies outside the cascade or that carries no light, and puts the others on the
+// centre of their cell: x and y on the slice's pixel, the slice (the cascade's first slice plus the
+// cell's z) as the point's layer.
 //
 // Each target takes the two-band spherical harmonics of the light the texel sends out as a
 // diffuse surface of its flux: the clamped cosine lobe around the normal over pi, whose
