@@ -8,9 +8,11 @@
 // - the same propagation written in plain C++ over the same volume, each iteration's cells split
 //   between two threads by z: bits:32 holds the volumes in 32-bit floats, bits:16 in the game's
 //   16-bit floats (each value converted on load and store, as the device does). To be fair to the
-//   loop its second thread is started once and kept, as the device keeps its compute workers, and
-//   both threads are pinned one to a processor, as the executor pins its workers (the "pinned"
-//   counter says whether they were).
+//   loop it is written as its author would for speed (a row at a time, no bounds checks in the
+//   inner loop, a cell's four values as one vector, converted in one instruction), its second
+//   thread is started once and kept, as the device keeps its compute workers, and both threads
+//   are pinned one to a processor, as the executor pins its workers (the "pinned" counter says
+//   whether they were).
 // The compute pass checks after the timing that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
@@ -18,6 +20,7 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 lpv_propagation_bench
 // (LP_NUM_THREADS sizes both of the software rasterizer's thread pools, the compute one included).
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
@@ -111,39 +114,69 @@ Volume cellsOf(const std::vector<uint8_t>& bytes) {
 // game's format).
 template <class V> using VolumeOf = std::vector<std::array<V, 4>>;
 
+// Both loops are compiled for the processor's half-float conversions and the vector
+// instructions that come with them (Mesa's compiled shaders use them on this machine too; without
+// them each 16-bit conversion is a library call).
+#pragma GCC push_options
+#pragma GCC target("f16c")
+// A cell's four values as one vector of floats, whatever the volume holds: a 16-bit cell is
+// converted in one instruction (the processor's half-float conversions).
+[[gnu::always_inline]] inline __m128 loadCell(const std::array<float, 4>& cell) { return _mm_loadu_ps(cell.data()); }
+[[gnu::always_inline]] inline void storeCell(std::array<float, 4>& cell, __m128 value) {
+    _mm_storeu_ps(cell.data(), value);
+}
+[[gnu::always_inline]] inline __m128 loadCell(const std::array<_Float16, 4>& cell) {
+    return _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell.data())));
+}
+[[gnu::always_inline]] inline void storeCell(std::array<_Float16, 4>& cell, __m128 value) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cell.data()), _mm_cvtps_ph(value, _MM_FROUND_TO_NEAREST_INT));
+}
+
 // One iteration in plain C++, cells z in [zBegin, zEnd): the program's formula (each face
 // neighbour inside the volume gives a sixth of its flux; the accumulation starts empty on the
 // first iteration and adds the three channels' gathered light on each, in its first third; the
 // last iteration writes the sum into all three thirds). The sums are in float whatever the
-// volumes hold.
+// volumes hold. Written as its author would for speed: a row at a time, the rows beside it across
+// y and z found once a row (a dark row stands in beyond the volume, so the inner loop has no
+// bounds checks but the row's two ends), each cell's four values added as one vector.
 template <class V>
 [[gnu::always_inline]] inline void propagateSlab(const std::array<VolumeOf<V>, 3>& from, const VolumeOf<V>& history,
                                                  std::array<VolumeOf<V>, 3>& to, VolumeOf<V>& accumulation,
                                                  int iteration, int zBegin, int zEnd) {
+    static const std::array<V, 4> dark[kSide] = {};
     const float weight = kFluxAmplifier / 6.0f;
-    const float keep = iteration == 0 ? 0.0f : 1.0f;
+    const bool startsEmpty = iteration == 0;
     for (int z = zBegin; z < zEnd; ++z)
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const int neighbours[6][3] = {{x - 1, y, z}, {x + 1, y, z}, {x, y - 1, z},
-                                              {x, y + 1, z}, {x, y, z - 1}, {x, y, z + 1}};
-                Cell sum[3] = {};
-                for (const auto& n : neighbours) {
-                    if (n[0] < 0 || n[1] < 0 || n[2] < 0 || n[0] >= kSide || n[1] >= kSide || n[2] >= kSide)
-                        continue;
-                    const int at = cellAt(n[0], n[1], n[2]);
-                    for (int channel = 0; channel < 3; ++channel)
-                        for (int c = 0; c < 4; ++c)
-                            sum[channel][c] += float(from[channel][at][c]) * weight;
-                }
-                const int at = cellAt(x, y, z);
-                for (int c = 0; c < 4; ++c) {
-                    for (int channel = 0; channel < 3; ++channel)
-                        to[channel][at][c] = V(sum[channel][c]);
-                    accumulation[at][c] =
-                        V(float(history[at][c]) * keep + (sum[0][c] + sum[1][c] + sum[2][c]) * kReflectAmplifier);
-                }
+        for (int y = 0; y < kSide; ++y) {
+            const int row = cellAt(0, y, z);
+            const std::array<V, 4>* here[3];
+            const std::array<V, 4>* beside[3][4];
+            for (int channel = 0; channel < 3; ++channel) {
+                const std::array<V, 4>* volume = from[channel].data();
+                here[channel] = volume + row;
+                beside[channel][0] = y > 0 ? volume + cellAt(0, y - 1, z) : dark;
+                beside[channel][1] = y + 1 < kSide ? volume + cellAt(0, y + 1, z) : dark;
+                beside[channel][2] = z > 0 ? volume + cellAt(0, y, z - 1) : dark;
+                beside[channel][3] = z + 1 < kSide ? volume + cellAt(0, y, z + 1) : dark;
             }
+            for (int x = 0; x < kSide; ++x) {
+                __m128 total = _mm_setzero_ps();
+                for (int channel = 0; channel < 3; ++channel) {
+                    const std::array<V, 4>* const* rows = beside[channel];
+                    __m128 sum = loadCell(rows[0][x]) + loadCell(rows[1][x]) + loadCell(rows[2][x]) +
+                                loadCell(rows[3][x]);
+                    if (x > 0)
+                        sum += loadCell(here[channel][x - 1]);
+                    if (x + 1 < kSide)
+                        sum += loadCell(here[channel][x + 1]);
+                    sum *= weight;
+                    storeCell(to[channel][size_t(row + x)], sum);
+                    total += sum;
+                }
+                const __m128 gathered = total * kReflectAmplifier;
+                storeCell(accumulation[size_t(row + x)], startsEmpty ? gathered : loadCell(history[size_t(row + x)]) + gathered);
+            }
+        }
     // The last iteration's sum goes into the other two thirds as well, the slab's cells at once.
     if (iteration + 1 == kIterateMax) {
         const int first = cellAt(0, 0, zBegin), last = cellAt(0, 0, zEnd);
@@ -157,14 +190,13 @@ void propagateFloats(const std::array<Volume, 3>& from, const Volume& history, s
     propagateSlab<float>(from, history, to, accumulation, iteration, zBegin, zEnd);
 }
 
-// The same on 16-bit volumes, compiled for the processor's half-float conversions (Mesa's
-// compiled shaders use them on this machine too; without them each conversion is a library call).
+// The same on 16-bit volumes.
 using HalfVolume = VolumeOf<_Float16>;
-[[gnu::target("f16c")]] void propagateHalves(const std::array<HalfVolume, 3>& from, const HalfVolume& history,
-                                             std::array<HalfVolume, 3>& to, HalfVolume& accumulation, int iteration,
-                                             int zBegin, int zEnd) {
+void propagateHalves(const std::array<HalfVolume, 3>& from, const HalfVolume& history, std::array<HalfVolume, 3>& to,
+                     HalfVolume& accumulation, int iteration, int zBegin, int zEnd) {
     propagateSlab<_Float16>(from, history, to, accumulation, iteration, zBegin, zEnd);
 }
+#pragma GCC pop_options
 
 void propagateSlabOf(const std::array<Volume, 3>& from, const Volume& history, std::array<Volume, 3>& to,
                      Volume& accumulation, int iteration, int zBegin, int zEnd) {

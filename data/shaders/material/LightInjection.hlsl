@@ -5,9 +5,9 @@
 // The vertex program reads the texel's flux, normal and depth (t0-t2), turns the texel's clip
 // position back through mP2LPV into the cascade's box ([0, 1] on each axis), moves it half a cell
 // times fDisplacement along its normal and finds the cell it lands in. The geometry program drops
-// a point whose cell lies outside the cascade and puts the others on the centre of their cell: x
-// and y on the slice's pixel, the slice (the cascade's first slice plus the cell's z) as the
-// point's layer.
+// a point whose cell lies outside the cascade or that carries no light, and puts the others on the
+// centre of their cell: x and y on the slice's pixel, the slice (the cascade's first slice plus the
+// cell's z) as the point's layer.
 //
 // Each target takes the two-band spherical harmonics of the light the texel sends out as a
 // diffuse surface of its flux: the clamped cosine lobe around the normal over pi, whose
@@ -99,7 +99,12 @@ InjectionCell vertexMain(uint id : SV_VertexID) {
     InjectionCell output;
     output.flux = sRsmFlux.Load(texel).rgb;
     output.direction = normal;
-    output.cell = all(at >= 0.0) && all(cell < size) ? cell : int3(-1, -1, -1);
+    // A texel with no light (the map's background, where nothing was drawn) is dropped with those
+    // outside the cascade: its point would leave the volume as it is under either blend (adding
+    // nothing, or the maximum of nothing and a volume raised from its clear to 0 by maxima only),
+    // and on the software rasterizer each point drawn costs its own set-up.
+    const bool lit = any(output.flux != 0.0);
+    output.cell = lit && all(at >= 0.0) && all(cell < size) ? cell : int3(-1, -1, -1);
     return output;
 }
 #endif

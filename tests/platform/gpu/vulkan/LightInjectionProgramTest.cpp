@@ -2,8 +2,8 @@
 // shadow map of known texels is drawn as four points into the red, green and blue volumes (two
 // cascades of 4 x 4 x 4 cells stacked along z, each volume attached as the array of its slices).
 // A texel lands in the cell its position and normal give, in the slab of the cascade drawn, with
-// the two-band coefficients of its flux in each volume; texels that leave the cascade inject
-// nothing, and every other cell stays zero.
+// the two-band coefficients of its flux in each volume; texels that leave the cascade, or carry no
+// light, inject nothing, and every other cell keeps what it held.
 #include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
@@ -118,16 +118,16 @@ protected:
         EXPECT_EQ(m_device->CreateShaderResourceView(texture, nullptr, &view), kOk);
         return own(view);
     }
-    Texture3D* volume() {
+    Texture3D* volume(float fill) {
         Texture3DDesc desc;
         desc.Width = kSide;
         desc.Height = kSide;
         desc.Depth = kDepth;
         desc.Format = kFormatR32G32B32A32Float;
         desc.BindFlags = kBindShaderResource | kBindRenderTarget;
-        const Volume zero(kCells);
+        const Volume filled(kCells, Cell{fill, fill, fill, fill});
         SubresourceData data;
-        data.pSysMem = zero.data();
+        data.pSysMem = filled.data();
         data.SysMemPitch = kSide * sizeof(Cell);
         data.SysMemSlicePitch = kSide * kSide * sizeof(Cell);
         Texture3D* texture = nullptr;
@@ -142,8 +142,9 @@ protected:
         return out;
     }
 
-    // Draws the four texels (row by row) into fresh volumes; the result in m_volumes.
-    void inject(const std::array<Texel, 4>& texels) {
+    // Draws the four texels (row by row) into fresh volumes, every cell `fill` before the draw;
+    // the result in m_volumes.
+    void inject(const std::array<Texel, 4>& texels, float fill = 0.0f) {
         Shader* vertex = program(0, "demo_lpv_inject_vertex");
         Shader* geometry = program(3, "demo_lpv_inject_geometry");
         Shader* pixel = program(4, "demo_lpv_inject_pixel");
@@ -156,7 +157,7 @@ protected:
         }
         std::array<View*, 3> inputs = {map(flux, kFormatR32G32B32A32Float), map(normal, kFormatR32G32B32A32Float),
                                        map(depth, kFormatR32Float)};
-        std::array<Texture3D*, 3> volumes = {volume(), volume(), volume()};
+        std::array<Texture3D*, 3> volumes = {volume(fill), volume(fill), volume(fill)};
         std::array<View*, 3> targets{};
         for (int i = 0; i < 3; ++i) {
             ViewDesc desc;
@@ -183,21 +184,25 @@ protected:
     std::array<Volume, 3> m_volumes;
 };
 
+// The constants of a draw into the upper cascade of the 2 x 2 map: the map's clip space onto the
+// cascade's box (x and y halved and moved by 0.55, depth as z), a whole cell along the normal.
+ConstantWords upperCascade(float fluxScale, float scatter) {
+    return {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
+            {"nRSMWidth", {word(2)}},
+            {"nRSMHeight", {word(2)}},
+            {"nLPV3DWidth", {word(kSide)}},
+            {"nLPV3DHeight", {word(kSide)}},
+            {"nLPV3DDepth", {word(kSide)}},
+            {"fDisplacement", {2.0f}},
+            {"nCasLevel", {word(1)}},
+            {"nFace", {word(0)}},
+            {"nArraySlice", {word(-1)}},
+            {"fFluxScale", {fluxScale}},
+            {"fScatterInjection", {scatter}}};
+}
+
 TEST_F(LightInjectionProgramTest, ATexelInjectsItsFluxsCoefficientsIntoItsCellOfTheCascadeAndNothingElsewhere) {
-    // The map's clip space onto the cascade's box: x and y halved and moved by 0.55, depth as z.
-    m_values = {{"mP2LPV", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.55f, 0.55f, 0, 1}},
-                {"nRSMWidth", {word(2)}},
-                {"nRSMHeight", {word(2)}},
-                {"nLPV3DWidth", {word(kSide)}},
-                {"nLPV3DHeight", {word(kSide)}},
-                {"nLPV3DDepth", {word(kSide)}},
-                // A whole cell along the normal.
-                {"fDisplacement", {2.0f}},
-                {"nCasLevel", {word(1)}},
-                {"nFace", {word(0)}},
-                {"nArraySlice", {word(-1)}},
-                {"fFluxScale", {0.5f}},
-                {"fScatterInjection", {0.25f}}};
+    m_values = upperCascade(0.5f, 0.25f);
     // Texel centres in clip space: x -0.5 / 0.5, y 0.5 (top row) / -0.5; in cells (x4) the box
     // puts them at x 1.2 / 3.2 and y 3.2 (top row) / 1.2.
     inject({Texel{{2, 4, 8, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // +x: cell (2, 3, 2)
@@ -234,6 +239,26 @@ TEST_F(LightInjectionProgramTest, ATexelInjectsItsFluxsCoefficientsIntoItsCellOf
                     << names[v] << " cell " << cell << " coefficient " << c;
         }
     }
+}
+
+TEST_F(LightInjectionProgramTest, ATexelWithoutLightDrawsNothingWhereItLands) {
+    // As above, but the texel that lands in cell (2, 3, 2) carries no light, and every cell holds 3
+    // before the draw (the draw blends nothing, so a point drawn would overwrite its cell).
+    m_values = upperCascade(1.0f, 0.0f);
+    inject({Texel{{0, 0, 0, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // no light: cell (2, 3, 2)
+            Texel{{5, 5, 5, 1}, {1, 0.5f, 0.5f, 0}, 0.6f},  // beyond the cascade
+            Texel{{1, 0, 0, 1}, {0.5f, 0, 0.5f, 0}, 0.1f},  // -y: cell (1, 0, 0)
+            Texel{{7, 7, 7, 1}, {0.5f, 0.5f, 0, 0}, 0.05f}}, // below the cascade
+           3.0f);
+    ASSERT_FALSE(HasFailure());
+    const uint32_t lit = at(1, 0, kSide + 0);
+    const Cell litRed{0.282094792f, 0, -0.325735008f, 0};
+    for (uint32_t cell = 0; cell < kCells; ++cell)
+        for (int v = 0; v < 3; ++v) {
+            const Cell expected = cell != lit ? Cell{3, 3, 3, 3} : v == 0 ? litRed : Cell{0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(m_volumes[v][cell][c], expected[c], 1e-5f) << "volume " << v << " cell " << cell;
+        }
 }
 
 } // namespace
