@@ -335,6 +335,7 @@ constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
 constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
+constexpr const char* kToneMapWithoutStarProgram = "posteffect_tone_map_without_star";
 constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
 constexpr const char* kGlowProgram = "posteffect_glow";
 
@@ -568,6 +569,10 @@ PackageDesc scenePackage(bool lens) {
     constexpr uint32_t PS_GLOW_BRIGHT = PS_COPY_BRIGHT + 1, PS_GLOW = PS_GLOW_BRIGHT + 1;
     d.pixelShaders.push_back(compiledProgram(kGlowBrightPassProgram));
     d.pixelShaders.push_back(compiledProgram(kGlowProgram));
+    // The tone map of the chain without the star (technique 1 below).
+    constexpr uint32_t PS_TONE_MAP_WITHOUT_STAR = PS_GLOW + 1;
+    if (lens)
+        d.pixelShaders.push_back(compiledProgram(kToneMapWithoutStarProgram));
     const uint32_t hdrThreshold = uint32_t(d.parameters.size());
     d.parameters.push_back({"fHdrThreshold", "", kFloat, 0, true, -1, floatBytes({1.0f})});
     d.parameters.push_back({"fGlowAddRate", "", kFloat, 0, true, -1, floatBytes({0.0f})});
@@ -666,11 +671,14 @@ PackageDesc scenePackage(bool lens) {
     if (lens) {
         // Technique 1: the same chain without the star, which the scene pass's owner runs while the
         // environment gives the star no weight (its streaks would reach the picture multiplied by
-        // nothing). The tone map still reads the star's target, at that weight of 0.
+        // nothing). Its tone map reads no streaks: the star's target is neither drawn nor read.
         std::vector<Pass> withoutStar;
         for (const Pass& pass : passes)
             if (pass.functor != "PostEffectFunctorRenderStar")
                 withoutStar.push_back(pass);
+        Pass& toneMap = withoutStar.back();
+        toneMap.pixelShader = PS_TONE_MAP_WITHOUT_STAR;
+        toneMap.samplers.pop_back();
         d.techniques.push_back({"SimHDRAndDOFWithoutStar", withoutStar});
     }
     return d;
