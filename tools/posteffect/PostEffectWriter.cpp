@@ -348,6 +348,11 @@ constexpr uint32_t kWeightTableTexels = 4096;
 // at weights of almost nothing, for the cost of four reads).
 Sampler depthSampler(uint32_t texture) { return {"sZ", "", texture, {0, 0}, {0, 0}}; }
 
+// A sampler of the blur chain (the bright part, the blur's levels, the gathered bloom and the
+// star): filtered, and clamped at the picture's edges, so that a tap beyond an edge takes the
+// edge's own texel where wrapping would bring in the light of the opposite edge.
+Sampler chainSampler(const char* name, uint32_t texture) { return {name, "", texture, {1, 1}, {1, 1}}; }
+
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
 void addSceneInput(PackageDesc& d) {
@@ -430,9 +435,9 @@ PackageDesc lensPackage() {
     d.textures.push_back({"texZ", "", 5, -1});
     enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
-    d.samplers.push_back({"sBright", "", BRIGHT});
-    d.samplers.push_back({"sLevel", "", LEVEL});
-    d.samplers.push_back({"sBlurA", "", BLUR_A});
+    d.samplers.push_back(chainSampler("sBright", BRIGHT));
+    d.samplers.push_back(chainSampler("sLevel", LEVEL));
+    d.samplers.push_back(chainSampler("sBlurA", BLUR_A));
     d.samplers.push_back(depthSampler(DEPTH));
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_Z };
 
@@ -511,12 +516,12 @@ PackageDesc scenePackage(bool lens) {
     d.textures.push_back({"texZ", "", 5, -1});
     enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
-    d.samplers.push_back({"sBright", "", BRIGHT});
-    d.samplers.push_back({"sLevel", "", LEVEL});
-    d.samplers.push_back({"sBlurA", "", BLUR_A});
-    d.samplers.push_back({"sBloom", "", BLOOM});
+    d.samplers.push_back(chainSampler("sBright", BRIGHT));
+    d.samplers.push_back(chainSampler("sLevel", LEVEL));
+    d.samplers.push_back(chainSampler("sBlurA", BLUR_A));
+    d.samplers.push_back(chainSampler("sBloom", BLOOM));
     d.samplers.push_back(depthSampler(DEPTH));
-    d.samplers.push_back({"sStar", "", STAR});
+    d.samplers.push_back(chainSampler("sStar", STAR));
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z, S_STAR };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
