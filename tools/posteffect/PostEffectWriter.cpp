@@ -335,6 +335,7 @@ constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
 constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
+constexpr const char* kToneMapWithoutStarProgram = "posteffect_tone_map_without_star";
 constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
 constexpr const char* kGlowProgram = "posteffect_glow";
 
@@ -346,6 +347,11 @@ constexpr uint32_t kWeightTableTexels = 4096;
 // takes its own texel, which a point read gives as it is (a filtered one weighs its neighbours in
 // at weights of almost nothing, for the cost of four reads).
 Sampler depthSampler(uint32_t texture) { return {"sZ", "", texture, {0, 0}, {0, 0}}; }
+
+// A sampler of the blur chain (the bright part, the blur's levels, the gathered bloom and the
+// star): filtered, and clamped at the picture's edges, so that a tap beyond an edge takes the
+// edge's own texel where wrapping would bring in the light of the opposite edge.
+Sampler chainSampler(const char* name, uint32_t texture) { return {name, "", texture, {1, 1}, {1, 1}}; }
 
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
@@ -429,9 +435,9 @@ PackageDesc lensPackage() {
     d.textures.push_back({"texZ", "", 5, -1});
     enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
-    d.samplers.push_back({"sBright", "", BRIGHT});
-    d.samplers.push_back({"sLevel", "", LEVEL});
-    d.samplers.push_back({"sBlurA", "", BLUR_A});
+    d.samplers.push_back(chainSampler("sBright", BRIGHT));
+    d.samplers.push_back(chainSampler("sLevel", LEVEL));
+    d.samplers.push_back(chainSampler("sBlurA", BLUR_A));
     d.samplers.push_back(depthSampler(DEPTH));
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_Z };
 
@@ -510,12 +516,12 @@ PackageDesc scenePackage(bool lens) {
     d.textures.push_back({"texZ", "", 5, -1});
     enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM, DEPTH };
     d.samplers.push_back({"sWeight", "", WEIGHT});
-    d.samplers.push_back({"sBright", "", BRIGHT});
-    d.samplers.push_back({"sLevel", "", LEVEL});
-    d.samplers.push_back({"sBlurA", "", BLUR_A});
-    d.samplers.push_back({"sBloom", "", BLOOM});
+    d.samplers.push_back(chainSampler("sBright", BRIGHT));
+    d.samplers.push_back(chainSampler("sLevel", LEVEL));
+    d.samplers.push_back(chainSampler("sBlurA", BLUR_A));
+    d.samplers.push_back(chainSampler("sBloom", BLOOM));
     d.samplers.push_back(depthSampler(DEPTH));
-    d.samplers.push_back({"sStar", "", STAR});
+    d.samplers.push_back(chainSampler("sStar", STAR));
     enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A, S_BLOOM, S_Z, S_STAR };
 
     Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
@@ -568,6 +574,10 @@ PackageDesc scenePackage(bool lens) {
     constexpr uint32_t PS_GLOW_BRIGHT = PS_COPY_BRIGHT + 1, PS_GLOW = PS_GLOW_BRIGHT + 1;
     d.pixelShaders.push_back(compiledProgram(kGlowBrightPassProgram));
     d.pixelShaders.push_back(compiledProgram(kGlowProgram));
+    // The tone map of the chain without the star (technique 1 below).
+    constexpr uint32_t PS_TONE_MAP_WITHOUT_STAR = PS_GLOW + 1;
+    if (lens)
+        d.pixelShaders.push_back(compiledProgram(kToneMapWithoutStarProgram));
     const uint32_t hdrThreshold = uint32_t(d.parameters.size());
     d.parameters.push_back({"fHdrThreshold", "", kFloat, 0, true, -1, floatBytes({1.0f})});
     d.parameters.push_back({"fGlowAddRate", "", kFloat, 0, true, -1, floatBytes({0.0f})});
@@ -666,11 +676,14 @@ PackageDesc scenePackage(bool lens) {
     if (lens) {
         // Technique 1: the same chain without the star, which the scene pass's owner runs while the
         // environment gives the star no weight (its streaks would reach the picture multiplied by
-        // nothing). The tone map still reads the star's target, at that weight of 0.
+        // nothing). Its tone map reads no streaks: the star's target is neither drawn nor read.
         std::vector<Pass> withoutStar;
         for (const Pass& pass : passes)
             if (pass.functor != "PostEffectFunctorRenderStar")
                 withoutStar.push_back(pass);
+        Pass& toneMap = withoutStar.back();
+        toneMap.pixelShader = PS_TONE_MAP_WITHOUT_STAR;
+        toneMap.samplers.pop_back();
         d.techniques.push_back({"SimHDRAndDOFWithoutStar", withoutStar});
     }
     return d;

@@ -14,6 +14,9 @@
 // filtered reads of it being the blur's taps between texels. The depth, of the same size, is read
 // through the package's point sampler, to the same end.
 //
+// WITHOUT_STAR: the form for the chain without the star, which reads no streaks (the star's target
+// is not drawn there, and its weight is 0).
+//
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
 #include "PostEffect.hlsli"
@@ -40,8 +43,10 @@ Texture2D tZ : register(t3);
 SamplerState sZ : register(s3);
 Texture2D tEffectScene : register(t4);
 SamplerState sEffectScene : register(s4);
+#ifndef WITHOUT_STAR
 Texture2D tStar : register(t5);
 SamplerState sStar : register(s5);
+#endif
 
 // The filmic curve with shoulder 0.22, linear strength 0.3, linear angle 0.1, toe strength 0.2,
 // toe numerator 0.01 and toe denominator 0.3.
@@ -80,9 +85,11 @@ float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blurredScene(input.uv, blur, scene.rgb);
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
-    float3 colour = max(focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight +
-                            tStar.Sample(sStar, input.uv).rgb * fStarWeight,
-                        0.0);
+    float3 colour = focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight;
+#ifndef WITHOUT_STAR
+    colour += tStar.Sample(sStar, input.uv).rgb * fStarWeight;
+#endif
+    colour = max(colour, 0.0);
     if (g_vSimHDRParams.y > 0.0)
         colour = saturate(filmicCurve(colour) * g_vSimHDRParams.x);
     const float grey = postEffectLuminance(colour);

@@ -48,6 +48,8 @@ constexpr uint32_t kMagMinFilters = 3;
 constexpr uint32_t kPopThreeTargets = 7;
 // The order the frustum planes are tested in: sides first, near and far last.
 constexpr int kPlaneOrder[6] = {0, 1, 3, 2, 4, 5};
+// The smallest clip w a box corner is placed on the screen with; nearer ones are behind the camera.
+constexpr float kNearestCoverW = 1e-6f;
 
 template <class T>
 void releaseObject(T*& object) {
@@ -267,14 +269,71 @@ void AXDecalSystem::writeRecords(uint32_t decal, const Record& record, const Qua
     out[23] = kPi;
     out[24] = 0.5f;
     out[25] = out[26] = out[27] = 0.0f;
+    cover(world);
+}
+
+void AXDecalSystem::cover(const Matrix4& world) {
+    if (m_coversAll)
+        return;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 local((corner & 1) != 0 ? 0.5f : -0.5f, (corner & 2) != 0 ? 0.5f : -0.5f,
+                            (corner & 4) != 0 ? 0.5f : -0.5f, 1.0f);
+        Vector4 point, clip;
+        Matrix4::transformVector4(&point, world, local);
+        Matrix4::transformVector4(&clip, m_viewProjection, point);
+        // A corner at or behind the camera's plane has no place on the screen: the box may reach
+        // any pixel.
+        if (!(clip[3] > kNearestCoverW)) {
+            m_coversAll = true;
+            return;
+        }
+        const float x = clip[0] / clip[3], y = clip[1] / clip[3];
+        m_covered[0] = std::min(m_covered[0], x);
+        m_covered[1] = std::min(m_covered[1], y);
+        m_covered[2] = std::max(m_covered[2], x);
+        m_covered[3] = std::max(m_covered[3], y);
+    }
+}
+
+bool AXDecalSystem::getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const {
+    if (m_inViewCount == 0)
+        return false;
+    if (m_coversAll) {
+        rect[0] = rect[1] = 0;
+        rect[2] = int32_t(width);
+        rect[3] = int32_t(height);
+        return true;
+    }
+    // Clip units to pixels (y down from the top), a pixel wider on every side for the rounding
+    // of the pixels' own positions, and kept on the screen.
+    const auto pixel = [](float at, uint32_t size) {
+        return std::clamp(at * 0.5f * float(size), -1.0f, float(size) + 1.0f);
+    };
+    const float left = pixel(m_covered[0] + 1.0f, width), right = pixel(m_covered[2] + 1.0f, width);
+    const float top = pixel(1.0f - m_covered[3], height), bottom = pixel(1.0f - m_covered[1], height);
+    const int32_t x0 = std::max(int32_t(std::floor(left)) - 1, 0);
+    const int32_t y0 = std::max(int32_t(std::floor(top)) - 1, 0);
+    const int32_t x1 = std::min(int32_t(std::ceil(right)) + 1, int32_t(width));
+    const int32_t y1 = std::min(int32_t(std::ceil(bottom)) + 1, int32_t(height));
+    rect[0] = x0;
+    rect[1] = y0;
+    rect[2] = std::max(x1 - x0, 0);
+    rect[3] = std::max(y1 - y0, 0);
+    return true;
 }
 
 void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
     if (view != nullptr) {
         vxgl::buildFrustumPlanes(m_frustum, view->viewProjection, false, vxgl::kFrustumDepthZeroToOne);
         m_eye = Vector3(view->eye[0], view->eye[1], view->eye[2]);
+        m_viewProjection = view->viewProjection;
         m_haveView = true;
     }
+    // The bounds start empty (lowest above highest) and take each in-view box; without a camera
+    // the boxes have no place on the screen to bound.
+    m_covered[0] = m_covered[1] = 1.0f;
+    m_covered[2] = m_covered[3] = -1.0f;
+    m_coversAll = view == nullptr;
     std::fill(m_params.begin(), m_params.end(), 0.0f);
     uint32_t visible = 0;
     uint32_t far = 0;
@@ -432,7 +491,15 @@ void AXDecalSystem::gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* v
             targets[i] = surfaceOf(getRenderTargetA(int32_t(i)));
         if (targets[0] != nullptr && rc->pushRenderTargets(targets, surfaceOf(sceneDepth()), kGBufferInputs, true, 0,
                                                            0, 1.0f, 0)) {
-            drawShader(*scene, m_cdlShader, 0, *rc);
+            // The decals are drawn only over the screen's part their boxes can cover (a pixel
+            // outside every box is left as it is), and not at all with no box in view.
+            int32_t covered[4] = {};
+            if (getCoveredRect(targets[0]->getWidth(), targets[0]->getHeight(), covered)) {
+                rc->setScissorRect({covered[0], covered[1], covered[2], covered[3]});
+                rc->setScissorEnable(true);
+                drawShader(*scene, m_cdlShader, 0, *rc);
+                rc->setScissorEnable(false);
+            }
             drawShader(*scene, m_gbufferShader, 1, *rc);
             rc->setRenderState25(false);
             rc->popRenderTargets(kPopThreeTargets);

@@ -39,26 +39,6 @@ constexpr float kAoStartAngleBias = 0.17453292f;
 constexpr float kAoRampRelativeStep = 1.0000119f;
 constexpr float kAoRampAbsoluteStep = 1.1920929e-5f;
 
-// Whether a colour target of the format code keeps an alpha channel, which is all the composite
-// writes; the colour formats without one answer false, anything else true.
-bool keepsAlpha(int32_t code) {
-    vxgl::S_FORMAT_INFO info;
-    vxgl::getDefaultFormatInfo(info, code);
-    switch (info.targetFormat) {
-    case platform::gpu::kFormatR11G11B10Float:
-    case platform::gpu::kFormatR32G32B32Float:
-    case platform::gpu::kFormatR32G32Float:
-    case platform::gpu::kFormatR16G16Float:
-    case platform::gpu::kFormatR32Float:
-    case platform::gpu::kFormatR16Float:
-    case platform::gpu::kFormatR8Unorm:
-    case platform::gpu::kFormatB5G6R5Unorm:
-        return false;
-    default:
-        return true;
-    }
-}
-
 template <class T> void aoDropCounted(T*& object) {
     if (object != nullptr)
         object->release();
@@ -291,7 +271,7 @@ void AmbientOcclusionRenderer::render(const vxgl::S_CAMERA& view) {
     context->setBlendEnable(0, false);
     // The composite writes the scene's alpha only: a scene target without an alpha channel keeps
     // nothing of it, so neither the scene's copy nor the composite is drawn.
-    if (scene != nullptr && m_sceneCopy != nullptr && keepsAlpha(scene->getFormatCode())) {
+    if (scene != nullptr && m_sceneCopy != nullptr && vxgl::formatCodeKeepsAlpha(scene->getFormatCode())) {
         copyTexture(scene, m_sceneCopy->getSurface(0));
         vxgl::CDX11Surface* colour = scene->getSurface(0);
         if (context->pushColorTargets(&colour, 1, true, 0, 0)) {

@@ -180,6 +180,77 @@ TEST_F(AXDecalSystemTest, TheCameraCullsBySphereAndFarDecalsLeaveNoneVisible) {
     }
 }
 
+TEST_F(AXDecalSystemTest, TheCoveredRectangleBoundsTheBoxesOnTheScreen) {
+    constexpr uint32_t kWidth = 1280, kHeight = 720;
+    struct Case {
+        const char* name;
+        std::vector<PlacedDecal> decals;
+        bool haveCamera;
+        bool covers;
+        // Expected: the whole screen, or a rectangle about the centre.
+        enum { Whole, Centre } where;
+    };
+    const Case cases[] = {
+        {"none in view", {at(0, 100, -500)}, true, false, Case::Whole},
+        {"one ahead", {at(0, 100, 500)}, true, true, Case::Centre},
+        // A box reaching behind the camera has corners with no place on the screen.
+        {"straddling the camera", {at(0, 100, -30)}, true, true, Case::Whole},
+        {"without a camera", {at(0, 100, 500)}, false, true, Case::Whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, c.decals));
+        decals.update(c.haveCamera ? &m_camera.getBlock() : nullptr);
+        int32_t rect[4] = {-7, -7, -7, -7};
+        ASSERT_EQ(decals.getCoveredRect(kWidth, kHeight, rect), c.covers);
+        if (!c.covers)
+            continue;
+        const int32_t right = rect[0] + rect[2], bottom = rect[1] + rect[3];
+        EXPECT_GE(rect[0], 0);
+        EXPECT_GE(rect[1], 0);
+        EXPECT_LE(right, int32_t(kWidth));
+        EXPECT_LE(bottom, int32_t(kHeight));
+        switch (c.where) {
+        case Case::Whole:
+            EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{0, 0, 1280, 720}));
+            break;
+        case Case::Centre:
+            // The box lies on the view axis: its rectangle holds the centre, evenly about it, and
+            // is a small part of the screen (100 units across at 450 to 550 away).
+            EXPECT_LT(rect[0], 640);
+            EXPECT_GT(right, 640);
+            EXPECT_LT(rect[1], 360);
+            EXPECT_GT(bottom, 360);
+            EXPECT_NEAR(rect[0] + right, 1280, 2);
+            EXPECT_NEAR(rect[1] + bottom, 720, 2);
+            EXPECT_LT(rect[2], 640);
+            EXPECT_LT(rect[3], 360);
+            break;
+        }
+    }
+    // Two boxes as far to either side of the view axis: mirrored rectangles, each wholly on its
+    // own side of the centre, and one rectangle over both when both are in view.
+    std::vector<std::vector<int32_t>> sides;
+    for (const std::vector<PlacedDecal>& placed : std::vector<std::vector<PlacedDecal>>{
+             {at(400, 100, 500)}, {at(-400, 100, 500)}, {at(400, 100, 500), at(-400, 100, 500)}}) {
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, placed));
+        decals.update(&m_camera.getBlock());
+        std::vector<int32_t> rect(4);
+        ASSERT_TRUE(decals.getCoveredRect(kWidth, kHeight, rect.data()));
+        sides.push_back(rect);
+    }
+    const std::vector<int32_t>& one = sides[0];
+    const std::vector<int32_t>& other = sides[1];
+    EXPECT_TRUE(one[0] > 640 || one[0] + one[2] < 640);
+    EXPECT_NEAR(one[0] + one[2] + other[0], 1280, 2);
+    EXPECT_EQ(one[1], other[1]);
+    EXPECT_EQ(one[3], other[3]);
+    EXPECT_EQ(sides[2][0], std::min(one[0], other[0]));
+    EXPECT_EQ(sides[2][0] + sides[2][2], std::max(one[0] + one[2], other[0] + other[2]));
+}
+
 TEST_F(AXDecalSystemTest, ChannelsWithoutATextureInTheArrayWeighNothing) {
     struct Case {
         int arraySize;
@@ -366,6 +437,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
     {
         AXDecalSystem decals;
         ASSERT_TRUE(initialize(decals, {at(0, 100, 500)}));
+        decals.update(&m_camera.getBlock());
         EXPECT_EQ(decals.getDecalShader(), decalShader);
         EXPECT_EQ(decals.getDecalShader()->getDecalBinding(3), m_textures->getEntry(3));
         const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
@@ -415,6 +487,15 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
+        // The decal shader draws inside the scissor of its boxes' rectangle; the edit shader
+        // after it over the whole screen again.
+        std::vector<std::string> order;
+        for (const std::string& line : lines)
+            for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW"})
+                if (line.rfind(name, 0) == 0)
+                    order.push_back(line.substr(0, line.find_first_of("( ")));
+        EXPECT_EQ(order, (Lines{"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW", "SCISSOR_ENABLE", "DRAW"})) << text;
+        EXPECT_FALSE(m_device->getRecordCache().scissorTest);
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
         EXPECT_FALSE(scene->isOpen());
     }

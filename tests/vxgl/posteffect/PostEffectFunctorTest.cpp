@@ -256,6 +256,26 @@ TEST_F(PostEffectFunctorTest, WithoutAWeightDescriptionTheMergeStillRendersAlpha
     EXPECT_EQ(only(commands, "COLOR_WRITE_MASK").at(0).high, 0x1000u);
 }
 
+TEST_F(PostEffectFunctorTest, OverASceneWithoutAlphaTheMergeMakesTheTableButDrawsNothing) {
+    vxgl::CPostEffect* effect = load(dofPackage(true));
+    ASSERT_NE(effect, nullptr);
+    auto* merge = dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(effect->getFunctor(0, 0));
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    // The 11-11-10 float scene keeps nothing of an alpha-only pass.
+    m_scene = target(64, 32, 107);
+    ASSERT_NE(m_scene, nullptr);
+    const std::vector<Command> commands = run(effect, 0, container);
+    EXPECT_TRUE(only(commands, "DRAW").empty());
+    EXPECT_TRUE(only(commands, "PUSH_RENDER_TARGETS").empty());
+    EXPECT_EQ(device()->getRecordCache().writeMask[0], 0xF) << "the alpha-only mask put back";
+    // The table is still made, and the buffers still alternate: the later passes read it.
+    EXPECT_EQ(merge->getBufferIndex(), 1);
+    EXPECT_EQ(container->getTextureAt(int32_t(container->getNodeCount()) - 1), merge->getWeightTexture(0));
+    EXPECT_GT(readRow(merge->getWeightTexture(0), 256).back(), 200);
+    container->release();
+}
+
 TEST_F(PostEffectFunctorTest, AOneTexelWeightTableStandsForDepthZero) {
     vxgl::CPostEffect* effect = load(dofPackage(true, 1, 24));
     ASSERT_NE(effect, nullptr);

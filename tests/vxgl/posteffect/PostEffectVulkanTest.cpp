@@ -509,6 +509,43 @@ TEST_F(PostEffectVulkanTest, TheGlowSpreadsWhatLiesAboveItsThresholdAtItsAddRate
     EXPECT_EQ(wrong, 0) << "channels changed round the grey square";
 }
 
+TEST_F(PostEffectVulkanTest, TheBloomAndTheGlowStopAtThePicturesEdges) {
+    // A white square against the right edge on black: the light it spreads fades towards the
+    // left, and none comes round to the left edge, which lies next to it only in a picture that
+    // wraps.
+    constexpr uint32_t kSide = 4, kY = 14;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+    for (uint32_t y = kY; y < kY + kSide; ++y)
+        for (uint32_t x = kWidth - kSide; x < kWidth; ++x)
+            for (int channel : {BLUE, GREEN, RED})
+                picture[(size_t(y) * kWidth + x) * 4 + channel] = 255;
+    for (bool lens : {true, false}) {
+        SCOPED_TRACE(lens ? "the bloom" : "the glow");
+        upload(m_scene, picture.data(), kWidth * 4);
+        vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(lens));
+        ASSERT_NE(effect, nullptr);
+        vxgl::CPostEffectParamContainer* container =
+            lens ? focusedContainer(effect) : effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+        const float one = 1.0f, half = 0.5f;
+        if (lens) {
+            ASSERT_TRUE(container->setValue("fBloomWeight", &one, sizeof one));
+        } else {
+            ASSERT_TRUE(container->setValue("fHdrThreshold", &half, sizeof half));
+            ASSERT_TRUE(container->setValue("fGlowAddRate", &one, sizeof one));
+        }
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        ASSERT_EQ(out.size(), picture.size());
+        const auto at = [&](uint32_t x) { return int(out[(size_t(kY + 1) * kWidth + x) * 4 + GREEN]); };
+        const int beside = at(kWidth - kSide - 2), middle = at(kWidth / 2), leftEdge = at(0);
+        EXPECT_GT(beside, 0) << "the light spreads";
+        EXPECT_GT(beside, middle);
+        EXPECT_LE(leftEdge, middle) << "light came round to the left edge";
+    }
+}
+
 TEST_F(PostEffectVulkanTest, TheToneMapAddsTheStarsStreaksByTheStarWeight) {
     // One white pixel on black, the whole scene at the focus, no curve and no bloom: the light off
     // the pixel is the star's, which its weight brings onto the screen.

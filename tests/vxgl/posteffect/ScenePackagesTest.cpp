@@ -93,4 +93,29 @@ TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesItsWeightsAndTh
     }
 }
 
+// The line of the tone map's pass in a technique of the description, from its name on ("vs ..,
+// ps .., functor ..."), and the sampler line after it.
+std::pair<std::string, std::string> toneMapOf(const std::string& text, int technique) {
+    const size_t begin = text.find("technique " + std::to_string(technique) + " ");
+    const size_t pass = text.find(" ToneMap: ", begin);
+    if (begin == std::string::npos || pass == std::string::npos)
+        return {};
+    const size_t samplers = text.find("    samplers", pass);
+    return {text.substr(pass, text.find('\n', pass) - pass),
+            text.substr(samplers, text.find('\n', samplers) - samplers)};
+}
+
+TEST_F(ScenePackagesTest, TheToneMapWithoutTheStarHasItsOwnProgramAndSamplesNoStreaks) {
+    std::string text;
+    ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(true)), &text))
+        << text;
+    const auto [withStar, withStarSamplers] = toneMapOf(text, 0);
+    const auto [withoutStar, withoutStarSamplers] = toneMapOf(text, 1);
+    ASSERT_FALSE(withStar.empty()) << text;
+    ASSERT_FALSE(withoutStar.empty()) << text;
+    EXPECT_EQ(withStarSamplers, "    samplers sScene sWeight sBloom sZ sStar sEffectScene");
+    EXPECT_EQ(withoutStarSamplers, "    samplers sScene sWeight sBloom sZ sEffectScene");
+    EXPECT_NE(withStar, withoutStar) << "a program of its own";
+}
+
 } // namespace

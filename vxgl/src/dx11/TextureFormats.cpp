@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/gpu/Gpu.h"
+
 namespace vxgl {
 
 namespace {
@@ -135,6 +137,24 @@ uint32_t getStencilReadFormat(int32_t code) {
     if (code == 108 || code == 109)
         return kStencilRead32;
     return 0;
+}
+
+bool formatCodeKeepsAlpha(int32_t code) {
+    S_FORMAT_INFO info;
+    getDefaultFormatInfo(info, code);
+    switch (info.targetFormat) {
+    case platform::gpu::kFormatR11G11B10Float:
+    case platform::gpu::kFormatR32G32B32Float:
+    case platform::gpu::kFormatR32G32Float:
+    case platform::gpu::kFormatR16G16Float:
+    case platform::gpu::kFormatR32Float:
+    case platform::gpu::kFormatR16Float:
+    case platform::gpu::kFormatR8Unorm:
+    case platform::gpu::kFormatB5G6R5Unorm:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace vxgl

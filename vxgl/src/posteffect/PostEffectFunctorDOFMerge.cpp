@@ -8,6 +8,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/posteffect/PostEffectFile.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
 #include "vxgl/posteffect/PostEffectShader.h"
@@ -118,12 +119,15 @@ bool CPostEffectFunctorDOFMerge::prepare(CPostEffectParamContainer* container, C
     return true;
 }
 
-bool CPostEffectFunctorDOFMerge::renderInput(CPostEffectParamContainer* container,
-                                             CDX11SynergisticGraphicsContext* context, CPostEffectShader* package) {
+CDX11Texture* CPostEffectFunctorDOFMerge::sceneInput() const {
     static const uint32_t inputScene = postEffectNameHash("INPUT_SCENE");
     const TextureListEntry* entry = m_textureList != nullptr ? m_textureList->findEntryBySemanticHash(inputScene) : nullptr;
-    CDX11Texture* target = entry != nullptr ? entry->texture : nullptr;
-    if (!package->beginPassWithTarget(context, this, m_techniqueIndex, m_passIndex, target, false))
+    return entry != nullptr ? entry->texture : nullptr;
+}
+
+bool CPostEffectFunctorDOFMerge::renderInput(CPostEffectParamContainer* container,
+                                             CDX11SynergisticGraphicsContext* context, CPostEffectShader* package) {
+    if (!package->beginPassWithTarget(context, this, m_techniqueIndex, m_passIndex, sceneInput(), false))
         return false;
     return renderOpenPass(container, context, package);
 }
@@ -132,7 +136,12 @@ bool CPostEffectFunctorDOFMerge::execute(CPostEffectParamContainer* container, C
                                          CPostEffectShader* package) {
     if (!prepare(container, context, package))
         return false;
-    const bool rendered = renderInput(container, context, package);
+    // The pass writes the scene input's alpha only: a scene without an alpha channel (the field's
+    // 11-11-10 float scene) keeps nothing of it, so only the weight table is made, which the later
+    // passes then read by the depth themselves.
+    const CDX11Texture* input = sceneInput();
+    const bool drawn = input == nullptr || formatCodeKeepsAlpha(int32_t(input->getFormatCode()));
+    const bool rendered = drawn ? renderInput(container, context, package) : true;
     if (rendered) {
         m_bufferIndex = 1 - m_bufferIndex;
         putWriteMask(context, 0, m_savedMask);

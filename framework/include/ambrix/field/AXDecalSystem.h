@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vxgl/collision/Frustum.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/math/Vector.h"
 
@@ -123,6 +124,11 @@ public:
     uint32_t getVisibleCount() const { return m_visibleCount; }
     // Visible decals of the last update before the far rule (0 when every one of them was far).
     uint32_t getInViewCount() const { return m_inViewCount; }
+    // What of the screen the in-view decals' boxes can cover, as update found it: false when none
+    // is in view (the decal shader then draws nothing); true with the pixel rectangle (x, y,
+    // width, height) of a screen of width x height otherwise, the whole screen when a box reaches
+    // behind the camera or update had no camera.
+    bool getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const;
     uint32_t getTilesX() const { return m_tilesX; }
     uint32_t getTilesY() const { return m_tilesY; }
     // The value the cluster counter is cleared to: tiles x slices x 3.
@@ -154,6 +160,8 @@ private:
     void createBuffers();
     void loadComputeShaders();
     void writeRecords(uint32_t decal, const Record& record, const Quaternion& rotation, const Vector3& centre);
+    // Widens the covered bounds by the unit box that world places.
+    void cover(const Matrix4& world);
     void drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBufferEditShader* shader, uint32_t blendWord,
                     vxgl::CDX11SynergisticGraphicsContext& rc);
 
@@ -182,6 +190,12 @@ private:
     Quaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t m_tilesX = 0;
     uint32_t m_tilesY = 0;
+    // The camera's view-projection of the last update with a camera, and the bounds (x and y in
+    // clip units: lowest x, lowest y, highest x, highest y) of the in-view boxes under it;
+    // m_coversAll when some box reaches behind the camera or no camera was given.
+    Matrix4 m_viewProjection = Matrix4::identity();
+    float m_covered[4] = {};
+    bool m_coversAll = false;
     // CPU copies of what update writes.
     std::vector<float> m_params;
     std::vector<float> m_boxes;

@@ -29,5 +29,8 @@ bool isDepthFormatCode(int32_t code);
 bool isBlockFormatCode(int32_t code);
 // The format a shader reads the stencil of a depth code through; 0 for codes without one.
 uint32_t getStencilReadFormat(int32_t code);
+// Whether a colour target of the code keeps what is drawn into its alpha: false for the colour
+// formats without an alpha channel (such as the 11-11-10 float scene), true for every other code.
+bool formatCodeKeepsAlpha(int32_t code);
 
 } // namespace vxgl

@@ -34,6 +34,8 @@ protected:
                  CPostEffectShader* package);
     bool fillWeights(CPostEffectParamContainer* container, CDX11SynergisticGraphicsContext* context,
                      CPostEffectShader* package, CDX11Texture* weights);
+    // The list's "INPUT_SCENE" texture; null when the list has none.
+    CDX11Texture* sceneInput() const;
     // The default pass into the list's "INPUT_SCENE" texture, without clearing it.
     bool renderInput(CPostEffectParamContainer* container, CDX11SynergisticGraphicsContext* context,
                      CPostEffectShader* package);
