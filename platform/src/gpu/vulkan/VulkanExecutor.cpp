@@ -322,7 +322,6 @@ VulkanExecutor::~VulkanExecutor() {
     vkDeviceWaitIdle(device);
     m_completed = m_nextSerial;
     collect();
-    m_pipelines.reset();
     for (Slot& slot : m_slots) {
         for (VkBufferView view : slot.bufferViews)
             vkDestroyBufferView(device, view, nullptr);
@@ -335,6 +334,8 @@ VulkanExecutor::~VulkanExecutor() {
         if (slot.pool != VK_NULL_HANDLE)
             vkDestroyCommandPool(device, slot.pool, nullptr);
     }
+    // After the command pools: commands freed with them may still name layouts and templates.
+    m_pipelines.reset();
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
     m_runningOcclusions.clear();

@@ -749,6 +749,54 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         object->Release();
 }
 
+// Draws that change one binding, then two at once (the texture and the vertex program's
+// constants), then the other alone: each shows its own texture where its own constants place it.
+TEST_F(StreamedDrawTest, DrawsThatChangeOneBindingOrSeveralKeepEveryChange) {
+    const uint8_t texels[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    Texture2D* textures[2] = {};
+    View* views[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    // The same pixels-to-clip constants, moved 16 pixels to the right.
+    const float shifted[4] = {2.0f / kWidth, -2.0f / kHeight, -1.0f + 32.0f / kWidth, 1.0f};
+    Buffer* shiftedConstants = gpu->buffer(16, kUsageDefault, kBindConstantBuffer, shifted);
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    auto draw = [&](float left, float right, int t, Buffer* placing) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->VSSetConstantBuffers(0, 1, &placing);
+        gpu->context->PSSetShaderResources(0, 1, &views[t]);
+        gpu->context->Draw(6, 0);
+    };
+    draw(0, 4, 0, constants);
+    draw(4, 8, 1, shiftedConstants); // both change: drawn at 20 to 24
+    draw(8, 12, 1, constants);       // the constants alone
+    draw(12, 16, 0, constants);      // the texture alone
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    const std::vector<uint8_t> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(pixel(2, 8), red);
+    EXPECT_EQ(pixel(6, 8), black);
+    EXPECT_EQ(pixel(22, 8), blue);
+    EXPECT_EQ(pixel(10, 8), blue);
+    EXPECT_EQ(pixel(14, 8), red);
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->VSSetConstantBuffers(0, 1, &constants);
+    for (Object* object :
+         std::initializer_list<Object*>{views[0], views[1], textures[0], textures[1], shiftedConstants, sampler, copy})
+        object->Release();
+}
+
 // A texture updated between two draws that read it, still bound and with nothing else changed:
 // the update lands between the draws (the second reads the new bytes, the first keeps the old)
 // and leaves the texture's other mip as it was.
