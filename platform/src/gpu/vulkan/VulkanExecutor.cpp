@@ -239,7 +239,8 @@ bool VulkanExecutor::start() {
         pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
         pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
         pool.queueFamilyIndex = context.queueFamily();
-        if (vkCreateCommandPool(device, &pool, nullptr, &slot.pool) != VK_SUCCESS)
+        slot.memory = std::make_unique<CommandMemory>();
+        if (vkCreateCommandPool(device, &pool, slot.memory->callbacks(), &slot.pool) != VK_SUCCESS)
             return false;
         VkCommandBufferAllocateInfo allocate{};
         allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
@@ -332,7 +333,8 @@ VulkanExecutor::~VulkanExecutor() {
         if (slot.fence != VK_NULL_HANDLE)
             vkDestroyFence(device, slot.fence, nullptr);
         if (slot.pool != VK_NULL_HANDLE)
-            vkDestroyCommandPool(device, slot.pool, nullptr);
+            vkDestroyCommandPool(device, slot.pool, slot.memory->callbacks());
+        slot.memory.reset();
     }
     // After the command pools: commands freed with them may still name layouts and templates.
     m_pipelines.reset();

@@ -16,6 +16,7 @@
 // targets share one dynamic-rendering instance.
 #pragma once
 
+#include "CommandMemory.h"
 #include "VulkanContext.h"
 #include "VulkanPipelines.h"
 #include "VulkanResources.h"
@@ -121,6 +122,8 @@ private:
     };
     // One command buffer in flight, with the upload memory its commands read.
     struct Slot {
+        // What the pool's commands are allocated from (made before the pool, freed after it).
+        std::unique_ptr<CommandMemory> memory;
         VkCommandPool pool = VK_NULL_HANDLE;
         VkCommandBuffer commands = VK_NULL_HANDLE;
         VkFence fence = VK_NULL_HANDLE;
