@@ -237,6 +237,10 @@ private:
     // the draw has nothing to execute).
     void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
+    // The last draw's state with only its shader-resource views or samplers bound anew, in the
+    // same render-pass instance: only those are prepared and pushed. False: the draw takes the
+    // whole way (drawGraphics), which it has left as it found.
+    bool drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex);
     void skipDraw(const std::string& why);
     struct DrawTargets {
         TargetFormats formats;

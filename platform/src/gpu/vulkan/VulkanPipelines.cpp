@@ -1839,6 +1839,28 @@ bool PipelineCache::pushChangedDescriptors(VkCommandBuffer commands, const Pipel
                                            const BoundPipeline& pipeline, DescriptorResolver& resolver,
                                            std::string* why, RecordedState& recorded, uint32_t classes) {
     const PipelineLayout& layout = *pipeline.layout;
+    // The commonest change of all, one texture or one sampler swapped where the layout has one
+    // image binding of that class, goes straight to its template.
+    const bool onlyViews = classes == slotClassBit(SlotClass::Resource);
+    if (!layout.bindingTemplates.empty() && (onlyViews || classes == slotClassBit(SlotClass::Sampler))) {
+        const std::vector<uint32_t>& ofClass =
+            layout.bindingsOfClass[int(onlyViews ? SlotClass::Resource : SlotClass::Sampler)];
+        if (ofClass.size() == 1) {
+            const LayoutBinding& b = layout.bindings[ofClass[0]];
+            if (b.count == 1 && !descriptorIsBuffer(b.type) && !descriptorIsTexel(b.type)) {
+                DescriptorInfo info;
+                if (!resolveDescriptor(state, b, 0, resolver, info, why))
+                    return false;
+                VkDescriptorImageInfo& held = recorded.images[b.firstInfo];
+                if (!sameDescriptor(held, info.image)) {
+                    held = info.image;
+                    m_impl->pushDescriptorSetWithTemplate(commands, layout.bindingTemplates[ofClass[0]],
+                                                          layout.layout, 0, &held);
+                }
+                return true;
+            }
+        }
+    }
     auto writeOf = [&](const LayoutBinding& b) {
         auto write = vkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         write.dstBinding = b.binding;
