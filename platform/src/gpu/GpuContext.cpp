@@ -31,17 +31,22 @@ public:
             m_protection = &internals.immediateLock;
             m_protection->lock();
         }
+        // A load and a store, not a compare-and-swap: a context is used by one thread at a time
+        // by contract, and what this reports is a second thread inside while the first still
+        // is, which the plain store shows as well (only two entries in the same instant can
+        // both pass), without a locked instruction on every call.
         const uint32_t self = GetCurrentThreadId();
-        uint32_t expected = 0;
-        if (m_context.m_busyThread.compare_exchange_strong(expected, self, std::memory_order_acquire)) {
+        const uint32_t busy = m_context.m_busyThread.load(std::memory_order_relaxed);
+        if (busy == 0) {
+            m_context.m_busyThread.store(self, std::memory_order_relaxed);
             m_owner = true;
-        } else if (expected != self) {
+        } else if (busy != self) {
             internals.invalid("two threads used one device context at the same time");
         }
     }
     ~ContextCallScope() {
         if (m_owner)
-            m_context.m_busyThread.store(0, std::memory_order_release);
+            m_context.m_busyThread.store(0, std::memory_order_relaxed);
         if (m_protection != nullptr)
             m_protection->unlock();
     }

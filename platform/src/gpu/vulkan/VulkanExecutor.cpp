@@ -239,7 +239,8 @@ bool VulkanExecutor::start() {
         pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
         pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
         pool.queueFamilyIndex = context.queueFamily();
-        if (vkCreateCommandPool(device, &pool, nullptr, &slot.pool) != VK_SUCCESS)
+        slot.memory = std::make_unique<CommandMemory>();
+        if (vkCreateCommandPool(device, &pool, slot.memory->callbacks(), &slot.pool) != VK_SUCCESS)
             return false;
         VkCommandBufferAllocateInfo allocate{};
         allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
@@ -322,7 +323,6 @@ VulkanExecutor::~VulkanExecutor() {
     vkDeviceWaitIdle(device);
     m_completed = m_nextSerial;
     collect();
-    m_pipelines.reset();
     for (Slot& slot : m_slots) {
         for (VkBufferView view : slot.bufferViews)
             vkDestroyBufferView(device, view, nullptr);
@@ -333,8 +333,11 @@ VulkanExecutor::~VulkanExecutor() {
         if (slot.fence != VK_NULL_HANDLE)
             vkDestroyFence(device, slot.fence, nullptr);
         if (slot.pool != VK_NULL_HANDLE)
-            vkDestroyCommandPool(device, slot.pool, nullptr);
+            vkDestroyCommandPool(device, slot.pool, slot.memory->callbacks());
+        slot.memory.reset();
     }
+    // After the command pools: commands freed with them may still name layouts and templates.
+    m_pipelines.reset();
     if (m_timestamps != VK_NULL_HANDLE)
         vkDestroyQueryPool(device, m_timestamps, nullptr);
     m_runningOcclusions.clear();
@@ -2156,8 +2159,59 @@ void VulkanExecutor::skipDraw(const std::string& why) {
         note("a draw was skipped: " + why);
 }
 
+bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts,
+                                      int32_t baseVertex) {
+    const bool indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
+    if (!m_memo.valid || m_memo.identity != state.identity || m_memo.epoch != m_epoch || m_memo.depthSources ||
+        m_memo.indexed != indexed || !m_rendering || !m_recording ||
+        (call != Call::Draw && call != Call::DrawInstanced && !indexed))
+        return false;
+    // Every other group as the last draw left it (compared without a branch a group).
+    const uint64_t* now = state.versions;
+    const uint64_t* then = m_memo.versions;
+    uint64_t moved = 0;
+    for (PipelineState::Group group :
+         {PipelineState::kPrograms, PipelineState::kConstants, PipelineState::kInput, PipelineState::kRasterizer,
+          PipelineState::kOutputMerger, PipelineState::kTargets, PipelineState::kComputeUavs,
+          PipelineState::kStreamOut})
+        moved |= now[group] ^ then[group];
+    static_assert(PipelineState::kGroupCount == 10, "a group the comparison above leaves out");
+    if (moved != 0)
+        return false;
+    const bool newViews = m_memo.versions[PipelineState::kResources] != state.versions[PipelineState::kResources];
+    const uint64_t epoch = m_epoch;
+    if (newViews && !prepareBindings(state, false, kPrepareResources)) {
+        m_memo.valid = false;
+        skipDraw("its resources are not on the device");
+        return true;
+    }
+    // Bringing a view's bytes to the device may have ended the render-pass instance.
+    if (!m_rendering || m_epoch != epoch)
+        return false;
+    VkCommandBuffer commandBuffer = m_slots[m_current].commands;
+    uint32_t classes = newViews ? slotClassBit(SlotClass::Resource) : 0;
+    if (m_memo.versions[PipelineState::kSamplers] != state.versions[PipelineState::kSamplers])
+        classes |= slotClassBit(SlotClass::Sampler);
+    ExecutorResolver resolver(*this);
+    std::string why;
+    if (!m_pipelines->pushDescriptors(commandBuffer, state, m_memo.bound, resolver, &why, &m_recorded, classes)) {
+        m_memo.valid = false;
+        skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
+        return true;
+    }
+    recordDrawCommand(commandBuffer, state, call, counts, baseVertex, BufferPlace{}, nullptr, nullptr);
+    ++m_counters.drawsExecuted;
+    m_memo.versions[PipelineState::kResources] = state.versions[PipelineState::kResources];
+    m_memo.versions[PipelineState::kSamplers] = state.versions[PipelineState::kSamplers];
+    if (newViews)
+        m_memo.depthSources = readsDepthTexture(state);
+    return true;
+}
+
 void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                                   Buffer* arguments) {
+    if (arguments == nullptr && drawWithNewViews(state, call, counts, baseVertex))
+        return;
     // Stream output: the geometry program's declaration, when a buffer is bound to take it. Without
     // one the outputs go nowhere, and only the rasterized stream (if any) is drawn.
     const StreamOutput* output = state.shaders[3] ? state.shaders[3]->streamOutput() : nullptr;

@@ -16,6 +16,7 @@
 // targets share one dynamic-rendering instance.
 #pragma once
 
+#include "CommandMemory.h"
 #include "VulkanContext.h"
 #include "VulkanPipelines.h"
 #include "VulkanResources.h"
@@ -121,6 +122,8 @@ private:
     };
     // One command buffer in flight, with the upload memory its commands read.
     struct Slot {
+        // What the pool's commands are allocated from (made before the pool, freed after it).
+        std::unique_ptr<CommandMemory> memory;
         VkCommandPool pool = VK_NULL_HANDLE;
         VkCommandBuffer commands = VK_NULL_HANDLE;
         VkFence fence = VK_NULL_HANDLE;
@@ -234,6 +237,10 @@ private:
     // the draw has nothing to execute).
     void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
+    // The last draw's state with only its shader-resource views or samplers bound anew, in the
+    // same render-pass instance: only those are prepared and pushed. False: the draw takes the
+    // whole way (drawGraphics), which it has left as it found.
+    bool drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex);
     void skipDraw(const std::string& why);
     struct DrawTargets {
         TargetFormats formats;

@@ -719,9 +719,18 @@ bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaratio
     return true;
 }
 
+// Descriptor types whose infos are buffer ranges, and texel-buffer views.
+static bool descriptorIsBuffer(VkDescriptorType type) {
+    return type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+}
+static bool descriptorIsTexel(VkDescriptorType type) {
+    return type == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER || type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+}
+
 struct PipelineCache::Impl {
     PipelineDevice device;
     PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
+    PFN_vkCmdPushDescriptorSetWithTemplateKHR pushDescriptorSetWithTemplate = nullptr;
     mutable std::mutex lock;
     uint64_t nextSerial = 1;
     Stats stats;
@@ -757,6 +766,8 @@ struct PipelineCache::Impl {
         for (auto& [key, p] : pipelines)
             vkDestroyPipeline(d, p.pipeline, nullptr);
         for (auto& [key, layout] : layouts) {
+            for (VkDescriptorUpdateTemplate pushTemplate : layout->bindingTemplates)
+                vkDestroyDescriptorUpdateTemplate(d, pushTemplate, nullptr);
             vkDestroyPipelineLayout(d, layout->layout, nullptr);
             vkDestroyDescriptorSetLayout(d, layout->setLayout, nullptr);
         }
@@ -785,6 +796,7 @@ struct PipelineCache::Impl {
                                         std::string* why);
     VkSampler sampler(const SamplerState* state);
     const PipelineLayout* layout(const ShaderModule* const* modules, std::string* why);
+    void makeBindingTemplates(PipelineLayout& made);
     bool vertexFormatSupported(VkFormat format);
     bool blendable(VkFormat format);
 
@@ -1004,6 +1016,36 @@ VkSampler PipelineCache::Impl::sampler(const SamplerState* state) {
     return sampler;
 }
 
+// One push template per binding of a push layout, reading the binding's infos from the start of
+// the data given; none when one cannot be made (the writes are pushed then).
+void PipelineCache::Impl::makeBindingTemplates(PipelineLayout& made) {
+    for (const LayoutBinding& b : made.bindings) {
+        VkDescriptorUpdateTemplateEntry entry{};
+        entry.dstBinding = b.binding;
+        entry.descriptorCount = b.count;
+        entry.descriptorType = b.type;
+        entry.stride = descriptorIsBuffer(b.type)  ? sizeof(VkDescriptorBufferInfo)
+                       : descriptorIsTexel(b.type) ? sizeof(VkBufferView)
+                                                   : sizeof(VkDescriptorImageInfo);
+        auto info =
+            vkStruct<VkDescriptorUpdateTemplateCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_UPDATE_TEMPLATE_CREATE_INFO);
+        info.descriptorUpdateEntryCount = 1;
+        info.pDescriptorUpdateEntries = &entry;
+        info.templateType = VK_DESCRIPTOR_UPDATE_TEMPLATE_TYPE_PUSH_DESCRIPTORS_KHR;
+        info.pipelineBindPoint =
+            b.stage == kComputeStage ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS;
+        info.pipelineLayout = made.layout;
+        VkDescriptorUpdateTemplate pushTemplate = VK_NULL_HANDLE;
+        if (vkCreateDescriptorUpdateTemplate(device.device, &info, nullptr, &pushTemplate) != VK_SUCCESS) {
+            for (VkDescriptorUpdateTemplate madeTemplate : made.bindingTemplates)
+                vkDestroyDescriptorUpdateTemplate(device.device, madeTemplate, nullptr);
+            made.bindingTemplates.clear();
+            return;
+        }
+        made.bindingTemplates.push_back(pushTemplate);
+    }
+}
+
 const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* modules, std::string* why) {
     auto made = std::make_unique<PipelineLayout>();
     for (int stage = 0; stage < kStageCount; ++stage) {
@@ -1030,6 +1072,14 @@ const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* mod
     const auto same = layouts.find(key);
     if (same != layouts.end())
         return same->second.get();
+    uint32_t infos[3] = {}; // buffer ranges, texel views, images
+    for (uint32_t index = 0; index < made->bindings.size(); ++index) {
+        LayoutBinding& b = made->bindings[index];
+        uint32_t& at = infos[descriptorIsBuffer(b.type) ? 0 : descriptorIsTexel(b.type) ? 1 : 2];
+        b.firstInfo = at;
+        at += b.count;
+        made->bindingsOfClass[int(b.slotClass)].push_back(index);
+    }
 
     made->push = device.pushDescriptor && made->descriptorCount <= device.maxPushDescriptors;
     std::vector<VkDescriptorSetLayoutBinding> bindings;
@@ -1054,6 +1104,8 @@ const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* mod
         fail(why, "vkCreatePipelineLayout failed (" + std::to_string(int(result)) + ")");
         return nullptr;
     }
+    if (made->push && pushDescriptorSetWithTemplate != nullptr)
+        makeBindingTemplates(*made);
     ++stats.layouts;
     const PipelineLayout* answer = made.get();
     layouts.emplace(std::move(key), std::move(made));
@@ -1090,6 +1142,9 @@ PipelineCache::PipelineCache(const PipelineDevice& device) : m_impl(std::make_un
             vkGetDeviceProcAddr(device.device, "vkCmdPushDescriptorSetKHR"));
     if (m_impl->pushDescriptorSet == nullptr)
         m_impl->device.pushDescriptor = false;
+    else
+        m_impl->pushDescriptorSetWithTemplate = reinterpret_cast<PFN_vkCmdPushDescriptorSetWithTemplateKHR>(
+            vkGetDeviceProcAddr(device.device, "vkCmdPushDescriptorSetWithTemplateKHR"));
 }
 
 PipelineCache::~PipelineCache() = default;
@@ -1783,52 +1838,104 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
 bool PipelineCache::pushChangedDescriptors(VkCommandBuffer commands, const PipelineState& state,
                                            const BoundPipeline& pipeline, DescriptorResolver& resolver,
                                            std::string* why, RecordedState& recorded, uint32_t classes) {
-    thread_local std::vector<VkWriteDescriptorSet> changed;
-    changed.clear();
-    size_t image = 0, buffer = 0, texel = 0;
-    for (const LayoutBinding& b : pipeline.layout->bindings) {
-        const bool isBuffer =
-            b.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || b.type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-        const bool isTexel = b.type == VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER ||
-                             b.type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
-        size_t& at = isBuffer ? buffer : isTexel ? texel : image;
-        const size_t first = at;
-        at += b.count;
-        if ((classes & slotClassBit(b.slotClass)) == 0)
-            continue;
-        bool differs = false;
-        for (uint32_t j = 0; j < b.count; ++j) {
-            DescriptorInfo info;
-            if (!resolveDescriptor(state, b, j, resolver, info, why))
-                return false;
-            if (isBuffer && !sameDescriptor(recorded.buffers[first + j], info.buffer)) {
-                recorded.buffers[first + j] = info.buffer;
-                differs = true;
-            } else if (isTexel && !sameDescriptor(recorded.texelViews[first + j], info.texelView)) {
-                recorded.texelViews[first + j] = info.texelView;
-                differs = true;
-            } else if (!isBuffer && !isTexel && !sameDescriptor(recorded.images[first + j], info.image)) {
-                recorded.images[first + j] = info.image;
-                differs = true;
+    const PipelineLayout& layout = *pipeline.layout;
+    // The commonest change of all, one texture or one sampler swapped where the layout has one
+    // image binding of that class, goes straight to its template.
+    const bool onlyViews = classes == slotClassBit(SlotClass::Resource);
+    if (!layout.bindingTemplates.empty() && (onlyViews || classes == slotClassBit(SlotClass::Sampler))) {
+        const std::vector<uint32_t>& ofClass =
+            layout.bindingsOfClass[int(onlyViews ? SlotClass::Resource : SlotClass::Sampler)];
+        if (ofClass.size() == 1) {
+            const LayoutBinding& b = layout.bindings[ofClass[0]];
+            if (b.count == 1 && !descriptorIsBuffer(b.type) && !descriptorIsTexel(b.type)) {
+                DescriptorInfo info;
+                if (!resolveDescriptor(state, b, 0, resolver, info, why))
+                    return false;
+                VkDescriptorImageInfo& held = recorded.images[b.firstInfo];
+                if (!sameDescriptor(held, info.image)) {
+                    held = info.image;
+                    m_impl->pushDescriptorSetWithTemplate(commands, layout.bindingTemplates[ofClass[0]],
+                                                          layout.layout, 0, &held);
+                }
+                return true;
             }
         }
-        if (!differs)
-            continue;
+    }
+    auto writeOf = [&](const LayoutBinding& b) {
         auto write = vkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         write.dstBinding = b.binding;
         write.descriptorCount = b.count;
         write.descriptorType = b.type;
-        if (isBuffer)
-            write.pBufferInfo = &recorded.buffers[first];
-        else if (isTexel)
-            write.pTexelBufferView = &recorded.texelViews[first];
+        if (descriptorIsBuffer(b.type))
+            write.pBufferInfo = &recorded.buffers[b.firstInfo];
+        else if (descriptorIsTexel(b.type))
+            write.pTexelBufferView = &recorded.texelViews[b.firstInfo];
         else
-            write.pImageInfo = &recorded.images[first];
-        changed.push_back(write);
+            write.pImageInfo = &recorded.images[b.firstInfo];
+        return write;
+    };
+    // Most draws change one binding: it is kept aside, and the writes are gathered only from a
+    // second one on.
+    thread_local std::vector<VkWriteDescriptorSet> changed;
+    changed.clear();
+    const LayoutBinding* single = nullptr;
+    uint32_t singleIndex = 0;
+    for (int slotClass = 0; slotClass < 4; ++slotClass) {
+        if ((classes & slotClassBit(SlotClass(slotClass))) == 0)
+            continue;
+        for (uint32_t index : layout.bindingsOfClass[slotClass]) {
+            const LayoutBinding& b = layout.bindings[index];
+            const bool isBuffer = descriptorIsBuffer(b.type);
+            const bool isTexel = descriptorIsTexel(b.type);
+            const size_t first = b.firstInfo;
+            bool differs = false;
+            for (uint32_t j = 0; j < b.count; ++j) {
+                DescriptorInfo info;
+                if (!resolveDescriptor(state, b, j, resolver, info, why))
+                    return false;
+                if (isBuffer) {
+                    if (!sameDescriptor(recorded.buffers[first + j], info.buffer)) {
+                        recorded.buffers[first + j] = info.buffer;
+                        differs = true;
+                    }
+                } else if (isTexel) {
+                    if (!sameDescriptor(recorded.texelViews[first + j], info.texelView)) {
+                        recorded.texelViews[first + j] = info.texelView;
+                        differs = true;
+                    }
+                } else if (!sameDescriptor(recorded.images[first + j], info.image)) {
+                    recorded.images[first + j] = info.image;
+                    differs = true;
+                }
+            }
+            if (!differs)
+                continue;
+            if (single == nullptr && changed.empty()) {
+                single = &b;
+                singleIndex = index;
+                continue;
+            }
+            if (single != nullptr) {
+                changed.push_back(writeOf(*single));
+                single = nullptr;
+            }
+            changed.push_back(writeOf(b));
+        }
     }
+    if (single != nullptr && !layout.bindingTemplates.empty()) {
+        const VkWriteDescriptorSet write = writeOf(*single);
+        const void* data = write.pBufferInfo        ? static_cast<const void*>(write.pBufferInfo)
+                           : write.pTexelBufferView ? static_cast<const void*>(write.pTexelBufferView)
+                                                    : static_cast<const void*>(write.pImageInfo);
+        m_impl->pushDescriptorSetWithTemplate(commands, layout.bindingTemplates[singleIndex], layout.layout, 0,
+                                              data);
+        return true;
+    }
+    if (single != nullptr)
+        changed.push_back(writeOf(*single));
     if (!changed.empty())
-        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
-                                  uint32_t(changed.size()), changed.data());
+        m_impl->pushDescriptorSet(commands, pipeline.bindPoint, layout.layout, 0, uint32_t(changed.size()),
+                                  changed.data());
     return true;
 }
 

@@ -124,6 +124,9 @@ struct LayoutBinding {
     uint32_t slot = 0;
     uint32_t count = 1;
     VkDescriptorType type = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+    // Where its first info sits among the layout's infos of its kind (buffer ranges, texel views or
+    // images, each kind in binding order, as descriptorWrites lays them out).
+    uint32_t firstInfo = 0;
 };
 // A pipeline layout for one combination of programs: set 0 holds every stage's bindings, as push
 // descriptors when the device offers them and they fit maxPushDescriptors, as an ordinary set
@@ -134,6 +137,12 @@ struct PipelineLayout {
     bool push = false;
     uint32_t descriptorCount = 0;
     std::vector<LayoutBinding> bindings;
+    // The indices into bindings of each slot class's bindings (SlotClass order).
+    std::vector<uint32_t> bindingsOfClass[4];
+    // A push layout's update template per binding (same order; empty where the device has no
+    // templated push): a draw that changes one binding pushes it through its template, which the
+    // driver records with fewer allocations than the write structures.
+    std::vector<VkDescriptorUpdateTemplate> bindingTemplates;
 };
 
 // The formats of the targets a draw renders to (VK_FORMAT_UNDEFINED for an empty slot).

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -746,6 +747,103 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         textures[t]->Release();
     }
     for (Object* object : std::initializer_list<Object*>{mipViews[0], mipViews[1], mipped, staging, sampler, copy})
+        object->Release();
+}
+
+// Draws that change one binding, then two at once (the texture and the vertex program's
+// constants), then the other alone: each shows its own texture where its own constants place it.
+TEST_F(StreamedDrawTest, DrawsThatChangeOneBindingOrSeveralKeepEveryChange) {
+    const uint8_t texels[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    Texture2D* textures[2] = {};
+    View* views[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    // The same pixels-to-clip constants, moved 16 pixels to the right.
+    const float shifted[4] = {2.0f / kWidth, -2.0f / kHeight, -1.0f + 32.0f / kWidth, 1.0f};
+    Buffer* shiftedConstants = gpu->buffer(16, kUsageDefault, kBindConstantBuffer, shifted);
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetSamplers(0, 1, &sampler);
+    auto draw = [&](float left, float right, int t, Buffer* placing) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->VSSetConstantBuffers(0, 1, &placing);
+        gpu->context->PSSetShaderResources(0, 1, &views[t]);
+        gpu->context->Draw(6, 0);
+    };
+    draw(0, 4, 0, constants);
+    draw(4, 8, 1, shiftedConstants); // both change: drawn at 20 to 24
+    draw(8, 12, 1, constants);       // the constants alone
+    draw(12, 16, 0, constants);      // the texture alone
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    const std::vector<uint8_t> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(pixel(2, 8), red);
+    EXPECT_EQ(pixel(6, 8), black);
+    EXPECT_EQ(pixel(22, 8), blue);
+    EXPECT_EQ(pixel(10, 8), blue);
+    EXPECT_EQ(pixel(14, 8), red);
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->VSSetConstantBuffers(0, 1, &constants);
+    for (Object* object :
+         std::initializer_list<Object*>{views[0], views[1], textures[0], textures[1], shiftedConstants, sampler, copy})
+        object->Release();
+}
+
+// A draw that binds only another sampler to the last draw's state: the texture it reads is
+// filtered through the new sampler (the last draw, over the same quad, is what the target shows).
+TEST_F(StreamedDrawTest, ADrawThatBindsOnlyAnotherSamplerFiltersThroughIt) {
+    const uint8_t texels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
+    const SubresourceData data{texels, 8, 0};
+    Texture2D* texture = gpu->texture(2, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+    View* view = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(texture, nullptr, &view), kOk);
+    SamplerDesc pointDesc, linearDesc;
+    pointDesc.Filter = kFilterMinMagMipPoint;
+    linearDesc.Filter = kFilterMinMagMipLinear;
+    SamplerState* samplers[2] = {};
+    ASSERT_EQ(gpu->device->CreateSamplerState(&pointDesc, &samplers[0]), kOk);
+    ASSERT_EQ(gpu->device->CreateSamplerState(&linearDesc, &samplers[1]), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    // The whole target, the texture across it from left to right.
+    std::vector<Vertex2D> across = quad(0, kWidth, kHeight, std::array<float, 4>{1, 1, 1, 1}.data());
+    for (Vertex2D& vertex : across) {
+        vertex.u = vertex.x / kWidth;
+        vertex.v = vertex.y / kHeight;
+    }
+    // An immutable buffer: the records read nothing back from it between the draws.
+    Buffer* acrossBuffer =
+        gpu->buffer(uint32_t(across.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer, across.data());
+    const uint32_t stride = sizeof(Vertex2D), offset = 0;
+    gpu->context->IASetVertexBuffers(0, 1, &acrossBuffer, &stride, &offset);
+    gpu->context->PSSetShader(copy);
+    gpu->context->PSSetShaderResources(0, 1, &view);
+    // Point, then linear, then point, then linear: the target shows the last.
+    for (int i = 0; i < 4; ++i) {
+        gpu->context->PSSetSamplers(0, 1, &samplers[i % 2]);
+        gpu->context->Draw(6, 0);
+    }
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    // Just left of the middle: the black texel through a point sampler, a blend through a linear one.
+    const std::vector<uint8_t> middle = pixel(kWidth / 2 - 1, 8);
+    EXPECT_GT(middle[0], 60);
+    EXPECT_LT(middle[0], 200);
+    EXPECT_EQ(pixel(1, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(kWidth - 2, 8), (std::vector<uint8_t>{255, 255, 255, 255}));
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    gpu->context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    for (Object* object : std::initializer_list<Object*>{view, texture, samplers[0], samplers[1], copy, acrossBuffer})
         object->Release();
 }
 
