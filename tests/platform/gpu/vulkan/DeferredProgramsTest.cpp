@@ -1710,19 +1710,33 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
             std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? leftColour : rightColour, 4);
         }
-    // One layer: fog below height 3, thickening by 0.5 a unit, blue at half strength; no fade-in.
-    // The texture-coordinate offset moves the depth and the colour reads alike, by a quarter of
-    // the screen (16 texels) in the second draw; the ray stays the pixel's own.
+    // One layer of fog: below height 3, thickening by 0.5 a unit, blue at half strength; no
+    // fade-in. The texture-coordinate offset moves the depth and the colour reads alike, by a
+    // quarter of the screen (16 texels) in the second draw; the ray stays the pixel's own. The
+    // third draw gives the same fog as layer 2, after a layer 0 whose range would fog more but
+    // whose colour has no strength (alpha 0), so it leaves the colour as it is.
     const std::vector<float> projectionToView = {a, b, 1, 1};
-    for (const float shift : {0.0f, 0.25f}) {
-        SCOPED_TRACE(shift);
+    struct Case {
+        float shift;
+        std::vector<float> params;
+        std::vector<float> colours;
+    };
+    const Case cases[] = {
+        {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.25f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Each layer's pair takes a row of four (the constants' packing).
+        {0.0f, {9, 2, 0, 0, 0, 0, 0, 0, 3, 0.5f, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0}},
+    };
+    for (const Case& fog : cases) {
+        const float shift = fog.shift;
+        SCOPED_TRACE(testing::Message() << "shift " << shift << ", layer 0 alpha " << fog.colours[3]);
         const Values vertexValues = {
             {"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {shift, 0}}};
         const Values pixelValues = {{"vP2V", projectionToView},
                                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
                                     {"hfogFadeIn", {0, 1}},
-                                    {"hfogParams", {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                    {"hfogColors", {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                    {"hfogParams", fog.params},
+                                    {"hfogColors", fog.colours},
                                     {"uvOffset", {shift, 0}}};
         const char* vertexName = "demo_height_fog_vertex";
         const char* pixelName = "demo_height_fog_pixel";
