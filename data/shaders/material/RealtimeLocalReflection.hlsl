@@ -137,14 +137,13 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
             uv = uvOfClip(clip);
             const float inverse = inverse0 + (inverseAhead - inverse0) * dot(clip - clip0, screen) / along;
             // The ray leaves the screen, or runs behind the eye: nothing further along it shows.
-            if (any(uv < 0.0) || any(uv > 1.0) || inverse <= 0.0) {
-                i = samples;
-                break;
-            }
+            const bool ended = any(uv < 0.0) || any(uv > 1.0) || inverse <= 0.0;
             sceneDistance = distanceAt(uv);
             const float behind = 1.0 / inverse - sceneDistance;
-            reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
-            if (reached)
+            reached = !ended && behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
+            if (ended)
+                i = samples;
+            if (ended || reached)
                 break;
         }
         if (!reached)
