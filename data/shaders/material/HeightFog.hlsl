@@ -49,14 +49,13 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     const float4 scene = texelAt(sColor, input.uv);
     float3 colour = scene.rgb;
     const float fade = saturate((viewZ - hfogFadeIn.x) * hfogFadeIn.y);
-    // A layer of no fog (colour alpha 0) leaves the colour as it is: the layers after the last
-    // with fog are not worked out.
-    int layers = 4;
-    while (layers > 0 && hfogColors[layers - 1].a == 0.0)
-        --layers;
-    for (int layer = 0; layer < layers; ++layer) {
+    // Each layer by its own constant index: a loop counter indexing the layer arrays is, to the
+    // rasterizer, a value of each pixel, and it reads the constants once a pixel rather than once
+    // a draw. A layer of no fog (colour alpha 0) leaves the colour as it is.
+    [unroll] for (int layer = 0; layer < 4; ++layer) {
         const float density = saturate((hfogParams[layer].x - world.y) * hfogParams[layer].y) * fade;
-        colour = lerp(colour, hfogColors[layer].rgb, density * hfogColors[layer].a);
+        const float weight = hfogColors[layer].a != 0.0 ? density * hfogColors[layer].a : 0.0;
+        colour = lerp(colour, hfogColors[layer].rgb, weight);
     }
     return float4(colour, scene.a);
 }

@@ -119,29 +119,36 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const int samples = min(nMaxRaySmpl, kMaxSamples);
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
-    // sample, except in a loop none of them is in.
+    // sample, except in a loop none of them is in. The inner loop steps to the next sample that
+    // has reached the scene; the outer one reads the presence there (the sky and whatever else
+    // the G-buffer holds no surface of lie beyond any ray) and marches on past what is not a
+    // surface, so the samples before the scene is reached pay for one loop only.
     int hit = 0;
     float2 hitUv = 0.0;
     float hitDistance = 0.0;
-    for (int i = 1; i <= samples; ++i) {
-        const float2 clip = clip0 + step * float(i);
-        const float2 uv = uvOfClip(clip);
-        if (any(uv < 0.0) || any(uv > 1.0))
+    int i = 0;
+    while (i < samples) {
+        bool reached = false;
+        float2 uv = 0.0;
+        float sceneDistance = 0.0;
+        while (i < samples) {
+            ++i;
+            const float2 clip = clip0 + step * float(i);
+            uv = uvOfClip(clip);
+            const float inverse = inverse0 + (inverseAhead - inverse0) * dot(clip - clip0, screen) / along;
+            // The ray leaves the screen, or runs behind the eye: nothing further along it shows.
+            const bool ended = any(uv < 0.0) || any(uv > 1.0) || inverse <= 0.0;
+            sceneDistance = distanceAt(uv);
+            const float behind = 1.0 / inverse - sceneDistance;
+            reached = !ended && behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
+            if (ended)
+                i = samples;
+            if (ended || reached)
+                break;
+        }
+        if (!reached)
             break;
-        const float inverse = inverse0 + (inverseAhead - inverse0) * dot(clip - clip0, screen) / along;
-        if (inverse <= 0.0)
-            break;
-        const float rayDistance = 1.0 / inverse;
-        const float sceneDistance = distanceAt(uv);
-        const float behind = rayDistance - sceneDistance;
-        const bool reached = behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
-        // The sky and whatever else the G-buffer holds no surface of lie beyond any ray. The
-        // presence is read in a loop run once where the ray has reached the scene: at most samples
-        // no pixel of the group has, and the group leaves the loop without reading.
-        float presence = 0.0;
-        for (int look = reached ? 1 : 0; look > 0; --look)
-            presence = sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a;
-        if (reached && presence > 0.0) {
+        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
             hit = i;
             hitUv = uv;
             hitDistance = sceneDistance;

@@ -1710,19 +1710,33 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
             std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? leftColour : rightColour, 4);
         }
-    // One layer: fog below height 3, thickening by 0.5 a unit, blue at half strength; no fade-in.
-    // The texture-coordinate offset moves the depth and the colour reads alike, by a quarter of
-    // the screen (16 texels) in the second draw; the ray stays the pixel's own.
+    // One layer of fog: below height 3, thickening by 0.5 a unit, blue at half strength; no
+    // fade-in. The texture-coordinate offset moves the depth and the colour reads alike, by a
+    // quarter of the screen (16 texels) in the second draw; the ray stays the pixel's own. The
+    // third draw gives the same fog as layer 2, after a layer 0 whose range would fog more but
+    // whose colour has no strength (alpha 0), so it leaves the colour as it is.
     const std::vector<float> projectionToView = {a, b, 1, 1};
-    for (const float shift : {0.0f, 0.25f}) {
-        SCOPED_TRACE(shift);
+    struct Case {
+        float shift;
+        std::vector<float> params;
+        std::vector<float> colours;
+    };
+    const Case cases[] = {
+        {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.25f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Each layer's pair takes a row of four (the constants' packing).
+        {0.0f, {9, 2, 0, 0, 0, 0, 0, 0, 3, 0.5f, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0}},
+    };
+    for (const Case& fog : cases) {
+        const float shift = fog.shift;
+        SCOPED_TRACE(testing::Message() << "shift " << shift << ", layer 0 alpha " << fog.colours[3]);
         const Values vertexValues = {
             {"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {shift, 0}}};
         const Values pixelValues = {{"vP2V", projectionToView},
                                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
                                     {"hfogFadeIn", {0, 1}},
-                                    {"hfogParams", {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                    {"hfogColors", {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                    {"hfogParams", fog.params},
+                                    {"hfogColors", fog.colours},
                                     {"uvOffset", {shift, 0}}};
         const char* vertexName = "demo_height_fog_vertex";
         const char* pixelName = "demo_height_fog_pixel";
@@ -3125,14 +3139,18 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     });
     // The surface's normal comes from the depth: G-buffer normals that all face the eye (as a world
     // normal turned by some other camera's rows may) change nothing; they only mark the surface.
-    // Where the G-buffer holds no surface (as over the sky) no ray meets anything.
-    enum class GBuffer { Upright, FacingTheEye, NoWall };
+    // Where the G-buffer holds no surface (as over the sky) no ray meets anything; a ray that
+    // reaches such a place marches on and meets the surface beyond it (a gap in the wall's
+    // G-buffer, seven rows high round where the rays below meet the wall).
+    enum class GBuffer { Upright, FacingTheEye, NoWall, GapInTheWall };
+    uint32_t gapRow = 0;
     const auto normals = [&](GBuffer kind) {
         std::vector<uint8_t> texels(kSize * kSize * 4);
         for (uint32_t i = 0; i < kSize * kSize; ++i) {
             const bool floor = onFloor(i / kSize);
             const bool up = kind != GBuffer::FacingTheEye && floor;
-            const uint8_t alpha = kind == GBuffer::NoWall && !floor ? 0 : 255;
+            const bool gap = kind == GBuffer::GapInTheWall && std::abs(int(i / kSize) - int(gapRow)) <= 3;
+            const uint8_t alpha = (kind == GBuffer::NoWall || gap) && !floor ? 0 : 255;
             const uint8_t texel[4] = {128, uint8_t(up ? 255 : 128), uint8_t(up ? 128 : 255), alpha};
             std::memcpy(&texels[i * 4], texel, 4);
         }
@@ -3150,6 +3168,7 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     // The scene: dark grey, with a bright block of 5 x 5 pixels round where floor pixel (32, 47)
     // sees its image.
     const auto [bx, by] = mirrored(32, 47);
+    gapRow = by;
     std::vector<uint8_t> scene(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
@@ -3175,15 +3194,21 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
 
     // Floor pixel (32, 47) shows the bright block; (20, 47) sees its image on the dark wall away
     // from it. Both are hits, close to the middle and early in the march: nearly full weight.
+    // Past the gap both meet the dark wall above the block.
     const auto [dx, dy] = mirrored(20, 47);
     ASSERT_GT(std::abs(int(dx) - int(bx)) + std::abs(int(dy) - int(by)), 6);
     struct Case {
         uint32_t x, y;
         std::array<int, 3> rgb;
     };
-    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall}) {
+    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall, GBuffer::GapInTheWall}) {
         auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, pixelValues, {view},
+        // Past the gap the ray lies further behind the wall than a thickness of 1: it is drawn
+        // without one.
+        Values values = pixelValues;
+        if (kind == GBuffer::GapInTheWall)
+            values["vDepthFadeParam"] = {1, 1, 0, 0};
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, values, {view},
                    {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(kind))});
         for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
             const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
@@ -3192,8 +3217,9 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
                 EXPECT_EQ(got, (std::vector<uint8_t>{0, 0, 0, 0})) << c.x << ", " << c.y << " without a wall";
                 continue;
             }
+            const std::array<int, 3> want = kind == GBuffer::GapInTheWall ? std::array<int, 3>{20, 20, 20} : c.rgb;
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(got[k], c.rgb[k], 2) << c.x << ", " << c.y << " channel " << k << " " << int(kind);
+                EXPECT_NEAR(got[k], want[k], 2) << c.x << ", " << c.y << " channel " << k << " " << int(kind);
             EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
         }
     }
