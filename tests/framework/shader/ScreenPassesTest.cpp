@@ -330,6 +330,7 @@ TEST_F(ScreenPassesTest, OcclusionOverASceneWithoutAlphaNeitherCopiesNorComposit
     ASSERT_NE(ao.getShader(), nullptr);
     EnvData environment;
     ao.setEnvironment(&environment);
+    EXPECT_EQ(ao.getDrawnOcclusion(), nullptr) << "nothing drawn yet";
     const uint32_t* from = cursor();
     ao.render(m_view);
     const std::vector<std::string> names = commandsSince(from);
@@ -338,6 +339,12 @@ TEST_F(ScreenPassesTest, OcclusionOverASceneWithoutAlphaNeitherCopiesNorComposit
     EXPECT_FALSE(has(names, "COPY_RESOURCE"));
     EXPECT_EQ(m_device->getRenderTarget(0), nullptr) << "every pushed set popped";
     EXPECT_FALSE(getStencilEnable());
+    // The lighting takes the occlusion from its own target instead, while the last render drew it.
+    ASSERT_NE(ao.getFinalOcclusionTarget(), nullptr);
+    EXPECT_EQ(ao.getDrawnOcclusion(), ao.getFinalOcclusionTarget());
+    ao.setEnabled(false);
+    ao.render(m_view);
+    EXPECT_EQ(ao.getDrawnOcclusion(), nullptr) << "a render that drew nothing leaves no occlusion";
 }
 
 TEST_F(ScreenPassesTest, OcclusionComputeBlurReadsItsOcclusionAndDepthAtTheFilesComputeSlots) {
