@@ -269,6 +269,9 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
                                  {demoOptionHash("ClusterSize"), 64},
                                  {demoOptionHash("ClusterZNum"), 16},
                                  {demoOptionHash("FadeOut"), 1}}});
+    // The occlusion darkens the albedo as far as the row the accessory declares (ApplyType 1, its
+    // only row "fOccAlbScl") asks; the render manager writes that row from the environment.
+    desc.accessories.push_back({"AmbientOcc", 0, {{demoOptionHash("ApplyType"), 1}}});
     // The river's lighting file looks through the water at the scene copy its accessory binds.
     if (kind == LightingKind::Refraction)
         desc.accessories.push_back({"Refraction", 0, {}});

@@ -600,8 +600,9 @@ inline const DemoShaderPrograms kDemoPhysicallyBasedMapShader = {
     DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sStage0"}, {26, 0, 1, 8, "AmbientSpecularMap"}, {27, 0, 2, 8, "MultiAmbientSpecularMap"}}};
 // The four deferred lighting files: the shadow cascades in slots 0 to 3 (the shader's light
-// configuration places them there, the block only names them), the ambient maps after the inputs
-// and the indirect light (the sixth input, kind 133) at slot 12.
+// configuration places them there, the block only names them), the ambient maps after the inputs,
+// the indirect light (the sixth input, kind 133) at slot 12 and the frame's occlusion (the seventh,
+// kind 134) at slot 13.
 inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_shading_vertex",
                                                               "demo_deferred_shading_pixel",
                                                               nullptr,
@@ -617,7 +618,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
                                                                {129, 0, 6, 8, "sGBuffer1"},
                                                                {130, 0, 7, 8, "sGBuffer2"},
                                                                {131, 0, 8, 8, "sGBuffer3"},
-                                                               {133, 0, 12, 8, "sIndirect"}}};
+                                                               {133, 0, 12, 8, "sIndirect"},
+                                                               {134, 0, 13, 8, "sOcclusion"}}};
 // The characters' two lighting files: the lighting programs through the toon ramp, whose texture
 // (usage kind 16) the indexed ramp accessory binds after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
@@ -637,7 +639,8 @@ inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
      {130, 0, 7, 8, "sGBuffer2"},
      {131, 0, 8, 8, "sGBuffer3"},
      {16, 0, 11, 8, "sRampTexture"},
-     {133, 0, 12, 8, "sIndirect"}}};
+     {133, 0, 12, 8, "sIndirect"},
+     {134, 0, 13, 8, "sOcclusion"}}};
 // The river's lighting file: the lighting programs with the scene copy its refraction accessory
 // binds (usage kind 34) after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
@@ -657,7 +660,8 @@ inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
      {130, 0, 7, 8, "sGBuffer2"},
      {131, 0, 8, 8, "sGBuffer3"},
      {34, 0, 11, 8, "sScene"},
-     {133, 0, 12, 8, "sIndirect"}}};
+     {133, 0, 12, 8, "sIndirect"},
+     {134, 0, 13, 8, "sOcclusion"}}};
 inline const DemoShaderPrograms kDemoMergeReflectionShader = {
     "demo_merge_reflection_vertex",
     "demo_merge_reflection_pixel",

@@ -121,6 +121,13 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ssao.lerpStart = 300.0f;
     ssao.lerpEnd = 1500.0f;
     ssao.blurSize = 13.0f;
+    // Both groups take the settings as they stand (the layer scales, values 3 to 11, at 1) and let
+    // the occlusion darken their albedo fully (value 0, the lighting's "fOccAlbScl").
+    for (ambrix::EnvAOScale& scale : block.aoScales) {
+        scale.values[0] = 1.0f;
+        for (int32_t v = 3; v <= 11; ++v)
+            scale.values[v] = 1.0f;
+    }
     // Indirect light of the stage and of the characters (the characters' record says so).
     for (ambrix::EnvIndirect* indirect : {&block.indirectStage, &block.indirectChara}) {
         indirect->idlScalerOfAmbientDiffuseMap = 1.0f;

@@ -18,6 +18,12 @@
 // accessory instead: the first directional light takes the ramp texel (usage kind 16, bound at t11)
 // at its half-Lambert place on the pixel's normal, darkened towards the ramp's dark end by the
 // shadow, and the ramp's rim light is added (toonMainLight).
+//
+// Every lighting file carries the occlusion accessory's "fOccAlbScl": the frame's screen-space
+// occlusion (the seventh input, t13, 1 where nothing is occluded) darkens the albedo, and the
+// indirect light the albedo took, that far (0 leaves them, 1 takes the occlusion whole). An empty
+// seventh input, a frame without occlusion, occludes nothing.
+#define ACCESSORY_AMBIENT_OCCLUSION
 #ifdef CHARACTER
 #define ACCESSORY_INDEXED_RAMP
 #define RAMP_TEXTURE_REGISTER t11
@@ -39,6 +45,7 @@ Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
 Texture2D sIndirect : register(t12);
+Texture2D sOcclusion : register(t13);
 
 #ifdef REFRACTION
 cbuffer Refraction : register(b9) {
@@ -59,6 +66,17 @@ static const float kRefractionShiftPixels = 16.0;
 static const float kWaterRefractiveIndex = 1.33299;
 #endif
 
+// The share of the albedo the occlusion leaves at the texel.
+float albedoOcclusion(int2 texel) {
+    uint width = 0;
+    uint height = 0;
+    sOcclusion.GetDimensions(width, height);
+    if (width == 0 || height == 0)
+        return 1.0;
+    const float occlusion = sOcclusion.Load(int3(min(texel, int2(width, height) - 1), 0)).r;
+    return lerp(1.0, saturate(occlusion), saturate(fOccAlbScl));
+}
+
 MaterialPixel vertexMain(uint id : SV_VertexID) {
     return fullScreenVertex(id);
 }
@@ -68,7 +86,9 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 normal = unpackGBufferNormal(sGBuffer2.Load(texel));
     if (dot(normal, normal) == 0.0)
         return float4(0.0, 0.0, 0.0, 1.0);
-    const float4 albedo = sGBuffer0.Load(texel);
+    const float4 stored = sGBuffer0.Load(texel);
+    const float occlusion = albedoOcclusion(texel.xy);
+    const float4 albedo = float4(stored.rgb * occlusion, stored.a);
     const float3 specular = sGBuffer1.Load(texel).rgb;
     const float depth = sDepth.Load(texel).r;
     const float4 clip = float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0);
@@ -84,7 +104,8 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 direct = mainLight(albedo.rgb, specular, normal, eyeDirection, reach);
 #endif
     const float3 lit =
-        direct + sIndirect.Load(texel).rgb + physicallyBasedMapSpecular(normal) + sGBuffer3.Load(texel).rgb +
+        direct + sIndirect.Load(texel).rgb * occlusion + physicallyBasedMapSpecular(normal) +
+        sGBuffer3.Load(texel).rgb +
         (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
 #ifdef REFRACTION
     uint width = 0;

@@ -17,6 +17,7 @@
 //   ACCESSORY_WEATHERING       the physically based weathering with the dirt texture
 //   ACCESSORY_ALBEDO_RETOUCH   the albedo retouch lighting
 //   ACCESSORY_OCCLUSION_FADER  the occlusion fade rates
+//   ACCESSORY_AMBIENT_OCCLUSION how far the screen's occlusion darkens the albedo
 //   ACCESSORY_SHADOW_MASK      the shadow mask fade
 //   ACCESSORY_CLUSTER_LIGHTS   the cluster light list's tiling and fade
 //   ACCESSORY_HAIR_HIGHLIGHT   the hair highlight with its diffuse control
@@ -110,6 +111,9 @@ cbuffer MaterialAccessories : register(b6) {
 #endif
 #ifdef ACCESSORY_OCCLUSION_FADER
     float2 vOccRate;
+#endif
+#ifdef ACCESSORY_AMBIENT_OCCLUSION
+    float fOccAlbScl;
 #endif
 #ifdef ACCESSORY_SHADOW_MASK
     float fSdmFade;

@@ -17,6 +17,7 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
@@ -333,11 +334,17 @@ void RenderManager::drawDeferredLighting(Context& rc, vxgl::CShader* shader, vxg
         states->setFogEnabled(true);
     auto* deferred = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
     if (deferred != nullptr) {
-        vxgl::CDX11Texture* inputs[6] = {};
+        vxgl::CDX11Texture* inputs[7] = {};
         for (int32_t i = 0; i < kGBufferTargets; ++i)
             inputs[i] = getRenderTargetA(i);
         inputs[5] = sixthInput;
-        deferred->setGBufferInputs(inputs, 6);
+        // The frame's occlusion as a seventh input: the composite can leave it only in the alpha of a
+        // scene target that has one, and the lighting writes that alpha over. Without this frame's
+        // occlusion the slot stays empty, which the lighting programs take as nothing occluded.
+        inputs[6] = m_ambientOcclusion != nullptr && m_ambientOcclusionEnabled
+                        ? m_ambientOcclusion->getDrawnOcclusion()
+                        : nullptr;
+        deferred->setGBufferInputs(inputs, 7);
         deferred->setDepthInput(getSceneDepthTarget());
     }
     if (scene->setCurrentShader(shader)) {

@@ -136,6 +136,7 @@ void AmbientOcclusionRenderer::create(vxgl::CDX11GraphicsDevice* device) {
 }
 
 void AmbientOcclusionRenderer::release() {
+    m_drawn = false;
     if (m_shader != nullptr) {
         m_shader->setLinearDepthTarget(nullptr, false);
         m_shader->setHalfDepthTarget(nullptr, false);
@@ -215,6 +216,7 @@ void AmbientOcclusionRenderer::computeOcclusion(const vxgl::S_CAMERA& view) {
     const float clearDepth = (view.flags & vxgl::S_CAMERA::kReversedDepth) != 0 ? 0.0f : 1.0f;
     if (colour == nullptr || !context->pushRenderTargets(&colour, depth, 1, true, 15, 0, clearDepth, 0))
         return;
+    m_drawn = true;
     m_shader->setCamera(view, context->getViewport());
     const float dx = view.eye.x() - view.target.x();
     const float dy = view.eye.y() - view.target.y();
@@ -258,6 +260,7 @@ void AmbientOcclusionRenderer::computeOcclusion(const vxgl::S_CAMERA& view) {
 
 void AmbientOcclusionRenderer::render(const vxgl::S_CAMERA& view) {
     vxgl::CDX11GraphicsDevice* context = m_device;
+    m_drawn = false;
     // A renderer the field switched on while its shader failed to load draws nothing.
     if (!m_enabled || m_shader == nullptr || context == nullptr)
         return;

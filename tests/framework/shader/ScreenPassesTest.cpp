@@ -46,7 +46,8 @@ namespace {
 
 using Hbao = vxgl::CHorizonBasedAmbientOcclusionShader;
 
-std::vector<uint8_t> passFile(uint32_t passes, uint32_t setBytes, std::vector<shaderfile::Accessory> accessories = {}) {
+std::vector<uint8_t> passFile(uint32_t passes, uint32_t setBytes, std::vector<shaderfile::Accessory> accessories = {},
+                              shaderfile::TextureSlotBlock block = {}) {
     shaderfile::ShaderFileDesc desc;
     desc.passCount = passes;
     desc.programs[0].push_back(shaderfile::programContainer(0));
@@ -54,7 +55,7 @@ std::vector<uint8_t> passFile(uint32_t passes, uint32_t setBytes, std::vector<sh
     desc.parameterSetSize = setBytes;
     if (setBytes != 0)
         desc.parameterSets.push_back(std::vector<uint8_t>(setBytes));
-    desc.blocks.push_back(shaderfile::TextureSlotBlock{});
+    desc.blocks.push_back(std::move(block));
     for (uint32_t p = 0; p < passes; ++p)
         desc.techniques.push_back(shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
     desc.accessories = std::move(accessories);
@@ -329,6 +330,7 @@ TEST_F(ScreenPassesTest, OcclusionOverASceneWithoutAlphaNeitherCopiesNorComposit
     ASSERT_NE(ao.getShader(), nullptr);
     EnvData environment;
     ao.setEnvironment(&environment);
+    EXPECT_EQ(ao.getDrawnOcclusion(), nullptr) << "nothing drawn yet";
     const uint32_t* from = cursor();
     ao.render(m_view);
     const std::vector<std::string> names = commandsSince(from);
@@ -337,6 +339,51 @@ TEST_F(ScreenPassesTest, OcclusionOverASceneWithoutAlphaNeitherCopiesNorComposit
     EXPECT_FALSE(has(names, "COPY_RESOURCE"));
     EXPECT_EQ(m_device->getRenderTarget(0), nullptr) << "every pushed set popped";
     EXPECT_FALSE(getStencilEnable());
+    // The lighting takes the occlusion from its own target instead, while the last render drew it.
+    ASSERT_NE(ao.getFinalOcclusionTarget(), nullptr);
+    EXPECT_EQ(ao.getDrawnOcclusion(), ao.getFinalOcclusionTarget());
+    ao.setEnabled(false);
+    ao.render(m_view);
+    EXPECT_EQ(ao.getDrawnOcclusion(), nullptr) << "a render that drew nothing leaves no occlusion";
+}
+
+TEST_F(ScreenPassesTest, OcclusionComputeBlurReadsItsOcclusionAndDepthAtTheFilesComputeSlots) {
+    // The file's block names the blur's occlusion (kind 131) at t4 and its depth (kind 128) at t5;
+    // each compute pass binds both, with their views, at those compute slots before it dispatches.
+    shaderfile::TextureSlotBlock block;
+    block.entries = {{8, 0, 0, 8, "sDepth"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}};
+    writeResource("Shader/HBAO.g1s", passFile(7, 64, {}, block));
+    writeResource("ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
+    shareSceneTargets(108);
+    ASSERT_TRUE(initRenderResources(m_device));
+    AmbientOcclusionRenderer ao;
+    ao.create(m_device);
+    ASSERT_NE(ao.getShader(), nullptr);
+    EnvData environment;
+    ao.setEnvironment(&environment);
+    const uint32_t* from = cursor();
+    ao.render(m_view);
+    std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
+    // Stage 5 (compute) in the low byte of the operand, the slot in the high byte; the view's
+    // handle in the last two words.
+    bool bound[2] = {};
+    int dispatches = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("DISPATCH", 0) == 0) {
+            EXPECT_TRUE(bound[0] && bound[1]) << "dispatch " << dispatches << " without both inputs";
+            ++dispatches;
+            bound[0] = bound[1] = false;
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const std::string prefix = k == 0 ? "SHADER_RESOURCE(0x405)" : "SHADER_RESOURCE(0x505)";
+            if (line.rfind(prefix, 0) == 0) {
+                const std::string none = " 0x0 0x0";
+                bound[k] = line.size() < none.size() || line.compare(line.size() - none.size(), none.size(), none) != 0;
+            }
+        }
+    }
+    EXPECT_EQ(dispatches, 2) << "the rows and the columns";
 }
 
 TEST_F(ScreenPassesTest, OcclusionRenderRampsDispatchesAndComposites) {

@@ -453,6 +453,11 @@ void CHorizonBasedAmbientOcclusionShader::apply() {
     const bool compute = isComputePass(pass);
     const uint32_t bytes = parameterSetBytes();
     const bool gaussian = getGaussianBlur();
+    // The shader prepares its texture slots before it fills the register map from the pass's
+    // texture block, so the lookup made then finds neither compute slot: a compute pass looks
+    // them up again from the map its pass selected, or its blur would read no input.
+    if (compute)
+        lookUpComputeSlots();
 
     // The depth the pass reads.
     CDX11Texture* depth = nullptr;
@@ -561,11 +566,15 @@ bool CHorizonBasedAmbientOcclusionShader::prepareTextureSlots() {
         m_ownTable->bindArraySource(ROW_OCCLUSION, m_occlusionParam, sizeof(m_occlusionParam));
         m_ownTable->bindArraySource(ROW_SWITCH_REF, m_switchRef, sizeof(m_switchRef));
     }
+    lookUpComputeSlots();
+    return true;
+}
+
+void CHorizonBasedAmbientOcclusionShader::lookUpComputeSlots() {
     const int32_t depthSlot = getRegisterEntry(kUsageComputeDepth);
     const int32_t blurSlot = getRegisterEntry(kUsageBlur);
     m_computeDepthSlot = depthSlot >= 0 && depthSlot < int32_t(kSinkSlot) ? uint32_t(depthSlot) : 16;
     m_computeBlurSlot = blurSlot >= 0 && blurSlot < int32_t(kSinkSlot) ? uint32_t(blurSlot) : 16;
-    return true;
 }
 
 bool CHorizonBasedAmbientOcclusionShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {

@@ -64,6 +64,10 @@ public:
     vxgl::CDX11Texture* getHalfOcclusionTarget() const { return m_halfOcclusion; }
     vxgl::CDX11Texture* getBlurIntermediateTarget() const { return m_blur; }
     vxgl::CDX11Texture* getSceneColorCopy() const { return m_sceneCopy; }
+    // The final occlusion target while its passes ran the last time render was called (1 where
+    // nothing is occluded); null before, after a render that drew nothing, or while disabled. The
+    // lighting reads it where the scene colour target keeps no alpha for the composite.
+    vxgl::CDX11Texture* getDrawnOcclusion() const { return m_drawn ? m_final : nullptr; }
 
 private:
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
@@ -81,6 +85,7 @@ private:
     const EnvAOScale* m_layers = nullptr;
     bool m_enabled = false;
     bool m_dirty = false;
+    bool m_drawn = false;
     vxgl::CDX11Texture* m_sceneCopy = nullptr;
 };
 

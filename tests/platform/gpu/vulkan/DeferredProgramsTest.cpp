@@ -749,6 +749,88 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFarAsItsAlbedoScaleAsks) {
+    // A surface of albedo (200, 100, 50) facing up everywhere, under the light of the lighting test
+    // (albedo * 0.7) and the indirect light (40, 20, 10); the occlusion input holds 128 (0.502).
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
+    std::vector<uint8_t> depth(kSize * kSize * 4), indirectTexels(kSize * kSize * 4),
+        occluded(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        const uint8_t indirectLight[4] = {40, 20, 10, 255};
+        const uint8_t occlusion[4] = {128, 128, 128, 255};
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&indirectTexels[4 * i], indirectLight, 4);
+        std::memcpy(&occluded[4 * i], occlusion, 4);
+        std::memcpy(&normal[8 * i], up, 8);
+        std::memcpy(&depth[4 * i], &half, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
+    View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded);
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+
+    // The share left is 1 - scale (1 - 0.502); the scale is held to 0..1; no occlusion input
+    // occludes nothing whatever the scale.
+    const struct {
+        bool bound;
+        float scale;
+        std::array<float, 3> lit;
+    } cases[] = {{true, 0.0f, {180, 90, 45}},          {true, 1.0f, {90.4f, 45.2f, 22.6f}},
+                 {true, 0.5f, {135.2f, 67.6f, 33.8f}}, {true, 3.0f, {90.4f, 45.2f, 22.6f}},
+                 {true, -1.0f, {180, 90, 45}},         {false, 1.0f, {180, 90, 45}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + (c.bound ? ", occlusion bound" : ", no occlusion"));
+        const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        m_context->ClearRenderTargetView(sceneView, clear);
+        const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                               {"litCol", {1, 1, 1, 1}},
+                               {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                               {"vEye", {0, 10, 0, 1}},
+                               {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                               {"vAmbParam", {0, 0, 0, 0}},
+                               {"vAmbOccRat", {1, 0, 0, 0}},
+                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                               {"nAmbSpcNum", {0}},
+                               {"vAmbDifScl", {1, 1, 1, 1}},
+                               {"vAmbSpcScl", {1, 1, 1, 1}},
+                               {"fOccAlbScl", {c.scale}}};
+        bindConstants(4, "demo_deferred_shading_pixel", values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(4, 1, &depthView);
+        m_context->PSSetShaderResources(5, 3, inputs);
+        m_context->PSSetShaderResources(12, 1, &indirect);
+        View* seventh = c.bound ? occlusion : nullptr;
+        m_context->PSSetShaderResources(13, 1, &seventh);
+        SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 3, samplers);
+        m_context->Draw(4, 0);
+        for (const auto& [x, y] : {std::pair{4, 4}, std::pair{50, 40}}) {
+            const std::vector<uint8_t> lit = texel(scene, x, y);
+            ASSERT_EQ(lit.size(), 4u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(lit[k], c.lit[k], 2.0f) << x << ", " << y << " channel " << k;
+        }
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewDepthPicksSeesFromTheLight) {
     // Every pixel holds an up-facing surface of albedo (200, 100, 50) at depth 0.5; with mP2W the
     // identity its world position is (clip x, clip y, 0.5).

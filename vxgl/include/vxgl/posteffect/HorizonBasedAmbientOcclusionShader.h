@@ -201,6 +201,9 @@ private:
     void refreshNormalKey();
     CDX11Texture* passTarget(int32_t pass) const;
     void bindInput(uint32_t usage, int32_t computeSlot, bool compute, S_TEXTURE_DATA* binding);
+    // The compute passes' depth and occlusion slots (usage kinds 128 and 131, 16 = none) in the
+    // register map as it now stands.
+    void lookUpComputeSlots();
     void applyOcclusionRows(float width, float height);
 
     CDX11Texture* m_depth = nullptr;
