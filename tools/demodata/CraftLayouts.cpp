@@ -172,12 +172,12 @@ layoutfile::LayoutDescription craftListArea() {
 layoutfile::LayoutDescription makingBackground() {
     layoutfile::LayoutDescription d;
     // The station's ground over the whole screen, and the boxes' anchors in a loose column at the
-    // screen's right edge.
+    // screen's right edge, between the detail panel and the edge: small tiles, wholly on the screen.
     d.panes = {{"Root_making_bg", 0, false},
                {"Tex_making_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"}};
     for (int32_t i = 0; i < 10; ++i)
-        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(120 + 8 * i), 72, 0x11, 1, {},
-                           910.0f + float(i % 3) * 10.0f, 430.0f - 96.0f * float(i)});
+        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(48 + 6 * (i % 3)), 40, 0x11, 1,
+                           {}, 910.0f - float(i % 3) * 8.0f, 430.0f - 96.0f * float(i)});
     for (const char* tag : {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT", "Tag_bg_crt_IN", "Tag_bg_mmr_IN",
                             "Tag_bg_crt_mkg_IN", "Tag_bg_mmr_mkg_IN"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
@@ -186,7 +186,9 @@ layoutfile::LayoutDescription makingBackground() {
 
 layoutfile::LayoutDescription makingBox() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "cmn_frame_a"}};
+    // A box is a filled, half-clear tile of the panels' colour (an empty frame read as a button).
+    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"}};
+    d.panes.back().alpha = 0.5f;
     for (const char* tag : {"Tag_bg_all_IN", "Tag_bg_all_OUT", "Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP",
                             "Tag_bg_mkg_col_2_LOOP"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});

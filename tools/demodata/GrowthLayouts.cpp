@@ -18,7 +18,7 @@ namespace {
 constexpr uint16_t kGrowthFrames = 10;
 constexpr uint16_t kGrowthLoopFrames = 60;
 constexpr int16_t kGrowthRowWidth = 300;
-constexpr int16_t kGrowthRowHeight = 64;
+constexpr int16_t kGrowthRowHeight = 80;
 constexpr int16_t kGrowthVisibleRows = 5;
 constexpr const char* kStatTags[] = {"atk", "def", "spt", "tec"};
 constexpr const char* kFigureTags[] = {"lv", "hp", "mp", "atk", "def", "spd", "lck"};
@@ -65,7 +65,9 @@ void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std
 constexpr float kStatX = -820.0f;
 constexpr float kStatTop = 200.0f;
 constexpr float kStatStep = 80.0f;
-constexpr float kChartX = -300.0f, kChartY = -150.0f, kChartQuarter = 150.0f;
+// The chart under the stats, its numbers at its four ends, each with its stat's short caption
+// beside it, clear of the stat rows so that no number reads as a stat row's second value.
+constexpr float kChartX = -480.0f, kChartY = -210.0f, kChartQuarter = 90.0f;
 constexpr int16_t kDigitWidth = 36, kDigitHeight = 52;
 constexpr float kPreviewX = 160.0f;
 constexpr float kPreviewTop = 380.0f;
@@ -75,6 +77,34 @@ constexpr float kLevelUpX = -480.0f, kLevelUpY = 20.0f;
 void placeDigits(layoutfile::LayoutDescription& d, const std::string& tens, const std::string& ones, float x, float y) {
     placeDemoPane(d, tens, kDigitWidth, kDigitHeight, x - float(kDigitWidth) / 2.0f, y);
     placeDemoPane(d, ones, kDigitWidth, kDigitHeight, x + float(kDigitWidth) / 2.0f, y);
+}
+
+// A level below ten shows one digit: the tens pictures of a stat's level and of its chart number
+// are shown and hidden by the stat's number animations, each over frames of its own ("in0_num"
+// and "down_num" hide them, "in1_num" and "up_num" show them); hidden in the file.
+void hideTensBelowTen(layoutfile::LayoutDescription& d, const char* tag) {
+    const std::vector<std::string> tens = {growthName("Tex_pt_num_00_%s", tag), growthName("Tex_graph_num_00_%s", tag)};
+    const float f = float(kGrowthFrames);
+    const std::pair<const char*, float> ranges[] = {{"in0_num", 0.0f}, {"in1_num", 2.0f}, {"down_num", 4.0f},
+                                                    {"up_num", 6.0f}};
+    for (const auto& [suffix, start] : ranges)
+        for (layoutfile::LayoutAnimationDescription& animation : d.animationTags)
+            if (animation.name == growthName("Tag_grow_pt_%s_", tag) + suffix) {
+                animation.startFrame = uint16_t(start * f);
+                animation.endFrame = uint16_t((start + 1.0f) * f);
+                animation.panes.insert(animation.panes.end(), tens.begin(), tens.end());
+            }
+    using layoutfile::kKeyConstant;
+    for (const std::string& pane : tens) {
+        for (layoutfile::LayoutPaneDescription& p : d.panes)
+            if (p.name == pane)
+                p.hidden = true;
+        d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
+                            {{0.0f, 0.0f, kKeyConstant},
+                             {2.0f * f, 1.0f, kKeyConstant},
+                             {4.0f * f, 0.0f, kKeyConstant},
+                             {6.0f * f, 1.0f, kKeyConstant}}});
+    }
 }
 
 void placeGrowthScreen(layoutfile::LayoutDescription& d) {
@@ -91,6 +121,15 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
         const float y = kStatTop - kStatStep * float(stat);
         d.panes.push_back(demoLabel(growthName("Txt_grw_stat_%s", tag), captions[stat], 220, kStatX + 110.0f, y));
         placeDigits(d, growthName("Tex_pt_num_00_%s", tag), growthName("Tex_pt_num_0_%s", tag), kStatX + 300.0f, y);
+        // The stat under the amount cursor: a bar behind its row and a mark before it, which the
+        // stat's in, out and loop animations show, hide and let breathe.
+        const std::string bar = growthName("Pic_grw_cursor_%s", tag), mark = growthName("Pic_grw_mark_%s", tag);
+        d.panes.insert(d.panes.begin() + 3,
+                       {{bar, 1, false, 440, 64, 0x11, 1, {}, kStatX + 190.0f, y, "dialog_sel_frame"},
+                        {mark, 1, false, 28, 28, 0x11, 1, {}, kStatX - 40.0f, y, "cmn_cursor"}});
+        const std::string anim = growthName("Tag_grow_pt_%s_", tag);
+        addCursorLook(d, {bar, mark}, {anim + "in", anim + "out", anim + "loop"}, kGrowthFrames, kGrowthLoopFrames);
+        hideTensBelowTen(d, tag);
     }
     // The chart's quarters meet at its middle: each is anchored at its corner there, so the code's
     // scale by its two stats pulls its outer edge in towards the middle, and each shows the triangle
@@ -106,14 +145,20 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
             if (pane.name == quarters[q])
                 pane.origin = quarterOrigins[q];
     }
-    // The chart's numbers at its four ends: atk up, def down, spt right, tec left.
+    // The chart's numbers at its four ends: atk up, def down, spt right, tec left; the captions
+    // right of the upper, lower and right numbers and left of the left one.
     const float numberX[] = {0.0f, 0.0f, 1.0f, -1.0f};
     const float numberY[] = {1.0f, -1.0f, 0.0f, 0.0f};
-    for (size_t stat = 0; stat < std::size(kStatTags); ++stat)
+    const char16_t* shortCaptions[] = {u"ATK", u"DEF", u"SPT", u"TEC"};
+    for (size_t stat = 0; stat < std::size(kStatTags); ++stat) {
+        const float x = kChartX + (kChartQuarter + 50.0f) * numberX[stat];
+        const float y = kChartY + (kChartQuarter + 35.0f) * numberY[stat];
         placeDigits(d, growthName("Tex_graph_num_00_%s", kStatTags[stat]),
-                    growthName("Tex_graph_num_0_%s", kStatTags[stat]),
-                    kChartX + (kChartQuarter + 50.0f) * numberX[stat],
-                    kChartY + (kChartQuarter + 40.0f) * numberY[stat]);
+                    growthName("Tex_graph_num_0_%s", kStatTags[stat]), x, y);
+        const float captionX = stat == 3 ? x - 2.0f * kDigitWidth - 50.0f : x + 2.0f * kDigitWidth + 50.0f;
+        d.panes.push_back(
+            demoLabel(growthName("Txt_grw_graph_lbl_%s", kStatTags[stat]), shortCaptions[stat], 90, captionX, y));
+    }
     placeDemoPane(d, "Txt_grw_pt_exp", 1400, kDemoTextBoxHeight, 0.0f, -430.0f);
     const char16_t* figures[] = {u"LV", u"HP", u"MP", u"ATK", u"DEF", u"SPD", u"LCK"};
     for (size_t f = 0; f < std::size(kFigureTags); ++f) {
@@ -232,11 +277,13 @@ layoutfile::LayoutDescription getViewRow() {
                       "Tag_cursor_loop"});
     // From the row's top-left corner: the icon, the name and the gained mark on the upper line,
     // the four stat levels it needs on the lower one.
-    placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
-    placeDemoPane(d, "Txt_skill_name_00", 200, 28, 160.0f, -18.0f);
-    placeDemoPane(d, "grw_icon_get_00", 24, 24, 280.0f, -18.0f);
+    // Both lines' boxes are as tall as the font's line, so that no text is cut at their edges.
+    placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -40.0f);
+    placeDemoPane(d, "Txt_skill_name_00", 200, kDemoTextBoxHeight, 160.0f, -22.0f);
+    placeDemoPane(d, "grw_icon_get_00", 24, 24, 280.0f, -22.0f);
     for (int stat = 0; stat < 4; ++stat)
-        placeDemoPane(d, growthName("Num_grw_point_%02d_00", stat), 48, 24, 90.0f + 52.0f * float(stat), -48.0f);
+        placeDemoPane(d, growthName("Num_grw_point_%02d_00", stat), 48, kDemoTextBoxHeight, 90.0f + 52.0f * float(stat),
+                      -60.0f);
     return d;
 }
 

@@ -150,6 +150,9 @@ void writeTextTables(DemoDataSet& set) {
         {"STR_REINFORCEMENT_SYSTEM_000", "Reinforce this fragment?"},
         {"STR_REINFORCEMENT_SYSTEM_001", "Reinforce"},
         {"STR_REINFORCEMENT_SYSTEM_002", "The fragment was reinforced."},
+        // The making station's question before a craft and its result, each naming the item made.
+        {"STR_CRAFT_TEXT_000", "Make %s?"},
+        {"STR_CRAFT_TEXT_001", "Made %s."},
         {"STR_ITEM_DEFINE_031", "Yes"},
         {"STR_ITEM_DEFINE_032", "No"},
         // The support equipment screen's leave question (system message 16).

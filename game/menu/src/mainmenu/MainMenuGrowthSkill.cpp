@@ -290,12 +290,13 @@ void MainMenuWinGrowthGetSkill::fillExtras(ambrix::AXLayout* row, int32_t index)
     bool gettable = true;
     for (int32_t stat = 0; stat < growthmenu::kStatCount; ++stat) {
         vxgl::scl::CPaneBase* pane = mainmenu::findPane(row, PaneName("Num_grw_point_%02d_00", stat));
-        if (entry == nullptr) {
+        // A level skill, and a stat the entry asks nothing of (its requirement is -1), show a dash.
+        const int32_t required = entry != nullptr ? entry->requirements[size_t(stat)] : -1;
+        if (required < 0) {
             ambrix::setPaneText(pane, "-");
             ambrix::setPaneTextColor(pane, growthmenu::kPlainColour);
             continue;
         }
-        const int32_t required = entry->requirements[size_t(stat)];
         const bool shortOf = m_levels[size_t(stat)] < required;
         ambrix::setPaneNumber(pane, required);
         ambrix::setPaneTextColor(pane, shortOf ? growthmenu::kShortColour : growthmenu::kPlainColour);

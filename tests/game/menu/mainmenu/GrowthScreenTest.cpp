@@ -521,6 +521,8 @@ TEST_F(GrowthSkillListTest, LevelSkillsComeFirstWithDashesAndAShortStatIsRedWith
     EXPECT_TRUE(visible(rowOf(get, 0), "grw_icon_get_00")) << "a level skill always carries the mark";
     EXPECT_EQ(textOf(rowOf(get, 1), "Num_grw_point_00_00"), std::to_string(b[0] + 2));
     EXPECT_EQ(textColour(rowOf(get, 1), "Num_grw_point_00_00"), growthmenu::kPlainColour);
+    for (const char* none : {"Num_grw_point_01_00", "Num_grw_point_02_00", "Num_grw_point_03_00"})
+        EXPECT_EQ(textOf(rowOf(get, 1), none), "-") << none << ": a stat the entry does not ask for";
     EXPECT_TRUE(visible(rowOf(get, 1), "grw_icon_get_00"));
     EXPECT_EQ(textOf(rowOf(get, 2), "Num_grw_point_01_00"), std::to_string(b[1] + 3));
     EXPECT_EQ(textColour(rowOf(get, 2), "Num_grw_point_01_00"), growthmenu::kShortColour);
