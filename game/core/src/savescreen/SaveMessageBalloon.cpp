@@ -1,6 +1,7 @@
 // The system message balloon of the save screens.
 #include "core/savescreen/SaveMessageBalloon.h"
 
+#include "ambrix/core/GraphicsSettings.h"
 #include "core/dialog/SystemMessage.h"
 
 SaveMessageBalloon::SaveMessageBalloon() : m_balloon(std::make_unique<Balloon>()), m_portraits(std::make_unique<BucManager>()) {}
@@ -26,8 +27,7 @@ void SaveMessageBalloon::setPlace(std::optional<float> x, float y) {
     if (frame == nullptr)
         return;
     Vector3 at = frame->getPosition();
-    if (x.has_value())
-        at.x() = *x;
+    at.x() = x.has_value() ? *x : (float(ambrix::getScreenWidth()) - frame->getSize().getX()) / 2.0f;
     at.y() = y;
     frame->setPosition(at);
 }

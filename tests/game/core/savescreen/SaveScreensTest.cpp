@@ -30,7 +30,9 @@
 #include "data/files/DataFileSystem.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
+#include "LayoutFromDescription.h"
 #include "event/BalloonSelectData.h"
+#include "event/BucFrameGp.h"
 #include "event/SystemSaveQueue.h"
 #include "files/FileFaultInjector.h"
 #include "save/saveload/SaveDataManager.h"
@@ -313,6 +315,44 @@ TEST_F(SaveScreensTest, TheHeadingSaysSaveOrLoadAtTheTopOfTheScreen) {
             run(1.0f);
         }
     }
+}
+
+// An event that asks to save (the ending's clear save) opens the file screen while its
+// conversation's portrait window is still up, and a balloon does not place its frame then: the
+// heading and the question are still centred across, not left where a new frame starts.
+TEST_F(SaveScreensTest, TheHeadingAndTheQuestionStayCentredWhileAConversationsPortraitWindowIsUp) {
+    layoutfile::LayoutDescription window;
+    window.panes = {{"Root_cmn_dialog_c", 0, false},
+                    {BucFrameGp::kBasePaneName, 3, false},
+                    {BucFrameGp::kNamePaneName, 2, false},
+                    {BucFrameGp::kMessagePaneName, 2, false}};
+    ASSERT_TRUE(layoutfile::cacheLayoutDescription(BucFrameGp::kLayoutName, window));
+    BucFrameGp portraits;
+    portraits.setRootVisible(true);
+    ASSERT_TRUE(portraits.isShown());
+    m_menuFiles.write("Saves_EN/Text/strCombineAll.xml",
+                      "<root><t String_No='4456453' Text='Save'/><t String_No='4456454' Text='Load'/></root>");
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
+    const bool texts = TextDataXml::getInstance()->loadAll();
+    uninstallDataFileSystemAccess();
+    ASSERT_TRUE(texts);
+
+    putSave(0, 100, 1);
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW");
+    press("UP_ARROW");
+    const float width = float(ambrix::getScreenWidth());
+    const BalloonFrame* heading = files->getHeading()->balloon().getFrame();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NEAR(heading->getPosition().getX() + heading->getSize().getX() / 2.0f, width / 2.0f, 1.0f);
+    press("ENTER");
+    ASSERT_TRUE(files->isConfirmOpen());
+    const BalloonFrame* question = files->getConfirmMessage()->balloon().getFrame();
+    ASSERT_NE(question, nullptr);
+    EXPECT_NEAR(question->getPosition().getX() + question->getSize().getX() / 2.0f, width / 2.0f, 1.0f);
 }
 
 TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {

@@ -43,9 +43,10 @@ public:
     int32_t getState() const { return m_state; }
     Balloon& balloon() { return *m_balloon; }
     BucManager& portraits() { return *m_portraits; }
-    // Moves the shown message's frame: its position (its corner, in screen pixels) is read, the
-    // given axes replace its own and it is written back, so that without x a frame the balloon
-    // centred stays centred across. The next message shown is placed by the balloon again.
+    // Moves the shown message's frame: its position (its corner, in screen pixels) becomes x and y,
+    // and without x the frame is centred across the screen. The balloon does not place its frame
+    // while a conversation's portrait window is up (an event that opens a save screen), so the
+    // screen places it itself. The next message shown is placed by the balloon again.
     void setPlace(std::optional<float> x, float y);
     // The frame's position (zero while no frame is shown).
     Vector3 getFramePosition() const;
