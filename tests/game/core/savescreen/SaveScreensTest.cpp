@@ -56,6 +56,15 @@ std::vector<std::string> g_services;
 
 class SaveScreensTest : public SmallModeTest {
 protected:
+    // The headings' texts, "Save" and "Load", in the text table the screens read.
+    bool loadHeadingTexts() {
+        m_menuFiles.write("Saves_EN/Text/strCombineAll.xml",
+                          "<root><t String_No='4456453' Text='Save'/><t String_No='4456454' Text='Load'/></root>");
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
+        const bool texts = TextDataXml::getInstance()->loadAll();
+        uninstallDataFileSystemAccess();
+        return texts;
+    }
     void SetUp() override {
         SmallModeTest::SetUp();
         startInput();
@@ -282,12 +291,7 @@ TEST_F(SaveScreensTest, TheDetailAndTheQuestionStandAtTheirPlaces) {
 // The screen opens on a black picture: a heading centred across at its top says whether the file
 // chosen is written or read, from the first frame the screen draws.
 TEST_F(SaveScreensTest, TheHeadingSaysSaveOrLoadAtTheTopOfTheScreen) {
-    m_menuFiles.write("Saves_EN/Text/strCombineAll.xml",
-                      "<root><t String_No='4456453' Text='Save'/><t String_No='4456454' Text='Load'/></root>");
-    installDataFileSystemAccess(ambrix::kLanguageEnglish);
-    const bool texts = TextDataXml::getInstance()->loadAll();
-    uninstallDataFileSystemAccess();
-    ASSERT_TRUE(texts);
+    ASSERT_TRUE(loadHeadingTexts());
     putSave(0, 100, 1);
     const float width = float(ambrix::getScreenWidth()), height = float(ambrix::getScreenHeight());
     for (const bool load : {false, true}) {
@@ -330,12 +334,7 @@ TEST_F(SaveScreensTest, TheHeadingAndTheQuestionStayCentredWhileAConversationsPo
     BucFrameGp portraits;
     portraits.setRootVisible(true);
     ASSERT_TRUE(portraits.isShown());
-    m_menuFiles.write("Saves_EN/Text/strCombineAll.xml",
-                      "<root><t String_No='4456453' Text='Save'/><t String_No='4456454' Text='Load'/></root>");
-    installDataFileSystemAccess(ambrix::kLanguageEnglish);
-    const bool texts = TextDataXml::getInstance()->loadAll();
-    uninstallDataFileSystemAccess();
-    ASSERT_TRUE(texts);
+    ASSERT_TRUE(loadHeadingTexts());
 
     putSave(0, 100, 1);
     openMenu();
