@@ -157,8 +157,9 @@ TEST_F(BtlBuiltInStateTest, OnlyTheStartWaitAnswersAnIdAndTheManagerRecordsIt) {
     makeBattle();
     BtlStateMgr* mgr = battle->getStateMgr();
     for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
-        if (BtlState* state = mgr->getState(id))
+        if (BtlState* state = mgr->getState(id)) {
             EXPECT_EQ(state->getStateId(), id == 1 ? 1 : -1) << id;
+        }
     // With battle variable 7 set the start wait requests nothing in its enter.
     battle->setBattleVar(7, 1);
     mgr->push(1);

@@ -169,8 +169,9 @@ class FMItemImageLogDemoRowTest : public hudtest::HudTest {
 protected:
     void SetUp() override {
         for (const auto& [name, description] : demodata::itemScreenLayoutDescriptions())
-            if (name == "03_itemmenu_SL")
+            if (name == "03_itemmenu_SL") {
                 ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+            }
         hudtest::addLayout("05_field_getitem_VL", {}, {}, 5 * 40);
         ASSERT_TRUE(drawing.setUp());
         const std::string items = itemTableXml(std::vector<ItemTableRow>(10)).text();

@@ -159,8 +159,9 @@ protected:
     void SetUp() override {
         FMMissionNoticeTest::SetUp();
         for (const auto& [name, description] : demodata::hudLayoutDescriptions())
-            if (name == "05_field_mission")
+            if (name == "05_field_mission") {
                 ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+            }
     }
     // A pane's drawn extent across, in layout units from the screen's middle.
     static std::pair<float, float> across(vxgl::scl::CPaneBase* pane) {

@@ -195,8 +195,9 @@ TEST_F(WallpaperAppTest, WithoutWallpaperRecordsDecideDoesNothingAndTheFieldVari
 // takes input again.
 TEST_F(WallpaperAppTest, TheDemoCarouselsTurnsSlideTheSlotsInFromTheSideTheyCameFrom) {
     for (const auto& [name, description] : demodata::demoLayoutDescriptions())
-        if (name == FreeSpaceOptionWnd::kLayoutName)
+        if (name == FreeSpaceOptionWnd::kLayoutName) {
             ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+        }
     loadChannels({}, 9);
     FreeSpaceOptionWnd* app = openApp();
     ASSERT_NE(app, nullptr);

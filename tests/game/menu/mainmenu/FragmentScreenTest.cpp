@@ -208,7 +208,7 @@ TEST_F(FragmentWindowTest, SlotAndEffectRowsFollowTheSlotCountEvenWhenARecordNam
     // writes no such slot): fragment 7 (help) in a slot past the skill's two, fragment 10 in slot
     // 7 (beyond the rows).
     FragmentUtil::attach(-1, 4, 0, kHelpSkill, 1);
-    for (const auto [fragment, slot] : {std::pair<int32_t, int32_t>{7, 3}, {10, 7}}) {
+    for (const auto& [fragment, slot] : {std::pair<int32_t, int32_t>{7, 3}, {10, 7}}) {
         UserDataFragment::setPlacement1(fragment, 0);
         UserDataFragment::setPlacement2(fragment, kHelpSkill);
         UserDataFragment::setPlacement3(fragment, slot);
