@@ -354,11 +354,12 @@ Sampler depthSampler(uint32_t texture) { return {"sZ", "", texture, {0, 0}, {0, 
 Sampler chainSampler(const char* name, uint32_t texture) { return {name, "", texture, {1, 1}, {1, 1}}; }
 
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
-// the sampler reading it.
+// the sampler reading it: filtered, and clamped at the picture's edges, so that a depth-of-field
+// tap beyond an edge takes the edge's own texel where wrapping would bring in the opposite edge.
 void addSceneInput(PackageDesc& d) {
     d.renderTargets.push_back({});
     d.textures.push_back({"texScene", "INPUT_SCENE", 3, 0});
-    d.samplers.push_back({"sScene", "", 0});
+    d.samplers.push_back({"sScene", "", 0, {1, 1}, {1, 1}});
     d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_1, vertexProgram(vxgl::PE_VS_SAMPLING_1)});
 }
 

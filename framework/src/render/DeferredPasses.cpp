@@ -890,16 +890,20 @@ void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
         return;
     rc.setCullMode(kPassCullFront);
     rc.setColorWriteMask(0, false, false, false, false);
+    // The depth draw and the colour draw below draw the same objects: when the first draws none,
+    // no program reads the copies, and the two full-screen copies are left out.
+    const uint32_t batchesBefore = rc.getFrameStats().batches;
     if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
         PassEvent event(rc, "refraction-depth");
         drawGroup(kCharaOpaque, DrawGroup::Front);
         rc.popRenderTargets(vxgl::kPopCopyDepth);
     }
+    const bool drewAny = rc.getFrameStats().batches != batchesBefore;
     rc.setCullMode(kPassCullBack);
     rc.setColorWriteMask(0, true, true, true, true);
     vxgl::CDX11Texture* colourCopy = resourceTexture(kRefractionColourEntry);
     vxgl::CDX11Texture* depthCopy = resourceTexture(kRefractionDepthEntry);
-    {
+    if (drewAny) {
         PassEvent event(rc, "copy-buffer");
         copyTexture(getSharedRenderTarget(0), surfaceOf(colourCopy));
         copyDepthToColor(surfaceOf(depthCopy));

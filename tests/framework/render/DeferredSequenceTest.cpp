@@ -345,12 +345,18 @@ TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
     installSpies();
     const uint32_t* from = cursor();
     m_manager->renderDeferred(*m_device);
-    // Each refraction pass writes depth first, copies the scene, then draws colour over the copy.
+    // Each refraction pass writes depth first, then draws colour; with no refracting object its
+    // depth draw draws nothing, and the copies of the scene that only its colour draw would read
+    // are left out.
     const Lines events = beginsOnly(eventsSince(from));
-    const ptrdiff_t first = indexOf(events, "1st refraction");
-    ASSERT_GE(first, 0);
-    EXPECT_EQ((Lines(events.begin() + first + 1, events.begin() + first + 4)),
-              (Lines{"refraction-depth", "copy-buffer", "refraction-color"}));
+    for (const char* pass : {"1st refraction", "2nd refraction"}) {
+        const ptrdiff_t first = indexOf(events, pass);
+        ASSERT_GE(first, 0) << pass;
+        EXPECT_EQ((Lines(events.begin() + first + 1, events.begin() + first + 3)),
+                  (Lines{"refraction-depth", "refraction-color"}))
+            << pass;
+    }
+    EXPECT_EQ(indexOf(events, "copy-buffer"), -1);
     // Function, reference, read mask: map pixels (not-equal 0 under 5), characters (equal 2), the
     // characters' shading leaving out the skin bit (read mask 66), the skin pixels alone into the
     // skin pass's targets (equal 64 under 64); the merge adds the river bit.

@@ -4,6 +4,7 @@
 // recorded, read back through the display-list disassembler.
 #include "PassRecording.h"
 
+#include "platform/gpu/GpuProgram.h"
 #include "vxgl/posteffect/PostEffectFunctor.h"
 #include "vxgl/posteffect/PostEffectShader.h"
 #include "vxgl/posteffect/PostEffectVertexShader.h"
@@ -211,6 +212,56 @@ TEST_F(PostEffectPassTest, SamplerStatesRewriteTheSamplerWordOfAllButExternalInp
         EXPECT_EQ(unbind.words.at(2), 0u);
     }
     container->release();
+}
+
+TEST_F(PostEffectPassTest, APackageSamplerIsBoundAtTheSlotOfTheTextureItPairsWith) {
+    // The pass lists the package's sampler "sIn" (texture texIn) beside the scene's. A program that
+    // only fetches texels of its input declares the texture "tIn" and no sampler for it: the input
+    // must still be bound at the texture's slot, or the program reads whatever was bound there
+    // last. A program declaring neither leaves the slot alone, and the miss is counted.
+    struct Case {
+        const char* what;
+        bool sampler, texture;
+        int slot; // -1: the input is not bound
+    } cases[] = {
+        {"the sampler declared", true, true, 2},
+        {"only the texture declared", false, true, 2},
+        {"neither declared", false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageDesc desc = posteffectfile::basePackage();
+        desc.textures.push_back({"texIn", "", 5, -1});
+        desc.samplers.push_back({"sIn", "", 1});
+        desc.techniques[0].passes[0].samplers = {0, 1};
+        platform::gpu::ProgramBuilder program(4);
+        program.resource("tScene", platform::gpu::kInputTexture, 0);
+        program.resource("sScene", platform::gpu::kInputSampler, 0);
+        if (c.texture)
+            program.resource("tIn", platform::gpu::kInputTexture, 2);
+        if (c.sampler)
+            program.resource("sIn", platform::gpu::kInputSampler, 2);
+        desc.pixelShaders[0] = program.build();
+        const uint64_t missedBefore = device()->getMissedConstantTotal();
+        vxgl::CPostEffect* effect = load(desc);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(device()->getMissedConstantTotal() - missedBefore, c.slot < 0 ? 1u : 0u);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        vxgl::CDX11Texture* input = target(16, 16);
+        ASSERT_TRUE(container->setTexture("texIn", input));
+        const std::vector<Command> resources = only(run(effect, 0, container), "SHADER_RESOURCE");
+        container->release();
+        // The scene at slot 0, then the input at its slot; each unbound again when the pass ends.
+        std::vector<uint32_t> slots;
+        for (const Command& command : resources)
+            if (command.words.at(0) != 0xFFFFFFFFu)
+                slots.push_back(command.high >> 8);
+        const std::vector<uint32_t> expected =
+            c.slot < 0 ? std::vector<uint32_t>{0} : std::vector<uint32_t>{0, uint32_t(c.slot)};
+        EXPECT_EQ(slots, expected);
+        EXPECT_EQ(resources.size(), 2 * expected.size());
+    }
 }
 
 TEST_F(PostEffectPassTest, ParametersAreSetByNameOrSemanticWhereTheyFit) {

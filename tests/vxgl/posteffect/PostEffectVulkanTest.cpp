@@ -419,6 +419,46 @@ TEST_F(PostEffectVulkanTest, TheDepthOfFieldKeepsWhatLiesAtTheFocusSharpAndBlurs
     }
 }
 
+TEST_F(PostEffectVulkanTest, TheDepthOfFieldsBlurStopsAtThePicturesEdges) {
+    // White along the left and top edges on black, the whole picture far behind the focus: the
+    // blur spreads the white inwards, and none of it reaches the right or the bottom edge, which
+    // lie next to it only in a picture that wraps.
+    constexpr uint32_t kBand = 2;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            if (x < kBand || y < kBand)
+                for (int channel : {BLUE, GREEN, RED})
+                    picture[(size_t(y) * kWidth + x) * 4 + channel] = 255;
+    upload(m_scene, picture.data(), kWidth * 4);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const float aperture = 144.0f / float(m_runtime->device->getBackBufferHeight());
+    const float nearPlane = 1.0f, farPlane = 101.0f, focus = 10.0f;
+    vxgl::CDX11Texture* depth = makeDepth([](uint32_t, uint32_t) { return 1.0f; });
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(container->setTexture("texZ", depth));
+    ASSERT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+    ASSERT_TRUE(container->setValue("fEyeToAtLength", &focus, 4));
+    ASSERT_TRUE(container->setValue("fAperture", &aperture, 4));
+    ASSERT_TRUE(container->setValue("fNear", &nearPlane, 4));
+    ASSERT_TRUE(container->setValue("fFar", &farPlane, 4));
+    const std::vector<uint8_t> out = run(effect, 0, container);
+    container->release();
+    ASSERT_EQ(out.size(), picture.size());
+    const auto green = [&](uint32_t x, uint32_t y) { return int(out[(size_t(y) * kWidth + x) * 4 + GREEN]); };
+    const uint32_t midX = kWidth / 2, midY = kHeight / 2;
+    EXPECT_GT(green(kBand + 1, midY), 0) << "the blur spreads the left edge's white";
+    EXPECT_GT(green(midX, kBand + 1), 0) << "the blur spreads the top edge's white";
+    EXPECT_LT(green(kBand + 1, midY), 255) << "the left edge is not blurred";
+    for (uint32_t y = kBand + 8; y < kHeight; ++y)
+        EXPECT_EQ(green(kWidth - 1, y), 0) << "the left edge's white came round to the right edge at row " << y;
+    for (uint32_t x = kBand + 8; x < kWidth; ++x)
+        EXPECT_EQ(green(x, kHeight - 1), 0) << "the top edge's white came round to the bottom edge at column " << x;
+}
+
 TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyAndFadesWithDistance) {
     // One white pixel on black, the whole scene at the focus; no curve, gamma 1, bloom weight 1.
     constexpr uint32_t kX = 32, kY = 16;

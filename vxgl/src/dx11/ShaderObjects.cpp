@@ -203,13 +203,21 @@ uint32_t CDX11ShaderConstTable::getConstantHandleExcept(const char* name, const 
 }
 
 bool CDX11ShaderConstTable::findSamplerSlot(const char* name, uint32_t* slot) {
+    return findResourceSlot(name, platform::gpu::kInputSampler, slot);
+}
+
+bool CDX11ShaderConstTable::findTextureSlot(const char* name, uint32_t* slot) {
+    return findResourceSlot(name, platform::gpu::kInputTexture, slot);
+}
+
+bool CDX11ShaderConstTable::findResourceSlot(const char* name, uint32_t type, uint32_t* slot) {
     platform::gpu::ShaderDesc desc{};
     if (m_reflection == nullptr || name == nullptr || !platform::gpu::succeeded(m_reflection->GetDesc(&desc)))
         return false;
     for (uint32_t i = 0; i < desc.BoundResources; ++i) {
         platform::gpu::ShaderInputBindDesc bind{};
-        if (platform::gpu::succeeded(m_reflection->GetResourceBindingDesc(i, &bind)) &&
-            bind.Type == platform::gpu::kInputSampler && std::strcmp(bind.Name, name) == 0) {
+        if (platform::gpu::succeeded(m_reflection->GetResourceBindingDesc(i, &bind)) && bind.Type == type &&
+            std::strcmp(bind.Name, name) == 0) {
             if (slot != nullptr)
                 *slot = bind.BindPoint;
             return true;
@@ -229,6 +237,13 @@ bool CDX11ShaderConstTable::requireSamplerSlot(const char* name, uint32_t* slot)
     const bool found = findSamplerSlot(name, slot);
     if (!found && m_services != nullptr)
         m_services->countMissedConstant(m_debugName, name);
+    return found;
+}
+
+bool CDX11ShaderConstTable::requireSamplerOrTextureSlot(const char* sampler, const char* texture, uint32_t* slot) {
+    const bool found = findSamplerSlot(sampler, slot) || findTextureSlot(texture, slot);
+    if (!found && m_services != nullptr)
+        m_services->countMissedConstant(m_debugName, sampler);
     return found;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"
@@ -643,8 +644,13 @@ bool CPostEffectShader::bindPassResources() {
         for (uint32_t i = 0; i < binding.samplerCount; ++i) {
             S_PE_SAMPLER_BINDING& entry = binding.samplers[i];
             const char* name = getString(getSampler(entry.sampler)->name);
+            // The texture paired with the sampler: its name with "t" for the sampler's leading "s".
+            const std::string texture = name == nullptr ? std::string()
+                                        : name[0] == 's' ? "t" + std::string(name + 1)
+                                                         : "t" + std::string(name);
             uint32_t slot = 0;
-            const bool found = pixel != nullptr && name != nullptr && pixel->requireSamplerSlot(name, &slot);
+            const bool found = pixel != nullptr && name != nullptr &&
+                               pixel->requireSamplerOrTextureSlot(name, texture.c_str(), &slot);
             entry.found = found ? 1 : 0;
             entry.pixelSlot = found ? slot : 0;
         }

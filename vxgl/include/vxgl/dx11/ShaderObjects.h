@@ -51,14 +51,19 @@ public:
     virtual uint32_t getConstantHandle(const char* name);
     // 0 when name equals one of the listed names, else getConstantHandle.
     uint32_t getConstantHandleExcept(const char* name, const char* const* names, uint32_t count);
-    // The bind point of a sampler the program names.
+    // The bind point of a sampler, or of a texture, the program names.
     bool findSamplerSlot(const char* name, uint32_t* slot);
+    bool findTextureSlot(const char* name, uint32_t* slot);
     // getConstantHandle and findSamplerSlot for a name the caller cannot do without: a miss is
     // counted on the device services and named on standard error. Look-ups a program may
     // legitimately leave unanswered (a table's rows, the context's own constants) use the plain
     // forms and are never counted.
     uint32_t requireConstantHandle(const char* name);
     bool requireSamplerSlot(const char* name, uint32_t* slot);
+    // The sampler's bind point, else that of the texture it pairs with: a program that only fetches
+    // texels of a texture has no sampler for it, yet reads the texture at its own slot. A miss of
+    // both is counted under the sampler's name.
+    bool requireSamplerOrTextureSlot(const char* sampler, const char* texture, uint32_t* slot);
 
     int getStage() const { return m_stage; }
     platform::gpu::Shader* getShader() const { return m_shader; }
@@ -77,6 +82,8 @@ protected:
     CDX11ShaderConstTable() = default;
     // Location of a name without the stage's refusal list.
     uint32_t lookupConstant(const char* name);
+    // The bind point of a resource of the given input type (platform::gpu::kInput*) by name.
+    bool findResourceSlot(const char* name, uint32_t type, uint32_t* slot);
     friend struct ShaderObjectBuilder;
 
     CDX11DeviceServices* m_services = nullptr;
