@@ -189,7 +189,11 @@ void blurRun(int2 first, int2 along) {
         sum[p] = 0.0;
         weights[p] = 0.0;
     }
-    for (int j = 0; j < kRunPixels + 2 * radius; ++j) {
+    // A run wholly past the line's end (the last group of a line longer than the line) has no
+    // taps to walk: a vector of such threads leaves the loop at once.
+    const bool inLine = all(first >= 0) && all(float2(first) < vResolutionParam.xy);
+    const int taps = inLine ? kRunPixels + 2 * radius : 0;
+    for (int j = 0; j < taps; ++j) {
         const int2 at = clamp(first + along * (j - radius), int2(0, 0), last);
         const float depth = loadScaled(sDepthCs, at);
         const float occlusion = loadScaled(sBlur, at);
