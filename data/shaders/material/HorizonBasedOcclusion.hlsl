@@ -82,15 +82,16 @@ float3 viewAt(float2 uv, float z) {
 
 // The surface's normal in this view space, facing the eye, from the view positions of the
 // neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
-// does not tilt it.
+// does not tilt it. The pass's output has its depth's size, so each neighbour is one texel, loaded
+// as it is (clamped at the edges, as the depth's sampler clamps).
 float3 surfaceNormal(float2 uv, float3 centre) {
     const float2 texel = vResolutionParam.zw;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(right, sDepth.SampleLevel(sDepthSampler, right, 0).r) - centre;
-    const float3 l = centre - viewAt(left, sDepth.SampleLevel(sDepthSampler, left, 0).r);
-    const float3 d = viewAt(down, sDepth.SampleLevel(sDepthSampler, down, 0).r) - centre;
-    const float3 u = centre - viewAt(up, sDepth.SampleLevel(sDepthSampler, up, 0).r);
+    const float3 r = viewAt(right, texelAt(sDepth, right).r) - centre;
+    const float3 l = centre - viewAt(left, texelAt(sDepth, left).r);
+    const float3 d = viewAt(down, texelAt(sDepth, down).r) - centre;
+    const float3 u = centre - viewAt(up, texelAt(sDepth, up).r);
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -102,12 +103,12 @@ float3 surfaceNormal(float2 uv, float3 centre) {
 }
 
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float z = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    const float z = texelAt(sDepth, input.uv).r;
     const float3 centre = viewAt(input.uv, z);
     const float3 normal = surfaceNormal(input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
     const float2 noiseUv = input.pixel * vResolutionParam.zw * vOccParam[0].zw;
-    const float2 jitter = sNoise.SampleLevel(sNoiseSampler, frac(noiseUv), 0).rg;
+    const float2 jitter = texelAt(sNoise, frac(noiseUv)).rg;
     const uint rays = min(uint(max(vRayParam[0].x, 1.0)), kMaxRays);
     const uint steps = min(uint(max(vRayParam[0].y, 1.0)), kMaxSteps);
     const float reach = min(vRadiusParam[0].z / max(z, 1e-3), vRadiusParam[0].w);
@@ -118,7 +119,7 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
         const float2 direction = float2(cos(angle), sin(angle));
         for (uint s = 1; s <= steps; ++s) {
             const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
-            const float3 to = viewAt(uv, sDepth.SampleLevel(sDepthSampler, uv, 0).r) - centre;
+            const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
             const float distance2 = dot(to, to);
             if (distance2 <= 0.0)
                 continue;
