@@ -114,9 +114,13 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float reach = min(vRadiusParam[0].z / max(z, 1e-3), vRadiusParam[0].w);
     const float stride = reach / float(steps + 1);
     float sum = 0.0;
-    for (uint ray = 0; ray < rays; ++ray) {
-        const float angle = (float(ray) + jitter.x) * kTwoPi / float(rays);
-        const float2 direction = float2(cos(angle), sin(angle));
+    // The rays' directions, a turn of kTwoPi / rays from one to the next, the first turned by the
+    // noise: worked out by turning the last, without a sine and cosine a ray.
+    const float turn = kTwoPi / float(rays);
+    const float2 turnBy = float2(cos(turn), sin(turn));
+    float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
+    for (uint ray = 0; ray < rays; ++ray, direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                                                             direction.x * turnBy.y + direction.y * turnBy.x)) {
         for (uint s = 1; s <= steps; ++s) {
             const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
             const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
