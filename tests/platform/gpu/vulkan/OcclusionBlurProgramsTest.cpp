@@ -155,9 +155,12 @@ protected:
 };
 
 // The weights as the occlusion pass sets them for a kernel of 13 taps (radius 6) and sharpness 10
-// with Gaussian weights, and the widest radius the programs take.
-const std::array<std::array<float, 4>, 2> kBlurs = {{{6.0f, 1.442695f / 24.5f, 16.651093f, 0.0f},
-                                                     {16.0f, 1.442695f / 144.5f, 16.651093f, 0.0f}}};
+// with Gaussian weights, the widest radius the programs take, and the two narrowest, whose taps
+// are fewer than a thread's run of pixels.
+const std::array<std::array<float, 4>, 4> kBlurs = {{{6.0f, 1.442695f / 24.5f, 16.651093f, 0.0f},
+                                                     {16.0f, 1.442695f / 144.5f, 16.651093f, 0.0f},
+                                                     {1.0f, 1.442695f / 2.0f, 16.651093f, 0.0f},
+                                                     {0.0f, 1.442695f / 0.5f, 16.651093f, 0.0f}}};
 
 void expectBlurred(const Image& out, const Image& depth, const Image& occlusion, int dx, int dy,
                    const std::array<float, 4>& blur) {
