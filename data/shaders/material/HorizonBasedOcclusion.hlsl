@@ -171,15 +171,17 @@ float loadScaled(Texture2D source, int2 pixel) {
     return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
 }
 
-// A compute group blurs 320 pixels of one line, each of its 80 threads a run of four neighbours.
-// The taps of neighbouring pixels are mostly the same texels: a thread reads each texel its run
-// needs once, walking the run widened by the radius on each side (clamped at the line's ends, as
-// each tap is), and lays it into every pixel of the run it is a tap of (a weight of 0 into the
-// others), so each pixel sums the same taps in the same order. At the radius of 6 the occlusion
-// pass sets, a run reads 36 texels where four threads of one pixel read 108; it works out a few
-// more weights, which the device finds cheaper than the reads.
+// A compute group blurs 320 pixels of one line, each of its 32 threads (four vectors of the
+// rasterizer's lanes) a run of ten neighbours. The taps of neighbouring pixels are mostly the same
+// texels: a thread reads each texel its run needs once, walking the run widened by the radius on
+// each side (clamped at the line's ends, as each tap is), and lays it into every pixel of the run
+// it is a tap of (a weight of 0 into the others), so each pixel sums the same taps in the same
+// order. At the radius of 6 the occlusion pass sets, a run reads 54 texels where ten threads of
+// one pixel read 270; it works out 22 weights a pixel where 13 are taps, which the device finds
+// cheaper than the reads (runs of two, four and eight pixels were slower, of twenty no faster).
 static const int kGroupPixels = 320;
-static const int kRunPixels = 4;
+static const int kGroupThreads = 32;
+static const int kRunPixels = kGroupPixels / kGroupThreads;
 static const int kMaxBlurRadius = 16;
 
 // first: the run's first pixel; along: the line's direction (a row or a column).
@@ -218,13 +220,13 @@ void blurRun(int2 first, int2 along) {
 }
 
 // Pass 5: a group is 320 pixels of one row (groups across, rows down).
-[numthreads(80, 1, 1)]
+[numthreads(kGroupThreads, 1, 1)]
 void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.x * kGroupPixels + thread.x * kRunPixels, group.y), int2(1, 0));
 }
 
 // Pass 6: a group is 320 pixels of one column (groups down, columns across).
-[numthreads(80, 1, 1)]
+[numthreads(kGroupThreads, 1, 1)]
 void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.y, group.x * kGroupPixels + thread.x * kRunPixels), int2(0, 1));
 }

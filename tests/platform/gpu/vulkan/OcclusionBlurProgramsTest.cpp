@@ -177,8 +177,8 @@ void expectBlurred(const Image& out, const Image& depth, const Image& occlusion,
 
 TEST_F(OcclusionBlurProgramsTest, TheRowsPassBlursEveryPixelOfLinesLongerThanAGroup) {
     // Rows of 700 and 698 pixels: three groups a row, the third running past the row's end (at
-    // 698 one thread's run of four pixels ends past it). The occlusion has half the output's
-    // width, the depth twice its height, as the pass's targets.
+    // 698 one thread's run of pixels ends past it). The occlusion has half the output's width,
+    // the depth twice its height, as the pass's targets.
     constexpr uint32_t kHeight = 3;
     for (const uint32_t width : {700u, 698u})
         for (const auto& blur : kBlurs) {
