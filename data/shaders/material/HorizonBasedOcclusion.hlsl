@@ -82,15 +82,16 @@ float3 viewAt(float2 uv, float z) {
 
 // The surface's normal in this view space, facing the eye, from the view positions of the
 // neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
-// does not tilt it.
+// does not tilt it. The pass's output has its depth's size, so each neighbour is one texel, loaded
+// as it is (clamped at the edges, as the depth's sampler clamps).
 float3 surfaceNormal(float2 uv, float3 centre) {
     const float2 texel = vResolutionParam.zw;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(right, sDepth.SampleLevel(sDepthSampler, right, 0).r) - centre;
-    const float3 l = centre - viewAt(left, sDepth.SampleLevel(sDepthSampler, left, 0).r);
-    const float3 d = viewAt(down, sDepth.SampleLevel(sDepthSampler, down, 0).r) - centre;
-    const float3 u = centre - viewAt(up, sDepth.SampleLevel(sDepthSampler, up, 0).r);
+    const float3 r = viewAt(right, texelAt(sDepth, right).r) - centre;
+    const float3 l = centre - viewAt(left, texelAt(sDepth, left).r);
+    const float3 d = viewAt(down, texelAt(sDepth, down).r) - centre;
+    const float3 u = centre - viewAt(up, texelAt(sDepth, up).r);
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -102,23 +103,27 @@ float3 surfaceNormal(float2 uv, float3 centre) {
 }
 
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float z = sDepth.SampleLevel(sDepthSampler, input.uv, 0).r;
+    const float z = texelAt(sDepth, input.uv).r;
     const float3 centre = viewAt(input.uv, z);
     const float3 normal = surfaceNormal(input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
     const float2 noiseUv = input.pixel * vResolutionParam.zw * vOccParam[0].zw;
-    const float2 jitter = sNoise.SampleLevel(sNoiseSampler, frac(noiseUv), 0).rg;
+    const float2 jitter = texelAt(sNoise, frac(noiseUv)).rg;
     const uint rays = min(uint(max(vRayParam[0].x, 1.0)), kMaxRays);
     const uint steps = min(uint(max(vRayParam[0].y, 1.0)), kMaxSteps);
     const float reach = min(vRadiusParam[0].z / max(z, 1e-3), vRadiusParam[0].w);
     const float stride = reach / float(steps + 1);
     float sum = 0.0;
-    for (uint ray = 0; ray < rays; ++ray) {
-        const float angle = (float(ray) + jitter.x) * kTwoPi / float(rays);
-        const float2 direction = float2(cos(angle), sin(angle));
+    // The rays' directions, a turn of kTwoPi / rays from one to the next, the first turned by the
+    // noise: worked out by turning the last, without a sine and cosine a ray.
+    const float turn = kTwoPi / float(rays);
+    const float2 turnBy = float2(cos(turn), sin(turn));
+    float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
+    for (uint ray = 0; ray < rays; ++ray, direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                                                             direction.x * turnBy.y + direction.y * turnBy.x)) {
         for (uint s = 1; s <= steps; ++s) {
             const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
-            const float3 to = viewAt(uv, sDepth.SampleLevel(sDepthSampler, uv, 0).r) - centre;
+            const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
             const float distance2 = dot(to, to);
             if (distance2 <= 0.0)
                 continue;
@@ -166,15 +171,17 @@ float loadScaled(Texture2D source, int2 pixel) {
     return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
 }
 
-// A compute group blurs 320 pixels of one line, each of its 80 threads a run of four neighbours.
-// The taps of neighbouring pixels are mostly the same texels: a thread reads each texel its run
-// needs once, walking the run widened by the radius on each side (clamped at the line's ends, as
-// each tap is), and lays it into every pixel of the run it is a tap of (a weight of 0 into the
-// others), so each pixel sums the same taps in the same order. At the radius of 6 the occlusion
-// pass sets, a run reads 36 texels where four threads of one pixel read 108; it works out a few
-// more weights, which the device finds cheaper than the reads.
+// A compute group blurs 320 pixels of one line, each of its 32 threads (four vectors of the
+// rasterizer's lanes) a run of ten neighbours. The taps of neighbouring pixels are mostly the same
+// texels: a thread reads each texel its run needs once, walking the run widened by the radius on
+// each side (clamped at the line's ends, as each tap is), and lays it into every pixel of the run
+// it is a tap of (a weight of 0 into the others), so each pixel sums the same taps in the same
+// order. At the radius of 6 the occlusion pass sets, a run reads 54 texels where ten threads of
+// one pixel read 270; it works out 22 weights a pixel where 13 are taps, which the device finds
+// cheaper than the reads (runs of two, four and eight pixels were slower, of twenty no faster).
 static const int kGroupPixels = 320;
-static const int kRunPixels = 4;
+static const int kGroupThreads = 32;
+static const int kRunPixels = kGroupPixels / kGroupThreads;
 static const int kMaxBlurRadius = 16;
 
 // first: the run's first pixel; along: the line's direction (a row or a column).
@@ -189,7 +196,11 @@ void blurRun(int2 first, int2 along) {
         sum[p] = 0.0;
         weights[p] = 0.0;
     }
-    for (int j = 0; j < kRunPixels + 2 * radius; ++j) {
+    // A run wholly past the line's end (the last group of a line longer than the line) has no
+    // taps to walk: a vector of such threads leaves the loop at once.
+    const bool inLine = all(first >= 0) && all(float2(first) < vResolutionParam.xy);
+    const int taps = inLine ? kRunPixels + 2 * radius : 0;
+    for (int j = 0; j < taps; ++j) {
         const int2 at = clamp(first + along * (j - radius), int2(0, 0), last);
         const float depth = loadScaled(sDepthCs, at);
         const float occlusion = loadScaled(sBlur, at);
@@ -209,13 +220,13 @@ void blurRun(int2 first, int2 along) {
 }
 
 // Pass 5: a group is 320 pixels of one row (groups across, rows down).
-[numthreads(80, 1, 1)]
+[numthreads(kGroupThreads, 1, 1)]
 void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.x * kGroupPixels + thread.x * kRunPixels, group.y), int2(1, 0));
 }
 
 // Pass 6: a group is 320 pixels of one column (groups down, columns across).
-[numthreads(80, 1, 1)]
+[numthreads(kGroupThreads, 1, 1)]
 void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.y, group.x * kGroupPixels + thread.x * kRunPixels), int2(0, 1));
 }

@@ -155,9 +155,12 @@ protected:
 };
 
 // The weights as the occlusion pass sets them for a kernel of 13 taps (radius 6) and sharpness 10
-// with Gaussian weights, and the widest radius the programs take.
-const std::array<std::array<float, 4>, 2> kBlurs = {{{6.0f, 1.442695f / 24.5f, 16.651093f, 0.0f},
-                                                     {16.0f, 1.442695f / 144.5f, 16.651093f, 0.0f}}};
+// with Gaussian weights, the widest radius the programs take, and the two narrowest, whose taps
+// are fewer than a thread's run of pixels.
+const std::array<std::array<float, 4>, 4> kBlurs = {{{6.0f, 1.442695f / 24.5f, 16.651093f, 0.0f},
+                                                     {16.0f, 1.442695f / 144.5f, 16.651093f, 0.0f},
+                                                     {1.0f, 1.442695f / 2.0f, 16.651093f, 0.0f},
+                                                     {0.0f, 1.442695f / 0.5f, 16.651093f, 0.0f}}};
 
 void expectBlurred(const Image& out, const Image& depth, const Image& occlusion, int dx, int dy,
                    const std::array<float, 4>& blur) {
@@ -173,27 +176,31 @@ void expectBlurred(const Image& out, const Image& depth, const Image& occlusion,
 }
 
 TEST_F(OcclusionBlurProgramsTest, TheRowsPassBlursEveryPixelOfLinesLongerThanAGroup) {
-    // Rows of 700 pixels: three groups a row, the third running past the row's end. The
-    // occlusion has half the output's width, the depth twice its height, as the pass's targets.
-    constexpr uint32_t kWidth = 700, kHeight = 3;
-    const Image depth = makeDepth(kWidth, 2 * kHeight);
-    const Image occlusion = makeOcclusion(kWidth / 2, kHeight);
-    for (const auto& blur : kBlurs) {
-        SCOPED_TRACE(blur[0]);
-        const Image out = run("demo_occlusion_blur", depth, occlusion, kWidth, kHeight, blur, {3, kHeight});
-        expectBlurred(out, depth, occlusion, 1, 0, blur);
-    }
+    // Rows of 700 and 698 pixels: three groups a row, the third running past the row's end (at
+    // 698 one thread's run of pixels ends past it). The occlusion has half the output's width,
+    // the depth twice its height, as the pass's targets.
+    constexpr uint32_t kHeight = 3;
+    for (const uint32_t width : {700u, 698u})
+        for (const auto& blur : kBlurs) {
+            SCOPED_TRACE(testing::Message() << width << " pixels, radius " << blur[0]);
+            const Image depth = makeDepth(width, 2 * kHeight);
+            const Image occlusion = makeOcclusion(width / 2, kHeight);
+            const Image out = run("demo_occlusion_blur", depth, occlusion, width, kHeight, blur, {3, kHeight});
+            expectBlurred(out, depth, occlusion, 1, 0, blur);
+        }
 }
 
 TEST_F(OcclusionBlurProgramsTest, TheColumnsPassBlursEveryPixelOfLinesLongerThanAGroup) {
-    constexpr uint32_t kWidth = 3, kHeight = 700;
-    const Image depth = makeDepth(kWidth, kHeight);
-    const Image occlusion = makeOcclusion(kWidth, kHeight / 2);
-    for (const auto& blur : kBlurs) {
-        SCOPED_TRACE(blur[0]);
-        const Image out = run("demo_occlusion_blur_columns", depth, occlusion, kWidth, kHeight, blur, {3, kWidth});
-        expectBlurred(out, depth, occlusion, 0, 1, blur);
-    }
+    constexpr uint32_t kWidth = 3;
+    for (const uint32_t height : {700u, 698u})
+        for (const auto& blur : kBlurs) {
+            SCOPED_TRACE(testing::Message() << height << " pixels, radius " << blur[0]);
+            const Image depth = makeDepth(kWidth, height);
+            const Image occlusion = makeOcclusion(kWidth, height / 2);
+            const Image out =
+                run("demo_occlusion_blur_columns", depth, occlusion, kWidth, height, blur, {3, kWidth});
+            expectBlurred(out, depth, occlusion, 0, 1, blur);
+        }
 }
 
 } // namespace
