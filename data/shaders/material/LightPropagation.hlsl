@@ -17,13 +17,13 @@
 // colour instead of three keeps the per-cell stores at four: on the software rasterizer the
 // stores take nearly half of the pass, and three accumulations made it about a third slower.
 //
-// A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch) with
-// 32 threads; each thread takes a brick of 2 x 2 x 2 cells (four bricks side by side along x, four
-// along y, two along z). Every cell face-adjacent to a thread's brick is fetched once and added to
-// each brick cell it borders: 4 fetches a cell and colour instead of 6. On the software rasterizer
-// the four stores a cell take nearly half of the pass (it writes a 64-bit texel as two 32-bit
-// words, one lane at a time) and the fetches over a third; a larger brick fetches less but keeps
-// more sums live, and its spills cost more than the fetches it saves.
+// A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch), one
+// thread a cell, and each thread takes its cell's three colours one after another with few values
+// live. On the software rasterizer that is cheaper than bricks of 2 x 2 x 2 cells a thread, which
+// fetch a third fewer cells but keep 64 sums live and spill them: the stores (a 64-bit texel is
+// written as two 32-bit words, one lane at a time) and the fixed cost of each invocation weigh more
+// than the fetches. The last iteration writes no colours: the next frame's injection starts the
+// volumes again from their clear, so nothing would read them.
 //
 // The sources are read as storage images at the texture slots' bindings (16 + N; the program is
 // compiled with explicit bindings): on the software rasterizer a storage image's load is a few
@@ -54,17 +54,6 @@
 // inside of the volume neither gains nor loses light at an amplifier of 1.
 static const float kFaceShare = 1.0 / 6.0;
 
-// One thread's brick: BRICK_X x BRICK_Y x BRICK_Z cells, cell n at
-// (n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y)) from its corner.
-#define BRICK_X 2
-#define BRICK_Y 2
-#define BRICK_Z 2
-#define BRICK_CELLS (BRICK_X * BRICK_Y * BRICK_Z)
-// The bricks of a group along each axis.
-#define BRICKS_X (8 / BRICK_X)
-#define BRICKS_Y (8 / BRICK_Y)
-#define BRICKS_Z (4 / BRICK_Z)
-
 // Every volume is declared in the format the class makes them in, four 16-bit floats a cell (the
 // storage images' format must match their views'; without it the compiler declares 32-bit floats).
 // A function taking a volume declares the same format, or its parameter's image type would differ
@@ -81,130 +70,61 @@ static const float kFaceShare = 1.0 / 6.0;
 [[vk::binding(195)]] VOLUME_FORMAT RWTexture3D<float4> Accumulation : register(u3);
 typedef RWTexture3D<float4> Source;
 
-// A cell of the cascade [low, high], or nothing for one beyond it.
-float4 fetch(VOLUME_FORMAT Source volume, int3 at, int3 low, int3 high) {
-    const bool inside = all(at >= low) && all(at <= high);
-    const float4 value = volume[clamp(at, low, high)];
-    return inside ? value : 0.0;
+// The sum of the six face neighbours of a cell of the cascade [low, high]; a neighbour beyond the
+// cascade gives nothing. The cell itself is inside, so each neighbour is checked (and its read kept
+// inside) along the one axis it steps on.
+float4 gather(VOLUME_FORMAT Source volume, int3 cell, int3 low, int3 high) {
+    const float4 left = volume[int3(max(cell.x - 1, low.x), cell.yz)];
+    const float4 right = volume[int3(min(cell.x + 1, high.x), cell.yz)];
+    const float4 below = volume[int3(cell.x, max(cell.y - 1, low.y), cell.z)];
+    const float4 above = volume[int3(cell.x, min(cell.y + 1, high.y), cell.z)];
+    const float4 front = volume[int3(cell.xy, max(cell.z - 1, low.z))];
+    const float4 back = volume[int3(cell.xy, min(cell.z + 1, high.z))];
+    return (cell.x > low.x ? left : 0.0) + (cell.x < high.x ? right : 0.0) + (cell.y > low.y ? below : 0.0) +
+           (cell.y < high.y ? above : 0.0) + (cell.z > low.z ? front : 0.0) + (cell.z < high.z ? back : 0.0);
 }
 
-// The unweighted sum of the six face neighbours of each cell of the brick at `origin`.
-void gather(VOLUME_FORMAT Source volume, int3 origin, int3 low, int3 high, out float4 sum[BRICK_CELLS]) {
-    [unroll] for (int n = 0; n < BRICK_CELLS; ++n)
-        sum[n] = 0.0;
-    // The brick's own cells: each gives to its neighbours inside the brick.
-    [unroll] for (int z = 0; z < BRICK_Z; ++z) {
-        [unroll] for (int y = 0; y < BRICK_Y; ++y) {
-            [unroll] for (int x = 0; x < BRICK_X; ++x) {
-                const float4 value = fetch(volume, origin + int3(x, y, z), low, high);
-                const int n = (z * BRICK_Y + y) * BRICK_X + x;
-                if (x > 0)
-                    sum[n - 1] += value;
-                if (x + 1 < BRICK_X)
-                    sum[n + 1] += value;
-                if (y > 0)
-                    sum[n - BRICK_X] += value;
-                if (y + 1 < BRICK_Y)
-                    sum[n + BRICK_X] += value;
-                if (z > 0)
-                    sum[n - BRICK_X * BRICK_Y] += value;
-                if (z + 1 < BRICK_Z)
-                    sum[n + BRICK_X * BRICK_Y] += value;
-            }
-        }
-    }
-    // The cells beside its faces across x and y.
-    [unroll] for (int z = 0; z < BRICK_Z; ++z) {
-        [unroll] for (int y = 0; y < BRICK_Y; ++y) {
-            sum[(z * BRICK_Y + y) * BRICK_X] += fetch(volume, origin + int3(-1, y, z), low, high);
-            sum[(z * BRICK_Y + y) * BRICK_X + BRICK_X - 1] +=
-                fetch(volume, origin + int3(BRICK_X, y, z), low, high);
-        }
-        [unroll] for (int x = 0; x < BRICK_X; ++x) {
-            sum[z * BRICK_Y * BRICK_X + x] += fetch(volume, origin + int3(x, -1, z), low, high);
-            sum[(z * BRICK_Y + BRICK_Y - 1) * BRICK_X + x] +=
-                fetch(volume, origin + int3(x, BRICK_Y, z), low, high);
-        }
-    }
-    // And across z.
-    [unroll] for (int y = 0; y < BRICK_Y; ++y) {
-        [unroll] for (int x = 0; x < BRICK_X; ++x) {
-            sum[y * BRICK_X + x] += fetch(volume, origin + int3(x, y, -1), low, high);
-            sum[((BRICK_Z - 1) * BRICK_Y + y) * BRICK_X + x] +=
-                fetch(volume, origin + int3(x, y, BRICK_Z), low, high);
-        }
-    }
-}
-
-// The cell of the brick at `origin` numbered n.
-int3 brickCell(int3 origin, int n) {
-    return origin + int3(n % BRICK_X, n / BRICK_X % BRICK_Y, n / (BRICK_X * BRICK_Y));
-}
-
-// One colour: each brick cell's gathered light, weighted, goes to `output` faded and occluded,
-// and is added to `total`. The colours go one after another, so only one colour's sums are live.
-void propagateColour(VOLUME_FORMAT Source source, VOLUME_FORMAT Source output, int3 origin, int3 low,
-                     int3 high, inout float4 total[BRICK_CELLS]) {
-    float4 sum[BRICK_CELLS];
-    gather(source, origin, low, high, sum);
-    const float weight = kFaceShare * fFluxAmplifier;
-    [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
-        const int3 cell = brickCell(origin, n);
-        // The cells near the volume's edge fade out; the voxels (when present) occlude.
-        const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
-        const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
-        const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
-        const float4 light = sum[n] * weight;
-        total[n] += light;
-        if (all(cell <= high))
-            output[cell] = light * fade * occlusion;
-    }
-}
-
-[numthreads(BRICKS_X * BRICKS_Y * BRICKS_Z, 1, 1)]
-void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
+[numthreads(8, 8, 4)]
+void main(uint3 id : SV_DispatchThreadID) {
     uint width, height, depth;
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    // Thread t's brick: t % 4 along x, t / 4 % 4 along y, t / 16 along z.
-    const uint3 brick = uint3(thread.x % BRICKS_X, thread.x / BRICKS_X % BRICKS_Y, thread.x / (BRICKS_X * BRICKS_Y)) *
-                        uint3(BRICK_X, BRICK_Y, BRICK_Z);
-    const int3 origin = int3(group * uint3(8, 8, 4) + brick) + int3(0, 0, low.z);
+    const int3 cell = int3(id) + int3(0, 0, low.z);
     // Threads past the volume do nothing.
-    if (any(origin > high))
+    if (any(cell > high))
         return;
-    float4 total[BRICK_CELLS];
-    [unroll] for (int n = 0; n < BRICK_CELLS; ++n)
-        total[n] = 0.0;
-    propagateColour(sSrcR, OutputR, origin, low, high, total);
-    propagateColour(sSrcG, OutputG, origin, low, high, total);
-    propagateColour(sSrcB, OutputB, origin, low, high, total);
     const bool first = nIterateCount == 0;
     const bool last = nIterateCount + 1 >= nIterateMax;
+    const float weight = kFaceShare * fFluxAmplifier;
+    const float4 red = gather(sSrcR, cell, low, high) * weight;
+    const float4 green = gather(sSrcG, cell, low, high) * weight;
+    const float4 blue = gather(sSrcB, cell, low, high) * weight;
+    // The cells near the volume's edge fade out; the voxels (when present) occlude.
+    const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
+    const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
+    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+    if (!last) {
+        OutputR[cell] = red * fade * occlusion;
+        OutputG[cell] = green * fade * occlusion;
+        OutputB[cell] = blue * fade * occlusion;
+    }
     const float temporal = last ? saturate(fInterpolate) : 0.0;
     uint accumulationWidth, accumulationHeight, accumulationDepth;
     sAccum.GetDimensions(accumulationWidth, accumulationHeight, accumulationDepth);
     const int third = int(accumulationDepth / 3);
-    // The volume moves by whole cells (its matrices are snapped to the cells, at one scale), so the
-    // move takes every cell of the brick by the same offset: the one it takes the brick's corner by.
+    // The history is read at the cell the volume's move since the last frame takes this one to.
     const float3 cells = float3(high - low + 1);
-    const float4 moved = mul(float4((float3(origin - low) + 0.5) / cells, 1.0), mTrsNew2Old);
+    const float4 moved = mul(float4((float3(cell - low) + 0.5) / cells, 1.0), mTrsNew2Old);
     const bool tracked = temporal > 0.0 && moved.w != 0.0;
-    const int3 shift = tracked ? int3(floor(moved.xyz / moved.w * cells)) + low - origin : int3(0, 0, 0);
-    [unroll] for (int n = 0; n < BRICK_CELLS; ++n) {
-        const int3 cell = brickCell(origin, n);
-        if (all(cell <= high)) {
-            const float4 running = (first ? 0.0 : sAccum[cell]) + total[n] * fReflectAmplifier;
-            float4 result = running;
-            const int3 old = cell + shift;
-            if (tracked && all(old >= low) && all(old <= high))
-                result = lerp(running, sHistory[old], temporal);
-            Accumulation[cell] = result;
-            if (last) {
-                Accumulation[cell + int3(0, 0, third)] = result;
-                Accumulation[cell + int3(0, 0, 2 * third)] = result;
-            }
-        }
+    const float4 running = (first ? 0.0 : sAccum[cell]) + (red + green + blue) * fReflectAmplifier;
+    float4 result = running;
+    const int3 old = tracked ? int3(floor(moved.xyz / moved.w * cells)) + low : cell;
+    if (tracked && all(old >= low) && all(old <= high))
+        result = lerp(running, sHistory[old], temporal);
+    Accumulation[cell] = result;
+    if (last) {
+        Accumulation[cell + int3(0, 0, third)] = result;
+        Accumulation[cell + int3(0, 0, 2 * third)] = result;
     }
 }

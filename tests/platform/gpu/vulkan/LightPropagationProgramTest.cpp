@@ -320,7 +320,8 @@ TEST_F(LightPropagationProgramTest, TheLastIterationBlendsTheSumTowardsThePrevio
     // the volume's move since that frame (a quarter of the 4-cell box along x) takes each cell,
     // and written into all three thirds. The upper cascade is the one propagated; its cells at x 3
     // have no old cell and keep their sum. Without the temporal factor (a reset) the previous
-    // result is not read.
+    // result is not read. The colours this step would pass on are read by nothing (the next
+    // frame's injection starts from a clear), so it writes none: the outputs keep what they held.
     const std::array<Volume, 3> dark{Volume(kCells), Volume(kCells), Volume(kCells)};
     const Volume sum(3 * kCells, Cell{8, 8, 8, 8});
     Volume previous(3 * kCells);
@@ -355,6 +356,9 @@ TEST_F(LightPropagationProgramTest, TheLastIterationBlendsTheSumTowardsThePrevio
                     }
                     expectCell(m_accumulation, colour * kCells + at(x, 2, z), expected, "accumulation");
                 }
+        for (const Volume* colour : {&m_red, &m_green, &m_blue})
+            for (uint32_t cell = 0; cell < kCells; ++cell)
+                expectCell(*colour, cell, {-1, -1, -1, -1}, "colour of the last iteration");
     }
 }
 
