@@ -202,6 +202,23 @@ FMEffectCore* fieldEffectCore() {
     return mode != nullptr ? mode->getEffectCore() : nullptr;
 }
 
+// What the current-map queries read: the published world's map, -1 without one.
+int32_t publishedWorldMapId() {
+    const FMWorld* world = FMWorld::getInstance();
+    return world != nullptr ? world->getFieldMapId() : -1;
+}
+
+int32_t publishedWorldMapKind() {
+    const FMWorld* world = FMWorld::getInstance();
+    return world != nullptr ? world->getFieldMapKind() : -1;
+}
+
+// Every world, bare or full, answers the current-map queries while it is published.
+void publishWorld(FMWorld* world) {
+    FMGlobal::setWorld(world);
+    setCurrentFieldMapSource({&publishedWorldMapId, &publishedWorldMapKind});
+}
+
 } // namespace
 
 void FMWorld::setJobManagerSource(JobManagerMaker make, JobManagerDestroyer destroy) {
@@ -211,14 +228,14 @@ void FMWorld::setJobManagerSource(JobManagerMaker make, JobManagerDestroyer dest
 
 FMWorld::FMWorld(ambrix::IJobManager* jobs) : m_jobs(jobs) {
     addSections();
-    FMGlobal::setWorld(this);
+    publishWorld(this);
 }
 
 FMWorld::FMWorld(Build) : m_full(true) {
     m_jobs = g_makeJobs();
     m_ownsJobs = m_jobs != nullptr;
     m_valid = m_jobs != nullptr;
-    FMGlobal::setWorld(this);
+    publishWorld(this);
 
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
@@ -1570,33 +1587,4 @@ float cameraYawBehindPlayer(float playerYaw) {
     else if (yaw < -kFullTurn)
         yaw += kFullTurn;
     return yaw;
-}
-
-int32_t getCurrentFieldMapId() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapId() : -1;
-}
-
-int32_t getCurrentFieldMapKind() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapKind() : -1;
-}
-
-int32_t getFieldMapKind(int32_t map) {
-    if (map < 0 || map >= FMDataInformation::kMapCount)
-        return -1;
-    const FMDataInformation* info = FMDataInformation::getInstance();
-    const FMAreaRecord* area = info != nullptr ? info->getAreaInfo(map) : nullptr;
-    return area != nullptr ? area->area : -1;
-}
-
-bool isSchoolLifeMap(int32_t map) {
-    const int32_t kind = ::getFieldMapKind(map);
-    return kind == 0 || kind == 1;
-}
-bool isSchoolMap(int32_t map) { return getFieldMapKind(map) == 0; }
-bool isOffCampusMap(int32_t map) { return getFieldMapKind(map) == 1; }
-bool isDungeonMap(int32_t map) {
-    const int32_t kind = ::getFieldMapKind(map);
-    return kind >= 3 && kind <= 11;
 }
