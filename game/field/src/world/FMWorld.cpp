@@ -259,6 +259,13 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_marquee = std::make_unique<FMMarqueeManager>();
     m_groundGrid = std::make_unique<FMGroundGrid>();
     m_sky = std::make_unique<FMSkyManager>();
+    // Map parts that appear only under some weathers and times follow a new preset, and so does
+    // the environment sound unless a map load chooses it itself.
+    m_sky->setSkyChangedListener([this](int32_t, bool loading) {
+        reapplyMapVisibility();
+        if (!loading)
+            selectAmbient();
+    });
     m_music = std::make_unique<FMFieldMusic>(*m_sky);
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     m_pictures = std::make_unique<FMPictureEventExec>();
