@@ -37,6 +37,7 @@
 #include "field/mode/FieldAppSteps.h"
 #include "field/mode/FieldDataTableEntries.h"
 #include "field/sound/FMFieldMusic.h"
+#include "field/world/FMWorld.h"
 #include "field/sound/FMSoundMapData.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/apps/FreeSpaceGallary.h"

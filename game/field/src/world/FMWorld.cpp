@@ -1,6 +1,7 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/world/FMWorld.h"
 #include "core/gamemode/FrameDevice.h"
+#include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "field/battle/FMBattleHooks.h"
 
@@ -211,6 +212,14 @@ int32_t publishedWorldMapId() {
 int32_t publishedWorldMapKind() {
     const FMWorld* world = FMWorld::getInstance();
     return world != nullptr ? world->getFieldMapKind() : -1;
+}
+
+// The jukebox's hand-back: the published world chooses its map music again and applies it.
+void chooseFieldMusicAgain() {
+    if (FMWorld* world = FMWorld::getInstance()) {
+        world->selectMusic(true, -1);
+        world->updateBgm();
+    }
 }
 
 // Every world, bare or full, answers the current-map queries while it is published.
@@ -1586,6 +1595,10 @@ bool FMWorld::startPendingMissionEvent() {
 }
 
 // ---- free queries ----
+
+void installJukeboxMusicHandBack(bool install) {
+    freespace::setFieldMusicHandBack(install ? &chooseFieldMusicAgain : nullptr);
+}
 
 float cameraYawBehindPlayer(float playerYaw) {
     float yaw = playerYaw + std::numbers::pi_v<float>;

@@ -388,6 +388,11 @@ private:
     int32_t m_sceneLoads = 0;
 };
 
+// Lets the phone's jukebox hand the music back to the field when it closes with nothing to resume:
+// the field world, when one exists, chooses its map music again (the music list allowed) and
+// applies it. false removes the hand-back.
+void installJukeboxMusicHandBack(bool install = true);
+
 // The camera yaw behind a player turned by playerYaw (radians): playerYaw + pi, brought back by a
 // full turn once when it lies beyond one either way (exactly 2 pi stays).
 float cameraYawBehindPlayer(float playerYaw);
