@@ -15,7 +15,7 @@
 #include "field/data/FMDataInformation.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/sky/FMSkyIds.h"
-#include "field/world/FMCurrentMap.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/grid/FMGroundGrid.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/archive/SaveSectionServices.h"

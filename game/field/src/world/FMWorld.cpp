@@ -203,15 +203,43 @@ FMEffectCore* fieldEffectCore() {
     return mode != nullptr ? mode->getEffectCore() : nullptr;
 }
 
-// What the current-map queries read: the published world's map, -1 without one.
-int32_t publishedWorldMapId() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapId() : -1;
-}
-
-int32_t publishedWorldMapKind() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapKind() : -1;
+// What the world's facts read: the published world's, or what no world answers.
+FMWorldFactsSource publishedWorldFacts() {
+    FMWorldFactsSource facts;
+    facts.mapId = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr ? world->getFieldMapId() : -1;
+    };
+    facts.mapKind = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr ? world->getFieldMapKind() : -1;
+    };
+    facts.jobs = []() -> ambrix::IJobManager* {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr ? world->getJobManager() : nullptr;
+    };
+    facts.characterFadeDistance = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr ? world->getCharacterFadeDistance() : -1.0f;
+    };
+    facts.effectViewDistance = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr ? world->getEffectViewDistance() : -1.0f;
+    };
+    facts.contrastBusy = [] {
+        FMWorld* world = FMWorld::getInstance();
+        return world != nullptr && world->isContrastBusy();
+    };
+    facts.contrastInTransition = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        const Contrast* contrast = world != nullptr ? world->getContrast() : nullptr;
+        return contrast != nullptr && contrast->isInTransition();
+    };
+    facts.missionKeysPending = [] {
+        const FMWorld* world = FMWorld::getInstance();
+        return world != nullptr && world->hasPendingMissionKeys();
+    };
+    return facts;
 }
 
 // The jukebox's hand-back: the published world chooses its map music again and applies it.
@@ -222,10 +250,10 @@ void chooseFieldMusicAgain() {
     }
 }
 
-// Every world, bare or full, answers the current-map queries while it is published.
+// Every world, bare or full, answers the world's facts while it is published.
 void publishWorld(FMWorld* world) {
     FMGlobal::setWorld(world);
-    setCurrentFieldMapSource({&publishedWorldMapId, &publishedWorldMapKind});
+    setFieldWorldFactsSource(publishedWorldFacts());
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/task/JobHelper.h"
-#include "field/world/FMCurrentMap.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
