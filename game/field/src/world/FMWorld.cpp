@@ -203,42 +203,31 @@ FMEffectCore* fieldEffectCore() {
     return mode != nullptr ? mode->getEffectCore() : nullptr;
 }
 
+// A getter's answer from the published world, or None without one.
+template <auto Get, auto None>
+auto askPublishedWorld() {
+    FMWorld* world = FMWorld::getInstance();
+    using Answer = decltype((world->*Get)());
+    return world != nullptr ? (world->*Get)() : Answer(None);
+}
+
+bool publishedContrastInTransition() {
+    const FMWorld* world = FMWorld::getInstance();
+    const Contrast* contrast = world != nullptr ? world->getContrast() : nullptr;
+    return contrast != nullptr && contrast->isInTransition();
+}
+
 // What the world's facts read: the published world's, or what no world answers.
 FMWorldFactsSource publishedWorldFacts() {
     FMWorldFactsSource facts;
-    facts.mapId = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr ? world->getFieldMapId() : -1;
-    };
-    facts.mapKind = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr ? world->getFieldMapKind() : -1;
-    };
-    facts.jobs = []() -> ambrix::IJobManager* {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr ? world->getJobManager() : nullptr;
-    };
-    facts.characterFadeDistance = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr ? world->getCharacterFadeDistance() : -1.0f;
-    };
-    facts.effectViewDistance = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr ? world->getEffectViewDistance() : -1.0f;
-    };
-    facts.contrastBusy = [] {
-        FMWorld* world = FMWorld::getInstance();
-        return world != nullptr && world->isContrastBusy();
-    };
-    facts.contrastInTransition = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        const Contrast* contrast = world != nullptr ? world->getContrast() : nullptr;
-        return contrast != nullptr && contrast->isInTransition();
-    };
-    facts.missionKeysPending = [] {
-        const FMWorld* world = FMWorld::getInstance();
-        return world != nullptr && world->hasPendingMissionKeys();
-    };
+    facts.mapId = &askPublishedWorld<&FMWorld::getFieldMapId, -1>;
+    facts.mapKind = &askPublishedWorld<&FMWorld::getFieldMapKind, -1>;
+    facts.jobs = &askPublishedWorld<&FMWorld::getJobManager, nullptr>;
+    facts.characterFadeDistance = &askPublishedWorld<&FMWorld::getCharacterFadeDistance, -1.0f>;
+    facts.effectViewDistance = &askPublishedWorld<&FMWorld::getEffectViewDistance, -1.0f>;
+    facts.contrastBusy = &askPublishedWorld<&FMWorld::isContrastBusy, false>;
+    facts.contrastInTransition = &publishedContrastInTransition;
+    facts.missionKeysPending = &askPublishedWorld<&FMWorld::hasPendingMissionKeys, false>;
     return facts;
 }
 
