@@ -36,7 +36,7 @@
 #include "field/mode/FMCostumeServices.h"
 #include "field/mode/FieldAppSteps.h"
 #include "field/mode/FieldDataTableEntries.h"
-#include "field/sound/FMFieldMusic.h"
+#include "field/world/FMWorld.h"
 #include "field/sound/FMSoundMapData.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/apps/FreeSpaceGallary.h"

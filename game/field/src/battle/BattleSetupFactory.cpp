@@ -9,7 +9,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "field/battle/EncountTable.h"
 #include "field/data/FMDataInformation.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/sky/SkyEffectSet.h"
 
 static_assert(kEncountRowColumns == kEncountColumnCount);

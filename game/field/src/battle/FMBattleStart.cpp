@@ -12,7 +12,7 @@
 #include "field/sky/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 
 bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* result) {
     FMCore* mode = FMCore::getInstance();

@@ -21,7 +21,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/character/FMPlayer.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/movement/FMUserModes.h"
 #include "platform/system/Crt.h"
 #include "save/achievement/AchievementManager.h"

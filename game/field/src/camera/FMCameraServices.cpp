@@ -19,7 +19,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "save/systemdata/SystemDataOption.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 
 namespace {
 
@@ -87,8 +87,7 @@ void FMCharacterCore::createSections() {
     m_respawnPending = false;
     m_respawnDue = false;
     m_enemyCandidates.clear();
-    FMWorld* world = FMWorld::getInstance();
-    ambrix::IJobManager* jobs = world != nullptr ? world->getJobManager() : nullptr;
+    ambrix::IJobManager* jobs = getFieldWorldJobs();
     if (jobs != nullptr && !m_sectionsAdded) {
         for (const CharaCoreSectionDef& def : kCharaCoreSections)
             if (ambrix::JobSection* section = ambrix::createJobSection(def.name, def.order))
@@ -99,8 +98,7 @@ void FMCharacterCore::createSections() {
 }
 
 void FMCharacterCore::registerJobs() {
-    FMWorld* world = FMWorld::getInstance();
-    ambrix::IJobManager* jobs = world != nullptr ? world->getJobManager() : nullptr;
+    ambrix::IJobManager* jobs = getFieldWorldJobs();
     if (jobs == nullptr)
         return;
     const int32_t workers = jobs->getWorkerCount();
@@ -141,8 +139,7 @@ void FMCharacterCore::teardown() {
     if (!m_sectionsAdded)
         return;
     m_sectionsAdded = false;
-    FMWorld* world = FMWorld::getInstance();
-    ambrix::IJobManager* jobs = world != nullptr ? world->getJobManager() : nullptr;
+    ambrix::IJobManager* jobs = getFieldWorldJobs();
     if (jobs == nullptr)
         return;
     for (const CharaCoreSectionDef& def : kCharaCoreSections)
@@ -574,8 +571,7 @@ bool FMCharacterCore::visibilityView(Vector3& eye, float& farLimit) const {
     const Vector3& target = camera->getTarget();
     if (eye[0] == target[0] && eye[1] == target[1] && eye[2] == target[2])
         return false;
-    const FMWorld* world = FMWorld::getInstance();
-    const float d = world != nullptr ? world->getCharacterFadeDistance() : -1.0f;
+    const float d = getFieldCharacterFadeDistance();
     farLimit = d >= 0.0f ? d * d : d;
     return true;
 }

@@ -14,7 +14,7 @@
 #include "field/data/FMDataInformation.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/character/FMICharacter.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "menu/MissionManager.h"
 #include "save/sections/UserDataDate.h"
 #include "vxgl/math/Random.h"

@@ -32,7 +32,7 @@
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMPlayerOutfit.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/world/FMStage.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Random.h"

@@ -23,7 +23,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMPlayerOutfit.h"
 #include "field/world/FMStage.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 

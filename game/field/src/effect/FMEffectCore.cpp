@@ -19,7 +19,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
@@ -372,8 +372,7 @@ void FMEffectCore::render() {
 }
 
 void FMEffectCore::cullAndCarry(const Camera* camera) {
-    const FMWorld* world = FMGlobal::getWorld();
-    const float d = world != nullptr ? world->getEffectViewDistance() : -1.0f;
+    const float d = getFieldEffectViewDistance();
     if (d >= 0.0f && camera != nullptr) {
         const float h = std::max(d - kCullHysteresis, 0.0f);
         const Vector3 eye = camera->getEyePosition();

@@ -2,7 +2,7 @@
 #include "field/facility/FMGimmickWorldMapChange.h"
 
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 
 void FMGimmickWorldMapChange::execute() {
     const int32_t* p = getParameters();

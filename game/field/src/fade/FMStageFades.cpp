@@ -10,7 +10,6 @@
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "core/event/EventManager.h"
-#include "event/Contrast.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
@@ -19,7 +18,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/ObjectPairQueries.h"
 
@@ -318,9 +317,7 @@ FMFadeView FMStageFades::currentView() {
     if (const FMCameraHelper* helper = FMGlobal::getCameraHelper())
         held = held || helper->getShotKind() != -1 || helper->getEyeMover().isMoving() ||
                helper->getTargetMover().isMoving() || helper->getDistanceMover().isMoving();
-    if (const FMWorld* world = FMWorld::getInstance())
-        if (const Contrast* contrast = world->getContrast())
-            held = held || contrast->isInTransition();
+    held = held || isFieldContrastInTransition();
     view.held = held;
     return view;
 }

@@ -11,7 +11,7 @@
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataGimmick.h"
 #include "field/character/FMICharacter.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBehaviorNormal.h"
 #include "field/gimmick/FMGimmickBehaviorReactHaveItem.h"
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
@@ -355,7 +355,7 @@ bool FMGimmickBase::canAccess() {
 bool FMGimmickBase::accessModeAllows() const {
     switch (getAccessMode()) {
     case FM_GIMMICK_ACCESS_BUTTON: {
-        if (FMWorld* world = FMWorld::getInstance(); world != nullptr && world->isContrastBusy())
+        if (isFieldContrastBusy())
             return false;
         if (const FMICharacter* player = FMGimmickPlayer::get()) {
             const FMGimmickPlayerQueries& queries = FMGimmickPlayer::queries();

@@ -22,7 +22,7 @@
 #include "field/sky/FMSkyIds.h"
 #include "field/world/FMStage.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickFactory.h"
@@ -48,8 +48,7 @@ constexpr GimmickSectionDef kGimmickSections[] = {
 };
 
 ambrix::IJobManager* gimmickJobManager() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getJobManager() : nullptr;
+    return getFieldWorldJobs();
 }
 
 const EventManager* gimmickEventManager() {
@@ -212,8 +211,7 @@ bool FMGimmickManager::selectAccessTarget() {
     if (const FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->isGimmickSelectionHeld())
         return false;
     // A completed mission's follow-up event comes first: no gimmick until it has been started.
-    const FMWorld* world = FMWorld::getInstance();
-    bool blocked = isGimmickEventQueued() || (world != nullptr && world->hasPendingMissionKeys());
+    bool blocked = isGimmickEventQueued() || hasFieldMissionKeysPending();
     if (!blocked && gimmickPaneIndex() == kPaneHeldByTalk) {
         for (FMGimmickBase* gimmick : m_autoExecutingGimmicks)
             gimmick->onLeaveRange();

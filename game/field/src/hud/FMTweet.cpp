@@ -17,7 +17,7 @@
 #include "field/data/FMDataTweet.h"
 #include "field/mode/FMGlobal.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
 #include "vxgl/math/Random.h"

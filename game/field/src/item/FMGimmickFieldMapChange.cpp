@@ -3,7 +3,7 @@
 
 #include "field/data/FMDataGimmick.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "freespace/music/BgmListMgr.h"

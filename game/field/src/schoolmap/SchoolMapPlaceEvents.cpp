@@ -7,7 +7,7 @@
 #include "field/data/FMDataManager.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcTables.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 
 namespace schoolmapevents {
 

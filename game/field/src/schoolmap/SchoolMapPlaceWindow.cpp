@@ -8,7 +8,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/text/PadConStrID.h"
 #include "data/story/SchoolMapData.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapIcon.h"
 #include "save/sections/UserDataEvent.h"

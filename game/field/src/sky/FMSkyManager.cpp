@@ -15,7 +15,7 @@
 #include "field/data/FMDataInformation.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/sky/FMSkyIds.h"
-#include "field/world/FMWorld.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/grid/FMGroundGrid.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/archive/SaveSectionServices.h"
@@ -260,12 +260,8 @@ void FMSkyManager::setSky(int32_t skyId, bool) {
         }
         m_rainActive = isRainWeather(weatherOfSky(skyId));
     }
-    if (FMWorld* world = FMWorld::getInstance()) {
-        // Map parts that appear only under some weathers and times follow the new preset.
-        world->reapplyMapVisibility();
-        if (!m_loading)
-            world->selectAmbient();
-    }
+    if (m_onSkyChanged)
+        m_onSkyChanged(skyId, m_loading);
     if (AchievementManager* goals = AchievementManager::getInstance())
         goals->notifySkyChanged(skyId);
 }

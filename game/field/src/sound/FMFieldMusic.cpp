@@ -3,9 +3,7 @@
 
 #include "data/sound/SoundUtil.h"
 #include "field/data/FMDataInformation.h"
-#include "field/world/FMWorld.h"
 #include "field/sky/FMSkyManager.h"
-#include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/music/BgmListMgr.h"
 #include "save/sections/UserDataDLCBgm.h"
 #include "save/sections/UserDataEvent.h"
@@ -241,17 +239,3 @@ void FMFieldMusic::shutDown() {
     SoundUtil::fadeOutBgm(kFieldMusicShutDownFade, SoundUtil::kActiveBgmChannel);
 }
 
-namespace {
-
-void chooseFieldMusicAgain() {
-    if (FMWorld* world = FMWorld::getInstance()) {
-        world->selectMusic(true, -1);
-        world->updateBgm();
-    }
-}
-
-} // namespace
-
-void installJukeboxMusicHandBack(bool install) {
-    freespace::setFieldMusicHandBack(install ? &chooseFieldMusicAgain : nullptr);
-}

@@ -1,6 +1,7 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/world/FMWorld.h"
 #include "core/gamemode/FrameDevice.h"
+#include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "field/battle/FMBattleHooks.h"
 
@@ -202,6 +203,48 @@ FMEffectCore* fieldEffectCore() {
     return mode != nullptr ? mode->getEffectCore() : nullptr;
 }
 
+// A getter's answer from the published world, or None without one.
+template <auto Get, auto None>
+auto askPublishedWorld() {
+    FMWorld* world = FMWorld::getInstance();
+    using Answer = decltype((world->*Get)());
+    return world != nullptr ? (world->*Get)() : Answer(None);
+}
+
+bool publishedContrastInTransition() {
+    const FMWorld* world = FMWorld::getInstance();
+    const Contrast* contrast = world != nullptr ? world->getContrast() : nullptr;
+    return contrast != nullptr && contrast->isInTransition();
+}
+
+// What the world's facts read: the published world's, or what no world answers.
+FMWorldFactsSource publishedWorldFacts() {
+    FMWorldFactsSource facts;
+    facts.mapId = &askPublishedWorld<&FMWorld::getFieldMapId, -1>;
+    facts.mapKind = &askPublishedWorld<&FMWorld::getFieldMapKind, -1>;
+    facts.jobs = &askPublishedWorld<&FMWorld::getJobManager, nullptr>;
+    facts.characterFadeDistance = &askPublishedWorld<&FMWorld::getCharacterFadeDistance, -1.0f>;
+    facts.effectViewDistance = &askPublishedWorld<&FMWorld::getEffectViewDistance, -1.0f>;
+    facts.contrastBusy = &askPublishedWorld<&FMWorld::isContrastBusy, false>;
+    facts.contrastInTransition = &publishedContrastInTransition;
+    facts.missionKeysPending = &askPublishedWorld<&FMWorld::hasPendingMissionKeys, false>;
+    return facts;
+}
+
+// The jukebox's hand-back: the published world chooses its map music again and applies it.
+void chooseFieldMusicAgain() {
+    if (FMWorld* world = FMWorld::getInstance()) {
+        world->selectMusic(true, -1);
+        world->updateBgm();
+    }
+}
+
+// Every world, bare or full, answers the world's facts while it is published.
+void publishWorld(FMWorld* world) {
+    FMGlobal::setWorld(world);
+    setFieldWorldFactsSource(publishedWorldFacts());
+}
+
 } // namespace
 
 void FMWorld::setJobManagerSource(JobManagerMaker make, JobManagerDestroyer destroy) {
@@ -211,14 +254,14 @@ void FMWorld::setJobManagerSource(JobManagerMaker make, JobManagerDestroyer dest
 
 FMWorld::FMWorld(ambrix::IJobManager* jobs) : m_jobs(jobs) {
     addSections();
-    FMGlobal::setWorld(this);
+    publishWorld(this);
 }
 
 FMWorld::FMWorld(Build) : m_full(true) {
     m_jobs = g_makeJobs();
     m_ownsJobs = m_jobs != nullptr;
     m_valid = m_jobs != nullptr;
-    FMGlobal::setWorld(this);
+    publishWorld(this);
 
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
@@ -242,6 +285,13 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_marquee = std::make_unique<FMMarqueeManager>();
     m_groundGrid = std::make_unique<FMGroundGrid>();
     m_sky = std::make_unique<FMSkyManager>();
+    // Map parts that appear only under some weathers and times follow a new preset, and so does
+    // the environment sound unless a map load chooses it itself.
+    m_sky->setSkyChangedListener([this](int32_t, bool loading) {
+        reapplyMapVisibility();
+        if (!loading)
+            selectAmbient();
+    });
     m_music = std::make_unique<FMFieldMusic>(*m_sky);
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     m_pictures = std::make_unique<FMPictureEventExec>();
@@ -1563,6 +1613,10 @@ bool FMWorld::startPendingMissionEvent() {
 
 // ---- free queries ----
 
+void installJukeboxMusicHandBack(bool install) {
+    freespace::setFieldMusicHandBack(install ? &chooseFieldMusicAgain : nullptr);
+}
+
 float cameraYawBehindPlayer(float playerYaw) {
     float yaw = playerYaw + std::numbers::pi_v<float>;
     if (yaw > kFullTurn)
@@ -1570,33 +1624,4 @@ float cameraYawBehindPlayer(float playerYaw) {
     else if (yaw < -kFullTurn)
         yaw += kFullTurn;
     return yaw;
-}
-
-int32_t getCurrentFieldMapId() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapId() : -1;
-}
-
-int32_t getCurrentFieldMapKind() {
-    const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getFieldMapKind() : -1;
-}
-
-int32_t getFieldMapKind(int32_t map) {
-    if (map < 0 || map >= FMDataInformation::kMapCount)
-        return -1;
-    const FMDataInformation* info = FMDataInformation::getInstance();
-    const FMAreaRecord* area = info != nullptr ? info->getAreaInfo(map) : nullptr;
-    return area != nullptr ? area->area : -1;
-}
-
-bool isSchoolLifeMap(int32_t map) {
-    const int32_t kind = ::getFieldMapKind(map);
-    return kind == 0 || kind == 1;
-}
-bool isSchoolMap(int32_t map) { return getFieldMapKind(map) == 0; }
-bool isOffCampusMap(int32_t map) { return getFieldMapKind(map) == 1; }
-bool isDungeonMap(int32_t map) {
-    const int32_t kind = ::getFieldMapKind(map);
-    return kind >= 3 && kind <= 11;
 }

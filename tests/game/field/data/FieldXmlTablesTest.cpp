@@ -20,6 +20,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "field/world/FMStage.h"
 #include "field/states/FMStateEvent.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEventBridge.h"
 #include "save/achievement/AchievementManager.h"
@@ -355,6 +356,11 @@ TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
         world.reapplyMapVisibility();
         EXPECT_EQ(conditional.isDrawEnabled(), c.shown) << c.eventRan;
     }
+    // The world's sky tells it of a new preset, and the world re-judges the groups then too.
+    UserDataEvent::setExecuted(40, false, 0);
+    ASSERT_TRUE(conditional.isDrawEnabled());
+    world.getSkyManager()->setSky(3);
+    EXPECT_FALSE(conditional.isDrawEnabled()) << "a new sky re-judges the conditional groups";
     world.getStage()->setField(nullptr);
     UserDataEvent::reset();
     FMWorld::setJobManagerSource(nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,12 @@ public:
     void setSky(int32_t skyId, bool flag = false);
     void setSkyImmediate(int32_t skyId);
     void setSkyByTimeZone(int32_t timeZone);
+    // Told after every sky change, once the sky's own groups are shown: the preset and whether a
+    // map load is under way (the load chooses the environment sound itself right after). The
+    // owner answers with what follows the sky outside it: the map parts that show only under some
+    // weathers and times, and the environment sound.
+    using SkyChangedListener = std::function<void(int32_t skyId, bool loading)>;
+    void setSkyChangedListener(SkyChangedListener listener) { m_onSkyChanged = std::move(listener); }
     // The current preset set again (the world's scene was reset by a battle).
     void reapplySky() { setSky(m_skyId); }
     // After an event: the sky the weather rules and the calendar ask for, at once; when that is the
@@ -182,6 +189,7 @@ private:
     SkyEffectSet m_effectSet;
     // Set while a map loads: the world chooses the environment sound itself right after.
     bool m_loading = false;
+    SkyChangedListener m_onSkyChanged;
 
     ambrix::AXField* m_field = nullptr;
     FMGroundGrid* m_grid = nullptr;

@@ -12,11 +12,6 @@
 
 class FMSkyManager;
 
-// Lets the phone's jukebox hand the music back to the field when it closes with nothing to resume:
-// the field world, when one exists, chooses its map music again (the music list allowed) and
-// applies it. false removes the hand-back.
-void installJukeboxMusicHandBack(bool install = true);
-
 class FMFieldMusic {
 public:
     // While the first has run and the second has not, the field plays BGM kStoryBgm.

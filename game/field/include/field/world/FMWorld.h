@@ -18,6 +18,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/task/JobHelper.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
@@ -387,18 +388,11 @@ private:
     int32_t m_sceneLoads = 0;
 };
 
+// Lets the phone's jukebox hand the music back to the field when it closes with nothing to resume:
+// the field world, when one exists, chooses its map music again (the music list allowed) and
+// applies it. false removes the hand-back.
+void installJukeboxMusicHandBack(bool install = true);
+
 // The camera yaw behind a player turned by playerYaw (radians): playerYaw + pi, brought back by a
 // full turn once when it lies beyond one either way (exactly 2 pi stays).
 float cameraYawBehindPlayer(float playerYaw);
-
-// The world's current field-map number; -1 without a world.
-int32_t getCurrentFieldMapId();
-// The kind the world stored at its last map load (0 school, 1 off-campus, 3 the dungeon hub,
-// 4..11 dungeon areas); -1 without a world.
-int32_t getCurrentFieldMapKind();
-// A map's kind from the field-map information; -1 outside 0..367 or without a record.
-int32_t getFieldMapKind(int32_t map);
-bool isSchoolLifeMap(int32_t map);
-bool isSchoolMap(int32_t map);
-bool isOffCampusMap(int32_t map);
-bool isDungeonMap(int32_t map);
