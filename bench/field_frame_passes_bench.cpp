@@ -2,11 +2,11 @@
 // Vulkan executor, restricted to two cores: the real executable plays a demo set it writes
 // (seeded, every frame rasterized) and prints, with the information overlay asked for, the pass
 // times the device read back for one of its last frames. The field's run walks onto map 0; the
-// battle's walks into the demo enemy behind the entry point and ends a second into the battle that
-// contact starts (its stage map's terrain, the party, the monsters and the command menu on
-// screen). Each pass is a counter in milliseconds; the iteration time is their sum, also given as
-// the counter "frame". The process and the rasterizer's threads are pinned to the first two cores
-// this process may use (LP_NUM_THREADS=2 for the software rasterizer).
+// battle's walks into the demo enemy behind the entry point and ends once the battle that contact
+// starts shows its stage, the party, the monsters and the first command menu. Each pass is a
+// counter in milliseconds; the iteration time is their sum, also given as the counter "frame".
+// The process and the rasterizer's threads are pinned to the first two cores this process may use
+// (LP_NUM_THREADS=2 for the software rasterizer).
 #include <benchmark/benchmark.h>
 
 #include "BenchRunProgram.h"
@@ -160,10 +160,11 @@ void BM_FieldFramePassTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// With seed 7 the walk meets the enemy and the battle starts at about frame 1,050; the run ends
-// 60 frames later, while the party's first command menu is up.
+// With seed 7 the walk meets the enemy and the battle starts at about frame 1,050; its opening
+// shows a black screen until about frame 1,170, and the run ends at frame 1,200, while the party's
+// first command menu and skill list are up over the stage.
 void BM_BattleFramePassTimes(benchmark::State& state) {
-    runPassTimes(state, PassRun{NERITH_BATTLE_SCRIPT, "1110", endedInTheBattle});
+    runPassTimes(state, PassRun{NERITH_BATTLE_SCRIPT, "1200", endedInTheBattle});
 }
 BENCHMARK(BM_BattleFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
