@@ -1,9 +1,12 @@
-// The device time of each pass of one field frame at 1280x720 on the Vulkan executor, restricted
-// to two cores: the real executable walks onto map 0 of a demo set it writes (seeded, every frame
-// rasterized) and prints, with the information overlay asked for, the pass times the device read
-// back for one of its last field frames. Each pass is a counter in milliseconds; the iteration
-// time is their sum, also given as the counter "frame". The process and the rasterizer's threads are pinned to the first two cores
-// this process may use (LP_NUM_THREADS=2 for the software rasterizer).
+// The device time of each pass of one field frame and of one battle frame at 1280x720 on the
+// Vulkan executor, restricted to two cores: the real executable plays a demo set it writes
+// (seeded, every frame rasterized) and prints, with the information overlay asked for, the pass
+// times the device read back for one of its last frames. The field's run walks onto map 0; the
+// battle's walks into the demo enemy behind the entry point and ends once the battle that contact
+// starts shows its stage, the party, the monsters and the first command menu. Each pass is a
+// counter in milliseconds; the iteration time is their sum, also given as the counter "frame".
+// The process and the rasterizer's threads are pinned to the first two cores this process may use
+// (LP_NUM_THREADS=2 for the software rasterizer).
 #include <benchmark/benchmark.h>
 
 #include "BenchRunProgram.h"
@@ -72,7 +75,36 @@ std::vector<std::pair<std::string, double>> passTimesOfRun(const fs::path& outpu
     return passes;
 }
 
-void BM_FieldFramePassTimes(benchmark::State& state) {
+// Whether the run's summary holds a line with this text.
+bool runPrinted(const fs::path& output, const std::string& text) {
+    std::ifstream file(output);
+    std::string line;
+    while (std::getline(file, line))
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// What one benchmark plays: the input script, the frames it runs, and what tells that its last
+// frames were the scene to be measured.
+struct PassRun {
+    const char* script;
+    const char* frames;
+    bool (*endedInScene)(const fs::path& output);
+};
+
+// The walk meets no enemy, so every frame after the opening event is the field's.
+bool endedOnTheField(const fs::path& output) {
+    return runPrinted(output, "nerith: per frame (field, ") && !runPrinted(output, "nerith: per frame (battle, ");
+}
+
+// The battle's frames are counted in the summary; a battle that has ended prints how it came back
+// to the field.
+bool endedInTheBattle(const fs::path& output) {
+    return runPrinted(output, "nerith: per frame (battle, ") && !runPrinted(output, "nerith: battle from the field:");
+}
+
+void runPassTimes(benchmark::State& state, const PassRun& run) {
     if (!pinToTwoCores()) {
         state.SkipWithError("two cores could not be taken");
         return;
@@ -95,13 +127,18 @@ void BM_FieldFramePassTimes(benchmark::State& state) {
         const int status = runProgram(
             NERITH_GAME_PROGRAM, {},
             {"NERITH_DOCUMENTS_DIR=" + (work / "documents").string(), "NERITH_LOCK_DIR=" + (work / "lock").string(),
-             "NERITH_SEED=7", "NERITH_FPS=0", "NERITH_FRAMES=700", "NERITH_GPU=vulkan", "NERITH_GPU_INFO=2",
+             "NERITH_SEED=7", "NERITH_FPS=0", std::string("NERITH_FRAMES=") + run.frames, "NERITH_GPU=vulkan", "NERITH_GPU_INFO=2",
              "NERITH_DEBUG_OUTPUT=off", "NERITH_AUDIO=off", "LP_NUM_THREADS=2",
-             std::string("NERITH_INPUT_SCRIPT=") + NERITH_WALK_SCRIPT},
+             std::string("NERITH_INPUT_SCRIPT=") + run.script},
             data, output);
         passes = passTimesOfRun(output);
         if (status < 0 || passes.empty()) {
-            state.SkipWithError("the run printed no pass times (no Vulkan device, or it never reached the field)");
+            state.SkipWithError("the run printed no pass times (no Vulkan device, or it never reached its scene)");
+            break;
+        }
+        if (!run.endedInScene(output)) {
+            state.SkipWithError("the run's last frames were not the scene to be measured");
+            passes.clear();
             break;
         }
         double total = 0.0;
@@ -117,7 +154,19 @@ void BM_FieldFramePassTimes(benchmark::State& state) {
         state.counters["frame"] = frame;
     fs::remove_all(work);
 }
+// 700 frames: about 160 of them on the field after the opening event.
+void BM_FieldFramePassTimes(benchmark::State& state) {
+    runPassTimes(state, PassRun{NERITH_WALK_SCRIPT, "700", endedOnTheField});
+}
 BENCHMARK(BM_FieldFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// With seed 7 the walk meets the enemy and the battle starts at about frame 1,050; its opening
+// shows a black screen until about frame 1,170, and the run ends at frame 1,200, while the party's
+// first command menu and skill list are up over the stage.
+void BM_BattleFramePassTimes(benchmark::State& state) {
+    runPassTimes(state, PassRun{NERITH_BATTLE_SCRIPT, "1200", endedInTheBattle});
+}
+BENCHMARK(BM_BattleFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
