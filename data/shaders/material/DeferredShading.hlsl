@@ -1,5 +1,6 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
-// triangle from the vertex id; the pixel program reads the albedo, the specular colour, the
+// triangle from the vertex id and gives each pixel its places in the shadow cascades
+// (cascadePlacesOfVertex); the pixel program reads the albedo, the specular colour, the
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
 // rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, lights
 // the surface with the first directional light and the ambient light of the pass's light set, adds
@@ -77,11 +78,22 @@ float albedoOcclusion(int2 texel) {
     return lerp(1.0, saturate(occlusion), saturate(fOccAlbScl));
 }
 
-MaterialPixel vertexMain(uint id : SV_VertexID) {
-    return fullScreenVertex(id);
+struct LightingPixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    CascadePlaces cascades;
+};
+
+LightingPixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel screen = fullScreenVertex(id);
+    LightingPixel output;
+    output.position = screen.position;
+    output.uv = screen.uv;
+    output.cascades = cascadePlacesOfVertex(screen.position.xy);
+    return output;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+float4 pixelMain(LightingPixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
     const float3 normal = unpackGBufferNormal(sGBuffer2.Load(texel));
     if (dot(normal, normal) == 0.0)
@@ -97,7 +109,7 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
-    const float reach = world.w != 0.0 ? mainLightReach(position) : 1.0;
+    const float reach = world.w != 0.0 ? mainLightReach(input.cascades, depth, world.w) : 1.0;
 #ifdef CHARACTER
     const float3 direct = toonMainLight(albedo.rgb, specular, normal, eyeDirection, reach);
 #else
