@@ -2,7 +2,8 @@
 // triangle from the vertex id and gives each pixel its places in the shadow cascades
 // (cascadePlacesOfVertex); the pixel program reads the albedo, the specular colour, the
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
-// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, lights
+// rebuilds the world position from the scene depth at t4 through the camera's projection-to-world
+// (the vertex program's inverse of mW2P, the matrix the class gives as mP2W) for the eye direction, lights
 // the surface with the first directional light and the ambient light of the pass's light set, adds
 // the diffuse indirect light the indirect pass left in the sixth input (t12: the ambient maps'
 // diffuse light and the light propagation's bounce), the ambient maps' specular light and the glow;
@@ -78,18 +79,23 @@ float albedoOcclusion(int2 texel) {
     return lerp(1.0, saturate(occlusion), saturate(fOccAlbScl));
 }
 
+// The world position is linear in the homogeneous clip position too: the vertex program gives its
+// corner's at depth 0 (worldAt, interpolated) and its change per unit of depth (worldPerDepth).
 struct LightingPixel {
     float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
+    float4 worldAt : TEXCOORD0;
+    nointerpolation float4 worldPerDepth : TEXCOORD1;
     CascadePlaces cascades;
 };
 
 LightingPixel vertexMain(uint id : SV_VertexID) {
     const MaterialPixel screen = fullScreenVertex(id);
+    const float4x4 projectionToWorld = inverseOf(mW2P);
     LightingPixel output;
     output.position = screen.position;
-    output.uv = screen.uv;
-    output.cascades = cascadePlacesOfVertex(screen.position.xy);
+    output.worldAt = mul(float4(screen.position.xy, 0.0, 1.0), projectionToWorld);
+    output.worldPerDepth = projectionToWorld[2];
+    output.cascades = cascadePlacesOfVertex(screen.position.xy, projectionToWorld);
     return output;
 }
 
@@ -103,8 +109,7 @@ float4 pixelMain(LightingPixel input) : SV_Target0 {
     const float4 albedo = float4(stored.rgb * occlusion, stored.a);
     const float3 specular = sGBuffer1.Load(texel).rgb;
     const float depth = sDepth.Load(texel).r;
-    const float4 clip = float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0);
-    const float4 world = mul(clip, mP2W);
+    const float4 world = input.worldAt + depth * input.worldPerDepth;
     const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;
     const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
