@@ -3398,6 +3398,8 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     // ambient light is the single ambient map's light towards the normal (its +y face white, the
     // others grey) in the diffuse map scale 0.8 and the diffuse scale.
     const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    // The camera's world-to-projection, the inverse the vertex program takes back to the world.
+    const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
@@ -3421,7 +3423,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
               {Case{32 - 8, 32, {199, 99, 49}, "no map, facing the eye: the albedo"},
                Case{32 + 8, 32, {0, 0, 0}, "no map, across the eye's direction: no ambient light"}}}}) {
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
+        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {{"mW2P", worldToView}},
                    {{"mP2W", viewToWorld},
                     {"mV2W", viewToWorld},
                     {"vAmdLerpParam", {1, 0}},
@@ -3509,7 +3511,10 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         const float on = std::bit_cast<float>(uint32_t(c.on ? 1 : 0));
         drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel",
-                   {{"bUseDiffuseInterreflection", {on}}, {"fDiffuseScale", {kScale}}},
+                   {{"bUseDiffuseInterreflection", {on}},
+                    {"fDiffuseScale", {kScale}},
+                    {"mW2P", identity},
+                    {"mTrsW2LPV", worldToVolume}},
                    {{"mP2W", identity},
                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}},
                     {"vAmdLerpParam", {0, 0, 0}},
