@@ -3,8 +3,8 @@
 // (cascadePlacesOfVertex); the pixel program reads the albedo, the specular colour, the
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
 // rebuilds the world position from the scene depth at t4 through the camera's projection-to-world
-// (the vertex program's inverse of mW2P, the matrix the class gives as mP2W) for the eye direction, lights
-// the surface with the first directional light and the ambient light of the pass's light set, adds
+// (the vertex program's inverse of mW2P, the matrix the class gives as mP2W) for the eye
+// direction, lights the surface with the first directional light and the ambient light of the pass's light set, adds
 // the diffuse indirect light the indirect pass left in the sixth input (t12: the ambient maps'
 // diffuse light and the light propagation's bounce), the ambient maps' specular light and the glow;
 // the main light reaches the surface as far as the shadow cascades (t0 to t3) let it; the point
@@ -80,11 +80,11 @@ float albedoOcclusion(int2 texel) {
 }
 
 // The world position is linear in the homogeneous clip position too: the vertex program gives its
-// corner's at depth 0 (worldAt, interpolated) and its change per unit of depth (worldPerDepth).
+// corner's at depth 0 (worldAt, interpolated), and it changes with the depth by the third row of
+// the projection-to-world.
 struct LightingPixel {
     float4 position : SV_Position;
     float4 worldAt : TEXCOORD0;
-    nointerpolation float4 worldPerDepth : TEXCOORD1;
     CascadePlaces cascades;
 };
 
@@ -94,7 +94,6 @@ LightingPixel vertexMain(uint id : SV_VertexID) {
     LightingPixel output;
     output.position = screen.position;
     output.worldAt = mul(float4(screen.position.xy, 0.0, 1.0), projectionToWorld);
-    output.worldPerDepth = projectionToWorld[2];
     output.cascades = cascadePlacesOfVertex(screen.position.xy, projectionToWorld);
     return output;
 }
@@ -109,7 +108,7 @@ float4 pixelMain(LightingPixel input) : SV_Target0 {
     const float4 albedo = float4(stored.rgb * occlusion, stored.a);
     const float3 specular = sGBuffer1.Load(texel).rgb;
     const float depth = sDepth.Load(texel).r;
-    const float4 world = input.worldAt + depth * input.worldPerDepth;
+    const float4 world = input.worldAt + depth * mP2W[2];
     const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;
     const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);

@@ -173,8 +173,8 @@ Texture2D sShadow2 : register(t1);
 Texture2D sShadow3 : register(t2);
 Texture2D sShadow4 : register(t3);
 // The first target's sampler, which the gathers read only for where the four texels lie: the
-// four targets share one sampler state, and a sampler less leaves room in the pass's descriptors
-// for the vertex program's two constant blocks.
+// four targets are bound with the same sampler state, and three samplers less leave room in the
+// pass's descriptors for the vertex program's two constant blocks.
 SamplerState sShadowSampler : register(s0);
 
 // The shadow cascades' texture coordinates are linear in the homogeneous clip position, so a

@@ -52,17 +52,17 @@ static const float kLobeBandOne = 1.023326708;  // sqrt(pi / 3)
 
 // The world position and the place in the volume's box are linear in the homogeneous clip
 // position, so the vertex program works out both at depth 0 for its corner (the "At" values, which
-// the pixels take interpolated) and their change per unit of depth (the "PerDepth" values, the same
-// over the screen): a pixel finds them at its depth by one multiply-add each. The projection-to-world
-// is the inverse of the camera's world-to-projection (mW2P).
+// the pixels take interpolated); they change with the depth by the third row of the
+// projection-to-world (mP2W) and of its product with the world-to-volume (boxPerDepth, the same
+// over the screen): a pixel finds them at its depth by one multiply-add each. The vertex program
+// has the projection-to-world as the inverse of the camera's world-to-projection (mW2P).
 struct IndirectPixel {
     float4 position : SV_Position;
     // The volume light's scale for the whole draw: 0 with the switch off.
     nointerpolation float volumeScale : TEXCOORD1;
     float4 worldAt : TEXCOORD2;
-    nointerpolation float4 worldPerDepth : TEXCOORD3;
-    float4 boxAt : TEXCOORD4;
-    nointerpolation float4 boxPerDepth : TEXCOORD5;
+    float4 boxAt : TEXCOORD3;
+    nointerpolation float4 boxPerDepth : TEXCOORD4;
 };
 
 IndirectPixel vertexMain(uint id : SV_VertexID) {
@@ -74,7 +74,6 @@ IndirectPixel vertexMain(uint id : SV_VertexID) {
     const float4x4 projectionToWorld = inverseOf(mW2P);
     const float4x4 projectionToBox = mul(projectionToWorld, mTrsW2LPV[0]);
     output.worldAt = mul(flat, projectionToWorld);
-    output.worldPerDepth = projectionToWorld[2];
     output.boxAt = mul(flat, projectionToBox);
     output.boxPerDepth = projectionToBox[2];
     return output;
@@ -108,12 +107,13 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float4 colour = sColor.Load(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
     const float depth = sDepth.Load(texel).r;
-    const float4 world = input.worldAt + depth * input.worldPerDepth;
+    const float4 world = input.worldAt + depth * mP2W[2];
     const float3 toEye = world.w != 0.0 ? mV2W[3].xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     const float blend = saturate(facing * vAmdLerpParam.x + vAmdLerpParam.y) * reflectance;
     const float3 ambient = lerp(physicallyBasedMapDiffuse(colour.rgb, normal), colour.rgb, blend);
-    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(input.boxAt + depth * input.boxPerDepth, normal) : 0.0;
+    const float4 box = input.boxAt + depth * input.boxPerDepth;
+    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(box, normal) : 0.0;
     return float4(ambient + colour.rgb * (bounce * input.volumeScale), colour.a);
 }

@@ -719,6 +719,7 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         Shader* vs = program(0, "demo_deferred_shading_vertex");
         Shader* ps = program(4, "demo_deferred_shading_pixel");
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
         bindConstants(4, "demo_deferred_shading_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -804,6 +805,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
                                {"vAmbDifScl", {1, 1, 1, 1}},
                                {"vAmbSpcScl", {1, 1, 1, 1}},
                                {"fOccAlbScl", {c.scale}}};
+        bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
         bindConstants(4, "demo_deferred_shading_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -2598,6 +2600,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
     bindConstants(4, "demo_deferred_shading_refraction_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -2993,6 +2996,7 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
     bindConstants(4, "demo_deferred_shading_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
