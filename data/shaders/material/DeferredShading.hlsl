@@ -1,8 +1,10 @@
 // The deferred lighting passes (the four lighting files): the vertex program draws the full-screen
-// triangle from the vertex id; the pixel program reads the albedo, the specular colour, the
+// triangle from the vertex id and gives each pixel its places in the shadow cascades
+// (cascadePlacesOfVertex); the pixel program reads the albedo, the specular colour, the
 // world-space normal and the glow from G-buffer inputs 0 to 3 (t5 to t8) at the pixel's own texel,
-// rebuilds the world position from the scene depth at t4 through mP2W for the eye direction, lights
-// the surface with the first directional light and the ambient light of the pass's light set, adds
+// rebuilds the world position from the scene depth at t4 through the camera's projection-to-world
+// (the vertex program's inverse of mW2P, the matrix the class gives as mP2W) for the eye
+// direction, lights the surface with the first directional light and the ambient light of the pass's light set, adds
 // the diffuse indirect light the indirect pass left in the sixth input (t12: the ambient maps'
 // diffuse light and the light propagation's bounce), the ambient maps' specular light and the glow;
 // the main light reaches the surface as far as the shadow cascades (t0 to t3) let it; the point
@@ -77,11 +79,26 @@ float albedoOcclusion(int2 texel) {
     return lerp(1.0, saturate(occlusion), saturate(fOccAlbScl));
 }
 
-MaterialPixel vertexMain(uint id : SV_VertexID) {
-    return fullScreenVertex(id);
+// The world position is linear in the homogeneous clip position too: the vertex program gives its
+// corner's at depth 0 (worldAt, interpolated), and it changes with the depth by the third row of
+// the projection-to-world.
+struct LightingPixel {
+    float4 position : SV_Position;
+    float4 worldAt : TEXCOORD0;
+    CascadePlaces cascades;
+};
+
+LightingPixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel screen = fullScreenVertex(id);
+    const float4x4 projectionToWorld = inverseOf(mW2P);
+    LightingPixel output;
+    output.position = screen.position;
+    output.worldAt = mul(float4(screen.position.xy, 0.0, 1.0), projectionToWorld);
+    output.cascades = cascadePlacesOfVertex(screen.position.xy, projectionToWorld);
+    return output;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+float4 pixelMain(LightingPixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
     const float3 normal = unpackGBufferNormal(sGBuffer2.Load(texel));
     if (dot(normal, normal) == 0.0)
@@ -91,13 +108,12 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     const float4 albedo = float4(stored.rgb * occlusion, stored.a);
     const float3 specular = sGBuffer1.Load(texel).rgb;
     const float depth = sDepth.Load(texel).r;
-    const float4 clip = float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0);
-    const float4 world = mul(clip, mP2W);
+    const float4 world = input.worldAt + depth * mP2W[2];
     const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;
     const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
-    const float reach = world.w != 0.0 ? mainLightReach(position) : 1.0;
+    const float reach = world.w != 0.0 ? mainLightReach(input.cascades, depth, world.w) : 1.0;
 #ifdef CHARACTER
     const float3 direct = toonMainLight(albedo.rgb, specular, normal, eyeDirection, reach);
 #else

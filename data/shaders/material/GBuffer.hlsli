@@ -172,29 +172,70 @@ Texture2D sShadow : register(t0);
 Texture2D sShadow2 : register(t1);
 Texture2D sShadow3 : register(t2);
 Texture2D sShadow4 : register(t3);
-// Each target's own sampler, which the gathers read only for where the four texels lie.
+// The first target's sampler, which the gathers read only for where the four texels lie: the
+// four targets are bound with the same sampler state, and three samplers less leave room in the
+// pass's descriptors for the vertex program's two constant blocks.
 SamplerState sShadowSampler : register(s0);
-SamplerState sShadow2Sampler : register(s1);
-SamplerState sShadow3Sampler : register(s2);
-SamplerState sShadow4Sampler : register(s3);
 
-// The share of the main light that reaches a world position, 0 to 1: the cascade the view depth
-// falls in compares the position's light depth with the four texels nearest its place in the
-// cascade's target and averages the four answers. A position outside that cascade's square tries
-// the others, the later ones first; one no cascade holds, or a cascade with no target, is lit.
-// Only the square decides: the light depth may pass either end of the cascade's range.
+// The shadow cascades' texture coordinates are linear in the homogeneous clip position, so a
+// full-screen pass's vertex program works out, for each cascade, where its screen place lies in
+// the cascade at depth 0 (at) and how that moves with the depth (perDepth, the same over the whole
+// screen); the pixel program then finds a cascade's homogeneous coordinates at its depth with one
+// multiply-add, and does not take its world position through the four matrices. The coordinates
+// come out scaled by the world position's divisor, which the lookup divides out where it needs
+// them unscaled. The camera's projection-to-world is the inverse of "mW2P", which the vertex
+// program reads, as it reads "mW2S" (the class's "mP2W" is a pixel-stage row).
+struct CascadePlaces {
+    float4 at0 : CASCADE_AT0;
+    float4 at1 : CASCADE_AT1;
+    float4 at2 : CASCADE_AT2;
+    float4 at3 : CASCADE_AT3;
+    nointerpolation float4 perDepth0 : CASCADE_DEPTH0;
+    nointerpolation float4 perDepth1 : CASCADE_DEPTH1;
+    nointerpolation float4 perDepth2 : CASCADE_DEPTH2;
+    nointerpolation float4 perDepth3 : CASCADE_DEPTH3;
+};
+
+// The cascades' places of a full-screen vertex at the clip position's x and y, through the
+// camera's projection-to-world.
+CascadePlaces cascadePlacesOfVertex(float2 clip, float4x4 projectionToWorld) {
+    const float4 flat = float4(clip, 0.0, 1.0);
+    CascadePlaces places;
+    // Row-major rows: the rows of a product of matrices applied to row vectors.
+    const float4x4 toCascade0 = mul(projectionToWorld, mW2S[0]);
+    const float4x4 toCascade1 = mul(projectionToWorld, mW2S[1]);
+    const float4x4 toCascade2 = mul(projectionToWorld, mW2S[2]);
+    const float4x4 toCascade3 = mul(projectionToWorld, mW2S[3]);
+    places.at0 = mul(flat, toCascade0);
+    places.at1 = mul(flat, toCascade1);
+    places.at2 = mul(flat, toCascade2);
+    places.at3 = mul(flat, toCascade3);
+    places.perDepth0 = toCascade0[2];
+    places.perDepth1 = toCascade1[2];
+    places.perDepth2 = toCascade2[2];
+    places.perDepth3 = toCascade3[2];
+    return places;
+}
+
+// The share of the main light that reaches a pixel, 0 to 1, from its cascade places, its depth
+// and its world position's divisor: the cascade the view depth falls in compares the position's
+// light depth with the four texels nearest its place in the cascade's target and averages the
+// four answers. A position outside that cascade's square tries the others, the later ones first;
+// one no cascade holds, or a cascade with no target, is lit. Only the square decides: the light
+// depth may pass either end of the cascade's range.
 //
 // A device that runs a group of pixels in step does the work of every branch and every read for
 // the whole group, and reads the rows of a constant buffer that a run-time index picks one pixel at
-// a time. So each cascade's transform is worked out with its own fixed rows and the cascade chosen
+// a time. So each cascade's coordinates are its own fixed varyings and the cascade is chosen
 // by selects; each target then gathers its four texels once, at the position's place for the
 // positions that chose it and at one fixed place for the others, so that the reads no position
 // needs stay in the cache; the chosen target's four are kept.
-float mainLightReach(float3 world) {
-    const float4 position = float4(world, 1.0);
+float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
+    const float4 scaled[4] = {places.at0 + depthValue * places.perDepth0, places.at1 + depthValue * places.perDepth1,
+                              places.at2 + depthValue * places.perDepth2, places.at3 + depthValue * places.perDepth3};
     // The lookup is linear in the homogeneous coordinates: on the divided ones a warped cascade's
     // answer would come out scaled by 1 / w.
-    const float beyond = dot(mul(position, mW2S[0]), vS2VZ);
+    const float beyond = dot(scaled[0], vS2VZ) / divisor;
     const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
     uint2 sizes[4];
     sShadow.GetDimensions(sizes[0].x, sizes[0].y);
@@ -209,7 +250,7 @@ float mainLightReach(float3 world) {
     float2 placed = 0.0;
     bool targeted = false;
     [unroll] for (uint cascade = 0; cascade < 4; ++cascade) {
-        const float4 t = mul(position, mW2S[cascade]);
+        const float4 t = scaled[cascade];
         const float3 c = t.xyz / (t.w != 0.0 ? t.w : 1.0);
         const bool inside = t.w != 0.0 && all(c.xy >= 0.0) && all(c.xy <= 1.0);
         const uint rank = (cascade + 4u - picked) % 4u;
@@ -228,9 +269,9 @@ float mainLightReach(float3 world) {
     // position beyond it lies behind every caster, and is compared as standing at its far end
     // (where a texel still at its clear holds no caster).
     const float4 texels0 = sShadow.GatherRed(sShadowSampler, chosen == 0u ? placed : 0.0);
-    const float4 texels1 = sShadow2.GatherRed(sShadow2Sampler, chosen == 1u ? placed : 0.0);
-    const float4 texels2 = sShadow3.GatherRed(sShadow3Sampler, chosen == 2u ? placed : 0.0);
-    const float4 texels3 = sShadow4.GatherRed(sShadow4Sampler, chosen == 3u ? placed : 0.0);
+    const float4 texels1 = sShadow2.GatherRed(sShadowSampler, chosen == 1u ? placed : 0.0);
+    const float4 texels2 = sShadow3.GatherRed(sShadowSampler, chosen == 2u ? placed : 0.0);
+    const float4 texels3 = sShadow4.GatherRed(sShadowSampler, chosen == 3u ? placed : 0.0);
     const float4 texels = chosen == 0u ? texels0 : chosen == 1u ? texels1 : chosen == 2u ? texels2 : texels3;
     const float receiver = min(depth, 1.0) - 0.0015;
     return dot(float4(receiver <= texels.x, receiver <= texels.y, receiver <= texels.z, receiver <= texels.w), 0.25);

@@ -2,7 +2,8 @@
 // render manager binds: the scene depth at t0 (the class's further texture, usage kind 8), the
 // G-buffer's world normal at t1, the albedo at t2 and the third G-buffer input, whose alpha is the
 // surface's reflectance, at t3. Each pixel's world position comes from its depth through the
-// inverse view-projection (mP2W), the eye's place is the last row of the view-to-world (mV2W), and
+// inverse view-projection (the inverse of mW2P, which the vertex program works out; the same
+// matrix as the class's mP2W), the eye's place is the last row of the view-to-world (mV2W), and
 // the G-buffer's normal is already in world space. The surface's ambient light (the diffuse light
 // the single ambient map at t5 gives it, as the family takes it) is blended towards its albedo by
 // how squarely the surface faces the eye, through the lerp parameters, weighed by the reflectance.
@@ -49,26 +50,38 @@ SamplerState sLPVSampler : register(s4);
 static const float kLobeBandZero = 0.886226925; // sqrt(pi) / 2
 static const float kLobeBandOne = 1.023326708;  // sqrt(pi / 3)
 
+// The world position and the place in the volume's box are linear in the homogeneous clip
+// position, so the vertex program works out both at depth 0 for its corner (the "At" values, which
+// the pixels take interpolated); they change with the depth by the third row of the
+// projection-to-world (mP2W) and of its product with the world-to-volume (boxPerDepth, the same
+// over the screen): a pixel finds them at its depth by one multiply-add each. The vertex program
+// has the projection-to-world as the inverse of the camera's world-to-projection (mW2P).
 struct IndirectPixel {
     float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
     // The volume light's scale for the whole draw: 0 with the switch off.
     nointerpolation float volumeScale : TEXCOORD1;
+    float4 worldAt : TEXCOORD2;
+    float4 boxAt : TEXCOORD3;
+    nointerpolation float4 boxPerDepth : TEXCOORD4;
 };
 
 IndirectPixel vertexMain(uint id : SV_VertexID) {
     const MaterialPixel screen = fullScreenVertex(id);
     IndirectPixel output;
     output.position = screen.position;
-    output.uv = screen.uv;
     output.volumeScale = bUseDiffuseInterreflection ? fDiffuseScale : 0.0;
+    const float4 flat = float4(screen.position.xy, 0.0, 1.0);
+    const float4x4 projectionToWorld = inverseOf(mW2P);
+    const float4x4 projectionToBox = mul(projectionToWorld, mTrsW2LPV[0]);
+    output.worldAt = mul(flat, projectionToWorld);
+    output.boxAt = mul(flat, projectionToBox);
+    output.boxPerDepth = projectionToBox[2];
     return output;
 }
 
-// The irradiance, colour by colour, the volume gives a surface of the normal at the world position
-// (homogeneous); 0 outside the first cascade's box.
-float3 volumeIrradiance(float4 world, float3 normal) {
-    const float4 box = mul(world, mTrsW2LPV[0]);
+// The irradiance, colour by colour, the volume gives a surface of the normal at its place in the
+// first cascade's box (homogeneous); 0 outside the box.
+float3 volumeIrradiance(float4 box, float3 normal) {
     if (box.w == 0.0)
         return 0.0;
     const float3 at = box.xyz / box.w;
@@ -94,12 +107,13 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float4 colour = sColor.Load(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
     const float depth = sDepth.Load(texel).r;
-    const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
+    const float4 world = input.worldAt + depth * mP2W[2];
     const float3 toEye = world.w != 0.0 ? mV2W[3].xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     const float blend = saturate(facing * vAmdLerpParam.x + vAmdLerpParam.y) * reflectance;
     const float3 ambient = lerp(physicallyBasedMapDiffuse(colour.rgb, normal), colour.rgb, blend);
-    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(world, normal) : 0.0;
+    const float4 box = input.boxAt + depth * input.boxPerDepth;
+    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(box, normal) : 0.0;
     return float4(ambient + colour.rgb * (bounce * input.volumeScale), colour.a);
 }

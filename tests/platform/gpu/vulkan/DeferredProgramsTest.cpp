@@ -719,6 +719,7 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         Shader* vs = program(0, "demo_deferred_shading_vertex");
         Shader* ps = program(4, "demo_deferred_shading_pixel");
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
         bindConstants(4, "demo_deferred_shading_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -804,6 +805,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
                                {"vAmbDifScl", {1, 1, 1, 1}},
                                {"vAmbSpcScl", {1, 1, 1, 1}},
                                {"fOccAlbScl", {c.scale}}};
+        bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
         bindConstants(4, "demo_deferred_shading_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -875,17 +877,28 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
     for (float& element : toTexture)
         element *= w;
+    // The camera takes clip (x, y) to world (2 x + 0.5, 2 y) and each cascade's matrix undoes it
+    // first, so the cascades still map the screen as above: the vertex program must find the
+    // camera's projection-to-world as the inverse of its world-to-projection, and apply it before
+    // the cascade's matrix.
+    const std::vector<float> projectionToWorld = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    const std::vector<float> worldToProjection = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, -0.25f, 0, 0, 1};
+    std::vector<float> worldToTexture(16, 0.0f);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            for (int k = 0; k < 4; ++k)
+                worldToTexture[4 * row + column] += worldToProjection[4 * row + k] * toTexture[4 * k + column];
     std::vector<float> cascades;
     for (int cascade = 0; cascade < 3; ++cascade)
-        cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
+        cascades.insert(cascades.end(), worldToTexture.begin(), worldToTexture.end());
     cascades.resize(64, 0.0f);
+    const Values vertexValues = {{"mW2P", worldToProjection}, {"mW2S", cascades}};
     const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
                            {"litCol", {1, 1, 1, 1}},
                            {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
                            {"vEye", {0, 10, 0, 1}},
-                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"mP2W", projectionToWorld},
                            {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                           {"mW2S", cascades},
                            {"vS2VZ", {1 / w, 0, 0, -0.5f / w}},
                            {"vSMDF", {0.2f, 10, 20, 0}},
                            {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
@@ -898,6 +911,7 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", vertexValues);
     bindConstants(4, "demo_deferred_shading_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -990,7 +1004,6 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
                                {"vEye", {0, 10, 0, 1}},
                                {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
                                {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                               {"mW2S", cascades},
                                {"vS2VZ", {0, 0, 0, -1}},
                                {"vSMDF", {10, 20, 30, 0}},
                                {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
@@ -1008,6 +1021,8 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
         Shader* vs = program(0, "demo_deferred_shading_vertex");
         Shader* ps = program(4, "demo_deferred_shading_character_pixel");
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        bindConstants(0, "demo_deferred_shading_vertex",
+                      {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}, {"mW2S", cascades}});
         bindConstants(4, "demo_deferred_shading_character_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -2585,6 +2600,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
     bindConstants(4, "demo_deferred_shading_refraction_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -2980,6 +2996,7 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     Shader* vs = program(0, "demo_deferred_shading_vertex");
     Shader* ps = program(4, "demo_deferred_shading_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
     bindConstants(4, "demo_deferred_shading_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
@@ -3385,6 +3402,8 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     // ambient light is the single ambient map's light towards the normal (its +y face white, the
     // others grey) in the diffuse map scale 0.8 and the diffuse scale.
     const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    // The camera's world-to-projection, the inverse the vertex program takes back to the world.
+    const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
@@ -3408,7 +3427,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
               {Case{32 - 8, 32, {199, 99, 49}, "no map, facing the eye: the albedo"},
                Case{32 + 8, 32, {0, 0, 0}, "no map, across the eye's direction: no ambient light"}}}}) {
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {},
+        drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel", {{"mW2P", worldToView}},
                    {{"mP2W", viewToWorld},
                     {"mV2W", viewToWorld},
                     {"vAmdLerpParam", {1, 0}},
@@ -3496,7 +3515,10 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         const float on = std::bit_cast<float>(uint32_t(c.on ? 1 : 0));
         drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel",
-                   {{"bUseDiffuseInterreflection", {on}}, {"fDiffuseScale", {kScale}}},
+                   {{"bUseDiffuseInterreflection", {on}},
+                    {"fDiffuseScale", {kScale}},
+                    {"mW2P", identity},
+                    {"mTrsW2LPV", worldToVolume}},
                    {{"mP2W", identity},
                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}},
                     {"vAmdLerpParam", {0, 0, 0}},
