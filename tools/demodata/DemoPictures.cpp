@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "DemoArt.h"
+#include "DemoTables.h"
 #include "FreeTimeTables.h"
 
 namespace demodata::art {
@@ -1148,6 +1149,22 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
+    // The growth screen's name capsule of party slot NN ("29_grw_chr_name_pcNN"): the member's
+    // name in light letters on a panel with the light frame, sized for its 320 x 64 pane.
+    if (name.rfind("29_grw_chr_name_pc", 0) == 0) {
+        const uint32_t slot = trailingNumber(name);
+        if (slot >= std::size(kDemoCharacterNames)) {
+            *error = name + " names no character";
+            return false;
+        }
+        Canvas canvas(214, 43);
+        canvas.fillRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, kPanelLight);
+        canvas.strokeRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, 2.0f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 28, kDemoCharacterNames[slot], 107.0f, 31.0f, kText, 0.0f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
     // The items' and skills' icons and the battle's evaluation marks by their numbers, and the
     // marks of the four skill types, one shape each.
     static constexpr std::pair<const char*, Canvas (*)(uint32_t, uint32_t)> kNumberedIcons[] = {

@@ -137,6 +137,15 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
         place("growth_pt_bg_%02d", 160, 100.0f, -28.0f);
         place("Txt_growth_pt_pc%02d_w", 160, 100.0f, -28.0f);
         place("Txt_growth_pt_pc%02d_b", 160, 100.0f, -28.0f);
+        // The growth points' caption, under the points' background (shown only while the member
+        // has points to spend), at the left of the card's second line as "Lv" is of its first.
+        {
+            layoutfile::LayoutPaneDescription caption = {
+                topMenuName("Txt_mm_grw_pc%02d", row), 2, false, 120, kDemoTextBoxHeight, 0x11, 1, u"Points", -16.0f, 0.0f};
+            caption.textAlignment = kTextLeft;
+            d.panes.push_back(caption);
+            d.parents.push_back({caption.name, topMenuName("growth_pt_bg_%02d", row)});
+        }
         place("Num_hp_pc%02d", kDemoNumberBoxWidth, 350.0f, 22.0f);
         place("hp_slash_pc%02d", 24, 410.0f, 22.0f);
         place("Num_hp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, 22.0f);

@@ -131,13 +131,11 @@ void writeTextTables(DemoDataSet& set) {
         text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"" + words + "\"/>";
     // The costume screen's names: the fifteen characters (text ids from 0x40001) and the 118
     // costumes (from 0x60001), each costume named by a kind that cycles through the list.
-    static const char* const kCharacterNames[] = {"Aoi",  "Ren",  "Mika", "Sora", "Kei",  "Nana", "Yuu", "Hana",
-                                                  "Taro", "Emi",  "Jun",  "Rio",  "Saki", "Toma", "Mei"};
     static const char* const kCostumeKinds[] = {"School Uniform", "Gym Wear",    "Casual Clothes", "Swimwear",
                                                 "Festival Robe",  "Winter Coat", "Pajamas",        "Formal Wear",
                                                 "Work Apron",     "Team Jersey"};
     for (int c = 0; c < 15; ++c)
-        text += "<t String_No=\"" + std::to_string(0x40001 + c) + "\" Text=\"" + kCharacterNames[c] + "\"/>";
+        text += "<t String_No=\"" + std::to_string(0x40001 + c) + "\" Text=\"" + kDemoCharacterNames[c] + "\"/>";
     for (int k = 0; k < 118; ++k)
         text += "<t String_No=\"" + std::to_string(0x60001 + k) + "\" Text=\"" + kCostumeKinds[k % 10] + "\"/>";
     // Texts named by their text names: the library pages' word for an empty list and the mark
