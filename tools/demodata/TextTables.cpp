@@ -93,6 +93,8 @@ void writeTextTables(DemoDataSet& set) {
         {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
         {0x400035, "Talk"},     {0x400036, "Leave"},  {0x400038, "Use"},
         {0x400047, "Yes"},      {0x400048, "No"},
+        // The school map's question on the changing room, before the costume screen opens.
+        {0x400061, "Change clothes in the changing room?"},
         // The school gate's answers: leave school (the day moves on to the night) or stay.
         {0x400008, "Leave"},    {0x400009, "Stay"},
         // The clear-save questions at the ending: save the clear data, decline for sure, and
@@ -159,6 +161,8 @@ void writeTextTables(DemoDataSet& set) {
         // returning to the title.
         {"STR_SYSTEM_MESSAGE_005", "This save data is damaged and cannot be loaded. The game returns to the title."},
         {"STR_SYSTEM_MESSAGE_009", "Return to the title screen?"},
+        // The costume screen's question when it is cancelled from its character list.
+        {"STR_SYSTEM_MESSAGE_122", "Finish changing clothes?"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
