@@ -3,8 +3,9 @@
 // every base id with one model and motion set each, the figure's weapon sets, the base motions and a
 // few emissive groups.
 // Every base but the stand's and those of the field's things (the item box, the save point, the
-// map door and the making station) shares character 0's model set (DemoModels.cpp), so each character and each costume the game shows has a body to
-// draw; the tables not named here are empty. Beside
+// map door and the making station) shares character 0's model set (DemoModels.cpp), so each
+// character and each costume the game shows has a body to draw; the tables not named here are
+// empty. Beside
 // them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
@@ -116,8 +117,8 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     const auto isFieldThing = [&](int id) { return thingOfChara(id) != nullptr; };
     const auto isThingBase = [&](int base) { return base == standBase || thingOfBase(base) != nullptr; };
     for (int id = 0; id <= standChara; ++id) {
-        // The monsters are the beast of the battle models on their own motion set; the stand, the
-        // chest and the stone are themselves; everybody else is the demo figure (the characters
+        // The monsters are the beast of the battle models on their own motion set; the stand and
+        // the field's things are themselves; everybody else is the demo figure (the characters
         // whose ids are those things' base ids too: their own bases are the things').
         const bool monster = isDemoMonsterChara(id);
         const FieldThing* thing = thingOfChara(id);
