@@ -952,12 +952,13 @@ bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
         return true;
     }
     if (name == "btl_tmflg_next_pc" || name == "btl_tmflg_next_ene") {
-        // The plate behind the card that acts next: a glowing square, warm for the party, red for
-        // the others.
+        // The mark round the card that acts next, which the bar draws in front of the cards: a
+        // glowing ring with a clear middle, so the card's face and number show through it, warm
+        // for the party, red for the others.
         const Colour colour = name == "btl_tmflg_next_pc" ? kAccent : kMonsterCard;
         Canvas canvas(68, 68);
-        canvas.fillRoundedRect(0.0f, 0.0f, 68.0f, 68.0f, 14.0f, withAlpha(colour, 110));
-        canvas.fillRoundedRect(5.0f, 5.0f, 63.0f, 63.0f, 11.0f, withAlpha(colour, 230));
+        canvas.strokeRoundedRect(1.0f, 1.0f, 67.0f, 67.0f, 14.0f, 2.0f, withAlpha(colour, 110));
+        canvas.strokeRoundedRect(3.5f, 3.5f, 64.5f, 64.5f, 12.0f, 3.5f, withAlpha(colour, 235));
         *out = std::move(canvas);
         return true;
     }
