@@ -2,9 +2,10 @@
 // school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
 // every base id with one model and motion set each, the figure's weapon sets, the base motions and a
 // few emissive groups.
-// Every base but the stand's, the field's item box's and its save point's shares character 0's
-// model set (DemoModels.cpp), so each character and each costume the game shows has a body to
-// draw; the tables not named here are empty. Beside
+// Every base but the stand's and those of the field's things (the item box, the save point, the
+// map door and the making station) shares character 0's model set (DemoModels.cpp), so each
+// character and each costume the game shows has a body to draw; the tables not named here are
+// empty. Beside
 // them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
@@ -24,8 +25,32 @@ constexpr int kMotionSets = 43;
 constexpr const char* kBasePrefix = "CHARA_BASE_";
 constexpr const char* kStandChara = "CHARA_DRESSROOM_STAND";
 constexpr const char* kStandBase = "CHARA_BASE_DRESSROOM_STAND";
-constexpr const char* kItemBoxBase = "CHARA_BASE_ITEM_POUCH_B";
-constexpr const char* kSavePointBase = "CHARA_BASE_ITEM_STONE";
+
+// The field's things: characters on bases of their own, which carry their models (item bases: the
+// bases of the party's costumes are taken for the costume the field shows, so a thing on one of
+// them would be drawn as a party member). Height and radius in field units; the collision on the
+// field a box (half sizes across, up and deep, in metres) or, without a depth, a cylinder.
+struct FieldThing {
+    const char* chara;
+    const char* base;
+    const char* folder;
+    const char* model;
+    const char* height;
+    const char* radius;
+    const char* collisionRadius;
+    const char* collisionHeight;
+    const char* collisionDepth;
+};
+const FieldThing kFieldThings[] = {
+    {kDemoItemBoxChara, "CHARA_BASE_ITEM_POUCH_B", kDemoItemBoxFolder, kDemoItemBoxModel, "46", "40", "0.37", "0.23",
+     "0.24"},
+    {kDemoSavePointChara, "CHARA_BASE_ITEM_STONE", kDemoSavePointFolder, kDemoSavePointModel, "158", "40", "0.4", "1.5",
+     nullptr},
+    {kDemoDoorChara, "CHARA_BASE_ITEM_MIRROR_A", kDemoDoorFolder, kDemoDoorModel, "275", "90", "0.9", "1.38", "0.35"},
+    {kDemoMakingStationChara, "CHARA_BASE_ITEM_MIX_UNI", kDemoMakingStationFolder, kDemoMakingStationModel, "148", "65",
+     "0.65", "0.74", "0.45"},
+};
+constexpr size_t kFieldThingCount = sizeof kFieldThings / sizeof kFieldThings[0];
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -66,35 +91,48 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // The rows are by position: character row n is character id n, base row n base id n.
     const int standChara = findTag(TagGroup::Chara, kStandChara);
     const int standBase = findTag(TagGroup::CharaBase, kStandBase);
-    // The field's item box and save point: characters on bases of their own, which carry their
-    // models (item bases: the bases of the party's costumes are taken for the costume the field
-    // shows, so a thing on one of them would be drawn as a party member).
-    const int boxChara = findTag(TagGroup::Chara, kDemoItemBoxChara);
-    const int saveChara = findTag(TagGroup::Chara, kDemoSavePointChara);
-    const int boxBase = findTag(TagGroup::CharaBase, kItemBoxBase);
-    const int saveBase = findTag(TagGroup::CharaBase, kSavePointBase);
-    if (standChara < 0 || standBase < 0 || boxChara < 0 || saveChara < 0 || boxBase < 0 || saveBase < 0 ||
-        boxChara >= standChara || saveChara >= standChara)
+    if (standChara < 0 || standBase < 0)
         return false;
-    const auto isFieldThing = [&](int id) { return id == boxChara || id == saveChara; };
-    const auto isThingBase = [&](int base) { return base == standBase || base == boxBase || base == saveBase; };
+    int thingCharas[kFieldThingCount] = {};
+    int thingBases[kFieldThingCount] = {};
+    for (size_t i = 0; i < kFieldThingCount; ++i) {
+        thingCharas[i] = findTag(TagGroup::Chara, kFieldThings[i].chara);
+        thingBases[i] = findTag(TagGroup::CharaBase, kFieldThings[i].base);
+        if (thingCharas[i] < 0 || thingBases[i] < 0 || thingCharas[i] >= standChara)
+            return false;
+    }
+    // The thing a character id or a base id is; null for any other.
+    const auto thingOfChara = [&](int id) -> const FieldThing* {
+        for (size_t i = 0; i < kFieldThingCount; ++i)
+            if (thingCharas[i] == id)
+                return &kFieldThings[i];
+        return nullptr;
+    };
+    const auto thingOfBase = [&](int base) -> const FieldThing* {
+        for (size_t i = 0; i < kFieldThingCount; ++i)
+            if (thingBases[i] == base)
+                return &kFieldThings[i];
+        return nullptr;
+    };
+    const auto isFieldThing = [&](int id) { return thingOfChara(id) != nullptr; };
+    const auto isThingBase = [&](int base) { return base == standBase || thingOfBase(base) != nullptr; };
     for (int id = 0; id <= standChara; ++id) {
-        // The monsters are the beast of the battle models on their own motion set; the stand, the
-        // chest and the stone are themselves; everybody else is the demo figure (the characters
+        // The monsters are the beast of the battle models on their own motion set; the stand and
+        // the field's things are themselves; everybody else is the demo figure (the characters
         // whose ids are those things' base ids too: their own bases are the things').
         const bool monster = isDemoMonsterChara(id);
+        const FieldThing* thing = thingOfChara(id);
         const int base = id == standChara  ? standBase
-                         : id == boxChara  ? boxBase
-                         : id == saveChara ? saveBase
-                         : isThingBase(id) ? 0
-                                           : id;
+                         : thing != nullptr ? thingBases[thing - kFieldThings]
+                         : isThingBase(id)  ? 0
+                                            : id;
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
         // The support members (characters 20 to 31) are named by the event character names.
-        // The chest stands 46 tall and the save stone 158, both 40 in radius.
-        const char* height = monster ? "122" : id == boxChara ? "46" : id == saveChara ? "158" : "170";
-        const char* radius = monster ? "90" : isFieldThing(id) ? "40" : "30";
+        // The things take their own.
+        const char* height = monster ? "122" : thing != nullptr ? thing->height : "170";
+        const char* radius = monster ? "90" : thing != nullptr ? thing->radius : "30";
         TableXml& row = tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
@@ -123,19 +161,13 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             tables.base(kDemoStandFolder, numbered("chara%03d", base), kDemoStandModel);
             continue;
         }
-        // The field's things move not at all: no motion set. Their collision on the field is the
-        // chest's box (half sizes across, up and deep, in metres) and the stone's cylinder.
-        if (base == boxBase) {
-            tables.base(kDemoItemBoxFolder, numbered("chara%03d", base), kDemoItemBoxModel)
-                .set("FMrad", "0.37")
-                .set("FMhig", "0.23")
-                .set("FMdepth", "0.24");
-            continue;
-        }
-        if (base == saveBase) {
-            tables.base(kDemoSavePointFolder, numbered("chara%03d", base), kDemoSavePointModel)
-                .set("FMrad", "0.4")
-                .set("FMhig", "1.5");
+        // The field's things move not at all: no motion set.
+        if (const FieldThing* thing = thingOfBase(base)) {
+            TableXml& row = tables.base(thing->folder, numbered("chara%03d", base), thing->model)
+                                .set("FMrad", thing->collisionRadius)
+                                .set("FMhig", thing->collisionHeight);
+            if (thing->collisionDepth != nullptr)
+                row.set("FMdepth", thing->collisionDepth);
             continue;
         }
         const bool monster = isDemoMonsterChara(base);

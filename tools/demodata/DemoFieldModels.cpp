@@ -4,7 +4,8 @@
 // with per-face normals and texture coordinates on the root bone of a three-bone skeleton (the
 // bones of the idle motion the placements play, which moves only the upper two), so the objects
 // stand still while their motion runs. Beside them the models of the field's characters that are
-// things, not people: the costume screen's stand, the item box's chest and the save point's stone.
+// things, not people: the costume screen's stand, the item box's chest, the save point's stone, the
+// map door and the making station.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -71,6 +72,32 @@ const std::vector<DemoBlock> kSaveStoneBlocks = {
     atlasBlock({-8.0f, 150.0f, -8.0f}, {8.0f, 158.0f, 8.0f}, 0, kCrystalCore),   // its tip
 };
 const std::vector<uint32_t> kSaveStoneColours = {0x8C877D, 0xB9B3A6, 0x3CA8E8, 0xB8ECFF};
+// The map door: a red door in a pale frame on a stone step, 1.8 m wide, 0.6 deep and 2.75 tall,
+// the frame deep enough to be seen from the side; a brass knob on both faces. The cells: stone,
+// frame, door, brass.
+constexpr uint32_t kDoorStep = 0, kDoorFrame = 1, kDoorPanel = 2, kDoorKnob = 3;
+const std::vector<DemoBlock> kDoorBlocks = {
+    atlasBlock({-90.0f, 0.0f, -35.0f}, {90.0f, 8.0f, 35.0f}, 0, kDoorStep),       // step
+    atlasBlock({-80.0f, 8.0f, -25.0f}, {-60.0f, 250.0f, 25.0f}, 0, kDoorFrame),   // left post
+    atlasBlock({60.0f, 8.0f, -25.0f}, {80.0f, 250.0f, 25.0f}, 0, kDoorFrame),     // right post
+    atlasBlock({-90.0f, 250.0f, -30.0f}, {90.0f, 275.0f, 30.0f}, 0, kDoorFrame),  // lintel
+    atlasBlock({-60.0f, 8.0f, -6.0f}, {60.0f, 250.0f, 6.0f}, 0, kDoorPanel),      // door
+    atlasBlock({36.0f, 110.0f, -11.0f}, {46.0f, 122.0f, 11.0f}, 0, kDoorKnob),    // knobs
+};
+const std::vector<uint32_t> kDoorColours = {0x8C877D, 0xE6DCC8, 0xC0392B, 0xE0B040};
+// The making station: a workbench 1.3 m wide, 0.9 deep and 0.92 tall on four legs, a green pot on
+// it with a bright rim, 1.48 m at the rim. The cells: legs, bench top, pot, rim.
+constexpr uint32_t kBenchLeg = 0, kBenchTop = 1, kPot = 2, kPotRim = 3;
+const std::vector<DemoBlock> kMakingStationBlocks = {
+    atlasBlock({-60.0f, 0.0f, -40.0f}, {-48.0f, 80.0f, -28.0f}, 0, kBenchLeg),
+    atlasBlock({48.0f, 0.0f, -40.0f}, {60.0f, 80.0f, -28.0f}, 0, kBenchLeg),
+    atlasBlock({-60.0f, 0.0f, 28.0f}, {-48.0f, 80.0f, 40.0f}, 0, kBenchLeg),
+    atlasBlock({48.0f, 0.0f, 28.0f}, {60.0f, 80.0f, 40.0f}, 0, kBenchLeg),
+    atlasBlock({-65.0f, 80.0f, -45.0f}, {65.0f, 92.0f, 45.0f}, 0, kBenchTop),  // top
+    atlasBlock({-30.0f, 92.0f, -30.0f}, {30.0f, 140.0f, 30.0f}, 0, kPot),      // pot
+    atlasBlock({-34.0f, 140.0f, -34.0f}, {34.0f, 148.0f, 34.0f}, 0, kPotRim),  // rim
+};
+const std::vector<uint32_t> kMakingStationColours = {0x5E3A1C, 0x9A6A3A, 0x2E7D4F, 0x8EE07A};
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -170,8 +197,20 @@ std::vector<uint8_t> demoSavePointModel() {
     return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0);
 }
 
-std::vector<uint8_t> demoFieldObjectTexture(bool savePoint) {
-    const std::vector<uint32_t>& colours = savePoint ? fieldobjects::kSaveStoneColours : fieldobjects::kChestColours;
+std::vector<uint8_t> demoDoorModel() {
+    return fieldobjects::blockModel(fieldobjects::kDoorBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoMakingStationModel() {
+    return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0);
+}
+
+std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing) {
+    const std::vector<uint32_t>& colours = thing == DemoFieldThing::SavePoint ? fieldobjects::kSaveStoneColours
+                                           : thing == DemoFieldThing::Door    ? fieldobjects::kDoorColours
+                                           : thing == DemoFieldThing::MakingStation
+                                               ? fieldobjects::kMakingStationColours
+                                               : fieldobjects::kChestColours;
     texfile::File file;
     file.textures.push_back(texfile::makeColourTexture(demoAtlasTexels(colours), kDemoAtlasSize, kDemoAtlasSize, false));
     return texfile::writeTextureFile(file);

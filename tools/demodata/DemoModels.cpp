@@ -921,9 +921,13 @@ void writeDemoModels(DemoDataSet& set) {
         const char* what;
     } things[] = {
         {kDemoStandFolder, kDemoStandModel, demoStandModel(), demoStandTexture(), "the dressing room's stand"},
-        {kDemoItemBoxFolder, kDemoItemBoxModel, demoItemBoxModel(), demoFieldObjectTexture(false), "the item box"},
-        {kDemoSavePointFolder, kDemoSavePointModel, demoSavePointModel(), demoFieldObjectTexture(true),
-         "the save point"},
+        {kDemoItemBoxFolder, kDemoItemBoxModel, demoItemBoxModel(), demoFieldObjectTexture(DemoFieldThing::ItemBox),
+         "the item box"},
+        {kDemoSavePointFolder, kDemoSavePointModel, demoSavePointModel(),
+         demoFieldObjectTexture(DemoFieldThing::SavePoint), "the save point"},
+        {kDemoDoorFolder, kDemoDoorModel, demoDoorModel(), demoFieldObjectTexture(DemoFieldThing::Door), "the map door"},
+        {kDemoMakingStationFolder, kDemoMakingStationModel, demoMakingStationModel(),
+         demoFieldObjectTexture(DemoFieldThing::MakingStation), "the making station"},
     };
     for (const auto& thing : things) {
         image.clear();

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "DemoArt.h"
+#include "DemoTables.h"
 #include "FreeTimeTables.h"
 
 namespace demodata::art {
@@ -951,12 +952,13 @@ bool timelinePicture(const std::string& name, Canvas* out, std::string* error) {
         return true;
     }
     if (name == "btl_tmflg_next_pc" || name == "btl_tmflg_next_ene") {
-        // The plate behind the card that acts next: a glowing square, warm for the party, red for
-        // the others.
+        // The mark round the card that acts next, which the bar draws in front of the cards: a
+        // glowing ring with a clear middle, so the card's face and number show through it, warm
+        // for the party, red for the others.
         const Colour colour = name == "btl_tmflg_next_pc" ? kAccent : kMonsterCard;
         Canvas canvas(68, 68);
-        canvas.fillRoundedRect(0.0f, 0.0f, 68.0f, 68.0f, 14.0f, withAlpha(colour, 110));
-        canvas.fillRoundedRect(5.0f, 5.0f, 63.0f, 63.0f, 11.0f, withAlpha(colour, 230));
+        canvas.strokeRoundedRect(1.0f, 1.0f, 67.0f, 67.0f, 14.0f, 2.0f, withAlpha(colour, 110));
+        canvas.strokeRoundedRect(3.5f, 3.5f, 64.5f, 64.5f, 12.0f, 3.5f, withAlpha(colour, 235));
         *out = std::move(canvas);
         return true;
     }
@@ -1148,6 +1150,22 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
+    // The growth screen's name capsule of party slot NN ("29_grw_chr_name_pcNN"): the member's
+    // name in light letters on a panel with the light frame, sized for its 320 x 64 pane.
+    if (name.rfind("29_grw_chr_name_pc", 0) == 0) {
+        const uint32_t slot = trailingNumber(name);
+        if (slot >= std::size(kDemoCharacterNames)) {
+            *error = name + " names no character";
+            return false;
+        }
+        Canvas canvas(214, 43);
+        canvas.fillRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, kPanelLight);
+        canvas.strokeRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, 2.0f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 28, kDemoCharacterNames[slot], 107.0f, 31.0f, kText, 0.0f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
     // The items' and skills' icons and the battle's evaluation marks by their numbers, and the
     // marks of the four skill types, one shape each.
     static constexpr std::pair<const char*, Canvas (*)(uint32_t, uint32_t)> kNumberedIcons[] = {

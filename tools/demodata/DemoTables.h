@@ -255,16 +255,28 @@ inline constexpr int kTowerTexture = 1;
 // The stand's model set (RES:Chara900/chara900.ambrix.gz).
 inline constexpr const char* kDemoStandFolder = "Chara900";
 inline constexpr const char* kDemoStandModel = "chara900";
-// The field's item box (a chest) and save point (a stone under a crystal), each a character model
-// of its own with its texture atlas in its model set (RES:Chara901/chara901.ambrix.gz for the
-// chest, RES:Chara902/chara902.ambrix.gz for the stone).
+// The field's item box (a chest), save point (a stone under a crystal), map door (a door in its
+// frame) and making station (a workbench with a pot), each a character model of its own with its
+// texture atlas in its model set (RES:Chara901/chara901.ambrix.gz for the chest, Chara902 for
+// the stone, Chara903 for the door, Chara904 for the station).
+// The first names of the fifteen characters (the costume screen's texts; the party's three
+// first, whose names the growth screen shows as pictures).
+inline constexpr const char* kDemoCharacterNames[15] = {"Aoi",  "Ren", "Mika", "Sora", "Kei",  "Nana", "Yuu", "Hana",
+                                                        "Taro", "Emi", "Jun",  "Rio",  "Saki", "Toma", "Mei"};
+enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation };
 std::vector<uint8_t> demoItemBoxModel();
 std::vector<uint8_t> demoSavePointModel();
-std::vector<uint8_t> demoFieldObjectTexture(bool savePoint);
+std::vector<uint8_t> demoDoorModel();
+std::vector<uint8_t> demoMakingStationModel();
+std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing);
 inline constexpr const char* kDemoItemBoxFolder = "Chara901";
 inline constexpr const char* kDemoItemBoxModel = "chara901";
 inline constexpr const char* kDemoSavePointFolder = "Chara902";
 inline constexpr const char* kDemoSavePointModel = "chara902";
+inline constexpr const char* kDemoDoorFolder = "Chara903";
+inline constexpr const char* kDemoDoorModel = "chara903";
+inline constexpr const char* kDemoMakingStationFolder = "Chara904";
+inline constexpr const char* kDemoMakingStationModel = "chara904";
 std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);

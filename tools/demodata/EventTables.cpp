@@ -23,7 +23,8 @@
 // story event that opens the school map (L1 on a school map), hands out the three fragments that
 // name it with pattern 0 (so the fragment screen has some to set), shows the first chapter's start
 // card for a second and the morning's time-zone card, waits half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
-// a couple of metres from map 1's entry point (any way), turns the sky to the evening, softens
+// 11 m ahead of map 1's entry point, on the way to the two lanterns a player sees ahead on
+// arriving (the school map and its changing room are opened before it), turns the sky to the evening, softens
 // the field's shadows with event shadow set 0, lights the player's emissive range, opens the
 // balloon and clear-save modes, has the clear-save mode ask and save the clear data, waits until
 // that is decided, sets the player's emissive range back and then changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
@@ -133,10 +134,15 @@ constexpr uint32_t kSupportKindUnlockEvent = 1122;
 constexpr uint32_t kSupportBattleEncounter = 415;
 constexpr int32_t kSupportBattleNear = 950, kSupportBattleFar = 1150;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
-// metre), four boxes 2 to 6 m from map 1's entry point, one each way.
+// metre), across the way ahead to map 1's two lanterns (15 m either side, 25 m ahead of the entry
+// point): from 11 to 16 m ahead and as wide as the lanterns stand apart, so a walk that bends on
+// the way still meets it, and far enough from the entry point and the map's save point that a
+// player arriving through the door is not ended at once. (The seeded playthrough's walk there
+// keeps its run under the frame of the run's early heap figures, whose bytes in use would then be
+// taken while the clear save's new play-through is loading.)
 constexpr int32_t kTriggerMapBox = 0x7000009d;
 constexpr int32_t kEndingMap = 1;
-constexpr int32_t kEndingNear = 200, kEndingFar = 600, kEndingSide = 400, kEndingHeight = 1000;
+constexpr int32_t kEndingNear = 1100, kEndingFar = 1600, kEndingSide = 1500, kEndingHeight = 1000;
 // The event mode list of the balloon mode and the clear-save mode, the clear-save commands (start
 // with the clear flag set, wait for the save, the event's wait on the mode) and the change of
 // layer 0 to the title.
@@ -399,10 +405,7 @@ void writeEventTables(DemoDataSet& set) {
     checks[kEndingEvent].repeatable = 0;
     checks[kEndingEvent].groups = {
         {},
-        {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, kEndingNear, kEndingSide, kEndingHeight, kEndingFar},
-        {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, -kEndingFar, kEndingSide, kEndingHeight, -kEndingNear},
-        {kTriggerMapBox, kEndingMap, kEndingNear, -kEndingHeight, -kEndingSide, kEndingFar, kEndingHeight, kEndingSide},
-        {kTriggerMapBox, kEndingMap, -kEndingFar, -kEndingHeight, -kEndingSide, -kEndingNear, kEndingHeight, kEndingSide}};
+        {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, kEndingNear, kEndingSide, kEndingHeight, kEndingFar}};
     checks[kSupportEquipEvent].repeatable = 0;
     checks[kSupportEquipEvent].groups = {
         {},

@@ -378,7 +378,8 @@ layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription 
         {"Null_timeflag_monster", "Tex_btl_timeflag_enemy", "btl_tmflg_card_monster", "Obj_timeline_focus_monster"},
         {"Null_timeflag_skill", "btl_timeflag_skill", "btl_tmflg_card_skill", "Obj_timeline_focus_skill"},
     };
-    // The plates behind the next card come first, so that the cards draw over them.
+    // The rings round the next card (the bar orders its cards and these by depth, and puts these
+    // in front).
     add("Obj_btl_next_pc", parts, 1, 100, 100, 0.0f, 0.0f, "btl_tmflg_next_pc");
     add("Obj_btl_next_ene", parts, 1, 100, 100, 0.0f, 0.0f, "btl_tmflg_next_ene");
     for (size_t kind = 0; kind < std::size(kCards); ++kind) {

@@ -134,9 +134,19 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
         label("Txt_mm_hp_pc%02d", u"HP", 250.0f, 22.0f);
         label("Txt_mm_mp_pc%02d", u"MP", 250.0f, -28.0f);
         place("Num_lv_pc%02d", 64, 130.0f, 22.0f);
-        place("growth_pt_bg_%02d", 160, 100.0f, -28.0f);
-        place("Txt_growth_pt_pc%02d_w", 160, 100.0f, -28.0f);
-        place("Txt_growth_pt_pc%02d_b", 160, 100.0f, -28.0f);
+        // The growth points (GP) under the level, their caption under the points' background (shown
+        // only while the member has points to spend) on the card's second line as "Lv" is on its
+        // first.
+        place("growth_pt_bg_%02d", 64, 130.0f, -28.0f);
+        place("Txt_growth_pt_pc%02d_w", 64, 130.0f, -28.0f);
+        place("Txt_growth_pt_pc%02d_b", 64, 130.0f, -28.0f);
+        {
+            layoutfile::LayoutPaneDescription caption = {
+                topMenuName("Txt_mm_grw_pc%02d", row), 2, false, 72, kDemoTextBoxHeight, 0x11, 1, u"GP", -70.0f, 0.0f};
+            caption.textAlignment = kTextLeft;
+            d.panes.push_back(caption);
+            d.parents.push_back({caption.name, topMenuName("growth_pt_bg_%02d", row)});
+        }
         place("Num_hp_pc%02d", kDemoNumberBoxWidth, 350.0f, 22.0f);
         place("hp_slash_pc%02d", 24, 410.0f, 22.0f);
         place("Num_hp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, 22.0f);
@@ -144,9 +154,12 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
         place("mp_slash_pc%02d", 24, 410.0f, -28.0f);
         place("Num_mp_max_pc%02d", kDemoNumberBoxWidth, 490.0f, -28.0f);
     }
+    // The growth points' texts line up with the level above them.
     for (layoutfile::LayoutPaneDescription& pane : d.panes) {
         if (pane.name.rfind("Num_", 0) == 0)
             pane.textAlignment = pane.name.find("_max_") != std::string::npos ? kTextLeft : kTextRight;
+        else if (pane.name.rfind("Txt_growth_pt_pc", 0) == 0)
+            pane.textAlignment = kTextRight;
     }
 }
 

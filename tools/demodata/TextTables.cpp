@@ -93,6 +93,8 @@ void writeTextTables(DemoDataSet& set) {
         {0x40002E, "School Map"}, {0x400032, "Free Time"}, {0x400033, "Check"}, {0x400034, "Enter"},
         {0x400035, "Talk"},     {0x400036, "Leave"},  {0x400038, "Use"},
         {0x400047, "Yes"},      {0x400048, "No"},
+        // The school map's question on the changing room, before the costume screen opens.
+        {0x400061, "Change clothes in the changing room?"},
         // The school gate's answers: leave school (the day moves on to the night) or stay.
         {0x400008, "Leave"},    {0x400009, "Stay"},
         // The clear-save questions at the ending: save the clear data, decline for sure, and
@@ -131,13 +133,11 @@ void writeTextTables(DemoDataSet& set) {
         text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"" + words + "\"/>";
     // The costume screen's names: the fifteen characters (text ids from 0x40001) and the 118
     // costumes (from 0x60001), each costume named by a kind that cycles through the list.
-    static const char* const kCharacterNames[] = {"Aoi",  "Ren",  "Mika", "Sora", "Kei",  "Nana", "Yuu", "Hana",
-                                                  "Taro", "Emi",  "Jun",  "Rio",  "Saki", "Toma", "Mei"};
     static const char* const kCostumeKinds[] = {"School Uniform", "Gym Wear",    "Casual Clothes", "Swimwear",
                                                 "Festival Robe",  "Winter Coat", "Pajamas",        "Formal Wear",
                                                 "Work Apron",     "Team Jersey"};
     for (int c = 0; c < 15; ++c)
-        text += "<t String_No=\"" + std::to_string(0x40001 + c) + "\" Text=\"" + kCharacterNames[c] + "\"/>";
+        text += "<t String_No=\"" + std::to_string(0x40001 + c) + "\" Text=\"" + kDemoCharacterNames[c] + "\"/>";
     for (int k = 0; k < 118; ++k)
         text += "<t String_No=\"" + std::to_string(0x60001 + k) + "\" Text=\"" + kCostumeKinds[k % 10] + "\"/>";
     // Texts named by their text names: the library pages' word for an empty list and the mark
@@ -161,6 +161,8 @@ void writeTextTables(DemoDataSet& set) {
         // returning to the title.
         {"STR_SYSTEM_MESSAGE_005", "This save data is damaged and cannot be loaded. The game returns to the title."},
         {"STR_SYSTEM_MESSAGE_009", "Return to the title screen?"},
+        // The costume screen's question when it is cancelled from its character list.
+        {"STR_SYSTEM_MESSAGE_122", "Finish changing clothes?"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";

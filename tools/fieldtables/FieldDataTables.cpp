@@ -271,7 +271,9 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
     // to the side, a school gate further ahead, a door to map 1 behind, away from the way ahead,
     // and the entrance of the three-floor dungeon (set 4) further to the right. Map 1 has the door
-    // back. The item boxes and the save point stand as models of their own (a chest, a save stone).
+    // back and a save point of its own. The item boxes, the save points, the doors and the making
+    // station stand as models of their own (a chest, a save stone, a door in its frame, a
+    // workbench with a pot), so a player sees where to press.
     const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
         FMGimmickProperty r;
         r.fixID = fixID;
@@ -281,15 +283,25 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         r.position = metres;
         return r;
     };
-    FMGimmickProperty door = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
-    door.values[0] = 1;
+    // The doors are used with a button (the prompt shows while the player stands at one), not on
+    // entering their range: a player walking past is not taken to the other map unasked. Each
+    // faces its map's entry point; the player arrives at the other map's entry point.
+    const auto demoDoor = [&](int32_t toMap) {
+        FMGimmickProperty r = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE_EX", Vector3(-10.0f, 0.0f, -10.0f));
+        r.values[0] = toMap;
+        r.rotationY = 45.0f;
+        r.model = findTag(TagGroup::Chara, kDemoDoorChara);
+        return r;
+    };
+    const FMGimmickProperty door = demoDoor(1);
     FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-6.5f, 0.0f, -2.0f));
     box.saveFlag = true;
     box.model = findTag(TagGroup::Chara, kDemoItemBoxChara);
     box.values[1] = 0;  // drop group 0 (items 0 and 1)
     box.values[2] = 3;  // three draws, repeats merged
     // The making station: its screens craft items and reinforce fragments.
-    const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
+    FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
+    mix.model = findTag(TagGroup::Chara, kDemoMakingStationChara);
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
     entrance.values[0] = 4;
     // A save point a few metres behind the entry point, between it and the door, a little to the
@@ -313,9 +325,12 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)),
                          {door, box, schoolGate, mix, entrance, savePoint, sideBox}) &&
          ok;
-    FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
-    doorBack.values[0] = center;
-    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(1)), {doorBack}) && ok;
+    // Map 1's save point stands 2 m ahead of and 4 m to the left of its entry point, in view as the
+    // player arrives and off the way ahead to the lanterns.
+    FMGimmickProperty savePointOne = savePoint;
+    savePointOne.fixID = 2;
+    savePointOne.position = Vector3(-4.0f, 0.0f, 2.0f);
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(1)), {demoDoor(center), savePointOne}) && ok;
 
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{center, demoEntryMapTables()}, {kDemoNpcMap, demoNpcMapTables()}};

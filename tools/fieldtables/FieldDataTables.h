@@ -35,3 +35,6 @@ inline constexpr const char* kDemoItemBoxChara = "CHARA_EVITEM_RESERVE_08";
 // a new talk topic's (the demo text table holds their texts).
 inline constexpr std::array<int32_t, 4> kDemoMarqueeTexts = {0x2D0001, 0x2D0002, 0x2D0003, 0x2D0004};
 inline constexpr const char* kDemoSavePointChara = "CHARA_EVITEM_RESERVE_09";
+// The characters whose models the demo maps' doors and the making station show.
+inline constexpr const char* kDemoDoorChara = "CHARA_EVITEM_RESERVE_10";
+inline constexpr const char* kDemoMakingStationChara = "CHARA_ITEM_JIHANKI_A";

@@ -397,9 +397,11 @@ TEST_F(EventCheckDemoTest, TheNightsEventStartsWhenTheDayMovesOnToTheNight) {
     }
 }
 
-// The ending starts a few metres from map 1's entry point whichever way the player walks, never at
-// the entry point itself (where the door and the school map leave the player) nor on map 0.
-TEST_F(EventCheckDemoTest, TheEndingStartsAWalkFromMapOnesEntryPoint) {
+// The ending starts 11 to 16 m ahead of map 1's entry point, on the way to its two lanterns,
+// never near the entry point (where the door and the school map leave the player, and where its
+// save point stands) nor on map 0: a player arriving on map 1 has the school map and the costume
+// screen before it.
+TEST_F(EventCheckDemoTest, TheEndingStartsOnTheWayAheadFarFromMapOnesEntryPoint) {
     demodata::DemoDataSet set;
     demodata::writeEventTables(set);
     std::string error;
@@ -414,10 +416,12 @@ TEST_F(EventCheckDemoTest, TheEndingStartsAWalkFromMapOnesEntryPoint) {
         Vector3 at;
         int32_t expected;
     } cases[] = {
-        {1, Vector3(0.0f, 0.0f, 0.0f), -1},    {1, Vector3(0.0f, 0.0f, 100.0f), -1},
-        {1, Vector3(0.0f, 0.0f, 200.0f), 3},   {1, Vector3(0.0f, 0.0f, -300.0f), 3},
-        {1, Vector3(250.0f, 0.0f, 0.0f), 3},   {1, Vector3(-500.0f, 0.0f, 100.0f), 3},
-        {1, Vector3(0.0f, 0.0f, 700.0f), -1},  {0, Vector3(0.0f, 0.0f, 200.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 0.0f), -1},       {1, Vector3(0.0f, 0.0f, 300.0f), -1},
+        {1, Vector3(-400.0f, 0.0f, 200.0f), -1},  {1, Vector3(0.0f, 0.0f, -1300.0f), -1},
+        {1, Vector3(1300.0f, 0.0f, 0.0f), -1},    {1, Vector3(0.0f, 0.0f, 1000.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 1100.0f), 3},     {1, Vector3(1100.0f, 0.0f, 1300.0f), 3},
+        {1, Vector3(-1400.0f, 0.0f, 1500.0f), 3}, {1, Vector3(1600.0f, 0.0f, 1300.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 1700.0f), -1},    {0, Vector3(0.0f, 0.0f, 1300.0f), -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkEventAtPosition(c.map, c.at, false).eventIndex, c.expected)

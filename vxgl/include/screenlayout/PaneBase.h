@@ -215,6 +215,11 @@ public:
     uint32_t getChildCapacity() const { return uint32_t(m_children.getCapacity()); }
     // Makes room for n more children; false when the container cannot grow.
     bool reserveChildren(uint32_t n);
+    // Puts the children in the order the layout's depth sort gives its pane list (the deepest
+    // first, so the nearest is drawn last), keeping the order of children of equal depth. Children
+    // draw in their order; a layout's depth sort orders only its list of panes, so a caller whose
+    // overlapping children change depth asks for this after their depth keys are updated.
+    void sortChildrenByDepth();
     int16_t getListIndex() const { return m_listIndex; }
     void setListIndex(int16_t index) { m_listIndex = index; }
     void* getListNode() const { return m_listNode; }

@@ -1,6 +1,7 @@
 // The pane base: placement, matrices, alpha, visibility, bindings and release.
 #include "screenlayout/PaneBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -628,6 +629,16 @@ bool CPaneBase::reserveChildren(uint32_t n) {
     if (wanted <= m_children.getCapacity())
         return true;
     return m_children.reserve(wanted) && m_children.getCapacity() >= wanted;
+}
+
+void CPaneBase::sortChildrenByDepth() {
+    CPaneBase** children = m_children.data();
+    if (children == nullptr || m_children.getCount() < 2)
+        return;
+    // The layout list's comparison: keys within the tolerance count as equal.
+    std::stable_sort(children, children + m_children.getCount(), [](const CPaneBase* a, const CPaneBase* b) {
+        return a->m_depthKey - b->m_depthKey > kLayoutTolerance;
+    });
 }
 
 bool CPaneBase::prepareContainers(prvt::CMemoryAllocatorRes* resource, uint32_t childCapacity,

@@ -416,6 +416,10 @@ int32_t MainMenuWinGrowth::rowCountOf(int32_t stat) const {
 
 void MainMenuWinGrowth::showPoints(int32_t points) {
     showDigits(m_pointDigits, m_gaugeTextures, points);
+    // Below ten the points show one digit, as the levels do (their animations hide the tens digit;
+    // none covers the points): the tens picture would show a leading zero.
+    if (m_pointDigits[0] != nullptr)
+        m_pointDigits[0]->setVisible(points >= 10);
     colourDigits(m_pointDigits, m_remainingPoints < m_startPoints);
 }
 

@@ -135,6 +135,49 @@ TEST_F(BtlHudTurnTest, ShowingAsksForADepthSortUntilTheFrameIsDrawnAndHiddenTime
     EXPECT_TRUE(root->isVisible());
 }
 
+TEST_F(BtlHudTurnTest, CardsOfOneRootAreDrawnInDepthOrderOnceTheOrderChanges) {
+    // The timeline sets a card's z to minus its order number: the next turn's card is the nearest
+    // and is drawn last, over the cards after it, whatever order the cards were attached in.
+    vxgl::scl::CPaneBase* cardTemplate = basic->findPane("Obj_card");
+    vxgl::scl::CPaneBase* root = turn->getTimelineRoot();
+    vxgl::scl::CPaneBase* cards[3] = {};
+    for (int32_t n = 0; n < 3; ++n) {
+        cards[n] = turn->createCard(cardTemplate, n, n == 2 ? 3 : n);
+        ASSERT_NE(cards[n], nullptr);
+        cards[n]->setVisible(true);
+    }
+    const auto place = [&](const float (&z)[3]) {
+        for (int32_t n = 0; n < 3; ++n) {
+            vxgl::scl::S_FLOAT_VECTOR4 position = cards[n]->getPosition();
+            position.z = z[n];
+            turn->setPanePosition(n, position, cards[n]);
+        }
+    };
+    const auto drawnAfter = [&](const vxgl::scl::CPaneBase* a, const vxgl::scl::CPaneBase* b) {
+        int32_t ia = -1, ib = -1;
+        for (uint32_t i = 0; i < root->getChildCount(); ++i) {
+            if (root->getChild(i) == a)
+                ia = int32_t(i);
+            if (root->getChild(i) == b)
+                ib = int32_t(i);
+        }
+        return ia > ib && ib >= 0;
+    };
+    // The party's first card is the first to act (order 1), the monster's the second.
+    place({-1.0f, -3.0f, -2.0f});
+    turn->show(0.0f);
+    battle->getHudMgr()->update(0.016f);
+    EXPECT_TRUE(drawnAfter(cards[0], cards[2]));
+    EXPECT_TRUE(drawnAfter(cards[2], cards[1]));
+    battle->getHudMgr()->draw();
+    // The monster moves ahead: once the sort is asked for again, its card comes last.
+    place({-2.0f, -3.0f, -1.0f});
+    turn->setPaneVisibleSorted(cards[2], true);
+    battle->getHudMgr()->update(0.016f);
+    EXPECT_TRUE(drawnAfter(cards[2], cards[0]));
+    EXPECT_TRUE(drawnAfter(cards[0], cards[1]));
+}
+
 TEST_F(BtlHudTurnTest, AlphaIsClampedToAByte) {
     vxgl::scl::CPaneBase* pane = basic->findPane("Obj_card");
     struct Case {

@@ -19,6 +19,7 @@
 #include "field/data/FMDataManager.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataTweet.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/mode/FMGlobal.h"
 #include "field/mode/FieldAppSteps.h"
 #include "field/mode/FieldDataTableEntries.h"
@@ -147,6 +148,41 @@ TEST_F(FieldDataManagerTest, TheDemosFirstMapTakesTheSkyOfTheRulesAndTheCalendar
     SkyWeatherTable::destroyInstance();
     UserDataDate::reset();
     manager.release();
+}
+
+// What a player presses on the demo maps stands there as a model: the door to map 1 and the one
+// back (each used with a button, not on walking into its range), the making station and a save
+// point on each map.
+TEST_F(FieldDataManagerTest, TheDemoMapsDoorsStationAndSavePointsAreModelsUsedWithAButton) {
+    ASSERT_TRUE(writeDemoFieldDataTables(sink()));
+    const int32_t buttonDoor = findGimmickTypeTag("FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE_EX");
+    const int32_t station = findGimmickTypeTag("FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM");
+    const int32_t savePoint = findGimmickTypeTag("FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD");
+    const int32_t walkInDoor = findGimmickTypeTag("FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE");
+    const struct {
+        int32_t map;
+        int32_t doorTo;
+        bool hasStation;
+    } maps[] = {{0, 1, true}, {1, 0, false}};
+    for (const auto& m : maps) {
+        std::vector<FMGimmickProperty> records;
+        ASSERT_TRUE(readGimmickProperties(gimmickFileName(getFieldMapTag(m.map)).c_str(), records)) << m.map;
+        int32_t doors = 0, stations = 0, savePoints = 0;
+        for (const FMGimmickProperty& r : records) {
+            EXPECT_NE(r.gimmickTypeTag, walkInDoor) << "map " << m.map;
+            if (r.gimmickTypeTag == buttonDoor) {
+                ++doors;
+                EXPECT_EQ(r.values[0], m.doorTo);
+            }
+            stations += r.gimmickTypeTag == station;
+            savePoints += r.gimmickTypeTag == savePoint;
+            if (r.gimmickTypeTag == buttonDoor || r.gimmickTypeTag == station || r.gimmickTypeTag == savePoint)
+                EXPECT_GE(r.model, 0) << "map " << m.map << " type " << r.gimmickTypeTag;
+        }
+        EXPECT_EQ(doors, 1) << "map " << m.map;
+        EXPECT_EQ(stations, m.hasStation ? 1 : 0) << "map " << m.map;
+        EXPECT_EQ(savePoints, 1) << "map " << m.map;
+    }
 }
 
 TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEachMap) {

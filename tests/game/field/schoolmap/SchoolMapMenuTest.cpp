@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "DataLoadTestSupport.h"
+#include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "core/smallmode/GameModeSchoolMap.h"
 #include "data/text/PadConStrID.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
 #include "data/story/SchoolMapData.h"
 #include "field/world/FMWorld.h"
 #include "field/schoolmap/SchoolMapIcon.h"
@@ -470,4 +474,35 @@ TEST_F(SchoolMapMenuTest, TheDemoSetsLayoutsLeadToTheChangingRoom) {
     press("UP_ARROW", 16);
     press("ENTER", 11);
     EXPECT_TRUE(menu.isCostumeChosen());
+}
+
+namespace {
+
+// The demo set's texts hold the changing room's question and its answers, and the question the
+// costume screen it leads to asks before it closes (a question without its text opens an empty
+// window over Yes and No).
+class SchoolMapDemoTextTest : public dataloadtest::DataLoadFileTest {
+protected:
+    void SetUp() override {
+        DataLoadFileTest::SetUp();
+        demodata::DemoDataSet set;
+        demodata::writeTextTables(set);
+        std::string error;
+        ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+        ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    }
+    void TearDown() override {
+        TextDataXml::releaseInstance();
+        DataLoadFileTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SchoolMapDemoTextTest, TheChangingRoomsAndTheCostumeScreensQuestionsHaveTheirTexts) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    for (const int32_t id : {SchoolMapMenuController::kTextChangingRoomQuestion,
+                             SchoolMapMenuController::kTextChangingRoomYes, SchoolMapMenuController::kTextChangingRoomNo,
+                             TextTable::nameToId("STR_SYSTEM_MESSAGE_122")})
+        EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
 }

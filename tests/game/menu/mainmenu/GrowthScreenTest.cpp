@@ -171,6 +171,24 @@ TEST_F(GrowthWindowTest, AllottingSharesThePointsAcrossStatsAndMarksTheChangedDi
     EXPECT_EQ(savedLevels(0), (GrowthLevels{1, 1, 1, 1})) << "nothing saved before a confirmation";
 }
 
+TEST_F(GrowthWindowTest, TheRemainingPointsShowTheirTensDigitOnlyFromTen) {
+    joinMembers({0});
+    setMember(0, {1, 1, 1, 1}, 10);
+    ASSERT_NE(openWindow(), nullptr);
+    ambrix::AXLayout* layout = m_window->getLayout();
+    const vxgl::scl::CPaneBase* tens = layout->findPane("grw_pt_num_00");
+    ASSERT_NE(tens, nullptr);
+    EXPECT_TRUE(tens->isVisible());
+    EXPECT_TRUE(showsTexture(layout, "grw_pt_num_00", "grw_num_1"));
+    key("UP_ARROW");
+    EXPECT_EQ(m_window->getRemainingPoints(), 9);
+    EXPECT_FALSE(tens->isVisible()) << "no leading zero";
+    EXPECT_TRUE(showsTexture(layout, "grw_pt_num_0", "grw_num_9"));
+    key("DOWN_ARROW");
+    EXPECT_EQ(m_window->getRemainingPoints(), 10);
+    EXPECT_TRUE(tens->isVisible());
+}
+
 TEST_F(GrowthWindowTest, CrossingTenPlaysTheNumberAnimationsBothWays) {
     joinMembers({0});
     setMember(0, {9, 1, 1, 1}, 2);

@@ -83,6 +83,11 @@ bool BtlHudTurn::update(float dt) {
         vxgl::scl::CLayout* layout = m_layout->getLayout();
         layout->setFlags(layout->getFlags() & ~vxgl::scl::CLayout::kFlagSortPanesByDepth);
     }
+    // The cards are children of one root, drawn in their order: the layout's depth sort does not
+    // reach them, so while it is asked for the root orders them itself (the layouts' update has
+    // just given them their depths), the card of the next turn over those after it.
+    if (m_isLayoutDirty && m_timelineRoot != nullptr)
+        m_timelineRoot->sortChildrenByDepth();
     if (m_focusState == 0 && (!btlhud::isPlaying(m_focusIn[0]) || !btlhud::isPlaying(m_focusIn[1])))
         setFocusState(1);
     if (m_arrowFollow != nullptr && m_arrowPane != nullptr) {
