@@ -176,8 +176,9 @@ TEST_F(FieldDataManagerTest, TheDemoMapsDoorsStationAndSavePointsAreModelsUsedWi
             }
             stations += r.gimmickTypeTag == station;
             savePoints += r.gimmickTypeTag == savePoint;
-            if (r.gimmickTypeTag == buttonDoor || r.gimmickTypeTag == station || r.gimmickTypeTag == savePoint)
+            if (r.gimmickTypeTag == buttonDoor || r.gimmickTypeTag == station || r.gimmickTypeTag == savePoint) {
                 EXPECT_GE(r.model, 0) << "map " << m.map << " type " << r.gimmickTypeTag;
+            }
         }
         EXPECT_EQ(doors, 1) << "map " << m.map;
         EXPECT_EQ(stations, m.hasStation ? 1 : 0) << "map " << m.map;
