@@ -211,6 +211,18 @@ auto askPublishedWorld() {
     return world != nullptr ? (world->*Get)() : Answer(None);
 }
 
+// The far distances have no world to answer without one: -1, no distance. (A float cannot be a
+// template argument on every compiler the tree is built with, so these two are written out.)
+float publishedCharacterFadeDistance() {
+    const FMWorld* world = FMWorld::getInstance();
+    return world != nullptr ? world->getCharacterFadeDistance() : -1.0f;
+}
+
+float publishedEffectViewDistance() {
+    const FMWorld* world = FMWorld::getInstance();
+    return world != nullptr ? world->getEffectViewDistance() : -1.0f;
+}
+
 bool publishedContrastInTransition() {
     const FMWorld* world = FMWorld::getInstance();
     const Contrast* contrast = world != nullptr ? world->getContrast() : nullptr;
@@ -223,8 +235,8 @@ FMWorldFactsSource publishedWorldFacts() {
     facts.mapId = &askPublishedWorld<&FMWorld::getFieldMapId, -1>;
     facts.mapKind = &askPublishedWorld<&FMWorld::getFieldMapKind, -1>;
     facts.jobs = &askPublishedWorld<&FMWorld::getJobManager, nullptr>;
-    facts.characterFadeDistance = &askPublishedWorld<&FMWorld::getCharacterFadeDistance, -1.0f>;
-    facts.effectViewDistance = &askPublishedWorld<&FMWorld::getEffectViewDistance, -1.0f>;
+    facts.characterFadeDistance = &publishedCharacterFadeDistance;
+    facts.effectViewDistance = &publishedEffectViewDistance;
     facts.contrastBusy = &askPublishedWorld<&FMWorld::isContrastBusy, false>;
     facts.contrastInTransition = &publishedContrastInTransition;
     facts.missionKeysPending = &askPublishedWorld<&FMWorld::hasPendingMissionKeys, false>;

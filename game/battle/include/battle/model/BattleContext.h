@@ -27,7 +27,7 @@ class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
 namespace ambrix {
-class FieldWindSource;
+struct FieldWindSource;
 class RenderManager;
 } // namespace ambrix
 
