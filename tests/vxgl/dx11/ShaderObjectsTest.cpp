@@ -100,13 +100,13 @@ TEST_F(ShaderObjectTest, RequiredLookUpsThatFindNothingAreCountedOnTheServices) 
     EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
 
     EXPECT_EQ(shader->requireConstantHandle("vOne"), vxgl::makeConstantHandle(0, 0, 1));
-    EXPECT_TRUE(shader->requireSamplerSlot("sIn", &slot));
+    EXPECT_TRUE(shader->requireSamplerOrTextureSlot("sIn", "tNone", &slot));
     EXPECT_EQ(slot, 2u);
     EXPECT_EQ(m_services->getMissedConstantTotal(), 0u);
 
     EXPECT_EQ(shader->requireConstantHandle("missing"), 0u);
     EXPECT_EQ(shader->requireConstantHandle("vATest"), 0u);
-    EXPECT_FALSE(shader->requireSamplerSlot("tIn", &slot));
+    EXPECT_FALSE(shader->requireSamplerOrTextureSlot("sNone", "tNone", &slot));
     EXPECT_EQ(shader->requireConstantHandle(nullptr), 0u);
     EXPECT_EQ(m_services->getMissedConstantTotal(), 4u);
     shader->release();

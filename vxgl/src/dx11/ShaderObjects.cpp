@@ -233,13 +233,6 @@ uint32_t CDX11ShaderConstTable::requireConstantHandle(const char* name) {
     return handle;
 }
 
-bool CDX11ShaderConstTable::requireSamplerSlot(const char* name, uint32_t* slot) {
-    const bool found = findSamplerSlot(name, slot);
-    if (!found && m_services != nullptr)
-        m_services->countMissedConstant(m_debugName, name);
-    return found;
-}
-
 bool CDX11ShaderConstTable::requireSamplerOrTextureSlot(const char* sampler, const char* texture, uint32_t* slot) {
     const bool found = findSamplerSlot(sampler, slot) || findTextureSlot(texture, slot);
     if (!found && m_services != nullptr)

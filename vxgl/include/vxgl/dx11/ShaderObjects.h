@@ -59,7 +59,6 @@ public:
     // legitimately leave unanswered (a table's rows, the context's own constants) use the plain
     // forms and are never counted.
     uint32_t requireConstantHandle(const char* name);
-    bool requireSamplerSlot(const char* name, uint32_t* slot);
     // The sampler's bind point, else that of the texture it pairs with: a program that only fetches
     // texels of a texture has no sampler for it, yet reads the texture at its own slot. A miss of
     // both is counted under the sampler's name.
