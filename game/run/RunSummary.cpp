@@ -843,12 +843,13 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: graphics: %llu constant look-ups found nothing\n",
                 static_cast<unsigned long long>(graphics.missedConstants));
     if (graphics.vulkan)
-        std::printf("nerith: vulkan: %llu draws and dispatches executed, %llu without program code, %llu skipped; "
-                    "%llu clears and copies, %llu submissions, %llu read-backs; %llu targets drawn in frames "
-                    "left out\n",
+        std::printf("nerith: vulkan: %llu draws and dispatches executed, %llu without program code, %llu that could "
+                    "not be made, %llu in frames left out; %llu clears and copies, %llu submissions, %llu "
+                    "read-backs; %llu targets drawn in frames left out\n",
                     static_cast<unsigned long long>(graphics.executor.drawsExecuted),
                     static_cast<unsigned long long>(graphics.executor.drawsWithoutCode),
                     static_cast<unsigned long long>(graphics.executor.drawsSkipped),
+                    static_cast<unsigned long long>(graphics.executor.drawsLeftOut),
                     static_cast<unsigned long long>(graphics.executor.transfersExecuted),
                     static_cast<unsigned long long>(graphics.executor.submissions),
                     static_cast<unsigned long long>(graphics.executor.readBacks),

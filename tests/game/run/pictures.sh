@@ -138,6 +138,7 @@ bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" "${run_options[
   --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 --env NERITH_GPU_RENDER_FRAMES="$rendered" \
   --env NERITH_GPU_DUMP="$temp/dump" --env NERITH_GPU_DUMP_FRAMES="$list" --stdout-to "$temp/stdout" \
   --expect-match "^nerith: graphics: .*, 0 validation errors, 0 display-list faults, 0 draws dropped$" \
+  --expect-match "^nerith: vulkan: .*, 0 that could not be made, " \
   > "$temp/run" 2>&1
 status=$?
 if [ $status != 0 ]; then

@@ -191,6 +191,7 @@ void applyLater(const XMLElement* root, FMStage& stage) {
             render.semiTransOrderMode = 0;
     }
     if (const XMLElement* range = root->FirstChildElement("disp_range")) {
+        stage.dispGiven = true;
         stage.dispChara = paramFloat(range, "chara", 100.0f) * kParamMetres;
         stage.dispObj[0] = paramFloat(range, "obj1", 100.0f) * kParamMetres;
         stage.dispObj[1] = paramFloat(range, "obj2", 100.0f) * kParamMetres;
@@ -295,6 +296,7 @@ bool FMFieldParamFile::readDocument(int32_t mapNumber, tinyxml2::XMLDocument& do
 
 bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage) {
     camera.reset();
+    stage.dispGiven = false;
     stage.directionalLights.clear();
     stage.pointLights.clear();
     stage.resetCharaShader();

@@ -1325,6 +1325,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // preset): the registered shaders take the permutations of the set's light counts.
             if (ambrix::RenderManager* render = m_stage->getRenderManager())
                 updateShaderLightCounts(*render);
+            // The same file gave the distances beyond which characters fade out and effects pause.
+            m_fadeDistance = m_stage->characterFadeDistance();
+            m_effectViewDistance = m_stage->effectViewDistance();
             // The sky's preset is in force: the conditional groups are judged against it, and
             // the environment sound of its weather plays (the same sound as the departing map's
             // keeps playing and only moves to its new volume).

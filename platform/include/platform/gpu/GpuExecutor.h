@@ -40,9 +40,11 @@ struct ExecutorCounters {
     uint64_t drawsExecuted = 0;
     // Draws and dispatches skipped because a program of theirs carries no SPIR-V.
     uint64_t drawsWithoutCode = 0;
-    // Draws and dispatches skipped for another reason (a state the executor cannot build, or a
-    // frame outside NERITH_GPU_RENDER_FRAMES).
+    // Draws and dispatches the executor could not make: a state it cannot build, resources not on
+    // the device, descriptors beyond what one push-descriptor set holds. A run should have none.
     uint64_t drawsSkipped = 0;
+    // Draws and dispatches of frames outside NERITH_GPU_RENDER_FRAMES, left out on purpose.
+    uint64_t drawsLeftOut = 0;
     // Clears and copies executed on the device.
     uint64_t transfersExecuted = 0;
     // Command buffers submitted to the queue.

@@ -2083,7 +2083,7 @@ void VulkanExecutor::draw(const PipelineState& state, Call call, const uint32_t*
                           Buffer* arguments) {
     ExecutorLock guard(m_lock, nullptr);
     if (!runsInto(state, false)) {
-        ++m_counters.drawsSkipped;
+        ++m_counters.drawsLeftOut;
         return;
     }
     if (!programsHaveCode(state, false)) {
@@ -2122,7 +2122,7 @@ bool VulkanExecutor::deviceIdle() {
 void VulkanExecutor::dispatch(const PipelineState& state, const uint32_t* counts) {
     ExecutorLock guard(m_lock, &m_epoch);
     if (!runsInto(state, true)) {
-        ++m_counters.drawsSkipped;
+        ++m_counters.drawsLeftOut;
         return;
     }
     if (!programsHaveCode(state, true)) {

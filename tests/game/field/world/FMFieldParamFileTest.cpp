@@ -270,4 +270,30 @@ TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
     EXPECT_FLOAT_EQ(f.stage.charaLightDir[0], 2.0f);
 }
 
+// The world's far fade of characters and pause of effects take the map's display distances (metres
+// x 100, 100 m when an attribute is left out) only once a file gives them; -1 (none) before and after
+// a file without them.
+TEST(FMFieldParamFileTest, TheDisplayDistancesBecomeTheFadeAndEffectDistancesOnlyWhenGiven) {
+    struct Case {
+        const char* text;
+        float fade;
+        float effect;
+    };
+    const Case cases[] = {
+        {"<p><disp_range chara=\"40\" eff=\"55\"/></p>", 4000.0f, 5500.0f},
+        {"<p><disp_range shadow=\"60\"/></p>", 10000.0f, 10000.0f},
+        {"<p><hdr threshold=\"0.5\"/></p>", -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        ParamFixture f;
+        f.apply(c.text);
+        EXPECT_FLOAT_EQ(f.stage.characterFadeDistance(), c.fade) << c.text;
+        EXPECT_FLOAT_EQ(f.stage.effectViewDistance(), c.effect) << c.text;
+    }
+    ParamFixture f;
+    f.apply(cases[0].text);
+    EXPECT_FALSE(FMFieldParamFile::load(368, f.camera, f.stage));
+    EXPECT_FLOAT_EQ(f.stage.effectViewDistance(), -1.0f) << "a map whose file cannot be read keeps none";
+}
+
 } // namespace

@@ -586,7 +586,7 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
         if (frame == 3) {
             // What the CPU reads in a frame left out is what the device drew.
             EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
-            skippedBefore = gpu->counters().drawsSkipped;
+            skippedBefore = gpu->counters().drawsLeftOut;
         }
         present();
     }
@@ -604,7 +604,8 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     EXPECT_EQ(test.texel(everyFrame, 0, 4, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(test.texel(everyFrame, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(skippedBefore, 2u) << "frames 2 and 3 left out the target drawn every frame";
-    EXPECT_EQ(gpu->counters().drawsSkipped, 4u);
+    EXPECT_EQ(gpu->counters().drawsLeftOut, 4u);
+    EXPECT_EQ(gpu->counters().drawsSkipped, 0u) << "work left out is no draw the executor could not make";
     EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 1u + 3u);
     EXPECT_EQ(gpu->counters().targetsCarried, 3u) << "the picture, the copy and the first frame of the other";
     EXPECT_TRUE(test.validationErrors().empty());

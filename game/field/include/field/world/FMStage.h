@@ -250,6 +250,11 @@ public:
     std::array<float, 3> dispObj{10000.0f, 10000.0f, 10000.0f};
     float dispLandmark = 200000.0f;
     float dispEffect = 10000.0f;
+    // Whether the map's settings gave the display distances; until they do the world neither fades
+    // characters out far away nor pauses far effects.
+    bool dispGiven = false;
+    float characterFadeDistance() const { return dispGiven ? dispChara : -1.0f; }
+    float effectViewDistance() const { return dispGiven ? dispEffect : -1.0f; }
     // The element core's attached light (-1 none).
     int32_t attachedLight = -1;
     // Positions of the objects of each clustered-light group.
