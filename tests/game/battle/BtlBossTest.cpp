@@ -195,7 +195,7 @@ TEST_F(BtlBossBodyTest, OffensiveEffectsTakeDoubleOnTheBodyAndItsParts) {
     BtlChara* other = charas().createMonster(60);
     ASSERT_NE(other, nullptr);
     BtlDamageMgr* damage = battle->getDamageMgr();
-    BtlHitRecord request(damage);
+    BtlHitRecord request(BtlDamageMgr::hitHandlerOf(damage));
     request.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), part->getBattleId(), 1);
     BtlEffectEntry offensive;
     offensive.effectId = 0;  // the damage family

@@ -189,10 +189,10 @@ TEST_F(BtlCharaReactionTest, APartyMemberOffersHelpUnlessABattleEventRuns) {
     hurt->setParam(1, 10);
     BtlHelpMgr& help = *battle->getHelpMgr();
     battle->setBattleVar(31, 1);
-    member->getReactions().tryHelp(&help, 2, hurt, hurt);
+    member->getReactions().tryHelp(BtlHelpMgr::offersTo(&help), 2, hurt, hurt);
     EXPECT_TRUE(BattleProbe::offers(help).empty());
     battle->setBattleVar(31, 0);
-    member->getReactions().tryHelp(&help, 2, hurt, hurt);
+    member->getReactions().tryHelp(BtlHelpMgr::offersTo(&help), 2, hurt, hurt);
     ASSERT_EQ(BattleProbe::offers(help).size(), 1u);
     EXPECT_EQ(BattleProbe::offers(help)[0].owner, member);
     EXPECT_EQ(BattleProbe::offers(help)[0].actionKind, 3);
@@ -203,7 +203,7 @@ TEST_F(BtlCharaReactionTest, APartyMemberOffersHelpUnlessABattleEventRuns) {
     // A monster never offers help.
     const int32_t enemyRecord[] = {0, 26, hurt->getCharaId(), 50, -1};
     owner->getReactions().addEnemyReaction(enemyRecord);
-    owner->getReactions().tryHelp(&help, 2, hurt, hurt);
+    owner->getReactions().tryHelp(BtlHelpMgr::offersTo(&help), 2, hurt, hurt);
     EXPECT_EQ(BattleProbe::offers(help).size(), 1u);
 }
 

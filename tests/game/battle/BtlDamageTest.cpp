@@ -422,7 +422,7 @@ struct ModifierFixture {
     BtlHitRecord request;
     // Skill index 0 is a damage skill of one enemy.
     ModifierFixture(BtlDamageMgr* damage, const BtlChara* user, const BtlChara* target, int32_t skillIndex = 0)
-        : request(damage) {
+        : request(BtlDamageMgr::hitHandlerOf(damage)) {
         request.start(BtlHitRecord::kSourceSkill, skillIndex, user->getBattleId(), target->getBattleId(), 1);
         request.setTargets(0, 1);
     }
@@ -507,7 +507,7 @@ TEST_F(BtlDamageTest, PowerAdjustmentsOfTheDamageFamily) {
     // A field action lists every character: the member and four monsters.
     for (int32_t i = 0; i < 3; ++i)
         charas().createMonster(0);
-    BtlHitRecord field(damage);
+    BtlHitRecord field(BtlDamageMgr::hitHandlerOf(damage));
     field.start(BtlHitRecord::kSourceFieldAction, 0, -1, -1, 1);
     damage->setupAction(field);
     ASSERT_EQ(damage->getTargetList().size(), 5u);
@@ -557,7 +557,7 @@ TEST_F(BtlDamageTest, ThePartyPlanGivesTheLinkRateTheOverdriveCountAndTheTimelin
     EXPECT_EQ(damage->adjustPower(member, enemy, 314, 10, 5, 1.0f, 0), 20) << "10 + 5 x (3 - 1)";
 
     // The chain's step scales every entry's rate: 1.0, 1.5, 1.8, 2.0.
-    BtlHitRecord request(damage);
+    BtlHitRecord request(BtlDamageMgr::hitHandlerOf(damage));
     request.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), enemy->getBattleId(), 1);
     const BtlEffectEntry entry = entryOf(0, 10, 10);
     const float expected[] = {1.0f, 1.5f, 1.8f};
@@ -690,7 +690,7 @@ TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
     EXPECT_TRUE(damage->getTargetList().empty());
 
     // A field action number outside the table: no effects, every character listed.
-    BtlHitRecord field(damage);
+    BtlHitRecord field(BtlDamageMgr::hitHandlerOf(damage));
     field.start(BtlHitRecord::kSourceFieldAction, 36, -1, -1, 1);
     damage->setupAction(field);
     EXPECT_TRUE(damage->getEffectList().empty());
@@ -708,7 +708,7 @@ TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
 TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAndNeverMisses) {
     member->setVar(1, 1);
     enemy->setVar(1, 1);
-    BtlHitRecord field(damage);
+    BtlHitRecord field(BtlDamageMgr::hitHandlerOf(damage));
     field.start(BtlHitRecord::kSourceFieldAction, 0, -1, -1, 1);
     damage->setupAction(field);
     const std::vector<BtlChara*> both = {member, enemy};
@@ -1063,7 +1063,7 @@ TEST_F(BtlDamageHitTest, FallenTargetsTheReviveHookAndOneRandomTargetPerHit) {
     setHp(fallen, 100, 0);
     fallen->setVar(1, 0);
     ASSERT_FALSE(fallen->isAlive());
-    BtlHitRecord revive(damage);
+    BtlHitRecord revive(BtlDamageMgr::hitHandlerOf(damage));
     revive.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), fallen->getBattleId(), 1);
     revive.setTargets(0, 1);
     damage->setupAction(revive);
@@ -1082,7 +1082,7 @@ TEST_F(BtlDamageHitTest, FallenTargetsTheReviveHookAndOneRandomTargetPerHit) {
     }
     member->setParam(5, 50);
     for (int32_t hit = 0; hit < 3; ++hit) {
-        BtlHitRecord one(damage);
+        BtlHitRecord one(BtlDamageMgr::hitHandlerOf(damage));
         one.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), listed[0]->getBattleId(), 1);
         one.setTargets(3, 1);
         damage->setupAction(one);

@@ -39,7 +39,7 @@ TEST(BtlHitRecordTest, ARateOfExactlyOneBecomesAnEqualShareUnlessTheRecordKeepsI
     };
     for (const HitShareCase& c : cases) {
         RecordingDamageMgr damage;
-        BtlHitRecord record(&damage);
+        BtlHitRecord record(BtlDamageMgr::hitHandlerOf(&damage));
         record.start(BtlHitRecord::kSourceSkill, 7, 3, -1, c.hitCount);
         record.setTargets(0, c.repeats);
         record.setKeepRate(c.keepRate);
@@ -53,7 +53,7 @@ TEST(BtlHitRecordTest, ARateOfExactlyOneBecomesAnEqualShareUnlessTheRecordKeepsI
 
 TEST(BtlHitRecordTest, NoSequenceDealsNothingAndTheLastHitResetsTheRecord) {
     RecordingDamageMgr damage;
-    BtlHitRecord record(&damage);
+    BtlHitRecord record(BtlDamageMgr::hitHandlerOf(&damage));
     record.hit(1, 1, 1.0f);
     EXPECT_TRUE(damage.getDealtHits().empty());
 

@@ -25,7 +25,7 @@ bool namesStatus(const BtlBuiltInSkill* data, int32_t status) {
 } // namespace
 
 BtlFieldActMgr::BtlFieldActMgr(BattleContext* context, BtlDamageMgr* damageMgr)
-    : m_context(context), m_damageMgr(damageMgr), m_hit(damageMgr) {}
+    : m_context(context), m_damageMgr(damageMgr), m_hit(BtlDamageMgr::hitHandlerOf(damageMgr)) {}
 
 BtlFieldActMgr::~BtlFieldActMgr() {
     // The statuses stay with the characters.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BtlChara;
@@ -76,6 +77,12 @@ public:
     int32_t checkHit(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
     // One hit of the request's hit sequence on the targets its target mode picks.
     virtual void executeHit(BtlHitRecord& request);
+    // The handler a hit record takes to hand its hits to the manager (none without a manager).
+    static std::function<void(BtlHitRecord&)> hitHandlerOf(BtlDamageMgr* mgr) {
+        if (mgr == nullptr)
+            return {};
+        return [mgr](BtlHitRecord& request) { mgr->executeHit(request); };
+    }
     void clearLists();
 
     const std::vector<BtlEffectEntry>& getEffectList() const { return m_effectList; }

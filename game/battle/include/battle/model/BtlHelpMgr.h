@@ -8,22 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-class BtlChara;
-class BtlSupportChara;
-class BattleContext;
+#include "battle/model/chara/BtlHelpRequest.h"
 
-// A support member's help that a reaction offers: who helps whom with which skill.
-struct BtlHelpRequest {
-    BtlChara* owner = nullptr;
-    BtlSupportChara* support = nullptr;
-    int32_t selector = -1;
-    int32_t actionKind = 0;
-    int32_t skillIndex = -1;
-    int32_t supportIndex = -1;
-    int32_t helpMode = 0;
-    int32_t helpedId = -1;
-    BtlChara* matched = nullptr;
-};
+class BattleContext;
 
 class BtlHelpMgr {
 public:
@@ -42,6 +29,12 @@ public:
     // The offer of a reaction, in the slot of its support member (slots outside 0..3 are ignored;
     // an earlier offer in the slot is replaced).
     void offerHelp(const BtlHelpRequest& request);
+    // What a reaction takes to offer its help into the manager's slots (nothing without one).
+    static BtlHelpOffer offersTo(BtlHelpMgr* help) {
+        if (help == nullptr)
+            return {};
+        return [help](const BtlHelpRequest& request) { help->offerHelp(request); };
+    }
     void clear();
     bool hasEntries() const;
     const BtlHelpRequest* getEntry(int32_t slot) const {

@@ -7,6 +7,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlConstants.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BtlTimeline.h"
@@ -48,7 +49,7 @@ BtlChara::BtlChara(BattleContext* battle) : m_battle(battle) {
     m_statusList.setOwner(this);
     m_fieldActStatusList.setOwner(this);
     m_reactions.init(this, battle);
-    m_hit.setDamageMgr(battle != nullptr ? battle->getDamageMgr() : nullptr);
+    m_hit.setHitHandler(BtlDamageMgr::hitHandlerOf(battle != nullptr ? battle->getDamageMgr() : nullptr));
     createEventExec();
 }
 

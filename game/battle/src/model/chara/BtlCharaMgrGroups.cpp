@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlHelpMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -243,10 +244,11 @@ void BtlCharaMgr::notifyHelp(int32_t timing, BtlChara* acting, BtlChara* target)
     BtlHelpMgr* help = m_battle != nullptr ? m_battle->getHelpMgr() : nullptr;
     if (help == nullptr)
         return;
+    const BtlHelpOffer offer = BtlHelpMgr::offersTo(help);
     const std::vector<BtlChara*> charas = m_charas;
     for (BtlChara* chara : charas)
         if (contains(chara))
-            chara->getReactions().tryHelp(help, timing, acting, target);
+            chara->getReactions().tryHelp(offer, timing, acting, target);
 }
 
 void BtlCharaMgr::countAlive(int32_t& outParty, int32_t& outMonsters) const {

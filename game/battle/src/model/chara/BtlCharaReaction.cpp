@@ -3,7 +3,6 @@
 
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlHelpMgr.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
@@ -217,9 +216,9 @@ bool BtlCharaReaction::queueReaction(BtlChara* owner, BtlChara* acting, BtlChara
     return true;
 }
 
-bool BtlCharaReaction::queueHelp(BattleContext* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting,
+bool BtlCharaReaction::queueHelp(BattleContext* battle, const BtlHelpOffer& offer, BtlChara* owner, BtlChara* acting,
                                  BtlChara* target) {
-    if (owner == nullptr || helpMgr == nullptr || owner->getSide() != BTL_SIDE_PARTY ||
+    if (owner == nullptr || !offer || owner->getSide() != BTL_SIDE_PARTY ||
         !owner->isInState(BTL_STATE_CAN_ACT) || owner->hasStatus(kStatusNoHelp))
         return false;
     const int32_t skill = owner->getSkillId(skillIndex);
@@ -256,7 +255,7 @@ bool BtlCharaReaction::queueHelp(BattleContext* battle, BtlHelpMgr* helpMgr, Btl
     request.helpMode = helpMode;
     request.helpedId = helped->getBattleId();
     request.matched = matched;
-    helpMgr->offerHelp(request);
+    offer(request);
     return true;
 }
 
@@ -282,10 +281,10 @@ bool BtlCharaReactionMgr::tryReactions(int32_t timing, BtlChara* acting, BtlChar
     return false;
 }
 
-void BtlCharaReactionMgr::tryHelp(BtlHelpMgr* helpMgr, int32_t timing, BtlChara* acting, BtlChara* target) {
+void BtlCharaReactionMgr::tryHelp(const BtlHelpOffer& offer, int32_t timing, BtlChara* acting, BtlChara* target) {
     if (m_battle != nullptr && m_battle->getBattleVar(31) != 0)
         return;
     for (BtlCharaReaction* rule : m_rules)
         if (rule->timing == timing && rule->check(m_battle, m_owner, acting))
-            rule->queueHelp(m_battle, helpMgr, m_owner, acting, target);
+            rule->queueHelp(m_battle, offer, m_owner, acting, target);
 }

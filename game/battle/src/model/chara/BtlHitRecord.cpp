@@ -1,8 +1,6 @@
 // The skill hit sequence.
 #include "battle/model/chara/BtlHitRecord.h"
 
-#include "battle/model/BtlDamageMgr.h"
-
 void BtlHitRecord::reset() {
     m_sourceKind = 0;
     m_skillNo = 0;
@@ -48,8 +46,8 @@ void BtlHitRecord::hit(int32_t a, int32_t b, float rate) {
     const int32_t repeats = m_repeats < 1 ? 1 : m_repeats;
     if (!m_keepRate && rate == 1.0f)
         m_rate = 1.0f / float(m_hitCount) * float(repeats);
-    if (m_damageMgr != nullptr)
-        m_damageMgr->executeHit(*this);
+    if (m_onHit)
+        m_onHit(*this);
     ++m_hitsDone;
     if (m_hitsDone >= m_hitCount * repeats)
         reset();

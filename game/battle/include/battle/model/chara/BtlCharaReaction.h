@@ -7,8 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "battle/model/chara/BtlHelpRequest.h"
+
 class BtlChara;
-class BtlHelpMgr;
 class BattleContext;
 
 class BtlCharaReaction {
@@ -30,7 +31,7 @@ public:
 
     bool check(BattleContext* battle, BtlChara* owner, BtlChara* acting);
     bool queueReaction(BtlChara* owner, BtlChara* acting, BtlChara* target, BtlChara* first);
-    bool queueHelp(BattleContext* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting, BtlChara* target);
+    bool queueHelp(BattleContext* battle, const BtlHelpOffer& offer, BtlChara* owner, BtlChara* acting, BtlChara* target);
     bool isUsedUp() const { return uses == 0; }
 
     // The record's kind number, kept as given (also outside the kind table).
@@ -76,7 +77,7 @@ public:
     // check goes.
     bool tryReactions(int32_t timing, BtlChara* acting, BtlChara* target, BtlChara* first);
     // Oldest rule first; nothing while battle variable 31 is set. Rules stay.
-    void tryHelp(BtlHelpMgr* helpMgr, int32_t timing, BtlChara* acting, BtlChara* target);
+    void tryHelp(const BtlHelpOffer& offer, int32_t timing, BtlChara* acting, BtlChara* target);
 
     int32_t getCount() const { return int32_t(m_rules.size()); }
     BtlCharaReaction* getRule(int32_t i) const {

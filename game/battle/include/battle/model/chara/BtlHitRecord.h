@@ -1,11 +1,12 @@
 // The hit sequence of a skill, a support member's skill or a field action: who uses what, how many
 // hits in how many groups, how the targets are picked and the share of the current hit. Each hit
-// hands the record to the battle's damage manager; after the last one the record resets itself.
+// hands the record to the hit handler its owner gave it (in the battle, the damage manager's hit
+// application); after the last one the record resets itself.
 #pragma once
 
 #include <cstdint>
-
-class BtlDamageMgr;
+#include <functional>
+#include <utility>
 
 class BtlHitRecord {
 public:
@@ -15,7 +16,10 @@ public:
     static constexpr int32_t kSourceFieldAction = 3;
     static constexpr int32_t kExtraWordCount = 11;
 
-    explicit BtlHitRecord(BtlDamageMgr* damageMgr = nullptr) : m_damageMgr(damageMgr) { reset(); }
+    // What deals each hit the record reports. A record without one only counts its hits.
+    using HitHandler = std::function<void(BtlHitRecord&)>;
+
+    explicit BtlHitRecord(HitHandler onHit = {}) : m_onHit(std::move(onHit)) { reset(); }
 
     // Every field back to its reset value; the rate, the last values and the repeats stay.
     void reset();
@@ -29,8 +33,7 @@ public:
     // never holds fewer than one hit.
     bool isGroupEnd() const;
 
-    BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
-    void setDamageMgr(BtlDamageMgr* damageMgr) { m_damageMgr = damageMgr; }
+    void setHitHandler(HitHandler onHit) { m_onHit = std::move(onHit); }
     int32_t getSourceKind() const { return m_sourceKind; }
     int32_t getSkillNo() const { return m_skillNo; }
     int32_t getUserBattleId() const { return m_userBattleId; }
@@ -71,7 +74,7 @@ public:
     }
 
 private:
-    BtlDamageMgr* m_damageMgr;
+    HitHandler m_onHit;
     int32_t m_sourceKind = 0;
     int32_t m_skillNo = 0;
     int32_t m_userBattleId = -1;
