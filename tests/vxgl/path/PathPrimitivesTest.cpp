@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <vector>
 
 using namespace vxgl;
@@ -69,6 +72,124 @@ TEST(FragmentAllocatorTest, SizeLimitsAndBadInput) {
     CFragmentAllocator tooSmall;
     EXPECT_FALSE(tooSmall.initialize(range.data(), 200, 256, 32));
     EXPECT_FALSE(tooSmall.initialize(nullptr, 4096, 256, 32));
+}
+
+// The allocator against a plain model of its rules: a new fragment goes to the first chunk of its
+// size in list order with room (its lowest free slot), else to a new chunk in the lowest free
+// chunk slot, appended to the list; a chunk leaves the list when its last fragment goes. Mixed
+// sizes and frees in every order must give the model's chunk and slot every time.
+TEST(FragmentAllocatorTest, PlacesEveryFragmentWhereAWalkOfTheChunkListWould) {
+    struct ModelChunk {
+        int32_t index;
+        uint64_t size;
+        int32_t capacity;
+        uint32_t bits;
+    };
+    constexpr uint64_t kStride = 288; // a 32-byte header and 256 bytes of payload
+    constexpr int32_t kChunks = 24;
+    PathRange range(kStride * kChunks + 64);
+    CFragmentAllocator fragments;
+    ASSERT_TRUE(fragments.initialize(range.data(), kStride * kChunks + 64, 256, 32));
+    const int32_t chunks = fragments.chunkCount();
+    std::vector<ModelChunk> list;
+    std::vector<bool> chunkTaken(size_t(chunks), false);
+    auto modelAllocate = [&](uint64_t size) -> std::pair<int32_t, int32_t> {
+        ModelChunk* chunk = nullptr;
+        for (ModelChunk& c : list)
+            if (c.size == size && std::popcount(c.bits) < c.capacity) {
+                chunk = &c;
+                break;
+            }
+        if (chunk == nullptr) {
+            int32_t index = 0;
+            while (index < chunks && chunkTaken[size_t(index)])
+                ++index;
+            if (index == chunks)
+                return {-1, -1};
+            chunkTaken[size_t(index)] = true;
+            list.push_back({index, size, int32_t(std::min<uint64_t>(256 / size, 32)), 0});
+            chunk = &list.back();
+        }
+        const int32_t slot = std::countr_one(chunk->bits);
+        chunk->bits |= 1u << slot;
+        return {chunk->index, slot};
+    };
+    auto modelFree = [&](int32_t index, int32_t slot) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].index == index) {
+                list[i].bits &= ~(1u << slot);
+                if (list[i].bits == 0) {
+                    chunkTaken[size_t(index)] = false;
+                    list.erase(list.begin() + std::ptrdiff_t(i));
+                }
+                return;
+            }
+    };
+    // The first fragment lies in chunk 0, slot 0: every other one is placed from it.
+    char* base = static_cast<char*>(fragments.allocate(32)) - 32;
+    modelAllocate(32);
+    std::vector<std::pair<void*, uint64_t>> live = {{base + 32, 32}};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const uint64_t sizes[] = {32, 32, 32, 64, 16, 128, 48};
+    int32_t placed = 0;
+    bool poolFull = false;
+    for (int32_t round = 0; round < 4000; ++round) {
+        // Runs of allocations and of frees, as paths are built and released.
+        const bool allocateNow = (round / 50) % 3 != 2 ? next() % 4 != 0 : next() % 4 == 0;
+        if (allocateNow || live.empty()) {
+            const uint64_t size = sizes[next() % 7];
+            void* p = fragments.allocate(size);
+            const auto [index, slot] = modelAllocate(size);
+            if (index < 0) {
+                ASSERT_EQ(p, nullptr) << "round " << round;
+                poolFull = true;
+                continue;
+            }
+            ASSERT_NE(p, nullptr) << "round " << round;
+            const uint64_t offset = uint64_t(static_cast<char*>(p) - base);
+            ASSERT_EQ(int64_t(offset / kStride), index) << "round " << round;
+            ASSERT_EQ(int64_t((offset % kStride - 32) / size), slot) << "round " << round;
+            live.push_back({p, size});
+            ++placed;
+        } else {
+            const size_t at = next() % live.size();
+            const uint64_t offset = uint64_t(static_cast<char*>(live[at].first) - base);
+            fragments.free(live[at].first);
+            modelFree(int32_t(offset / kStride), int32_t((offset % kStride - 32) / live[at].second));
+            live.erase(live.begin() + std::ptrdiff_t(at));
+        }
+        ASSERT_EQ(fragments.chunksInUse(), int32_t(list.size())) << "round " << round;
+    }
+    // The runs reached a full pool and placed many fragments.
+    EXPECT_TRUE(poolFull);
+    EXPECT_GT(placed, 1000);
+}
+
+// Whole chunks taken raw are no fragment chunks: a free inside one does nothing, and giving a
+// chunk back twice returns it once.
+TEST(FragmentAllocatorTest, RawChunksAreNotFragmentChunks) {
+    PathRange range(4096);
+    CFragmentAllocator fragments;
+    ASSERT_TRUE(fragments.initialize(range.data(), 4096, 256, 32));
+    void* fragment = fragments.allocate(32);
+    auto* raw = static_cast<char*>(fragments.takeChunk());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(fragments.chunksInUse(), 2);
+    fragments.free(raw + 64);
+    EXPECT_EQ(fragments.chunksInUse(), 2);
+    fragments.giveChunk(raw);
+    fragments.giveChunk(raw);
+    EXPECT_EQ(fragments.chunksInUse(), 1);
+    // With no raw chunk out, a free inside a chunk not in use still does nothing.
+    fragments.free(raw + 64);
+    EXPECT_EQ(fragments.chunksInUse(), 1);
+    fragments.free(fragment);
+    EXPECT_EQ(fragments.chunksInUse(), 0);
+    EXPECT_EQ(fragments.bytesInUse(), 0u);
 }
 
 TEST(FragmentAllocatorTest, SizingRules) {

@@ -36,8 +36,8 @@ inline void CDijkstraProcessor::lowerOpen(int32_t node, float cost) {
 
 // Always inlined: left to itself the compiler calls it from the move loop, which then keeps the
 // heap's size in memory, about a tenth more time on a search.
-__attribute__((always_inline)) inline void CDijkstraProcessor::liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& size, int32_t node,
-                                          float cost) {
+__attribute__((always_inline)) inline void CDijkstraProcessor::liftEntry(S_OPEN_ENTRY* heap, int32_t* heapIndex,
+                                                                         int32_t& size, int32_t node, float cost) {
     int32_t at = heapIndex[node];
     if (at < 0)
         at = size++;
@@ -55,13 +55,14 @@ __attribute__((always_inline)) inline void CDijkstraProcessor::liftEntry(S_OPEN_
     heapIndex[node] = at;
 }
 
-int32_t CDijkstraProcessor::popLeast() {
-    if (m_heapSize == 0)
+__attribute__((always_inline)) inline int32_t CDijkstraProcessor::takeLeast(S_OPEN_ENTRY* heap, int32_t* heapIndex,
+                                                                             int32_t& heapSize) {
+    if (heapSize == 0)
         return -1;
-    const int32_t least = m_heap[0].node();
-    m_heapIndex[least] = -1;
-    const S_OPEN_ENTRY last = m_heap[--m_heapSize];
-    if (m_heapSize == 0)
+    const int32_t least = heap[0].node();
+    heapIndex[least] = -1;
+    const S_OPEN_ENTRY last = heap[--heapSize];
+    if (heapSize == 0)
         return least;
     // The hole left at the top goes down to a leaf, each level taking the least of its children
     // without a compare against the last entry; the last entry then fills the hole and climbs
@@ -69,13 +70,17 @@ int32_t CDijkstraProcessor::popLeast() {
     // down keeps one predictable branch a level. A full set of children is compared without
     // branches: which of them is least is as good as random.
     static_assert(kHeapArity == 4);
-    const int32_t size = m_heapSize;
+    const int32_t size = heapSize;
+    const auto place = [heap, heapIndex](int32_t at, S_OPEN_ENTRY entry) {
+        heap[at] = entry;
+        heapIndex[entry.node()] = at;
+    };
     int32_t at = 0;
     for (;;) {
         const int32_t first = kHeapArity * at + 1;
         int32_t child = first;
         if (first + kHeapArity <= size) {
-            const S_OPEN_ENTRY* c = m_heap + first;
+            const S_OPEN_ENTRY* c = heap + first;
             const bool right01 = before(c[1], c[0]);
             const uint64_t least01 = right01 ? c[1].key : c[0].key;
             const bool right23 = before(c[3], c[2]);
@@ -85,21 +90,25 @@ int32_t CDijkstraProcessor::popLeast() {
             if (first >= size)
                 break;
             for (int32_t c = first + 1; c < size; ++c)
-                if (before(m_heap[c], m_heap[child]))
+                if (before(heap[c], heap[child]))
                     child = c;
         }
-        place(at, m_heap[child]);
+        place(at, heap[child]);
         at = child;
     }
     while (at > 0) {
         const int32_t parent = (at - 1) / kHeapArity;
-        if (!before(last, m_heap[parent]))
+        if (!before(last, heap[parent]))
             break;
-        place(at, m_heap[parent]);
+        place(at, heap[parent]);
         at = parent;
     }
     place(at, last);
     return least;
+}
+
+int32_t CDijkstraProcessor::popLeast() {
+    return takeLeast(m_heap, m_heapIndex, m_heapSize);
 }
 
 int32_t CDijkstraProcessor::linkCell(int32_t link, int32_t side) const {
@@ -148,13 +157,8 @@ void CDijkstraProcessor::step() {
     if (m_task == nullptr)
         return;
     if (m_task->state == PATH_TASK_SEARCHING) {
-        for (int32_t i = 0; i < kExpansionsPerStep; ++i) {
-            if (expand()) {
-                m_task->state =
-                    m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
-                break;
-            }
-        }
+        if (expandUpTo(kExpansionsPerStep))
+            m_task->state = m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
     } else if (m_task->state == PATH_TASK_GOAL_REACHED) {
         buildPath();
         m_task->state = PATH_TASK_FINISHED;
@@ -174,9 +178,6 @@ bool CDijkstraProcessor::runToEnd() {
 }
 
 bool CDijkstraProcessor::expand() {
-    const CPathMesh& mesh = m_engine->mesh();
-    const int32_t startNode = m_task->startNode;
-    const int32_t goalNode = m_task->goalNode;
     // 1. The open node of least cost, the lowest index on ties. Only nodes given a cost below
     // FLT_MAX enter the heap.
     const int32_t a = popLeast();
@@ -184,8 +185,88 @@ bool CDijkstraProcessor::expand() {
         return true;
     m_nodes[a].done = 1;
     m_key[a] = -INFINITY;
-    if (a == goalNode)
+    if (a == m_task->goalNode)
         return true;
+    expandFrom(a);
+    return false;
+}
+
+bool CDijkstraProcessor::expandUpTo(int32_t count) {
+    // Without a cost callback and with every link open both ways, most expansions are a link's
+    // moves that all fit the holder, into a corridor without the goal: those run here, with the
+    // tables in locals, and the rest through expandFrom. The nodes are taken in the same order as
+    // expand() takes them, one at a time.
+    if (m_engine->costCallback() != nullptr || m_engine->restrictedLinkCount() != 0) {
+        for (int32_t i = 0; i < count; ++i)
+            if (expand())
+                return true;
+        return false;
+    }
+    const CPathEngine::S_MOVE_TABLES tables = m_engine->moveTables();
+    const int32_t startNode = m_task->startNode;
+    const int32_t goalNode = m_task->goalNode;
+    const int32_t goalCorridor = m_goalCorridor;
+    const float radius = m_task->holder->getRadius();
+    const bool wide = m_engine->wideClearance();
+    S_PATH_SEARCH_NODE* const nodes = m_nodes;
+    S_OPEN_ENTRY* const heap = m_heap;
+    int32_t* const heapIndex = m_heapIndex;
+    float* const keys = m_key;
+    int32_t size = m_heapSize;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t a = takeLeast(heap, heapIndex, size);
+        if (a < 0) {
+            m_heapSize = size;
+            return true;
+        }
+        nodes[a].done = 1;
+        keys[a] = -INFINITY;
+        if (a == goalNode) {
+            m_heapSize = size;
+            return true;
+        }
+        // The start node's side is kNoSide, so its list is never read here.
+        const uint32_t cellSide = 1u - uint32_t(nodes[a].side);
+        const size_t list = 2 * size_t(a) + cellSide;
+        if (a == startNode || cellSide > 1 || tables.listCorridors[list] < 0 ||
+            tables.listCorridors[list] == goalCorridor ||
+            !(wide ? tables.listClearances[list] - radius > 0.0f : radius <= tables.listClearances[list])) {
+            m_heapSize = size;
+            expandFrom(a);
+            size = m_heapSize;
+            continue;
+        }
+        // Every move fits and no link is closed or one-way: a move is the sum relax forms, its
+        // extra cost 0 (the lists hold no move of distance FLT_MAX). A settled node's key is
+        // -infinity, below every sum, so one compare stands for "open and cheaper". (relax adds
+        // the extra 0 as well, which only turns a -0 into +0; no sum here is -0, as every cost
+        // grows from the start's +0.)
+        const float fromCost = nodes[a].cost;
+        const float fromDistance = nodes[a].distance;
+        const S_LINK_MOVE* move = tables.moves + tables.moveStart[list];
+        const S_LINK_MOVE* const end = tables.moves + tables.moveStart[list + 1];
+        for (; move != end; ++move) {
+            const float total = fromCost + move->distance;
+            const int32_t to = move->link();
+            if (!(total < keys[to]))
+                continue;
+            S_PATH_SEARCH_NODE& node = nodes[to];
+            node.cost = total;
+            node.previous = int16_t(a);
+            node.side = uint8_t(move->side());
+            node.distance = fromDistance + move->distance;
+            keys[to] = total;
+            liftEntry(heap, heapIndex, size, to, total);
+        }
+    }
+    m_heapSize = size;
+    return false;
+}
+
+void CDijkstraProcessor::expandFrom(int32_t a) {
+    const CPathMesh& mesh = m_engine->mesh();
+    const int32_t startNode = m_task->startNode;
+    const int32_t goalNode = m_task->goalNode;
     // 3. The corridor to cross: a link's from its move lists, which name the corridor of each of
     // its cells.
     const int32_t cellSide = 1 - int32_t(m_nodes[a].side);
@@ -204,7 +285,7 @@ bool CDijkstraProcessor::expand() {
                 relax(-1, a, partner, 1, pairCost(d.distance, d.clearance));
             }
         }
-        return false;
+        return;
     }
     // 4. The goal, when it lies in this corridor.
     if (corridor == m_goalCorridor) {
@@ -225,7 +306,7 @@ bool CDijkstraProcessor::expand() {
     // it); from the start each one is walked along the corridor's portals.
     if (a != startNode) {
         relaxMoves(corridor, a, cellSide);
-        return false;
+        return;
     }
     const S_POINT2 entry{m_task->startX, m_task->startY};
     const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
@@ -240,7 +321,6 @@ bool CDijkstraProcessor::expand() {
                                          m_task->startCell, linkCell(to, side), radius, true));
         }
     }
-    return false;
 }
 
 void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cellSide) {
@@ -257,44 +337,16 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     // Otherwise a move is the same sum relax forms, its extra cost 0 (the lists hold no move of
     // distance FLT_MAX, which relax would refuse). A settled node's key is -infinity, below every
     // sum, so one compare stands for "open and cheaper".
-    S_PATH_SEARCH_NODE* nodes = m_nodes;
-    const float* key = m_key;
+    const float* keys = m_key;
     const float radius = m_task->holder->getRadius();
     const bool wide = m_engine->wideClearance();
-    const float fromCost = nodes[from].cost;
-    const float fromDistance = nodes[from].distance;
-    const float least = m_engine->listClearance(from, cellSide);
-    const bool allFit = wide ? least - radius > 0.0f : radius <= least;
-    if (allFit && m_engine->restrictedLinkCount() == 0) {
-        // Every move fits the holder and no link is closed or one-way. The tables are held in
-        // locals and the heap's size written back once: the compiler cannot tell the writes to
-        // the tables from the members that point at them, and would read those again each move.
-        S_OPEN_ENTRY* const heap = m_heap;
-        int32_t* const heapIndex = m_heapIndex;
-        float* const keys = m_key;
-        int32_t size = m_heapSize;
-        for (; move != end; ++move) {
-            const float total = fromCost + move->distance;
-            const int32_t to = move->link();
-            if (!(total < keys[to]))
-                continue;
-            const float cost = total + 0.0f;
-            S_PATH_SEARCH_NODE& node = nodes[to];
-            node.cost = cost;
-            node.previous = int16_t(from);
-            node.side = uint8_t(move->side());
-            node.distance = fromDistance + move->distance;
-            keys[to] = cost;
-            liftEntry(heap, heapIndex, size, to, cost);
-        }
-        m_heapSize = size;
-        return;
-    }
+    const float fromCost = m_nodes[from].cost;
+    const float fromDistance = m_nodes[from].distance;
     const S_LINK_STATE* states = m_engine->linkStates();
     for (; move != end; ++move) {
         const int32_t to = move->link();
         const float total = fromCost + move->distance;
-        if (!(total < key[to]))
+        if (!(total < keys[to]))
             continue;
         const S_LINK_STATE state = states[to];
         if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != move->side()))

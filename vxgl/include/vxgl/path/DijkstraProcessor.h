@@ -61,8 +61,14 @@ private:
         return {(uint64_t(bits) << 32) | uint32_t(node)};
     }
 
-    // True when the search has ended.
+    // One expansion; true when the search has ended.
     bool expand();
+    // Up to count expansions, the same ones count calls of expand() would make; true when the
+    // search has ended.
+    bool expandUpTo(int32_t count);
+    // Steps 3 to 5 of an expansion for a node just settled that is not the goal: the corridor it
+    // crosses, the goal when it lies there, and the moves into it.
+    void expandFrom(int32_t a);
     // The moves of an expanded link across the corridor of its cell on cellSide.
     void relaxMoves(int32_t corridor, int32_t from, int32_t cellSide);
     // Offers `to` the cost of `from` plus the base cost d of the move (FLT_MAX: blocked).
@@ -86,19 +92,18 @@ private:
     // Gives an open node a cheaper route: from `from`, entered through `side`.
     void improve(int32_t to, int32_t from, uint8_t side, float cost, float distance);
     static bool before(const S_OPEN_ENTRY& a, const S_OPEN_ENTRY& b) { return a.key < b.key; }
-    void place(int32_t at, S_OPEN_ENTRY entry) {
-        m_heap[at] = entry;
-        m_heapIndex[entry.node()] = at;
-    }
     // Takes the open node that comes first, or -1 when none is left.
     int32_t popLeast();
+    // The same over given tables, for a loop that holds them in locals.
+    static int32_t takeLeast(S_OPEN_ENTRY* heap, int32_t* heapIndex, int32_t& heapSize);
 
     S_PATH_FIND_TASK* m_task = nullptr;
     CPathEngine* m_engine = nullptr;
     S_PATH_SEARCH_NODE* m_nodes = nullptr;
     int32_t m_nodeCount = 0;
     S_OPEN_ENTRY* m_heap = nullptr;
-    // Each node's place in m_heap, -1 when it is not there.
+    // Each node's place in m_heap, -1 when it is not there. The keys are a table of their own:
+    // the move loop reads one for every move, and a dense table of them keeps more in the cache.
     int32_t* m_heapIndex = nullptr;
     float* m_key = nullptr;
     // The corridor of the request's goal cell, -1 for none.

@@ -48,7 +48,24 @@ public:
                              int64_t most = kEngineMostPerChunk);
 
 private:
+    // Where allocate starts looking for a chunk of one fragment size: every chunk of that size
+    // before `chunk` in list order is full (chunk null: start from the head). Without it each
+    // allocation walks past every full chunk, so building a path of n nodes costs n * n / 8
+    // steps.
+    struct S_SIZE_HINT {
+        uint64_t size;
+        S_FRAGMENT_BITMAP* chunk;
+    };
+    static constexpr int32_t kHints = 8;
+
     uint64_t stride() const { return m_headerSize + m_payload; }
+    S_SIZE_HINT& hintFor(uint64_t size) { return m_hints[(size >> 4) & (kHints - 1)]; }
+    void forgetHints(const S_FRAGMENT_BITMAP* chunk);
+    // A chunk's slot in the chunk bitmap taken or given back, for the chunk list's own use.
+    S_FRAGMENT_BITMAP* takeListChunk();
+    void returnChunk(void* chunk);
+    // The chunk in use whose payload holds a pointer, or null.
+    S_FRAGMENT_BITMAP* chunkHolding(const uint8_t* p);
 
     S_FRAGMENT_BITMAP* m_bitmap = nullptr;
     uint8_t* m_chunkArea = nullptr;
@@ -56,6 +73,13 @@ private:
     uint64_t m_headerSize = 0;
     uint64_t m_payload = 0;
     uint32_t m_most = 0;
+    // The list's last chunk, where a new chunk is appended.
+    S_FRAGMENT_BITMAP* m_tail = nullptr;
+    // Whole chunks handed out by takeChunk and not given back: while there are none, every taken
+    // slot of the chunk bitmap is a chunk of the list, and free finds a pointer's chunk from its
+    // address.
+    int32_t m_rawChunks = 0;
+    S_SIZE_HINT m_hints[kHints] = {};
 };
 
 } // namespace vxgl

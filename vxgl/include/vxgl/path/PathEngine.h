@@ -227,6 +227,14 @@ public:
     // The clearance of a move's pair, and the least clearance of the moves of one list.
     float moveClearance(const S_LINK_MOVE* move) const { return m_moveClearances[move - m_moves]; }
     float listClearance(int32_t link, int32_t cellSide) const { return m_listClearances[2 * link + cellSide]; }
+    // The move lists' tables at once, for a loop that reads them on every expansion.
+    struct S_MOVE_TABLES {
+        const int32_t* moveStart;
+        const int32_t* listCorridors;
+        const float* listClearances;
+        const S_LINK_MOVE* moves;
+    };
+    S_MOVE_TABLES moveTables() const { return {m_moveStart, m_listCorridors, m_listClearances, m_moves}; }
     const S_LINK_STATE* linkStates() const { return m_linkStates; }
     // One link's state record; null for an index that names no link.
     const S_LINK_STATE* linkState(int32_t link) const { return m_mesh.isLink(link) ? &m_linkStates[link] : nullptr; }
