@@ -473,3 +473,37 @@ TEST(DemoArtTest, AWindowPanelIsDrawnAtItsPanesSizeWithAnEvenFrame) {
 }
 
 } // namespace
+
+// The status page's growth graph is one kite, as on the growth screen: its four quarters meet at
+// the graph's middle, each anchored at its corner there and drawn as its triangle, so scaled down
+// by a small growth they stay joined (anchored at their own middles they fell apart into four
+// small boxes at the page's top right).
+TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto status = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "02x_statusmenu"; });
+    ASSERT_NE(status, layouts.end());
+    const auto paneOf = [&](const std::string& name) {
+        return std::find_if(status->second.panes.begin(), status->second.panes.end(),
+                            [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+    };
+    struct Quarter {
+        const char* name;
+        const char* picture;
+        uint8_t origin;
+    };
+    const Quarter quarters[] = {{"Gg_graph_gauge_LT_00", "grw_radar_lt", 0x22},
+                                {"Gg_graph_gauge_RT_00", "grw_radar_rt", 0x02},
+                                {"Gg_graph_gauge_RB_00", "grw_radar_rb", 0x00},
+                                {"Gg_graph_gauge_LB_00", "grw_radar_lb", 0x20}};
+    const auto graph = paneOf("Null_grw_l_graph_00");
+    ASSERT_NE(graph, status->second.panes.end());
+    for (const Quarter& q : quarters) {
+        const auto pane = paneOf(q.name);
+        ASSERT_NE(pane, status->second.panes.end()) << q.name;
+        EXPECT_EQ(pane->texture, q.picture) << q.name;
+        EXPECT_EQ(pane->origin, q.origin) << q.name;
+        EXPECT_EQ(pane->x, graph->x) << q.name;
+        EXPECT_EQ(pane->y, graph->y) << q.name;
+    }
+}
