@@ -507,3 +507,19 @@ TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
         EXPECT_EQ(pane->y, graph->y) << q.name;
     }
 }
+
+// The field's news line is one line beside the header's icons: its box is one text line high and
+// shrinks a longer news text to fit, where "A new song for the jukebox" wrapped onto a second line
+// that the header's band cut off.
+TEST(DemoArtTest, TheFieldsNewsLineShrinksToItsOneLineBox) {
+    const auto& layouts = demodata::hudLayoutDescriptions();
+    const auto field =
+        std::find_if(layouts.begin(), layouts.end(), [](const auto& layout) { return layout.first == "05_field"; });
+    ASSERT_NE(field, layouts.end());
+    const auto news = std::find_if(field->second.panes.begin(), field->second.panes.end(),
+                                   [](const layoutfile::LayoutPaneDescription& p) { return p.name == "Txt_update_msg"; });
+    ASSERT_NE(news, field->second.panes.end());
+    EXPECT_EQ(news->kind, 2);
+    EXPECT_EQ(news->height, demodata::kDemoTextBoxHeight);
+    EXPECT_TRUE(news->shrinksToFit);
+}
