@@ -523,3 +523,39 @@ TEST(DemoArtTest, TheFieldsNewsLineShrinksToItsOneLineBox) {
     EXPECT_EQ(news->height, demodata::kDemoTextBoxHeight);
     EXPECT_TRUE(news->shrinksToFit);
 }
+
+// Each school map place window's panel is drawn under all its rows' marks: the frames, cursors
+// and marks are numbered on through the windows (pictures from 3, 7 and 11), so a window's first
+// rows share their numbers with an earlier list's; listed before its panel, they were drawn under
+// it and its first row's lit frame did not show until the cursor moved.
+TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
+    const auto& layouts = demodata::schoolMapLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "11_school_map"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& panes = screen->second.panes;
+    const auto indexOf = [&](const std::string& name) {
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == panes.end() ? -1 : int(found - panes.begin());
+    };
+    const int pictureBases[] = {3, 7, 11};
+    char name[32];
+    for (int kind = 0; kind < 3; ++kind) {
+        std::snprintf(name, sizeof name, "Select_%02d_pic", kind);
+        const int panel = indexOf(name);
+        ASSERT_GE(panel, 0) << name;
+        int rows = 0;
+        for (;; ++rows) {
+            std::snprintf(name, sizeof name, "Select_%02d_%02d", kind, rows);
+            if (indexOf(name) < 0)
+                break;
+        }
+        ASSERT_GT(rows, 0) << kind;
+        for (int row = 0; row < rows; ++row)
+            for (const char* pattern : {"pic_select_l_%02d", "cursor_%02d", "pic_selected_%02d"}) {
+                std::snprintf(name, sizeof name, pattern, pictureBases[kind] + row);
+                EXPECT_GT(indexOf(name), panel) << name << " of window " << kind;
+            }
+    }
+}
