@@ -1,7 +1,6 @@
 // The save-point menu: actions, requests and their outcomes.
 #include "core/savescreen/GameModeSaveLoad.h"
 
-#include "ambrix/core/Framework.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -22,20 +21,7 @@
 GameModeSaveLoad::GameModeSaveLoad(GameModeManager* manager, IGameMode* opener, int32_t modeValue)
     : GameModeBase(manager, GAME_MODE_TYPE_SAVELOAD), m_modeValue(modeValue), m_pOpener(opener) {}
 
-GameModeSaveLoad::~GameModeSaveLoad() { raiseFrameCeiling(false); }
-
-void GameModeSaveLoad::raiseFrameCeiling(bool raise) {
-    if (raise == m_ceilingRaised)
-        return;
-    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
-    if (framework == nullptr)
-        return;
-    if (raise)
-        framework->setFrameDeltaCeiling(kCoverFrameDeltaCeiling);
-    else
-        framework->setMaxFrameDelta();
-    m_ceilingRaised = raise;
-}
+GameModeSaveLoad::~GameModeSaveLoad() = default;
 
 void GameModeSaveLoad::buildActions(bool withMenu) {
     m_actions = {ACTION_SAVE, ACTION_LOAD};
@@ -105,10 +91,8 @@ void GameModeSaveLoad::beginRequest(bool pauseOpener) {
     m_pPictures->crossFade(IPU_BLACK_BG, kFadeSeconds);
     if (m_pSaveDataManager == nullptr)
         m_pSaveDataManager = std::make_unique<SaveDataManager>(getManager());
-    if (pauseOpener) {
+    if (pauseOpener)
         m_openerPaused = true;
-        raiseFrameCeiling(true);
-    }
 }
 
 void GameModeSaveLoad::openChoice(int32_t systemMessage, bool selectNo) {
@@ -200,7 +184,6 @@ void GameModeSaveLoad::finishRequest() {
     m_requestAction = -1;
     m_timer = 0.0f;
     m_openerPaused = false;
-    raiseFrameCeiling(false);
     m_pPictures->show(IPU_ERASE, false);
     if (m_pMenu != nullptr && !m_errorShown)
         m_pMenu->setEnabled(true);

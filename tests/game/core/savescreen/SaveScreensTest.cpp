@@ -10,7 +10,6 @@
 #include "SaveTestSupport.h"
 #include "../SmallModeTestSupport.h"
 #include "TempFolder.h"
-#include "ambrix/core/Framework.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/file/PathAlias.h"
 #include "core/dialog/MenuChoices.h"
@@ -237,36 +236,6 @@ TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
-}
-
-// While the field is paused under the black cover the frame-time ceiling is raised, so that on a
-// slow device the cover's fade and wait last the time the player waits (at the usual ceiling 1.5 s
-// of the cover took 30 frames, many seconds of black); it is put back once the request is done,
-// whether the save was written or the file screen was left.
-TEST_F(SaveScreensTest, TheCoverRaisesTheFrameCeilingUntilTheRequestIsDone) {
-    ambrix::AXFramework framework;
-    for (const bool write : {true, false}) {
-        SCOPED_TRACE(write ? "saved" : "left");
-        GameModeSaveLoad* menu = openMenu();
-        EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta)
-            << "the field runs under the menu at the usual ceiling";
-        press("ENTER"); // row 0: save
-        ASSERT_TRUE(menu->isOpenerPaused());
-        EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeSaveLoad::kCoverFrameDeltaCeiling);
-        ASSERT_NE(waitForScreen(), nullptr);
-        EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeSaveLoad::kCoverFrameDeltaCeiling);
-        if (write) {
-            press("ENTER");
-            answerYes();
-        } else {
-            press("ESC");
-        }
-        run(0.2f);
-        EXPECT_FALSE(menuOpen());
-        EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
-        manager->requestClear(0);
-        frame(kSaveScreenDt);
-    }
 }
 
 TEST_F(SaveScreensTest, CancelledConfirmationKeepsTheListAndItsCursor) {

@@ -46,10 +46,6 @@ public:
     static constexpr int32_t kSystemMessageToTitle = 9;
     static constexpr float kFadeSeconds = 0.5f;
     static constexpr float kRequestDelaySeconds = 1.5f;
-    // The frame-time ceiling while the field is paused under the black cover: the cover's fade
-    // and its wait before the file screen then last the time the player waits, where a device
-    // slow enough to reach the usual ceiling stretched them to many seconds of black.
-    static constexpr float kCoverFrameDeltaCeiling = 1.0f;
     static constexpr float kBgmFadeSeconds = 1.0f;
     // The first update of a freshly opened choice menu.
     static constexpr float kChoiceFirstStep = 0.32f;
@@ -89,8 +85,6 @@ private:
     void openChoice(int32_t systemMessage, bool selectNo);
     void updateConfirmation();
     void beginRequest(bool pauseOpener);
-    // Raises the framework's frame-time ceiling for the paused field's cover, or puts it back.
-    void raiseFrameCeiling(bool raise);
 
     int32_t m_modeValue;
     IGameMode* m_pOpener;
@@ -114,7 +108,6 @@ private:
     bool m_restartAfterError = false;
     bool m_confirmOpen = false;
     bool m_openerPaused = false;
-    bool m_ceilingRaised = false; // this mode raised the framework's frame-time ceiling
     bool m_removed = false;
     int32_t m_menuResult = 0;
 };
