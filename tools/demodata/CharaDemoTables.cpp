@@ -26,8 +26,6 @@ constexpr int kMotionSets = 43;
 // first row). A character's costume is found by the model its base names, so on any other base
 // the costume chosen on the costume screen never reaches the field's player.
 constexpr int kPlayerBase = 2;
-// The figure's motions are in motion set 0 alone: the player's bases (its uniform and every
-// costume with a model of its own) take that set, so the player walks in every costume.
 constexpr const char* kBasePrefix = "CHARA_BASE_";
 constexpr const char* kStandChara = "CHARA_DRESSROOM_STAND";
 constexpr const char* kStandBase = "CHARA_BASE_DRESSROOM_STAND";
@@ -180,7 +178,9 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         const bool monster = isDemoMonsterChara(base);
         TableXml& row =
             tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000");
-        // A costume's model past the character rows takes its clothes from the base row.
+        // A costume's model past the character rows takes its clothes from the base row. The
+        // figure's motions are in motion set 0 alone: the player's bases (its uniform and every
+        // costume with a model of its own) take that set, so the player walks in every costume.
         bool playerBase = base == kPlayerBase;
         for (const DemoCostumeLook& look : kDemoCostumeLooks)
             if (look.model == base) {

@@ -116,8 +116,9 @@ constexpr uint32_t kItemAdd = 0x77100005u;
 constexpr uint32_t kGiftItem = 151;
 constexpr uint32_t kGiftCount = 1;
 constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
-// EVENT_CE01_070 (event 7 is the unlock of support member 2, which stays locked) marks event 1122, the unlock of the first level of the ether's support kind, as run
-// (support members act only while that kind is unlocked, and only in boss battles) and asks for
+// EVENT_CE01_070 (event 7 is the unlock of support member 2, which stays locked) marks event
+// 1122, the unlock of the first level of the ether's support kind, as run (support members act
+// only while that kind is unlocked, and only in boss battles) and asks for
 // the demo boss fight with company, encounter 415 (the boss and two monsters), the first time the
 // player walks into the box 9.5 to 11.5 m to the right of map 0's entry point, 2 m beyond the
 // support equipment box (beside no other leg of the playthrough).
@@ -353,7 +354,6 @@ std::vector<uint32_t> demoFollowUpMarkedEvents() {
     events.push_back(kSchoolMapOpenEvent);
     return events;
 }
-
 
 void writeEventTables(DemoDataSet& set) {
     set.addTable("ui/q26_telop/uil_q26_telop01.xml", TableForm::Plain, captionScene());
