@@ -473,3 +473,89 @@ TEST(DemoArtTest, AWindowPanelIsDrawnAtItsPanesSizeWithAnEvenFrame) {
 }
 
 } // namespace
+
+// The status page's growth graph is one kite, as on the growth screen: its four quarters meet at
+// the graph's middle, each anchored at its corner there and drawn as its triangle, so scaled down
+// by a small growth they stay joined (anchored at their own middles they fell apart into four
+// small boxes at the page's top right).
+TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto status = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "02x_statusmenu"; });
+    ASSERT_NE(status, layouts.end());
+    const auto paneOf = [&](const std::string& name) {
+        return std::find_if(status->second.panes.begin(), status->second.panes.end(),
+                            [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+    };
+    struct Quarter {
+        const char* name;
+        const char* picture;
+        uint8_t origin;
+    };
+    const Quarter quarters[] = {{"Gg_graph_gauge_LT_00", "grw_radar_lt", 0x22},
+                                {"Gg_graph_gauge_RT_00", "grw_radar_rt", 0x02},
+                                {"Gg_graph_gauge_RB_00", "grw_radar_rb", 0x00},
+                                {"Gg_graph_gauge_LB_00", "grw_radar_lb", 0x20}};
+    const auto graph = paneOf("Null_grw_l_graph_00");
+    ASSERT_NE(graph, status->second.panes.end());
+    for (const Quarter& q : quarters) {
+        const auto pane = paneOf(q.name);
+        ASSERT_NE(pane, status->second.panes.end()) << q.name;
+        EXPECT_EQ(pane->texture, q.picture) << q.name;
+        EXPECT_EQ(pane->origin, q.origin) << q.name;
+        EXPECT_EQ(pane->x, graph->x) << q.name;
+        EXPECT_EQ(pane->y, graph->y) << q.name;
+    }
+}
+
+// The field's news line is one line beside the header's icons: its box is one text line high and
+// shrinks a longer news text to fit, where "A new song for the jukebox" wrapped onto a second line
+// that the header's band cut off.
+TEST(DemoArtTest, TheFieldsNewsLineShrinksToItsOneLineBox) {
+    const auto& layouts = demodata::hudLayoutDescriptions();
+    const auto field =
+        std::find_if(layouts.begin(), layouts.end(), [](const auto& layout) { return layout.first == "05_field"; });
+    ASSERT_NE(field, layouts.end());
+    const auto news = std::find_if(field->second.panes.begin(), field->second.panes.end(),
+                                   [](const layoutfile::LayoutPaneDescription& p) { return p.name == "Txt_update_msg"; });
+    ASSERT_NE(news, field->second.panes.end());
+    EXPECT_EQ(news->kind, 2);
+    EXPECT_EQ(news->height, demodata::kDemoTextBoxHeight);
+    EXPECT_TRUE(news->shrinksToFit);
+}
+
+// Each school map place window's panel is drawn under all its rows' marks: the frames, cursors
+// and marks are numbered on through the windows (pictures from 3, 7 and 11), so a window's first
+// rows share their numbers with an earlier list's; listed before its panel, they were drawn under
+// it and its first row's lit frame did not show until the cursor moved.
+TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
+    const auto& layouts = demodata::schoolMapLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "11_school_map"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& panes = screen->second.panes;
+    const auto indexOf = [&](const std::string& name) {
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == panes.end() ? -1 : int(found - panes.begin());
+    };
+    const int pictureBases[] = {3, 7, 11};
+    char name[32];
+    for (int kind = 0; kind < 3; ++kind) {
+        std::snprintf(name, sizeof name, "Select_%02d_pic", kind);
+        const int panel = indexOf(name);
+        ASSERT_GE(panel, 0) << name;
+        int rows = 0;
+        for (;; ++rows) {
+            std::snprintf(name, sizeof name, "Select_%02d_%02d", kind, rows);
+            if (indexOf(name) < 0)
+                break;
+        }
+        ASSERT_GT(rows, 0) << kind;
+        for (int row = 0; row < rows; ++row)
+            for (const char* pattern : {"pic_select_l_%02d", "cursor_%02d", "pic_selected_%02d"}) {
+                std::snprintf(name, sizeof name, pattern, pictureBases[kind] + row);
+                EXPECT_GT(indexOf(name), panel) << name << " of window " << kind;
+            }
+    }
+}

@@ -22,6 +22,10 @@ namespace demodata {
 namespace {
 
 constexpr int kMotionSets = 43;
+// The player's base: the model of its default costume, the school uniform (the costume table's
+// first row). A character's costume is found by the model its base names, so on any other base
+// the costume chosen on the costume screen never reaches the field's player.
+constexpr int kPlayerBase = 2;
 constexpr const char* kBasePrefix = "CHARA_BASE_";
 constexpr const char* kStandChara = "CHARA_DRESSROOM_STAND";
 constexpr const char* kStandBase = "CHARA_BASE_DRESSROOM_STAND";
@@ -125,6 +129,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         const int base = id == standChara  ? standBase
                          : thing != nullptr ? thingBases[thing - kFieldThings]
                          : isThingBase(id)  ? 0
+                         : id == 0          ? kPlayerBase
                                             : id;
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
@@ -173,10 +178,15 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         const bool monster = isDemoMonsterChara(base);
         TableXml& row =
             tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000");
-        // A costume's model past the character rows takes its clothes from the base row.
+        // A costume's model past the character rows takes its clothes from the base row. The
+        // figure's motions are in motion set 0 alone: the player's bases (its uniform and every
+        // costume with a model of its own) take that set, so the player walks in every costume.
+        bool playerBase = base == kPlayerBase;
         for (const DemoCostumeLook& look : kDemoCostumeLooks)
-            if (look.model == base)
+            if (look.model == base) {
                 row.set("defaultTexture", look.texture);
+                playerBase = true;
+            }
         row
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
@@ -184,7 +194,8 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             // characters it meets at up to that angle; 0 would stop it at any touch.
             .set("FMslp", "45")
             .set("motset0",
-                 getTagName(TagGroup::CharaMotionSet, monster ? kMonsterMotionSet : base % kMotionSets, ""));
+                 getTagName(TagGroup::CharaMotionSet,
+                            monster ? kMonsterMotionSet : playerBase ? 0 : base % kMotionSets, ""));
     }
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
@@ -219,7 +230,7 @@ void writeCharaTables(DemoDataSet& set) {
         set.fail("the character tables could not all be stored");
     // The player's base model (character 0's) switches its cloth and swing per motion.
     LooseSavesSink loose(set);
-    if (!writeDemoDynamicsValidity(loose, baseTagOf(0)))
+    if (!writeDemoDynamicsValidity(loose, baseTagOf(kPlayerBase)))
         set.fail("the dynamics validity file could not be stored");
 }
 

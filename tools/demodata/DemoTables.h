@@ -179,6 +179,9 @@ inline constexpr int32_t kDemoFirstVictoryGrowthPoints = 1;
 void writeGoalTables(DemoDataSet& set);
 // The event process data and the opener event's script and messages in every language.
 void writeEventTables(DemoDataSet& set);
+// The events the opener's follow-up marks as run: the support members' unlocks, the phone's and
+// the school map's story events.
+std::vector<uint32_t> demoFollowUpMarkedEvents();
 // The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
 void writeEffectPackages(DemoDataSet& set);
 // The post-effect pack with its base package (RES:PostEffect/pe_pack.ambrix.gz).

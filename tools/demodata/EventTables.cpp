@@ -18,7 +18,7 @@
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event that also starts when the clear data is continued as a new play-through, and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
-// events of support members 0, 2 and 7 and the two story events that hand over the phone as run
+// events of support members 0, 9 and 10 and the two story events that hand over the phone as run
 // (so the support equipment list has members and R1 takes the phone out on the field) and the
 // story event that opens the school map (L1 on a school map), hands out the three fragments that
 // name it with pattern 0 (so the fragment screen has some to set), shows the first chapter's start
@@ -38,6 +38,7 @@
 // night.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,9 @@ constexpr uint32_t kItemAdd = 0x77100005u;
 constexpr uint32_t kGiftItem = 151;
 constexpr uint32_t kGiftCount = 1;
 constexpr int32_t kItemGiftNear = 300, kItemGiftFar = 500;
-// EVENT_CE01_070 (event 7 is the unlock of support member 2, which the opener's follow-up marks
-// as run) marks event 1122, the unlock of the first level of the ether's support kind, as run
-// (support members act only while that kind is unlocked, and only in boss battles) and asks for
+// EVENT_CE01_070 (event 7 is the unlock of support member 2, which stays locked) marks event
+// 1122, the unlock of the first level of the ether's support kind, as run (support members act
+// only while that kind is unlocked, and only in boss battles) and asks for
 // the demo boss fight with company, encounter 415 (the boss and two monsters), the first time the
 // player walks into the box 9.5 to 11.5 m to the right of map 0's entry point, 2 m beyond the
 // support equipment box (beside no other leg of the playthrough).
@@ -163,8 +164,10 @@ constexpr uint32_t kEventShadowSet = 0x71000017u;
 constexpr uint32_t kSofterShadows = 0;
 // Marks the event named by the operand as run (the second operand 1) or not run.
 constexpr uint32_t kEventExecutedSet = 0x77120001u;
-// The unlock events of support members 0, 2 and 7.
-constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
+// The unlock events of support members 0, 9 and 10. None of them is an event at which a story
+// chapter begins or ends: a save names its chapter by those events, and members 2 and 7 (events
+// 7 and 21) would put a save made on the first day into the third chapter.
+constexpr uint32_t kSupportUnlockEvents[] = {32, 72, 172};
 // EVENT_CE03_120 and EVENT_XF03_050: after both the phone's free time is open on the field.
 constexpr uint32_t kPhoneEvents[] = {36, 1098};
 // EVENT_XF02_010: after it the school map opens from a school map of the field.
@@ -345,6 +348,13 @@ std::string captionScene() {
 
 } // namespace
 
+std::vector<uint32_t> demoFollowUpMarkedEvents() {
+    std::vector<uint32_t> events(std::begin(kSupportUnlockEvents), std::end(kSupportUnlockEvents));
+    events.insert(events.end(), std::begin(kPhoneEvents), std::end(kPhoneEvents));
+    events.push_back(kSchoolMapOpenEvent);
+    return events;
+}
+
 void writeEventTables(DemoDataSet& set) {
     set.addTable("ui/q26_telop/uil_q26_telop01.xml", TableForm::Plain, captionScene());
     // The event item and money windows: a plate with the item's picture (the item icons, one per
@@ -432,11 +442,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript followUp;
     eventfiles::ScriptPage wait;
     wait.name = "main";
-    for (uint32_t unlock : kSupportUnlockEvents)
-        wait.words.insert(wait.words.end(), {kEventExecutedSet, unlock, 1});
-    for (uint32_t phone : kPhoneEvents)
-        wait.words.insert(wait.words.end(), {kEventExecutedSet, phone, 1});
-    wait.words.insert(wait.words.end(), {kEventExecutedSet, kSchoolMapOpenEvent, 1});
+    for (uint32_t marked : demoFollowUpMarkedEvents())
+        wait.words.insert(wait.words.end(), {kEventExecutedSet, marked, 1});
     wait.words.insert(wait.words.end(), {kGrowthGrant, kOpenerFragmentPattern});
     // The first chapter's start card over the field, then, once it has gone, the card of the part
     // of the day that begins (the last one still plays as free movement comes back).

@@ -660,7 +660,12 @@ layoutfile::LayoutDescription fieldNewsHeader(layoutfile::LayoutDescription d) {
                numberedPane("Tex_fld_icon_upd_0%d", i), -330.0f + 70.0f * float(i), nullptr);
     for (int32_t i = 0; i < 5; ++i)
         d.textures.push_back(numberedPane("fld_icon_frsp_0%d", i));
-    d.panes.push_back({"Txt_update_msg", 2, false, 420, kDemoTextBoxHeight, 0x11, 1, {}, 210.0f, 0.0f});
+    // One line beside the icons: a news text longer than the box shrinks to fit it, where it
+    // wrapped onto a second line that the band cut off.
+    layoutfile::LayoutPaneDescription news = {"Txt_update_msg", 2, false, 420, kDemoTextBoxHeight, 0x11, 1, {},
+                                              210.0f, 0.0f};
+    news.shrinksToFit = true;
+    d.panes.push_back(std::move(news));
     d.parents.push_back({"Txt_update_msg", root});
     for (const char* tag : {"Tag_header_in", "Tag_header_out", "Tag_update_msg_in", "Tag_update_msg_out"})
         d.animationTags.push_back({tag, 0, kHudAnimationFrames, {}});

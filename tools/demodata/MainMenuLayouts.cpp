@@ -325,13 +325,22 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
         constexpr float kGraphX = 200.0f, kGraphY = 250.0f, kQuarter = 108.0f;
         placeDemoPane(d, topMenuName("Null_grw_l_graph_%02d", n), int16_t(2 * kQuarter), int16_t(2 * kQuarter), kGraphX,
                       kGraphY);
+        // The graph's quarters meet at its middle, as the growth screen's chart does: each anchored
+        // at its corner there (high nibble across: 0 left, 2 right; low nibble down: 0 top, 2
+        // bottom) and drawn as the triangle between its two axes, so the page's scale by the
+        // member's growth pulls its outer edge in towards the middle and the four draw one kite;
+        // anchored at their own middles they shrank into four loose boxes.
         const char* quarters[] = {"Gg_graph_gauge_LT_%02d", "Gg_graph_gauge_RT_%02d", "Gg_graph_gauge_RB_%02d",
                                   "Gg_graph_gauge_LB_%02d"};
-        const float quarterX[] = {-0.5f, 0.5f, 0.5f, -0.5f};
-        const float quarterY[] = {0.5f, 0.5f, -0.5f, -0.5f};
-        for (size_t q = 0; q < std::size(quarters); ++q)
-            placeDemoPane(d, topMenuName(quarters[q], n), int16_t(kQuarter), int16_t(kQuarter),
-                          kGraphX + kQuarter * quarterX[q], kGraphY + kQuarter * quarterY[q]);
+        const char* quarterPictures[] = {"grw_radar_lt", "grw_radar_rt", "grw_radar_rb", "grw_radar_lb"};
+        const uint8_t quarterOrigins[] = {0x22, 0x02, 0x00, 0x20};
+        for (size_t q = 0; q < std::size(quarters); ++q) {
+            const std::string quarter = topMenuName(quarters[q], n);
+            placeDemoPane(d, quarter, int16_t(kQuarter), int16_t(kQuarter), kGraphX, kGraphY, quarterPictures[q]);
+            for (layoutfile::LayoutPaneDescription& pane : d.panes)
+                if (pane.name == quarter)
+                    pane.origin = quarterOrigins[q];
+        }
     }
 }
 

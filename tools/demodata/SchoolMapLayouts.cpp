@@ -132,6 +132,18 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
         const std::string picture = schoolMapName("Select_%02d_pic", kind);
         placeDemoPane(d, picture, kPlaceRowWidth + 40, int16_t(kPlaceStep * float(window.rows) + 24.0f), kPlaceX,
                       middle, "dialog_window");
+        // The window's panel goes before its first row's marks: a window whose first rows share
+        // their numbers with an earlier list's rows found those marks already listed before its
+        // panel, which then covered the first rows' lit frame.
+        {
+            const auto byName = [&](const std::string& name) {
+                return std::find_if(d.panes.begin(), d.panes.end(),
+                                    [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+            };
+            const layoutfile::LayoutPaneDescription panel = *byName(picture);
+            d.panes.erase(byName(picture));
+            d.panes.insert(byName(schoolMapName("pic_select_l_%02d", window.pictureBase)), panel);
+        }
         for (int32_t row = 0; row < window.rows; ++row) {
             const float y = top - kPlaceStep * float(row);
             // The row: its place's name, under the window so that it goes with it.

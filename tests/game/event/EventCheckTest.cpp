@@ -14,6 +14,7 @@
 #include "event/EventCheck.h"
 #include "event/EventConditionCodes.h"
 #include "save/archive/SaveSectionServices.h"
+#include "save/saveload/SaveDataManager.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataItem.h"
@@ -429,3 +430,17 @@ TEST_F(EventCheckDemoTest, TheEndingStartsOnTheWayAheadFarFromMapOnesEntryPoint)
 }
 
 } // namespace
+
+// A save made after the demo's opener names the first chapter: the events the opener's follow-up
+// marks as run (support members, the phone, the school map) include no event at which a story
+// chapter begins or ends.
+TEST(EventDemoChapterTest, TheOpenersFollowUpLeavesTheGameInTheFirstChapter) {
+    UserDataEvent::reset();
+    UserDataEvent::setExecuted(1, true, 0);
+    UserDataEvent::setExecuted(2, true, 0);
+    for (uint32_t marked : demodata::demoFollowUpMarkedEvents())
+        UserDataEvent::setExecuted(int32_t(marked), true, 0);
+    EXPECT_EQ(SaveDataManager::getChapterTextId(), 0x440012);
+    UserDataEvent::reset();
+}
+

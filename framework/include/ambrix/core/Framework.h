@@ -95,7 +95,10 @@ public:
     void setFrameDelta(float delta) { m_frameDelta = delta; }
     // The next frame's delta time is 0 (its previous tick is taken afresh).
     void setFirstFrame() { m_firstFrame = true; }
+    // The frame's time before the ceiling cuts it (the clock's, or the fixed step).
     float getRawFrameDelta() const { return m_rawFrameDelta; }
+    // For a caller that drives the frames itself (a test): the time the next reader takes as the frame's.
+    void setRawFrameDelta(float seconds) { m_rawFrameDelta = seconds; }
     float getMaxFrameDelta() const { return m_maxFrameDelta; }
     // Puts the ceiling back to kMaxFrameDelta.
     void setMaxFrameDelta() { m_maxFrameDelta = kMaxFrameDelta; }

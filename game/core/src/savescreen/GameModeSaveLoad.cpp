@@ -1,6 +1,9 @@
 // The save-point menu: actions, requests and their outcomes.
 #include "core/savescreen/GameModeSaveLoad.h"
 
+#include <algorithm>
+
+#include "ambrix/core/Framework.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -17,6 +20,19 @@
 #include "save/saveload/SaveRequestFlags.h"
 #include "save/systemdata/SystemData.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
+
+namespace {
+
+// The time the player waited in this frame, which the black cover's fade and its waits count: the
+// frame's real time where game time falls behind it (on a device slow enough that the frame loop
+// and the game's step limit cut a frame's step, the cover's 2 s took 30 and more frames, many
+// seconds of black), the game's step otherwise (a run on a fixed step keeps its own).
+float waitedSeconds(float dt) {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr ? std::max(dt, framework->getRawFrameDelta()) : dt;
+}
+
+} // namespace
 
 GameModeSaveLoad::GameModeSaveLoad(GameModeManager* manager, IGameMode* opener, int32_t modeValue)
     : GameModeBase(manager, GAME_MODE_TYPE_SAVELOAD), m_modeValue(modeValue), m_pOpener(opener) {}
@@ -284,7 +300,8 @@ bool GameModeSaveLoad::update(float dt) {
         removeSelf();
         return true;
     }
-    m_pPictures->update(dt);
+    const float waited = waitedSeconds(dt);
+    m_pPictures->update(waited);
     if (m_pMenu != nullptr) {
         m_pMenu->update(dt);
         m_menuResult = m_pMenu->getResult();
@@ -309,7 +326,7 @@ bool GameModeSaveLoad::update(float dt) {
             return true;
     }
     if (m_menuRow != -1) {
-        m_timer += dt;
+        m_timer += waited;
         if (!m_requestIssued) {
             if (m_pSaveDataManager != nullptr) {
                 if (m_timer > kRequestDelaySeconds)
@@ -320,7 +337,7 @@ bool GameModeSaveLoad::update(float dt) {
         }
     }
     if (m_requestIssued && m_toTitle) {
-        m_timer += dt;
+        m_timer += waited;
         if (!m_pPictures->isAnyFading() && m_timer > kRequestDelaySeconds) {
             clearLayer(getLayer());
             pushMode(getLayer(), GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_TITLE));

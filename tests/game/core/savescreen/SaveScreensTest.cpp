@@ -10,6 +10,7 @@
 #include "SaveTestSupport.h"
 #include "../SmallModeTestSupport.h"
 #include "TempFolder.h"
+#include "ambrix/core/Framework.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/file/PathAlias.h"
 #include "core/dialog/MenuChoices.h"
@@ -236,6 +237,26 @@ TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
+}
+
+// On a device whose frames take half a second the game's step is cut far below the frame's time;
+// the black cover counts the time the player waited, so the file screen is up once its fade and
+// its 1.5 s have passed in real time (a few frames), not after 30 and more frames of black.
+TEST_F(SaveScreensTest, TheCoverWaitsTheRealTimeOfSlowFrames) {
+    ambrix::AXFramework framework;
+    constexpr float kSlowFrame = 0.5f;
+    framework.setRawFrameDelta(kSlowFrame);
+    GameModeSaveLoad* menu = openMenu();
+    press("ENTER"); // row 0: save
+    ASSERT_TRUE(menu->isOpenerPaused());
+    int frames = 2; // the press took two
+    while (screen() == nullptr && frames < 40) {
+        frame(kSaveScreenDt);
+        ++frames;
+    }
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_LE(float(frames) * kSlowFrame, GameModeSaveLoad::kRequestDelaySeconds + 2.0f * kSlowFrame)
+        << frames << " frames of cover";
 }
 
 TEST_F(SaveScreensTest, CancelledConfirmationKeepsTheListAndItsCursor) {

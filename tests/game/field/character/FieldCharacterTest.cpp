@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoTables.h"
 #include "HeapTestSupport.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "camera/Camera.h"
@@ -250,6 +251,36 @@ TEST_F(FieldVariationTest, WithoutAMapRuleTheRowsModelIsWorn) {
     EXPECT_EQ(VariationProbe(2, 0, 0, 0).getFieldVariation(), -1);
     EXPECT_EQ(VariationProbe(655, 0, 0, 0).getFieldVariation(), -1);
     costume::setCostumeSuppressed(false);
+}
+
+// On the demo set's character tables the costume chosen for the player reaches its field model:
+// the player's base is its default costume's model (the uniform), which the costume table maps
+// to the chosen costume's; the gym wear's model draws in its own clothes and moves on the
+// figure's motions, as the uniform does.
+TEST_F(FieldVariationTest, TheDemoPlayerTakesTheModelOfTheCostumeChosenForIt) {
+    charatest::CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    costume::installCostumeServices();
+    costume::setCostumeApplied(true);
+    const CharaDataTable* data = CharaDataTable::getInstance();
+    constexpr int32_t kUniform = 2, kGymWear = 573;
+    costume::setSelection(0, 0);
+    EXPECT_EQ(getCharaBaseId(0), kUniform);
+    costume::setSelection(0, 1);
+    EXPECT_EQ(getCharaBaseId(0), kGymWear);
+    EXPECT_EQ(VariationProbe(0, 0, 0, 0).getFieldVariation(), kGymWear) << "the costume's dry model";
+    const CharaBaseRow* uniform = data->findBaseRow(kUniform);
+    const CharaBaseRow* gym = data->findBaseRow(kGymWear);
+    ASSERT_NE(uniform, nullptr);
+    ASSERT_NE(gym, nullptr);
+    EXPECT_EQ(gym->defaultTexture, "chara000_gym_wear");
+    EXPECT_EQ(gym->Model, uniform->Model);
+    EXPECT_EQ(gym->motionSets[0], uniform->motionSets[0]);
+    EXPECT_EQ(uniform->motionSets[0], 0) << "the set that holds the figure's motions";
+    costume::setCostumeApplied(false);
+    EXPECT_EQ(getCharaBaseId(0), kUniform) << "costumes switched off";
+    costume::removeCostumeServices();
 }
 
 // The contact test of an encounter measures from the player's feet joint: the foot share of its
