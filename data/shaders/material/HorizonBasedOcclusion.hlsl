@@ -119,17 +119,21 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float turn = kTwoPi / float(rays);
     const float2 turnBy = float2(cos(turn), sin(turn));
     float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
-    for (uint ray = 0; ray < rays; ++ray, direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
-                                                             direction.x * turnBy.y + direction.y * turnBy.x)) {
-        for (uint s = 1; s <= steps; ++s) {
-            const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
-            const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
-            const float distance2 = dot(to, to);
-            if (distance2 <= 0.0)
-                continue;
-            const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
-            sum += rise * saturate(distance2 * vRadiusParam[0].y + 1.0);
-        }
+    // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
+    // every ray): s counts the steps along the ray, and after its last step the direction turns.
+    uint s = 1;
+    for (uint taken = 0; taken < rays * steps; ++taken) {
+        const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
+        const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
+        const float distance2 = dot(to, to);
+        const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
+        // A sample on the centre itself adds nothing.
+        sum += distance2 > 0.0 ? rise * saturate(distance2 * vRadiusParam[0].y + 1.0) : 0.0;
+        const bool rayEnds = s == steps;
+        s = rayEnds ? 1 : s + 1;
+        direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                                     direction.x * turnBy.y + direction.y * turnBy.x)
+                            : direction;
     }
     const float occlusion = min(saturate(sum / float(rays * steps) * vOccParam[0].x), vOccParam[0].y);
     return (1.0 - occlusion).xxxx;
