@@ -8,9 +8,9 @@
 //     world normals at t1 with);
 //   3, 4 blurRowsPixel, blurColumnsPixel: the depth-aware blur of the occlusion at t4 along the
 //     rows, then the columns, by the view depth at t0;
-//   5, 6 blurRowsMain, blurColumnsMain: the same blur as compute passes, one group a 320-pixel
-//     line (a row, then a column) of the output u0, reading the occlusion at t4 and the view depth
-//     at t5 at the same place of their own sizes.
+//   5, 6 blurRowsMain, blurColumnsMain: the same blur as compute passes, dispatched a group for
+//     each 320 pixels of a line (a row, then a column) of the output u0, reading the occlusion at
+//     t4 and the view depth at t5 at the same place of their own sizes.
 // View space here looks down +z: a pixel at (u, v) and view depth z lies at
 // ((u, v) x vViewParam.xy + vViewParam.zw) x z. The occlusion of a pixel sums, over vRayParam.x
 // directions (turned by the noise) and vRayParam.y steps along each (out to vRadiusParam.z / z
@@ -119,17 +119,21 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float turn = kTwoPi / float(rays);
     const float2 turnBy = float2(cos(turn), sin(turn));
     float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
-    for (uint ray = 0; ray < rays; ++ray, direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
-                                                             direction.x * turnBy.y + direction.y * turnBy.x)) {
-        for (uint s = 1; s <= steps; ++s) {
-            const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
-            const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
-            const float distance2 = dot(to, to);
-            if (distance2 <= 0.0)
-                continue;
-            const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
-            sum += rise * saturate(distance2 * vRadiusParam[0].y + 1.0);
-        }
+    // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
+    // every ray): s counts the steps along the ray, and after its last step the direction turns.
+    uint s = 1;
+    for (uint taken = 0; taken < rays * steps; ++taken) {
+        const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
+        const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
+        const float distance2 = dot(to, to);
+        const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
+        // A sample on the centre itself adds nothing.
+        sum += distance2 > 0.0 ? rise * saturate(distance2 * vRadiusParam[0].y + 1.0) : 0.0;
+        const bool rayEnds = s == steps;
+        s = rayEnds ? 1 : s + 1;
+        direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                                     direction.x * turnBy.y + direction.y * turnBy.x)
+                            : direction;
     }
     const float occlusion = min(saturate(sum / float(rays * steps) * vOccParam[0].x), vOccParam[0].y);
     return (1.0 - occlusion).xxxx;
@@ -171,16 +175,18 @@ float loadScaled(Texture2D source, int2 pixel) {
     return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
 }
 
-// A compute group blurs 320 pixels of one line, each of its 32 threads (four vectors of the
-// rasterizer's lanes) a run of ten neighbours. The taps of neighbouring pixels are mostly the same
-// texels: a thread reads each texel its run needs once, walking the run widened by the radius on
-// each side (clamped at the line's ends, as each tap is), and lays it into every pixel of the run
-// it is a tap of (a weight of 0 into the others), so each pixel sums the same taps in the same
-// order. At the radius of 6 the occlusion pass sets, a run reads 54 texels where ten threads of
-// one pixel read 270; it works out 22 weights a pixel where 13 are taps, which the device finds
-// cheaper than the reads (runs of two, four and eight pixels were slower, of twenty no faster).
+// A compute group blurs 320 pixels of one line, each of its 16 threads (two vectors of the
+// rasterizer's lanes) a run of twenty neighbours. The taps of neighbouring pixels are mostly the
+// same texels: a thread reads each texel its run needs once, walking the run widened by the radius
+// on each side (clamped at the line's ends, as each tap is). It keeps a window of texels, one a
+// pixel of the run: for each tap offset k from -radius to radius the window holds pixel p's tap k
+// in place p, so each pixel works out only its own taps' weights and sums them in the same order
+// as tap by tap; the window then moves on by one texel (the places are registers, moved by
+// constant places, never indexed by the loop). At the radius of 6 the occlusion pass sets, a run
+// reads 32 texels of each input where twenty threads of one pixel read 260, nineteen of them
+// before the loop. Runs of ten pixels were about 8% slower, of five a third slower.
 static const int kGroupPixels = 320;
-static const int kGroupThreads = 32;
+static const int kGroupThreads = 16;
 static const int kRunPixels = kGroupPixels / kGroupThreads;
 static const int kMaxBlurRadius = 16;
 
@@ -191,24 +197,39 @@ void blurRun(int2 first, int2 along) {
     float centre[kRunPixels];
     float sum[kRunPixels];
     float weights[kRunPixels];
+    // The window: place p holds the depth and the occlusion of the texel j = k + radius + p of
+    // the widened run (first - radius onwards); before the loop, places 1 on hold texels 0 on.
+    float depths[kRunPixels];
+    float occlusions[kRunPixels];
+    const int2 start = first - along * radius;
+    depths[0] = 0.0;
+    occlusions[0] = 0.0;
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
         centre[p] = loadScaled(sDepthCs, clamp(first + along * p, int2(0, 0), last));
         sum[p] = 0.0;
         weights[p] = 0.0;
+        if (p > 0) {
+            const int2 at = clamp(start + along * (p - 1), int2(0, 0), last);
+            depths[p] = loadScaled(sDepthCs, at);
+            occlusions[p] = loadScaled(sBlur, at);
+        }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
     // taps to walk: a vector of such threads leaves the loop at once.
     const bool inLine = all(first >= 0) && all(float2(first) < vResolutionParam.xy);
-    const int taps = inLine ? kRunPixels + 2 * radius : 0;
-    for (int j = 0; j < taps; ++j) {
-        const int2 at = clamp(first + along * (j - radius), int2(0, 0), last);
-        const float depth = loadScaled(sDepthCs, at);
-        const float occlusion = loadScaled(sBlur, at);
+    const int end = inLine ? radius : -radius - 1;
+    for (int k = -radius; k <= end; ++k) {
+        // The window moves on by one: its last place takes texel k + radius + kRunPixels - 1.
+        [unroll] for (int p = 0; p + 1 < kRunPixels; ++p) {
+            depths[p] = depths[p + 1];
+            occlusions[p] = occlusions[p + 1];
+        }
+        const int2 at = clamp(start + along * (k + radius + kRunPixels - 1), int2(0, 0), last);
+        depths[kRunPixels - 1] = loadScaled(sDepthCs, at);
+        occlusions[kRunPixels - 1] = loadScaled(sBlur, at);
         [unroll] for (int p = 0; p < kRunPixels; ++p) {
-            // The texel is pixel p's tap k.
-            const int k = j - radius - p;
-            const float weight = abs(k) <= radius ? blurWeight(k, depth - centre[p]) : 0.0;
-            sum[p] += occlusion * weight;
+            const float weight = blurWeight(k, depths[p] - centre[p]);
+            sum[p] += occlusions[p] * weight;
             weights[p] += weight;
         }
     }
@@ -225,8 +246,23 @@ void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.x * kGroupPixels + thread.x * kRunPixels, group.y), int2(1, 0));
 }
 
-// Pass 6: a group is 320 pixels of one column (groups down, columns across).
+// Pass 6: the dispatch is a group for 320 pixels of one column (groups down, columns across).
+// Eight groups of neighbouring columns share their 8 x 320 pixels out again, each a block of the
+// eight columns and 40 rows, so that the eight lanes of a vector are neighbouring columns and each
+// tap's loads are neighbouring texels of one line (the lanes of one column's runs would each load
+// from a line twenty lines from the next). The columns past the last whole eight keep a column a
+// group.
+static const int kBlockColumns = 8;
+static const int kBlockRows = kGroupPixels / kBlockColumns;
+
 [numthreads(kGroupThreads, 1, 1)]
 void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
-    blurRun(int2(group.y, group.x * kGroupPixels + thread.x * kRunPixels), int2(0, 1));
+    const int column = int(group.y);
+    const int top = int(group.x) * kGroupPixels;
+    const int lane = int(thread.x);
+    const int2 inBlock = int2(column - column % kBlockColumns + lane % kBlockColumns,
+                              top + column % kBlockColumns * kBlockRows + lane / kBlockColumns * kRunPixels);
+    const int2 ownColumn = int2(column, top + lane * kRunPixels);
+    const bool wholeBlock = column - column % kBlockColumns + kBlockColumns <= int(vResolutionParam.x);
+    blurRun(wholeBlock ? inBlock : ownColumn, int2(0, 1));
 }

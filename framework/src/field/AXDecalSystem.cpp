@@ -3,6 +3,7 @@
 #include "ambrix/field/AXDecalSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -275,6 +276,8 @@ void AXDecalSystem::writeRecords(uint32_t decal, const Record& record, const Qua
 void AXDecalSystem::cover(const Matrix4& world) {
     if (m_coversAll)
         return;
+    // Lowest x, lowest y, highest x, highest y in clip units, starting empty.
+    std::array<float, 4> bounds = {1.0f, 1.0f, -1.0f, -1.0f};
     for (int corner = 0; corner < 8; ++corner) {
         const Vector4 local((corner & 1) != 0 ? 0.5f : -0.5f, (corner & 2) != 0 ? 0.5f : -0.5f,
                             (corner & 4) != 0 ? 0.5f : -0.5f, 1.0f);
@@ -288,38 +291,89 @@ void AXDecalSystem::cover(const Matrix4& world) {
             return;
         }
         const float x = clip[0] / clip[3], y = clip[1] / clip[3];
-        m_covered[0] = std::min(m_covered[0], x);
-        m_covered[1] = std::min(m_covered[1], y);
-        m_covered[2] = std::max(m_covered[2], x);
-        m_covered[3] = std::max(m_covered[3], y);
+        bounds[0] = std::min(bounds[0], x);
+        bounds[1] = std::min(bounds[1], y);
+        bounds[2] = std::max(bounds[2], x);
+        bounds[3] = std::max(bounds[3], y);
     }
+    m_boxBounds.push_back(bounds);
 }
 
-bool AXDecalSystem::getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const {
-    if (m_inViewCount == 0)
-        return false;
-    if (m_coversAll) {
-        rect[0] = rect[1] = 0;
-        rect[2] = int32_t(width);
-        rect[3] = int32_t(height);
-        return true;
-    }
-    // Clip units to pixels (y down from the top), a pixel wider on every side for the rounding
-    // of the pixels' own positions, and kept on the screen.
+namespace {
+
+// The pixels (x, y, width, height; y down from the top) of a screen of width x height that clip
+// bounds (lowest x, lowest y, highest x, highest y) reach: a pixel wider on every side for the
+// rounding of the pixels' own positions, and kept on the screen.
+AXDecalSystem::PixelRect pixelsOf(const std::array<float, 4>& bounds, uint32_t width, uint32_t height) {
     const auto pixel = [](float at, uint32_t size) {
         return std::clamp(at * 0.5f * float(size), -1.0f, float(size) + 1.0f);
     };
-    const float left = pixel(m_covered[0] + 1.0f, width), right = pixel(m_covered[2] + 1.0f, width);
-    const float top = pixel(1.0f - m_covered[3], height), bottom = pixel(1.0f - m_covered[1], height);
+    const float left = pixel(bounds[0] + 1.0f, width), right = pixel(bounds[2] + 1.0f, width);
+    const float top = pixel(1.0f - bounds[3], height), bottom = pixel(1.0f - bounds[1], height);
     const int32_t x0 = std::max(int32_t(std::floor(left)) - 1, 0);
     const int32_t y0 = std::max(int32_t(std::floor(top)) - 1, 0);
     const int32_t x1 = std::min(int32_t(std::ceil(right)) + 1, int32_t(width));
     const int32_t y1 = std::min(int32_t(std::ceil(bottom)) + 1, int32_t(height));
-    rect[0] = x0;
-    rect[1] = y0;
-    rect[2] = std::max(x1 - x0, 0);
-    rect[3] = std::max(y1 - y0, 0);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+bool overlap(const AXDecalSystem::PixelRect& a, const AXDecalSystem::PixelRect& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+AXDecalSystem::PixelRect boundOf(const AXDecalSystem::PixelRect& a, const AXDecalSystem::PixelRect& b) {
+    const int32_t x0 = std::min(a[0], b[0]), y0 = std::min(a[1], b[1]);
+    const int32_t x1 = std::max(a[0] + a[2], b[0] + b[2]), y1 = std::max(a[1] + a[3], b[1] + b[3]);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+bool AXDecalSystem::getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const {
+    if (m_inViewCount == 0)
+        return false;
+    PixelRect covered = {0, 0, int32_t(width), int32_t(height)};
+    if (!m_coversAll) {
+        std::array<float, 4> all = {1.0f, 1.0f, -1.0f, -1.0f};
+        for (const std::array<float, 4>& bounds : m_boxBounds) {
+            all[0] = std::min(all[0], bounds[0]);
+            all[1] = std::min(all[1], bounds[1]);
+            all[2] = std::max(all[2], bounds[2]);
+            all[3] = std::max(all[3], bounds[3]);
+        }
+        covered = pixelsOf(all, width, height);
+    }
+    std::copy(covered.begin(), covered.end(), rect);
     return true;
+}
+
+std::vector<AXDecalSystem::PixelRect> AXDecalSystem::getCoveredRects(uint32_t width, uint32_t height) const {
+    std::vector<PixelRect> rects;
+    if (m_inViewCount == 0)
+        return rects;
+    if (m_coversAll || m_boxBounds.size() > kMaxCoverRects) {
+        rects.resize(1);
+        getCoveredRect(width, height, rects[0].data());
+        return rects;
+    }
+    for (const std::array<float, 4>& bounds : m_boxBounds) {
+        const PixelRect rect = pixelsOf(bounds, width, height);
+        if (rect[2] > 0 && rect[3] > 0)
+            rects.push_back(rect);
+    }
+    // Rectangles that share a pixel become the one about both, until no two share one (the one
+    // about two may reach a third): a pixel drawn twice would be blended twice.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size() && !joined; ++j)
+                if (overlap(rects[i], rects[j])) {
+                    rects[i] = boundOf(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+    }
+    return rects;
 }
 
 void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
@@ -331,8 +385,7 @@ void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
     }
     // The bounds start empty (lowest above highest) and take each in-view box; without a camera
     // the boxes have no place on the screen to bound.
-    m_covered[0] = m_covered[1] = 1.0f;
-    m_covered[2] = m_covered[3] = -1.0f;
+    m_boxBounds.clear();
     m_coversAll = view == nullptr;
     std::fill(m_params.begin(), m_params.end(), 0.0f);
     uint32_t visible = 0;
@@ -427,7 +480,8 @@ void AXDecalSystem::cullPass(const vxgl::S_CAMERA* view, vxgl::CDX11SynergisticG
 }
 
 void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBufferEditShader* shader,
-                               uint32_t blend, vxgl::CDX11SynergisticGraphicsContext& rc) {
+                               uint32_t blend, vxgl::CDX11SynergisticGraphicsContext& rc,
+                               const std::vector<PixelRect>& scissors) {
     if (shader == nullptr)
         return;
     const DecalBlend& mode = blend == 0 ? kDecalShaderBlend : kEditShaderBlend;
@@ -448,7 +502,12 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
         if (!shader->setPass(int32_t(pass)))
             continue;
         shader->apply();
-        rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
+        if (scissors.empty())
+            rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
+        for (const PixelRect& rect : scissors) {
+            rc.setScissorRect({rect[0], rect[1], rect[2], rect[3]});
+            rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
+        }
         shader->clearPass();
     }
     scene.setCurrentShader(nullptr);
@@ -491,16 +550,16 @@ void AXDecalSystem::gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* v
             targets[i] = surfaceOf(getRenderTargetA(int32_t(i)));
         if (targets[0] != nullptr && rc->pushRenderTargets(targets, surfaceOf(sceneDepth()), kGBufferInputs, true, 0,
                                                            0, 1.0f, 0)) {
-            // The decals are drawn only over the screen's part their boxes can cover (a pixel
-            // outside every box is left as it is), and not at all with no box in view.
-            int32_t covered[4] = {};
-            if (getCoveredRect(targets[0]->getWidth(), targets[0]->getHeight(), covered)) {
-                rc->setScissorRect({covered[0], covered[1], covered[2], covered[3]});
+            // The decals are drawn only over the screen's parts their boxes can cover (a pixel
+            // outside every box is left as it is), the quad once inside each of those rectangles,
+            // which share no pixel, and not at all with no box in view.
+            const std::vector<PixelRect> covered = getCoveredRects(targets[0]->getWidth(), targets[0]->getHeight());
+            if (!covered.empty()) {
                 rc->setScissorEnable(true);
-                drawShader(*scene, m_cdlShader, 0, *rc);
+                drawShader(*scene, m_cdlShader, 0, *rc, covered);
                 rc->setScissorEnable(false);
             }
-            drawShader(*scene, m_gbufferShader, 1, *rc);
+            drawShader(*scene, m_gbufferShader, 1, *rc, {});
             rc->setRenderState25(false);
             rc->popRenderTargets(kPopThreeTargets);
         }

@@ -251,6 +251,97 @@ TEST_F(AXDecalSystemTest, TheCoveredRectangleBoundsTheBoxesOnTheScreen) {
     EXPECT_EQ(sides[2][0] + sides[2][2], std::max(one[0] + one[2], other[0] + other[2]));
 }
 
+TEST_F(AXDecalSystemTest, TheCoveredRectanglesShareNoPixelAndHoldEachBoxsOwn) {
+    constexpr uint32_t kWidth = 1280, kHeight = 720;
+    using Rect = AXDecalSystem::PixelRect;
+    const auto rectsOf = [&](const std::vector<PlacedDecal>& placed, bool haveCamera) {
+        AXDecalSystem decals;
+        EXPECT_TRUE(initialize(decals, placed));
+        decals.update(haveCamera ? &m_camera.getBlock() : nullptr);
+        Rect bound{};
+        const bool any = decals.getCoveredRect(kWidth, kHeight, bound.data());
+        const std::vector<Rect> rects = decals.getCoveredRects(kWidth, kHeight);
+        // However they are split, the rectangles have the one rectangle's bound.
+        if (any && !rects.empty()) {
+            Rect all = rects[0];
+            for (const Rect& r : rects) {
+                const int32_t x1 = std::max(all[0] + all[2], r[0] + r[2]), y1 = std::max(all[1] + all[3], r[1] + r[3]);
+                all = {std::min(all[0], r[0]), std::min(all[1], r[1]), 0, 0};
+                all[2] = x1 - all[0];
+                all[3] = y1 - all[1];
+            }
+            EXPECT_EQ(all, bound);
+        }
+        return rects;
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    };
+    const auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[0] + inner[2] <= outer[0] + outer[2] &&
+               inner[1] + inner[3] <= outer[1] + outer[3];
+    };
+    struct Case {
+        const char* name;
+        std::vector<PlacedDecal> decals;
+        size_t rects;
+    };
+    const Case cases[] = {
+        {"none in view", {at(0, 100, -500)}, 0},
+        {"two apart", {at(400, 100, 500), at(-400, 100, 500)}, 2},
+        {"two sharing pixels", {at(0, 100, 500), at(60, 100, 500)}, 1},
+        // The outer two share no pixel, but the wide one between reaches both.
+        {"a chain", {at(-150, 100, 500), at(150, 100, 500), at(0, 100, 500, 100)}, 1},
+        {"apart and sharing", {at(400, 100, 500), at(-400, 100, 500), at(-350, 100, 500)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Rect> rects = rectsOf(c.decals, true);
+        ASSERT_EQ(rects.size(), c.rects);
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(overlap(rects[i], rects[j])) << i << ", " << j;
+        // Every box in view lies wholly in one rectangle, and each rectangle is the bound of the
+        // boxes' own in it, no wider.
+        std::vector<std::vector<Rect>> held(rects.size());
+        for (const PlacedDecal& d : c.decals) {
+            const std::vector<Rect> own = rectsOf({d}, true);
+            if (own.empty())
+                continue;
+            size_t in = 0;
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (inside(own[0], rects[i])) {
+                    held[i].push_back(own[0]);
+                    ++in;
+                }
+            EXPECT_EQ(in, 1u);
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            ASSERT_FALSE(held[i].empty());
+            Rect bound = held[i][0];
+            for (const Rect& r : held[i]) {
+                const int32_t x1 = std::max(bound[0] + bound[2], r[0] + r[2]);
+                const int32_t y1 = std::max(bound[1] + bound[3], r[1] + r[3]);
+                bound = {std::min(bound[0], r[0]), std::min(bound[1], r[1]), 0, 0};
+                bound[2] = x1 - bound[0];
+                bound[3] = y1 - bound[1];
+            }
+            EXPECT_EQ(bound, rects[i]);
+        }
+    }
+    // The whole screen once: a box reaching behind the camera, no camera, and more boxes in view
+    // than the rectangles are worked out for (the one rectangle about them all).
+    const Rect whole = {0, 0, int32_t(kWidth), int32_t(kHeight)};
+    EXPECT_EQ(rectsOf({at(400, 100, 500), at(0, 100, -30)}, true), std::vector<Rect>{whole});
+    EXPECT_EQ(rectsOf({at(400, 100, 500)}, false), std::vector<Rect>{whole});
+    std::vector<PlacedDecal> many;
+    for (size_t i = 0; i <= AXDecalSystem::kMaxCoverRects; ++i)
+        many.push_back(at(-600.0f + 70.0f * float(i), 100, 2000, 10));
+    const std::vector<Rect> crowd = rectsOf(many, true);
+    ASSERT_EQ(crowd.size(), 1u);
+    EXPECT_LT(crowd[0][2], int32_t(kWidth));
+}
+
 TEST_F(AXDecalSystemTest, ChannelsWithoutATextureInTheArrayWeighNothing) {
     struct Case {
         int arraySize;
@@ -434,10 +525,20 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(1, 1, 0, 1, true), nullptr);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(context, nullptr);
-    {
+    // One box ahead, then two boxes whose rectangles share no pixel: the decal shader's quad is
+    // drawn once inside each rectangle.
+    for (const std::vector<PlacedDecal>& placed :
+         std::vector<std::vector<PlacedDecal>>{{at(0, 100, 500)}, {at(400, 100, 500), at(-400, 100, 500)}}) {
+        SCOPED_TRACE(testing::Message() << placed.size() << " boxes");
+        draws.clear();
+        decalSpy->targets.clear();
+        editSpy->targets.clear();
         AXDecalSystem decals;
-        ASSERT_TRUE(initialize(decals, {at(0, 100, 500)}));
+        ASSERT_TRUE(initialize(decals, placed));
         decals.update(&m_camera.getBlock());
+        const std::vector<AXDecalSystem::PixelRect> rects = decals.getCoveredRects(
+            uint32_t(getRenderTargetA(0)->getWidth()), uint32_t(getRenderTargetA(0)->getHeight()));
+        ASSERT_EQ(rects.size(), placed.size());
         EXPECT_EQ(decals.getDecalShader(), decalShader);
         EXPECT_EQ(decals.getDecalShader()->getDecalBinding(3), m_textures->getEntry(3));
         const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
@@ -469,7 +570,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             EXPECT_EQ(*spy, (std::vector<const vxgl::CDX11Surface*>{getRenderTargetA(0)->getSurface(0)}));
         EXPECT_EQ(draws, (Lines{"decal", "edit"}));
         const std::string text = joined(lines);
-        EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 2u) << text;
+        EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), rects.size() + 1) << text;
         // The decals draw blended by their alpha (source alpha, one less source alpha) into the
         // three targets' colour channels, their alpha kept: the state in force at the first draw.
         std::string blendMode;
@@ -487,14 +588,18 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
-        // The decal shader draws inside the scissor of its boxes' rectangle; the edit shader
-        // after it over the whole screen again.
+        // The decal shader draws inside the scissor of each of its boxes' rectangles; the edit
+        // shader after it over the whole screen again.
         std::vector<std::string> order;
         for (const std::string& line : lines)
             for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW"})
                 if (line.rfind(name, 0) == 0)
                     order.push_back(line.substr(0, line.find_first_of("( ")));
-        EXPECT_EQ(order, (Lines{"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW", "SCISSOR_ENABLE", "DRAW"})) << text;
+        Lines expected = {"SCISSOR_ENABLE"};
+        for (size_t i = 0; i < rects.size(); ++i)
+            expected.insert(expected.end(), {"SET_SCISSOR_RECTS", "DRAW"});
+        expected.insert(expected.end(), {"SCISSOR_ENABLE", "DRAW"});
+        EXPECT_EQ(order, expected) << text;
         EXPECT_FALSE(m_device->getRecordCache().scissorTest);
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
         EXPECT_FALSE(scene->isOpen());

@@ -17,6 +17,7 @@
 // - index of the i-th visible decal: the record's 16-bit value at byte 88.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -129,6 +130,13 @@ public:
     // width, height) of a screen of width x height otherwise, the whole screen when a box reaches
     // behind the camera or update had no camera.
     bool getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const;
+    // The same as rectangles that share no pixel, which the decal shader's quad is drawn inside
+    // one by one: each in-view box's own, and the one about any that share a pixel. None when no
+    // box is in view; the one rectangle above when a box reaches behind the camera, update had no
+    // camera, or more than kMaxCoverRects boxes are in view.
+    using PixelRect = std::array<int32_t, 4>;
+    static constexpr size_t kMaxCoverRects = 16;
+    std::vector<PixelRect> getCoveredRects(uint32_t width, uint32_t height) const;
     uint32_t getTilesX() const { return m_tilesX; }
     uint32_t getTilesY() const { return m_tilesY; }
     // The value the cluster counter is cleared to: tiles x slices x 3.
@@ -160,10 +168,12 @@ private:
     void createBuffers();
     void loadComputeShaders();
     void writeRecords(uint32_t decal, const Record& record, const Quaternion& rotation, const Vector3& centre);
-    // Widens the covered bounds by the unit box that world places.
+    // Keeps the screen bounds of the unit box that world places (or covers all, when a corner of
+    // it has no place on the screen).
     void cover(const Matrix4& world);
+    // Draws the shader's passes, each once, or once inside each of the scissors when there are any.
     void drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBufferEditShader* shader, uint32_t blendWord,
-                    vxgl::CDX11SynergisticGraphicsContext& rc);
+                    vxgl::CDX11SynergisticGraphicsContext& rc, const std::vector<PixelRect>& scissors);
 
     std::vector<Record> m_records;
     vxgl::CDX11TexContext* m_decalTextures = nullptr;
@@ -191,10 +201,10 @@ private:
     uint32_t m_tilesX = 0;
     uint32_t m_tilesY = 0;
     // The camera's view-projection of the last update with a camera, and the bounds (x and y in
-    // clip units: lowest x, lowest y, highest x, highest y) of the in-view boxes under it;
+    // clip units: lowest x, lowest y, highest x, highest y) of each in-view box under it;
     // m_coversAll when some box reaches behind the camera or no camera was given.
     Matrix4 m_viewProjection = Matrix4::identity();
-    float m_covered[4] = {};
+    std::vector<std::array<float, 4>> m_boxBounds;
     bool m_coversAll = false;
     // CPU copies of what update writes.
     std::vector<float> m_params;

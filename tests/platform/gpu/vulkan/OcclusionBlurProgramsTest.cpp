@@ -191,16 +191,18 @@ TEST_F(OcclusionBlurProgramsTest, TheRowsPassBlursEveryPixelOfLinesLongerThanAGr
 }
 
 TEST_F(OcclusionBlurProgramsTest, TheColumnsPassBlursEveryPixelOfLinesLongerThanAGroup) {
-    constexpr uint32_t kWidth = 3;
-    for (const uint32_t height : {700u, 698u})
-        for (const auto& blur : kBlurs) {
-            SCOPED_TRACE(testing::Message() << height << " pixels, radius " << blur[0]);
-            const Image depth = makeDepth(kWidth, height);
-            const Image occlusion = makeOcclusion(kWidth, height / 2);
-            const Image out =
-                run("demo_occlusion_blur_columns", depth, occlusion, kWidth, height, blur, {3, kWidth});
-            expectBlurred(out, depth, occlusion, 0, 1, blur);
-        }
+    // Eight neighbouring columns' groups share their pixels out in blocks of the eight columns:
+    // 19 columns are two whole blocks and three columns past them, 3 columns no whole block.
+    for (const uint32_t width : {3u, 19u})
+        for (const uint32_t height : {700u, 698u})
+            for (const auto& blur : kBlurs) {
+                SCOPED_TRACE(testing::Message() << width << " x " << height << " pixels, radius " << blur[0]);
+                const Image depth = makeDepth(width, height);
+                const Image occlusion = makeOcclusion(width, height / 2);
+                const Image out =
+                    run("demo_occlusion_blur_columns", depth, occlusion, width, height, blur, {3, width});
+                expectBlurred(out, depth, occlusion, 0, 1, blur);
+            }
 }
 
 } // namespace
