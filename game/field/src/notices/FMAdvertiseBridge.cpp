@@ -11,7 +11,7 @@
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/data/FMDataInformation.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
@@ -67,8 +67,7 @@ FMICharacter* findByMapSymbol(int32_t key) {
 } // namespace
 
 bool FMAdvertiseBridge::isNumberedEventRunning() const {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isNumberedEventRunning();
 }
 
