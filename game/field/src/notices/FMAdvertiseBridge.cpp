@@ -32,14 +32,15 @@ namespace {
 // The model point an icon hangs over.
 constexpr int32_t kIconJoint = 4;
 
-Camera* fieldCamera() {
+// The field camera the notices project onto.
+Camera* noticeCamera() {
     const FMFieldCamera* holder = FMGlobal::getFieldCamera();
     return holder != nullptr ? holder->getCamera() : nullptr;
 }
 
 // Screen pixels (y down) and the negated clip depth of a character's icon point.
 bool projectCharacter(const FMICharacter* character, Vector3& pixels) {
-    Camera* camera = fieldCamera();
+    Camera* camera = noticeCamera();
     if (character == nullptr || character->getModel() == nullptr || camera == nullptr)
         return false;
     pixels = camera->projectToScreenDepth(getCharaPoint(*character->getModel(), kIconJoint));
@@ -109,7 +110,7 @@ bool FMAdvertiseBridge::projectLeadCharacter(Vector3& pixels) const {
 bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const {
     const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
     const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(gimmickId) : nullptr;
-    Camera* camera = fieldCamera();
+    Camera* camera = noticeCamera();
     if (gimmick == nullptr || camera == nullptr)
         return false;
     pixels = camera->projectToScreenDepth(gimmick->getPosition());
