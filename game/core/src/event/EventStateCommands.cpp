@@ -147,12 +147,10 @@ void restorePlayerPosition() {
     g_savedPlayer.saved = false;
 }
 
-
 } // namespace
 
 const SavedPlayerPosition& savedPlayerPosition() { return g_savedPlayer; }
 void resetSavedPlayerPosition() { g_savedPlayer = SavedPlayerPosition{}; }
-
 
 Event::~Event() { delete m_saveJob; }
 
