@@ -15,8 +15,6 @@
 
 namespace {
 
-CameraCrossFadeStarter g_crossFadeStarter = nullptr;
-
 // Excess values start here before a fit, so any framed point wins.
 constexpr float kFitExcessStart = -1000000.0f;
 constexpr float kGoalSnap = 0.0001f;
@@ -48,15 +46,6 @@ int32_t randomPresetDegrees(int32_t a, int32_t b) {
 }
 
 } // namespace
-
-void setCameraCrossFadeStarter(CameraCrossFadeStarter starter) {
-    g_crossFadeStarter = starter;
-}
-
-void startCameraCrossFade(float seconds) {
-    if (g_crossFadeStarter != nullptr)
-        g_crossFadeStarter(seconds);
-}
 
 const uint32_t CameraCPreset::kPresetFlags[kPresetKindCount] = {
     0x0, 0x0, 0x1, 0x800, 0x8, 0x10, 0x1020, 0x1, 0x5, 0x8, 0x6000, 0x10, 0x1030, 0x4, 0x800, 0x800};

@@ -15,6 +15,7 @@
 
 #include "camera/AccelData.h"
 #include "camera/CameraC.h"
+#include "camera/CameraCrossFade.h"
 #include "camera/LinerInc.h"
 #include "camera/SpringData.h"
 
@@ -39,11 +40,6 @@ public:
     // The characters of a selector (5, 6, 7 or 20).
     virtual void selectCharas(int32_t selector, std::vector<CameraFramedChara>& out) = 0;
 };
-
-// Starts a screen cross-fade of the given seconds on the current game mode's post effects.
-using CameraCrossFadeStarter = void (*)(float seconds);
-void setCameraCrossFadeStarter(CameraCrossFadeStarter starter);
-void startCameraCrossFade(float seconds);
 
 class CameraCPreset : public CameraC {
 public:

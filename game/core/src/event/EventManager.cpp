@@ -300,7 +300,7 @@ void EventManager::endEvent() {
     Event* finished = m_events.front();
     m_events.pop_front();
     finished->onEventEnd();
-    EventRunLog::recordEnd(*finished);
+    EventRunLog::recordEnd(finished->getEventIndex(), finished->getStartFrame(), finished->getPagesEntered());
     const int32_t finishedIndex = finished->getEventIndex();
     destroyGameObject(finished);
     if (m_modeManager != nullptr)

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "camera/PositionTarget.h"
-#include "core/event/Event.h"
 #include "event/EventTables.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
@@ -36,17 +35,16 @@ void EventRunLog::recordStart() {
 
 void EventRunLog::noteCaption(int32_t number) { g_captionSinceStart = number; }
 
-void EventRunLog::recordEnd(const Event& event) {
-    if (event.getEventIndex() < 0 || g_count >= kMaxRecords)
+void EventRunLog::recordEnd(int32_t eventIndex, int32_t startFrame, std::span<const int32_t> pagesEntered) {
+    if (eventIndex < 0 || g_count >= kMaxRecords)
         return;
     EventRunRecord& record = g_records[g_count++];
     record = EventRunRecord();
-    record.eventIndex = event.getEventIndex();
-    record.startFrame = event.getStartFrame();
+    record.eventIndex = eventIndex;
+    record.startFrame = startFrame;
     record.endFrame = currentFrame();
-    const std::vector<int32_t>& pages = event.getPagesEntered();
-    record.pageCount = int32_t(std::min(pages.size(), size_t(EventRunRecord::kMaxPages)));
-    std::copy_n(pages.begin(), record.pageCount, record.pages);
+    record.pageCount = int32_t(std::min(pagesEntered.size(), size_t(EventRunRecord::kMaxPages)));
+    std::copy_n(pagesEntered.begin(), record.pageCount, record.pages);
     record.charaCommands = EventExecChara::getTakenCount() - g_charaCommandsAtStart;
     record.caption = g_captionSinceStart;
     if (const Chara* player = queryEventChara(OBJ_TYPE_CHARA, UserDataEvent::getFlagValue4())) {

@@ -30,9 +30,6 @@
 
 namespace {
 
-EventSkyControl g_skyControl;
-EventGrowthUnlocks g_growthUnlocks;
-EventPlayerPlacement g_playerPlacement;
 SavedPlayerPosition g_savedPlayer;
 
 constexpr int32_t kEnvironmentSlot = 2;
@@ -95,20 +92,20 @@ void setLevelFrom(PartyMember* member, int32_t level) {
 }
 
 // The sky commands: only with the field world's sky manager.
-bool skyExists() { return g_skyControl.exists != nullptr && g_skyControl.exists(); }
+bool skyExists() { return eventSkyControl().exists != nullptr && eventSkyControl().exists(); }
 
-int32_t currentSkyId() { return g_skyControl.currentSkyId != nullptr ? g_skyControl.currentSkyId() : -1; }
+int32_t currentSkyId() { return eventSkyControl().currentSkyId != nullptr ? eventSkyControl().currentSkyId() : -1; }
 
 void setSkyImmediate(int32_t skyId) {
-    if (g_skyControl.setSkyImmediate != nullptr)
-        g_skyControl.setSkyImmediate(skyId);
+    if (eventSkyControl().setSkyImmediate != nullptr)
+        eventSkyControl().setSkyImmediate(skyId);
 }
 
 void unlockGrowth(int32_t eventNumber, int32_t n) {
-    if (g_growthUnlocks.unlockForEvent == nullptr || g_growthUnlocks.unlockedCount == nullptr)
+    if (eventGrowthUnlocks().unlockForEvent == nullptr || eventGrowthUnlocks().unlockedCount == nullptr)
         return;
-    g_growthUnlocks.unlockForEvent(eventNumber, n);
-    const int32_t unlocked = g_growthUnlocks.unlockedCount();
+    eventGrowthUnlocks().unlockForEvent(eventNumber, n);
+    const int32_t unlocked = eventGrowthUnlocks().unlockedCount();
     if (unlocked >= 1)
         PlatformAchievement::unlock(kGrowthGoalFirst);
     if (unlocked > 24)
@@ -119,7 +116,7 @@ void unlockGrowth(int32_t eventNumber, int32_t n) {
 
 // 0x75000087: the mark is set while a field mode exists; with the mark, the player's place is taken.
 void savePlayerPosition() {
-    const EventPlayerPlacement& p = g_playerPlacement;
+    const EventPlayerPlacement& p = eventPlayerPlacement();
     if (p.fieldModeExists != nullptr && p.fieldModeExists())
         g_savedPlayer.saved = true;
     if (!g_savedPlayer.saved || p.getPlayer == nullptr)
@@ -138,7 +135,7 @@ void savePlayerPosition() {
 void restorePlayerPosition() {
     if (!g_savedPlayer.saved)
         return;
-    const EventPlayerPlacement& p = g_playerPlacement;
+    const EventPlayerPlacement& p = eventPlayerPlacement();
     int32_t map = -1;
     Vector3 position{0.0f};
     Vector3 rotation{0.0f};
@@ -150,31 +147,10 @@ void restorePlayerPosition() {
     g_savedPlayer.saved = false;
 }
 
-// The current field map's area kind, for skyIdFor.
-int32_t (*g_skyAreaKind)() = nullptr;
-
 } // namespace
 
-int32_t skyIdFor(int32_t timeZone, int32_t weather) {
-    const int32_t kind = g_skyAreaKind != nullptr ? g_skyAreaKind() : -1;
-    if (kind >= kFirstSkylessAreaKind && kind <= kLastSkylessAreaKind)
-        return 0;
-    if (timeZone < 0 || timeZone > 3 || weather < 0 || weather >= kSkyWeatherCount)
-        return -1;
-    return timeZone * kSkyWeatherCount + weather;
-}
-
-void setSkyAreaKindSource(int32_t (*source)()) { g_skyAreaKind = source; }
-
-void setEventPlayerPlacement(const EventPlayerPlacement& placement) { g_playerPlacement = placement; }
-const EventPlayerPlacement& eventPlayerPlacement() { return g_playerPlacement; }
 const SavedPlayerPosition& savedPlayerPosition() { return g_savedPlayer; }
 void resetSavedPlayerPosition() { g_savedPlayer = SavedPlayerPosition{}; }
-
-void setEventSkyControl(const EventSkyControl& control) { g_skyControl = control; }
-const EventSkyControl& eventSkyControl() { return g_skyControl; }
-void setEventGrowthUnlocks(const EventGrowthUnlocks& unlocks) { g_growthUnlocks = unlocks; }
-const EventGrowthUnlocks& eventGrowthUnlocks() { return g_growthUnlocks; }
 
 Event::~Event() { delete m_saveJob; }
 
@@ -502,8 +478,8 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         UserDataDate::advanceTimeZone();
         return true;
     case 0x77160016:
-        if (skyExists() && g_skyControl.setSky != nullptr)
-            g_skyControl.setSky(skyIdFor(skyIdToTimePart(currentSkyId()), a), 1);
+        if (skyExists() && eventSkyControl().setSky != nullptr)
+            eventSkyControl().setSky(skyIdFor(skyIdToTimePart(currentSkyId()), a), 1);
         return true;
     case 0x75000099:
     case 0x7500009e: {
@@ -512,10 +488,10 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         const int32_t skyId = skyIdFor(skyIdToTimePart(currentSkyId()), word(cmd, 1, 0));
         setSkyImmediate(skyId);
         if (code == 0x7500009e) {
-            if (g_skyControl.setOverrideWeather != nullptr)
-                g_skyControl.setOverrideWeather(skyId);
-            if (g_skyControl.clearRequests != nullptr)
-                g_skyControl.clearRequests();
+            if (eventSkyControl().setOverrideWeather != nullptr)
+                eventSkyControl().setOverrideWeather(skyId);
+            if (eventSkyControl().clearRequests != nullptr)
+                eventSkyControl().clearRequests();
         }
         return true;
     }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "camera/CameraCPreset.h"
+#include "camera/CameraCrossFade.h"
 #include "camera/CharaCameraServices.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"

@@ -83,7 +83,7 @@ void FMBrainEnemy::setEncountData(const FMEnemyPlacement* placement) {
         m_encountGroup = pickEncountRecord(placement->encountKey);
 }
 
-Vector3 FMBrainEnemy::playerPosition() const {
+Vector3 FMBrainEnemy::currentPlayerPosition() const {
     const FMICharacter* player = FMGlobal::getPlayer();
     return player != nullptr ? player->getPosition() : Vector3(0.0f);
 }
@@ -114,7 +114,7 @@ bool FMBrainEnemy::update(float dt) {
         if (isHold())
             runScript(kWaitScript);
         else if (m_hasDefinition)
-            runScript(isRangeIn(playerPosition()) ? m_definition.sightScript : m_definition.roamScript);
+            runScript(isRangeIn(currentPlayerPosition()) ? m_definition.sightScript : m_definition.roamScript);
         return true;
     case THINK_STATE_JOIN:
         runScript(kJoinScript);
@@ -169,7 +169,7 @@ bool FMBrainEnemy::isRangeIn(const Vector3& position) const {
 float FMBrainEnemy::getMoveSpeed() const {
     if (!m_hasDefinition)
         return 0.0f;
-    return (isRangeIn(playerPosition()) ? m_definition.chaseSpeed : m_definition.walkSpeed) * kEnemyUnitsPerMetre;
+    return (isRangeIn(currentPlayerPosition()) ? m_definition.chaseSpeed : m_definition.walkSpeed) * kEnemyUnitsPerMetre;
 }
 
 float FMBrainEnemy::getWaitTime() const {
@@ -192,7 +192,7 @@ Vector3 FMBrainEnemy::getOriginRotation() const {
 
 Vector3 FMBrainEnemy::getPositionToPlayerLeave(float distance) const {
     const Vector3 own = getPosition();
-    const Vector3 away = own - playerPosition();
+    const Vector3 away = own - currentPlayerPosition();
     const float length = away.length();
     // Standing on the player there is no way away from it: the enemy stays.
     if (!(length > 0.0f))
@@ -203,7 +203,7 @@ Vector3 FMBrainEnemy::getPositionToPlayerLeave(float distance) const {
 Vector3 FMBrainEnemy::getPositionToPlayerBehind() const {
     // A point behind the player as seen from the enemy, one to three metres past it. Both
     // positions are in field units here, so the direction is taken between them as they are.
-    const Vector3 player = playerPosition();
+    const Vector3 player = currentPlayerPosition();
     const Vector3 away = player - getPosition();
     const float length = away.length();
     if (!(length > 0.0f))

@@ -14,7 +14,7 @@
 #include "data/sound/VoiceRequest.h"
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/camera/FMCameraServices.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
@@ -485,8 +485,7 @@ bool FMBrainUser::UserModeAwakened::step(FMBrainUser& brain, float dt, float cam
 }
 
 bool FMBrainUser::UserModeAwakened::postStep(FMBrainUser& brain, float dt) {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     if (events != nullptr && events->isNumberedEventRunning())
         return false;
     const FMStateCore* states = FMStateCore::getInstance();

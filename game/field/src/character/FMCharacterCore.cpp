@@ -12,7 +12,7 @@
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/character/FMEnemy.h"
 #include "field/character/FMNpc.h"
 #include "field/character/FMObject.h"
@@ -268,7 +268,7 @@ bool FMCharacterCore::destroyPlayer() {
 // ---- objects ----
 
 FMICharacter* FMCharacterCore::createObject(int32_t charaId, const Vector3& shapeSize, int32_t flag) {
-    if (FMCore::getInstance() == nullptr || charaId == -1)
+    if (FMModeLink::get() == nullptr || charaId == -1)
         return nullptr;
     const Factory& factory = getFactory();
     if (!factory.object)
@@ -302,7 +302,7 @@ bool FMCharacterCore::removeObjectByFieldId(int32_t fieldId) {
 }
 
 void FMCharacterCore::removeAllObjects() {
-    if (FMCore::getInstance() == nullptr)
+    if (FMModeLink::get() == nullptr)
         return;
     for (FMICharacter* object : m_objects)
         destroy(object);
@@ -560,11 +560,11 @@ bool FMCharacterCore::visibilityView(Vector3& eye, float& farLimit) const {
     Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
     if (camera == nullptr)
         return false;
-    if (FMCore* mode = FMCore::getInstance()) {
-        const EventManager* events = mode->getEventManager();
+    if (const FMModeLink* mode = FMModeLink::get()) {
+        const EventManager* events = FMModeLink::runningEventQueue();
         if (events != nullptr && events->isNumberedEventRunning())
             return false;
-        if (mode->getStateCore().getCurrentStateId() == FMStateCore::kStateEvent)
+        if (mode->inEventState != nullptr && mode->inEventState())
             return false;
     }
     eye = camera->getEyePosition();

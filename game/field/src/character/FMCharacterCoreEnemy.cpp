@@ -9,7 +9,7 @@
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/data/FMDataInformation.h"
 #include "field/effect/FMEffectCore.h"
@@ -33,8 +33,7 @@ FMCharacterCore::PercentRoll& enemyRoll() {
 }
 
 bool isEventQueued() {
-    FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isEventRunning();
 }
 
@@ -269,7 +268,7 @@ void FMCharacterCore::finishWithdrawal(float dt) {
 }
 
 bool FMCharacterCore::jobAnimateFadeout(const ambrix::Job::Arg& arg) {
-    if (!m_respawnPending || FMCore::getInstance() == nullptr || isEventQueued())
+    if (!m_respawnPending || FMModeLink::get() == nullptr || isEventQueued())
         return false;
     m_respawnTimer += arg.deltaTime;
     if (m_respawnTimer > kRespawnDelay) {
@@ -348,10 +347,11 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     FMICharacter* met = findByFieldId(fieldId);
     if (met == nullptr || met->isForceEncount())
         return false;
-    FMCore* mode = FMCore::getInstance();
+    const FMModeLink* mode = FMModeLink::get();
     if (mode == nullptr)
         return false;
-    mode->getStateCore().requestEncount(fieldId, encountNo, firstStrike, kind);
+    if (mode->askEncount != nullptr)
+        mode->askEncount(fieldId, encountNo, firstStrike, kind);
     return true;
 }
 

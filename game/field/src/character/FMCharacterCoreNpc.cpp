@@ -10,7 +10,7 @@
 #include "field/brain/FMBrainBase.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/world/FMElementCore.h"
 #include "field/camera/FMFieldCamera.h"
@@ -161,10 +161,11 @@ bool FMCharacterCore::checkNpcApproach() {
         return hideNearIcon();
     if (!npc->checkAccess(player, 0, false))
         return false;
-    FMCore* mode = FMCore::getInstance();
+    const FMModeLink* mode = FMModeLink::get();
     if (mode == nullptr)
         return false;
-    mode->getStateCore().requestTalk(npc);
+    if (mode->askTalk != nullptr)
+        mode->askTalk(npc);
     return true;
 }
 

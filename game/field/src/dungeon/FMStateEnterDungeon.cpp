@@ -9,7 +9,7 @@
 #include "event/Contrast.h"
 #include "data/story/MissionXml.h"
 #include "field/notices/FMAdvertiseCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/character/FMPlayer.h"
@@ -33,10 +33,7 @@ constexpr int32_t kCancelDirection = 5;
 
 FMStateEnterDungeon::MissionDungeonLookup g_missionDungeonLookup = nullptr;
 
-EventManager* fieldEventManager() {
-    FMCore* mode = FMCore::getInstance();
-    return mode != nullptr ? mode->getEventManager() : nullptr;
-}
+EventManager* fieldEventManager() { return FMModeLink::runningEventQueue(); }
 
 bool isFieldEventRunning() {
     const EventManager* events = fieldEventManager();

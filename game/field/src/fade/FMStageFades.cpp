@@ -12,7 +12,7 @@
 #include "core/event/EventManager.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -42,8 +42,7 @@ Vector3 fadeLocal(const ambrix::OrientedBox& box, const Vector3& point) {
 float fadeAlpha(const ambrix::AXFieldObject& object) { return object.m_color[3]; }
 
 bool fadeEventRunning() {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isNumberedEventRunning();
 }
 

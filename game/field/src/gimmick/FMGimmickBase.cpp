@@ -8,7 +8,7 @@
 #include "ambrix/model/AXModelBase.h"
 #include "core/event/EventManager.h"
 #include "event/chara/Chara.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/data/FMDataGimmick.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorldFacts.h"
@@ -29,8 +29,7 @@ constexpr int32_t kGimmickFormCylinder = 1;
 FMGimmickObjectMakers g_gimmickObjectMakers;
 
 bool isNumberedEventRunningForGimmick() {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isNumberedEventRunning();
 }
 

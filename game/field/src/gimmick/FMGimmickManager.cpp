@@ -15,7 +15,7 @@
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/fade/FMColorFadeCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -51,10 +51,7 @@ ambrix::IJobManager* gimmickJobManager() {
     return getFieldWorldJobs();
 }
 
-const EventManager* gimmickEventManager() {
-    const FMCore* mode = FMCore::getInstance();
-    return mode != nullptr ? mode->getEventManager() : nullptr;
-}
+const EventManager* gimmickEventManager() { return FMModeLink::runningEventQueue(); }
 
 bool isGimmickEventQueued() {
     const EventManager* events = gimmickEventManager();
@@ -208,7 +205,8 @@ void FMGimmickManager::clearAccessInfo() {
 
 bool FMGimmickManager::selectAccessTarget() {
     m_accessTarget = nullptr;
-    if (const FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->isGimmickSelectionHeld())
+    if (const FMModeLink* mode = FMModeLink::get();
+        mode != nullptr && mode->holdsGimmickSelection != nullptr && mode->holdsGimmickSelection())
         return false;
     // A completed mission's follow-up event comes first: no gimmick until it has been started.
     bool blocked = isGimmickEventQueued() || hasFieldMissionKeysPending();

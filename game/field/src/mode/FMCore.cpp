@@ -22,6 +22,7 @@
 #include "field/effect/FMEffectCore.h"
 #include "field/character/FMElementHelper.h"
 #include "field/mode/FMGlobal.h"
+#include "field/mode/FMModeLink.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
 #include "field/brain/FMScriptCall.h"
@@ -70,6 +71,35 @@ void waitForResourceLoaders() {
     }
 }
 
+// The answers the field's characters and gimmicks get from the running mode.
+EventManager* linkEventQueue() {
+    const FMCore* core = FMCore::getInstance();
+    return core != nullptr ? core->getEventManager() : nullptr;
+}
+
+bool linkInEventState() {
+    FMCore* core = FMCore::getInstance();
+    return core != nullptr && core->getStateCore().getCurrentStateId() == FMStateCore::kStateEvent;
+}
+
+bool linkHoldsGimmickSelection() {
+    const FMCore* core = FMCore::getInstance();
+    return core != nullptr && core->isGimmickSelectionHeld();
+}
+
+void linkAskTalk(FMICharacter* npc) {
+    if (FMCore* core = FMCore::getInstance())
+        core->getStateCore().requestTalk(npc);
+}
+
+void linkAskEncount(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t kind) {
+    if (FMCore* core = FMCore::getInstance())
+        core->getStateCore().requestEncount(fieldId, encountRow, firstStrike, kind);
+}
+
+const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection, &linkAskTalk,
+                           &linkAskEncount};
+
 } // namespace
 
 FMCore::FMCore(GameModeManager* manager) : FMCore(manager, FMMapEntry{}, false) {}
@@ -77,6 +107,7 @@ FMCore::FMCore(GameModeManager* manager) : FMCore(manager, FMMapEntry{}, false) 
 FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValue)
     : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP), m_mapEntry(entry), m_startValue(startValue) {
     s_instance = this;
+    FMModeLink::set(&kModeLink);
     m_effectCore = createGameObject<FMEffectCore>();
     uiqueries::setMessageLogQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
@@ -93,6 +124,7 @@ FMCore::~FMCore() {
     getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;
+        FMModeLink::set(nullptr);
         uiqueries::setMessageLogQuery(nullptr);
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);

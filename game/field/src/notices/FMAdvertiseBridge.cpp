@@ -11,7 +11,7 @@
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/data/FMDataInformation.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
@@ -32,14 +32,15 @@ namespace {
 // The model point an icon hangs over.
 constexpr int32_t kIconJoint = 4;
 
-Camera* fieldCamera() {
+// The field camera the notices project onto.
+Camera* noticeCamera() {
     const FMFieldCamera* holder = FMGlobal::getFieldCamera();
     return holder != nullptr ? holder->getCamera() : nullptr;
 }
 
 // Screen pixels (y down) and the negated clip depth of a character's icon point.
 bool projectCharacter(const FMICharacter* character, Vector3& pixels) {
-    Camera* camera = fieldCamera();
+    Camera* camera = noticeCamera();
     if (character == nullptr || character->getModel() == nullptr || camera == nullptr)
         return false;
     pixels = camera->projectToScreenDepth(getCharaPoint(*character->getModel(), kIconJoint));
@@ -67,8 +68,7 @@ FMICharacter* findByMapSymbol(int32_t key) {
 } // namespace
 
 bool FMAdvertiseBridge::isNumberedEventRunning() const {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isNumberedEventRunning();
 }
 
@@ -110,7 +110,7 @@ bool FMAdvertiseBridge::projectLeadCharacter(Vector3& pixels) const {
 bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const {
     const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
     const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(gimmickId) : nullptr;
-    Camera* camera = fieldCamera();
+    Camera* camera = noticeCamera();
     if (gimmick == nullptr || camera == nullptr)
         return false;
     pixels = camera->projectToScreenDepth(gimmick->getPosition());

@@ -57,6 +57,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/mode/FMCore.h"
+#include "field/mode/FMModeLink.h"
 #include "field/notices/FMAdvertiseBridge.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataMapControlXml.h"
@@ -142,14 +143,12 @@ FMWorld::JobManagerMaker g_makeJobs = &makeWorkerJobManager;
 FMWorld::JobManagerDestroyer g_destroyJobs = &destroyWorkerJobManager;
 
 bool isEventQueued() {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isEventRunning();
 }
 
 bool worldEventRunning() {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     return events != nullptr && events->isNumberedEventRunning();
 }
 
@@ -744,8 +743,7 @@ bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
 bool FMWorld::jobAnimateCalendar(const ambrix::Job::Arg& arg) {
     if (m_calendar == nullptr)
         return false;
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     const bool eventRunning = events != nullptr && events->isNumberedEventRunning();
     m_calendar->setVisible(!eventRunning && !m_calendarHidden);
     m_calendar->update(arg.deltaTime);
@@ -767,8 +765,7 @@ bool FMWorld::jobAnimateAdvertise(const ambrix::Job::Arg& arg) {
 
 // Obtained items wait for the notices while a numbered event runs.
 bool FMWorld::jobAnimateItemLog(const ambrix::Job::Arg& arg) {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     if (events == nullptr || !events->isNumberedEventRunning())
         m_itemLog->update(arg.deltaTime);
     return false;
@@ -776,8 +773,7 @@ bool FMWorld::jobAnimateItemLog(const ambrix::Job::Arg& arg) {
 
 // Comments wait while a numbered event runs.
 bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     if (m_tweet != nullptr && (events == nullptr || !events->isNumberedEventRunning()))
         m_tweet->update(arg.deltaTime);
     return false;
@@ -786,8 +782,7 @@ bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
 // The news queue rests while a numbered event runs or the shop's replenishing and the container
 // throw (state 45) are in front.
 bool FMWorld::jobAnimateMarqueeManager(const ambrix::Job::Arg& arg) {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     const FMStateCore* states = FMStateCore::getInstance();
     const bool resting = (events != nullptr && events->isNumberedEventRunning()) ||
                          (states != nullptr && states->getCurrentStateId() == kMarqueeRestingState);
@@ -908,8 +903,7 @@ void FMWorld::resume() {
 }
 
 void FMWorld::prepareForEvent() {
-    const FMCore* mode = FMCore::getInstance();
-    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const EventManager* events = FMModeLink::runningEventQueue();
     const int32_t running = events != nullptr ? events->getRunningEventIndex() : -1;
     // A numbered event silences the place, except the walks across the field, which keep its
     // sound; the voice of channel 1 stops in any case.

@@ -98,7 +98,7 @@ TEST_F(EventTelopTest, TheRunsEventRecordNamesTheLastCaptionShown) {
     send({EventTelop::kShow, 40, ECT_END});
     send({EventTelop::kShow, 6, ECT_END});  // no such node: nothing shown, the record keeps 40
     Event* event = modetest::makeEvent(events, 1, {});
-    EventRunLog::recordEnd(*event);
+    EventRunLog::recordEnd(event->getEventIndex(), event->getStartFrame(), event->getPagesEntered());
     destroyGameObject(event);
     ASSERT_EQ(EventRunLog::getCount(), 1);
     const std::string line = EventRunLog::describe(*EventRunLog::get(0));
@@ -107,7 +107,7 @@ TEST_F(EventTelopTest, TheRunsEventRecordNamesTheLastCaptionShown) {
     // An event without captions says nothing of them.
     EventRunLog::recordStart();
     event = modetest::makeEvent(events, 1, {});
-    EventRunLog::recordEnd(*event);
+    EventRunLog::recordEnd(event->getEventIndex(), event->getStartFrame(), event->getPagesEntered());
     destroyGameObject(event);
     EXPECT_EQ(EventRunLog::describe(*EventRunLog::get(1)).find("caption"), std::string::npos);
 }

@@ -19,6 +19,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
+#include "field/mode/FMModeLink.h"
 #include "field/sky/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/character/FMICharacter.h"
@@ -160,6 +161,23 @@ TEST_F(FieldBattleTest, AContactStartsTheBattleOnTheSecondFrameAndAWandStrikeWai
         manager->processRequests();
         EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     }
+}
+
+// A field enemy's contact reaches the running mode through the link the mode installs: the same
+// battle starts as when the state core is asked straight.
+TEST_F(FieldBattleTest, AnEnemysContactAskedThroughTheModeLinkStartsTheBattle) {
+    FMCore field(manager);
+    ASSERT_TRUE(field.getStateCore().requestNormal());
+    const FMModeLink* link = FMModeLink::get();
+    ASSERT_NE(link, nullptr);
+    link->askEncount(510, 29, true, 0);
+    battle = ScriptedBattle{};
+    for (int32_t frames = 0; battle.started == 0 && frames < 20; ++frames)
+        field.getStateCore().update(kEncountFrame);
+    ASSERT_EQ(battle.started, 1);
+    EXPECT_EQ(battle.advantageSide, 1) << "the first strike is handed on";
+    manager->update(kEncountFrame);
+    manager->processRequests();
 }
 
 // The battle is lit by the sky in force on the field, which an event may have set apart from the

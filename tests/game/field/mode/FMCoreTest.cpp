@@ -3,6 +3,7 @@
 #include "../../core/GameModeTestSupport.h"
 #include "field/mode/FMCore.h"
 #include "field/effect/FMEffectCore.h"
+#include "field/mode/FMModeLink.h"
 #include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
@@ -24,6 +25,25 @@ TEST_F(FMCoreTest, DialogsAndListsPauseWhileTheMessageLogIsOpenOverTheField) {
         EXPECT_TRUE(CommonDialogWindow::isMessageLogOpen());
     }
     EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "gone with the field";
+}
+
+// The characters and gimmicks see the running mode only through its link: its event queue and
+// gimmick hold while it lives, and nothing once it is gone.
+TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong) {
+    EXPECT_EQ(FMModeLink::get(), nullptr);
+    {
+        FMCore field(manager);
+        const FMModeLink* link = FMModeLink::get();
+        ASSERT_NE(link, nullptr);
+        ASSERT_NE(field.getEventManager(), nullptr);
+        EXPECT_EQ(FMModeLink::runningEventQueue(), field.getEventManager());
+        EXPECT_FALSE(link->holdsGimmickSelection());
+        field.setGimmickSelectionHold(true);
+        EXPECT_TRUE(link->holdsGimmickSelection());
+        EXPECT_FALSE(link->inEventState()) << "no state has been entered";
+    }
+    EXPECT_EQ(FMModeLink::get(), nullptr) << "gone with the field";
+    EXPECT_EQ(FMModeLink::runningEventQueue(), nullptr);
 }
 
 TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-
-class Event;
 
 struct EventRunRecord {
     static constexpr int32_t kMaxPages = 8;
@@ -41,8 +40,10 @@ public:
     static int32_t currentFrame();
     // Notes that an event hands out its first command.
     static void recordStart();
-    // Notes an ending numbered event; events past the table's size are not kept.
-    static void recordEnd(const Event& event);
+    // Notes an ending numbered event (a negative index is no numbered event): the frame it handed
+    // out its first command and the pages it entered, as the event queue hands them over. Events
+    // past the table's size are not kept.
+    static void recordEnd(int32_t eventIndex, int32_t startFrame, std::span<const int32_t> pagesEntered);
     static int32_t getCount();
     static const EventRunRecord* get(int32_t index);
     static void clear();

@@ -80,7 +80,7 @@ public:
 
 private:
     void runScript(const std::string& name);
-    Vector3 playerPosition() const;
+    Vector3 currentPlayerPosition() const;
 
     const FMEnemyDefinition* definition() const { return m_hasDefinition ? &m_definition : nullptr; }
 
