@@ -8,7 +8,9 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "camera/Camera.h"
 #include "camera/PositionTarget.h"
+#include "camera/effect/PostEffectServices.h"
 #include "core/event/EventManager.h"
 #include "core/event/EventStateSeams.h"
 #include "core/gamemode/FieldTransition.h"
@@ -18,6 +20,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
 #include "event/chara/CharaActionEffectTrack.h"
+#include "field/camera/FMFieldCamera.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/character/FMElementHelper.h"
@@ -97,6 +100,19 @@ void linkAskEncount(int32_t fieldId, int32_t encountRow, bool firstStrike, int32
         core->getStateCore().requestEncount(fieldId, encountRow, firstStrike, kind);
 }
 
+// The soft depth of field measures its focus from the field camera, which the post effects below
+// the field cannot reach themselves.
+ambrix::AXCamera* postEffectFieldCamera() {
+    const FMFieldCamera* camera = FMGlobal::getFieldCamera();
+    return camera != nullptr ? camera->getCamera() : nullptr;
+}
+
+void setPostEffectFieldCamera(ambrix::AXCamera* (*source)()) {
+    PostEffectServices services = getPostEffectServices();
+    services.fieldCamera = source;
+    setPostEffectServices(services);
+}
+
 const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection, &linkAskTalk,
                            &linkAskEncount};
 
@@ -108,6 +124,7 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP), m_mapEntry(entry), m_startValue(startValue) {
     s_instance = this;
     FMModeLink::set(&kModeLink);
+    setPostEffectFieldCamera(&postEffectFieldCamera);
     m_effectCore = createGameObject<FMEffectCore>();
     uiqueries::setMessageLogQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
@@ -125,6 +142,7 @@ FMCore::~FMCore() {
     if (s_instance == this) {
         s_instance = nullptr;
         FMModeLink::set(nullptr);
+        setPostEffectFieldCamera(nullptr);
         uiqueries::setMessageLogQuery(nullptr);
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);

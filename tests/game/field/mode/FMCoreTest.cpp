@@ -2,6 +2,10 @@
 // message log is open over the field.
 #include "../../core/GameModeTestSupport.h"
 #include "field/mode/FMCore.h"
+#include "camera/Camera.h"
+#include "camera/effect/PostEffectServices.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/mode/FMModeLink.h"
 #include "ui/widgets/CommonDialogWindow.h"
@@ -44,6 +48,23 @@ TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong
     }
     EXPECT_EQ(FMModeLink::get(), nullptr) << "gone with the field";
     EXPECT_EQ(FMModeLink::runningEventQueue(), nullptr);
+}
+
+// The post effects (the soft depth of field's focus) see the field camera while the field lives.
+TEST_F(FMCoreTest, ThePostEffectsSeeTheFieldCameraWhileTheFieldLives) {
+    FMFieldCamera camera;
+    ASSERT_TRUE(camera.create());
+    FMGlobal::setFieldCamera(&camera);
+    EXPECT_EQ(getPostEffectFieldCamera(), nullptr);
+    {
+        FMCore field(manager);
+        EXPECT_EQ(getPostEffectFieldCamera(), camera.getCamera());
+        FMGlobal::unsetFieldCamera();
+        EXPECT_EQ(getPostEffectFieldCamera(), nullptr) << "no field camera, none for the post effects";
+        FMGlobal::setFieldCamera(&camera);
+    }
+    EXPECT_EQ(getPostEffectFieldCamera(), nullptr) << "gone with the field";
+    FMGlobal::unsetFieldCamera();
 }
 
 TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
