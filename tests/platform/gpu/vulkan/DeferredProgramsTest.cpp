@@ -3044,6 +3044,108 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndItsHighlightAndAnUnknownCurveNone) {
+    // The surface, camera and cluster rows of the test before, with the main light off and a grey
+    // specular colour (128). Slice 3 lists lights 0 and 1: light 0 above the middle of the surface,
+    // of curve 1 (1 / (1 + 2 d + 4 d^2) under the window (1 - (d / r)^4)^2, range 1.5), light 1
+    // just over the surface but of curve 0, which lights nothing. The eye stands straight above
+    // light 0, so the highlight peaks under it and narrows by its 32nd power to the sides.
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4), normal(kSize * kSize * 8),
+        depth(kSize * kSize * 4);
+    const float half = 0.5f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255}, grey[4] = {128, 128, 128, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&specular[4 * i], grey, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+    }
+    std::vector<uint16_t> indices(16 * 4 + 2, 0);
+    indices[3 * 4 + 0] = 16 * 4;
+    indices[3 * 4 + 2] = 2;
+    indices[16 * 4] = 0;
+    indices[16 * 4 + 1] = 1;
+    const std::vector<float> positions = {0.0f, 0.6f, 0.5f, 1.5f, 0.0f, 0.1f, 0.5f, 1.0f};
+    const std::vector<float> attributes = {1, 1, 1, 0, 1, 2, 4, 0, 1, 1, 1, 0, 1, 0, 0, 0};
+    const std::vector<uint8_t> curves = {1, 0};
+    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
+                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
+    for (View* list : lists)
+        ASSERT_NE(list, nullptr);
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(sceneView, clear);
+    const Values values = {{"litDir", {0, -1, 0, 0}},
+                           {"litCol", {0, 0, 0, 1}},
+                           {"ambLit", {0, 0, 0, 1}},
+                           {"vEye", {0, 10, 0.5f, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                           {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}}};
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
+    bindConstants(4, "demo_deferred_shading_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    m_context->PSSetShaderResources(16, 4, lists);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+
+    // Light 0's share: albedo by the cosine to the up normal and the specular colour by the
+    // highlight of the half-way direction between the light and the eye, both by the falloff.
+    const auto expected = [](uint32_t px, uint32_t py) {
+        const float wx = (float(px) + 0.5f) / 32.0f - 1.0f, wy = 1.0f - (float(py) + 0.5f) / 32.0f;
+        const float lx = -wx, ly = 0.6f - wy;
+        const float d = std::sqrt(lx * lx + ly * ly);
+        const float t = d / 1.5f;
+        const float window = 1.0f - t * t * t * t;
+        const float falloff = d < 1.5f ? window * window / (1.0f + 2.0f * d + 4.0f * d * d) : 0.0f;
+        const float ex = -wx, ey = 10.0f - wy;
+        const float e = std::sqrt(ex * ex + ey * ey);
+        const float hx = lx / d + ex / e, hy = ly / d + ey / e;
+        const float highlight = std::pow(std::max(hy / std::sqrt(hx * hx + hy * hy), 0.0f), 32.0f);
+        const float cosine = std::max(ly / d, 0.0f);
+        const float spec = 128.0f * falloff * (cosine > 0.0f ? highlight : 0.0f);
+        return std::array<float, 3>{200.0f * falloff * cosine + spec, 100.0f * falloff * cosine + spec,
+                                    50.0f * falloff * cosine + spec};
+    };
+    struct Case {
+        uint32_t x, y;
+        const char* what;
+    };
+    const Case cases[] = {{32, 32, "under the light, in the highlight"},
+                          {44, 32, "to the side, the highlight narrowed"},
+                          {32, 12, "beside the light"},
+                          {2, 62, "past the light's range"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+        ASSERT_EQ(seen.size(), 4u);
+        const std::array<float, 3> want = expected(c.x, c.y);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
+    }
+    EXPECT_GT(texel(scene, 32, 32)[2], 40) << "the highlight adds the specular colour under the light";
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPositionsInTheVoxelBuffer) {
     // The square of the placement test: world x 0.25..0.75, y -0.25..0.25 at z 0.5. The grid has
     // 4 x 4 x 4 cells; the world-to-voxel rows scale x by 8, y and z by 4 and move y up 2 cells
