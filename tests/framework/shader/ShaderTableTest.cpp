@@ -12,6 +12,7 @@
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
+#include "ambrix/shader/ShaderCreateArgs.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderTypes.h"

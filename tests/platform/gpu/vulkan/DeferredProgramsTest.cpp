@@ -149,6 +149,7 @@ protected:
         EXPECT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
         return own(view);
     }
+    Texture2D* drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values);
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
         return GpuTest(m_device).texel(texture, 0, x, y);
     }
@@ -2932,20 +2933,54 @@ template <class T> std::vector<uint8_t> bytesOf(const std::vector<T>& values) {
 
 } // namespace
 
-TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAndNoOtherLight) {
-    // An up-facing surface of albedo (200, 100, 50) at depth 0.5 everywhere; with mP2W the identity
-    // its world position is (clip x, clip y, 0.5). One 64-pixel tile covers the target; the depth
-    // rows make every pixel's view depth 1 and put it in slice 3.
-    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8),
+// The lighting pass over an up-facing surface of albedo (200, 100, 50) and a grey specular colour
+// of the given level at depth 0.5 everywhere: with the cameras the identity its world position is
+// (clip x, clip y, 0.5). The cluster lists go to t16 to t19; the lit target, cleared to 0 first.
+Texture2D* DeferredProgramsTest::drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values) {
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4), normal(kSize * kSize * 8),
         depth(kSize * kSize * 4);
     const float half = 0.5f;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
-        const uint8_t colour[4] = {200, 100, 50, 255};
+        const uint8_t colour[4] = {200, 100, 50, 255}, grey[4] = {specularLevel, specularLevel, specularLevel, 255};
         std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&specular[4 * i], grey, 4);
         std::memcpy(&depth[4 * i], &half, 4);
         const uint16_t up[4] = {32768, 65535, 32768, 65535};
         std::memcpy(&normal[8 * i], up, 8);
     }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+    View* sceneView = targetView(scene);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(sceneView, clear);
+    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* ps = program(4, "demo_deferred_shading_pixel");
+    if (vs == nullptr || ps == nullptr)
+        return nullptr;
+    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
+    bindConstants(4, "demo_deferred_shading_pixel", values);
+    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(nullptr);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(4, 1, &depthView);
+    m_context->PSSetShaderResources(5, 3, inputs);
+    m_context->PSSetShaderResources(16, 4, lists);
+    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
+    m_context->PSSetSamplers(0, 3, samplers);
+    m_context->Draw(4, 0);
+    return scene;
+}
+
+TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAndNoOtherLight) {
+    // The surface of drawClusterLighting without a specular colour. One 64-pixel tile covers the
+    // target; the depth rows make every pixel's view depth 1 and put it in slice 3.
     // The 16-bit index buffer of the engine: four header elements a cluster (the list's first
     // element in two halves, its count, 0). Slice 3 lists light 0 at element 70,000, past what 16
     // bits hold; every other cluster lists nothing. Light 1 lies near the surface but is listed
@@ -2972,14 +3007,6 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
                       bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
     for (View* list : lists)
         ASSERT_NE(list, nullptr);
-    View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
-    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
-    View* sceneView = targetView(scene);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(sceneView, clear);
-
     // The cluster rows as the accessory writes them: one tile across and one a slice; view depth
     // 1 / (0.5 x 0 + 1) = 1 and slice w - z log2 1 = 3.5; the fade starts at 5.
     const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
@@ -2993,25 +3020,8 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
                            {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
                            {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}},
                            {"vFadeDist", {-5.0f, -10.0f}}};
-    Shader* vs = program(0, "demo_deferred_shading_vertex");
-    Shader* ps = program(4, "demo_deferred_shading_pixel");
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
-    bindConstants(4, "demo_deferred_shading_pixel", values);
-    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(nullptr);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(4, 1, &depthView);
-    m_context->PSSetShaderResources(5, 3, inputs);
-    m_context->PSSetShaderResources(16, 4, lists);
-    SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 3, samplers);
-    m_context->Draw(4, 0);
+    Texture2D* scene = drawClusterLighting(0, lists, values);
+    ASSERT_NE(scene, nullptr);
 
     // The point light's share at distance d within range r: (1 - (d / r)^4)^2 / (1 + 6 d^2), by the
     // cosine to the up normal, on top of the ambient 0.1 and the main light's 0.6.
@@ -3041,6 +3051,73 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     }
     EXPECT_GT(texel(scene, 16, 16)[0], 170) << "the listed light adds a third of the albedo under it";
     EXPECT_NEAR(texel(scene, 48, 16)[0], 140, 2) << "an unlisted light adds nothing";
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndItsHighlightAndAnUnknownCurveNone) {
+    // The surface of drawClusterLighting with a grey specular colour (128), the cluster rows of the
+    // test before and the main light off. Slice 3 lists lights 0 and 1: light 0 above the middle
+    // of the surface, of curve 1 (1 / (1 + 2 d + 4 d^2) under the window (1 - (d / r)^4)^2, range
+    // 1.5), light 1 just over the surface but of curve 0, which lights nothing. The eye stands straight above
+    // light 0, so the highlight peaks under it and narrows by its 32nd power to the sides.
+    std::vector<uint16_t> indices(16 * 4 + 2, 0);
+    indices[3 * 4 + 0] = 16 * 4;
+    indices[3 * 4 + 2] = 2;
+    indices[16 * 4] = 0;
+    indices[16 * 4 + 1] = 1;
+    const std::vector<float> positions = {0.0f, 0.6f, 0.5f, 1.5f, 0.0f, 0.1f, 0.5f, 1.0f};
+    const std::vector<float> attributes = {1, 1, 1, 0, 1, 2, 4, 0, 1, 1, 1, 0, 1, 0, 0, 0};
+    const std::vector<uint8_t> curves = {1, 0};
+    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
+                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
+    for (View* list : lists)
+        ASSERT_NE(list, nullptr);
+    const Values values = {{"litDir", {0, -1, 0, 0}},
+                           {"litCol", {0, 0, 0, 1}},
+                           {"ambLit", {0, 0, 0, 1}},
+                           {"vEye", {0, 10, 0.5f, 1}},
+                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                           {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                           {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}}};
+    Texture2D* scene = drawClusterLighting(128, lists, values);
+    ASSERT_NE(scene, nullptr);
+
+    // Light 0's share: albedo by the cosine to the up normal and the specular colour by the
+    // highlight of the half-way direction between the light and the eye, both by the falloff.
+    const auto expected = [](uint32_t px, uint32_t py) {
+        const float wx = (float(px) + 0.5f) / 32.0f - 1.0f, wy = 1.0f - (float(py) + 0.5f) / 32.0f;
+        const float lx = -wx, ly = 0.6f - wy;
+        const float d = std::sqrt(lx * lx + ly * ly);
+        const float t = d / 1.5f;
+        const float window = 1.0f - t * t * t * t;
+        const float falloff = d < 1.5f ? window * window / (1.0f + 2.0f * d + 4.0f * d * d) : 0.0f;
+        const float ex = -wx, ey = 10.0f - wy;
+        const float e = std::sqrt(ex * ex + ey * ey);
+        const float hx = lx / d + ex / e, hy = ly / d + ey / e;
+        const float highlight = std::pow(std::max(hy / std::sqrt(hx * hx + hy * hy), 0.0f), 32.0f);
+        const float cosine = std::max(ly / d, 0.0f);
+        const float spec = 128.0f * falloff * (cosine > 0.0f ? highlight : 0.0f);
+        return std::array<float, 3>{200.0f * falloff * cosine + spec, 100.0f * falloff * cosine + spec,
+                                    50.0f * falloff * cosine + spec};
+    };
+    struct Case {
+        uint32_t x, y;
+        const char* what;
+    };
+    const Case cases[] = {{32, 32, "under the light, in the highlight"},
+                          {44, 32, "to the side, the highlight narrowed"},
+                          {32, 12, "beside the light"},
+                          {2, 62, "past the light's range"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+        ASSERT_EQ(seen.size(), 4u);
+        const std::array<float, 3> want = expected(c.x, c.y);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
+    }
+    EXPECT_GT(texel(scene, 32, 32)[2], 40) << "the highlight adds the specular colour under the light";
     expectNoValidationErrors();
 }
 
