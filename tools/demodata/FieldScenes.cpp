@@ -156,12 +156,14 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
 // blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
-// rest from the two layer textures and the blend map, each at the slot of its usage kind.
-std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys) {
+// rest from the two layer textures and the blend map, each at the slot of its usage kind. The cover
+// terrain's file takes the program that reads its first layer alone in place of the blend.
+std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
-    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPixelProgram));
+    desc.programs[1].push_back(
+        shaderfile::compiledProgram(cover ? kDemoTerrainCoverPixelProgram : kDemoTerrainPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
     shaderfile::TextureSlotBlock block;
@@ -536,9 +538,9 @@ void writeFieldScenes(DemoDataSet& set) {
         if (std::string(kSceneMapFolders[map]) == "BF_POINT00")
             sections.erase(kRiverSection);
         sections[kTerrainSection] = demoGroundTerrain(!first);
-        sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey,
-                                                                         kMainBatchKey})
-                                                : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u});
+        sections[kTerrainShaderSection] =
+            first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey}, false)
+                  : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {
             sections[kGrassSection] =
                 nerithfieldscene::buildGrassSection(first ? demoGrassLayout() : demoMapOneGrassLayout());
