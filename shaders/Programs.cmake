@@ -66,6 +66,7 @@ nerith_shader_program(demo_terrain_vertex material/BlendMapTerrain.hlsl vertex v
 nerith_shader_program(demo_terrain_pixel material/BlendMapTerrain.hlsl fragment pixelMain)
 nerith_shader_program(demo_terrain_pre_render_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDER)
 nerith_shader_program(demo_terrain_pre_rendered_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDERED)
+nerith_shader_program(demo_terrain_cover_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES COVER)
 
 # The GPU particle passes (vxgl/effect/GpuParticlePrograms.h): one program per pass and effect
 # kind, kind 1 sharing kind 0's simulation programs.

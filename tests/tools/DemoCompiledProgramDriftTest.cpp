@@ -186,6 +186,7 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
     const Case cases[] = {
         {demodata::kDemoTerrainVertexProgram, 0, {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}}},
         {demodata::kDemoTerrainPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
+        {demodata::kDemoTerrainCoverPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
         {demodata::kDemoTerrainPreRenderPixelProgram, 4, {{"vEye", 4}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

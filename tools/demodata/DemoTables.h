@@ -858,6 +858,7 @@ inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
 inline constexpr const char* kDemoTerrainPreRenderPixelProgram = "demo_terrain_pre_render_pixel";
 inline constexpr const char* kDemoTerrainPreRenderedPixelProgram = "demo_terrain_pre_rendered_pixel";
+inline constexpr const char* kDemoTerrainCoverPixelProgram = "demo_terrain_cover_pixel";
 // Their texture slots: layer 0 and 1 (usage kinds 64 and 65), the blend map of texture set 2
 // (kind 67) and the pre-rendered colour, the terrain's external texture 0 (kind 70), which the
 // blend-map terrain's main pass reads in place of the layers.

@@ -8,7 +8,9 @@
 // face's normal. The pre-render pass (PRE_RENDER) writes the blended colour and the encoded normal
 // into its two targets, which have the screen's size; a main pass drawn after it (PRE_RENDERED)
 // fetches that colour at its own pixel (t3, the terrain's external texture 0) in place of blending
-// the layers again, so they are read once a frame.
+// the layers again, so they are read once a frame. The cover terrain's main pass (COVER) shows its
+// first layer alone: a cover terrain has no blend map, so the blend would weigh the second layer
+// by nothing, and its two reads are left out.
 //
 // The terrain shader checks the places of all its rows, the system rows among them, in one
 // constant buffer of each stage (its register tables), so the programs keep every constant in the
@@ -83,6 +85,11 @@ GBufferOutput pixelMain(TerrainPixel input) {
     // The same triangles drew the pre-render target under the same view, so the texel at this
     // pixel holds the colour the layers blend to here.
     const float4 colour = sTerrainColour.Load(int3(input.position.xy, 0));
+    return packGBuffer(colour, texsizeFar.rgb, faceNormal(input.world));
+}
+#elif defined(COVER)
+GBufferOutput pixelMain(TerrainPixel input) {
+    const float4 colour = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
     return packGBuffer(colour, texsizeFar.rgb, faceNormal(input.world));
 }
 #else

@@ -269,6 +269,10 @@ void AXRiver::preRender() {
         copyDepthToColor(m_depthCopy->getSurface(0));
 }
 
+bool AXRiver::inView(const vxgl::S_CAMERA* camera) {
+    return m_river != nullptr && camera != nullptr && m_river->hasSegmentInView(vxgl::CCamera(*camera));
+}
+
 void AXRiver::renderGBuffer(const vxgl::S_CAMERA* camera) {
     vxgl::CDX11GraphicsDevice* context = vxgl::getGraphicsDevice();
     if (m_river == nullptr || m_shader == nullptr || camera == nullptr || context == nullptr)

@@ -502,7 +502,13 @@ void RenderManager::deferredRiverPass(Context& rc) {
         return;
     PassEvent event(rc, "deferredRiverPass");
     rc.resetRenderStates();
-    {
+    const vxgl::S_CAMERA* view =
+        cameraBlock != nullptr ? cameraBlock : camera != nullptr ? &camera->getCamera().getBlock() : nullptr;
+    // A river with no segment in view draws no pixel and marks none in the stencil: nothing reads
+    // its copies, and its lighting passes, which light the marked pixels alone, would change
+    // nothing. Its own draw still runs (it also steps the water's generation on the device).
+    const bool seen = m_river->inView(view);
+    if (seen) {
         PassEvent pre(rc, "AXRiver::preRender");
         m_river->preRender();
     }
@@ -522,11 +528,12 @@ void RenderManager::deferredRiverPass(Context& rc) {
         rc.setDepthTestEnable(true);
         if (rc.pushRenderTargets(targets, surfaceOf(getSceneDepthTarget()), kGBufferTargets, true, 0, 0, 0.0f, 0)) {
             loadLightingRecord(map, RecordColours::Both, true);
-            m_river->renderGBuffer(cameraBlock != nullptr ? cameraBlock
-                                                          : camera != nullptr ? &camera->getCamera().getBlock() : nullptr);
+            m_river->renderGBuffer(view);
             rc.popRenderTargets(kRiverGBufferPop);
         }
     }
+    if (!seen)
+        return;
     uploadLightSet(map, nullptr);
     {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");

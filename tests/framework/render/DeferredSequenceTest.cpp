@@ -131,6 +131,8 @@ public:
     void renderGBuffer(const vxgl::S_CAMERA*) override { ++gBuffers; }
     vxgl::CDX11Texture* getIndirectTarget() override { return indirect; }
     vxgl::CDX11Texture* getRefractionTexture(int32_t) override { return nullptr; }
+    bool inView(const vxgl::S_CAMERA*) override { return seen; }
+    bool seen = true;
     int preRenders = 0;
     int gBuffers = 0;
     vxgl::CDX11Texture* indirect = nullptr;
@@ -453,6 +455,32 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     EXPECT_NE(std::find(m_draws.begin(), m_draws.end(), "DS-CllRr on 5,0,8"), m_draws.end());
     m_manager->setField(nullptr);
     // The recorded frame still names the river's target: it runs before the target goes.
+    m_device->present();
+    river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, ARiverOutOfViewIsDrawnButNeitherCopiedForNorLit) {
+    installSpies();
+    AXField field;
+    RecordingRiver river;
+    river.seen = false;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(*m_device);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t riverAt = indexOf(events, "deferredRiverPass");
+    ASSERT_GE(riverAt, 0);
+    EXPECT_EQ(events[size_t(riverAt) + 1], "AXRiver::renderGBuffer");
+    for (const char* skipped : {"AXRiver::preRender", "AXRiver::deferredIndirectPass", "AXRiver::deferredShadingPass"})
+        EXPECT_LT(indexOf(events, skipped), 0) << skipped;
+    EXPECT_EQ(river.preRenders, 0);
+    EXPECT_EQ(river.gBuffers, 1);
+    EXPECT_EQ(std::find(m_draws.begin(), m_draws.end(), "DS-CllRr on 5,0,8"), m_draws.end());
+    // The passes after the river's still run.
+    EXPECT_GT(indexOf(events, "heightFogPass"), riverAt);
+    m_manager->setField(nullptr);
     m_device->present();
     river.indirect->release();
 }

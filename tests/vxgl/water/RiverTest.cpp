@@ -396,6 +396,15 @@ protected:
         m_camera.setLookAt(Vector4(0.0f, 50.0f, -500.0f, 1.0f), Vector3(0.0f, 50.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
                            0.0f, 1.2f, 1.0f, 20000.0f, 1.0f, 0.0f);
     }
+    // Whether the river says it is in view, and whether its draw kept a segment.
+    void expectInViewAsTheDrawCulls(CRiver* river, bool expected) {
+        ASSERT_NE(river, nullptr);
+        river->Update(0.016f);
+        const bool inView = river->hasSegmentInView(m_camera);
+        const size_t draws = countOf(shadertest::commandNames(recordDraw(river)), "DRAW_INDEXED");
+        EXPECT_EQ(inView, expected);
+        EXPECT_EQ(draws > 0, expected);
+    }
     // The tile's range of (own, next, own).
     static vxgl::S_RIVER_SEGMENT_RANGE rangeOf(const CRiver* river, uint32_t own, uint32_t next) {
         const uint32_t T = river->getWaveTile()->GetLodCount();
@@ -484,6 +493,23 @@ TEST_F(RiverLevelTest, SegmentsOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
     EXPECT_EQ(river->getSegmentRanges()[0].indexCount, 0u);
     EXPECT_EQ(river->getSegmentRanges()[1].indexCount, 0u);
+}
+
+// The five points (four segments of 1000) moved back along z by this much, towards and past the
+// camera at z = -500.
+std::vector<S_FLOAT_VECTOR4> straightMovedBack(float back) {
+    std::vector<S_FLOAT_VECTOR4> points = straight(5, 1000.0f);
+    for (S_FLOAT_VECTOR4& p : points)
+        p.z() -= back;
+    return points;
+}
+
+TEST_F(RiverLevelTest, ARiverWhoseLastSegmentReachesPastTheCameraIsInView) {
+    expectInViewAsTheDrawCulls(make(straightMovedBack(4400.0f)), true);
+}
+
+TEST_F(RiverLevelTest, ARiverWhollyBehindTheCameraIsNotInView) {
+    expectInViewAsTheDrawCulls(make(straightMovedBack(6000.0f)), false);
 }
 
 TEST_F(RiverLevelTest, TheLastSegmentOfAnInnerRiverStitchesTowardsTheNextRiver) {

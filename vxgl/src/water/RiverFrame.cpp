@@ -68,6 +68,21 @@ float riverScrolled(float offset, float velocity, float frameTime, float wrap) {
     return wrap != 0.0f ? std::fmod(moved, wrap) : 0.0f;
 }
 
+// The frustum the draw culls the segments by, and whether a segment's box meets it.
+S_COLL_FRUSTUM riverSegmentFrustum(const CCamera& camera) {
+    S_COLL_FRUSTUM frustum{};
+    buildFrustumPlanes(frustum, camera.getViewProjection(), camera.isReversedDepth(),
+                       CCamera::getProjectionFlags() & kFrustumDepthZeroToOne);
+    return frustum;
+}
+
+bool riverBoxInFrustum(const S_RIVER_SEGMENT_BOX& b, const S_COLL_FRUSTUM& frustum) {
+    S_COLL_BOUNDS box;
+    box.max = CollVector(b.max[0], b.max[1], b.max[2], 0.0f);
+    box.min = CollVector(b.min[0], b.min[1], b.min[2], 0.0f);
+    return isInFrustum(box, frustum);
+}
+
 } // namespace
 
 // ---- update ----
@@ -257,6 +272,24 @@ uint32_t CRiver::segmentLevel(const S_FLOAT_VECTOR4& a, const S_FLOAT_VECTOR4& b
     return getLevel(depth);
 }
 
+bool CRiver::hasSegmentInView(const CCamera& camera) const {
+    if (m_tile == nullptr)
+        return false;
+    const S_COLL_FRUSTUM frustum = riverSegmentFrustum(camera);
+    for (uint32_t river = 0; river < m_riverCount; ++river) {
+        const uint32_t first = getRiverFirstPoint(river);
+        const uint32_t count = getRiverPointCount(river);
+        for (uint32_t j = 0; j + 1 < count; ++j) {
+            const uint32_t s = first + j;
+            if (s >= m_segmentCapacity)
+                return false;
+            if (riverBoxInFrustum(m_boxes[s], frustum))
+                return true;
+        }
+    }
+    return false;
+}
+
 void CRiver::drawSegments(CShader* shader, const CCamera& camera) {
     CDX11SynergisticGraphicsContext* context = shader->getContext();
     S_RIVER_VERTEX_BUFFER& grid = m_gridBuffers[m_gridBufferIndex];
@@ -275,9 +308,7 @@ void CRiver::drawSegments(CShader* shader, const CCamera& camera) {
         direction = Vector4(direction[0] / length, direction[1] / length, direction[2] / length, 0.0f);
     shader->selectSkinningVariant(0, 0, 0, 0);
 
-    S_COLL_FRUSTUM frustum{};
-    buildFrustumPlanes(frustum, camera.getViewProjection(), camera.isReversedDepth(),
-                       CCamera::getProjectionFlags() & kFrustumDepthZeroToOne);
+    const S_COLL_FRUSTUM frustum = riverSegmentFrustum(camera);
     std::fill(m_segmentRanges, m_segmentRanges + m_segmentCapacity, S_RIVER_SEGMENT_RANGE{});
     bool anything = false;
     void* mapped = nullptr;
@@ -298,11 +329,7 @@ void CRiver::drawSegments(CShader* shader, const CCamera& camera) {
                     full = true;
                     break;
                 }
-                S_COLL_BOUNDS box;
-                const S_RIVER_SEGMENT_BOX& b = m_boxes[s];
-                box.max = CollVector(b.max[0], b.max[1], b.max[2], 0.0f);
-                box.min = CollVector(b.min[0], b.min[1], b.min[2], 0.0f);
-                if (!isInFrustum(box, frustum))
+                if (!riverBoxInFrustum(m_boxes[s], frustum))
                     continue;
                 const uint32_t level = segmentLevel(m_points[s], m_points[s + 1], eye, direction);
                 const uint32_t next =

@@ -81,6 +81,12 @@ public:
     virtual void renderGBuffer(const vxgl::S_CAMERA* camera) = 0;
     virtual vxgl::CDX11Texture* getIndirectTarget() = 0;
     virtual vxgl::CDX11Texture* getRefractionTexture(int32_t index) = 0;
+    // Whether the river can reach a pixel under the camera; a river that cannot is neither copied
+    // for nor lit. Unless told otherwise, it can.
+    virtual bool inView(const vxgl::S_CAMERA* camera) {
+        (void)camera;
+        return true;
+    }
 };
 
 // The process-wide render-path switch: 1 (the start value) draws frames through the deferred

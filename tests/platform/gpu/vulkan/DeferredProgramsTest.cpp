@@ -1501,6 +1501,23 @@ TEST_F(TerrainProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer
     expectNoValidationErrors();
 }
 
+TEST_F(TerrainProgramsTest, TheCoverTerrainShowsItsFirstLayerWhateverTheSecondAndTheBlendMapHold) {
+    // The blend map of terrainLayers() would bring the second layer (blue) in east of x = 0: the
+    // cover terrain's program shows the first (red) on both sides.
+    Texture2D* targets[5];
+    const std::array<View*, 3> textures = terrainLayers();
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_cover_pixel", textures, targets));
+    for (const uint32_t x : {28u, 48u}) {
+        const std::vector<uint8_t> albedo = texel(targets[0], x, 32);
+        ASSERT_EQ(albedo.size(), 4u);
+        EXPECT_NEAR(albedo[0], 200, 1) << x;
+        EXPECT_EQ(albedo[2], 0) << x;
+        expectTerrainSpecularAndNormal(targets, x, 32);
+    }
+    EXPECT_EQ(channel16(texel(targets[2], 18, 32), 3), 0u);
+    expectNoValidationErrors();
+}
+
 TEST_F(TerrainProgramsTest, TheTerrainDrawnAfterItsPreRenderTakesThePreRenderedColourAtItsOwnPixel) {
     // The pre-rendered colour holds each texel's column and row (x 4) in red and green, so a read
     // of a neighbour, a filtered read or the layers (red and blue, as above) all show.

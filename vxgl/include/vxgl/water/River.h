@@ -143,6 +143,10 @@ public:
     // Culls and levels every segment and draws the visible ones with the shader (through its
     // context); runs the caustics pass first while a caustics accessory exists.
     void Draw(CShader* shader, const CCamera& camera) override;
+    // Whether any segment the draw would keep lies in the camera's view (the draw's own culling of
+    // the segment boxes, as far as the segment capacity reaches): without one the river draws no
+    // pixel.
+    bool hasSegmentInView(const CCamera& camera) const;
 
     // ---- water heights: the point's y receives the answer (0 off the river) ----
     float GetHeight(Vector4& point) override;
