@@ -636,6 +636,29 @@ void RenderManager::heightFogPass(Context& rc) {
 
 // ---- reflection ----
 
+// The refraction drawn over the reflection's depth copy tests no stencil (it runs with the stencil
+// off; a transmitting mesh writes it always), and the copy's readers take its depth alone, so the
+// copy may carry the scene's stencil with its depth: a resource copy of the scene depth's readable
+// texture into the copy's depth-stencil, which the software device makes far faster than the drawn
+// copy. The drawn copy stays for a copy of another shape.
+void RenderManager::copySceneDepthForReflection(Context& rc, vxgl::CDX11Texture* depthCopy) {
+    vxgl::CDX11Texture* depth = getSceneDepthTarget();
+    vxgl::CDX11Surface* target = surfaceOf(depthCopy);
+    auto* from = depth != nullptr ? dynamic_cast<platform::gpu::Texture2D*>(depth->getData().resource) : nullptr;
+    platform::gpu::Texture2D* to = target != nullptr ? target->getTexture() : nullptr;
+    if (from != nullptr && to != nullptr && from != to) {
+        const platform::gpu::Texture2DDesc& a = from->GetDesc();
+        const platform::gpu::Texture2DDesc& b = to->GetDesc();
+        if (a.Width == b.Width && a.Height == b.Height && a.Format == b.Format && a.SampleCount == b.SampleCount &&
+            a.MipLevels == b.MipLevels && a.ArraySize == b.ArraySize) {
+            rc.resetRenderStates();
+            rc.copyResource(to, from);
+            return;
+        }
+    }
+    copyDepthToDepthSurface(target);
+}
+
 void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     PassEvent event(rc, "realtimeLocalReflectionPass");
     vxgl::CDX11Texture* reflection = getRenderTargetA(kReflectionEntry);
@@ -654,7 +677,7 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     // scene from target 0, and the reflection traces it as its scene input. Target 0 keeps the
     // scene (a copy the other way would put the last frame's post-effect picture over it).
     copyTexture(shared0, surfaceOf(shared2));
-    copyDepthToDepthSurface(surfaceOf(depthCopy));
+    copySceneDepthForReflection(rc, depthCopy);
     vxgl::CDX11Surface* colour[1] = {surfaceOf(shared2)};
     if (colour[0] != nullptr && rc.pushRenderTargets(colour, surfaceOf(depthCopy), 1, true, 0, 0, 0.0f, 0)) {
         rc.resetRenderStates();

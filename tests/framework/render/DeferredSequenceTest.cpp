@@ -899,6 +899,39 @@ TEST_F(DeferredSequenceTest, TheReflectionPassCopiesTheSceneIntoTargetTwoAndLeav
     rlr->release();
 }
 
+// The reflection's depth copy is the scene depth's readable texture copied as a resource. The
+// recording device runs no programs, so a drawn copy would leave the copy as it was made.
+TEST_F(DeferredSequenceTest, TheReflectionsDepthCopyTakesTheSceneDepthsBytes) {
+    vxgl::CPhysicallyBasedRealtimeLocalReflectionShader* rlr = makeReflectionShader();
+    ASSERT_NE(rlr, nullptr);
+    setWellKnownShader(kShaderRlr, rlr);
+    m_environment.rlr.maxRaySamples = 8.0f;
+    // The render resources take the scene depth target the fixture made after them.
+    m_device->present();
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    ASSERT_NE(getSceneDepthTarget(), nullptr);
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    vxgl::CDX11Surface* sceneDepth = getSceneDepthTarget()->getSurface(0);
+    ASSERT_TRUE(m_device->pushDepthTarget(sceneDepth, true, vxgl::CLEAR_DEPTH_STENCIL, 0.375f, 5));
+    m_device->popRenderTargets(vxgl::kPopCopyDepth);
+    m_device->present();
+    const std::vector<uint8_t> scene = test.subresourceBytes(sceneDepth->m_secondResource, 0);
+    ASSERT_FALSE(scene.empty());
+    test.clearDraws();
+    m_manager->realtimeLocalReflectionPass(*m_device);
+    m_device->present();
+    vxgl::CDX11Texture* copy = m_manager->getReflectionDepthCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(test.subresourceBytes(copy->getSurface(0)->m_texture, 0), scene);
+    const uint64_t copyView = copy->getSurface(0)->getView()->id();
+    for (const platform::gpu::DrawRecord& draw : test.draws())
+        EXPECT_FALSE(draw.depthTarget == copyView && draw.depthStencil.DepthFunc == platform::gpu::kComparisonAlways)
+            << "no drawn copy into the depth copy";
+    setWellKnownShader(kShaderRlr, nullptr);
+    rlr->release();
+}
+
 TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {
     struct Row {
         EnvRLR record;

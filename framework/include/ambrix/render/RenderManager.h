@@ -520,6 +520,8 @@ public:
     // What the reflection merge reads: the reflection target, or the black texture while the
     // environment asks for no rays.
     vxgl::CDX11Texture* mergeReflectionInput() const;
+    // The reflection's copy of the scene depth (made by its first pass; null before).
+    vxgl::CDX11Texture* getReflectionDepthCopy() const { return m_depthCopy; }
     // Passes of the last deferred frame that found no shader to draw with.
     int32_t getSkippedPasses() const { return m_skippedPasses; }
 
@@ -699,6 +701,8 @@ private:
     enum class DrawGroup { Front, FrontNoDepthWrite, Back, FrontCulled, BackDepthWrite };
     void drawGroup(int32_t coordinator, DrawGroup group);
     vxgl::CDX11Texture* depthCopyTarget();
+    // The scene depth into the reflection's depth copy (see the definition).
+    void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
     vxgl::CDX11SynergisticGraphicsContext* m_recordingContext = nullptr;
     uint8_t m_transparentFirst = 0;
