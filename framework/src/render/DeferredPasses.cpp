@@ -26,6 +26,7 @@
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
@@ -52,6 +53,12 @@ constexpr uint32_t kStencilChara = 2;
 constexpr uint32_t kStencilGrass = 4;
 constexpr uint32_t kStencilRiver = 8;
 constexpr uint32_t kStencilSkin = 64;
+// Map pixels the reflection reaches, marked for the merge alone (the merge clears the bit again).
+constexpr uint32_t kStencilReflected = 128;
+constexpr uint32_t kZero = 1;
+// The alpha test's "greater" and the 2D path's plain textured program.
+constexpr uint32_t kAlphaGreater = 4;
+constexpr uint32_t kProgramKindDefault = 3;
 // Map pixels: terrain, map objects and grass; merge pixels add the river.
 constexpr uint32_t kMapMask = kStencilMap | kStencilGrass;
 constexpr uint32_t kMergeMapMask = kMapMask | kStencilRiver;
@@ -768,7 +775,13 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
         return;
     loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
-    stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
+    if (markReflectedMapPixels(rc)) {
+        // The marked pixels, each clearing its mark as it is drawn.
+        stencil(rc, kEqual, kStencilReflected, kStencilReflected, kZero);
+        rc.setRenderState28(kStencilReflected);
+    } else {
+        stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
+    }
     mergeRLR(rc);
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
     stencil(rc, kEqual, kStencilChara, 15, kKeep);
@@ -826,6 +839,47 @@ void RenderManager::mergeRLR(Context& rc) {
     if (mrlr != nullptr)
         mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection, nullptr, nullptr);
     scene->endScene();
+}
+
+// The map's merge adds nothing where the reflection it samples has no weight: no colour, and an
+// alpha only a target with an alpha channel keeps. Over such a target (the 11-11-10 scene) the map
+// pixels the reflection reaches are marked first, and the merge is drawn over those alone. The
+// merge can then have its stencil tested before its program runs, where a merge that discarded
+// its pixels of no weight would have it tested after. The mark is a 2D copy of the reflection,
+// sampled as the merge samples it, that writes no colour and keeps the pixels of an alpha above 0
+// (the alpha test's smallest step; a weight below that adds less than the scene's precision); it
+// sets a stencil bit nothing else uses, which the merge clears again. Answers whether it marked.
+bool RenderManager::markReflectedMapPixels(Context& rc) {
+    vxgl::CDX11Texture* reflection = mergeReflectionInput();
+    vxgl::CDX11Surface* target = rc.getRenderTarget(0);
+    if (reflection == nullptr || target == nullptr || vxgl::formatCodeKeepsAlpha(target->getFormatCode()))
+        return false;
+    PassEvent event(rc, "markReflectedPixels");
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
+    const bool blend = cache.blendEnable[0];
+    const uint8_t writeMask = cache.writeMask[0];
+    const bool alphaTest = cache.alphaTest;
+    const uint32_t alphaFunc = cache.alphaFunc;
+    const uint32_t alphaReference = cache.alphaReference;
+    stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
+    rc.setRenderState28(kStencilReflected);
+    rc.pushRenderState();
+    rc.setBlendEnable(0, false);
+    rc.setColorWriteMask(0, false, false, false, false);
+    rc.setAlphaTestEnable(true);
+    rc.setAlphaTestFunc(kAlphaGreater, 0);
+    rc.setShaderProgram(kProgramKindDefault, nullptr);
+    rc.setPixelTexture(0, &reflection->getData());
+    const int32_t rectangle[4] = {0, 0, target->getWidth(), target->getHeight()};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    rc.fillRectFromRect(rectangle, uv, 0xFFFFFFFFu, 0.0f);
+    rc.setPixelTexture(0, nullptr);
+    rc.popRenderState();
+    rc.setBlendEnable(0, blend);
+    rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
+    rc.setAlphaTestEnable(alphaTest);
+    rc.setAlphaTestFunc(alphaFunc, alphaReference);
+    return true;
 }
 
 vxgl::CDX11Texture* RenderManager::mergeReflectionInput() const {

@@ -701,6 +701,9 @@ private:
     enum class DrawGroup { Front, FrontNoDepthWrite, Back, FrontCulled, BackDepthWrite };
     void drawGroup(int32_t coordinator, DrawGroup group);
     vxgl::CDX11Texture* depthCopyTarget();
+    // Marks, for the map's reflection merge, the map pixels its reflection reaches (see the
+    // definition); false when it marks nothing and the merge keeps its own stencil test.
+    bool markReflectedMapPixels(vxgl::CDX11SynergisticGraphicsContext& rc);
     // The scene depth into the reflection's depth copy (see the definition).
     void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
