@@ -775,14 +775,20 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
         return;
     loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
-    if (markReflectedMapPixels(rc)) {
+    const bool marked = markReflectedMapPixels(rc);
+    if (marked) {
         // The marked pixels, each clearing its mark as it is drawn.
         stencil(rc, kEqual, kStencilReflected, kStencilReflected, kZero);
         rc.setRenderState28(kStencilReflected);
     } else {
         stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
     }
-    mergeRLR(rc);
+    if (!mergeRLR(rc) && marked) {
+        // A merge that did not draw leaves no mark behind for the passes after it.
+        stencil(rc, kAlways, 0, 0, kZero);
+        rc.setRenderState28(kStencilReflected);
+        stencilOnlyCopy(rc, mergeReflectionInput(), false);
+    }
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
     stencil(rc, kEqual, kStencilChara, 15, kKeep);
     mergeRLR(rc);
@@ -790,11 +796,11 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     rc.popRenderTargets(0);
 }
 
-void RenderManager::mergeRLR(Context& rc) {
+bool RenderManager::mergeRLR(Context& rc) {
     PassEvent event(rc, "MergeRLR");
     vxgl::CShader* shader = deferredShader(kShaderMrlr);
     if (shader == nullptr || !beginDeferredScene())
-        return;
+        return false;
     auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
     auto* mrlr = dynamic_cast<vxgl::CPhysicallyBasedMergeRLR2Shader*>(shader);
     if (merge != nullptr) {
@@ -825,7 +831,8 @@ void RenderManager::mergeRLR(Context& rc) {
     rc.setBlendEnable(0, true);
     rc.setBlendMode(kBlendAdditive);
     rc.setAlphaTestEnable(false);
-    if (scene->setCurrentShader(shader)) {
+    const bool drawn = scene->setCurrentShader(shader);
+    if (drawn) {
         drawFullScreen(rc, *shader, kTriangleList, 3);
         scene->setCurrentShader(nullptr);
     }
@@ -839,6 +846,7 @@ void RenderManager::mergeRLR(Context& rc) {
     if (mrlr != nullptr)
         mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection, nullptr, nullptr);
     scene->endScene();
+    return drawn;
 }
 
 // The map's merge adds nothing where the reflection it samples has no weight: no colour, and an
@@ -855,21 +863,32 @@ bool RenderManager::markReflectedMapPixels(Context& rc) {
     if (reflection == nullptr || target == nullptr || vxgl::formatCodeKeepsAlpha(target->getFormatCode()))
         return false;
     PassEvent event(rc, "markReflectedPixels");
+    stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
+    rc.setRenderState28(kStencilReflected);
+    stencilOnlyCopy(rc, reflection, true);
+    return true;
+}
+
+// A 2D copy of the texture over the whole of target 0 that writes no colour, only the stencil the
+// caller set; with the alpha test it leaves out the pixels of no alpha. The states it changes come
+// back afterwards.
+void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero) {
+    vxgl::CDX11Surface* target = rc.getRenderTarget(0);
+    if (texture == nullptr || target == nullptr)
+        return;
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
     const bool blend = cache.blendEnable[0];
     const uint8_t writeMask = cache.writeMask[0];
     const bool alphaTest = cache.alphaTest;
     const uint32_t alphaFunc = cache.alphaFunc;
     const uint32_t alphaReference = cache.alphaReference;
-    stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
-    rc.setRenderState28(kStencilReflected);
     rc.pushRenderState();
     rc.setBlendEnable(0, false);
     rc.setColorWriteMask(0, false, false, false, false);
-    rc.setAlphaTestEnable(true);
+    rc.setAlphaTestEnable(alphaAboveZero);
     rc.setAlphaTestFunc(kAlphaGreater, 0);
     rc.setShaderProgram(kProgramKindDefault, nullptr);
-    rc.setPixelTexture(0, &reflection->getData());
+    rc.setPixelTexture(0, &texture->getData());
     const int32_t rectangle[4] = {0, 0, target->getWidth(), target->getHeight()};
     const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     rc.fillRectFromRect(rectangle, uv, 0xFFFFFFFFu, 0.0f);
@@ -879,7 +898,6 @@ bool RenderManager::markReflectedMapPixels(Context& rc) {
     rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
     rc.setAlphaTestEnable(alphaTest);
     rc.setAlphaTestFunc(alphaFunc, alphaReference);
-    return true;
 }
 
 vxgl::CDX11Texture* RenderManager::mergeReflectionInput() const {

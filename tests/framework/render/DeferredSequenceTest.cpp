@@ -699,6 +699,33 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
     }
 }
 
+// A map merge that cannot draw (here: no merge shader) leaves no mark behind: the bit is cleared
+// over the whole target, for the passes after it that test every stencil bit.
+TEST_F(DeferredSequenceTest, AMapMergeThatDrawsNothingClearsTheMarksItWasGiven) {
+    // The device's stencil operations and comparisons by their values.
+    constexpr uint32_t kOpZero = 2, kOpReplace = 3, kAlways = 8;
+    m_environment.rlr.maxRaySamples = 8.0f;
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    vxgl::CDX11Texture* scene =
+        m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()), 1, 107, 0, 0);
+    ASSERT_NE(scene, nullptr);
+    vxgl::CDX11Surface* surface = scene->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+    test.clearDraws();
+    m_manager->mergeReflectionPass(*m_device);
+    m_device->popRenderTargets(0);
+    m_device->present();
+    std::vector<uint32_t> operations;
+    for (const platform::gpu::DrawRecord& draw : test.draws())
+        if (draw.depthStencil.StencilEnable && draw.depthStencil.StencilWriteMask == 128) {
+            operations.push_back(draw.depthStencil.FrontFace.StencilPassOp);
+            if (draw.depthStencil.FrontFace.StencilPassOp == kOpZero)
+                EXPECT_EQ(draw.depthStencil.FrontFace.StencilFunc, kAlways) << "over every pixel";
+        }
+    EXPECT_EQ(operations, (std::vector<uint32_t>{kOpReplace, kOpZero})) << "marked, then cleared";
+    scene->release();
+}
+
 TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
     AXField field;
     m_manager->setField(&field);

@@ -541,7 +541,8 @@ public:
     void drawIndirectLighting(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
     void realtimeLocalReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void mergeReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
-    void mergeRLR(vxgl::CDX11SynergisticGraphicsContext& rc);
+    // Answers whether the merge was drawn.
+    bool mergeRLR(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPrePass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPrePassInReflection(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
@@ -704,6 +705,7 @@ private:
     // Marks, for the map's reflection merge, the map pixels its reflection reaches (see the
     // definition); false when it marks nothing and the merge keeps its own stencil test.
     bool markReflectedMapPixels(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void stencilOnlyCopy(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero);
     // The scene depth into the reflection's depth copy (see the definition).
     void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
