@@ -26,6 +26,7 @@
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
@@ -52,6 +53,12 @@ constexpr uint32_t kStencilChara = 2;
 constexpr uint32_t kStencilGrass = 4;
 constexpr uint32_t kStencilRiver = 8;
 constexpr uint32_t kStencilSkin = 64;
+// Map pixels the reflection reaches, marked for the merge alone (the merge clears the bit again).
+constexpr uint32_t kStencilReflected = 128;
+constexpr uint32_t kZero = 1;
+// The alpha test's "greater" and the 2D path's plain textured program.
+constexpr uint32_t kAlphaGreater = 4;
+constexpr uint32_t kProgramKindDefault = 3;
 // Map pixels: terrain, map objects and grass; merge pixels add the river.
 constexpr uint32_t kMapMask = kStencilMap | kStencilGrass;
 constexpr uint32_t kMergeMapMask = kMapMask | kStencilRiver;
@@ -643,6 +650,29 @@ void RenderManager::heightFogPass(Context& rc) {
 
 // ---- reflection ----
 
+// The refraction drawn over the reflection's depth copy tests no stencil (it runs with the stencil
+// off; a transmitting mesh writes it always), and the copy's readers take its depth alone, so the
+// copy may carry the scene's stencil with its depth: a resource copy of the scene depth's readable
+// texture into the copy's depth-stencil, which the software device makes far faster than the drawn
+// copy. The drawn copy stays for a copy of another shape.
+void RenderManager::copySceneDepthForReflection(Context& rc, vxgl::CDX11Texture* depthCopy) {
+    vxgl::CDX11Texture* depth = getSceneDepthTarget();
+    vxgl::CDX11Surface* target = surfaceOf(depthCopy);
+    auto* from = depth != nullptr ? dynamic_cast<platform::gpu::Texture2D*>(depth->getData().resource) : nullptr;
+    platform::gpu::Texture2D* to = target != nullptr ? target->getTexture() : nullptr;
+    if (from != nullptr && to != nullptr && from != to) {
+        const platform::gpu::Texture2DDesc& a = from->GetDesc();
+        const platform::gpu::Texture2DDesc& b = to->GetDesc();
+        if (a.Width == b.Width && a.Height == b.Height && a.Format == b.Format && a.SampleCount == b.SampleCount &&
+            a.MipLevels == b.MipLevels && a.ArraySize == b.ArraySize) {
+            rc.resetRenderStates();
+            rc.copyResource(to, from);
+            return;
+        }
+    }
+    copyDepthToDepthSurface(target);
+}
+
 void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     PassEvent event(rc, "realtimeLocalReflectionPass");
     vxgl::CDX11Texture* reflection = getRenderTargetA(kReflectionEntry);
@@ -661,7 +691,7 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     // scene from target 0, and the reflection traces it as its scene input. Target 0 keeps the
     // scene (a copy the other way would put the last frame's post-effect picture over it).
     copyTexture(shared0, surfaceOf(shared2));
-    copyDepthToDepthSurface(surfaceOf(depthCopy));
+    copySceneDepthForReflection(rc, depthCopy);
     vxgl::CDX11Surface* colour[1] = {surfaceOf(shared2)};
     if (colour[0] != nullptr && rc.pushRenderTargets(colour, surfaceOf(depthCopy), 1, true, 0, 0, 0.0f, 0)) {
         rc.resetRenderStates();
@@ -752,8 +782,20 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
         return;
     loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
-    stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
-    mergeRLR(rc);
+    const bool marked = markReflectedMapPixels(rc);
+    if (marked) {
+        // The marked pixels, each clearing its mark as it is drawn.
+        stencil(rc, kEqual, kStencilReflected, kStencilReflected, kZero);
+        rc.setRenderState28(kStencilReflected);
+    } else {
+        stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
+    }
+    if (!mergeRLR(rc) && marked) {
+        // A merge that did not draw leaves no mark behind for the passes after it.
+        stencil(rc, kAlways, 0, 0, kZero);
+        rc.setRenderState28(kStencilReflected);
+        stencilOnlyCopy(rc, mergeReflectionInput(), false);
+    }
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
     stencil(rc, kEqual, kStencilChara, 15, kKeep);
     mergeRLR(rc);
@@ -761,11 +803,11 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     rc.popRenderTargets(0);
 }
 
-void RenderManager::mergeRLR(Context& rc) {
+bool RenderManager::mergeRLR(Context& rc) {
     PassEvent event(rc, "MergeRLR");
     vxgl::CShader* shader = deferredShader(kShaderMrlr);
     if (shader == nullptr || !beginDeferredScene())
-        return;
+        return false;
     auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
     auto* mrlr = dynamic_cast<vxgl::CPhysicallyBasedMergeRLR2Shader*>(shader);
     if (merge != nullptr) {
@@ -796,7 +838,8 @@ void RenderManager::mergeRLR(Context& rc) {
     rc.setBlendEnable(0, true);
     rc.setBlendMode(kBlendAdditive);
     rc.setAlphaTestEnable(false);
-    if (scene->setCurrentShader(shader)) {
+    const bool drawn = scene->setCurrentShader(shader);
+    if (drawn) {
         drawFullScreen(rc, *shader, kTriangleList, 3);
         scene->setCurrentShader(nullptr);
     }
@@ -810,6 +853,58 @@ void RenderManager::mergeRLR(Context& rc) {
     if (mrlr != nullptr)
         mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection, nullptr, nullptr);
     scene->endScene();
+    return drawn;
+}
+
+// The map's merge adds nothing where the reflection it samples has no weight: no colour, and an
+// alpha only a target with an alpha channel keeps. Over such a target (the 11-11-10 scene) the map
+// pixels the reflection reaches are marked first, and the merge is drawn over those alone. The
+// merge can then have its stencil tested before its program runs, where a merge that discarded
+// its pixels of no weight would have it tested after. The mark is a 2D copy of the reflection,
+// sampled as the merge samples it, that writes no colour and keeps the pixels of an alpha above 0
+// (the alpha test's smallest step; a weight below that adds less than the scene's precision); it
+// sets a stencil bit nothing else uses, which the merge clears again. Answers whether it marked.
+bool RenderManager::markReflectedMapPixels(Context& rc) {
+    vxgl::CDX11Texture* reflection = mergeReflectionInput();
+    vxgl::CDX11Surface* target = rc.getRenderTarget(0);
+    if (reflection == nullptr || target == nullptr || vxgl::formatCodeKeepsAlpha(target->getFormatCode()))
+        return false;
+    PassEvent event(rc, "markReflectedPixels");
+    stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
+    rc.setRenderState28(kStencilReflected);
+    stencilOnlyCopy(rc, reflection, true);
+    return true;
+}
+
+// A 2D copy of the texture over the whole of target 0 that writes no colour, only the stencil the
+// caller set; with the alpha test it leaves out the pixels of no alpha. The states it changes come
+// back afterwards.
+void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero) {
+    vxgl::CDX11Surface* target = rc.getRenderTarget(0);
+    if (texture == nullptr || target == nullptr)
+        return;
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
+    const bool blend = cache.blendEnable[0];
+    const uint8_t writeMask = cache.writeMask[0];
+    const bool alphaTest = cache.alphaTest;
+    const uint32_t alphaFunc = cache.alphaFunc;
+    const uint32_t alphaReference = cache.alphaReference;
+    rc.pushRenderState();
+    rc.setBlendEnable(0, false);
+    rc.setColorWriteMask(0, false, false, false, false);
+    rc.setAlphaTestEnable(alphaAboveZero);
+    rc.setAlphaTestFunc(kAlphaGreater, 0);
+    rc.setShaderProgram(kProgramKindDefault, nullptr);
+    rc.setPixelTexture(0, &texture->getData());
+    const int32_t rectangle[4] = {0, 0, target->getWidth(), target->getHeight()};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    rc.fillRectFromRect(rectangle, uv, 0xFFFFFFFFu, 0.0f);
+    rc.setPixelTexture(0, nullptr);
+    rc.popRenderState();
+    rc.setBlendEnable(0, blend);
+    rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
+    rc.setAlphaTestEnable(alphaTest);
+    rc.setAlphaTestFunc(alphaFunc, alphaReference);
 }
 
 vxgl::CDX11Texture* RenderManager::mergeReflectionInput() const {

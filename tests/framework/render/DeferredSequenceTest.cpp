@@ -29,6 +29,7 @@
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
@@ -59,8 +60,12 @@ public:
     bool setPass(int32_t) override { return true; }
     void apply() override {
         const auto& cache = m_context->getRecordCache();
-        m_draws->push_back(m_name + " " + (cache.stencil ? "on" : "off") + " " + std::to_string(cache.stencilFunc) + "," +
-                           std::to_string(cache.stencilReference) + "," + std::to_string(cache.stencilReadMask));
+        std::string line = m_name + " " + (cache.stencil ? "on" : "off") + " " + std::to_string(cache.stencilFunc) + "," +
+                           std::to_string(cache.stencilReference) + "," + std::to_string(cache.stencilReadMask);
+        // A draw that writes only some stencil bits: the bits, and the operation on a pass.
+        if (cache.stencil && cache.stencilWriteMask != 0xFF)
+            line += " writes " + std::to_string(cache.stencilWriteMask) + " by " + std::to_string(cache.stencilOps[2]);
+        m_draws->push_back(line);
     }
 
 private:
@@ -670,6 +675,85 @@ TEST_F(DeferredSequenceTest, TheReflectionReachesTheMergeAsItsReflectionTexture)
     setWellKnownShader(kShaderMrlr, nullptr);
 }
 
+// Over a scene without alpha the map's merge draws only the map pixels its reflection reaches: a
+// 2D copy of the reflection that writes no colour and keeps the pixels of some alpha marks them in
+// a stencil bit of their own under the map's test, and the merge tests that bit, clearing it as it
+// draws. Over a scene with alpha (which keeps the merge's alpha everywhere) nothing is marked and
+// the merge keeps its own test. The characters' merge keeps its test either way.
+TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixelsItsReflectionReaches) {
+    // The device's stencil operations and comparisons by their values.
+    constexpr uint32_t kOpReplace = 3, kNotEqual = 6;
+    installSpies();
+    m_environment.rlr.maxRaySamples = 8.0f;
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    struct Row {
+        int32_t code;
+        bool keepsAlpha;
+        Lines merges;
+    };
+    const Row rows[] = {
+        // Operation 1: zero.
+        {107, false, {"MRLR on 2,128,128 writes 128 by 1", "MRLR on 2,2,15"}},
+        {0, true, {"MRLR on 5,0,13", "MRLR on 2,2,15"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        ASSERT_EQ(vxgl::formatCodeKeepsAlpha(row.code), row.keepsAlpha);
+        vxgl::CDX11Texture* scene = m_device->createRenderTarget(uint32_t(getScreenWidth()),
+                                                                 uint32_t(getScreenHeight()), 1, row.code, 0, 0);
+        ASSERT_NE(scene, nullptr);
+        vxgl::CDX11Surface* surface = scene->getSurface(0);
+        ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+        m_draws.clear();
+        test.clearDraws();
+        m_manager->mergeReflectionPass(*m_device);
+        m_device->popRenderTargets(0);
+        m_device->present();
+        EXPECT_EQ(m_draws, row.merges);
+        int marks = 0;
+        for (const platform::gpu::DrawRecord& draw : test.draws()) {
+            const platform::gpu::DepthStencilDesc& d = draw.depthStencil;
+            if (!d.StencilEnable || d.StencilWriteMask != 128)
+                continue;
+            ++marks;
+            EXPECT_EQ(d.FrontFace.StencilPassOp, kOpReplace);
+            EXPECT_EQ(d.FrontFace.StencilFunc, kNotEqual);
+            EXPECT_EQ(d.StencilReadMask, 13u) << "the map, grass and river bits";
+            EXPECT_EQ(draw.stencilRef, 128u);
+            EXPECT_EQ(draw.blend.RenderTarget[0].RenderTargetWriteMask, 0u) << "no colour";
+        }
+        EXPECT_EQ(marks, row.keepsAlpha ? 0 : 1);
+        scene->release();
+    }
+}
+
+// A map merge that cannot draw (here: no merge shader) leaves no mark behind: the bit is cleared
+// over the whole target, for the passes after it that test every stencil bit.
+TEST_F(DeferredSequenceTest, AMapMergeThatDrawsNothingClearsTheMarksItWasGiven) {
+    // The device's stencil operations and comparisons by their values.
+    constexpr uint32_t kOpZero = 2, kOpReplace = 3, kAlways = 8;
+    m_environment.rlr.maxRaySamples = 8.0f;
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    vxgl::CDX11Texture* scene =
+        m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()), 1, 107, 0, 0);
+    ASSERT_NE(scene, nullptr);
+    vxgl::CDX11Surface* surface = scene->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+    test.clearDraws();
+    m_manager->mergeReflectionPass(*m_device);
+    m_device->popRenderTargets(0);
+    m_device->present();
+    std::vector<uint32_t> operations;
+    for (const platform::gpu::DrawRecord& draw : test.draws())
+        if (draw.depthStencil.StencilEnable && draw.depthStencil.StencilWriteMask == 128) {
+            operations.push_back(draw.depthStencil.FrontFace.StencilPassOp);
+            if (draw.depthStencil.FrontFace.StencilPassOp == kOpZero)
+                EXPECT_EQ(draw.depthStencil.FrontFace.StencilFunc, kAlways) << "over every pixel";
+        }
+    EXPECT_EQ(operations, (std::vector<uint32_t>{kOpReplace, kOpZero})) << "marked, then cleared";
+    scene->release();
+}
+
 TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
     AXField field;
     m_manager->setField(&field);
@@ -923,6 +1007,39 @@ TEST_F(DeferredSequenceTest, TheReflectionPassCopiesTheSceneIntoTargetTwoAndLeav
     const uint64_t scene = sceneSurface->getView()->id();
     for (const platform::gpu::DrawRecord& draw : test.draws())
         EXPECT_NE(draw.renderTargets[0], scene) << "nothing is drawn over the lit scene";
+    setWellKnownShader(kShaderRlr, nullptr);
+    rlr->release();
+}
+
+// The reflection's depth copy is the scene depth's readable texture copied as a resource. The
+// recording device runs no programs, so a drawn copy would leave the copy as it was made.
+TEST_F(DeferredSequenceTest, TheReflectionsDepthCopyTakesTheSceneDepthsBytes) {
+    vxgl::CPhysicallyBasedRealtimeLocalReflectionShader* rlr = makeReflectionShader();
+    ASSERT_NE(rlr, nullptr);
+    setWellKnownShader(kShaderRlr, rlr);
+    m_environment.rlr.maxRaySamples = 8.0f;
+    // The render resources take the scene depth target the fixture made after them.
+    m_device->present();
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    ASSERT_NE(getSceneDepthTarget(), nullptr);
+    platform::gpu::GpuTest test(m_device->getGpuDevice());
+    vxgl::CDX11Surface* sceneDepth = getSceneDepthTarget()->getSurface(0);
+    ASSERT_TRUE(m_device->pushDepthTarget(sceneDepth, true, vxgl::CLEAR_DEPTH_STENCIL, 0.375f, 5));
+    m_device->popRenderTargets(vxgl::kPopCopyDepth);
+    m_device->present();
+    const std::vector<uint8_t> scene = test.subresourceBytes(sceneDepth->m_secondResource, 0);
+    ASSERT_FALSE(scene.empty());
+    test.clearDraws();
+    m_manager->realtimeLocalReflectionPass(*m_device);
+    m_device->present();
+    vxgl::CDX11Texture* copy = m_manager->getReflectionDepthCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(test.subresourceBytes(copy->getSurface(0)->m_texture, 0), scene);
+    const uint64_t copyView = copy->getSurface(0)->getView()->id();
+    for (const platform::gpu::DrawRecord& draw : test.draws())
+        EXPECT_FALSE(draw.depthTarget == copyView && draw.depthStencil.DepthFunc == platform::gpu::kComparisonAlways)
+            << "no drawn copy into the depth copy";
     setWellKnownShader(kShaderRlr, nullptr);
     rlr->release();
 }

@@ -526,6 +526,8 @@ public:
     // What the reflection merge reads: the reflection target, or the black texture while the
     // environment asks for no rays.
     vxgl::CDX11Texture* mergeReflectionInput() const;
+    // The reflection's copy of the scene depth (made by its first pass; null before).
+    vxgl::CDX11Texture* getReflectionDepthCopy() const { return m_depthCopy; }
     // Passes of the last deferred frame that found no shader to draw with.
     int32_t getSkippedPasses() const { return m_skippedPasses; }
 
@@ -545,7 +547,8 @@ public:
     void drawIndirectLighting(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
     void realtimeLocalReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void mergeReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
-    void mergeRLR(vxgl::CDX11SynergisticGraphicsContext& rc);
+    // Answers whether the merge was drawn.
+    bool mergeRLR(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPrePass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPrePassInReflection(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
@@ -705,6 +708,12 @@ private:
     enum class DrawGroup { Front, FrontNoDepthWrite, Back, FrontCulled, BackDepthWrite };
     void drawGroup(int32_t coordinator, DrawGroup group);
     vxgl::CDX11Texture* depthCopyTarget();
+    // Marks, for the map's reflection merge, the map pixels its reflection reaches (see the
+    // definition); false when it marks nothing and the merge keeps its own stencil test.
+    bool markReflectedMapPixels(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void stencilOnlyCopy(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero);
+    // The scene depth into the reflection's depth copy (see the definition).
+    void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
     vxgl::CDX11SynergisticGraphicsContext* m_recordingContext = nullptr;
     uint8_t m_transparentFirst = 0;
