@@ -158,7 +158,7 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // main and depth pre-pass states and its batches' keys, for the cover terrain its cover main,
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
-// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour,
+// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
 // those of key class 0x3000 (the main batches of a blend-map terrain's chunks that show the first
 // layer alone) from that layer, the rest from the two layer textures and the blend map, each at the
 // slot of its usage kind; the cover terrain's file, whose terrain has no blend map, draws them all
