@@ -61,9 +61,6 @@ constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSi
 // pass's (0x2000); the shadow batch's key 0 takes the main state.
 constexpr uint32_t kPreRenderBatchKey = 0x1001;
 constexpr uint32_t kMainBatchKey = 0x2001;
-// The main batches of a blend-map terrain chunk that the blend map leaves wholly on the first layer
-// (key class 0x3000): drawn from that layer alone, without a pre-render.
-constexpr uint32_t kFirstLayerBatchKey = 0x3001;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
 // The placed objects' textures, one set for every model of the map.
@@ -158,19 +155,17 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // main and depth pre-pass states and its batches' keys, for the cover terrain its cover main,
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
-// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour,
-// those of key class 0x3000 (the main batches of a blend-map terrain's chunks that show the first
-// layer alone) from that layer, the rest from the two layer textures and the blend map, each at the
-// slot of its usage kind; the cover terrain's file, whose terrain has no blend map, draws them all
-// from the first layer.
+// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
+// rest from the two layer textures and the blend map, each at the slot of its usage kind. The cover
+// terrain's file takes the program that reads its first layer alone in place of the blend.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
-    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPixelProgram));
+    desc.programs[1].push_back(
+        shaderfile::compiledProgram(cover ? kDemoTerrainCoverPixelProgram : kDemoTerrainPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
-    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainCoverPixelProgram));
     shaderfile::TextureSlotBlock block;
     for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
         block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
@@ -182,7 +177,7 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
             set[size_t(i)] = uint8_t(key >> (8 * i));
         desc.parameterSets.push_back(set);
         const uint32_t keyClass = key <= 0xFFFFu ? key & 0xF000u : 0;
-        const int16_t pixel = keyClass == 0x1000u ? 1 : keyClass == 0x2000u ? 2 : keyClass == 0x3000u || cover ? 3 : 0;
+        const int16_t pixel = keyClass == 0x1000u ? 1 : keyClass == 0x2000u ? 2 : 0;
         desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
     }
     return shaderfile::writeShaderFile(desc);
@@ -230,7 +225,7 @@ std::vector<uint8_t> demoObjectTextures() {
 // The blend map over the floor's square: red 255 where the dirt path shows (a round square around
 // the entry point and a path north to the lanterns and south towards the tower), 0 on the grass,
 // with a soft edge.
-std::vector<uint8_t> demoBlendMapTexels() {
+texfile::Texture demoBlendMap() {
     constexpr uint32_t kSize = kGroundTextureSize;
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y) {
@@ -248,26 +243,7 @@ std::vector<uint8_t> demoBlendMapTexels() {
             p[3] = 255;
         }
     }
-    return rgba;
-}
-
-texfile::Texture demoBlendMap() {
-    return texfile::makeRgbaTexture(demoBlendMapTexels(), kGroundTextureSize, kGroundTextureSize, false);
-}
-
-// Whether the blend map holds 0 at every texel a filtered read over the square from (x0, z0) to
-// (x1, z1) can weigh in (the texels under it and one beyond on every side, the map clamped at its
-// edges, as its sampler is): there the blend gives the first layer as it is.
-bool blendMapIsZeroOver(const std::vector<uint8_t>& rgba, float x0, float z0, float x1, float z1) {
-    constexpr int kSize = int(kGroundTextureSize);
-    const auto texel = [](float at) { return (at + kFloorHalfSize) / (2.0f * kFloorHalfSize) * float(kSize) - 0.5f; };
-    const auto low = [&](float at) { return std::clamp(int(std::floor(texel(at))) - 1, 0, kSize - 1); };
-    const auto high = [&](float at) { return std::clamp(int(std::ceil(texel(at))) + 1, 0, kSize - 1); };
-    for (int y = low(z0); y <= high(z1); ++y)
-        for (int x = low(x0); x <= high(x1); ++x)
-            if (rgba[(size_t(y) * kSize + size_t(x)) * 4] != 0)
-                return false;
-    return true;
+    return texfile::makeRgbaTexture(rgba, kSize, kSize, false);
 }
 
 // The ground of the demo maps: the grid terrain's leaves laid over the floor's square (each
@@ -282,7 +258,6 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
     desc.parameters.bytes[vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset] |= 1;
     desc.vertexData.clear();
     desc.indexData.clear();
-    const std::vector<uint8_t> blendTexels = demoBlendMapTexels();
     std::vector<const terrainfile::Node*> byChunk(desc.chunks.size(), nullptr);
     for (terrainfile::Node& node : desc.nodes) {
         node.center[0] -= kFloorHalfSize;
@@ -310,11 +285,6 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
             putFloat(corner[1]);
         }
         const uint32_t batches = desc.chunks[c].endBound;
-        // A chunk the blend map leaves on the first layer draws its main batches from that layer
-        // and has no pre-render: the pre-rendered colour would be that layer's as it is.
-        const bool firstLayerAlone = !cover && blendMapIsZeroOver(blendTexels, x0, z0, x1, z1);
-        if (firstLayerAlone)
-            desc.chunks[c].flags &= uint8_t(~vxgl::S_TERRAIN_CHUNK::kPreRenderBatches);
         for (uint32_t b = 0; b < batches; ++b) {
             for (uint16_t i = 0; i < 4; ++i) {
                 const auto* bytes = reinterpret_cast<const uint8_t*>(&i);
@@ -325,12 +295,10 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
             batch.layers[0] = 0;
             batch.layers[1] = 1;
             if (!cover) {
-                batch.key = uint16_t(b == 0   ? 0
-                                     : b == 1 ? kPreRenderBatchKey
-                                              : firstLayerAlone ? kFirstLayerBatchKey : kMainBatchKey);
+                batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
                 batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
                 // The main batch reads the pre-render pass's colour (external texture 0).
-                if (b >= 2 && !firstLayerAlone)
+                if (b >= 2)
                     batch.flags |= vxgl::S_TERRAIN_BATCH::kExternalTexture0;
             }
         }
@@ -571,8 +539,7 @@ void writeFieldScenes(DemoDataSet& set) {
             sections.erase(kRiverSection);
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] =
-            first ? demoTerrainShaderFile(
-                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kFirstLayerBatchKey}, false)
+            first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey}, false)
                   : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {
             sections[kGrassSection] =

@@ -2,10 +2,6 @@
 // and the placed objects are sorted into the fade lists and the clustered lights' target lists.
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/spatial/CollisionObjectList.h"
-#include "vxgl/terrain/Terrain.h"
-#include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/dx11/GraphicsDevice.h"
-#include "platform/display/GpuDisplay.h"
 #include "ambrix/resource/AXResourceData.h"
 #include "vxgl/system/System.h"
 #include <gtest/gtest.h>
@@ -15,7 +11,6 @@
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,76 +245,6 @@ TEST_F(FMStageSceneTest, TheDemoMapsHeightFieldBecomesTheTerrainBodyLevelWithThe
     const ambrix::AXResourceData* floor = m_stage.getField()->getCollisionMeshResource(0);
     ASSERT_NE(floor, nullptr);
     EXPECT_NE(dynamic_cast<const vxgl::CCollisionObjectList*>(floor->getAttachedResource()), nullptr);
-}
-
-// Map 0's blend-map terrain: a chunk the blend map leaves wholly on the first layer draws its main
-// batches from that layer and has no pre-render; the others pre-render and draw from the
-// pre-rendered colour. The entry point stands on dirt, the floor's far corner on grass.
-TEST_F(FMStageSceneTest, TheDemoTerrainPreRendersOnlyTheChunksWhereTheBlendMapBringsDirtIn) {
-    demodata::DemoDataSet demo;
-    demodata::writeFieldScenes(demo);
-    std::string path = "\\Data\\x64\\Field\\S01_M_CENTER\\S01_M_CENTER.ambrix.gz";
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
-                                    [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == path; });
-    ASSERT_NE(entry, demo.entries().end());
-    std::vector<ambrix::UnpackedSection> sections;
-    ASSERT_TRUE(ambrix::unpackContainer(entry->input.data.data(), entry->input.data.size(), true, sections));
-    const auto section = std::find_if(sections.begin(), sections.end(), [](const ambrix::UnpackedSection& s) {
-        return s.index == ambrix::AXField::kTerrainSection;
-    });
-    ASSERT_NE(section, sections.end());
-    platform::gpu::resetDisplayControls();
-    platform::gpu::displayControls().noPacing = true;
-    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(section->data.data(), 0, section->data.size());
-    vxgl::CTerrain* terrain =
-        vxgl::CTerrain::CreateTerrain(&stream, device, vxgl::getSystem()->getAllocator(), nullptr, nullptr);
-    ASSERT_NE(terrain, nullptr);
-    // Whether the chunk under a point of the floor pre-renders.
-    std::optional<bool> entryChunk, cornerChunk;
-    uint32_t preRendered = 0, firstLayerOnly = 0;
-    // The leaves, walked from the root (a leaf's record is shorter than a branch's).
-    std::vector<const vxgl::S_TERRAIN_NODE*> leaves, open = {terrain->getRoot()};
-    while (!open.empty()) {
-        const vxgl::S_TERRAIN_NODE* node = open.back();
-        open.pop_back();
-        for (uint32_t c = 0; c < node->childCount(); ++c)
-            if (node->child(c) != nullptr)
-                open.push_back(node->child(c));
-        if (!node->isBranch())
-            leaves.push_back(node);
-    }
-    ASSERT_EQ(leaves.size(), 256u);
-    for (size_t n = 0; n < leaves.size(); ++n) {
-        const vxgl::S_TERRAIN_NODE& node = *leaves[n];
-        ASSERT_GE(node.chunkIndex, 0);
-        const vxgl::S_TERRAIN_CHUNK& chunk = *terrain->chunk(uint32_t(node.chunkIndex));
-        const bool pre = chunk.hasPreRenderBatches();
-        (pre ? preRendered : firstLayerOnly) += 1;
-        for (uint32_t b = chunk.split[0]; b < chunk.endBound; ++b) {
-            const vxgl::S_TERRAIN_BATCH& batch = *terrain->batch(chunk.firstBatch + b);
-            EXPECT_EQ(batch.key, pre ? 0x2001 : 0x3001) << n << " batch " << b;
-            EXPECT_EQ((batch.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0) != 0, pre) << n << " batch " << b;
-        }
-        const auto under = [&](float x, float z) {
-            return std::abs(x - node.center[0]) <= node.halfExtent[0] && std::abs(z - node.center[2]) <= node.halfExtent[2];
-        };
-        if (under(10.0f, 10.0f))
-            entryChunk = pre;
-        if (under(4990.0f, 4990.0f))
-            cornerChunk = pre;
-    }
-    EXPECT_EQ(entryChunk, std::optional<bool>(true));
-    EXPECT_EQ(cornerChunk, std::optional<bool>(false));
-    EXPECT_GT(preRendered, 0u);
-    EXPECT_GT(firstLayerOnly, 0u);
-    terrain->release();
-    device->release();
-    platform::gpu::resetDisplayControls();
 }
 
 // A placed object that notes the camera's eye each time the field steps it.
