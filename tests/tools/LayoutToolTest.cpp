@@ -438,6 +438,20 @@ const layoutfile::LayoutDescription& findDescription(
     return found != list.end() ? found->second : none;
 }
 
+// The battle's action caption (a skill's name) stands in the top band of the screen (1080 units
+// high), on it and above the timeline, which lies a third of the way down; the figures and their
+// damage numbers are in the middle.
+TEST(LayoutToolTest, TheBattleActionCaptionStandsAboveTheFigures) {
+    const layoutfile::LayoutDescription& d = findDescription(demodata::hudLayoutDescriptions(), "00x_battle_actdisp");
+    ASSERT_GE(d.panes.size(), 2u);
+    const auto text = std::find_if(d.panes.begin(), d.panes.end(), [](const auto& p) { return p.name == "Txt_actdisp_00"; });
+    ASSERT_NE(text, d.panes.end());
+    ASSERT_EQ(d.findParent(text->name), nullptr) << "the text hangs under the root";
+    const float y = d.panes[0].y + text->y;
+    EXPECT_GT(y - text->height / 2.0f, 360.0f) << "the caption lies over the timeline or the figures";
+    EXPECT_LE(y + text->height / 2.0f, 540.0f) << "the caption is off the screen";
+}
+
 // The laid-out screens keep their texts apart and on the screen (texts that pile up at one place
 // are what a layout of no places shows): the main menu's top page (the growth points' dark copy
 // lies under its white one by design), a member's status page over the top page, which stays up

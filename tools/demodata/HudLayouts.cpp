@@ -142,14 +142,15 @@ layoutfile::LayoutDescription reactLayout() {
 }
 
 // The caption naming the action being taken (a skill, an item, a command): in the top band of the
-// screen, above the timeline, clear of the middle where the figures stand and their damage
+// screen (layout units of a 1920 x 1080 screen), above the timeline and between the ether's
+// reading and the right edge, clear of the middle where the figures stand and their damage
 // numbers float up, so a number never lies under the skill's name.
-constexpr float kActionCaptionY = 300.0f;
+constexpr float kActionCaptionY = 450.0f;
 layoutfile::LayoutDescription actionCaptionLayout() {
     layoutfile::LayoutDescription d =
         hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"});
-    for (layoutfile::LayoutPaneDescription& pane : d.panes)
-        pane.y = kActionCaptionY;
+    // The text hangs under the root: moving the root moves it.
+    d.panes[0].y = kActionCaptionY;
     return d;
 }
 
