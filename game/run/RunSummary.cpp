@@ -36,6 +36,7 @@
 #include "core/dataload/DataLoadTable.h"
 #include "core/event/EventRunLog.h"
 #include "core/picture/Ipu.h"
+#include "data/items/ItemTagTable.h"
 #include "data/sound/BgmRequest.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "field/battle/FMFieldBattleLog.h"
@@ -190,8 +191,10 @@ void printTalksAndItems() {
     if (FMFieldPlayLog::getItemCount() == 0)
         std::printf(" none");
     for (int32_t index = 0; index < FMFieldPlayLog::getItemCount(); ++index) {
+        // By tag and id: a bare id reads as a count ("0 x3" was taken for "nothing obtained").
         const FMFieldObtainedItem& item = *FMFieldPlayLog::getItem(index);
-        std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
+        const char* tag = ItemTagTable::itemName(item.itemId);
+        std::printf("%s %s (%d) x%d", index == 0 ? "" : ",", tag != nullptr ? tag : "item", item.itemId, item.count);
     }
     std::printf("\n");
 }

@@ -363,8 +363,49 @@ TEST(LayoutToolTest, EveryDemoTextBoxHasASizeAndTheReactTemplatesTheirGroups) {
         EXPECT_EQ(tag->getGroups()[0], group);
     }
     EXPECT_EQ(layout->findPane("react_str_48"), nullptr) << "one template per reaction the battle raises";
+    // The statuses an attack inflicts are named, not shown as one bare word for all four.
+    const struct {
+        const char* pane;
+        const char16_t* text;
+    } statusNames[] = {{"Txt_react_str_31", u"DOOM"},
+                       {"Txt_react_str_32", u"CONFUSE"},
+                       {"Txt_react_str_33", u"BLIND"},
+                       {"Txt_react_str_34", u"PARALYSIS"}};
+    for (const auto& named : statusNames) {
+        const auto pane = std::find_if(react->second.panes.begin(), react->second.panes.end(),
+                                       [&](const auto& p) { return p.name == named.pane; });
+        ASSERT_NE(pane, react->second.panes.end()) << named.pane;
+        EXPECT_TRUE(pane->text == named.text) << named.pane;
+    }
     layout->release();
     EXPECT_EQ(heap.blocks, 0);
+}
+
+// The phone's chat rows: each chat's name has a line tall enough for its descenders and ends
+// short of the row's "new" dot and of its panel's frame.
+TEST(LayoutToolTest, TheChatNamesFitTheirRows) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto select =
+        std::find_if(layouts.begin(), layouts.end(), [](const auto& e) { return e.first == "17_tablechat_01"; });
+    ASSERT_NE(select, layouts.end());
+    const auto pane = [&](const std::string& name) -> const layoutfile::LayoutPaneDescription* {
+        for (const layoutfile::LayoutPaneDescription& p : select->second.panes)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    };
+    for (int slot = 1; slot <= 8; ++slot) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%04d", slot);
+        const auto* name = pane(std::string("txt_table_name") + suffix);
+        const auto* dot = pane(std::string("w_icon01") + suffix);
+        const auto* panel = pane(std::string("Pic_table_select_bg") + suffix);
+        ASSERT_TRUE(name != nullptr && dot != nullptr && panel != nullptr) << slot;
+        EXPECT_GE(name->height, demodata::kDemoTextBoxHeight) << "descenders cut off in row " << slot;
+        const float nameRight = name->x + name->width / 2.0f;
+        EXPECT_LT(nameRight, dot->x - dot->width / 2.0f) << "the name runs into the new dot in row " << slot;
+        EXPECT_LT(nameRight, panel->x + panel->width / 2.0f - 8.0f) << "the name touches the frame in row " << slot;
+    }
 }
 
 // A pane's rectangle on the screen, in layout units from the screen's middle, y up: its place
@@ -395,6 +436,20 @@ const layoutfile::LayoutDescription& findDescription(
     EXPECT_NE(found, list.end()) << name;
     static const layoutfile::LayoutDescription none;
     return found != list.end() ? found->second : none;
+}
+
+// The battle's action caption (a skill's name) stands in the top band of the screen (1080 units
+// high), on it and above the timeline, which lies a third of the way down; the figures and their
+// damage numbers are in the middle.
+TEST(LayoutToolTest, TheBattleActionCaptionStandsAboveTheFigures) {
+    const layoutfile::LayoutDescription& d = findDescription(demodata::hudLayoutDescriptions(), "00x_battle_actdisp");
+    ASSERT_GE(d.panes.size(), 2u);
+    const auto text = std::find_if(d.panes.begin(), d.panes.end(), [](const auto& p) { return p.name == "Txt_actdisp_00"; });
+    ASSERT_NE(text, d.panes.end());
+    ASSERT_EQ(d.findParent(text->name), nullptr) << "the text hangs under the root";
+    const float y = d.panes[0].y + text->y;
+    EXPECT_GT(y - text->height / 2.0f, 360.0f) << "the caption lies over the timeline or the figures";
+    EXPECT_LE(y + text->height / 2.0f, 540.0f) << "the caption is off the screen";
 }
 
 // The laid-out screens keep their texts apart and on the screen (texts that pile up at one place

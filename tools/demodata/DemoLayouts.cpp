@@ -703,6 +703,11 @@ layoutfile::LayoutDescription tableChatTopLayout() {
 // description, "new" dot and the cursor's frame. The carousel's prepared rows (slots 5 and 6 above
 // the first row, 7 and 8 below the last) lie behind the first and the last row: they come first in
 // drawing order.
+// The chat's name: a line tall enough for the descenders ("Library", "Rooftop"), its left edge
+// beside the icon and its right edge short of the "new" dot, so a long name shrinks before it
+// reaches the dot or the panel's frame.
+constexpr int16_t kTableNameWidth = 226;
+constexpr float kTableNameX = 20.0f;
 layoutfile::LayoutDescription tableChatSelectLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_01", 0, false}, {"Null_rows", 0, false}};
@@ -719,7 +724,8 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
              "phone_icon_frame"},
             {numberedName("tex_char_icon01_%04d", slot), 1, false, 56, 56, 0x11, 1, {}, -130.0f, 0.0f,
              "17_tc_char_icon00"},
-            fittedTextBox(numberedName("txt_table_name_%04d", slot), 250, kRowTextHeight, 32.0f, 16.0f),
+            fittedTextBox(numberedName("txt_table_name_%04d", slot), kTableNameWidth, kDemoTextBoxHeight,
+                          kTableNameX, 16.0f),
             fittedTextBox(numberedName("txt_%04d", slot), 250, 26, 32.0f, -18.0f),
             {numberedName("w_icon01_%04d", slot), 1, false, 14, 14, 0x11, 1, {}, 152.0f, 26.0f,
              "phone_new_mark"}};

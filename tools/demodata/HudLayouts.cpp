@@ -89,7 +89,9 @@ layoutfile::LayoutDescription hudRow(const std::vector<std::string>& names, int1
 }
 
 // The reaction templates of the damage display, by reaction index: the number pane a template
-// holds (the display writes the signed value into its copy), or the text it shows.
+// holds (the display writes the signed value into its copy), or the text it shows. The inflicted
+// statuses announce themselves by name: 31 the timed death, 32 confusion, 33 blindness and 34
+// paralysis.
 struct Reaction {
     const char* numberPane;
     const char16_t* text;
@@ -102,8 +104,8 @@ constexpr Reaction kReactions[] = {
     {nullptr, u"BUFF"},            {nullptr, u"BUFF"},          {nullptr, u"BUFF"},            {nullptr, u"BUFF"},
     {nullptr, u"BUFF"},            {nullptr, u"ATK DOWN"},      {nullptr, u"DEF DOWN"},        {nullptr, u"SPD DOWN"},
     {nullptr, u"HIT DOWN"},        {nullptr, u"DEBUFF"},        {nullptr, u"DEBUFF"},          {nullptr, u"DEBUFF"},
-    {nullptr, u"DEBUFF"},          {nullptr, u"DEBUFF"},        {nullptr, u"DEBUFF"},          {nullptr, u"STATUS"},
-    {nullptr, u"STATUS"},          {nullptr, u"STATUS"},        {nullptr, u"STATUS"},          {nullptr, u"RESIST"},
+    {nullptr, u"DEBUFF"},          {nullptr, u"DEBUFF"},        {nullptr, u"DEBUFF"},          {nullptr, u"DOOM"},
+    {nullptr, u"CONFUSE"},         {nullptr, u"BLIND"},         {nullptr, u"PARALYSIS"},       {nullptr, u"RESIST"},
     {nullptr, u"GUARD"},           {nullptr, u"MISS"},          {nullptr, u"ESCAPE"},          {nullptr, u"CURE"},
     {nullptr, u"CURE"},            {nullptr, u"HASTE"},         {nullptr, u"DOWN"},            {nullptr, u"DISPEL"},
     {nullptr, u"STATUS"},          {nullptr, u"CURE"},          {nullptr, u"ETHER UP"},        {nullptr, u"ETHER DOWN"},
@@ -136,6 +138,19 @@ layoutfile::LayoutDescription reactLayout() {
         d.groups.push_back({"Grp_" + templ, {templ}});
         d.animationTags.push_back({"Tag_" + templ, 0, kHudAnimationFrames, {}, {"Grp_" + templ}});
     }
+    return d;
+}
+
+// The caption naming the action being taken (a skill, an item, a command): in the top band of the
+// screen (layout units of a 1920 x 1080 screen), above the timeline and between the ether's
+// reading and the right edge, clear of the middle where the figures stand and their damage
+// numbers float up, so a number never lies under the skill's name.
+constexpr float kActionCaptionY = 450.0f;
+layoutfile::LayoutDescription actionCaptionLayout() {
+    layoutfile::LayoutDescription d =
+        hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"});
+    // The text hangs under the root: moving the root moves it.
+    d.panes[0].y = kActionCaptionY;
     return d;
 }
 
@@ -890,7 +905,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
         {"00x_battle_info_VL_01", placedListArea("Root_btl_info_VL_01", 320, 3 * 64, 270.0f, 150.0f)},
         {"00x_battle_info_VL_02", placedListArea("Root_btl_info_VL_02", 320, 3 * 64, 600.0f, 150.0f)},
         {"00x_battle_info_SL", supportInfoRow()},
-        {"00x_battle_actdisp", hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"})},
+        {"00x_battle_actdisp", actionCaptionLayout()},
         {"00x_battle_result", resultLayout()},
         // The result's item list inside its panel: three rows of the item row ("03_itemmenu_SL").
         {"00x_battle_result_VL", placedListArea("Root_battle_result_VL", kResultRowWidth,
