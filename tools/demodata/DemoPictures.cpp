@@ -493,6 +493,13 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"cmn_btn_base", plain([] { return windowPanel(96, 32, 15.0f, 235); })},
+        // The making station's ornaments: a gem, a diamond of the accent's colour with a lighter face.
+        {"making_box_gem", plain([] {
+             Canvas canvas(32, 32);
+             canvas.fillPolygon({{16.0f, 2.0f}, {30.0f, 16.0f}, {16.0f, 30.0f}, {2.0f, 16.0f}}, kAccentDeep);
+             canvas.fillPolygon({{16.0f, 7.0f}, {25.0f, 16.0f}, {16.0f, 25.0f}, {7.0f, 16.0f}}, kAccent);
+             return canvas;
+         })},
         {"cmn_loading_dot", plain([] {
              Canvas canvas(16, 16);
              canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
@@ -1182,6 +1189,12 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     // The phone's app icons, one shape each.
     if (name.rfind("17_freespe_app_icon", 0) == 0) {
         *out = icon(name, 64);
+        return true;
+    }
+    // The missions' clients by portrait number; number 15 (no mission shown) is the muted mark.
+    if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
+        const uint32_t n = trailingNumber(name);
+        *out = n == 15 ? icon("tex_msn_chara_icon_unknown", 64) : portrait(64, n);
         return true;
     }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
