@@ -454,7 +454,7 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
         setAlignment(d, topMenuName("Txt_tgt_title_%02d", k), kTextLeft);
         setAlignment(d, topMenuName("Num_tgt_pt_%02d", k), kTextRight);
     }
-    placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "dialog_window");
+    placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "tex_msn_chara_icon_15");
     placeDemoPane(d, "msn_icn_from", 48, 28, x - 150.0f, -360.0f);
     placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 50.0f, -360.0f);
     setAlignment(d, "Txt_msn_cntr_name", kTextLeft);
@@ -480,6 +480,14 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     for (const char* name : {"Tag_missionmenu_in", "Tag_missionmenu_out", "Tag_detail_reload"})
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
     placeMissionPanel(d);
+    // The captions of the two numbers: the points after the chosen mission's, the total before its own.
+    d.panes.push_back(demoLabel("Txt_msn_pt_unit", u"pt", 60, kMissionColumnX + 300.0f, -30.0f));
+    d.panes.push_back(demoLabel("Txt_msn_total_caption", u"Total", 120, kMissionColumnX + 50.0f,
+                                kMissionListTop + 40.0f, 0x21));
+    // The main menu's page names itself at the column's top left (the field's copy is a notice).
+    if (std::string(root) == "Root_missionmenu")
+        d.panes.push_back(demoLabel("Txt_msn_screen_title", u"Missions", 240, kMissionColumnX - 160.0f,
+                                    kMissionListTop + 40.0f));
     return d;
 }
 
@@ -532,6 +540,9 @@ std::vector<std::string> missionSheet() {
         pictures.push_back(topMenuName("msn_icn_%02d", bit));
         pictures.push_back(topMenuName("msn_lbl_%02d", bit));
     }
+    // The clients' portraits the "mission_chara_icon" list names.
+    for (int n = 0; n < 16; ++n)
+        pictures.push_back(topMenuName("tex_msn_chara_icon_%02d", n));
     return pictures;
 }
 
