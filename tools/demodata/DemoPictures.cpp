@@ -1191,6 +1191,11 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = icon(name, 64);
         return true;
     }
+    // The status page's picture of party member NN.
+    if (name.rfind("stt_chara_pic_", 0) == 0) {
+        *out = portrait(256, trailingNumber(name));
+        return true;
+    }
     // The missions' clients by portrait number; number 15 (no mission shown) is the muted mark.
     if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
         const uint32_t n = trailingNumber(name);

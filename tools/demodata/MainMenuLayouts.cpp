@@ -481,7 +481,7 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
     placeMissionPanel(d);
     // The captions of the two numbers: the points after the chosen mission's, the total before its own.
-    d.panes.push_back(demoLabel("Txt_msn_pt_unit", u"pt", 60, kMissionColumnX + 300.0f, -30.0f));
+    d.panes.push_back(demoLabel("Txt_msn_pt_unit", u"pt", 60, kMissionColumnX + 318.0f, -30.0f));
     d.panes.push_back(demoLabel("Txt_msn_total_caption", u"Total", 120, kMissionColumnX + 50.0f,
                                 kMissionListTop + 40.0f, 0x21));
     // The main menu's page names itself at the column's top left (the field's copy is a notice).
