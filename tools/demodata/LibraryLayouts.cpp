@@ -260,6 +260,12 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
                 moved.height = 48;
                 moved.x = -250.0f + 80.0f * float(t);
                 moved.y = 440.0f;
+                // The fragment pages' tabs carry no icon the screen puts on them: each shows the
+                // mark of what it lists, all (icon 00) and the three fragment types (icons 01 to
+                // 03, the marks the pages give a fragment of that type).
+                const bool highlighted = std::string(format).back() == 's';
+                if (page == 0 || page == 1)
+                    moved.texture = libraryName(highlighted ? "listchange_%02d_s" : "listchange_%02d", t);
                 d.panes.push_back(moved);
                 d.parents.emplace_back(tab, body);
             }
