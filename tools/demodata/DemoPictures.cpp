@@ -1196,6 +1196,18 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = portrait(256, trailingNumber(name));
         return true;
     }
+    // The mission panel's small captions: who asked for it and what it pays, in the accent's colour
+    // on a plate of the panels' colour.
+    if (name == "msn_caption_from" || name == "msn_caption_reward") {
+        Canvas canvas(96, 40);
+        canvas.fillRoundedRect(0.0f, 0.0f, 96.0f, 40.0f, 10.0f, withAlpha(kPanel, 200));
+        canvas.strokeRoundedRect(0.0f, 0.0f, 96.0f, 40.0f, 10.0f, 1.5f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 22, name == "msn_caption_from" ? "FROM" : "REWARD", 48.0f, 28.0f,
+                             kAccent, 1.0f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
     // The missions' clients by portrait number; number 15 (no mission shown) is the muted mark.
     if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
         const uint32_t n = trailingNumber(name);

@@ -436,7 +436,7 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
     setAlignment(d, "Txt_msn_exp", kTextLeft);
     for (int i = 0; i < 3; ++i)
         placeDemoPane(d, topMenuName("msn_lbl_dummy_%1d", i), 72, 28, x - 240.0f + 84.0f * float(i), -130.0f);
-    placeDemoPane(d, "msn_txt_bonus", 72, 28, x + 40.0f, -130.0f);
+    placeDemoPane(d, "msn_txt_bonus", 84, 36, x + 40.0f, -130.0f, "msn_caption_reward");
     placeDemoPane(d, "Txt_msn_bonus", 180, kDemoTextBoxHeight, x + 180.0f, -130.0f);
     setAlignment(d, "Txt_msn_bonus", kTextLeft);
     for (int k = 0; k < 3; ++k) {
@@ -455,8 +455,8 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
         setAlignment(d, topMenuName("Num_tgt_pt_%02d", k), kTextRight);
     }
     placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "tex_msn_chara_icon_15");
-    placeDemoPane(d, "msn_icn_from", 48, 28, x - 150.0f, -360.0f);
-    placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 50.0f, -360.0f);
+    placeDemoPane(d, "msn_icn_from", 84, 36, x - 140.0f, -360.0f, "msn_caption_from");
+    placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 90.0f, -360.0f);
     setAlignment(d, "Txt_msn_cntr_name", kTextLeft);
 }
 
