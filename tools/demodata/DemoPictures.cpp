@@ -544,6 +544,11 @@ const std::map<std::string, Painter>& namedPictures() {
         {"grw_radar_rb", plain([] { return radarQuarter(true, true); })},
         {"grw_radar_lb", plain([] { return radarQuarter(false, true); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
+        {"cfg_choice_mark", plain([] {
+             Canvas canvas(64, 8);
+             canvas.fillRoundedRect(0.0f, 1.0f, 64.0f, 7.0f, 3.0f, kAccent);
+             return canvas;
+         })},
         // The track a battle gauge runs along: dark, with a muted edge, so that a gauge short of full
         // shows how much is missing.
         {"btl_gauge_track", plain([] {
