@@ -28,11 +28,12 @@ std::string craftName(const char* format, int32_t n) {
     return name;
 }
 
-// Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_"; the rest are null panes.
+// Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_" and the check marks'
+// "Swt_" (a null pane draws nothing, so a met material showed no mark); the rest are null panes.
 uint8_t craftPaneKind(const std::string& pane) {
     if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
         return 2;
-    return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
+    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 ? 1 : 0;
 }
 
 // The recipe detail in layout units from the screen's middle, y up: the recipe list's place on
@@ -83,7 +84,7 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
             {craftName("Txt_rcp_item_name_%d", i), 400, 40, -100.0f, nullptr},
             {craftName("Num_rcp_now_%d", i), 80, 40, 190.0f, nullptr},
             {craftName("Num_rcp_need_%d", i), 80, 40, 290.0f, nullptr},
-            {craftName("Swt_rcp_icn_check_%d", i), 24, 24, 380.0f, "cmn_loading_dot"},
+            {craftName("Swt_rcp_icn_check_%d", i), 32, 32, 390.0f, "craft_check_mark"},
         };
         for (const auto& [pane, width, height, x, texture] : cells) {
             placeDemoPane(d, pane, width, height, x, 0.0f, texture);
