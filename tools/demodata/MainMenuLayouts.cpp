@@ -133,7 +133,7 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
         // The member of the card's party slot by name, at the card's right end, on the growth
         // screen's name plate of that slot.
         const std::string plate = topMenuName("Tex_mm_name_pc%02d", row);
-        d.panes.push_back({plate, 1, false, 150, 30, 0x11, 1, {}, 224.0f, -3.0f});
+        d.panes.push_back({plate, 1, false, 140, 40, 0x11, 1, {}, 218.0f, -3.0f});
         d.panes.back().texture = topMenuName("29_grw_chr_name_pc%02d", row);
         d.parents.push_back({plate, topMenuName("Tex_img_pc%02d", row)});
         label("Txt_mm_lv_pc%02d", u"Lv", 60.0f, 22.0f);
