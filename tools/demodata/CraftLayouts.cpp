@@ -5,6 +5,7 @@
 // making background the crafting screens share ("15_making_bg" with the ten box anchors,
 // "15_making_box", "15_making_top" with the station's tabs). Tests open the screen over the same
 // descriptions.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -27,11 +28,12 @@ std::string craftName(const char* format, int32_t n) {
     return name;
 }
 
-// Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_"; the rest are null panes.
+// Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_" and the check marks'
+// "Swt_" (a null pane draws nothing, so a met material showed no mark); the rest are null panes.
 uint8_t craftPaneKind(const std::string& pane) {
     if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
         return 2;
-    return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
+    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 ? 1 : 0;
 }
 
 // The recipe detail in layout units from the screen's middle, y up: the recipe list's place on
@@ -45,12 +47,17 @@ constexpr float kCraftListTop = 300.0f;
 constexpr float kCraftDetailX = 390.0f;
 
 void placeCraftDetail(layoutfile::LayoutDescription& d) {
-    d.panes.insert(d.panes.begin() + 1, {"Tex_crt_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, kCraftDetailX, 0.0f,
-                                         "dialog_window"});
     placeDemoPane(d, "Pos_listchange", 0, 0, kCraftListLeft + 160.0f, kCraftListTop + 80.0f);
     placeDemoPane(d, "crt_list_icn_arw_up", 32, 32, kCraftListLeft + 160.0f, kCraftListTop + 28.0f, "cmn_cursor");
     placeDemoPane(d, "crt_list_icn_arw_down", 32, 32, kCraftListLeft + 160.0f, kCraftListTop - 428.0f, "cmn_cursor");
     placeDemoPane(d, "Null_crt_mkg_right", 0, 0, kCraftDetailX, 0.0f);
+    // The detail's panel hangs under the detail's root, first of its panes (drawn behind them): with
+    // no recipe to show (nothing known yet) the screen hides the root, and an empty panel would read
+    // as a broken one.
+    const auto right = std::find_if(d.panes.begin(), d.panes.end(),
+                                    [](const layoutfile::LayoutPaneDescription& p) { return p.name == "Null_crt_mkg_right"; });
+    d.panes.insert(right + 1, {"Tex_crt_dtl_panel", 1, false, 940, 760, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    hangPane(d, "Tex_crt_dtl_panel", "Null_crt_mkg_right");
     const std::vector<std::tuple<const char*, int16_t, int16_t, float, float>> detail = {
         {"Tex_crt_dtl_stl", 96, 96, -380.0f, 280.0f},
         {"Tex_crt_type", 64, 64, -380.0f, 170.0f},
@@ -77,7 +84,7 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
             {craftName("Txt_rcp_item_name_%d", i), 400, 40, -100.0f, nullptr},
             {craftName("Num_rcp_now_%d", i), 80, 40, 190.0f, nullptr},
             {craftName("Num_rcp_need_%d", i), 80, 40, 290.0f, nullptr},
-            {craftName("Swt_rcp_icn_check_%d", i), 24, 24, 380.0f, "cmn_loading_dot"},
+            {craftName("Swt_rcp_icn_check_%d", i), 32, 32, 390.0f, "craft_check_mark"},
         };
         for (const auto& [pane, width, height, x, texture] : cells) {
             placeDemoPane(d, pane, width, height, x, 0.0f, texture);
@@ -171,13 +178,13 @@ layoutfile::LayoutDescription craftListArea() {
 // anchor's place, and the top menu with the station's two tabs.
 layoutfile::LayoutDescription makingBackground() {
     layoutfile::LayoutDescription d;
-    // The station's ground over the whole screen, and the boxes' anchors in a loose column at the
-    // screen's right edge, between the detail panel and the edge: small tiles, wholly on the screen.
+    // The station's ground over the whole screen, and the boxes' anchors in an even column at the
+    // screen's right edge, between the detail panel and the edge: small marks, wholly on the screen.
     d.panes = {{"Root_making_bg", 0, false},
                {"Tex_making_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"}};
     for (int32_t i = 0; i < 10; ++i)
-        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(48 + 6 * (i % 3)), 40, 0x11, 1,
-                           {}, 910.0f - float(i % 3) * 8.0f, 430.0f - 96.0f * float(i)});
+        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, 28, 28, 0x11, 1, {}, 920.0f,
+                           430.0f - 96.0f * float(i)});
     for (const char* tag : {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT", "Tag_bg_crt_IN", "Tag_bg_mmr_IN",
                             "Tag_bg_crt_mkg_IN", "Tag_bg_mmr_mkg_IN"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
@@ -186,9 +193,11 @@ layoutfile::LayoutDescription makingBackground() {
 
 layoutfile::LayoutDescription makingBox() {
     layoutfile::LayoutDescription d;
-    // A box is a filled, half-clear tile of the panels' colour (an empty frame read as a button).
-    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"}};
-    d.panes.back().alpha = 0.5f;
+    // A box is a small half-clear gem of the accent's colour: an ornament of the station's ground
+    // (an empty frame reads as a button that does nothing).
+    d.panes = {{"Root_making_box", 0, false},
+               {"bg_mkg_col_0000", 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "making_box_gem"}};
+    d.panes.back().alpha = 0.6f;
     for (const char* tag : {"Tag_bg_all_IN", "Tag_bg_all_OUT", "Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP",
                             "Tag_bg_mkg_col_2_LOOP"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});

@@ -81,20 +81,27 @@ layoutfile::LayoutDescription titleLayout() {
     const char16_t* captions[] = {u"NEW GAME", u"LOAD GAME", u"CONFIG", u"EXTRA CHANNEL", u"END GAME"};
     std::vector<std::string> entryPanes;
     for (size_t entry = 0; entry < std::size(entries); ++entry) {
+        // Each entry's row is a group of its own (its texts, the cursor's bar and mark), which the
+        // menu moves up into an entry's place it does not offer.
         const float y = kTitleMenuTop - kTitleMenuStep * float(entry);
+        const std::string row = std::string("Null_title_") + entries[entry];
+        d.panes.push_back({row, 0, false, 0, 0, 0x11, 1, {}, 0.0f, y});
         d.panes.push_back({std::string("Pic_title_cursor_") + entries[entry], 1, false, 440, 60, 0x11, 1, {}, 0.0f,
-                           y, "title_menu_cursor"});
-        d.panes.push_back(
-            {std::string("Pic_title_mark_") + entries[entry], 1, false, 40, 40, 0x11, 1, {}, -190.0f, y, "cmn_cursor"});
+                           0.0f, "title_menu_cursor"});
+        d.panes.push_back({std::string("Pic_title_mark_") + entries[entry], 1, false, 40, 40, 0x11, 1, {}, -190.0f,
+                           0.0f, "cmn_cursor"});
+        hangPane(d, std::string("Pic_title_cursor_") + entries[entry], row);
+        hangPane(d, std::string("Pic_title_mark_") + entries[entry], row);
         for (int list = 0; list < 2; ++list) {
             layoutfile::LayoutPaneDescription text = {std::string("fnt_") + entries[entry] + std::to_string(list),
-                                                      2, false, 480, 64, 0x11, 1, captions[entry], 0.0f, y};
+                                                      2, false, 480, 64, 0x11, 1, captions[entry], 0.0f, 0.0f};
             if (list == 1) {
                 text.alpha = 0.0f;
                 text.textColour = kTitleCursorTextColour;
             }
             d.panes.push_back(text);
             entryPanes.push_back(text.name);
+            hangPane(d, text.name, row);
         }
     }
     // The prompt's animations take frame ranges of their own on its alpha curve: it fades in, pulses

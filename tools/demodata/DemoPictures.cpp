@@ -321,6 +321,12 @@ Canvas numberedScene(uint32_t w, uint32_t h, uint32_t number) {
     return canvas;
 }
 
+std::string libraryTabMarkName(uint32_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "listchange_%02u", number);
+    return name;
+}
+
 // A round portrait: head and shoulders in night blue inside a ring of a colour the number picks.
 Canvas portrait(uint32_t side, uint32_t number) {
     const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
@@ -493,6 +499,13 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"cmn_btn_base", plain([] { return windowPanel(96, 32, 15.0f, 235); })},
+        // The making station's ornaments: a gem, a diamond of the accent's colour with a lighter face.
+        {"making_box_gem", plain([] {
+             Canvas canvas(32, 32);
+             canvas.fillPolygon({{16.0f, 2.0f}, {30.0f, 16.0f}, {16.0f, 30.0f}, {2.0f, 16.0f}}, kAccentDeep);
+             canvas.fillPolygon({{16.0f, 7.0f}, {25.0f, 16.0f}, {16.0f, 25.0f}, {7.0f, 16.0f}}, kAccent);
+             return canvas;
+         })},
         {"cmn_loading_dot", plain([] {
              Canvas canvas(16, 16);
              canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
@@ -537,6 +550,18 @@ const std::map<std::string, Painter>& namedPictures() {
         {"grw_radar_rb", plain([] { return radarQuarter(true, true); })},
         {"grw_radar_lb", plain([] { return radarQuarter(false, true); })},
         {"cfg_gauge", plain([] { return gauge(200, 12); })},
+        // The making station's mark of a material held in full: a tick of the accent's colour.
+        {"craft_check_mark", plain([] {
+             Canvas canvas(32, 32);
+             canvas.line(6.0f, 17.0f, 13.0f, 25.0f, 4.0f, kAccent);
+             canvas.line(13.0f, 25.0f, 27.0f, 7.0f, 4.0f, kAccent);
+             return canvas;
+         })},
+        {"cfg_choice_mark", plain([] {
+             Canvas canvas(64, 8);
+             canvas.fillRoundedRect(0.0f, 1.0f, 64.0f, 7.0f, 3.0f, kAccent);
+             return canvas;
+         })},
         // The track a battle gauge runs along: dark, with a muted edge, so that a gauge short of full
         // shows how much is missing.
         {"btl_gauge_track", plain([] {
@@ -1182,6 +1207,39 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     // The phone's app icons, one shape each.
     if (name.rfind("17_freespe_app_icon", 0) == 0) {
         *out = icon(name, 64);
+        return true;
+    }
+    // The library's fragment tabs ("lib_tab_frag_NN"): the mark of the shared sheet's
+    // "listchange_NN"; the chosen tab's ("_s") the same mark in a frame of the accent's colour.
+    if (name.rfind("lib_tab_frag_", 0) == 0) {
+        const bool chosen = name.ends_with("_s");
+        Canvas canvas = icon(libraryTabMarkName(trailingNumber(chosen ? name.substr(0, name.size() - 2) : name)), 48);
+        if (chosen)
+            canvas.strokeRoundedRect(1.5f, 1.5f, 46.5f, 46.5f, 9.6f, 3.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
+    // The status page's picture of party member NN.
+    if (name.rfind("stt_chara_pic_", 0) == 0) {
+        *out = portrait(256, trailingNumber(name));
+        return true;
+    }
+    // The mission panel's small captions: who asked for it and what it pays, in the accent's colour
+    // on a plate of the panels' colour.
+    if (name == "msn_caption_from" || name == "msn_caption_reward") {
+        Canvas canvas(128, 40);
+        canvas.fillRoundedRect(0.0f, 0.0f, 128.0f, 40.0f, 10.0f, withAlpha(kPanel, 200));
+        canvas.strokeRoundedRect(0.0f, 0.0f, 128.0f, 40.0f, 10.0f, 1.5f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 20, name == "msn_caption_from" ? "FROM" : "REWARD", 64.0f, 27.0f,
+                             kAccent, 0.5f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
+    // The missions' clients by portrait number; number 15 (no mission shown) is the muted mark.
+    if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
+        const uint32_t n = trailingNumber(name);
+        *out = n == 15 ? icon("tex_msn_chara_icon_unknown", 64) : portrait(64, n);
         return true;
     }
     if (name.rfind("17_tc_char_icon", 0) == 0) {

@@ -260,6 +260,13 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
                 moved.height = 48;
                 moved.x = -250.0f + 80.0f * float(t);
                 moved.y = 440.0f;
+                // The fragment pages' tabs carry no icon the screen puts on them: each shows the
+                // mark of what it lists, all and the three fragment types, drawn as the marks the
+                // pages give a fragment of that type (the shared sheet's "listchange_01" to "_03"),
+                // under names of their own so that they do not hide the shared sheet's.
+                const bool highlighted = std::string(format).back() == 's';
+                if (page == 0 || page == 1)
+                    moved.texture = libraryName(highlighted ? "lib_tab_frag_%02d_s" : "lib_tab_frag_%02d", t);
                 d.panes.push_back(moved);
                 d.parents.emplace_back(tab, body);
             }

@@ -130,6 +130,12 @@ void placeMainMenuTop(layoutfile::LayoutDescription& d) {
             d.panes.push_back(pane);
             d.parents.push_back({pane.name, topMenuName("Tex_img_pc%02d", row)});
         };
+        // The member of the card's party slot by name, at the card's right end, on the growth
+        // screen's name plate of that slot.
+        const std::string plate = topMenuName("Tex_mm_name_pc%02d", row);
+        d.panes.push_back({plate, 1, false, 140, 40, 0x11, 1, {}, 218.0f, -3.0f});
+        d.panes.back().texture = topMenuName("29_grw_chr_name_pc%02d", row);
+        d.parents.push_back({plate, topMenuName("Tex_img_pc%02d", row)});
         label("Txt_mm_lv_pc%02d", u"Lv", 60.0f, 22.0f);
         label("Txt_mm_hp_pc%02d", u"HP", 250.0f, 22.0f);
         label("Txt_mm_mp_pc%02d", u"MP", 250.0f, -28.0f);
@@ -436,7 +442,7 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
     setAlignment(d, "Txt_msn_exp", kTextLeft);
     for (int i = 0; i < 3; ++i)
         placeDemoPane(d, topMenuName("msn_lbl_dummy_%1d", i), 72, 28, x - 240.0f + 84.0f * float(i), -130.0f);
-    placeDemoPane(d, "msn_txt_bonus", 72, 28, x + 40.0f, -130.0f);
+    placeDemoPane(d, "msn_txt_bonus", 112, 35, x + 30.0f, -130.0f, "msn_caption_reward");
     placeDemoPane(d, "Txt_msn_bonus", 180, kDemoTextBoxHeight, x + 180.0f, -130.0f);
     setAlignment(d, "Txt_msn_bonus", kTextLeft);
     for (int k = 0; k < 3; ++k) {
@@ -454,9 +460,9 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
         setAlignment(d, topMenuName("Txt_tgt_title_%02d", k), kTextLeft);
         setAlignment(d, topMenuName("Num_tgt_pt_%02d", k), kTextRight);
     }
-    placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "dialog_window");
-    placeDemoPane(d, "msn_icn_from", 48, 28, x - 150.0f, -360.0f);
-    placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 50.0f, -360.0f);
+    placeDemoPane(d, "Tex_msn_char_img", 80, 80, x - 240.0f, -360.0f, "tex_msn_chara_icon_15");
+    placeDemoPane(d, "msn_icn_from", 112, 35, x - 130.0f, -360.0f, "msn_caption_from");
+    placeDemoPane(d, "Txt_msn_cntr_name", 340, kDemoTextBoxHeight, x + 100.0f, -360.0f);
     setAlignment(d, "Txt_msn_cntr_name", kTextLeft);
 }
 
@@ -480,6 +486,14 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     for (const char* name : {"Tag_missionmenu_in", "Tag_missionmenu_out", "Tag_detail_reload"})
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
     placeMissionPanel(d);
+    // The captions of the two numbers: the points after the chosen mission's, the total before its own.
+    d.panes.push_back(demoLabel("Txt_msn_pt_unit", u"pt", 60, kMissionColumnX + 318.0f, -30.0f));
+    d.panes.push_back(demoLabel("Txt_msn_total_caption", u"Total", 120, kMissionColumnX + 50.0f,
+                                kMissionListTop + 40.0f, 0x21));
+    // The main menu's page names itself at the column's top left (the field's copy is a notice).
+    if (std::string(root) == "Root_missionmenu")
+        d.panes.push_back(demoLabel("Txt_msn_screen_title", u"Missions", 240, kMissionColumnX - 160.0f,
+                                    kMissionListTop + 40.0f));
     return d;
 }
 
@@ -532,6 +546,9 @@ std::vector<std::string> missionSheet() {
         pictures.push_back(topMenuName("msn_icn_%02d", bit));
         pictures.push_back(topMenuName("msn_lbl_%02d", bit));
     }
+    // The clients' portraits the "mission_chara_icon" list names.
+    for (int n = 0; n < 16; ++n)
+        pictures.push_back(topMenuName("tex_msn_chara_icon_%02d", n));
     return pictures;
 }
 

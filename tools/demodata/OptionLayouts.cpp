@@ -109,7 +109,9 @@ void placeConfigRows(layoutfile::LayoutDescription& d, const std::vector<SwitchR
             placeDemoPane(d, frame, kConfigChoiceWidth, 44, x, 0.0f, "dialog_sel_frame");
             placeDemoPane(d, text, kConfigChoiceWidth, kConfigLine, x, 0.0f);
             setConfigText(d, text, choiceTexts[s][p], 0x11);
-            placeDemoPane(d, dot, 12, 12, x, -24.0f, "cmn_loading_dot");
+            // The chosen value is underlined by a bar of the accent's colour (a small dot under a
+            // word was easy to miss).
+            placeDemoPane(d, dot, int16_t(kConfigChoiceWidth - 40), 8, x, -26.0f, "cfg_choice_mark");
             for (const std::string& pane : {frame, text, dot})
                 rowPane(row, pane);
             const std::string key = std::string(sw.key) + "_" + c;

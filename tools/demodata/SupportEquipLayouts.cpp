@@ -54,7 +54,52 @@ layoutfile::LayoutDescription statusBackground() {
     for (const char* set : {"1st", "2nd"})
         for (const char* phase : {"l_out", "l_in", "r_out", "r_in"})
             animations.push_back(std::string("Tag_") + set + "_pc_" + phase);
-    return supportPanes({"Root_status_bg", "ctrl_chara_00", "ctrl_chara_01", "ctrl_chara_02"}, animations);
+    layoutfile::LayoutDescription d =
+        supportPanes({"Root_status_bg", "Null_stt_chara", "ctrl_chara_00", "ctrl_chara_01", "ctrl_chara_02"}, animations);
+    // The shown member's picture on the page's left, free of its figures: a portrait with the
+    // member's name capsule under it, one per party number.
+    for (int32_t n = 0; n < 3; ++n) {
+        const std::string character = supportName("ctrl_chara_%02d", n);
+        placeDemoPane(d, character, 0, 0, -640.0f, 40.0f);
+        hangPane(d, character, "Null_stt_chara");
+        const std::string picture = supportName("Tex_stt_chara_pic_%02d", n);
+        const std::string name = supportName("Tex_stt_chara_name_%02d", n);
+        d.panes.push_back({picture, 1, false, 300, 300, 0x11, 1, {}, 0.0f, 70.0f});
+        d.panes.back().texture = supportName("stt_chara_pic_%02d", n);
+        d.panes.push_back({name, 1, false, 320, 64, 0x11, 1, {}, 0.0f, -140.0f});
+        d.panes.back().texture = supportName("29_grw_chr_name_pc%02d", n);
+        hangPane(d, picture, character);
+        hangPane(d, name, character);
+    }
+    // The pictures belong to the status page's own stage: they come in with the background, leave
+    // when a screen under the page steps the background in (which brings its own member plate),
+    // come back when it steps out, and leave with the background. Each animation takes a frame
+    // range of its own on the pictures' visibility curve.
+    constexpr uint16_t f = kSupportAnimationFrames;
+    const std::pair<const char*, uint16_t> ranges[] = {{"Tag_status_1st_in", 0},
+                                                       {"Tag_status_bg_1st_to_2nd", uint16_t(2 * f)},
+                                                       {"Tag_status_bg_2nd_to_1st", uint16_t(4 * f)},
+                                                       {"Tag_status_1st_out", uint16_t(6 * f)}};
+    for (const auto& [tag, start] : ranges)
+        for (layoutfile::LayoutAnimationDescription& animation : d.animationTags)
+            if (animation.name == tag) {
+                animation.startFrame = start;
+                animation.endFrame = uint16_t(start + f);
+                animation.panes.push_back("Null_stt_chara");
+            }
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Null_stt_chara")
+            pane.hidden = true;
+    using layoutfile::kKeyConstant;
+    d.curves.push_back({"Null_stt_chara",
+                        layoutfile::kCurveVisibility,
+                        0,
+                        {{0.0f, 0.0f, kKeyConstant},
+                         {1.0f, 1.0f, kKeyConstant},
+                         {3.0f * float(f) - 0.5f, 0.0f, kKeyConstant},
+                         {5.0f * float(f) - 0.5f, 1.0f, kKeyConstant},
+                         {7.0f * float(f) - 0.5f, 0.0f, kKeyConstant}}});
+    return d;
 }
 
 // The formation panel in layout units from the screen's middle, y up, on the left half: the team

@@ -145,6 +145,13 @@ void writeTextTables(DemoDataSet& set) {
     static const std::pair<const char*, const char*> kNamedTexts[] = {
         {"STR_LIBRARY_DEFINE_061", "None"},
         {"STR_LIBRARY_DEFINE_063", " (?)"},
+        // The options' button help: a slider's adjusting, deciding (the defaults row), going back,
+        // moving between rows and changing a switch's choice.
+        {"STR_OPTION_DEFINE_002", "Adjust"},
+        {"STR_OPTION_DEFINE_003", "Decide"},
+        {"STR_OPTION_DEFINE_004", "Back"},
+        {"STR_OPTION_DEFINE_006", "Move"},
+        {"STR_OPTION_DEFINE_007", "Change"},
         // The fragment reinforcement's question with its answers, its decide caption and its
         // result.
         {"STR_REINFORCEMENT_SYSTEM_000", "Reinforce this fragment?"},

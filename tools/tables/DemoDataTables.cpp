@@ -586,6 +586,8 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"battle_eval_icon", "tex_btl_eval_icon_", 5},
         {"skill_icon", "tex_cmn_skl_icon_", 16},
         {"item_icon", "tex_cmn_item_icon_", 16},
+        // The missions' client portraits; the last entry stands for no client.
+        {"mission_chara_icon", "tex_msn_chara_icon_", 16},
         // The library's monster portraits, by the monsters' icon numbers.
         {"extra_mob_icon", "tex_extra_mob_icon_", 12},
         {"flagment_type_icon", "tex_frag_type_icon_", 4},

@@ -217,6 +217,7 @@ void TitleMenuCtrl::enterMenuIn() {
     } else {
         setVisible(m_entryPanes[0][ITEM_EXTRA], false);
         setVisible(m_entryPanes[1][ITEM_EXTRA], false);
+        closeExtrasRow();
     }
     m_entries.push_back(ITEM_END);
     m_entryCount = int32_t(m_entries.size());
@@ -227,6 +228,21 @@ void TitleMenuCtrl::enterMenuIn() {
         m_pad->setCursor(m_cursor);
     }
     playOnce(m_menuIn[m_hasSaveData ? 1 : 0]);
+}
+
+// A layout that sets each entry's row under a group of its own (the texts, the cursor's bar and
+// mark) lets the end game row take the unoffered extras' place, so that no empty row stands
+// between the config and end game entries. Rows hung straight on the root stay where they are.
+void TitleMenuCtrl::closeExtrasRow() {
+    vxgl::scl::CPaneBase* const extras = m_entryPanes[0][ITEM_EXTRA];
+    vxgl::scl::CPaneBase* const end = m_entryPanes[0][ITEM_END];
+    if (extras == nullptr || end == nullptr)
+        return;
+    vxgl::scl::CPaneBase* const extrasRow = extras->getParent();
+    vxgl::scl::CPaneBase* const endRow = end->getParent();
+    if (extrasRow == nullptr || endRow == nullptr || extrasRow == endRow || extrasRow == m_rootPane || endRow == m_rootPane)
+        return;
+    endRow->setPosition(extrasRow->getPosition());
 }
 
 int32_t TitleMenuCtrl::updateMenuIn(float) {

@@ -283,6 +283,29 @@ TEST_F(TitleMenuCtrlTest, TheDemoTitleShowsTheCursorOnItsEntryAndDimsLoadGameWit
     }
 }
 
+// Without the extras the end game row moves up into their place, so no empty row is left between
+// config and end game; with them it keeps its own row under the extras'.
+TEST_F(TitleMenuCtrlTest, TheDemoTitleLeavesNoEmptyRowWhereTheExtrasAreNotOffered) {
+    ASSERT_TRUE(useDemoTitleLayout());
+    const auto rowY = [](TitleMenuCtrl& ctrl, const char* text) {
+        const vxgl::scl::CPaneBase* pane = ctrl.getLayout()->findPane(text);
+        EXPECT_NE(pane, nullptr) << text;
+        return pane != nullptr && pane->getParent() != nullptr ? pane->getParent()->getPosition().y : 0.0f;
+    };
+    for (const bool extras : {false, true}) {
+        SCOPED_TRACE(extras ? "with the extras" : "without the extras");
+        g_extras = extras;
+        TitleMenuCtrl ctrl(&observer);
+        ctrl.load(&contrast);
+        toSelect(ctrl);
+        const float config = rowY(ctrl, "fnt_config0"), extra = rowY(ctrl, "fnt_extrachannel0");
+        const float end = rowY(ctrl, "fnt_endgame0");
+        ASSERT_LT(extra, config);
+        EXPECT_FLOAT_EQ(config - end, extras ? 2.0f * (config - extra) : config - extra);
+        EXPECT_TRUE(ctrl.getLayout()->findPane("fnt_endgame0")->isVisibleInTree());
+    }
+}
+
 // The demo set's title layout, drawn the way the title draws it: its pictures reach the layout
 // shader as packets and the recording context as draws. (Its texts wait for a font set, which
 // this test does not load; the seeded run draws them.) The layout had no picture and only text

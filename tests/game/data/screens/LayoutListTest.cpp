@@ -26,7 +26,7 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
 
     LayoutList* lists = LayoutList::getInstance();
     ASSERT_TRUE(lists->loadAll());
-    EXPECT_EQ(lists->getListCount(), 17u);
+    EXPECT_EQ(lists->getListCount(), 18u);
     EXPECT_STREQ(lists->findPath("frag_owner", 11), "tex_frag_owner_11");
     EXPECT_STREQ(lists->findPath("FRAG_OWNER", 0), "tex_frag_owner_00");
     EXPECT_STREQ(lists->findPath("battle_number_m", 9), "tex_btl_num_m_09");
@@ -35,6 +35,7 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
     EXPECT_STREQ(lists->findPath("freespace_table_member_icon", 18), "17_tc_char_icon18");
     EXPECT_STREQ(lists->findPath("freespace_ikusei_monster", 34), "17_nurture_tex_34");
     EXPECT_STREQ(lists->findPath("extra_mob_icon", 11), "tex_extra_mob_icon_11");
+    EXPECT_STREQ(lists->findPath("mission_chara_icon", 15), "tex_msn_chara_icon_15");
     // A list whose file name has capitals is still found, in any case.
     EXPECT_STREQ(lists->findPath("Shop_Icons", 1), "tex_shop_01");
     EXPECT_STREQ(lists->findPath("shop_icons", 0), "tex_shop_00");
@@ -50,7 +51,7 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
 
     // Loading again registers the lists once.
     ASSERT_TRUE(lists->loadAll());
-    EXPECT_EQ(lists->getListCount(), 17u);
+    EXPECT_EQ(lists->getListCount(), 18u);
 }
 
 TEST_F(LayoutListTest, ArchiveListsComeFirst) {

@@ -342,10 +342,15 @@ TEST_F(CraftModeTest, TheDetailShowsAmountsAtTheCountStockDigitsAndKind) {
     CraftRecipeWindow* recipe = m_mode->getRecipeWindow();
     recipe->setRecipe(-1);
     EXPECT_FALSE(visible(detail(), "Null_crt_mkg_right"));
+    // Nothing to show leaves no empty panel behind.
+    const vxgl::scl::CPaneBase* panel = detail()->findPane("Tex_crt_dtl_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisibleInTree());
 
     recipe->setCount(2);
     recipe->setRecipe(0); // three herbs and a water each
     EXPECT_TRUE(visible(detail(), "Null_crt_mkg_right"));
+    EXPECT_TRUE(panel->isVisibleInTree());
     EXPECT_EQ(paneText("Num_rcp_now_0"), "5");
     EXPECT_EQ(paneText("Num_rcp_need_0"), "6");
     EXPECT_FALSE(visible(detail(), "Swt_rcp_icn_check_0"));

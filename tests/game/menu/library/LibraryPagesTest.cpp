@@ -296,6 +296,23 @@ TEST_F(LibraryPagesTest, TabStripsHighlightOneTabAndReplayOnlyOnAChange) {
             EXPECT_EQ(visible(name("listchange_%02d_%02d", page, t)), page != 4) << page << " " << t;
         }
     }
+    // The fragment pages' tabs, which the screen gives no icon, show what they list from the layout
+    // file: all, then the three fragment types with the marks their entries carry, under names of
+    // their own (a layout's own picture would hide the shared sheet's of the same name).
+    const auto& layouts = demodata::libraryLayoutDescriptions();
+    const auto database = std::find_if(layouts.begin(), layouts.end(), [](const auto& l) { return l.first == "21_database"; });
+    ASSERT_NE(database, layouts.end());
+    const auto fileTexture = [&](const std::string& pane) {
+        for (const layoutfile::LayoutPaneDescription& p : database->second.panes)
+            if (p.name == pane)
+                return p.texture;
+        return std::string("(no pane)");
+    };
+    for (int32_t page : {0, 1})
+        for (int32_t t = 0; t < 4; ++t) {
+            EXPECT_EQ(fileTexture(name("listchange_%02d_%02d", page, t)), name("lib_tab_frag_%02d", t)) << page;
+            EXPECT_EQ(fileTexture(name("listchange_%02d_%02d_s", page, t)), name("lib_tab_frag_%02d_s", t)) << page;
+        }
     LibraryTabStrip help(m_layout, LibraryTabStrip::kPageHelp);
     EXPECT_TRUE(shows("listchange_05_01", "listchange_13"));
     EXPECT_TRUE(shows("listchange_05_05_s", "listchange_17_s"));

@@ -142,6 +142,33 @@ TEST_F(StatusScreenTest, StagesStepOneAtATimeWithinTheirLimitsAndTheTabBarFollow
     EXPECT_FALSE(playing(tabs, "Tag_tab_pc_in"));
 }
 
+// The page shows who it is about: the member's picture and name plate come in with the page, give
+// way to the screens the page opens and come back with it.
+TEST_F(StatusScreenTest, TheShownMembersPictureAndNameStandOnThePageOnly) {
+    MainMenuWinStatusBackGround bg;
+    const auto shown = [&](const char* pane) {
+        const vxgl::scl::CPaneBase* found = bg.getLayout()->findPane(pane);
+        EXPECT_NE(found, nullptr) << pane;
+        return found != nullptr && found->isVisibleInTree();
+    };
+    EXPECT_FALSE(shown("Tex_stt_chara_pic_00")) << "not before the page opens";
+    bg.open();
+    settle(bg);
+    EXPECT_TRUE(shown("Tex_stt_chara_pic_00"));
+    EXPECT_TRUE(shown("Tex_stt_chara_name_00"));
+    EXPECT_FALSE(shown("Tex_stt_chara_pic_01"));
+    bg.stepIn();
+    settle(bg);
+    EXPECT_FALSE(shown("Tex_stt_chara_pic_00")) << "the growth and fragment screens bring their own";
+    bg.stepOut();
+    settle(bg);
+    EXPECT_TRUE(shown("Tex_stt_chara_name_00"));
+    bg.switchCharacter(1, false);
+    settle(bg);
+    EXPECT_TRUE(shown("Tex_stt_chara_name_01"));
+    EXPECT_FALSE(shown("Tex_stt_chara_name_00"));
+}
+
 TEST_F(StatusScreenTest, TheTabBarMarksListedNeighboursAndHidesTheShouldersForOneMember) {
     StatusCharacterTabs one({1});
     EXPECT_FALSE(visible(one.getLayout(), "ps4_btn_L1"));

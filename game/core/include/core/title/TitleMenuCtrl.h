@@ -72,6 +72,7 @@ private:
     void enterPrompt();
     int32_t updatePrompt(float dt);
     void enterMenuIn();
+    void closeExtrasRow();
     int32_t updateMenuIn(float dt);
     void enterSelect();
     int32_t updateSelect(float dt);
