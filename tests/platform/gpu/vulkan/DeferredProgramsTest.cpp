@@ -150,6 +150,21 @@ protected:
         return own(view);
     }
     Texture2D* drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values);
+    // A texel of the lit surface and what its colour should be, worked out by hand.
+    struct LitTexel {
+        uint32_t x, y;
+        const char* what;
+    };
+    template <size_t N, class Expected>
+    void expectLitAsWorkedOut(Texture2D* scene, const LitTexel (&cases)[N], Expected expected) {
+        for (const LitTexel& c : cases) {
+            const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
+            ASSERT_EQ(seen.size(), 4u);
+            const std::array<float, 3> want = expected(c.x, c.y);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
+        }
+    }
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
         return GpuTest(m_device).texel(texture, 0, x, y);
     }
@@ -3051,21 +3066,11 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
         return std::array<float, 3>{200.0f * (0.7f + share), 100.0f * (0.7f + 0.5f * share),
                                     50.0f * (0.7f + 0.25f * share)};
     };
-    struct Case {
-        uint32_t x, y;
-        const char* what;
-    };
-    const Case cases[] = {{16, 16, "under the listed light"},
+    const LitTexel cases[] = {{16, 16, "under the listed light"},
                           {24, 24, "farther from the listed light"},
                           {56, 56, "past the listed light's range"},
                           {48, 16, "near the light no cluster lists"}};
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
-        ASSERT_EQ(seen.size(), 4u);
-        const std::array<float, 3> want = expected(c.x, c.y);
-        for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
-    }
+    expectLitAsWorkedOut(scene, cases, expected);
     EXPECT_GT(texel(scene, 16, 16)[0], 170) << "the listed light adds a third of the albedo under it";
     EXPECT_NEAR(texel(scene, 48, 16)[0], 140, 2) << "an unlisted light adds nothing";
     expectNoValidationErrors();
@@ -3119,21 +3124,11 @@ TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndI
         return std::array<float, 3>{200.0f * falloff * cosine + spec, 100.0f * falloff * cosine + spec,
                                     50.0f * falloff * cosine + spec};
     };
-    struct Case {
-        uint32_t x, y;
-        const char* what;
-    };
-    const Case cases[] = {{32, 32, "under the light, in the highlight"},
+    const LitTexel cases[] = {{32, 32, "under the light, in the highlight"},
                           {44, 32, "to the side, the highlight narrowed"},
                           {32, 12, "beside the light"},
                           {2, 62, "past the light's range"}};
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> seen = texel(scene, c.x, c.y);
-        ASSERT_EQ(seen.size(), 4u);
-        const std::array<float, 3> want = expected(c.x, c.y);
-        for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(seen[channel], want[channel], 2.0f) << c.what << ", channel " << channel;
-    }
+    expectLitAsWorkedOut(scene, cases, expected);
     EXPECT_GT(texel(scene, 32, 32)[2], 40) << "the highlight adds the specular colour under the light";
     expectNoValidationErrors();
 }
