@@ -150,10 +150,13 @@ TEST_F(ContainerTest, VersionZeroNamesHoldThirtyTwoCharacters) {
 }
 
 TEST_F(ContainerTest, AFailedSectionReaderDoesNotMisalignTheNextSection) {
+    // A container is named once a process: each run loads one of its own name.
+    static int s_run = 0;
+    const std::string name = "fail" + std::to_string(++s_run) + ".ambrix";
     platform::DebugOutputCapture log;
-    AXResourceHandle* set = load(loadTextureSet, "fail.ambrix",
+    AXResourceHandle* set = load(loadTextureSet, name,
                                  container({{"bad", bytesOf("FAILING-SECTION")}, {"good", bytesOf("GOOD")}}));
-    EXPECT_EQ(log.text(), "resource: fail.ambrix: section 0 (bad) is refused: the test reader refuses it\n")
+    EXPECT_EQ(log.text(), "resource: " + name + ": section 0 (bad) is refused: the test reader refuses it\n")
         << "once, with the container's and the section's names";
     ASSERT_EQ(set->children().size(), 2u);
     ASSERT_NE(set->children()[0], nullptr) << "still entered under its name";
@@ -202,18 +205,20 @@ TEST_F(ContainerTest, ASectionCutShortByTheEndOfTheFileRefusesTheContainer) {
     auto cut = whole;
     cut.resize(whole.size() - 5 - 1000);
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<uint8_t> bytes;
     };
     // The refusal is one line, whatever the log levels, naming the file and the section cut (after
-    // the test reader's refusal of "FIRST").
-    for (const Case& c : {Case{"cut.ambrix", cut}, Case{"cut.ambrix.gz", compressed(cut)}}) {
+    // the test reader's refusal of "FIRST"). A file is named once a process: each run has its own.
+    static int s_run = 0;
+    const std::string cutName = "cut" + std::to_string(++s_run);
+    for (const Case& c : {Case{cutName + ".ambrix", cut}, Case{cutName + ".ambrix.gz", compressed(cut)}}) {
         SCOPED_TRACE(c.name);
         platform::DebugOutputCapture log;
         AXResourceHandle* handle = load(loadTextureSet, c.name, c.bytes);
         EXPECT_EQ(handle->getState(), AXResourceHandle::kStateOpenFailed);
         EXPECT_EQ(childNames(handle), (std::vector<std::string>{"first", "-", "-"})) << "nothing from the cut part";
-        const std::string name = c.name;
+        const std::string& name = c.name;
         EXPECT_EQ(log.text(), "resource: " + name +
                                   ": section 0 (first) is refused: the test reader refuses it\n" +
                                   "resource: RES:" + name +

@@ -206,14 +206,16 @@ TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsNamedOnce) {
               "nerith: the sound file " + junk + " is damaged (no stream reader takes its head); it stays silent\n");
 }
 
-// A played request opens the file by the device's path, but the line names it as the request did.
+// A played request opens the file by the device's path, but the line names it as the request did
+// (a name of each run's own, since a file is named once a process).
 TEST_F(BgmStreamPlayerTest, APlayedFileThatCannotBeOpenedIsNamedAsTheRequestWroteIt) {
+    static int s_run = 0;
     BgmStreamRequest missing = request(0);
-    missing.name = "ROOT:Sound/Gone01.wav";
+    missing.name = "ROOT:Sound/Gone" + std::to_string(++s_run) + ".wav";
     testing::internal::CaptureStderr();
     m_player.play(missing);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "nerith: the sound file ROOT:Sound/Gone01.wav cannot be opened; it stays silent\n");
+              "nerith: the sound file " + missing.name + " cannot be opened; it stays silent\n");
 }
 
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {

@@ -18,6 +18,7 @@
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/file/PathAlias.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/resource/ShaderTableLookups.h"
@@ -143,6 +144,8 @@ protected:
         }
         unsetenv("NERITH_STEAM");
         unsetenv("NERITH_DOCUMENTS_DIR");
+        // The language a profile chose is process-wide; the next test starts in English.
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
     }
 
     void start() {
