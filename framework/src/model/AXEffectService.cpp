@@ -148,6 +148,9 @@ void stopEffectService() {
         state.system = nullptr;
     }
     state.shader = nullptr;
+    // The shared depth target is the render targets' to release; a shader handed over after the
+    // stop must not be given the one this start saw.
+    state.sharedDepth = nullptr;
     state.frameMode = EFFECT_FRAME_ALWAYS_SLOW;
 }
 

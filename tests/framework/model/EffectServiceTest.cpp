@@ -132,6 +132,20 @@ TEST_F(EffectServiceTest, SlowFrameRuleByMode) {
     }
 }
 
+// The shared depth target a start saw is not handed to a shader after the stop: the render
+// targets may have released it by then.
+TEST_F(EffectServiceTest, AShaderHandedOverAfterTheStopGetsNoDepthTargetOfTheLastStart) {
+    testsupport::TestTexture depth(16, 16);
+    setSceneRenderTargets(nullptr, 0, depth.get());
+    ASSERT_TRUE(startEffectService());
+    stopEffectService();
+    setSceneRenderTargets(nullptr, 0, nullptr);
+    vxgl::CVXGLEffectShader shader;
+    setEffectShader(&shader);
+    EXPECT_EQ(shader.getDepthTexture(), nullptr);
+    forgetEffectShader(&shader);
+}
+
 TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     testsupport::TestTexture depth(16, 16);
     ASSERT_TRUE(startEffectService());
