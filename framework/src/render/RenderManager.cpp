@@ -1600,9 +1600,11 @@ void RenderManager::cullJob(SideJob& job) {
             continue;
         if ((model->getParent() != nullptr) != job.attachedOnly)
             continue;
-        model->m_visibleThisFrame = false;
+        // The flag is read by other threads while this runs, so it is stored once, with the
+        // answer: a model in view never reads as hidden for a moment.
         // A model without its current model object is not ready to be drawn.
         if (model->getCurrentModelObject() == nullptr) {
+            model->m_visibleThisFrame = false;
             blankEntry(objects[index]);
             continue;
         }

@@ -646,6 +646,31 @@ TEST_F(RenderFrameTest, VisibilityHandsEachModelToExactlyOneOfThreeThreads) {
     EXPECT_EQ(child.thread, std::this_thread::get_id()) << "attached models go after the parallel share";
 }
 
+// A model that reads its own visible-this-frame flag in the middle of its view test, as a reader on
+// another thread may at any moment.
+class WatchedModel : public AXModelBase {
+public:
+    bool hasAttachedEffects() override {
+        seenMidTest.push_back(m_visibleThisFrame.load());
+        return false;
+    }
+    std::vector<bool> seenMidTest;
+};
+
+TEST_F(RenderFrameTest, AModelInViewNeverReadsAsHiddenWhileItIsTested) {
+    WatchedModel inView, behind;
+    place(inView, "watched.g1m", 0.0f, 0.0f, 0.0f);
+    place(behind, "watched-behind.g1m", 0.0f, 0.0f, 300.0f);
+    for (int frame = 0; frame < 2; ++frame)
+        manager.prepareFrame();
+    // Each frame's test ran with the answer of the frame before still standing: true for the model
+    // in view, false for the one behind the eye after its first frame.
+    EXPECT_EQ(inView.seenMidTest, (std::vector<bool>{true, true}));
+    EXPECT_EQ(behind.seenMidTest, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(inView.m_visibleThisFrame);
+    EXPECT_FALSE(behind.m_visibleThisFrame);
+}
+
 TEST_F(RenderFrameTest, AnAsynchronousSnapshotIsWhatTheNextFrameSees) {
     AXModelBase first, second;
     place(first, "first.g1m", 0.0f, 0.0f, 0.0f);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -476,6 +478,59 @@ TEST_F(PathSearchTest, StraightPathsAndRetargeting) {
     EXPECT_FLOAT_EQ(nodes.back().y, 50.0f);
     EXPECT_EQ(tracker.nodeCount(), int32_t(nodes.size()));
     EXPECT_FALSE(handle->retargetPath(&tracker, {950.0f, 50.0f}, 0));
+}
+
+// The field's character jobs step their trackers on several workers at once: searches, requests,
+// straight paths and released paths from four threads, while a fifth runs the updates, all share
+// the engine's fragments and queue.
+TEST_F(PathSearchTest, CallsFromSeveralWorkersAtOnceLeaveTheEngineWhole) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    const uint64_t idleBytes = handle->engine()->fragments().bytesInUse();
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 2000;
+    std::atomic<int32_t> wrong{0};
+    std::atomic<int32_t> waiting{kWorkers + 1};
+    std::atomic<bool> stop{false};
+    // Every thread starts at once, so the calls overlap from the first round.
+    auto startTogether = [&waiting] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0)
+            std::this_thread::yield();
+    };
+    std::thread updater([&] {
+        startTogether();
+        while (!stop.load())
+            handle->update(0.001f);
+    });
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&] {
+            CPathTracker searched, requested, straight;
+            startTogether();
+            for (int round = 0; round < kRounds; ++round) {
+                if (!handle->findPath(&searched, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0) ||
+                    searched.nodeCount() != 8)
+                    wrong.fetch_add(1);
+                if (!handle->makeStraightPath(&straight, {50.0f, 50.0f}, {550.0f, 50.0f}, 0) ||
+                    straight.nodeCount() != 7)
+                    wrong.fetch_add(1);
+                handle->requestPath(&requested, {50.0f, 150.0f}, 0, {550.0f, 50.0f}, 0, 1);
+                if (round % 2 == 1)
+                    handle->engine()->cancelRequests(&requested);
+                searched.clearPath();
+                straight.clearPath();
+            }
+            handle->engine()->cancelRequests(&requested);
+            requested.clearPath();
+        });
+    for (std::thread& t : workers)
+        t.join();
+    stop.store(true);
+    updater.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(handle->engine()->queuedCount(), 0);
+    EXPECT_EQ(handle->engine()->fragments().bytesInUse(), idleBytes) << "every path and request given back";
 }
 
 TEST_F(PathSearchTest, WorkAreaGrantAndLifetime) {

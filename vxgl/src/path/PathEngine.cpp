@@ -486,8 +486,10 @@ int32_t CPathEngine::findCell(S_POINT2 p, int32_t floor, float* height) {
 // ---------------------------------------------------------------------------------------------
 // Requests and paths
 
+// Paths are made only inside the engine's own calls (the update's and the synchronous search's
+// path building, a request whose start and goal share a cell, a straight path), which already hold
+// the lock, so the path is carved without taking it again.
 S_PATH* CPathEngine::createPath() {
-    Guard guard(m_lock);
     auto* path = static_cast<S_PATH*>(m_fragments.allocate(32));
     if (path == nullptr)
         return nullptr;
@@ -497,6 +499,8 @@ S_PATH* CPathEngine::createPath() {
     return path;
 }
 
+// Trackers give their paths back from any field worker (a character's tracker clears its path in
+// its own update), so the fragments go back under the lock.
 void CPathEngine::releasePath(S_PATH* path) {
     if (path == nullptr)
         return;

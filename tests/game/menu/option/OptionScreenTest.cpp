@@ -15,6 +15,7 @@
 #include "SaveFolderSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/BgmStreamChannel.h"
 #include "core/gamemode/GameModeCreateData.h"
 #include "core/gamemode/GameModeManager.h"
@@ -99,6 +100,12 @@ protected:
     static float musicOptionVolume() {
         return SoundUtil::getBgmPlayer()->getChannel(0)->getFactor(ambrix::BgmStreamChannel::kFactorOption);
     }
+    // The option volume of the stream channel the field's environment sounds play on.
+    static float environmentOptionVolume() {
+        return SoundUtil::getBgmPlayer()
+            ->getChannel(ambrix::AXSoundEffectPool::kEnvironmentChannel)
+            ->getFactor(ambrix::BgmStreamChannel::kFactorOption);
+    }
 
     nerith_test::TempFolder m_temp;
     fs::path m_userFolder;
@@ -169,6 +176,12 @@ TEST_F(OptionScreenTest, ASliderAppliesAtOnceAndClosingWritesTheSystemFile) {
     press("RIGHT_ARROW");
     EXPECT_EQ(SystemDataOption::getSeVolume(), 60);
     EXPECT_EQ(SystemDataOption::getEnvVolume(), 60);
+    EXPECT_FLOAT_EQ(environmentOptionVolume(), 0.6f) << "the environment sounds follow at once";
+    press("LEFT_ARROW");
+    press("LEFT_ARROW");
+    EXPECT_FLOAT_EQ(environmentOptionVolume(), 0.4f) << "turned down, they are quieter";
+    press("RIGHT_ARROW");
+    press("RIGHT_ARROW");
     holdKeys({"RIGHT_ARROW"});
     for (int i = 0; i < 300; ++i)
         frame(kDt);

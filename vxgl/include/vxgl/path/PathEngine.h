@@ -128,6 +128,7 @@ public:
     // Drops a queued request of the holder without completing it (the holder becomes ready).
     void cancelRequests(CPathTracker* holder);
     int32_t queuedCount() const { return m_queue.count(); }
+    // Called with the engine's lock held (by its own calls); releasePath takes the lock itself.
     S_PATH* createPath();
     void releasePath(S_PATH* path);
     bool prependNode(S_PATH* path, S_POINT2 p, int32_t floor, int32_t cell, int32_t link);
@@ -257,6 +258,9 @@ private:
     bool buildDetour(int32_t side, S_PATH_STEP& step, S_POINT2 target, const S_CELL_OBSTACLES* list,
                      S_BASE_OBSTACLE** scratch, float& lineLength);
 
+    // The field's character jobs step their trackers on several workers at once, so calls into
+    // one engine do overlap here and the engine serialises them itself. Recursive: the public
+    // calls nest (a retarget searches, a straight path clears the tracker's old path).
     std::recursive_mutex m_lock;
     IMemoryAllocator* m_allocator = nullptr;
     void* m_data = nullptr;
