@@ -147,8 +147,12 @@ void AXNowLoading::run() {
                     write(m_drawing, uint8_t(0));
             }
             if (!drew) {
-                if (m_active.exchange(false))
+                // Only this thread writes the flag. The stop's work is done before the icon reads
+                // as inactive, so a thread that sees it stopped sees what the stop put back.
+                if (m_active.load()) {
                     onStop();
+                    m_active.store(false);
+                }
                 // A seeded run repeats frame for frame, and what the screen does while it draws
                 // reaches the game (the icon hides the button-help bar): there its clock stands
                 // still, so it draws only when the game asks (showAndWait), never because a stall
